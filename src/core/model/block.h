@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+#include "core/model/inline.h"
+#include "core/model/para_kind.h"
+
+// A paragraph-level unit of a book. Kinds are told apart by their type only.
+// Blocks are immutable and shared between documents and threads through BlockPtr.
+class Block {
+public:
+    virtual ~Block() = default;
+    // The block's text; offsets into it count UTF-16 code units.
+    virtual QString text() const = 0;
+
+protected:
+    Block() = default;
+};
+
+using BlockPtr = std::shared_ptr<const Block>;
+
+class ParagraphBlock final : public Block {
+public:
+    explicit ParagraphBlock(QList<Inline> inlines, ParaKind kind = ParaKind::normal);
+    const QList<Inline>& inlines() const { return m_inlines; }
+    ParaKind kind() const { return m_kind; }
+    QString text() const override { return m_text; }
+
+private:
+    QList<Inline> m_inlines;
+    ParaKind m_kind;
+    QString m_text;  // inlinesText of m_inlines, joined once
+};
+
+class HeadingBlock final : public Block {
+public:
+    // `level` 1 is the top level; readers keep it within 1..6.
+    HeadingBlock(int level, QList<Inline> inlines);
+    int level() const { return m_level; }
+    const QList<Inline>& inlines() const { return m_inlines; }
+    QString text() const override { return m_text; }
+
+private:
+    int m_level;
+    QList<Inline> m_inlines;
+    QString m_text;
+};
+
+class ImageBlock final : public Block {
+public:
+    explicit ImageBlock(QString imageKey) : m_imageKey(std::move(imageKey)) {}
+    // Key of the document's images.
+    const QString& imageKey() const { return m_imageKey; }
+    QString text() const override { return {}; }
+
+private:
+    QString m_imageKey;
+};
+
+// A scene or section break; one shared value serves every use.
+class BreakBlock final : public Block {
+public:
+    static const std::shared_ptr<const BreakBlock>& instance();
+    QString text() const override { return {}; }
+
+private:
+    BreakBlock() = default;
+};
+
+BlockPtr makeParagraph(QList<Inline> inlines, ParaKind kind = ParaKind::normal);
+BlockPtr makeHeading(int level, QList<Inline> inlines);
+BlockPtr makeImage(QString imageKey);
+BlockPtr makeBreak();
+
+// Type tests: `blockAs<ParagraphBlock>(b)` is null when `b` is of another kind.
+template <typename T>
+const T* blockAs(const BlockPtr& block) {
+    return dynamic_cast<const T*>(block.get());
+}
+template <typename T>
+const T* blockAs(const Block& block) {
+    return dynamic_cast<const T*>(&block);
+}

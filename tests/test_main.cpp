@@ -1,0 +1,24 @@
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "l10n/l10n.h"
+#include "test_support.h"
+
+namespace {
+// Every test starts with English texts; a test that needs another language sets it.
+class LanguageReset : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        testing_support::useLanguage(Language::en);
+    }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing_support::testSansFamily();
+    testing_support::testSerifFamily();
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new LanguageReset);
+    return RUN_ALL_TESTS();
+}
