@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// The white-space characters that trimming removes (also ECMAScript's \s): tab, LF, VT, FF,
+// CR, space, U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000,
+// U+FEFF. QString::trimmed uses a different set.
+bool isTrimSpace(char16_t c);
+
+// The text without trim-set characters at either end.
+QString trimText(QStringView text);
+
+// Regular-expression class equal to ECMAScript \s, for QRegularExpression patterns:
+// write kJsSpace where ECMAScript has \s and kJsNonSpace for \S.
+inline constexpr const char* kJsSpace =
+    "[\\t\\n\\x{0B}\\f\\r \\x{85}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}"
+    "\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}]";
+inline constexpr const char* kJsNonSpace =
+    "[^\\t\\n\\x{0B}\\f\\r \\x{85}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}"
+    "\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}]";

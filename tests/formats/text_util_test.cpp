@@ -1,0 +1,22 @@
+#include "formats/text_util.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+TEST(TextUtilTest, TrimsTheSystemsWhiteSpaceSet) {
+    const QString spaces = QStringLiteral("\t\n\v\f\r \u0085\u00A0\u1680\u2000\u200A\u2028\u2029"
+                                          "\u202F\u205F\u3000\uFEFF");
+    EXPECT_EQ(trimText(spaces + QStringLiteral("a b") + spaces), QStringLiteral("a b"));
+    EXPECT_EQ(trimText(spaces), QString());
+    // Zero-width space and U+180E are not white space here.
+    EXPECT_EQ(trimText(QStringLiteral("\u200Bx\u180E")), QStringLiteral("\u200Bx\u180E"));
+}
+
+TEST(TextUtilTest, SpaceClassMatchesLikeEcmaScript) {
+    const QRegularExpression re(QString::fromLatin1("^") + QString::fromLatin1(kJsSpace) +
+                                QString::fromLatin1("+$"));
+    ASSERT_TRUE(re.isValid());
+    EXPECT_TRUE(re.match(QStringLiteral("\u00A0\u3000\uFEFF \t")).hasMatch());
+    EXPECT_FALSE(re.match(QStringLiteral("\u200B")).hasMatch());
+}
