@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 
+#include "l10n/l10n.h"
 #include "test_support.h"
 
 namespace {
@@ -40,6 +42,14 @@ TEST(CopyDetailsButtonTest, LabelsInOtherLanguages) {
     testing_support::useLanguage(Language::zh);
     CopyDetailsButton zh(QStringLiteral("x"));
     EXPECT_EQ(zh.text(), QStringLiteral("复制详细信息"));
+}
+
+TEST(CopyDetailsButtonTest, FollowsALanguageChange) {
+    CopyDetailsButton button(QStringLiteral("x"));
+    ASSERT_EQ(button.text(), "Copy details");
+    L10n::use(localeOf(Language::de));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(button.text(), "Details kopieren");
 }
 
 }  // namespace
