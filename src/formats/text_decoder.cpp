@@ -83,9 +83,9 @@ QString _singleByte(const CodePage& page, QByteArrayView bytes) {
     return out;
 }
 
-// Whole-input strict UTF-8 check: no overlong forms, surrogates, code points above
-// U+10FFFF or cut-off sequences.
-bool _validUtf8(QByteArrayView bytes) {
+}  // namespace
+
+bool isValidUtf8(QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
     while (p < end) {
@@ -126,6 +126,8 @@ bool _validUtf8(QByteArrayView bytes) {
     return true;
 }
 
+namespace {
+
 // UTF-8 with malformed sequences as U+FFFD; a leading U+FEFF is kept as text.
 QString _utf8(QByteArrayView bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
@@ -133,7 +135,7 @@ QString _utf8(QByteArrayView bytes) {
 }
 
 std::optional<QString> _tryUtf8(QByteArrayView bytes) {
-    if (!_validUtf8(bytes)) return std::nullopt;
+    if (!isValidUtf8(bytes)) return std::nullopt;
     return _utf8(bytes);
 }
 

@@ -15,3 +15,6 @@ QString decodeWindows1251(QByteArrayView bytes);
 
 // KOI8-R decoding as decodeText does it: 0 bytes become spaces.
 QString decodeKoi8r(QByteArrayView bytes);
+
+// Strict UTF-8: no overlong forms, surrogates, code points above U+10FFFF or cut sequences.
+bool isValidUtf8(QByteArrayView bytes);
