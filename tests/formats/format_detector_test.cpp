@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -97,7 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"double ext", "a.fb2.zip", "", std::nullopt},
         Case{"readme", "README", "Some text", std::nullopt},
         Case{"dir dot", "dir.txt/README", "Some text", std::nullopt},
-        Case{"empty", "", "", std::nullopt}));
+        Case{"empty", "", "", std::nullopt}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+        std::string name = info.param.label;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
 
 TEST(DetectFormatTest, LooksOnlyAtTheFirstLocalHeader) {
     // The second entry is "mimetype", but only the first counts.
