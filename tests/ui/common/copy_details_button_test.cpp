@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 
 #include "l10n/l10n.h"
 #include "test_support.h"
@@ -19,8 +20,10 @@ TEST(CopyDetailsButtonTest, CopiesThePlainTextAndConfirms) {
     EXPECT_FALSE(button.icon().isNull());
     EXPECT_EQ(button.iconSize(), QSize(18, 18));
 
+    const QImage copyGlyph = button.icon().pixmap(QSize(18, 18)).toImage();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     button.click();
+    EXPECT_NE(button.icon().pixmap(QSize(18, 18)).toImage(), copyGlyph);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), details);
     EXPECT_TRUE(button.isCopied());
     EXPECT_EQ(button.text(), "Copied — you can send it to the author");
