@@ -101,9 +101,11 @@ TEST(ZipPackTest, ReadsFilesInArchiveOrderAndSkipsDirectories) {
 }
 
 TEST(ZipPackTest, NormalisesBackslashesAndLeadingSlashes) {
-    const QByteArray zip = buildZip({{"OEBPS\\content.opf", "opf"}, {"//mimetype", "m"}});
+    const QByteArray zip =
+        buildZip({{"OEBPS\\content.opf", "opf"}, {"/mimetype", "m"}, {"//\\deep/x", "d"}});
     const ZipPack pack = ZipPack::open(zip, "EPUB");
-    EXPECT_EQ(pack.names(), (QStringList{"OEBPS/content.opf", "mimetype"}));
+    EXPECT_EQ(pack.names(), (QStringList{"OEBPS/content.opf", "mimetype", "deep/x"}));
+    EXPECT_EQ(pack.read("deep/x"), QByteArray("d"));
     EXPECT_EQ(pack.read("OEBPS/content.opf"), QByteArray("opf"));
     EXPECT_EQ(pack.read("mimetype"), QByteArray("m"));
     // Look-up itself does not normalise.
