@@ -112,6 +112,15 @@ TEST(ZipPackTest, NormalisesBackslashesAndLeadingSlashes) {
     EXPECT_FALSE(pack.has("/mimetype"));
 }
 
+TEST(ZipPackTest, ClimbingNamesAreOnlyKeys) {
+    const QByteArray zip = buildZip({{"../../evil.txt", "e"}, {"a/../b.txt", "b"}});
+    const ZipPack pack = ZipPack::open(zip, "EPUB");
+    EXPECT_EQ(pack.names(), (QStringList{"../../evil.txt", "a/../b.txt"}));
+    EXPECT_EQ(pack.read("../../evil.txt"), QByteArray("e"));
+    EXPECT_FALSE(pack.has("evil.txt"));
+    EXPECT_FALSE(pack.has(resolveZipPath("a", "../b.txt")));
+}
+
 TEST(ZipPackTest, NamesDifferingInCaseFindTheirOwnAndTheFirstForOtherCases) {
     const QByteArray zip = buildZip({{"Text/A.xhtml", "first"}, {"text/a.xhtml", "second"}});
     const ZipPack pack = ZipPack::open(zip, "EPUB");
