@@ -71,27 +71,31 @@ void QSettingsPreferencesStore::remove(const QString& key) { write(key, QVariant
 QString QSettingsPreferencesStore::fileName() const { return m_settings->fileName(); }
 
 void QSettingsPreferencesStore::write(const QString& key, const QVariant& value) {
-    if (m_reopen) {
-        // QSettings keeps its first error for good, so after a failure only a fresh object can
-        // tell whether this write succeeds. Values not yet written stay in Qt's shared cache of
-        // the file and go out with the next successful sync.
-        const QString file = m_settings->fileName();
-        m_settings.reset();
-        m_settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
-        m_reopen = false;
-    }
+    // QSettings keeps the first error it met for good (a malformed file when it was read, an
+    // earlier failed write), so only a fresh object can tell how this write went.
+    if (m_settings->status() != QSettings::NoError) reopen();
     if (value.isValid())
         m_settings->setValue(key, value);
     else
         m_settings->remove(key);
-    // setValue only fills the cache; sync() writes the file and sets the status of that write.
+    // setValue only fills the cache; sync() writes the file and records how that went.
     m_settings->sync();
-    const QSettings::Status status = m_settings->status();
+    QSettings::Status status = m_settings->status();
+    if (status == QSettings::FormatError) {
+        // Left over from reading a malformed file; a successful sync has replaced it whole.
+        reopen();
+        status = m_settings->status();
+    }
     if (status == QSettings::NoError) return;
-    m_reopen = true;
     throw PreferencesException(QStringLiteral("Could not write the preference ") + key +
                                QStringLiteral(" to ") + m_settings->fileName() +
                                QStringLiteral(": ") + _statusText(status));
+}
+
+void QSettingsPreferencesStore::reopen() {
+    const QString file = m_settings->fileName();
+    m_settings.reset();
+    m_settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
 }
 
 std::optional<QString> MemoryPreferencesStore::getString(const QString& key) const {

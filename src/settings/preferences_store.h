@@ -56,9 +56,9 @@ public:
 
 private:
     void write(const QString& key, const QVariant& value);
+    void reopen();
 
     std::unique_ptr<QSettings> m_settings;
-    bool m_reopen = false;
 };
 
 // Preferences held in memory, for tests; `failWrites` makes every write throw.

@@ -80,6 +80,24 @@ TEST(PreferencesStoreTest, WriteSucceedsAgainOnceTheFileIsWritable) {
               QStringLiteral("{\"a\":1}"));
 }
 
+TEST(PreferencesStoreTest, MalformedFileIsReadAsFarAsPossibleAndRewritten) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("prefs.ini"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nlibrary.root=/books\n[broken\n\x01\x02=\xff\xfe\n");
+    file.close();
+    QSettingsPreferencesStore prefs(path);
+    EXPECT_EQ(prefs.getString(QStringLiteral("library.root")), QStringLiteral("/books"));
+    // The read error is no write error.
+    EXPECT_NO_THROW(prefs.setString(kKey, QStringLiteral("{}")));
+    EXPECT_NO_THROW(prefs.setBool(QStringLiteral("flag"), true));
+    QSettingsPreferencesStore again(path);
+    EXPECT_EQ(again.getString(kKey), QStringLiteral("{}"));
+    EXPECT_EQ(again.getString(QStringLiteral("library.root")), QStringLiteral("/books"));
+}
+
 TEST(PreferencesStoreTest, MemoryStoreFailsWritesOnRequest) {
     MemoryPreferencesStore prefs;
     prefs.setString(kKey, QStringLiteral("x"));
