@@ -1,11 +1,13 @@
 #include "formats/html/html_tree.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QVarLengthArray>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "formats/text_decoder.h"
 #include "formats/text_util.h"
 
 namespace {
@@ -536,6 +538,28 @@ private:
     std::vector<std::vector<int>> m_openAt;
     std::vector<unsigned char> m_flags;
 };
+
+QString decodeHtmlBytes(const QByteArray& bytes) {
+    const qsizetype headSize = std::min<qsizetype>(bytes.size(), 4096);
+    QString head(headSize, Qt::Uninitialized);
+    for (qsizetype i = 0; i < headSize; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        head[i] = QChar(byte >= 128 ? u'?' : char16_t(byte));
+    }
+    static const QRegularExpression charsetRe(
+        QStringLiteral("charset%1*=%1*[\"']?%1*([\\w\\-]+)").arg(QLatin1String(kJsSpace)),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression xmlEncodingRe(
+        QStringLiteral("<\\?xml[^>]*encoding%1*=%1*[\"']([\\w\\-]+)[\"']").arg(QLatin1String(kJsSpace)),
+        QRegularExpression::CaseInsensitiveOption);
+    std::optional<QString> declared;
+    QRegularExpressionMatch match = charsetRe.match(head);
+    if (!match.hasMatch()) match = xmlEncodingRe.match(head);
+    if (match.hasMatch()) declared = match.captured(1);
+    QString text = decodeText(bytes, declared);
+    text.remove(QChar(0xFEFF));
+    return text;
+}
 
 HtmlTree parseHtmlTree(QStringView text) { return _HtmlTreeBuilder(text).run(); }
 
