@@ -1,0 +1,522 @@
+#include "formats/html/html_tree.h"
+
+#include <QHash>
+#include <QVarLengthArray>
+#include <vector>
+
+#include "formats/text_util.h"
+
+namespace {
+
+// Tag white space: tab, LF, FF, CR and space (VT is not).
+bool _isSpace(char16_t c) { return c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
+
+bool _isNameStart(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+bool _isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+int _hexValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+bool _isAsciiAlnum(char16_t c) { return _isNameStart(c) || _isAsciiDigit(c); }
+
+char16_t _asciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+
+const QHash<QStringView, char16_t>& _namedEntities() {
+    static const QHash<QStringView, char16_t> table = {
+        {u"amp", 0x26},      {u"lt", 0x3C},       {u"gt", 0x3E},      {u"quot", 0x22},
+        {u"apos", 0x27},     {u"nbsp", 0xA0},     {u"mdash", 0x2014}, {u"ndash", 0x2013},
+        {u"laquo", 0xAB},    {u"raquo", 0xBB},    {u"hellip", 0x2026}, {u"copy", 0xA9},
+        {u"reg", 0xAE},      {u"trade", 0x2122},  {u"lsquo", 0x2018}, {u"rsquo", 0x2019},
+        {u"ldquo", 0x201C},  {u"rdquo", 0x201D},  {u"bdquo", 0x201E}, {u"sbquo", 0x201A},
+        {u"times", 0xD7},    {u"middot", 0xB7},   {u"bull", 0x2022},  {u"deg", 0xB0},
+        {u"plusmn", 0xB1},   {u"sect", 0xA7},     {u"para", 0xB6},    {u"euro", 0x20AC},
+        {u"shy", 0xAD},      {u"thinsp", 0x2009}, {u"ensp", 0x2002},  {u"emsp", 0x2003},
+        {u"minus", 0x2212},  {u"larr", 0x2190},   {u"rarr", 0x2192},  {u"prime", 0x2032},
+        {u"Prime", 0x2033},  {u"dagger", 0x2020}, {u"Dagger", 0x2021}, {u"permil", 0x2030},
+        {u"frac12", 0xBD},   {u"frac14", 0xBC},   {u"frac34", 0xBE},  {u"cent", 0xA2},
+        {u"pound", 0xA3},    {u"yen", 0xA5},      {u"zwnj", 0x200C},  {u"zwj", 0x200D},
+    };
+    return table;
+}
+
+// A character reference starting at the "&" at `amp`: &#x hex;, &# decimal; or &name; with
+// the ";" required. Appends its character to `out` and returns the index after the ";", or
+// returns -1 when the text there is no reference to a known, valid character.
+qsizetype _decodeReferenceAt(QStringView s, qsizetype amp, QString& out) {
+    const qsizetype n = s.size();
+    qsizetype i = amp + 1;
+    if (i >= n) return -1;
+    if (s[i] == u'#') {
+        ++i;
+        const bool hex = i < n && (s[i] == u'x' || s[i] == u'X');
+        if (hex) ++i;
+        const qsizetype digitsStart = i;
+        // Stop counting once past the last code point: the value only needs to be "too big".
+        char32_t value = 0;
+        bool tooBig = false;
+        while (i < n) {
+            const char16_t ch = s[i].unicode();
+            const int d = hex ? _hexValue(ch) : (_isAsciiDigit(ch) ? ch - u'0' : -1);
+            if (d < 0) break;
+            if (!tooBig) {
+                value = value * (hex ? 16 : 10) + char32_t(d);
+                if (value > 0x10FFFF) tooBig = true;
+            }
+            ++i;
+        }
+        if (i == digitsStart || i >= n || s[i] != u';') return -1;
+        if (tooBig || value == 0 || (value >= 0xD800 && value <= 0xDFFF)) return -1;
+        if (value > 0xFFFF) {
+            out.append(QChar::highSurrogate(value));
+            out.append(QChar::lowSurrogate(value));
+        } else {
+            out.append(QChar(char16_t(value)));
+        }
+        return i + 1;
+    }
+    if (!_isNameStart(s[i].unicode())) return -1;
+    const qsizetype nameStart = i;
+    while (i < n && _isAsciiAlnum(s[i].unicode())) ++i;
+    if (i >= n || s[i] != u';') return -1;
+    const auto& table = _namedEntities();
+    const auto it = table.constFind(s.mid(nameStart, i - nameStart));
+    if (it == table.constEnd()) return -1;
+    out.append(QChar(it.value()));
+    return i + 1;
+}
+
+QString _decodeEntities(QStringView s) {
+    QString out;
+    out.reserve(s.size());
+    qsizetype copied = 0;
+    qsizetype amp = s.indexOf(u'&');
+    while (amp >= 0) {
+        out.append(s.mid(copied, amp - copied));
+        const qsizetype after = _decodeReferenceAt(s, amp, out);
+        if (after < 0) {
+            out.append(u'&');
+            copied = amp + 1;
+        } else {
+            copied = after;
+        }
+        amp = s.indexOf(u'&', copied);
+    }
+    out.append(s.mid(copied));
+    return out;
+}
+
+// Names every part of the builder compares by number.
+enum _Known : int { kP, kLi, kUl, kOl, kDt, kDd, kDl, kTr, kTable, kTd, kTh, kKnownCount };
+constexpr const char16_t* kKnownNames[kKnownCount] = {u"p",  u"li", u"ul", u"ol",    u"dt", u"dd",
+                                                      u"dl", u"tr", u"table", u"td", u"th"};
+
+constexpr const char16_t* kVoidNames[] = {u"br",   u"hr",   u"img",   u"meta",  u"link",
+                                          u"input", u"col", u"area",  u"base",  u"source",
+                                          u"wbr",  u"embed", u"param", u"track"};
+
+constexpr const char16_t* kClosesPNames[] = {
+    u"p",       u"div",   u"h1",     u"h2",     u"h3",         u"h4",    u"h5",
+    u"h6",      u"ul",    u"ol",     u"table",  u"blockquote", u"pre",   u"section",
+    u"article", u"hr",    u"dl",     u"figure", u"aside",      u"header", u"footer",
+    u"nav",     u"li",    u"dt",     u"dd",     u"tr"};
+
+constexpr unsigned char kFlagVoid = 1;
+constexpr unsigned char kFlagClosesP = 2;
+
+}  // namespace
+
+// ---- HNode -----------------------------------------------------------------------------
+
+const QString* HNode::attr(QStringView name) const {
+    for (const HAttr& a : m_attrs) {
+        if (a.name == name) return &a.value;
+    }
+    return nullptr;
+}
+
+QString HNode::attrOr(QStringView name) const {
+    const QString* value = attr(name);
+    return value ? *value : QString();
+}
+
+namespace {
+
+// The node after `node` in pre-order, staying inside the subtree of `top`.
+const HNode* _nextInSubtree(const HNode* node, const HNode* top) {
+    if (node->firstChild()) return node->firstChild();
+    while (node != top) {
+        if (node->nextSibling()) return node->nextSibling();
+        node = node->parent();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QString HNode::plainText() const {
+    if (isText()) return m_text;
+    QString out;
+    for (const HNode* n = m_firstChild ? this : nullptr; n; n = _nextInSubtree(n, this)) {
+        if (n->isText()) out.append(n->m_text);
+    }
+    return out;
+}
+
+HNode::DescendantRange::iterator& HNode::DescendantRange::iterator::operator++() {
+    do {
+        m_node = _nextInSubtree(m_node, m_top);
+    } while (m_node && m_node->isText());
+    return *this;
+}
+
+HNode::DescendantRange::iterator HNode::DescendantRange::begin() const {
+    // A text node has no children, so it yields nothing.
+    return m_top->isText() ? iterator() : iterator(m_top, m_top);
+}
+
+// ---- HtmlTree --------------------------------------------------------------------------
+
+// Nodes in chunks that never move; chunks grow so a small tree stays small. Destroying the
+// chunks destroys the nodes one after another, without recursion.
+struct HtmlTree::Arena {
+    std::vector<std::unique_ptr<HNode[]>> chunks;
+    qsizetype chunkSize = 0;
+    qsizetype usedInLast = 0;
+    qsizetype count = 0;
+    HNode* root = nullptr;
+};
+
+HtmlTree::HtmlTree() : m_arena(std::make_unique<Arena>()) {
+    HNode* root = newNode();
+    root->m_kind = HNode::Kind::root;
+    root->m_tag = QStringLiteral("#root");
+    m_arena->root = root;
+}
+
+HtmlTree::~HtmlTree() = default;
+HtmlTree::HtmlTree(HtmlTree&&) noexcept = default;
+HtmlTree& HtmlTree::operator=(HtmlTree&&) noexcept = default;
+
+const HNode& HtmlTree::root() const { return *m_arena->root; }
+
+qsizetype HtmlTree::nodeCount() const { return m_arena->count; }
+
+HNode* HtmlTree::newNode() {
+    Arena& a = *m_arena;
+    if (a.chunks.empty() || a.usedInLast == a.chunkSize) {
+        a.chunkSize = a.chunks.empty() ? 32 : std::min<qsizetype>(a.chunkSize * 2, 4096);
+        a.chunks.push_back(std::make_unique<HNode[]>(size_t(a.chunkSize)));
+        a.usedInLast = 0;
+    }
+    ++a.count;
+    return &a.chunks.back()[size_t(a.usedInLast++)];
+}
+
+// ---- Tree builder ----------------------------------------------------------------------
+
+// One left-to-right scan of the text. Open elements keep, per tag name, the stack indexes
+// where that name is open, so finding an open element costs no scan of the stack.
+class _HtmlTreeBuilder {
+public:
+    explicit _HtmlTreeBuilder(QStringView text) : m_s(text) {
+        for (int i = 0; i < kKnownCount; ++i) intern(QStringView(kKnownNames[i]));
+        for (const char16_t* name : kVoidNames) m_flags[size_t(intern(QStringView(name)))] |= kFlagVoid;
+        for (const char16_t* name : kClosesPNames)
+            m_flags[size_t(intern(QStringView(name)))] |= kFlagClosesP;
+        m_stack.push_back({m_tree.m_arena->root, -1});
+    }
+
+    HtmlTree run() {
+        const qsizetype n = m_s.size();
+        while (m_pos < n) {
+            const char16_t c = m_s[m_pos].unicode();
+            if (c != u'<') {
+                qsizetype next = m_s.indexOf(u'<', m_pos);
+                if (next < 0) next = n;
+                m_buf.append(m_s.mid(m_pos, next - m_pos));
+                m_pos = next;
+                continue;
+            }
+            const QStringView rest = m_s.mid(m_pos);
+            if (rest.startsWith(u"<!--")) {
+                const qsizetype end = m_s.indexOf(u"-->", m_pos + 4);
+                m_pos = end < 0 ? n : end + 3;
+            } else if (rest.startsWith(u"<![CDATA[")) {
+                const qsizetype start = m_pos + 9;
+                const qsizetype end = m_s.indexOf(u"]]>", start);
+                const QStringView content = m_s.mid(start, (end < 0 ? n : end) - start);
+                // Escaped so that decoding the buffer gives the content back literally.
+                for (const QChar ch : content) {
+                    if (ch == u'&') m_buf.append(u"&amp;");
+                    else m_buf.append(ch);
+                }
+                m_pos = end < 0 ? n : end + 3;
+            } else if (m_pos + 1 < n && (m_s[m_pos + 1] == u'!' || m_s[m_pos + 1] == u'?')) {
+                const qsizetype end = m_s.indexOf(u'>', m_pos);
+                m_pos = end < 0 ? n : end + 1;
+            } else if (m_pos + 1 < n && m_s[m_pos + 1] == u'/') {
+                endTag();
+            } else if (m_pos + 1 < n && _isNameStart(m_s[m_pos + 1].unicode())) {
+                startTag();
+            } else {
+                m_buf.append(u'<');
+                ++m_pos;
+            }
+        }
+        flushText();
+        return std::move(m_tree);
+    }
+
+private:
+    struct Open {
+        HNode* node;
+        int name;
+    };
+
+    // The number of a lower-case name, made on first sight.
+    int intern(QStringView lower) {
+        const auto it = m_ids.constFind(lower);
+        if (it != m_ids.constEnd()) return it.value();
+        const int id = int(m_names.size());
+        m_names.push_back(lower.toString());
+        m_openAt.emplace_back();
+        m_flags.push_back(0);
+        // The key views the stored name, whose characters never move.
+        m_ids.insert(QStringView(m_names.back()), id);
+        return id;
+    }
+
+    int internLowered(QStringView name) {
+        QVarLengthArray<char16_t, 32> lower(name.size());
+        bool ascii = true;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const char16_t c = name[i].unicode();
+            if (c >= 0x80) ascii = false;
+            lower[i] = _asciiLower(c);
+        }
+        if (ascii) return intern(QStringView(lower.constData(), lower.size()));
+        const QString full = name.toString().toLower();
+        return intern(full);
+    }
+
+    void appendChild(HNode* node) {
+        HNode* parent = m_stack.back().node;
+        node->m_parent = parent;
+        if (parent->m_lastChild) parent->m_lastChild->m_nextSibling = node;
+        else parent->m_firstChild = node;
+        parent->m_lastChild = node;
+    }
+
+    void flushText() {
+        if (m_buf.isEmpty()) return;
+        HNode* node = m_tree.newNode();
+        node->m_kind = HNode::Kind::text;
+        node->m_text = m_buf.contains(u'&') ? _decodeEntities(m_buf) : m_buf;
+        m_buf.clear();
+        appendChild(node);
+    }
+
+    // Stack index of the topmost open `name`, or -1 when none is open or an element named
+    // in `stops` is open above it.
+    int findOpen(int name, std::initializer_list<int> stops) const {
+        const std::vector<int>& at = m_openAt[size_t(name)];
+        if (at.empty()) return -1;
+        const int index = at.back();
+        for (const int stop : stops) {
+            const std::vector<int>& stopAt = m_openAt[size_t(stop)];
+            if (!stopAt.empty() && stopAt.back() > index) return -1;
+        }
+        return index;
+    }
+
+    void popThrough(int length) {
+        while (int(m_stack.size()) > length) pop();
+    }
+
+    void pop() {
+        m_openAt[size_t(m_stack.back().name)].pop_back();
+        m_stack.pop_back();
+    }
+
+    void push(HNode* node, int name) {
+        m_openAt[size_t(name)].push_back(int(m_stack.size()));
+        m_stack.push_back({node, name});
+    }
+
+    void autoClose(int name) {
+        if (m_stack.size() > 1 && m_stack.back().name == kP && (m_flags[size_t(name)] & kFlagClosesP))
+            pop();
+        int index = -1;
+        switch (name) {
+            case kLi:
+                index = findOpen(kLi, {kUl, kOl});
+                break;
+            case kDt:
+            case kDd:
+                index = findOpen(kDt, {kDl});
+                if (index < 0) index = findOpen(kDd, {kDl});
+                break;
+            case kTr:
+                index = findOpen(kTr, {kTable});
+                break;
+            case kTd:
+            case kTh:
+                index = findOpen(kTd, {kTr, kTable});
+                if (index < 0) index = findOpen(kTh, {kTr, kTable});
+                break;
+            default:
+                break;
+        }
+        if (index > 0) popThrough(index);
+    }
+
+    void endTag() {
+        const qsizetype n = m_s.size();
+        const qsizetype start = m_pos + 2;
+        qsizetype end = m_s.indexOf(u'>', start);
+        if (end < 0) end = n;
+        m_pos = end < n ? end + 1 : n;
+        const QString name = trimText(m_s.mid(start, end - start));
+        if (name.isEmpty()) return;
+        flushText();
+        QVarLengthArray<char16_t, 32> lower(name.size());
+        bool ascii = true;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const char16_t c = name[i].unicode();
+            if (c >= 0x80) ascii = false;
+            lower[i] = _asciiLower(c);
+        }
+        const QString folded = ascii ? QString() : name.toLower();
+        const QStringView key = ascii ? QStringView(lower.constData(), lower.size()) : QStringView(folded);
+        // A name never opened can't be open now; it is not interned.
+        const auto it = m_ids.constFind(key);
+        if (it == m_ids.constEnd()) return;
+        const int index = findOpen(it.value(), {});
+        if (index > 0) popThrough(index);
+    }
+
+    void startTag() {
+        const qsizetype n = m_s.size();
+        flushText();
+        qsizetype i = m_pos + 1;
+        const qsizetype nameStart = i;
+        while (i < n && !_isSpace(m_s[i].unicode()) && m_s[i] != u'/' && m_s[i] != u'>') ++i;
+        const int name = internLowered(m_s.mid(nameStart, i - nameStart));
+
+        QList<HAttr> attrs;
+        bool selfClosing = false;
+        while (true) {
+            while (i < n && _isSpace(m_s[i].unicode())) ++i;
+            if (i >= n) break;
+            const QChar c = m_s[i];
+            if (c == u'>') {
+                ++i;
+                break;
+            }
+            if (c == u'/') {
+                selfClosing = true;
+                ++i;
+                continue;
+            }
+            selfClosing = false;
+            const qsizetype attrStart = i;
+            while (i < n && !_isSpace(m_s[i].unicode()) && m_s[i] != u'=' && m_s[i] != u'>' &&
+                   m_s[i] != u'/')
+                ++i;
+            const QStringView attrName = m_s.mid(attrStart, i - attrStart);
+            while (i < n && _isSpace(m_s[i].unicode())) ++i;
+            QStringView value;
+            if (i < n && m_s[i] == u'=') {
+                ++i;
+                while (i < n && _isSpace(m_s[i].unicode())) ++i;
+                if (i < n && (m_s[i] == u'"' || m_s[i] == u'\'')) {
+                    const QChar quote = m_s[i];
+                    const qsizetype valueStart = i + 1;
+                    qsizetype valueEnd = m_s.indexOf(quote, valueStart);
+                    if (valueEnd < 0) valueEnd = n;
+                    value = m_s.mid(valueStart, valueEnd - valueStart);
+                    i = valueEnd < n ? valueEnd + 1 : n;
+                } else {
+                    const qsizetype valueStart = i;
+                    while (i < n && !_isSpace(m_s[i].unicode()) && m_s[i] != u'>') ++i;
+                    value = m_s.mid(valueStart, i - valueStart);
+                }
+            }
+            if (attrName.isEmpty()) continue;
+            const QString& lowerName = m_names[size_t(internLowered(attrName))];
+            QString decoded = value.contains(u'&') ? _decodeEntities(value) : value.toString();
+            bool repeated = false;
+            for (HAttr& a : attrs) {
+                if (a.name == lowerName) {
+                    a.value = std::move(decoded);
+                    repeated = true;
+                    break;
+                }
+            }
+            if (!repeated) attrs.append(HAttr{lowerName, std::move(decoded)});
+        }
+        m_pos = i;
+
+        const QString& tag = m_names[size_t(name)];
+        if (tag == u"script" || tag == u"style") {
+            skipRawText(tag);
+            return;
+        }
+        autoClose(name);
+        HNode* node = m_tree.newNode();
+        node->m_kind = HNode::Kind::element;
+        node->m_tag = tag;
+        node->m_attrs = std::move(attrs);
+        appendChild(node);
+        if (!(m_flags[size_t(name)] & kFlagVoid) && !selfClosing) push(node, name);
+    }
+
+    // Moves past "</" name, optional white space and ">", matched in any letter case, or to
+    // the end of the text.
+    void skipRawText(const QString& name) {
+        const qsizetype n = m_s.size();
+        qsizetype from = m_pos;
+        while (true) {
+            const qsizetype lt = m_s.indexOf(u"</", from);
+            if (lt < 0) {
+                m_pos = n;
+                return;
+            }
+            qsizetype i = lt + 2;
+            bool same = i + name.size() <= n;
+            for (qsizetype k = 0; same && k < name.size(); ++k)
+                same = _asciiLower(m_s[i + k].unicode()) == name[k].unicode();
+            if (same) {
+                i += name.size();
+                while (i < n && isTrimSpace(m_s[i].unicode())) ++i;
+                if (i < n && m_s[i] == u'>') {
+                    m_pos = i + 1;
+                    return;
+                }
+            }
+            from = lt + 1;
+        }
+    }
+
+    QStringView m_s;
+    qsizetype m_pos = 0;
+    QString m_buf;
+    HtmlTree m_tree;
+    std::vector<Open> m_stack;
+    QHash<QStringView, int> m_ids;
+    std::vector<QString> m_names;
+    std::vector<std::vector<int>> m_openAt;
+    std::vector<unsigned char> m_flags;
+};
+
+HtmlTree parseHtmlTree(QStringView text) { return _HtmlTreeBuilder(text).run(); }
+
+QString decodeEntities(const QString& text) {
+    if (!text.contains(u'&')) return text;
+    return _decodeEntities(text);
+}
