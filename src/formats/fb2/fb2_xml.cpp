@@ -3,6 +3,11 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "formats/text_decoder.h"
 #include "formats/text_util.h"
@@ -18,6 +23,40 @@ namespace {
 QStringView _afterPrefix(QStringView name) {
     const qsizetype colon = name.indexOf(u':');
     return colon > 0 ? name.mid(colon + 1) : name;
+}
+
+bool _isCollapsible(char16_t u) {
+    return u <= u' ' && (u == u' ' || u == u'\t' || u == u'\r' || u == u'\n');
+}
+
+// The first character that collapsing changes: a tab, CR or LF, or a space after a space.
+const char16_t* _firstCollapsible(const char16_t* const begin, const char16_t* const end) {
+    const char16_t* p = begin;
+    if (p != end) {
+        if (*p == u'\t' || *p == u'\n' || *p == u'\r') return p;
+        ++p;
+    }
+#if defined(__SSE2__) || defined(_M_X64)
+    // Eight characters per step; a branch per space would mispredict all the time.
+    const __m128i tab = _mm_set1_epi16(u'\t');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i space = _mm_set1_epi16(u' ');
+    for (; end - p >= 8; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
+        __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, lf));
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, cr));
+        hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi16(v, space), _mm_cmpeq_epi16(before, space)));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return p + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    for (; p != end; ++p) {
+        const char16_t u = *p;
+        if (u == u'\t' || u == u'\n' || u == u'\r' || (u == u' ' && p[-1] == u' ')) return p;
+    }
+    return end;
 }
 
 }  // namespace
@@ -71,27 +110,10 @@ XmlElement child(const XmlElement& element, QStringView lowerName) {
 }
 
 QString collapseSpaces(const QString& text) {
-    // Tab, LF and CR are the only ones below the space that count.
-    const auto isSpace = [](char16_t u) {
-        return u <= u' ' && (u == u' ' || u == u'\t' || u == u'\r' || u == u'\n');
-    };
     const char16_t* const begin = reinterpret_cast<const char16_t*>(text.constData());
     const char16_t* const end = begin + text.size();
-    // Most text needs nothing: keep it shared. Branch-free test per character (a branch per
-    // space mispredicts all the time), in blocks so a hit stops the scan early.
-    const char16_t* p = begin;
-    bool needed = false;
-    while (p != end && !needed) {
-        const char16_t* const stop = p + std::min<qsizetype>(end - p, 64);
-        char16_t prev = p == begin ? u'x' : p[-1];
-        for (const char16_t* q = p; q != stop; ++q) {
-            const char16_t u = *q;
-            needed |= (u == u'\t') | (u == u'\n') | (u == u'\r') | ((u == u' ') & (prev == u' '));
-            prev = u;
-        }
-        if (!needed) p = stop;
-    }
-    if (!needed) return text;
+    const char16_t* p = _firstCollapsible(begin, end);
+    if (p == end) return text;  // most text needs nothing: keep it shared
 
     QString out(text.size(), Qt::Uninitialized);
     char16_t* const outBegin = reinterpret_cast<char16_t*>(out.data());
@@ -99,7 +121,7 @@ QString collapseSpaces(const QString& text) {
     bool inRun = p != begin && p[-1] == u' ';  // the kept part may end in a single space
     for (; p != end; ++p) {
         const char16_t u = *p;
-        if (u > u' ' || !isSpace(u)) {
+        if (!_isCollapsible(u)) {
             *w++ = u;
             inRun = false;
         } else if (!inRun) {
