@@ -150,7 +150,8 @@ private:
                 if (!row.isEmpty()) m_blocks.append(makeParagraph({Inline{row}}, ParaKind::normal));
             }
             const qsizetype at = pending.size();
-            for (XmlElement c : e.children()) pending.insert(at, c);
+            for (XmlElement c : e.children()) pending.append(c);
+            std::reverse(pending.begin() + at, pending.end());
         }
     }
 

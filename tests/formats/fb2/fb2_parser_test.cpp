@@ -153,6 +153,12 @@ TEST(Fb2ParserTest, TablesBecomeOneParagraphPerRow) {
                   "<table><tr><th>Name</th><th> Year </th></tr><tr><td>War</td><td><emphasis>1869</emphasis></td></tr>"
                   "<tr><td> </td><td/></tr></table>")),
               (QStringList{R"(P normal: "Name | Year")", R"(P normal: "War | 1869")"}));
+    // A table inside a cell: the outer row with all its text, then the inner rows.
+    EXPECT_EQ(blocksOf(QStringLiteral(
+                  "<table><tr><td>out</td><td><table><tr><td>in1</td></tr><tr><td>in2</td></tr></table></td></tr>"
+                  "<tr><td>last</td></tr></table>")),
+              (QStringList{R"(P normal: "out | in1in2")", R"(P normal: "in1")", R"(P normal: "in2")",
+                           R"(P normal: "last")"}));
 }
 
 TEST(Fb2ParserTest, PicturesAreDecodedOnceAndBadOnesLeftOut) {
