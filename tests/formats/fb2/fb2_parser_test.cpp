@@ -7,6 +7,7 @@
 #include "formats/fb2/fb2_meta.h"
 #include "formats/fb2/fb2_unzip.h"
 #include "formats/nesting_guard.h"
+#include "formats/toc_builder.h"
 #include "test_support.h"
 
 using fb2_test::describe;
@@ -209,6 +210,7 @@ TEST(Fb2ParserTest, EmptyOrMissingBodyGivesAnEmptyBookWithItsMetadata) {
         EXPECT_TRUE(doc.toc().isEmpty());
         EXPECT_TRUE(doc.anchors().isEmpty());
         EXPECT_TRUE(doc.notes().isEmpty());
+        EXPECT_TRUE(promoteChapterTitles(doc).blocks().isEmpty());
     }
 }
 
