@@ -41,6 +41,22 @@ struct _NameHash {
 
 std::u16string_view _sv(QStringView s) { return {s.utf16(), size_t(s.size())}; }
 
+// Calls `use` with the lower-case form of a name: ASCII folded on the stack, anything else
+// by the Unicode rules.
+template <typename Use>
+auto _withLowered(QStringView name, Use use) {
+    QVarLengthArray<char16_t, 32> lower(name.size());
+    bool ascii = true;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c >= 0x80) ascii = false;
+        lower[i] = _asciiLower(c);
+    }
+    if (ascii) return use(QStringView(lower.constData(), lower.size()));
+    const QString full = name.toString().toLower();
+    return use(QStringView(full));
+}
+
 using _EntityTable = std::unordered_map<std::u16string_view, char16_t, _NameHash>;
 
 const _EntityTable& _namedEntities() {
@@ -309,16 +325,15 @@ private:
     }
 
     int internLowered(QStringView name) {
-        QVarLengthArray<char16_t, 32> lower(name.size());
-        bool ascii = true;
-        for (qsizetype i = 0; i < name.size(); ++i) {
-            const char16_t c = name[i].unicode();
-            if (c >= 0x80) ascii = false;
-            lower[i] = _asciiLower(c);
-        }
-        if (ascii) return intern(QStringView(lower.constData(), lower.size()));
-        const QString full = name.toString().toLower();
-        return intern(full);
+        return _withLowered(name, [this](QStringView lower) { return intern(lower); });
+    }
+
+    // The number of a name already seen, or -1.
+    int knownLowered(QStringView name) const {
+        return _withLowered(name, [this](QStringView lower) {
+            const auto it = m_ids.find(_sv(lower));
+            return it == m_ids.end() ? -1 : it->second;
+        });
     }
 
     void appendChild(HNode* node) {
@@ -398,22 +413,17 @@ private:
         qsizetype end = m_s.indexOf(u'>', start);
         if (end < 0) end = n;
         m_pos = end < n ? end + 1 : n;
-        const QString name = trimText(m_s.mid(start, end - start));
+        qsizetype from = start;
+        qsizetype to = end;
+        while (from < to && isTrimSpace(m_s[from].unicode())) ++from;
+        while (to > from && isTrimSpace(m_s[to - 1].unicode())) --to;
+        const QStringView name = m_s.mid(from, to - from);
         if (name.isEmpty()) return;
         flushText();
-        QVarLengthArray<char16_t, 32> lower(name.size());
-        bool ascii = true;
-        for (qsizetype i = 0; i < name.size(); ++i) {
-            const char16_t c = name[i].unicode();
-            if (c >= 0x80) ascii = false;
-            lower[i] = _asciiLower(c);
-        }
-        const QString folded = ascii ? QString() : name.toLower();
-        const QStringView key = ascii ? QStringView(lower.constData(), lower.size()) : QStringView(folded);
-        // A name never opened can't be open now; it is not interned.
-        const auto it = m_ids.find(_sv(key));
-        if (it == m_ids.end()) return;
-        const int index = findOpen(it->second, {});
+        // A name never seen can't be open.
+        const int id = knownLowered(name);
+        if (id < 0) return;
+        const int index = findOpen(id, {});
         if (index > 0) popThrough(index);
     }
 
