@@ -21,6 +21,11 @@ public:
     class ChildRange;
     class DescendantRange;
 
+    // Nodes are made by parseHtmlTree and live in their tree; they are never copied.
+    HNode() = default;
+    HNode(const HNode&) = delete;
+    HNode& operator=(const HNode&) = delete;
+
     // True for elements and the root (the node has a tag).
     bool isElement() const { return m_kind != Kind::text; }
     bool isText() const { return m_kind == Kind::text; }
