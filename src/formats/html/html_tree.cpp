@@ -172,6 +172,11 @@ const QString* HNode::attr(QStringView name) const {
     return nullptr;
 }
 
+const QString& HNode::_none() {
+    static const QString none;
+    return none;
+}
+
 QString HNode::attrOr(QStringView name) const {
     const QString* value = attr(name);
     return value ? *value : QString();
@@ -192,10 +197,10 @@ const HNode* _nextInSubtree(const HNode* node, const HNode* top) {
 }  // namespace
 
 QString HNode::plainText() const {
-    if (isText()) return m_text;
+    if (isText()) return m_value;
     QString out;
     for (const HNode* n = m_firstChild ? this : nullptr; n; n = _nextInSubtree(n, this)) {
-        if (n->isText()) out.append(n->m_text);
+        if (n->isText()) out.append(n->m_value);
     }
     return out;
 }
@@ -227,7 +232,7 @@ struct HtmlTree::Arena {
 HtmlTree::HtmlTree() : m_arena(std::make_unique<Arena>()) {
     HNode* root = newNode();
     root->m_kind = HNode::Kind::root;
-    root->m_tag = QStringLiteral("#root");
+    root->m_value = QStringLiteral("#root");
     m_arena->root = root;
 }
 
@@ -261,7 +266,7 @@ public:
         for (const char16_t* name : kVoidNames) m_flags[size_t(intern(QStringView(name)))] |= kFlagVoid;
         for (const char16_t* name : kClosesPNames)
             m_flags[size_t(intern(QStringView(name)))] |= kFlagClosesP;
-        m_stack.push_back({m_tree.m_arena->root, -1});
+        m_stack.push_back({m_tree.m_arena->root, -1, nullptr});
     }
 
     HtmlTree run() {
@@ -309,6 +314,7 @@ private:
     struct Open {
         HNode* node;
         int name;
+        HNode* lastChild = nullptr;
     };
 
     // The number of a lower-case name, made on first sight.
@@ -336,19 +342,21 @@ private:
         });
     }
 
+    // Children are only ever appended to the open element on top, so its last child is
+    // kept on the stack rather than in every node.
     void appendChild(HNode* node) {
-        HNode* parent = m_stack.back().node;
-        node->m_parent = parent;
-        if (parent->m_lastChild) parent->m_lastChild->m_nextSibling = node;
-        else parent->m_firstChild = node;
-        parent->m_lastChild = node;
+        Open& top = m_stack.back();
+        node->m_parent = top.node;
+        if (top.lastChild) top.lastChild->m_nextSibling = node;
+        else top.node->m_firstChild = node;
+        top.lastChild = node;
     }
 
     void flushText() {
         if (m_buf.isEmpty()) return;
         HNode* node = m_tree.newNode();
         node->m_kind = HNode::Kind::text;
-        node->m_text = m_buf.contains(u'&') ? _decodeEntities(m_buf) : m_buf;
+        node->m_value = m_buf.contains(u'&') ? _decodeEntities(m_buf) : m_buf;
         m_buf.clear();
         appendChild(node);
     }
@@ -377,7 +385,7 @@ private:
 
     void push(HNode* node, int name) {
         m_openAt[size_t(name)].push_back(int(m_stack.size()));
-        m_stack.push_back({node, name});
+        m_stack.push_back({node, name, nullptr});
     }
 
     void autoClose(int name) {
@@ -505,7 +513,7 @@ private:
         autoClose(name);
         HNode* node = m_tree.newNode();
         node->m_kind = HNode::Kind::element;
-        node->m_tag = tag;
+        node->m_value = tag;
         node->m_attrs = std::move(attrs);
         appendChild(node);
         if (!(m_flags[size_t(name)] & kFlagVoid) && !selfClosing) push(node, name);
