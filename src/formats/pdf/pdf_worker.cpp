@@ -95,6 +95,8 @@ QThreadPool* pdfWorkerPool() {
     return pool;
 }
 
+// The result is a promise's future, so a caller that waits on it never runs the session's
+// task on its own thread.
 QFuture<QByteArray> runPdfSession(PdfSessionSteps steps, std::chrono::milliseconds limit) {
     auto session = std::make_shared<_Session>(limit);
     QFuture<QByteArray> result = session->future();

@@ -24,7 +24,7 @@ namespace {
 constexpr qsizetype kMaxGroupDepth = 1'000'000;
 
 // Parameters are read with saturation; longer digit runs keep the limit.
-constexpr long long kParamLimit = 1'000'000'000'000'000'000LL;
+constexpr long long kParamLimit = 100'000'000'000'000'000LL;
 
 enum class _Word {
     other, b, i, super, sub, nosupersub, plain, ansicpg, fcharset, f, uc, u,

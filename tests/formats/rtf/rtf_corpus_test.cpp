@@ -2,6 +2,7 @@
 
 #include <QDirIterator>
 #include <QSet>
+#include <QStringDecoder>
 
 #include "formats/book_parse_exception.h"
 #include "formats/rtf/rtf_parser.h"
@@ -57,13 +58,20 @@ TEST(RtfCorpusTest, KnownProducersReadWell) {
         const char* file;
         const char* contains;
     };
-    // Japanese under code page 932, Traditional Chinese under 950, Cyrillic under 1251.
+    // Code pages of the file and of its fonts; the CJK ones when the platform has the codecs.
     const Case cases[] = {
         {"rtfpipe/RtfParserTest_5.rtf", "VirusScan for Mac"},
         {"rtfpipe/RtfParserTest_5.rtf", "リリース"},
         {"rtfpipe/RtfParserTest_6.rtf", "シンセサーバー"},
+        {"rtfpipe/Issue52.rtf", "連邦國際專利商標事務所"},          // code page 950
+        {"rtfpipe/RtfParserTest_4.rtf", "バージョンアップ注文書"},  // 1252 with a charset-128 font
+        {"rtfpipe/RtfParserTest_8.rtf", "新功能"},                 // 1252 with a charset-134 font
+        {"rtfpipe/Issue34.rtf", "У Х В А Л А"},                   // code page 1251
     };
+    const bool cjk = QStringDecoder("windows-31j").isValid() && QStringDecoder("GBK").isValid() &&
+                     QStringDecoder("Big5").isValid();
     for (const Case& c : cases) {
+        if (!cjk && QString::fromUtf8(c.contains).front().unicode() > 0x2000) continue;
         const QString path = corpus + QLatin1Char('/') + QLatin1String(c.file);
         const QByteArray bytes = testing_support::readFileBytes(path);
         if (bytes.isEmpty()) continue;

@@ -245,10 +245,11 @@ TEST(RtfParserTest, HostileNumbersAreClamped) {
     for (const Case& c : cases) {
         QStringList expected;
         if (!c.text.isEmpty()) expected << c.text;
-        if (expected.isEmpty())
+        if (expected.isEmpty()) {
             EXPECT_EQ(failureOf(c.rtf), QStringLiteral("No text found in the RTF file"));
-        else
+        } else {
             EXPECT_EQ(parsed(c.rtf), expected) << c.rtf.left(40).constData();
+        }
     }
 }
 
@@ -276,4 +277,35 @@ TEST(RtfParserTest, FailureMessages) {
     testing_support::useLanguage(Language::ru);
     EXPECT_EQ(failureOf("{\\rtf1 {\\header x}}"), QStringLiteral("Я не нашёл текста в файле RTF"));
     EXPECT_TRUE(failureOf("plain text").startsWith(QStringLiteral("Это не RTF")));
+}
+
+// Markup-heavy garbage from a fixed seed: every input gives a book or the reader's message.
+TEST(RtfParserTest, GarbageNeverBreaksTheReader) {
+    static const char* const pieces[] = {
+        "{", "}", "\\", "\\'", "\\*", "\\u", "\\uc", "\\bin", "\\pict", "\\pngblip", "\\jpegblip",
+        "\\info", "\\title", "\\par", "\\b", "\\f", "\\fcharset", "\\ansicpg", "\\shppict", "-",
+        "9", "12", "4294967296", "e0", "82", "a0", " ", "x", "\xe0", "\x82", "\r\n", "\\\n", "?",
+        "932", "1251", "204", "128", "99999999999999999999"};
+    quint32 seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const int pieceCount = int(std::size(pieces));
+    for (int n = 0; n < 3000; ++n) {
+        QByteArray rtf = "{\\rtf1 ";
+        const int length = int(next() % 120);
+        for (int k = 0; k < length; ++k) rtf += pieces[next() % pieceCount];
+        try {
+            const BookDocument doc = parseRtf(rtf, QStringLiteral("g.rtf"));
+            EXPECT_FALSE(doc.blocks().isEmpty());
+            for (const BlockPtr& b : doc.blocks()) {
+                if (const auto* img = blockAs<ImageBlock>(b)) {
+                    EXPECT_TRUE(doc.images().contains(img->imageKey()));
+                }
+            }
+        } catch (const BookParseException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("No text found in the RTF file")) << rtf.constData();
+        }
+    }
 }
