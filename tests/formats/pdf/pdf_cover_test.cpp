@@ -216,3 +216,30 @@ TEST(PdfSessionTest, EveryStepOfEverySessionRunsOnThePdfWorker) {
         EXPECT_NE(t, QThread::currentThread());
     }
 }
+
+TEST(PdfSessionTest, SessionThatTimesOutWhileQueuedNeverOpens) {
+    auto release = std::make_shared<QSemaphore>();
+    PdfSessionSteps blocking;
+    blocking.open = [release] { release->acquire(); };
+    blocking.render = [] { return QByteArray(); };
+    blocking.close = [] {};
+    QFuture<QByteArray> first = runPdfSession(blocking, std::chrono::milliseconds(30));
+
+    auto opened = std::make_shared<std::atomic<bool>>(false);
+    PdfSessionSteps queued;
+    queued.open = [opened] { *opened = true; };
+    queued.render = [] { return QByteArray("late"); };
+    queued.close = [] {};
+    QFuture<QByteArray> second = runPdfSession(queued, std::chrono::milliseconds(30));
+    EXPECT_EQ(failureOf(second), std::string("Timed out while opening the PDF"));
+    EXPECT_EQ(failureOf(first), std::string("Timed out while opening the PDF"));
+    release->release();
+
+    // The worker runs sessions in order: once a later one is done, the queued one has passed.
+    PdfSessionSteps later = queued;
+    later.open = [] {};
+    QFuture<QByteArray> third = runPdfSession(later, std::chrono::seconds(20));
+    third.waitForFinished();
+    EXPECT_EQ(third.result(), QByteArray("late"));
+    EXPECT_FALSE(*opened);
+}
