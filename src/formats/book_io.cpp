@@ -9,6 +9,9 @@
 #include "formats/book_parse_exception.h"
 #include "formats/nesting_guard.h"
 #include "formats/parse_guard.h"
+#include "formats/pdf/pdf_info.h"
+#include "formats/toc_builder.h"
+#include "formats/txt/txt_parser.h"
 #include "l10n/formats_messages.h"
 #include "l10n/l10n.h"
 
@@ -18,10 +21,6 @@ namespace {
 [[noreturn]] void _readerMissing(const char* reader) {
     throw std::logic_error(std::string(reader) + " is not available");
 }
-
-// Placeholders until the shared table-of-contents helpers are in.
-QString titleFromFileName(const QString& path) { return path; }
-BookDocument promoteChapterTitles(const BookDocument& doc) { return doc; }
 
 // Workers run here: their stack fits the deepest nesting the readers follow. Never destroyed,
 // so a worker still running at exit outlives no pool.
@@ -45,7 +44,7 @@ BookDocument _parseRaw(const QByteArray& bytes, BookFormat format, const QString
     case BookFormat::fb2: _readerMissing("parseFb2");
     case BookFormat::fb2zip: _readerMissing("unzipFb2");
     case BookFormat::epub: _readerMissing("parseEpub");
-    case BookFormat::txt: _readerMissing("parseTxt");
+    case BookFormat::txt: return parseTxt(bytes, fileName);
     case BookFormat::html: _readerMissing("parseHtmlBook");
     case BookFormat::rtf: _readerMissing("parseRtf");
     case BookFormat::docx: _readerMissing("parseDocx");
@@ -68,7 +67,13 @@ BookMeta _readMetaRaw(const QByteArray& bytes, BookFormat format, const QString&
     case BookFormat::html: _readerMissing("readHtmlMeta");
     case BookFormat::rtf: _readerMissing("parseRtf");
     case BookFormat::docx: _readerMissing("readDocxMeta");
-    case BookFormat::pdf: _readerMissing("readPdfInfo");
+    case BookFormat::pdf: {
+        const PdfInfo info = readPdfInfo(bytes);
+        BookMeta meta;
+        meta.title = info.title ? *info.title : titleFromFileName(fileName);
+        if (info.author) meta.authors << *info.author;
+        return meta;
+    }
     }
     _readerMissing("unknown format");
 }

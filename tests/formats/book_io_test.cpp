@@ -6,6 +6,7 @@
 
 #include "formats/nesting_guard.h"
 #include "formats/parse_guard.h"
+#include "formats/txt/txt_parser.h"
 #include "read_wait.h"
 #include "test_support.h"
 
@@ -103,6 +104,50 @@ TEST(BookIoTest, ReadMetaOfAnEmptyTxtFailsWithTheEmptyFileMessage) {
     EXPECT_TRUE(log.lines().isEmpty());
 }
 
+TEST(BookIoTest, ReadMetaOfATxtFileTakesOnlyTheFileName) {
+    const BookMeta meta =
+        awaitTask(readMeta("Arrakis.\n", BookFormat::txt, QStringLiteral("/books/Dune.txt")));
+    BookMeta expected;
+    expected.title = QStringLiteral("Dune");
+    EXPECT_EQ(meta, expected);
+}
+
+TEST(BookIoTest, ReadMetaOfAPdfUsesItsInfoOrTheFileName) {
+    const QByteArray withInfo =
+        "%PDF-1.4\n1 0 obj << /Title (Solaris) /Author (Stanislaw Lem) >> endobj\n"
+        "trailer << /Info 1 0 R >>\n%%EOF\n";
+    BookMeta expected;
+    expected.title = QStringLiteral("Solaris");
+    expected.authors = {QStringLiteral("Stanislaw Lem")};
+    EXPECT_EQ(awaitTask(readMeta(withInfo, BookFormat::pdf, QStringLiteral("x.pdf"))), expected);
+
+    const QByteArray bare = "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n%%EOF\n";
+    BookMeta fromName;
+    fromName.title = QStringLiteral("Roadside Picnic");
+    EXPECT_EQ(awaitTask(readMeta(bare, BookFormat::pdf, QStringLiteral("C:\\b\\Roadside Picnic.pdf"))),
+              fromName);
+}
+
+TEST(BookIoTest, TheReadersOwnFailurePassesUnchanged) {
+    WarningCapture log;
+    useLanguage(Language::de);
+    const QString direct = failureOf([] { parseTxt({}, QStringLiteral("a.txt")); });
+    ASSERT_FALSE(direct.isEmpty());
+    EXPECT_EQ(failureOf([] { awaitTask(parseBook({}, BookFormat::txt, QStringLiteral("a.txt"))); }),
+              direct);
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST(BookIoTest, EveryParsedDocumentHasItsChapterTitlesPromoted) {
+    const BookDocument doc = awaitTask(parseBook(
+        "Foreword text here.\n\nChapter 7\n\nIt was a dark night.\n", BookFormat::txt,
+        QStringLiteral("a.txt")));
+    ASSERT_GE(doc.blocks().size(), 3);
+    const auto* heading = blockAs<HeadingBlock>(doc.blocks()[1]);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(), QStringLiteral("Chapter 7"));
+}
+
 // A document's block texts, or "!" and the failure message.
 QStringList outcomeOf(QCoro::Task<BookDocument> task) {
     try {
@@ -123,6 +168,13 @@ QByteArray paddedText(qsizetype size) {
     return text + QByteArray(size - text.size(), '\n');
 }
 
+// Markup nested far deeper than any reader follows, padded to `size` bytes.
+QByteArray deepHtml(qsizetype size) {
+    QByteArray out = "<html><body>";
+    while (out.size() + 5 <= size) out += "<div>";
+    return out + QByteArray(size - out.size(), ' ');
+}
+
 TEST(BookIoTest, WorkerAndCallingThreadGiveTheSameResultInTheCallersLanguage) {
     struct Row {
         BookFormat format;
@@ -130,29 +182,36 @@ TEST(BookIoTest, WorkerAndCallingThreadGiveTheSameResultInTheCallersLanguage) {
     };
     const Row rows[] = {
         {BookFormat::txt, &paddedText},
+        {BookFormat::html, &deepHtml},
         {BookFormat::fb2, [](qsizetype n) { return QByteArray(n, 'x'); }},
         {BookFormat::epub, [](qsizetype n) { return QByteArray("PK\x03\x04", 4) + QByteArray(n - 4, 'x'); }},
-        {BookFormat::html, [](qsizetype n) { return QByteArray(n, '\0'); }},
+        {BookFormat::rtf, [](qsizetype n) { return "{\\rtf1 " + QByteArray(n - 7, '{'); }},
     };
+    int workerLogLines = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(bookFormatName(row.format).toStdString());
+        const QByteArray smallBytes = row.bytes(kBackgroundReadBytes - 1);
+        const QByteArray largeBytes = row.bytes(kBackgroundReadBytes);
+        ASSERT_EQ(smallBytes.size(), kBackgroundReadBytes - 1);
+        ASSERT_EQ(largeBytes.size(), kBackgroundReadBytes);
         useLanguage(Language::en);
-        const QStringList english =
-            outcomeOf(parseBook(row.bytes(kBackgroundReadBytes - 1), row.format, QStringLiteral("b")));
+        const QStringList english = outcomeOf(parseBook(smallBytes, row.format, QStringLiteral("b")));
         useLanguage(Language::de);
-        auto small = parseBook(row.bytes(kBackgroundReadBytes - 1), row.format, QStringLiteral("b"));
+        WarningCapture smallLog;
+        auto small = parseBook(smallBytes, row.format, QStringLiteral("b"));
         EXPECT_TRUE(small.isReady());  // read on the calling thread
-        auto large = parseBook(row.bytes(kBackgroundReadBytes), row.format, QStringLiteral("b"));
-        EXPECT_FALSE(large.isReady());  // handed to a worker
         const QStringList smallOutcome = outcomeOf(std::move(small));
-        EXPECT_EQ(smallOutcome, outcomeOf(std::move(large)));
+        WarningCapture largeLog;
+        EXPECT_EQ(outcomeOf(parseBook(largeBytes, row.format, QStringLiteral("b"))), smallOutcome);
+        ASSERT_EQ(smallLog.threads().size(), largeLog.threads().size());
+        for (QThread* t : smallLog.threads()) EXPECT_EQ(t, QThread::currentThread());
+        for (QThread* t : largeLog.threads()) EXPECT_NE(t, QThread::currentThread());
+        workerLogLines += largeLog.threads().size();
         if (!smallOutcome.isEmpty() && smallOutcome[0].startsWith(QLatin1Char('!'))) {
             EXPECT_NE(smallOutcome, english);  // the failure is worded in German
-            EXPECT_EQ(outcomeOf(parseBook(row.bytes(kBackgroundReadBytes), row.format,
-                                          QStringLiteral("b"))),
-                      smallOutcome);
         }
     }
+    EXPECT_GE(workerLogLines, 1);  // the deep markup at least was read in a worker
 }
 
 TEST(BookIoTest, ReadMetaInAWorkerSpeaksTheCallersLanguage) {

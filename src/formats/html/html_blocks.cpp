@@ -1,6 +1,7 @@
 #include "formats/html/html_blocks.h"
 
-#include <QHash>
+#include <string_view>
+#include <unordered_map>
 
 #include "formats/html/html_tree.h"
 #include "formats/nesting_guard.h"
@@ -34,41 +35,51 @@ struct _TagInfo {
     unsigned char flag = kNoFlag;
 };
 
-const QHash<QString, _TagInfo>& _tagTable() {
-    static const QHash<QString, _TagInfo> table = [] {
-        QHash<QString, _TagInfo> t;
-        for (const char* name : {"head", "script", "style", "title", "nav", "template", "noscript"})
-            t.insert(QString::fromLatin1(name), {_Action::leftOut});
+// FNV-1a over tag names; cheaper than the seeded default string hash for short names.
+struct _NameHash {
+    size_t operator()(std::u16string_view s) const noexcept {
+        size_t h = 1469598103934665603ull;
+        for (const char16_t c : s) h = (h ^ c) * 1099511628211ull;
+        return h;
+    }
+};
+
+using _TagTable = std::unordered_map<std::u16string_view, _TagInfo, _NameHash>;
+
+const _TagTable& _tagTable() {
+    static const _TagTable table = [] {
+        _TagTable t;
+        for (const char16_t* name : {u"head", u"script", u"style", u"title", u"nav", u"template", u"noscript"})
+            t.emplace(name, _TagInfo{_Action::leftOut});
+        const char16_t* headings[] = {u"h1", u"h2", u"h3", u"h4", u"h5", u"h6"};
         for (int level = 1; level <= 6; ++level)
-            t.insert(QStringLiteral("h") + QString::number(level),
-                     {_Action::heading, static_cast<unsigned char>(level)});
-        t.insert(QStringLiteral("p"), {_Action::paragraph});
-        t.insert(QStringLiteral("blockquote"), {_Action::blockquote});
-        t.insert(QStringLiteral("pre"), {_Action::pre});
-        t.insert(QStringLiteral("br"), {_Action::br});
-        t.insert(QStringLiteral("hr"), {_Action::hr});
-        t.insert(QStringLiteral("img"), {_Action::image});
-        t.insert(QStringLiteral("image"), {_Action::image});
-        t.insert(QStringLiteral("ul"), {_Action::list, 0});
-        t.insert(QStringLiteral("ol"), {_Action::list, 1});
-        t.insert(QStringLiteral("li"), {_Action::listItem});
-        t.insert(QStringLiteral("tr"), {_Action::row});
-        t.insert(QStringLiteral("td"), {_Action::cell});
-        t.insert(QStringLiteral("th"), {_Action::cell});
-        t.insert(QStringLiteral("a"), {_Action::link});
-        for (const char* name :
-             {"div", "section", "article", "aside", "header", "footer", "main", "figure",
-              "figcaption", "table", "thead", "tbody", "tfoot", "caption", "dl", "dt", "dd",
-              "center", "address", "details", "summary", "body", "html", "#root"})
-            t.insert(QString::fromLatin1(name), {_Action::block});
-        for (const char* name : {"b", "strong"})
-            t.insert(QString::fromLatin1(name), {_Action::inlineOnly, 0, kBold});
-        for (const char* name : {"i", "em", "cite", "dfn", "var"})
-            t.insert(QString::fromLatin1(name), {_Action::inlineOnly, 0, kItalic});
-        t.insert(QStringLiteral("sup"), {_Action::inlineOnly, 0, kSup});
-        t.insert(QStringLiteral("sub"), {_Action::inlineOnly, 0, kSub});
-        for (const char* name : {"code", "tt", "kbd", "samp"})
-            t.insert(QString::fromLatin1(name), {_Action::inlineOnly, 0, kCode});
+            t.emplace(headings[level - 1], _TagInfo{_Action::heading, static_cast<unsigned char>(level)});
+        t.emplace(u"p", _TagInfo{_Action::paragraph});
+        t.emplace(u"blockquote", _TagInfo{_Action::blockquote});
+        t.emplace(u"pre", _TagInfo{_Action::pre});
+        t.emplace(u"br", _TagInfo{_Action::br});
+        t.emplace(u"hr", _TagInfo{_Action::hr});
+        t.emplace(u"img", _TagInfo{_Action::image});
+        t.emplace(u"image", _TagInfo{_Action::image});
+        t.emplace(u"ul", _TagInfo{_Action::list, 0});
+        t.emplace(u"ol", _TagInfo{_Action::list, 1});
+        t.emplace(u"li", _TagInfo{_Action::listItem});
+        t.emplace(u"tr", _TagInfo{_Action::row});
+        t.emplace(u"td", _TagInfo{_Action::cell});
+        t.emplace(u"th", _TagInfo{_Action::cell});
+        t.emplace(u"a", _TagInfo{_Action::link});
+        for (const char16_t* name :
+             {u"div", u"section", u"article", u"aside", u"header", u"footer", u"main", u"figure",
+              u"figcaption", u"table", u"thead", u"tbody", u"tfoot", u"caption", u"dl", u"dt", u"dd",
+              u"center", u"address", u"details", u"summary", u"body", u"html", u"#root"})
+            t.emplace(name, _TagInfo{_Action::block});
+        for (const char16_t* name : {u"b", u"strong"}) t.emplace(name, _TagInfo{_Action::inlineOnly, 0, kBold});
+        for (const char16_t* name : {u"i", u"em", u"cite", u"dfn", u"var"})
+            t.emplace(name, _TagInfo{_Action::inlineOnly, 0, kItalic});
+        t.emplace(u"sup", _TagInfo{_Action::inlineOnly, 0, kSup});
+        t.emplace(u"sub", _TagInfo{_Action::inlineOnly, 0, kSub});
+        for (const char16_t* name : {u"code", u"tt", u"kbd", u"samp"})
+            t.emplace(name, _TagInfo{_Action::inlineOnly, 0, kCode});
         return t;
     }();
     return table;
@@ -90,7 +101,30 @@ bool _isBoldWeight(QStringView v) {
 
 bool _isItalicStyle(QStringView v) { return v.startsWith(u"italic") || v.startsWith(u"oblique"); }
 
-bool _isCollapsible(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f'; }
+inline bool _isCollapsible(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f'; }
+
+// Every run of characters for which `isRunChar` holds replaced by one space.
+template <typename IsRunChar>
+QString _collapseRuns(const QString& text, IsRunChar isRunChar) {
+    QString out(text.size(), Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype len = 0;
+    bool inRun = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        if (isRunChar(c)) {
+            if (!inRun) d[len++] = u' ';
+            inRun = true;
+        } else {
+            d[len++] = c;
+            inRun = false;
+        }
+    }
+    out.truncate(len);
+    return out;
+}
 
 // Every run of space, tab, CR, LF and FF as one space.
 QString _collapseMarkupSpace(const QString& text) {
@@ -100,37 +134,12 @@ QString _collapseMarkupSpace(const QString& text) {
         if (c == u' ') clean = !(i + 1 < text.size() && _isCollapsible(text[i + 1].unicode()));
         else if (_isCollapsible(c)) clean = false;
     }
-    if (clean) return text;
-    QString out;
-    out.reserve(text.size());
-    bool inRun = false;
-    for (const QChar ch : text) {
-        if (_isCollapsible(ch.unicode())) {
-            if (!inRun) out.append(u' ');
-            inRun = true;
-        } else {
-            out.append(ch);
-            inRun = false;
-        }
-    }
-    return out;
+    return clean ? text : _collapseRuns(text, [](char16_t c) { return _isCollapsible(c); });
 }
 
 // Every run of white space (the trim set) as one space, then trimmed.
 QString _oneLine(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    bool inRun = false;
-    for (const QChar ch : text) {
-        if (isTrimSpace(ch.unicode())) {
-            if (!inRun) out.append(u' ');
-            inRun = true;
-        } else {
-            out.append(ch);
-            inRun = false;
-        }
-    }
-    return trimText(out);
+    return trimText(_collapseRuns(text, [](char16_t c) { return isTrimSpace(c); }));
 }
 
 QString _trimStart(const QString& text) {
@@ -223,9 +232,10 @@ void HtmlBlockWriter::_walk(const HNode& node, const _Style& style) {
         return;
     }
     const NestingGuard guard(m_depth);
-    const auto& table = _tagTable();
-    const auto found = table.constFind(node.tag());
-    const _TagInfo info = found == table.constEnd() ? _TagInfo{} : found.value();
+    const _TagTable& table = _tagTable();
+    const QString& tag = node.tag();
+    const auto found = table.find(std::u16string_view(QStringView(tag).utf16(), size_t(tag.size())));
+    const _TagInfo info = found == table.end() ? _TagInfo{} : found->second;
     if (info.action == _Action::leftOut) return;
     if (node.hasAttr(u"hidden")) return;
     if (m_ctx->skip && m_ctx->skip(node)) return;

@@ -1,9 +1,13 @@
 #include "formats/html/html_tree.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QVarLengthArray>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "formats/text_decoder.h"
 #include "formats/text_util.h"
 
 namespace {
@@ -26,8 +30,21 @@ bool _isAsciiAlnum(char16_t c) { return _isNameStart(c) || _isAsciiDigit(c); }
 
 char16_t _asciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
 
-const QHash<QStringView, char16_t>& _namedEntities() {
-    static const QHash<QStringView, char16_t> table = {
+// FNV-1a: names are short, and the seeded default string hash costs more than the look-up.
+struct _NameHash {
+    size_t operator()(std::u16string_view s) const noexcept {
+        size_t h = 1469598103934665603ull;
+        for (const char16_t c : s) h = (h ^ c) * 1099511628211ull;
+        return h;
+    }
+};
+
+std::u16string_view _sv(QStringView s) { return {s.utf16(), size_t(s.size())}; }
+
+using _EntityTable = std::unordered_map<std::u16string_view, char16_t, _NameHash>;
+
+const _EntityTable& _namedEntities() {
+    static const _EntityTable table = {
         {u"amp", 0x26},      {u"lt", 0x3C},       {u"gt", 0x3E},      {u"quot", 0x22},
         {u"apos", 0x27},     {u"nbsp", 0xA0},     {u"mdash", 0x2014}, {u"ndash", 0x2013},
         {u"laquo", 0xAB},    {u"raquo", 0xBB},    {u"hellip", 0x2026}, {u"copy", 0xA9},
@@ -84,9 +101,9 @@ qsizetype _decodeReferenceAt(QStringView s, qsizetype amp, QString& out) {
     while (i < n && _isAsciiAlnum(s[i].unicode())) ++i;
     if (i >= n || s[i] != u';') return -1;
     const auto& table = _namedEntities();
-    const auto it = table.constFind(s.mid(nameStart, i - nameStart));
-    if (it == table.constEnd()) return -1;
-    out.append(QChar(it.value()));
+    const auto it = table.find(_sv(s.mid(nameStart, i - nameStart)));
+    if (it == table.end()) return -1;
+    out.append(QChar(it->second));
     return i + 1;
 }
 
@@ -280,14 +297,14 @@ private:
 
     // The number of a lower-case name, made on first sight.
     int intern(QStringView lower) {
-        const auto it = m_ids.constFind(lower);
-        if (it != m_ids.constEnd()) return it.value();
+        const auto it = m_ids.find(_sv(lower));
+        if (it != m_ids.end()) return it->second;
         const int id = int(m_names.size());
         m_names.push_back(lower.toString());
         m_openAt.emplace_back();
         m_flags.push_back(0);
         // The key views the stored name, whose characters never move.
-        m_ids.insert(QStringView(m_names.back()), id);
+        m_ids.emplace(_sv(m_names.back()), id);
         return id;
     }
 
@@ -394,9 +411,9 @@ private:
         const QString folded = ascii ? QString() : name.toLower();
         const QStringView key = ascii ? QStringView(lower.constData(), lower.size()) : QStringView(folded);
         // A name never opened can't be open now; it is not interned.
-        const auto it = m_ids.constFind(key);
-        if (it == m_ids.constEnd()) return;
-        const int index = findOpen(it.value(), {});
+        const auto it = m_ids.find(_sv(key));
+        if (it == m_ids.end()) return;
+        const int index = findOpen(it->second, {});
         if (index > 0) popThrough(index);
     }
 
@@ -409,6 +426,7 @@ private:
         const int name = internLowered(m_s.mid(nameStart, i - nameStart));
 
         QList<HAttr> attrs;
+        QHash<QString, qsizetype> attrIndex;
         bool selfClosing = false;
         while (true) {
             while (i < n && _isSpace(m_s[i].unicode())) ++i;
@@ -450,15 +468,22 @@ private:
             if (attrName.isEmpty()) continue;
             const QString& lowerName = m_names[size_t(internLowered(attrName))];
             QString decoded = value.contains(u'&') ? _decodeEntities(value) : value.toString();
-            bool repeated = false;
-            for (HAttr& a : attrs) {
-                if (a.name == lowerName) {
-                    a.value = std::move(decoded);
-                    repeated = true;
-                    break;
-                }
+            // A hostile tag may carry very many attributes: past a few, look names up by hash.
+            qsizetype existing = -1;
+            if (attrs.size() < 16) {
+                for (qsizetype k = 0; k < attrs.size() && existing < 0; ++k)
+                    if (attrs[k].name == lowerName) existing = k;
+            } else {
+                if (attrIndex.isEmpty())
+                    for (qsizetype k = 0; k < attrs.size(); ++k) attrIndex.insert(attrs[k].name, k);
+                existing = attrIndex.value(lowerName, -1);
             }
-            if (!repeated) attrs.append(HAttr{lowerName, std::move(decoded)});
+            if (existing >= 0) {
+                attrs[existing].value = std::move(decoded);
+            } else {
+                if (!attrIndex.isEmpty()) attrIndex.insert(lowerName, attrs.size());
+                attrs.append(HAttr{lowerName, std::move(decoded)});
+            }
         }
         m_pos = i;
 
@@ -508,11 +533,33 @@ private:
     QString m_buf;
     HtmlTree m_tree;
     std::vector<Open> m_stack;
-    QHash<QStringView, int> m_ids;
+    std::unordered_map<std::u16string_view, int, _NameHash> m_ids;
     std::vector<QString> m_names;
     std::vector<std::vector<int>> m_openAt;
     std::vector<unsigned char> m_flags;
 };
+
+QString decodeHtmlBytes(const QByteArray& bytes) {
+    const qsizetype headSize = std::min<qsizetype>(bytes.size(), 4096);
+    QString head(headSize, Qt::Uninitialized);
+    for (qsizetype i = 0; i < headSize; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        head[i] = QChar(byte >= 128 ? u'?' : char16_t(byte));
+    }
+    static const QRegularExpression charsetRe(
+        QStringLiteral("charset%1*=%1*[\"']?%1*([\\w\\-]+)").arg(QLatin1String(kJsSpace)),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression xmlEncodingRe(
+        QStringLiteral("<\\?xml[^>]*encoding%1*=%1*[\"']([\\w\\-]+)[\"']").arg(QLatin1String(kJsSpace)),
+        QRegularExpression::CaseInsensitiveOption);
+    std::optional<QString> declared;
+    QRegularExpressionMatch match = charsetRe.match(head);
+    if (!match.hasMatch()) match = xmlEncodingRe.match(head);
+    if (match.hasMatch()) declared = match.captured(1);
+    QString text = decodeText(bytes, declared);
+    text.remove(QChar(0xFEFF));
+    return text;
+}
 
 HtmlTree parseHtmlTree(QStringView text) { return _HtmlTreeBuilder(text).run(); }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/model/reading_position.h"
+#include "formats/xml_document.h"
 #include "l10n/l10n.h"
 #include "l10n/ui_common_messages.h"
 #include "library/file_system_error.h"
@@ -60,6 +61,7 @@ QString _osMessage(const std::error_code& code) {
 
 bool _isFormatFailure(const std::exception& error) {
     return dynamic_cast<const FormatException*>(&error) != nullptr ||
+           dynamic_cast<const XmlSyntaxError*>(&error) != nullptr ||
            dynamic_cast<const nlohmann::json::parse_error*>(&error) != nullptr ||
            dynamic_cast<const nlohmann::json::type_error*>(&error) != nullptr ||
            dynamic_cast<const nlohmann::json::out_of_range*>(&error) != nullptr;

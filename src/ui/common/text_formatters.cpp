@@ -1,7 +1,8 @@
 #include "ui/common/text_formatters.h"
 
-#include <algorithm>
+#include <QLocale>
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
 
 #include "l10n/l10n.h"
@@ -46,6 +47,14 @@ long long _roundHalfAway(long long a, long long b) {
     return -((-a + b / 2) / b);
 }
 
+// Whole numbers as integers ("3"), others in their shortest form with a comma ("2,5").
+QString _seriesNumber(double n) {
+    if (n == 0) return QStringLiteral("0");
+    if (std::isfinite(n) && std::trunc(n) == n) return QString::number(n, 'f', 0);
+    return QString::number(n, 'f', QLocale::FloatingPointShortest)
+        .replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 QString _clock(const QDateTime& t) {
     const QTime time = t.time();
     return _two(qMax(0, time.hour())) + QLatin1Char(':') + _two(qMax(0, time.minute()));
@@ -76,12 +85,47 @@ QString formatName(BookFormat format) {
     return bookFormatName(format).toUpper();
 }
 
+QString formatAndSize(const BookRecord& book) {
+    return formatName(book.format) + QStringLiteral(" · ") + formatSize(book.sizeBytes);
+}
+
 QString percentText(double progress) {
     const Language language = L10n::current().language();
     const double p = std::isnan(progress) ? 0.0 : std::clamp(progress, 0.0, 1.0);
     const long long percent = std::llround(p * 100.0);  // halves away from zero
     return QString::number(percent) +
            QString::fromLatin1(_spacedPercent(language) ? " %" : "%");
+}
+
+QString statusLabel(BookStatus status) {
+    const AppLocalizations& l = L10n::current();
+    switch (status) {
+        case BookStatus::unread:
+            return l.text(msg::statusUnread);
+        case BookStatus::planned:
+            return l.text(msg::statusPlanned);
+        case BookStatus::reading:
+            return l.text(msg::statusReading);
+        case BookStatus::finished:
+            return l.text(msg::statusFinished);
+    }
+    return l.text(msg::statusUnread);
+}
+
+QString statusLine(const BookRecord& book) {
+    QString line = statusLabel(book.status);
+    if (book.progress > 0 && book.status != BookStatus::finished)
+        line += QStringLiteral(" · ") + percentText(book.progress);
+    return line;
+}
+
+QString seriesLine(const BookRecord& book) {
+    if (!book.series) return book.author;
+    const QString series =
+        book.seriesIndex
+            ? msg::seriesNumbered(L10n::current(), *book.series, _seriesNumber(*book.seriesIndex))
+            : *book.series;
+    return book.author + QStringLiteral(" · ") + series;
 }
 
 QString durationText(std::chrono::milliseconds duration) {
@@ -95,6 +139,16 @@ QString durationText(std::chrono::milliseconds duration) {
     const long long rest = minutes % 60;
     if (rest != 0) return msg::durationHoursMinutes(l, hours, rest);
     return msg::durationHours(l, hours);
+}
+
+QString readingTimeText(const BookRecord& book) {
+    if (book.readingSeconds < 60) return {};
+    const AppLocalizations& l = L10n::current();
+    const QString read =
+        msg::readingFor(l, durationText(std::chrono::seconds(book.readingSeconds)));
+    const auto remaining = book.estimatedRemaining();
+    if (!remaining) return read;
+    return msg::readingForAndLeft(l, read, durationText(*remaining));
 }
 
 QString lastReadText(const QDateTime& lastRead, const QDateTime& now) {

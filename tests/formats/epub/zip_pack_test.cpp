@@ -101,13 +101,24 @@ TEST(ZipPackTest, ReadsFilesInArchiveOrderAndSkipsDirectories) {
 }
 
 TEST(ZipPackTest, NormalisesBackslashesAndLeadingSlashes) {
-    const QByteArray zip = buildZip({{"OEBPS\\content.opf", "opf"}, {"//mimetype", "m"}});
+    const QByteArray zip =
+        buildZip({{"OEBPS\\content.opf", "opf"}, {"/mimetype", "m"}, {"//\\deep/x", "d"}});
     const ZipPack pack = ZipPack::open(zip, "EPUB");
-    EXPECT_EQ(pack.names(), (QStringList{"OEBPS/content.opf", "mimetype"}));
+    EXPECT_EQ(pack.names(), (QStringList{"OEBPS/content.opf", "mimetype", "deep/x"}));
+    EXPECT_EQ(pack.read("deep/x"), QByteArray("d"));
     EXPECT_EQ(pack.read("OEBPS/content.opf"), QByteArray("opf"));
     EXPECT_EQ(pack.read("mimetype"), QByteArray("m"));
     // Look-up itself does not normalise.
     EXPECT_FALSE(pack.has("/mimetype"));
+}
+
+TEST(ZipPackTest, ClimbingNamesAreOnlyKeys) {
+    const QByteArray zip = buildZip({{"../../evil.txt", "e"}, {"a/../b.txt", "b"}});
+    const ZipPack pack = ZipPack::open(zip, "EPUB");
+    EXPECT_EQ(pack.names(), (QStringList{"../../evil.txt", "a/../b.txt"}));
+    EXPECT_EQ(pack.read("../../evil.txt"), QByteArray("e"));
+    EXPECT_FALSE(pack.has("evil.txt"));
+    EXPECT_FALSE(pack.has(resolveZipPath("a", "../b.txt")));
 }
 
 TEST(ZipPackTest, NamesDifferingInCaseFindTheirOwnAndTheFirstForOtherCases) {

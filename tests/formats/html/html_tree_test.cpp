@@ -199,6 +199,20 @@ TEST(HtmlTreeTest, ManyStrayEndTagsAndSelfClosedItemsUnderDeepStack) {
     EXPECT_EQ(tree.root().plainText(), q("end"));
 }
 
+TEST(HtmlTreeTest, ManyAttributesKeepFirstPlacesAndLastValues) {
+    QString html = QStringLiteral("<p");
+    for (int i = 0; i < 20000; ++i) html += QStringLiteral(" a%1=%1").arg(i);
+    html += QStringLiteral(" A5=x a19999=y new=z>");
+    const HtmlTree tree = parseHtmlTree(html);
+    const QList<HAttr>& attrs = tree.root().firstChild()->attrs();
+    ASSERT_EQ(attrs.size(), 20001);
+    EXPECT_EQ(attrs[5].name, q("a5"));
+    EXPECT_EQ(attrs[5].value, q("x"));
+    EXPECT_EQ(attrs[19999].value, q("y"));
+    EXPECT_EQ(attrs[20000].name, q("new"));
+    EXPECT_EQ(attrs[7].value, q("7"));
+}
+
 struct EntityCase {
     const char* in;
     const char* out;

@@ -111,6 +111,8 @@ TEST(TxtParserTest, ChapterLineCases) {
         {"Часть", true},
         {"Книга вторая — Война", true},
         {"Частью дела", false},
+        {"ЧАСТЬ ВТОРАЯ", true},
+        {"Вступление", true},
     };
     for (const Case& c : cases) {
         const BookDocument doc = parse(QString::fromUtf8(c.line) + QStringLiteral("\nтекст"));

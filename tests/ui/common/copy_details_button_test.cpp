@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 
+#include "l10n/l10n.h"
 #include "test_support.h"
 
 namespace {
@@ -17,8 +20,10 @@ TEST(CopyDetailsButtonTest, CopiesThePlainTextAndConfirms) {
     EXPECT_FALSE(button.icon().isNull());
     EXPECT_EQ(button.iconSize(), QSize(18, 18));
 
+    const QImage copyGlyph = button.icon().pixmap(QSize(18, 18)).toImage();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     button.click();
+    EXPECT_NE(button.icon().pixmap(QSize(18, 18)).toImage(), copyGlyph);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), details);
     EXPECT_TRUE(button.isCopied());
     EXPECT_EQ(button.text(), "Copied — you can send it to the author");
@@ -40,6 +45,14 @@ TEST(CopyDetailsButtonTest, LabelsInOtherLanguages) {
     testing_support::useLanguage(Language::zh);
     CopyDetailsButton zh(QStringLiteral("x"));
     EXPECT_EQ(zh.text(), QStringLiteral("复制详细信息"));
+}
+
+TEST(CopyDetailsButtonTest, FollowsALanguageChange) {
+    CopyDetailsButton button(QStringLiteral("x"));
+    ASSERT_EQ(button.text(), "Copy details");
+    L10n::use(localeOf(Language::de));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(button.text(), "Details kopieren");
 }
 
 }  // namespace

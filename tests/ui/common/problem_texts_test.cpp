@@ -10,6 +10,7 @@
 
 #include "core/model/reading_position.h"
 #include "formats/book_parse_exception.h"
+#include "formats/xml_document.h"
 #include "library/file_system_error.h"
 #include "library/library_exception.h"
 #include "test_support.h"
@@ -118,6 +119,7 @@ TEST(HumanErrorTest, StandardFileSystemError) {
 
 TEST(HumanErrorTest, FormatFailuresAndEverythingElse) {
     EXPECT_EQ(humanError(FormatException(QStringLiteral("Bad ReadingPosition: {}"))), kMalformed);
+    EXPECT_EQ(humanError(XmlSyntaxError("no element", 0)), kMalformed);
     try {
         const auto parsed = nlohmann::json::parse("{\"a\": ");
         (void)parsed;

@@ -89,6 +89,7 @@ TEST(PercentTextTest, ClampRoundAndForm) {
         {Language::en, 0.015, "2%"},
         {Language::en, 0.125, "13%"},  // exact 12.5: away from zero, not to even
         {Language::en, 0.426, "43%"},
+        {Language::en, 0.425, "43%"},  // the product 42.5 rounds up
         {Language::en, 0.995, "100%"},
         {Language::en, std::numeric_limits<double>::quiet_NaN(), "0%"},
         {Language::en, std::numeric_limits<double>::infinity(), "100%"},

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The library form of the first author of a metadata name ("Лев Толстой" -> "Толстой Лев").
+QString normalizeAuthorName(const QString& name);
+// Matching key: the folded first word, "|" and the first unit of the folded second word.
+QString authorKey(const QString& name);
+// Exactly two plain words, so that either may be the surname.
+bool isAmbiguousAuthorName(const QString& name);
+// The known author that a metadata name means, or the normalised name.
+QString resolveAuthor(const QString& name, const QStringList& knownAuthors);
+// The known author that a typed name equals in either word order, or the collapsed name.
+QString resolveTypedAuthor(const QString& typed, const QStringList& knownAuthors);
+// An existing series of the author that the typed series name resembles, or none.
+std::optional<QString> similarSeries(const QString& name, const QStringList& existingSeries);

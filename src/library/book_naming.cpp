@@ -1,0 +1,183 @@
+#include "library/book_naming.h"
+
+#include <QRegularExpression>
+#include <charconv>
+#include <cmath>
+
+#include "formats/text_util.h"
+#include "l10n/l10n.h"
+#include "l10n/library_messages.h"
+
+namespace {
+
+bool _isForbidden(QChar c) {
+    switch (c.unicode()) {
+        case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+            return true;
+        default:
+            return c.unicode() < 0x20;
+    }
+}
+
+QString _trimEnd(QString text) {
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == u'.' || text[end - 1] == u' ')) --end;
+    text.truncate(end);
+    return text;
+}
+
+// Forbidden characters to "_", white space runs to one space, no leading white space, no
+// trailing dots or spaces, and never a leading dot (hidden names are skipped by rescans).
+QString _clean(const QString& name) {
+    static const QRegularExpression spaces(QStringLiteral("%1+").arg(QLatin1String(kJsSpace)));
+    QString text = name;
+    for (QChar& c : text) {
+        if (_isForbidden(c)) c = u'_';
+    }
+    text.replace(spaces, QStringLiteral(" "));
+    if (text.startsWith(u' ')) text.remove(0, 1);
+    text = _trimEnd(std::move(text));
+    if (text.startsWith(u'.')) text[0] = u'_';
+    return text;
+}
+
+// First n code units, one fewer when the cut would split a surrogate pair.
+QString _cut(const QString& text, qsizetype n) {
+    if (text.size() <= n) return text;
+    if (n <= 0) return QString();
+    if (text[n - 1].isHighSurrogate()) --n;
+    return text.left(n);
+}
+
+QString _unreserve(const QString& name) {
+    static const QRegularExpression reserved(
+        QStringLiteral("^(con|prn|aux|nul|com[0-9]|lpt[0-9])\\z"),
+        QRegularExpression::CaseInsensitiveOption);
+    const qsizetype dot = name.indexOf(u'.');
+    const QString head = dot < 0 ? name : name.left(dot);
+    if (!reserved.match(head).hasMatch()) return name;
+    QString result = name;
+    result.insert(head.size(), u'_');
+    return result;
+}
+
+const QStringList& _acceptedExtensions(BookFormat format) {
+    static const QStringList fb2{QStringLiteral("fb2")};
+    static const QStringList epub{QStringLiteral("epub")};
+    static const QStringList txt{QStringLiteral("txt")};
+    static const QStringList html{QStringLiteral("html"), QStringLiteral("htm"),
+                                  QStringLiteral("xhtml")};
+    static const QStringList rtf{QStringLiteral("rtf")};
+    static const QStringList docx{QStringLiteral("docx")};
+    static const QStringList pdf{QStringLiteral("pdf")};
+    static const QStringList zipped{QStringLiteral("fbz"), QStringLiteral("fb2.zip")};
+    switch (format) {
+        case BookFormat::fb2: return fb2;
+        case BookFormat::fb2zip: return zipped;
+        case BookFormat::epub: return epub;
+        case BookFormat::txt: return txt;
+        case BookFormat::html: return html;
+        case BookFormat::rtf: return rtf;
+        case BookFormat::docx: return docx;
+        case BookFormat::pdf: return pdf;
+    }
+    return txt;
+}
+
+}  // namespace
+
+QString placeholderTitle() { return L10n::current().text(msg::untitledBook); }
+QString placeholderAuthor() { return L10n::current().text(msg::unknownAuthor); }
+
+ImportDecision ImportDecision::normalized() const {
+    ImportDecision result;
+    result.author = trimText(author);
+    if (result.author.isEmpty()) result.author = placeholderAuthor();
+    if (series) {
+        QString s = trimText(*series);
+        if (!s.isEmpty()) result.series = std::move(s);
+    }
+    if (result.series) result.seriesIndex = seriesIndex;
+    return result;
+}
+
+QString safeFolderName(const QString& name, const QString& fallback) {
+    QString text = _clean(name);
+    if (text.size() > kMaxLibraryNameLength) text = _trimEnd(_cut(text, kMaxLibraryNameLength));
+    if (text.isEmpty()) text = fallback;
+    return _unreserve(text);
+}
+
+QString safeFileName(const QString& name, const QString& extension) {
+    const QString ext = extension.startsWith(u'.') ? extension.mid(1) : extension;
+    QString text = _clean(name);
+    if (text.isEmpty()) text = placeholderTitle();
+    const qsizetype room = kMaxLibraryNameLength - ext.size() - (ext.isEmpty() ? 0 : 1);
+    if (text.size() > room) {
+        text = _trimEnd(_cut(text, room));
+        if (text.isEmpty()) text = QStringLiteral("_");
+    }
+    text = _unreserve(text);
+    return ext.isEmpty() ? text : text + u'.' + ext;
+}
+
+QString numberedFileName(const QString& name, const QString& extension, int number) {
+    const QString dotted =
+        extension.startsWith(u'.') || extension.isEmpty() ? extension : u'.' + extension;
+    QString stem = name;
+    QString tail;
+    if (!extension.isEmpty() && name.toLower().endsWith(dotted.toLower())) {
+        stem = name.left(name.size() - dotted.size());
+        tail = dotted;
+    }
+    const QString suffix = QStringLiteral(" (%1)").arg(number);
+    const qsizetype room = kMaxLibraryNameLength - suffix.size() - tail.size();
+    if (stem.size() > room) stem = _trimEnd(_cut(stem, room));
+    return stem + suffix + tail;
+}
+
+QString seriesNumber(double seriesIndex) {
+    if (std::isfinite(seriesIndex) && seriesIndex == std::trunc(seriesIndex) &&
+        std::fabs(seriesIndex) < 1e15) {
+        const long long whole = static_cast<long long>(seriesIndex);
+        if (whole < 0) return QString::number(whole);
+        return QStringLiteral("%1").arg(whole, 2, 10, QLatin1Char('0'));
+    }
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seriesIndex);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+QString bookRelativePath(const ImportDecision& decision, const QString& title,
+                         const QString& extension) {
+    const QString authorFolder = safeFolderName(decision.author, placeholderAuthor());
+    std::optional<QString> seriesFolder;
+    if (decision.series && !trimText(*decision.series).isEmpty()) {
+        seriesFolder = safeFolderName(*decision.series, placeholderTitle());
+    }
+    QString prefix;
+    if (seriesFolder && decision.seriesIndex) {
+        prefix = seriesNumber(*decision.seriesIndex) + QStringLiteral(". ");
+    }
+    QString cleanTitle = _clean(title);
+    if (cleanTitle.isEmpty()) cleanTitle = placeholderTitle();
+    const QString fileName = safeFileName(prefix + cleanTitle, extension);
+    QString path = authorFolder + u'/';
+    if (seriesFolder) path += *seriesFolder + u'/';
+    return path + fileName;
+}
+
+QString extensionFor(const QString& fileName, BookFormat format) {
+    const qsizetype slash = std::max(fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\'));
+    const QString name = fileName.mid(slash + 1).toLower();
+    if (format == BookFormat::fb2zip) {
+        return name.endsWith(QStringLiteral(".fbz")) ? QStringLiteral("fbz")
+                                                     : QStringLiteral("fb2.zip");
+    }
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0) {
+        const QString own = name.mid(dot + 1);
+        if (_acceptedExtensions(format).contains(own)) return own;
+    }
+    return bookFormatName(format);
+}

@@ -1,0 +1,312 @@
+#include "library/file_system.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "library/file_system_error.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path _toPath(const QString& path) {
+#ifdef _WIN32
+    return fs::path(path.toStdWString());
+#else
+    return fs::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+QString _fromPath(const fs::path& path) {
+#ifdef _WIN32
+    return QString::fromStdWString(path.native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
+[[noreturn]] void _fail(const char* operation, const QString& path, std::error_code code) {
+    throw FileSystemException(QString::fromLatin1(operation), path, code);
+}
+
+[[noreturn]] void _failErrno(const char* operation, const QString& path) {
+    _fail(operation, path, std::error_code(errno, std::generic_category()));
+}
+
+#ifndef _WIN32
+// Open file descriptor closed on scope exit.
+class _Fd {
+public:
+    explicit _Fd(int fd) : m_fd(fd) {}
+    ~_Fd() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    _Fd(const _Fd&) = delete;
+    _Fd& operator=(const _Fd&) = delete;
+    int get() const { return m_fd; }
+    // Closes now, reporting the error a deferred write may surface.
+    int release() {
+        const int rc = ::close(m_fd);
+        m_fd = -1;
+        return rc;
+    }
+
+private:
+    int m_fd;
+};
+
+void _writeAll(int fd, const char* data, qsizetype size, const QString& path) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            _failErrno("write", path);
+        }
+        data += n;
+        size -= n;
+    }
+}
+
+void _syncAndClose(_Fd& fd, const QString& path) {
+    if (::fsync(fd.get()) != 0) _failErrno("sync", path);
+    if (fd.release() != 0) _failErrno("close", path);
+}
+#endif
+
+}  // namespace
+
+namespace fileops {
+
+bool exists(const QString& path) {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(_toPath(path), ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) _fail("stat", path, ec);
+    return fs::exists(st);
+}
+
+bool isDirectory(const QString& path) {
+    std::error_code ec;
+    const bool result = fs::is_directory(_toPath(path), ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) _fail("stat", path, ec);
+    return result;
+}
+
+bool isFile(const QString& path) {
+    std::error_code ec;
+    const bool result = fs::is_regular_file(_toPath(path), ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) _fail("stat", path, ec);
+    return result;
+}
+
+std::int64_t fileSize(const QString& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(_toPath(path), ec);
+    if (ec) _fail("stat", path, ec);
+    return std::int64_t(size);
+}
+
+void createDirectories(const QString& path) {
+    std::error_code ec;
+    fs::create_directories(_toPath(path), ec);
+    if (ec) _fail("mkdir", path, ec);
+    if (!fs::is_directory(_toPath(path), ec)) {
+        _fail("mkdir", path, ec ? ec : std::make_error_code(std::errc::not_a_directory));
+    }
+}
+
+bool createExclusive(const QString& path) {
+#ifdef _WIN32
+    FILE* f = _wfopen(path.toStdWString().c_str(), L"wbx");
+    if (!f) {
+        if (errno == EEXIST) return false;
+        _failErrno("create", path);
+    }
+    std::fclose(f);
+    return true;
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST) return false;
+        _failErrno("create", path);
+    }
+    ::close(fd);
+    return true;
+#endif
+}
+
+void renameNoReplace(const QString& from, const QString& to) {
+#ifdef _WIN32
+    if (exists(to)) _fail("rename", to, std::make_error_code(std::errc::file_exists));
+    std::error_code ec;
+    fs::rename(_toPath(from), _toPath(to), ec);
+    if (ec) _fail("rename", from, ec);
+#else
+    const QByteArray src = QFile::encodeName(from);
+    const QByteArray dst = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0) {
+        return;
+    }
+    if (errno != EINVAL && errno != ENOSYS) _failErrno("rename", from);
+    // File systems without RENAME_NOREPLACE: a hard link fails on an existing target.
+    if (::link(src.constData(), dst.constData()) != 0) _failErrno("rename", from);
+    if (::unlink(src.constData()) != 0) {
+        const int saved = errno;
+        ::unlink(dst.constData());
+        _fail("rename", from, std::error_code(saved, std::generic_category()));
+    }
+#endif
+}
+
+void renameReplace(const QString& from, const QString& to) {
+    std::error_code ec;
+    fs::rename(_toPath(from), _toPath(to), ec);
+    if (ec) _fail("rename", from, ec);
+}
+
+void writeFileDurable(const QString& path, const QByteArray& bytes) {
+#ifdef _WIN32
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush()) {
+        _fail("write", path, std::make_error_code(std::errc::io_error));
+    }
+#else
+    _Fd fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                  0666));
+    if (fd.get() < 0) _failErrno("open", path);
+    _writeAll(fd.get(), bytes.constData(), bytes.size(), path);
+    _syncAndClose(fd, path);
+#endif
+}
+
+void copyFileDurable(const QString& from, const QString& to) {
+#ifdef _WIN32
+    writeFileDurable(to, readFile(from));
+#else
+    _Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) _failErrno("open", from);
+    _Fd out(::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                   0666));
+    if (out.get() < 0) _failErrno("open", to);
+    static constexpr size_t kChunk = 1 << 16;
+    QByteArray buffer(qsizetype(kChunk), Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer.data(), kChunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            _failErrno("read", from);
+        }
+        if (n == 0) break;
+        _writeAll(out.get(), buffer.constData(), n, to);
+    }
+    _syncAndClose(out, to);
+#endif
+}
+
+void syncDirectory(const QString& path) {
+#ifndef _WIN32
+    _Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) _failErrno("open", path);
+    if (::fsync(fd.get()) != 0 && errno != EINVAL) _failErrno("sync", path);
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::error_code ec;
+        (void)fs::status(_toPath(path), ec);
+        _fail("read", path, ec ? ec : std::make_error_code(std::errc::permission_denied));
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        _fail("read", path, std::make_error_code(std::errc::io_error));
+    }
+    return bytes;
+}
+
+bool remove(const QString& path) {
+    std::error_code ec;
+    const bool removed = fs::remove(_toPath(path), ec);
+    if (ec) _fail("remove", path, ec);
+    return removed;
+}
+
+bool removeEmptyDirectory(const QString& path) {
+    std::error_code ec;
+    const fs::path p = _toPath(path);
+    if (!fs::is_directory(fs::symlink_status(p, ec))) return false;
+    if (!fs::is_empty(p, ec)) {
+        if (ec) _fail("remove", path, ec);
+        return false;
+    }
+    fs::remove(p, ec);
+    if (ec) {
+        if (ec == std::errc::directory_not_empty) return false;
+        _fail("remove", path, ec);
+    }
+    return true;
+}
+
+QStringList subfolderNames(const QString& folder) {
+    QStringList names;
+    const fs::path root = _toPath(folder);
+    std::error_code ec;
+    fs::directory_iterator it(root, ec);
+    if (ec) {
+        if (ec == std::errc::no_such_file_or_directory) return names;
+        _fail("list", folder, ec);
+    }
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) _fail("list", folder, ec);
+        std::error_code stEc;
+        if (it->symlink_status(stEc).type() == fs::file_type::directory) {
+            names.append(_fromPath(it->path().filename()));
+        }
+    }
+    if (ec) _fail("list", folder, ec);
+    return names;
+}
+
+DirectoryListing listFilesRecursive(const QString& root) {
+    DirectoryListing listing;
+    std::vector<fs::path> pending{_toPath(root)};
+    bool atRoot = true;
+    while (!pending.empty()) {
+        const fs::path dir = std::move(pending.back());
+        pending.pop_back();
+        std::error_code ec;
+        fs::directory_iterator it(dir, ec);
+        if (ec) {
+            if (atRoot) _fail("list", root, ec);
+            listing.unreadableFolders.append(_fromPath(dir));
+            continue;
+        }
+        atRoot = false;
+        for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+            if (ec) break;
+            std::error_code stEc;
+            const fs::file_type type = it->symlink_status(stEc).type();
+            if (type == fs::file_type::directory) {
+                pending.push_back(it->path());
+            } else if (type == fs::file_type::regular) {
+                listing.files.append(_fromPath(it->path()));
+            }
+        }
+        if (ec) listing.unreadableFolders.append(_fromPath(dir));
+    }
+    return listing;
+}
+
+}  // namespace fileops

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// File operations of the library. Every failure throws FileSystemException with the
+// operating system's error code; paths are absolute or relative QStrings.
+namespace fileops {
+
+bool exists(const QString& path);
+bool isDirectory(const QString& path);
+bool isFile(const QString& path);
+std::int64_t fileSize(const QString& path);
+
+// Creates the folder and its missing parents; an existing folder is fine.
+void createDirectories(const QString& path);
+
+// Creates an empty file only when nothing has that name; false when the name is taken.
+bool createExclusive(const QString& path);
+
+// Renames; fails with errc::file_exists when `to` exists (never replaces it).
+void renameNoReplace(const QString& from, const QString& to);
+// Renames, atomically replacing an existing file at `to`.
+void renameReplace(const QString& from, const QString& to);
+
+// Writes the bytes (replacing the content) and flushes them to the disk before returning.
+void writeFileDurable(const QString& path, const QByteArray& bytes);
+// Copies a file's content into `to` (created or truncated) and flushes it to the disk.
+void copyFileDurable(const QString& from, const QString& to);
+// Flushes a folder's entries (after a create or rename in it) to the disk.
+void syncDirectory(const QString& path);
+
+QByteArray readFile(const QString& path);
+
+// Removes a file or an empty folder; false when there was nothing to remove.
+bool remove(const QString& path);
+// Removes a folder only when it is empty; false when it is not empty or missing.
+bool removeEmptyDirectory(const QString& path);
+
+// Names of the direct subfolders, in listing order, without following links; a missing
+// folder gives an empty list.
+QStringList subfolderNames(const QString& folder);
+
+struct DirectoryListing {
+    QStringList files;              // regular files as root-joined paths, links not followed
+    QStringList unreadableFolders;  // folders below the root whose entries could not be read
+};
+// Every file below `root`; a subfolder that cannot be read is reported and skipped, while an
+// unreadable root fails.
+DirectoryListing listFilesRecursive(const QString& root);
+
+}  // namespace fileops

@@ -1,0 +1,96 @@
+#include "library/library_paths.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "library/file_system.h"
+
+namespace {
+
+class _SystemEnvironment final : public LibraryEnvironment {
+public:
+    QString documentsDir() const override {
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
+    QString appSupportDir() const override {
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    }
+    std::optional<QString> preference(const QString& key) const override {
+        QSettings settings;
+        const QVariant value = settings.value(key);
+        if (!value.isValid()) return std::nullopt;
+        return value.toString();
+    }
+    void setPreference(const QString& key, const QString& value) override {
+        QSettings settings;
+        settings.setValue(key, value);
+        settings.sync();
+    }
+};
+
+QString _join(const QString& folder, const char* name) {
+    return QDir(folder).filePath(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+std::shared_ptr<LibraryEnvironment> systemLibraryEnvironment() {
+    return std::make_shared<_SystemEnvironment>();
+}
+
+QCoro::Task<bool> StoragePermission::isGranted() const { co_return true; }
+
+LibraryPaths::LibraryPaths(std::shared_ptr<LibraryEnvironment> environment)
+    : m_environment(std::move(environment)) {}
+
+QCoro::Task<QString> LibraryPaths::root(bool create) {
+    const std::optional<QString> saved =
+        m_environment->preference(QString::fromLatin1(kRootPreference));
+    QString folder;
+    if (saved && !saved->isEmpty()) {
+        folder = *saved;
+        m_usingFallback = false;
+    } else if (co_await m_permission.isGranted()) {
+        folder = _join(m_environment->documentsDir(), "LunokaReader");
+        m_usingFallback = false;
+    } else {
+        folder = co_await fallbackRoot();
+        m_usingFallback = true;
+    }
+    if (create) fileops::createDirectories(folder);
+    co_return folder;
+}
+
+QCoro::Task<QString> LibraryPaths::fallbackRoot() const {
+    co_return _join(m_environment->appSupportDir(), "Library");
+}
+
+QCoro::Task<QString> LibraryPaths::serviceDir() const {
+    const QString folder = m_environment->appSupportDir();
+    fileops::createDirectories(folder);
+    co_return folder;
+}
+
+QCoro::Task<QString> LibraryPaths::databasePath() const {
+    const QString folder = co_await serviceDir();
+    co_return _join(folder, "library.db");
+}
+
+QCoro::Task<QString> LibraryPaths::coversDir() const {
+    const QString service = co_await serviceDir();
+    const QString folder = _join(service, "covers");
+    fileops::createDirectories(folder);
+    co_return folder;
+}
+
+QCoro::Task<void> LibraryPaths::setRoot(const QString& path) {
+    const QString normalized = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    fileops::createDirectories(normalized);
+    m_environment->setPreference(QString::fromLatin1(kRootPreference), normalized);
+    co_return;
+}
+
+QCoro::Task<bool> LibraryPaths::ensureStoragePermission() const {
+    co_return co_await m_permission.isGranted();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+// The platform's well-known folders and the preferences store, as the library sees them.
+class LibraryEnvironment {
+public:
+    virtual ~LibraryEnvironment() = default;
+    // The user's documents folder.
+    virtual QString documentsDir() const = 0;
+    // The program's application-support folder.
+    virtual QString appSupportDir() const = 0;
+    virtual std::optional<QString> preference(const QString& key) const = 0;
+    virtual void setPreference(const QString& key, const QString& value) = 0;
+};
+
+// The standard folders of the platform and the program's QSettings.
+std::shared_ptr<LibraryEnvironment> systemLibraryEnvironment();
+
+// Storage access; always granted on the desktop.
+class StoragePermission {
+public:
+    QCoro::Task<bool> isGranted() const;
+};
+
+// Where the library lives: its root folder, and the service folder with the database and covers.
+class LibraryPaths {
+public:
+    explicit LibraryPaths(std::shared_ptr<LibraryEnvironment> environment);
+
+    // The saved root, else Documents/LunokaReader (the fallback root without permission);
+    // with `create` the folder and its parents are made.
+    QCoro::Task<QString> root(bool create = true);
+    // application-support/Library, not created.
+    QCoro::Task<QString> fallbackRoot() const;
+    // The application-support folder, created when missing.
+    QCoro::Task<QString> serviceDir() const;
+    // serviceDir()/library.db.
+    QCoro::Task<QString> databasePath() const;
+    // serviceDir()/covers, created when missing.
+    QCoro::Task<QString> coversDir() const;
+    // Creates the folder, then saves its normalised path as the root.
+    QCoro::Task<void> setRoot(const QString& path);
+    QCoro::Task<bool> ensureStoragePermission() const;
+
+    // Whether the last root() call chose the fallback root.
+    bool usingFallback() const { return m_usingFallback; }
+
+    static constexpr const char* kRootPreference = "library.root";
+
+private:
+    std::shared_ptr<LibraryEnvironment> m_environment;
+    StoragePermission m_permission;
+    bool m_usingFallback = false;
+};

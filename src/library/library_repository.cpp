@@ -1,0 +1,313 @@
+#include "library/library_repository.h"
+
+#include <QFileInfo>
+#include <QFuture>
+#include <QPromise>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <exception>
+#include <qcoro/qcorofuture.h>
+
+#include "formats/text_util.h"
+#include "library/book_naming.h"
+#include "library/file_system.h"
+#include "library/library_paths.h"
+#include "library/library_rows.h"
+#include "library/search_key.h"
+#include "library/sqlite_database.h"
+
+namespace rows = library_rows;
+
+struct LibraryRepository::Opening {
+    QFuture<void> done;
+    std::shared_ptr<SqliteDatabase> database;
+};
+
+namespace {
+
+std::string _selectBooks(const char* tail) {
+    return std::string("SELECT ") + rows::kBookColumns + " FROM books" + tail;
+}
+
+QStringList _texts(const std::vector<SqlRow>& result) {
+    QStringList names;
+    for (const SqlRow& row : result) {
+        if (const auto* s = std::get_if<QString>(&row.values()[0])) names.append(*s);
+    }
+    return names;
+}
+
+nlohmann::ordered_json _json(const SqlValue& value) {
+    if (const auto* i = std::get_if<std::int64_t>(&value)) return *i;
+    if (const auto* d = std::get_if<double>(&value)) return *d;
+    if (const auto* s = std::get_if<QString>(&value)) return s->toStdString();
+    if (const auto* b = std::get_if<QByteArray>(&value)) return b->toBase64().toStdString();
+    return nullptr;
+}
+
+std::vector<nlohmann::ordered_json> _jsonRows(const std::vector<SqlRow>& result) {
+    std::vector<nlohmann::ordered_json> out;
+    out.reserve(result.size());
+    for (const SqlRow& row : result) {
+        nlohmann::ordered_json object = nlohmann::ordered_json::object();
+        for (qsizetype i = 0; i < row.columns().size(); ++i) {
+            object[row.columns()[i].toStdString()] = _json(row.values()[size_t(i)]);
+        }
+        out.push_back(std::move(object));
+    }
+    return out;
+}
+
+struct _Listing {
+    QStringList names;
+    std::exception_ptr error;
+};
+
+// Visible subfolder names of a folder, listed off the UI thread; a missing folder has none.
+QFuture<_Listing> _subfolders(const QString& folder) {
+    return QtConcurrent::run([folder] {
+        _Listing listing;
+        try {
+            for (const QString& name : fileops::subfolderNames(folder)) {
+                if (!name.startsWith(u'.')) listing.names.append(name);
+            }
+        } catch (...) {
+            listing.error = std::current_exception();
+        }
+        return listing;
+    });
+}
+
+QStringList _mergeWithFolders(const QStringList& databaseNames, const QStringList& folderNames) {
+    QSet<QString> keys;
+    for (const QString& name : databaseNames) keys.insert(searchKey(safeFolderName(name)));
+    QList<std::pair<QString, QString>> merged;  // key, name
+    for (const QString& name : databaseNames) merged.append({searchKey(name), name});
+    for (const QString& name : folderNames) {
+        const QString key = searchKey(name);
+        if (keys.contains(key)) continue;
+        keys.insert(key);
+        merged.append({key, name});
+    }
+    std::stable_sort(merged.begin(), merged.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList result;
+    result.reserve(merged.size());
+    for (auto& entry : merged) result.append(std::move(entry.second));
+    return result;
+}
+
+}  // namespace
+
+LibraryRepository::LibraryRepository(PathSupplier databasePath,
+                                     std::shared_ptr<LibraryPaths> paths, QObject* parent)
+    : QObject(parent), m_databasePath(std::move(databasePath)), m_paths(std::move(paths)) {}
+
+LibraryRepository::~LibraryRepository() = default;
+
+QCoro::Task<void> LibraryRepository::_open(std::shared_ptr<Opening> opening,
+                                           PathSupplier databasePath) {
+    QPromise<void> promise;
+    promise.start();
+    opening->done = promise.future();
+    try {
+        const QString path = co_await databasePath();
+        fileops::createDirectories(QFileInfo(path).absolutePath());
+        std::shared_ptr<SqliteDatabase> database = SqliteDatabase::open(path, rows::openOptions());
+        co_await database->opened();
+        opening->database = std::move(database);
+    } catch (...) {
+        promise.setException(std::current_exception());
+    }
+    promise.finish();
+}
+
+QCoro::Task<std::shared_ptr<SqliteDatabase>> LibraryRepository::_database() {
+    if (!m_opening) {
+        m_opening = std::make_shared<Opening>();
+        _open(m_opening, m_databasePath);
+    }
+    const std::shared_ptr<Opening> opening = m_opening;
+    co_await opening->done;
+    // A copy: QCoro's co_return moves from a non-const lvalue.
+    co_return std::shared_ptr<SqliteDatabase>(opening->database);
+}
+
+void LibraryRepository::_changed() { Q_EMIT changed(); }
+
+QCoro::Task<void> LibraryRepository::close() {
+    const std::shared_ptr<Opening> opening = std::exchange(m_opening, nullptr);
+    if (!opening) co_return;
+    co_await opening->done;
+    // The last owner's release finishes the queued work, closes the file and joins the worker.
+    opening->database.reset();
+}
+
+QCoro::Task<std::optional<BookRecord>> LibraryRepository::byId(std::int64_t id) {
+    const auto db = co_await _database();
+    auto pending = db->run([id](SqliteConnection& c) -> std::optional<BookRecord> {
+        const auto result = c.query(_selectBooks(" WHERE id = ?"), {id});
+        if (result.empty()) return std::nullopt;
+        return rows::book(result.front());
+    });
+    co_return co_await pending;
+}
+
+QCoro::Task<std::optional<BookRecord>> LibraryRepository::byHash(QString hash) {
+    const auto db = co_await _database();
+    auto pending = db->run([hash](SqliteConnection& c) -> std::optional<BookRecord> {
+        const auto result = c.query(_selectBooks(" WHERE hash = ? LIMIT 1"), {hash});
+        if (result.empty()) return std::nullopt;
+        return rows::book(result.front());
+    });
+    co_return co_await pending;
+}
+
+QCoro::Task<std::optional<BookRecord>> LibraryRepository::byPath(QString path) {
+    const auto db = co_await _database();
+    auto pending = db->run([path](SqliteConnection& c) -> std::optional<BookRecord> {
+        const auto result = c.query(_selectBooks(" WHERE path = ? LIMIT 1"), {path});
+        if (result.empty()) return std::nullopt;
+        return rows::book(result.front());
+    });
+    co_return co_await pending;
+}
+
+QCoro::Task<QList<BookRecord>> LibraryRepository::all(BookQuery filter) {
+    const QString text = trimText(filter.query.value_or(QString()));
+    std::string where;
+    SqlParams params;
+    if (!text.isEmpty()) {
+        where = " WHERE search_key LIKE ? ESCAPE '\\'";
+        params.push_back(u'%' + rows::escapeLike(searchKey(text)) + u'%');
+    }
+    if (filter.status) {
+        where += where.empty() ? " WHERE status = ?" : " AND status = ?";
+        params.push_back(bookStatusName(*filter.status));
+    }
+    const std::string sql = _selectBooks((where + " ORDER BY sort_key, id").c_str());
+    const auto db = co_await _database();
+    auto pending = db->run([sql, params](SqliteConnection& c) {
+        return rows::books(c.query(sql, params));
+    });
+    co_return co_await pending;
+}
+
+QCoro::Task<QList<BookRecord>> LibraryRepository::recent() {
+    const auto db = co_await _database();
+    auto pending = db->run([](SqliteConnection& c) {
+        return rows::books(c.query(_selectBooks(" WHERE last_opened_at IS NOT NULL "
+                                                "ORDER BY last_opened_at DESC, id DESC LIMIT 21")));
+    });
+    co_return co_await pending;
+}
+
+QCoro::Task<QList<BookRecord>> LibraryRepository::byAuthor(QString author) {
+    const auto db = co_await _database();
+    auto pending = db->run([author](SqliteConnection& c) {
+        return rows::books(c.query(
+            _selectBooks(" WHERE author = ? "
+                         "ORDER BY series IS NULL, series, series_index, sort_key, id"),
+            {author}));
+    });
+    co_return co_await pending;
+}
+
+QCoro::Task<QList<BookRecord>> LibraryRepository::bySeries(QString author, QString series) {
+    const auto db = co_await _database();
+    auto pending = db->run([author, series](SqliteConnection& c) {
+        return rows::books(c.query(
+            _selectBooks(" WHERE author = ? AND series = ? "
+                         "ORDER BY series_index IS NULL, series_index, sort_key, id"),
+            {author, series}));
+    });
+    co_return co_await pending;
+}
+
+QCoro::Task<std::map<BookStatus, std::int64_t>> LibraryRepository::statusCounts() {
+    const auto db = co_await _database();
+    auto pending = db->run([](SqliteConnection& c) {
+        std::map<BookStatus, std::int64_t> counts;
+        for (BookStatus s : kAllBookStatuses) counts[s] = 0;
+        for (const SqlRow& row :
+             c.query("SELECT status, COUNT(*) AS n FROM books GROUP BY status")) {
+            const auto* n = std::get_if<std::int64_t>(&row[u"n"]);
+            counts[rows::status(row[u"status"])] += n ? *n : 0;
+        }
+        return counts;
+    });
+    co_return co_await pending;
+}
+
+QCoro::Task<std::int64_t> LibraryRepository::bookCount() {
+    const auto db = co_await _database();
+    auto pending = db->run([](SqliteConnection& c) -> std::int64_t {
+        const auto result = c.query("SELECT COUNT(*) FROM books");
+        const auto* n = result.empty() ? nullptr : std::get_if<std::int64_t>(&result[0].values()[0]);
+        return n ? *n : 0;
+    });
+    co_return co_await pending;
+}
+
+QCoro::Task<QStringList> LibraryRepository::authors() {
+    const auto db = co_await _database();
+    auto pending = db->run(
+        [](SqliteConnection& c) { return _texts(c.query("SELECT DISTINCT author FROM books")); });
+    const QStringList names = co_await pending;
+    const QString root = co_await m_paths->root(false);
+    const _Listing folders = co_await _subfolders(root);
+    if (folders.error) std::rethrow_exception(folders.error);
+    co_return _mergeWithFolders(names, folders.names);
+}
+
+QCoro::Task<QStringList> LibraryRepository::seriesOf(QString author) {
+    const auto db = co_await _database();
+    auto pending = db->run([author](SqliteConnection& c) {
+        return _texts(c.query(
+            "SELECT DISTINCT series FROM books WHERE author = ? AND series IS NOT NULL",
+            {author}));
+    });
+    const QStringList names = co_await pending;
+    const QString root = co_await m_paths->root(false);
+    const QString authorFolder = root + u'/' + safeFolderName(author);
+    const _Listing folders = co_await _subfolders(authorFolder);
+    if (folders.error) std::rethrow_exception(folders.error);
+    co_return _mergeWithFolders(names, folders.names);
+}
+
+QCoro::Task<QList<Bookmark>> LibraryRepository::bookmarks(std::optional<std::int64_t> bookId) {
+    const auto db = co_await _database();
+    auto pending = db->run([bookId](SqliteConnection& c) {
+        const std::string select = std::string("SELECT ") + rows::kBookmarkColumns + " FROM bookmarks";
+        const std::string order = " ORDER BY created_at DESC, id DESC";
+        const auto result = bookId ? c.query(select + " WHERE book_id = ?" + order, {*bookId})
+                                   : c.query(select + order);
+        QList<Bookmark> list;
+        list.reserve(qsizetype(result.size()));
+        for (const SqlRow& row : result) list.append(rows::bookmark(row));
+        return list;
+    });
+    co_return co_await pending;
+}
+
+QCoro::Task<std::vector<nlohmann::ordered_json>> LibraryRepository::backupBooks() {
+    const auto db = co_await _database();
+    auto pending = db->run([](SqliteConnection& c) {
+        return _jsonRows(c.query(
+            "SELECT hash, title, author, series, series_index, status, added_at, last_opened_at, "
+            "progress, position, pdf_page, reading_seconds, start_progress FROM books ORDER BY id"));
+    });
+    co_return co_await pending;
+}
+
+QCoro::Task<std::vector<nlohmann::ordered_json>> LibraryRepository::backupBookmarks() {
+    const auto db = co_await _database();
+    auto pending = db->run([](SqliteConnection& c) {
+        return _jsonRows(c.query(
+            "SELECT b.hash AS hash, m.position AS position, m.pdf_page AS pdf_page, "
+            "m.excerpt AS excerpt, m.note AS note, m.created_at AS created_at "
+            "FROM bookmarks m JOIN books b ON b.id = m.book_id ORDER BY m.id"));
+    });
+    co_return co_await pending;
+}

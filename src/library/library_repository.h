@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <qcoro/qcorotask.h>
+
+#include "library/book_record.h"
+
+class LibraryPaths;
+class SqliteDatabase;
+
+// The fields of a new book row.
+struct NewBook {
+    QString path;
+    BookFormat format = BookFormat::txt;
+    QString title;
+    QString author;
+    std::optional<QString> series;
+    std::optional<double> seriesIndex;
+    std::int64_t sizeBytes = 0;
+    QString hash;
+    std::optional<QString> coverThumbPath;
+    std::optional<QString> annotation;
+};
+
+// A book's place after a move: file path, author and series.
+struct BookLocation {
+    QString path;
+    QString author;
+    std::optional<QString> series;
+    std::optional<double> seriesIndex;
+};
+
+// Filters of the list of all books.
+struct BookQuery {
+    std::optional<QString> query;  // folded text found in title, author or series
+    std::optional<BookStatus> status;
+};
+
+// The one access to the book database. Statements run on the database's worker thread; every
+// operation completes on the caller's (UI) thread, and every write emits `changed` once.
+class LibraryRepository : public QObject {
+    Q_OBJECT
+public:
+    using PathSupplier = std::function<QCoro::Task<QString>()>;
+
+    // Opens nothing: the database is opened by the first operation.
+    LibraryRepository(PathSupplier databasePath, std::shared_ptr<LibraryPaths> paths,
+                      QObject* parent = nullptr);
+    ~LibraryRepository() override;
+
+    // Reads.
+    QCoro::Task<std::optional<BookRecord>> byId(std::int64_t id);
+    QCoro::Task<std::optional<BookRecord>> byHash(QString hash);
+    QCoro::Task<std::optional<BookRecord>> byPath(QString path);
+    QCoro::Task<QList<BookRecord>> all(BookQuery filter = {});
+    // The opened books, most recent first; at most 21.
+    QCoro::Task<QList<BookRecord>> recent();
+    QCoro::Task<QList<BookRecord>> byAuthor(QString author);
+    QCoro::Task<QList<BookRecord>> bySeries(QString author, QString series);
+    // All four statuses, 0 for a status no book has.
+    QCoro::Task<std::map<BookStatus, std::int64_t>> statusCounts();
+    QCoro::Task<std::int64_t> bookCount();
+    // Authors of the database merged with the root's folders, sorted by search key.
+    QCoro::Task<QStringList> authors();
+    // Series of the author merged with the author folder's subfolders, sorted by search key.
+    QCoro::Task<QStringList> seriesOf(QString author);
+    // Newest first; of one book, or of the whole library.
+    QCoro::Task<QList<Bookmark>> bookmarks(std::optional<std::int64_t> bookId = std::nullopt);
+    // Rows of the shelf copy, keyed by column name.
+    QCoro::Task<std::vector<nlohmann::ordered_json>> backupBooks();
+    QCoro::Task<std::vector<nlohmann::ordered_json>> backupBookmarks();
+
+    // Writes.
+    QCoro::Task<BookRecord> insertBook(NewBook book);
+    QCoro::Task<void> updatePath(std::int64_t id, QString path);
+    QCoro::Task<void> updateCoverThumb(std::int64_t id, QString thumbPath);
+    QCoro::Task<void> setStatus(std::int64_t id, BookStatus status);
+    // No-op without an event for an id that has no record.
+    QCoro::Task<void> updateLocation(std::int64_t id, BookLocation location);
+    QCoro::Task<void> markOpened(std::int64_t id);
+    QCoro::Task<void> savePosition(std::int64_t id, double progress,
+                                   std::optional<ReadingPosition> pos = std::nullopt,
+                                   std::optional<int> pdfPage = std::nullopt);
+    // No-op without an event for a count that is not positive.
+    QCoro::Task<void> addReadingTime(std::int64_t id, std::int64_t seconds);
+    // The book and its bookmarks, in one transaction.
+    QCoro::Task<void> deleteBook(std::int64_t id);
+    // No-op without an event for an id that has no record.
+    QCoro::Task<void> restoreBookState(std::int64_t id, nlohmann::ordered_json row);
+    QCoro::Task<Bookmark> addBookmark(Bookmark bookmark);
+    QCoro::Task<void> deleteBookmark(std::int64_t id);
+    QCoro::Task<void> updateBookmarkNote(std::int64_t id, QString note);
+    // True when the bookmark was not there yet and was stored.
+    QCoro::Task<bool> restoreBookmark(std::int64_t bookId, nlohmann::ordered_json row);
+
+    // Closes the database after the pending work; the next operation opens it again.
+    QCoro::Task<void> close();
+
+Q_SIGNALS:
+    // One event per completed write.
+    void changed();
+
+private:
+    struct Opening;
+    QCoro::Task<std::shared_ptr<SqliteDatabase>> _database();
+    static QCoro::Task<void> _open(std::shared_ptr<Opening> opening, PathSupplier databasePath);
+    void _changed();
+
+    PathSupplier m_databasePath;
+    std::shared_ptr<LibraryPaths> m_paths;
+    std::shared_ptr<Opening> m_opening;
+};

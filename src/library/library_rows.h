@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "library/book_record.h"
+#include "library/sqlite_database.h"
+
+// Schema and row mapping of the book database, shared by the repository's sources.
+namespace library_rows {
+
+// Opening of "library.db": foreign keys, durable commits, schema version 1.
+SqliteOpenOptions openOptions();
+
+// The columns every book query selects, in the order the mapping expects.
+extern const char* const kBookColumns;
+extern const char* const kBookmarkColumns;
+
+// A "books" row to a record; a required column that is NULL or mistyped throws FormatException.
+BookRecord book(const SqlRow& row);
+QList<BookRecord> books(const std::vector<SqlRow>& rows);
+Bookmark bookmark(const SqlRow& row);
+// Stored name to status; anything else reads as unread.
+BookStatus status(const SqlValue& value);
+// Only an integer is a date (milliseconds since the epoch, as local time).
+std::optional<QDateTime> date(const SqlValue& value);
+// Only JSON text of a valid position is a position; anything else is none.
+std::optional<ReadingPosition> position(const SqlValue& value);
+
+// search_key of a book: title, author and series (when present) folded, one per line.
+QString searchKeyOf(const QString& title, const QString& author,
+                    const std::optional<QString>& series);
+// A backslash before every backslash, "%" and "_", for LIKE ... ESCAPE '\'.
+QString escapeLike(const QString& text);
+
+template <class T>
+SqlValue optionalValue(const std::optional<T>& value) {
+    if (!value) return std::monostate{};
+    if constexpr (std::is_integral_v<T>) {
+        return std::int64_t(*value);
+    } else {
+        return *value;
+    }
+}
+
+}  // namespace library_rows

@@ -1,0 +1,273 @@
+#include "library/sqlite_database.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QThread>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <sqlite3.h>
+
+#include "library/database_exception.h"
+
+namespace {
+
+std::atomic<int> _runningWorkers{0};
+
+[[noreturn]] void _throwFrom(sqlite3* db, int rc) {
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    throw DatabaseException(code, QString::fromUtf8(message));
+}
+
+void _bind(sqlite3* db, sqlite3_stmt* stmt, int index, const SqlValue& value) {
+    int rc = SQLITE_OK;
+    if (const auto* i = std::get_if<std::int64_t>(&value)) {
+        rc = sqlite3_bind_int64(stmt, index, *i);
+    } else if (const auto* d = std::get_if<double>(&value)) {
+        rc = sqlite3_bind_double(stmt, index, *d);
+    } else if (const auto* s = std::get_if<QString>(&value)) {
+        const QByteArray utf8 = s->toUtf8();
+        rc = sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    } else if (const auto* b = std::get_if<QByteArray>(&value)) {
+        rc = sqlite3_bind_blob(stmt, index, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+    } else {
+        rc = sqlite3_bind_null(stmt, index);
+    }
+    if (rc != SQLITE_OK) _throwFrom(db, rc);
+}
+
+SqlValue _column(sqlite3_stmt* stmt, int index) {
+    switch (sqlite3_column_type(stmt, index)) {
+        case SQLITE_INTEGER: return std::int64_t(sqlite3_column_int64(stmt, index));
+        case SQLITE_FLOAT: return sqlite3_column_double(stmt, index);
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+            return QString::fromUtf8(text, sqlite3_column_bytes(stmt, index));
+        }
+        case SQLITE_BLOB: {
+            const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, index));
+            return QByteArray(data, sqlite3_column_bytes(stmt, index));
+        }
+        default: return std::monostate{};
+    }
+}
+
+// Resets a cached statement when its use ends, also on failure.
+class _StatementUse {
+public:
+    explicit _StatementUse(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    ~_StatementUse() {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    _StatementUse(const _StatementUse&) = delete;
+    _StatementUse& operator=(const _StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* m_stmt;
+};
+
+QMutex _registryMutex;
+QHash<QString, std::weak_ptr<SqliteDatabase>>& _registry() {
+    static QHash<QString, std::weak_ptr<SqliteDatabase>> registry;
+    return registry;
+}
+
+}  // namespace
+
+const SqlValue& SqlRow::operator[](QStringView column) const {
+    static const SqlValue null;
+    const qsizetype i = m_columns->indexOf(column);
+    return i < 0 ? null : m_values[size_t(i)];
+}
+
+SqliteConnection::~SqliteConnection() {
+    _closeStatements();
+    sqlite3_close(m_handle);
+}
+
+void SqliteConnection::_closeStatements() noexcept {
+    for (auto& [sql, stmt] : m_statements) sqlite3_finalize(stmt);
+    m_statements.clear();
+}
+
+sqlite3_stmt* SqliteConnection::_prepare(const std::string& sql) {
+    if (const auto it = m_statements.find(sql); it != m_statements.end()) return it->second;
+    sqlite3_stmt* stmt = nullptr;
+    const int rc =
+        sqlite3_prepare_v3(m_handle, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        _throwFrom(m_handle, rc);
+    }
+    m_statements.emplace(sql, stmt);
+    return stmt;
+}
+
+std::vector<SqlRow> SqliteConnection::query(const std::string& sql, const SqlParams& params) {
+    sqlite3_stmt* stmt = _prepare(sql);
+    _StatementUse use(stmt);
+    for (size_t i = 0; i < params.size(); ++i) _bind(m_handle, stmt, int(i + 1), params[i]);
+    const int count = sqlite3_column_count(stmt);
+    auto columns = std::make_shared<QStringList>();
+    for (int i = 0; i < count; ++i) columns->append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+    std::vector<SqlRow> rows;
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) _throwFrom(m_handle, rc);
+        std::vector<SqlValue> values;
+        values.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) values.push_back(_column(stmt, i));
+        rows.emplace_back(columns, std::move(values));
+    }
+    return rows;
+}
+
+std::int64_t SqliteConnection::execute(const std::string& sql, const SqlParams& params) {
+    sqlite3_stmt* stmt = _prepare(sql);
+    _StatementUse use(stmt);
+    for (size_t i = 0; i < params.size(); ++i) _bind(m_handle, stmt, int(i + 1), params[i]);
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) _throwFrom(m_handle, rc);
+    }
+    return sqlite3_changes64(m_handle);
+}
+
+std::int64_t SqliteConnection::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(m_handle);
+}
+
+void SqliteConnection::_begin() { execute("BEGIN IMMEDIATE"); }
+void SqliteConnection::_commit() { execute("COMMIT"); }
+void SqliteConnection::_rollback() noexcept {
+    if (!sqlite3_get_autocommit(m_handle)) sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// The thread that owns the connection and runs the queued jobs in order.
+class SqliteDatabase::Worker : public QThread {
+public:
+    Worker(QString path, SqliteOpenOptions options)
+        : m_path(std::move(path)), m_options(std::move(options)) {
+        m_opened.start();
+    }
+
+    QFuture<void> openedFuture() { return m_opened.future(); }
+
+    void enqueue(Job job) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+    }
+
+    void stop() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+    }
+
+protected:
+    void run() override {
+        ++_runningWorkers;
+        std::unique_ptr<SqliteConnection> connection;
+        std::exception_ptr openError;
+        try {
+            connection = _open();
+        } catch (...) {
+            openError = std::current_exception();
+            m_opened.setException(openError);
+        }
+        m_opened.finish();
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+                if (m_jobs.empty()) break;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job(connection.get(), openError);
+        }
+        connection.reset();
+        --_runningWorkers;
+    }
+
+private:
+    std::unique_ptr<SqliteConnection> _open() {
+        sqlite3* handle = nullptr;
+        const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &handle,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                           SQLITE_OPEN_NOMUTEX,
+                                       nullptr);
+        if (rc != SQLITE_OK) {
+            const int code = handle ? sqlite3_extended_errcode(handle) : rc;
+            const QString message =
+                QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+            sqlite3_close(handle);
+            throw DatabaseException(code, message);
+        }
+        auto connection = std::make_unique<SqliteConnection>(handle);
+        sqlite3_extended_result_codes(handle, 1);
+        sqlite3_busy_timeout(handle, 5000);
+        for (const QString& statement : m_options.configure) {
+            connection->execute(statement.toStdString());
+        }
+        connection->transaction([this](SqliteConnection& c) {
+            const auto rows = c.query("PRAGMA user_version");
+            const auto* version = rows.empty() ? nullptr : std::get_if<std::int64_t>(&rows[0].values()[0]);
+            if (version && *version != 0) return;
+            for (const QString& statement : m_options.create) c.execute(statement.toStdString());
+            // The version is the program's own constant; PRAGMA takes no parameters.
+            c.execute("PRAGMA user_version = " + std::to_string(m_options.version));
+        });
+        // Statements of the creation step are not used again.
+        connection->_closeStatements();
+        return connection;
+    }
+
+    QString m_path;
+    SqliteOpenOptions m_options;
+    QPromise<void> m_opened;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    bool m_stopping = false;
+};
+
+SqliteDatabase::SqliteDatabase(QString path, SqliteOpenOptions options)
+    : m_path(std::move(path)),
+      m_worker(std::make_unique<Worker>(m_path, std::move(options))) {
+    m_opened = m_worker->openedFuture();
+    m_worker->start();
+}
+
+SqliteDatabase::~SqliteDatabase() {
+    m_worker->stop();
+    m_worker->wait();
+}
+
+std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path,
+                                                     const SqliteOpenOptions& options) {
+    const QString key = QFileInfo(path).absoluteFilePath();
+    QMutexLocker lock(&_registryMutex);
+    auto& registry = _registry();
+    if (auto existing = registry.value(key).lock()) return existing;
+    std::shared_ptr<SqliteDatabase> database(new SqliteDatabase(path, options));
+    registry.insert(key, database);
+    return database;
+}
+
+void SqliteDatabase::_enqueue(Job job) { m_worker->enqueue(std::move(job)); }
+
+int SqliteDatabase::runningWorkers() { return _runningWorkers.load(); }

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <QFuture>
+#include <QPromise>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A value of a statement's parameter or result column.
+using SqlValue = std::variant<std::monostate, std::int64_t, double, QString, QByteArray>;
+using SqlParams = std::vector<SqlValue>;
+
+inline SqlValue sqlNull() { return std::monostate{}; }
+inline bool isNull(const SqlValue& v) { return std::holds_alternative<std::monostate>(v); }
+
+// One result row; values are looked up by column name.
+class SqlRow {
+public:
+    SqlRow(std::shared_ptr<const QStringList> columns, std::vector<SqlValue> values)
+        : m_columns(std::move(columns)), m_values(std::move(values)) {}
+    // The value of that column; NULL for a column the row does not have.
+    const SqlValue& operator[](QStringView column) const;
+    const QStringList& columns() const { return *m_columns; }
+    const std::vector<SqlValue>& values() const { return m_values; }
+
+private:
+    std::shared_ptr<const QStringList> m_columns;
+    std::vector<SqlValue> m_values;
+};
+
+// The open connection, used only on the database's worker thread.
+class SqliteConnection {
+public:
+    explicit SqliteConnection(sqlite3* handle) : m_handle(handle) {}
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Runs one statement with bound parameters and returns its rows.
+    std::vector<SqlRow> query(const std::string& sql, const SqlParams& params = {});
+    // Runs one statement with bound parameters; the number of rows it changed.
+    std::int64_t execute(const std::string& sql, const SqlParams& params = {});
+    std::int64_t lastInsertRowId() const;
+    // Runs `body` inside BEGIN IMMEDIATE ... COMMIT; any exception rolls back and passes on.
+    template <class F>
+    auto transaction(F&& body) {
+        _begin();
+        try {
+            if constexpr (std::is_void_v<std::invoke_result_t<F, SqliteConnection&>>) {
+                body(*this);
+                _commit();
+            } else {
+                auto result = body(*this);
+                _commit();
+                return result;
+            }
+        } catch (...) {
+            _rollback();
+            throw;
+        }
+    }
+    sqlite3* handle() const { return m_handle; }
+
+private:
+    sqlite3_stmt* _prepare(const std::string& sql);
+    void _begin();
+    void _commit();
+    void _rollback() noexcept;
+    void _closeStatements() noexcept;
+    friend class SqliteDatabase;
+
+    sqlite3* m_handle;
+    std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+};
+
+// How a database file is opened.
+struct SqliteOpenOptions {
+    int version = 1;                 // recorded in user_version after the creation step
+    QStringList configure;           // run at every opening, before anything else
+    QStringList create;              // run in one transaction when user_version is still 0
+};
+
+// A SQLite database whose statements all run, one at a time in the order issued, on the
+// database's own worker thread, which owns the connection. Destroying the object (the last
+// owner letting go) runs the queued work, closes the connection and joins the thread.
+class SqliteDatabase {
+public:
+    // The open database at `path`; opening the same path while it is open gives the same object.
+    // The opening itself runs on the worker; `opened()` reports how it went.
+    static std::shared_ptr<SqliteDatabase> open(const QString& path,
+                                                const SqliteOpenOptions& options);
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    // Finishes when the opening has completed; fails with its error.
+    QFuture<void> opened() const { return m_opened; }
+    const QString& path() const { return m_path; }
+
+    // Runs `job` on the worker with the connection; the future carries its result or error.
+    // A failed opening fails every job with the opening's error.
+    template <class F>
+    auto run(F job) -> QFuture<std::invoke_result_t<F, SqliteConnection&>> {
+        using R = std::invoke_result_t<F, SqliteConnection&>;
+        auto promise = std::make_shared<QPromise<R>>();
+        promise->start();
+        QFuture<R> future = promise->future();
+        _enqueue([promise, job = std::move(job)](SqliteConnection* connection,
+                                                 std::exception_ptr openError) mutable {
+            try {
+                if (openError) std::rethrow_exception(openError);
+                if constexpr (std::is_void_v<R>) {
+                    job(*connection);
+                } else {
+                    promise->addResult(job(*connection));
+                }
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        });
+        return future;
+    }
+
+    // Threads running workers now, across all databases (for shutdown checks).
+    static int runningWorkers();
+
+private:
+    class Worker;
+    using Job = std::function<void(SqliteConnection*, std::exception_ptr)>;
+    SqliteDatabase(QString path, SqliteOpenOptions options);
+    void _enqueue(Job job);
+
+    QString m_path;
+    std::unique_ptr<Worker> m_worker;
+    QFuture<void> m_opened;
+};

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "library/book_naming.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(SafeFileNameTest, CleaningTable) {
+    struct Case {
+        QString title, expected;
+    };
+    const Case cases[] = {
+        {"", "Untitled.fb2"},
+        {"   ", "Untitled.fb2"},
+        {"...", "Untitled.fb2"},
+        {"???", "___.fb2"},
+        {"a\\b/c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j.fb2"},
+        {QString("tab\there") + QChar(0x0A) + "line", "tab_here_line.fb2"},
+        {QString("bell") + QChar(0x07), "bell_.fb2"},
+        {"many    spaces", "many spaces.fb2"},
+        {QString("nbsp") + QChar(0x00A0) + QChar(0x3000) + "wide", "nbsp wide.fb2"},
+        {"   leading", "leading.fb2"},
+        {"ends . . .", "ends.fb2"},
+        {"CON", "CON_.fb2"},
+        {"con.txt", "con_.txt.fb2"},
+        {"Lpt9", "Lpt9_.fb2"},
+        {"com1.part", "com1_.part.fb2"},
+        {"console", "console.fb2"},
+        {"com10", "com10.fb2"},
+        // A hidden name would be skipped by the next rescan.
+        {".NET", "_NET.fb2"},
+        {"  .hack", "_hack.fb2"},
+        {"..dots", "_.dots.fb2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(safeFileName(c.title, "fb2"), c.expected) << c.title.toStdString();
+    EXPECT_EQ(safeFileName("Book", ".epub"), "Book.epub");
+    EXPECT_EQ(safeFileName("Book", ""), "Book");
+}
+
+TEST(SafeFileNameTest, LengthLimitNeverSplitsASurrogatePair) {
+    const QString longTitle(200, u'a');
+    const QString fb2 = safeFileName(longTitle, "fb2");
+    EXPECT_EQ(fb2.size(), 120);
+    EXPECT_TRUE(fb2.endsWith(QString(116, u'a') + ".fb2"));
+    const QString zipped = safeFileName(longTitle, "fb2.zip");
+    EXPECT_EQ(zipped, QString(112, u'a') + ".fb2.zip");
+
+    // U+1F600 at units 116-117: the high surrogate would be the last kept unit.
+    QString withPair = QString(115, u'b') + QString::fromUcs4(U"\U0001F600") + QString(50, u'c');
+    const QString cut = safeFileName(withPair, "fb2");
+    EXPECT_EQ(cut, QString(115, u'b') + ".fb2");
+    // A pair that fits whole stays.
+    withPair = QString(114, u'b') + QString::fromUcs4(U"\U0001F600") + QString(50, u'c');
+    EXPECT_EQ(safeFileName(withPair, "fb2"), withPair.left(116) + ".fb2");
+    // A name that becomes empty only when cut gives "_".
+    EXPECT_EQ(safeFileName(QString(130, u'x'), QString(125, u'e')), "_." + QString(125, u'e'));
+}
+
+TEST(SafeFolderNameTest, FallbackCutAndReserved) {
+    EXPECT_EQ(safeFolderName("  "), "_");
+    EXPECT_EQ(safeFolderName(".", "Untitled"), "Untitled");
+    EXPECT_EQ(safeFolderName("", "fallback?"), "fallback?");  // the fallback is taken as given
+    EXPECT_EQ(safeFolderName("aux"), "aux_");
+    EXPECT_EQ(safeFolderName("NUL.txt"), "NUL_.txt");
+    EXPECT_EQ(safeFolderName(".hack"), "_hack");
+    EXPECT_EQ(safeFolderName("Author: Name"), "Author_ Name");
+    const QString cut = safeFolderName(QString(119, u'a') + " " + QString(10, u'b'));
+    EXPECT_EQ(cut, QString(119, u'a'));  // cut at 120 leaves a trailing space, trimmed
+    const QString pair = safeFolderName(QString(119, u'a') + QString::fromUcs4(U"\U0001F600"));
+    EXPECT_EQ(pair, QString(119, u'a'));
+}
+
+TEST(NumberedFileNameTest, Variants) {
+    EXPECT_EQ(numberedFileName("Book.FB2", "fb2", 2), "Book (2).fb2");
+    EXPECT_EQ(numberedFileName("Book.fb2", ".fb2", 3), "Book (3).fb2");
+    EXPECT_EQ(numberedFileName("Book.epub", "fb2", 2), "Book.epub (2)");
+    EXPECT_EQ(numberedFileName("Book", "", 4), "Book (4)");
+    const QString full = QString(116, u'n') + ".fb2";
+    const QString numbered = numberedFileName(full, "fb2", 12);
+    EXPECT_LE(numbered.size(), 120);
+    EXPECT_EQ(numbered, QString(111, u'n') + " (12).fb2");
+    const QString noExt = numberedFileName(QString(120, u'n'), "fb2", 2);
+    EXPECT_EQ(noExt, QString(116, u'n') + " (2)");
+}
+
+TEST(SeriesNumberTest, Table) {
+    EXPECT_EQ(seriesNumber(0), "00");
+    EXPECT_EQ(seriesNumber(7), "07");
+    EXPECT_EQ(seriesNumber(12), "12");
+    EXPECT_EQ(seriesNumber(100), "100");
+    EXPECT_EQ(seriesNumber(-3), "-3");
+    EXPECT_EQ(seriesNumber(2.5), "2.5");
+    EXPECT_EQ(seriesNumber(0.25), "0.25");
+    EXPECT_EQ(seriesNumber(0.1 + 0.2), "0.30000000000000004");
+}
+
+TEST(BookRelativePathTest, Examples) {
+    const ImportDecision tides{"Ivo Brandt", QString("Tides"), 1.0};
+    EXPECT_EQ(bookRelativePath(tides, "The First Tide", "fb2"),
+              "Ivo Brandt/Tides/01. The First Tide.fb2");
+    EXPECT_EQ(bookRelativePath({"Ivo Brandt", std::nullopt, 1.0}, "The First Tide", "fb2"),
+              "Ivo Brandt/The First Tide.fb2");
+    EXPECT_EQ(bookRelativePath({"  ", std::nullopt, std::nullopt}, "T", "txt"),
+              "Unknown author/T.txt");
+    EXPECT_EQ(bookRelativePath({"Ivo Brandt", QString("Tides"), 2.5}, "The First Tide", "fb2"),
+              "Ivo Brandt/Tides/2.5. The First Tide.fb2");
+    EXPECT_EQ(bookRelativePath({"A", QString("   "), 3.0}, "T", "fb2"), "A/T.fb2");
+    EXPECT_EQ(bookRelativePath({"A", QString("."), 3.0}, "T", "fb2"), "A/Untitled/03. T.fb2");
+    EXPECT_EQ(bookRelativePath({"A", QString("S"), std::nullopt}, "", "fb2"), "A/S/Untitled.fb2");
+    EXPECT_EQ(bookRelativePath({".hack", QString(".NET"), std::nullopt}, ".T", "fb2"),
+              "_hack/_NET/_T.fb2");
+}
+
+TEST(BookRelativePathTest, PlaceholdersFollowTheLanguageAtTheTime) {
+    const ImportDecision blank{"", std::nullopt, std::nullopt};
+    EXPECT_EQ(bookRelativePath(blank, "", "fb2"), "Unknown author/Untitled.fb2");
+    testing_support::useLanguage(Language::ru);
+    EXPECT_EQ(bookRelativePath(blank, "", "fb2"), "Без автора/Без названия.fb2");
+    testing_support::useLanguage(Language::de);
+    EXPECT_EQ(bookRelativePath(blank, "", "fb2"), "Unbekannter Autor/Ohne Titel.fb2");
+    testing_support::useLanguage(Language::zh);
+    EXPECT_EQ(bookRelativePath(blank, "", "fb2"), "佚名/无标题.fb2");
+}
+
+TEST(ImportDecisionTest, Normalized) {
+    const ImportDecision d = ImportDecision{"  Ivo  ", QString("  "), 2.0}.normalized();
+    EXPECT_EQ(d, (ImportDecision{"Ivo", std::nullopt, std::nullopt}));
+    EXPECT_EQ((ImportDecision{"", QString(" S "), 2.0}.normalized()),
+              (ImportDecision{"Unknown author", QString("S"), 2.0}));
+}
+
+TEST(ExtensionForTest, Table) {
+    struct Case {
+        QString name;
+        BookFormat format;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"Book.HTM", BookFormat::html, "htm"},
+        {"Book.xhtml", BookFormat::html, "xhtml"},
+        {"book.zip", BookFormat::epub, "epub"},
+        {"book", BookFormat::epub, "epub"},
+        {".txt", BookFormat::txt, "txt"},
+        {".fb2", BookFormat::txt, "txt"},
+        {"Book.fb2.zip", BookFormat::fb2zip, "fb2.zip"},
+        {"Book.FBZ", BookFormat::fb2zip, "fbz"},
+        {"Book.zip", BookFormat::fb2zip, "fb2.zip"},
+        {"dir.fbz/Book.zip", BookFormat::fb2zip, "fb2.zip"},
+        {"C:\\x.y\\Book.DOCX", BookFormat::docx, "docx"},
+        {"Book.txt", BookFormat::rtf, "rtf"},
+        {"scan.PDF", BookFormat::pdf, "pdf"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(extensionFor(c.name, c.format), c.expected) << c.name.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "library/file_system.h"
+#include "library/file_system_error.h"
+
+namespace {
+
+void _write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+template <class F>
+std::error_code _codeOf(F&& f) {
+    try {
+        f();
+    } catch (const FileSystemException& e) {
+        return e.code();
+    }
+    return {};
+}
+
+TEST(FileSystemTest, ExclusiveCreationClaimsANameOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Book.fb2");
+    EXPECT_TRUE(fileops::createExclusive(path));
+    EXPECT_FALSE(fileops::createExclusive(path));
+    EXPECT_EQ(fileops::fileSize(path), 0);
+    EXPECT_EQ(_codeOf([&] { fileops::createExclusive(dir.filePath("missing/Book.fb2")); }),
+              std::errc::no_such_file_or_directory);
+}
+
+TEST(FileSystemTest, RenameNeverReplacesUnlessAsked) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a"), b = dir.filePath("b");
+    _write(a, "A");
+    _write(b, "B");
+    EXPECT_EQ(_codeOf([&] { fileops::renameNoReplace(a, b); }), std::errc::file_exists);
+    EXPECT_EQ(fileops::readFile(b), "B");
+    EXPECT_TRUE(fileops::exists(a));
+    fileops::renameReplace(a, b);
+    EXPECT_EQ(fileops::readFile(b), "A");
+    EXPECT_FALSE(fileops::exists(a));
+    fileops::renameNoReplace(b, a);
+    EXPECT_EQ(fileops::readFile(a), "A");
+    EXPECT_EQ(_codeOf([&] { fileops::renameNoReplace(b, dir.filePath("c")); }),
+              std::errc::no_such_file_or_directory);
+}
+
+TEST(FileSystemTest, DurableWriteAndCopy) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("copy.json");
+    QByteArray big(300'000, 'x');
+    big[299'999] = 'y';
+    fileops::writeFileDurable(path, big);
+    EXPECT_EQ(fileops::readFile(path), big);
+    fileops::writeFileDurable(path, "short");
+    EXPECT_EQ(fileops::readFile(path), "short");
+    fileops::copyFileDurable(path, dir.filePath("copy2"));
+    EXPECT_EQ(fileops::readFile(dir.filePath("copy2")), "short");
+    fileops::syncDirectory(dir.path());
+    try {
+        fileops::readFile(dir.filePath("none"));
+        FAIL();
+    } catch (const FileSystemException& e) {
+        EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory);
+        EXPECT_EQ(e.path(), dir.filePath("none"));
+        EXPECT_EQ(e.operation(), "read");
+    }
+}
+
+TEST(FileSystemTest, RemovalAndFolders) {
+    QTemporaryDir dir;
+    const QString sub = dir.filePath("a/b/c");
+    fileops::createDirectories(sub);
+    EXPECT_TRUE(fileops::isDirectory(sub));
+    fileops::createDirectories(sub);  // existing is fine
+    _write(dir.filePath("a/b/f"), "x");
+    EXPECT_FALSE(fileops::removeEmptyDirectory(dir.filePath("a/b")));
+    EXPECT_TRUE(fileops::removeEmptyDirectory(sub));
+    EXPECT_FALSE(fileops::removeEmptyDirectory(sub));
+    EXPECT_TRUE(fileops::remove(dir.filePath("a/b/f")));
+    EXPECT_FALSE(fileops::remove(dir.filePath("a/b/f")));
+    _write(dir.filePath("file"), "x");
+    EXPECT_NE(_codeOf([&] { fileops::createDirectories(dir.filePath("file/sub")); }),
+              std::error_code());
+}
+
+TEST(FileSystemTest, ListingsSkipLinksAndReportUnreadableFolders) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("Author/Series");
+    QDir(dir.path()).mkpath(".hidden");
+    QDir(dir.path()).mkpath("Locked/inner");
+    _write(dir.filePath("Author/Series/01. Book.fb2"), "x");
+    _write(dir.filePath("Author/Book.epub"), "x");
+    _write(dir.filePath("Locked/inner/secret.txt"), "x");
+    ASSERT_EQ(::symlink(dir.filePath("Author").toUtf8().constData(),
+                        dir.filePath("Link").toUtf8().constData()),
+              0);
+    QStringList subfolders = fileops::subfolderNames(dir.path());
+    subfolders.sort();
+    EXPECT_EQ(subfolders, (QStringList{".hidden", "Author", "Locked"}));
+    EXPECT_TRUE(fileops::subfolderNames(dir.filePath("missing")).isEmpty());
+
+    const bool root = ::geteuid() == 0;  // root reads every folder
+    ::chmod(dir.filePath("Locked").toUtf8().constData(), 0);
+    const fileops::DirectoryListing listing = fileops::listFilesRecursive(dir.path());
+    ::chmod(dir.filePath("Locked").toUtf8().constData(), 0755);
+    QStringList files = listing.files;
+    files.sort();
+    QStringList expected{dir.filePath("Author/Book.epub"), dir.filePath("Author/Series/01. Book.fb2")};
+    if (root) expected.append(dir.filePath("Locked/inner/secret.txt"));
+    EXPECT_EQ(files, expected);
+    if (!root) {
+        EXPECT_EQ(listing.unreadableFolders, QStringList{dir.filePath("Locked")});
+    }
+    EXPECT_NE(_codeOf([&] { fileops::listFilesRecursive(dir.filePath("missing")); }),
+              std::error_code());
+}
+
+}  // namespace

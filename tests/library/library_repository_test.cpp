@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <sqlite3.h>
+
+#include "library/database_exception.h"
+#include "library/sqlite_database.h"
+#include "library_test_support.h"
+
+using namespace library_test;
+
+namespace {
+
+// A second connection to the database file, for checks from outside the repository.
+class RawDb {
+public:
+    explicit RawDb(const QString& path) {
+        EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &m_db), SQLITE_OK);
+    }
+    ~RawDb() { sqlite3_close(m_db); }
+    void exec(const char* sql) {
+        char* error = nullptr;
+        ASSERT_EQ(sqlite3_exec(m_db, sql, nullptr, nullptr, &error), SQLITE_OK) << error;
+    }
+    // The first column of every row, as text.
+    QStringList column(const char* sql) {
+        QStringList out;
+        sqlite3_stmt* stmt = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr), SQLITE_OK) << sql;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* text = sqlite3_column_text(stmt, 0);
+            out << (text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : "NULL");
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+TEST(BookDatabaseTest, SchemaTablesIndexesAndVersion) {
+    Library lib;
+    EXPECT_EQ(await(lib.repo->bookCount()), 0);
+    RawDb raw(lib.databaseFile());
+    EXPECT_EQ(raw.column("PRAGMA user_version"), QStringList{"1"});
+    EXPECT_EQ(raw.column("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
+                         "ORDER BY rowid"),
+              (QStringList{"books", "books_hash", "books_opened", "bookmarks", "bookmarks_book"}));
+    EXPECT_EQ(raw.column("SELECT name FROM pragma_table_info('books')"),
+              (QStringList{"id", "path", "format", "title", "author", "series", "series_index",
+                           "size_bytes", "hash", "status", "added_at", "last_opened_at",
+                           "progress", "position", "pdf_page", "cover_thumb_path", "annotation",
+                           "reading_seconds", "start_progress", "search_key", "sort_key"}));
+    EXPECT_EQ(raw.column("SELECT name FROM pragma_table_info('bookmarks')"),
+              (QStringList{"id", "book_id", "position", "pdf_page", "excerpt", "note",
+                           "created_at"}));
+    EXPECT_EQ(raw.column("SELECT \"table\" || ':' || on_delete FROM "
+                         "pragma_foreign_key_list('bookmarks')"),
+              QStringList{"books:CASCADE"});
+    EXPECT_EQ(raw.column("SELECT name FROM pragma_index_info('books_hash')"), QStringList{"hash"});
+    EXPECT_EQ(raw.column("SELECT name FROM pragma_index_info('books_opened')"),
+              QStringList{"last_opened_at"});
+    EXPECT_EQ(raw.column("SELECT name FROM pragma_index_info('bookmarks_book')"),
+              QStringList{"book_id"});
+    EXPECT_EQ(raw.column("PRAGMA journal_mode"), QStringList{"wal"});
+}
+
+TEST(BookDatabaseTest, StoredValuesAreReadTolerantly) {
+    Library lib;
+    const BookRecord added = lib.add("Tide");
+    {
+        RawDb raw(lib.databaseFile());
+        raw.exec("UPDATE books SET format = 'mobi', status = 'paused', position = '{', "
+                 "last_opened_at = 'yesterday', progress = 0.3, start_progress = NULL, "
+                 "series_index = 2, pdf_page = 'x'");
+    }
+    const auto record = await(lib.repo->byId(added.id));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->format, BookFormat::txt);
+    EXPECT_EQ(record->status, BookStatus::unread);
+    EXPECT_FALSE(record->position);
+    EXPECT_FALSE(record->lastOpenedAt);
+    EXPECT_DOUBLE_EQ(record->startProgress, 0.3);
+    EXPECT_EQ(record->seriesIndex, 2.0);
+    EXPECT_FALSE(record->pdfPage);
+
+    for (const char* position : {"'[1,2]'", "'{\"b\":-1}'", "'{\"b\":\"3\"}'", "42"}) {
+        RawDb raw(lib.databaseFile());
+        raw.exec(("UPDATE books SET position = " + std::string(position)).c_str());
+        EXPECT_FALSE(await(lib.repo->byId(added.id))->position) << position;
+    }
+    RawDb(lib.databaseFile()).exec("UPDATE books SET position = '{\"b\":3,\"c\":7}'");
+    EXPECT_EQ(await(lib.repo->byId(added.id))->position, (ReadingPosition{3, 7}));
+}
+
+TEST(BookDatabaseTest, MistypedRequiredColumnFailsTheRead) {
+    Library lib;
+    const BookRecord added = lib.add("Tide");
+    RawDb(lib.databaseFile()).exec("UPDATE books SET added_at = 'soon'");
+    EXPECT_THROW(await(lib.repo->byId(added.id)), FormatException);
+}
+
+TEST(BookDatabaseTest, DatesRoundTripAsLocalMilliseconds) {
+    Library lib;
+    const BookRecord added = lib.add("Tide");
+    EXPECT_EQ(added.addedAt.timeSpec(), Qt::LocalTime);
+    EXPECT_LE(qAbs(added.addedAt.msecsTo(QDateTime::currentDateTime())), 60'000);
+    Bookmark b;
+    b.bookId = added.id;
+    b.excerpt = "x";
+    b.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123);
+    await(lib.repo->addBookmark(b));
+    EXPECT_EQ(await(lib.repo->bookmarks(added.id)).value(0).createdAt, b.createdAt);
+}
+
+TEST(BookDatabaseTest, FailedSchemaCreationRollsBackAndStaysFailedUntilClose) {
+    Library lib;
+    QDir().mkpath(lib.environment->appSupportDir());
+    {
+        // An object in the way of the last creation statement.
+        RawDb raw(lib.databaseFile());
+        raw.exec("CREATE VIEW bookmarks_book AS SELECT 1");
+    }
+    EXPECT_THROW(await(lib.repo->bookCount()), DatabaseException);
+    {
+        RawDb raw(lib.databaseFile());
+        EXPECT_EQ(raw.column("SELECT name FROM sqlite_master ORDER BY rowid"),
+                  QStringList{"bookmarks_book"});
+        EXPECT_EQ(raw.column("PRAGMA user_version"), QStringList{"0"});
+        raw.exec("DROP VIEW bookmarks_book");
+    }
+    // The failed opening is kept: no new attempt until close.
+    EXPECT_THROW(await(lib.repo->bookCount()), DatabaseException);
+    EXPECT_THROW(await(lib.repo->close()), DatabaseException);
+    EXPECT_EQ(await(lib.repo->bookCount()), 0);
+    EXPECT_EQ(RawDb(lib.databaseFile()).column("PRAGMA user_version"), QStringList{"1"});
+}
+
+TEST(BookDatabaseTest, OperationsBeforeTheOpeningShareIt) {
+    Library lib;
+    auto first = lib.repo->bookCount();
+    auto second = lib.repo->statusCounts();
+    EXPECT_EQ(SqliteDatabase::runningWorkers() <= 1, true);
+    EXPECT_EQ(await(std::move(first)), 0);
+    EXPECT_EQ(await(std::move(second)).size(), 4u);
+    EXPECT_EQ(SqliteDatabase::runningWorkers(), 1);
+}
+
+TEST(BookDatabaseTest, CloseJoinsTheWorkerAndReopensWithTheSameData) {
+    Library lib;
+    const BookRecord added = lib.add("Tide");
+    EXPECT_EQ(SqliteDatabase::runningWorkers(), 1);
+    await(lib.repo->close());
+    EXPECT_EQ(SqliteDatabase::runningWorkers(), 0);
+    const auto again = await(lib.repo->byId(added.id));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, added);
+    await(lib.repo->close());
+    await(lib.repo->close());  // closing a closed repository does nothing
+    EXPECT_EQ(SqliteDatabase::runningWorkers(), 0);
+}
+
+TEST(BookDatabaseTest, ForeignKeysAreOn) {
+    Library lib;
+    Bookmark orphan;
+    orphan.bookId = 999;
+    orphan.excerpt = "x";
+    orphan.createdAt = QDateTime::currentDateTime();
+    try {
+        await(lib.repo->addBookmark(orphan));
+        FAIL() << "a bookmark of a missing book was stored";
+    } catch (const DatabaseException& e) {
+        EXPECT_EQ(e.code(), SQLITE_CONSTRAINT_FOREIGNKEY);
+    }
+    EXPECT_EQ(lib.events, 0);
+}
+
+TEST(BookDatabaseTest, ValuesNeverBecomeSql) {
+    Library lib;
+    const QString title = "x'); DROP TABLE books; --";
+    const BookRecord added = lib.add(title, "O'Brien");
+    EXPECT_EQ(added.title, title);
+    EXPECT_EQ(await(lib.repo->all({.query = "'); drop"})).size(), 1);
+    EXPECT_EQ(await(lib.repo->byAuthor("O'Brien")).size(), 1);
+    EXPECT_EQ(await(lib.repo->bookCount()), 1);
+}
+
+TEST(BookDatabaseTest, UnreadableDatabaseFolderFailsTheOperation) {
+    Library lib;
+    QDir().mkpath(lib.dir.path());
+    QFile blocker(lib.dir.path() + "/Support");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
+    blocker.close();
+    EXPECT_ANY_THROW(await(lib.repo->bookCount()));
+    EXPECT_EQ(SqliteDatabase::runningWorkers(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QDir>
+#include <QEventLoop>
+#include <QHash>
+#include <QTemporaryDir>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "library/library_paths.h"
+#include "library/library_repository.h"
+
+namespace library_test {
+
+// Runs the event loop until the task is done; its exception is rethrown here.
+template <class T>
+T await(QCoro::Task<T>&& task) {
+    std::exception_ptr error;
+    std::optional<T> result;
+    bool done = false;
+    QEventLoop loop;
+    auto runner = [&]() -> QCoro::Task<void> {
+        try {
+            result.emplace(co_await std::move(task));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner();
+    if (!done) loop.exec();
+    if (error) std::rethrow_exception(error);
+    return std::move(*result);
+}
+
+inline void await(QCoro::Task<void>&& task) {
+    std::exception_ptr error;
+    bool done = false;
+    QEventLoop loop;
+    auto runner = [&]() -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner();
+    if (!done) loop.exec();
+    if (error) std::rethrow_exception(error);
+}
+
+// Folders and preferences inside one temporary folder.
+class TestEnvironment final : public LibraryEnvironment {
+public:
+    explicit TestEnvironment(const QString& base) : m_base(base) {}
+    QString documentsDir() const override { return m_base + QStringLiteral("/Documents"); }
+    QString appSupportDir() const override { return m_base + QStringLiteral("/Support"); }
+    std::optional<QString> preference(const QString& key) const override {
+        if (!m_prefs.contains(key)) return std::nullopt;
+        return m_prefs.value(key);
+    }
+    void setPreference(const QString& key, const QString& value) override {
+        m_prefs.insert(key, value);
+    }
+
+private:
+    QString m_base;
+    QHash<QString, QString> m_prefs;
+};
+
+// A repository over a database in a temporary folder; counts change events.
+struct Library {
+    QTemporaryDir dir;
+    std::shared_ptr<TestEnvironment> environment =
+        std::make_shared<TestEnvironment>(dir.path());
+    std::shared_ptr<LibraryPaths> paths = std::make_shared<LibraryPaths>(environment);
+    std::unique_ptr<LibraryRepository> repo;
+    int events = 0;
+
+    Library() {
+        auto p = paths;
+        repo = std::make_unique<LibraryRepository>([p] { return p->databasePath(); }, paths);
+        QObject::connect(repo.get(), &LibraryRepository::changed, [this] { ++events; });
+    }
+    ~Library() {
+        if (repo) {
+            try {
+                await(repo->close());
+            } catch (...) {
+            }
+        }
+    }
+    QString databaseFile() const { return environment->appSupportDir() + "/library.db"; }
+    QString root() const { return environment->documentsDir() + "/LunokaReader"; }
+
+    // A book with distinct path and hash derived from the title.
+    BookRecord add(const QString& title, const QString& author = QStringLiteral("Ivo Brandt"),
+                   std::optional<QString> series = std::nullopt,
+                   std::optional<double> index = std::nullopt) {
+        NewBook book;
+        book.path = dir.path() + "/books/" + title + ".fb2";
+        book.format = BookFormat::fb2;
+        book.title = title;
+        book.author = author;
+        book.series = series;
+        book.seriesIndex = index;
+        book.sizeBytes = 1000;
+        book.hash = QString::number(qHash(title), 16).rightJustified(40, u'0');
+        return await(repo->insertBook(book));
+    }
+};
+
+}  // namespace library_test
