@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QStringList>
 
 #include "formats/book_parse_exception.h"
@@ -308,4 +309,11 @@ TEST(RtfParserTest, GarbageNeverBreaksTheReader) {
             EXPECT_EQ(e.message(), QStringLiteral("No text found in the RTF file")) << rtf.constData();
         }
     }
+}
+
+TEST(RtfParserTest, ParsesOnSeveralThreadsAlike) {
+    const QByteArray rtf = "{\\rtf1\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 \\'ec\\'e8\\'f0\\par x}";
+    QList<QFuture<QStringList>> runs;
+    for (int i = 0; i < 8; ++i) runs << QtConcurrent::run([rtf] { return parsed(rtf); });
+    for (QFuture<QStringList>& f : runs) EXPECT_EQ(f.result(), (QStringList{QStringLiteral("Привет мир"), "x"}));
 }
