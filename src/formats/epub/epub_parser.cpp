@@ -34,16 +34,53 @@ bool _isHtmlItem(const EpubItem& item) {
            path.endsWith(QLatin1String(".htm"));
 }
 
-bool _looksLikeNoteMark(const QString& text) {
+bool _mayBeInMark(char16_t c) {
+    return (c >= u'0' && c <= u'9') || c == u'[' || c == u']' || c == u'(' || c == u')' || c == u'*' ||
+           c == u'\u2020' || c == u'\u2021' || isTrimSpace(c);
+}
+
+// Whether the element's trimmed plain text is a note mark: "12", "[3]", "(4)", "*", "†".
+bool _looksLikeNoteMark(const HNode& element) {
     static const QRegularExpression re(
         QStringLiteral("^[\\[\\(]?[0-9]{1,3}[\\]\\)]?\\z|^[*\u2020\u2021]+\\z"));
+    QString text;
+    for (const HNode* n = element.firstChild(); n;) {
+        if (n->isText()) {
+            // Any other character rules the mark out: stop before reading further.
+            for (const QChar c : n->text())
+                if (!_mayBeInMark(c.unicode())) return false;
+            text += n->text();
+        }
+        if (n->firstChild()) {
+            n = n->firstChild();
+            continue;
+        }
+        while (n != &element && !n->nextSibling()) n = n->parent();
+        n = n == &element ? nullptr : n->nextSibling();
+    }
     return re.match(trimText(text)).hasMatch();
 }
 
-bool _hasSupAncestor(const HNode& element) {
-    for (const HNode* p = element.parent(); p; p = p->parent())
-        if (p->tag() == u"sup") return true;
-    return false;
+// Visits every element below `root` in document order, with whether a "sup" encloses it.
+template <typename Visit>
+void _walkElements(const HNode& root, Visit&& visit) {
+    const HNode* node = root.firstChild();
+    int sups = 0;
+    while (node) {
+        if (node->isElement()) {
+            visit(*node, sups > 0);
+            if (node->firstChild()) {
+                if (node->tag() == u"sup") ++sups;
+                node = node->firstChild();
+                continue;
+            }
+        }
+        while (node != &root && !node->nextSibling()) {
+            node = node->parent();
+            if (node != &root && node->tag() == u"sup") --sups;
+        }
+        node = node == &root ? nullptr : node->nextSibling();
+    }
 }
 
 // Recorded uncompressed sizes by normalised entry name, as the archive's directory gives them.
@@ -211,8 +248,20 @@ void _Parser::_findNotes() {
         QStringLiteral("doc-footnotes"), QStringLiteral("doc-endnotes"), QStringLiteral("doc-rearnotes")};
     for (const _SpineDoc& doc : m_docs) {
         const QString& path = doc.item.path;
-        for (const HNode& e : doc.tree.root().descendants()) {
-            if (e.isRoot()) continue;
+        const HNode& root = doc.tree.root();
+        // Elements with an li or aside below them, found bottom-up once.
+        QSet<const HNode*> withItems;
+        for (const HNode& e : root.descendants()) {
+            if (e.tag() != u"li" && e.tag() != u"aside") continue;
+            for (const HNode* p = e.parent(); p && !p->isRoot() && !withItems.contains(p); p = p->parent())
+                withItems.insert(p);
+        }
+        // Last element of the container whose li and aside items were taken: a container
+        // inside it has no item that is not registered already.
+        const HNode* coverEnd = nullptr;
+        _walkElements(root, [&](const HNode& e, bool underSup) {
+            const bool covered = coverEnd != nullptr;
+            if (&e == coverEnd) coverEnd = nullptr;
             bool single = false, container = false, noteRef = false;
             for (const QString& token : epubTypes(e)) {
                 single = single || singles.contains(token);
@@ -222,24 +271,28 @@ void _Parser::_findNotes() {
             if (single) _addNote(path, e);
             if (container) {
                 m_containers.insert(&e);
-                QList<const HNode*> items;
-                for (const HNode& d : e.descendants())
-                    if (&d != &e && (d.tag() == u"li" || d.tag() == u"aside")) items.append(&d);
-                if (items.isEmpty())
+                if (!withItems.contains(&e)) {
                     for (const HNode& c : e.children())
-                        if (c.isElement()) items.append(&c);
-                for (const HNode* item : std::as_const(items)) _addNote(path, *item);
+                        if (c.isElement()) _addNote(path, c);
+                } else if (!covered) {
+                    const HNode* last = &e;
+                    for (const HNode& d : e.descendants()) {
+                        last = &d;
+                        if (&d != &e && (d.tag() == u"li" || d.tag() == u"aside")) _addNote(path, d);
+                    }
+                    coverEnd = last;
+                }
             }
-            if (e.tag() != u"a") continue;
+            if (e.tag() != u"a") return;
             const QString* href = e.attr(u"href");
-            if (!href) continue;
+            if (!href) return;
             const std::optional<EpubTarget> target = resolveEpubLink(path, *href);
             const HNode* marked = target ? _element(*target) : nullptr;
-            if (!marked) continue;
+            if (!marked) return;
             if (noteRef || marked->tag() == u"aside" ||
-                (target->path != path && (_looksLikeNoteMark(e.plainText()) || _hasSupAncestor(e))))
+                (target->path != path && (underSup || _looksLikeNoteMark(e))))
                 _addNote(target->path, *marked);
-        }
+        });
     }
 }
 

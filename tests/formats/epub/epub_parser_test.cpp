@@ -163,6 +163,18 @@ TEST(EpubParser, NotesByRolesAndContainers) {
     EXPECT_EQ(linkOf(doc.blocks(), "c"), "OEBPS/notes.xhtml#r1");
 }
 
+TEST(EpubParser, NestedContainers) {
+    const QByteArray c1 = xhtml(
+        "<p>Body</p><section epub:type=\"footnotes\"><ol><li id=\"a\">A</li></ol>"
+        "<div epub:type=\"endnotes\"><p id=\"b\">B</p><p>no id</p></div>"
+        "<div epub:type=\"endnotes\"><ol><li id=\"c\">C</li></ol></div></section>"
+        "<div role=\"doc-footnotes\"><aside id=\"d\">D</aside></div><p>End</p>");
+    const BookDocument doc = parse(book({{"c1", "c1.xhtml", c1}}));
+    EXPECT_EQ(doc.notes().keys(),
+              QStringList({"OEBPS/c1.xhtml#a", "OEBPS/c1.xhtml#b", "OEBPS/c1.xhtml#c", "OEBPS/c1.xhtml#d"}));
+    EXPECT_EQ(texts(doc.blocks()), QStringList({"Body", "End"}));
+}
+
 TEST(EpubParser, PlainLinksBecomeNotesByTheirLook) {
     struct Case {
         const char* what;
