@@ -1,16 +1,18 @@
 #include "library/shelf_auto_save.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QPointer>
 #include <QPromise>
-#include <qcoro/qcorofuture.h>
 
 #include "library/library_repository.h"
 #include "library/shelf_backup.h"
 
-ShelfAutoSave::ShelfAutoSave(std::shared_ptr<ShelfBackup> backup,
-                             SettingsSnapshot settingsSnapshot, std::chrono::milliseconds delay,
-                             QObject* parent)
-    : QObject(parent), m_backup(std::move(backup)), m_settingsSnapshot(std::move(settingsSnapshot)) {
+ShelfAutoSave::ShelfAutoSave(std::shared_ptr<ShelfBackup> backup, SettingsSnapshot settingsSnapshot,
+                             std::chrono::milliseconds delay, QObject* parent)
+    : QObject(parent),
+      m_backup(std::move(backup)),
+      m_settingsSnapshot(std::move(settingsSnapshot)) {
     m_timer.setSingleShot(true);
     m_timer.setInterval(delay);
     // Nobody waits for the write the timer starts.

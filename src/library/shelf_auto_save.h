@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QFuture>
 #include <QMetaObject>
 #include <QObject>
@@ -7,10 +9,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
-
 #include <nlohmann/json.hpp>
-#include <qcoro/qcorotask.h>
+#include <optional>
 
 class LibraryRepository;
 class ShelfBackup;

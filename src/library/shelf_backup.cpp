@@ -1,11 +1,12 @@
 #include "library/shelf_backup.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QDir>
 #include <QFuture>
 #include <QHash>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
-#include <qcoro/qcorofuture.h>
 
 #include "core/model/reading_position.h"
 #include "l10n/l10n.h"
@@ -32,18 +33,18 @@ struct _Key {
 };
 
 constexpr _Key _kBookKeys[] = {
-    {"hash", _Column::text},          {"title", _Column::text},
-    {"author", _Column::text},        {"series", _Column::text},
-    {"series_index", _Column::real},  {"status", _Column::text},
-    {"added_at", _Column::integer},   {"last_opened_at", _Column::integer},
-    {"progress", _Column::real},      {"position", _Column::text},
-    {"pdf_page", _Column::integer},   {"reading_seconds", _Column::integer},
+    {"hash", _Column::text},           {"title", _Column::text},
+    {"author", _Column::text},         {"series", _Column::text},
+    {"series_index", _Column::real},   {"status", _Column::text},
+    {"added_at", _Column::integer},    {"last_opened_at", _Column::integer},
+    {"progress", _Column::real},       {"position", _Column::text},
+    {"pdf_page", _Column::integer},    {"reading_seconds", _Column::integer},
     {"start_progress", _Column::real},
 };
 
 constexpr _Key _kBookmarkKeys[] = {
-    {"hash", _Column::text},     {"position", _Column::text},   {"pdf_page", _Column::integer},
-    {"excerpt", _Column::text},  {"note", _Column::text},       {"created_at", _Column::integer},
+    {"hash", _Column::text},    {"position", _Column::text}, {"pdf_page", _Column::integer},
+    {"excerpt", _Column::text}, {"note", _Column::text},     {"created_at", _Column::integer},
 };
 
 // The row with exactly the copy's keys in the copy's order; a whole number stored in a real
@@ -73,28 +74,47 @@ QString _copyPath(const QString& root) { return QDir(root).filePath(kShelfCopyFi
     throw FormatException(msg::notShelfCopy(l, kShelfCopyFileName, l.text(msg::saveShelfToFile)));
 }
 
-struct _TooDeep {};
+// Whether arrays and objects nest deeper than the limit (strings skipped); the JSON reader
+// itself is not recursive, but copying or destroying its values is.
+bool _nestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > _kMaxJsonDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
 
 Json _parseJson(const std::string& text) {
-    const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t, Json&) {
-        if (depth > _kMaxJsonDepth) throw _TooDeep{};
-        return true;
-    };
+    if (_nestsTooDeep(text)) _notShelfCopy();
     try {
-        return Json::parse(text, limitDepth);
+        return Json::parse(text);
     } catch (const Json::parse_error&) {
-        _notShelfCopy();
-    } catch (const _TooDeep&) {
         _notShelfCopy();
     }
 }
 
-std::vector<Json> _objectRows(const Json& root, const char* key) {
+// The elements that are objects, moved out of the array under `key`.
+std::vector<Json> _objectRows(Json& root, const char* key) {
     std::vector<Json> rows;
     const auto it = root.find(key);
     if (it == root.end() || !it->is_array()) return rows;
-    for (const Json& element : *it) {
-        if (element.is_object()) rows.push_back(element);
+    rows.reserve(it->size());
+    for (Json& element : *it) {
+        if (element.is_object()) rows.push_back(std::move(element));
     }
     return rows;
 }
@@ -144,20 +164,15 @@ std::exception_ptr _writeCopy(const QString& root, const QByteArray& bytes) {
     }
 }
 
-struct _Read {
-    std::optional<QByteArray> bytes;
-    std::exception_ptr error;
-};
-
-_Read _readCopy(const QString& root) {
-    _Read read;
+// The copy in the root, read and parsed; none when it is absent or unusable.
+std::optional<ShelfBackupData> _readCopy(const QString& root) {
     try {
         const QString path = _copyPath(root);
-        if (fileops::isFile(path)) read.bytes = fileops::readFile(path);
+        if (!fileops::isFile(path)) return std::nullopt;
+        return ShelfBackup::parse(fileops::readFile(path));
     } catch (...) {
-        read.error = std::current_exception();
+        return std::nullopt;
     }
-    return read;
 }
 
 }  // namespace
@@ -217,10 +232,10 @@ QCoro::Task<bool> ShelfBackup::saveToLibrary(std::optional<nlohmann::ordered_jso
 QCoro::Task<std::optional<ShelfBackupData>> ShelfBackup::findInLibrary() {
     try {
         const QString root = co_await m_paths->root(false);
-        QFuture<_Read> reading = QtConcurrent::run([root] { return _readCopy(root); });
-        const _Read read = co_await reading;
-        if (read.error || !read.bytes) co_return std::nullopt;
-        co_return parse(*read.bytes);
+        // A large copy takes a while to parse: off the UI thread.
+        QFuture<std::optional<ShelfBackupData>> reading =
+            QtConcurrent::run([root] { return _readCopy(root); });
+        co_return co_await reading;
     } catch (...) {
         co_return std::nullopt;
     }
@@ -228,7 +243,9 @@ QCoro::Task<std::optional<ShelfBackupData>> ShelfBackup::findInLibrary() {
 
 ShelfBackupData ShelfBackup::parse(const QByteArray& bytes) {
     // Malformed UTF-8 becomes U+FFFD before the JSON reader sees it.
-    const Json root = _parseJson(QString::fromUtf8(bytes).toStdString());
+    Json root =
+        _parseJson(bytes.isValidUtf8() ? std::string(bytes.constData(), std::size_t(bytes.size()))
+                                       : QString::fromUtf8(bytes).toStdString());
     if (!root.is_object()) _notShelfCopy();
     const auto kind = root.find("kind");
     if (kind == root.end() || !kind->is_string() || kind->get<std::string>() != _kKind) {
@@ -242,7 +259,7 @@ ShelfBackupData ShelfBackup::parse(const QByteArray& bytes) {
     data.books = _objectRows(root, "books");
     data.bookmarks = _objectRows(root, "bookmarks");
     const auto settings = root.find("settings");
-    if (settings != root.end() && settings->is_object()) data.settings = *settings;
+    if (settings != root.end() && settings->is_object()) data.settings = std::move(*settings);
     return data;
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <qcoro/qcorotask.h>
 
 class LibraryPaths;
 class LibraryRepository;
@@ -44,8 +44,7 @@ public:
     using Clock = std::function<QDateTime()>;
 
     // `now` gives the local time written as "savedAt"; the current time by default.
-    ShelfBackup(LibraryRepository& repository, std::shared_ptr<LibraryPaths> paths,
-                Clock now = {});
+    ShelfBackup(LibraryRepository& repository, std::shared_ptr<LibraryPaths> paths, Clock now = {});
 
     // The copy's bytes: every book and bookmark, and the settings when given.
     QCoro::Task<QByteArray> exportCopy(std::optional<nlohmann::ordered_json> settings = {});

@@ -73,8 +73,7 @@ TEST(ShelfAutoSaveTest, TenChangesGiveOneWrite) {
     Saving s;
     s.autoSave->start(*s.lib.repo);
     s.autoSave->start(*s.lib.repo);  // subscribes once
-    const BookStatus statuses[] = {BookStatus::planned, BookStatus::reading,
-                                   BookStatus::finished};
+    const BookStatus statuses[] = {BookStatus::planned, BookStatus::reading, BookStatus::finished};
     for (int i = 0; i < 10; ++i) await(s.lib.repo->setStatus(s.book.id, statuses[i % 3]));
     EXPECT_EQ(s.writes, 0);  // the timer of a minute is pending
     await(s.autoSave->flush());

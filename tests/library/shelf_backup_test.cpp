@@ -1,10 +1,10 @@
 #include "library/shelf_backup.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
-#include <unistd.h>
 
 #include "core/model/reading_position.h"
 #include "l10n/l10n.h"
@@ -82,7 +82,8 @@ const QString kTooNew = QStringLiteral(
 
 TEST(ShelfBackupTest, ExportWritesTheExactFormat) {
     Shelf shelf;
-    const BookRecord book = shelf.lib.add("Война и мир", "Лев Толстой", QStringLiteral("Эпопея"), 2);
+    const BookRecord book =
+        shelf.lib.add("Война и мир", "Лев Толстой", QStringLiteral("Эпопея"), 2);
     shelf.setState(book, {{"title", "Война и мир"},
                           {"author", "Лев Толстой"},
                           {"series", "Эпопея"},
@@ -96,7 +97,8 @@ TEST(ShelfBackupTest, ExportWritesTheExactFormat) {
     shelf.mark(book, QStringLiteral("«Ну, князь…»"), 1736000000000);
     const std::int64_t added = await(shelf.lib.repo->byId(book.id))->addedAt.toMSecsSinceEpoch();
 
-    const QByteArray bytes = await(shelf.backup.exportCopy(Json{{"fontSize", 18.0}, {"weight", 400}}));
+    const QByteArray bytes =
+        await(shelf.backup.exportCopy(Json{{"fontSize", 18.0}, {"weight", 400}}));
     const std::string expected = R"({
  "kind": "lunoka-reader-shelf",
  "version": 1,
@@ -109,7 +111,8 @@ TEST(ShelfBackupTest, ExportWritesTheExactFormat) {
    "series": "Эпопея",
    "series_index": 2.0,
    "status": "reading",
-   "added_at": )" + std::to_string(added) + R"(,
+   "added_at": )" + std::to_string(added) +
+                                 R"(,
    "last_opened_at": 1736085792345,
    "progress": 1.0,
    "position": "{\"b\":3,\"c\":7}",
@@ -145,6 +148,14 @@ TEST(ShelfBackupTest, ExportWithoutBookmarksOrSettings) {
     EXPECT_FALSE(copy.contains("settings"));
     EXPECT_EQ(copy["books"][0]["last_opened_at"], nullptr);
     EXPECT_EQ(copy["books"][0]["series"], nullptr);
+}
+
+TEST(ShelfBackupTest, ExportReplacesMalformedUtf8InTheSettings) {
+    Shelf shelf;
+    shelf.lib.add("Tide");
+    const QByteArray bytes =
+        await(shelf.backup.exportCopy(Json{{"fontFamily", std::string("Serif\xff")}}));
+    EXPECT_TRUE(bytes.contains("\"fontFamily\": \"Serif\xef\xbf\xbd\"")) << bytes.toStdString();
 }
 
 TEST(ShelfBackupTest, RoundTripRestoresStatesAndBookmarks) {
@@ -326,6 +337,13 @@ TEST(ShelfBackupTest, HostileNestingIsRefusedWithoutCrashing) {
     QByteArray bytes = R"({"kind": "lunoka-reader-shelf", "version": 1, "settings": )";
     bytes += QByteArray(depth, '[') + QByteArray(depth, ']') + "}";
     EXPECT_EQ(parseFailure(bytes), kNotACopy);
+
+    // Brackets inside texts, also after escaped quotes, are no nesting.
+    QByteArray text = R"({"kind": "lunoka-reader-shelf", "version": 1, "books": [{"title": "\"\\)";
+    text += QByteArray(depth, '[') + R"("}]})";
+    const ShelfBackupData data = ShelfBackup::parse(text);
+    ASSERT_EQ(data.books.size(), 1u);
+    EXPECT_EQ(data.books[0]["title"].get<std::string>().size(), std::size_t(depth + 2));
 }
 
 TEST(ShelfBackupTest, DescribeSummarisesTheCounts) {
