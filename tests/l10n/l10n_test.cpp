@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "l10n/formats_messages.h"
+#include "l10n/qt_translations.h"
 
 namespace {
 
@@ -171,4 +172,15 @@ TEST(LanguageChoiceTest, WorkerThreadUsesCallersLanguage) {
     EXPECT_EQ(inWorker, QStringLiteral("Die Datei ist beschädigt oder kein Buch"));
     EXPECT_EQ(L10n::current().text(msg::fileDamagedOrNotBook),
               QStringLiteral("The file is damaged or isn't a book"));
+}
+
+TEST(QtTranslationsTest, StandardTextsFollowTheLanguage) {
+    installQtTranslations(QLocale(QStringLiteral("de")));
+    const QString german = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    installQtTranslations(QLocale(QStringLiteral("ru")));
+    const QString russian = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    installQtTranslations(QLocale(QStringLiteral("en")));
+    EXPECT_EQ(german, QStringLiteral("Abbrechen"));
+    EXPECT_EQ(russian, QStringLiteral("Отмена"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }

@@ -1,0 +1,87 @@
+// libFuzzer target for one book format (LUNOKA_FUZZ_FORMAT): the bytes go through parseBook and
+// readMeta on the calling thread, as a small file from the reader screen or the import would.
+// A failure other than BookParseException, a sanitizer report or a document that points
+// outside itself is a finding.
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "formats/book_io.h"
+#include "formats/book_parse_exception.h"
+#include "l10n/l10n.h"
+
+#define LUNOKA_STR2(x) #x
+#define LUNOKA_STR(x) LUNOKA_STR2(x)
+
+namespace {
+
+BookFormat _format() {
+    static const BookFormat format = *bookFormatFromName(QStringLiteral(LUNOKA_STR(LUNOKA_FUZZ_FORMAT)));
+    return format;
+}
+
+// Inputs stay below the worker threshold, so tasks are done when they return.
+template <typename T>
+std::optional<T> _result(QCoro::Task<T> task) {
+    std::optional<T> value;
+    bool done = false;
+    auto runner = [&]() -> QCoro::Task<> {
+        try {
+            value = co_await std::move(task);
+        } catch (const BookParseException&) {
+        }
+        done = true;
+    };
+    auto running = runner();
+    if (!done) {
+        std::fprintf(stderr, "task did not finish on the calling thread\n");
+        std::abort();
+    }
+    return value;
+}
+
+void _checkIndex(int index, qsizetype blocks, const char* what) {
+    if (index < 0 || index > blocks) {
+        std::fprintf(stderr, "%s index %d outside 0..%lld\n", what, index,
+                     static_cast<long long>(blocks));
+        std::abort();
+    }
+}
+
+void _checkToc(const QList<TocEntry>& entries, qsizetype blocks) {
+    for (const TocEntry& e : entries) {
+        _checkIndex(e.blockIndex, blocks, "toc");
+        _checkToc(e.children, blocks);
+    }
+}
+
+void _quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static QCoreApplication app(*argc, *argv);
+    if (!std::getenv("LUNOKA_FUZZ_LOG")) qInstallMessageHandler(&_quiet);
+    L10n::use(QLocale(QStringLiteral("en")));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size >= static_cast<size_t>(kBackgroundReadBytes)) return -1;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString name = QStringLiteral("fuzz.") + bookFormatName(_format());
+    if (const auto doc = _result(parseBook(bytes, _format(), name))) {
+        const qsizetype blocks = doc->blocks().size();
+        for (int index : doc->anchors()) _checkIndex(index, blocks, "anchor");
+        _checkToc(doc->toc(), blocks);
+        for (const BlockPtr& b : doc->blocks())
+            if (!b) std::abort();
+    }
+    _result(readMeta(bytes, _format(), name));
+    return 0;
+}

@@ -1,0 +1,245 @@
+// make_fuzz_seeds DIR: writes small books of every format into DIR/<format>/ as fuzzing seeds.
+
+#include <zip.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <cstdio>
+
+namespace {
+
+using Entries = QList<QPair<QByteArray, QByteArray>>;
+
+// One pixel PNG.
+const char kPngBase64[] =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
+
+bool write(const QString& dir, const QString& name, const QByteArray& bytes) {
+    QDir().mkpath(dir);
+    QFile f(dir + QLatin1Char('/') + name);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+bool writeZip(const QString& dir, const QString& name, const Entries& entries) {
+    QDir().mkpath(dir);
+    const QByteArray path = (dir + QLatin1Char('/') + name).toLocal8Bit();
+    int error = 0;
+    zip_t* zip = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip) return false;
+    for (const auto& [entry, data] : entries) {
+        // libzip reads the buffer at zip_close; the list outlives it.
+        zip_source_t* src = zip_source_buffer(zip, data.constData(), data.size(), 0);
+        const zip_int64_t index = zip_file_add(zip, entry.constData(), src, ZIP_FL_OVERWRITE);
+        if (index < 0) {
+            zip_source_free(src);
+            zip_discard(zip);
+            return false;
+        }
+        if (entry == "mimetype") zip_set_file_compression(zip, index, ZIP_CM_STORE, 0);
+    }
+    return zip_close(zip) == 0;
+}
+
+QByteArray fb2Book() {
+    return QByteArray(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
+        "xmlns:l=\"http://www.w3.org/1999/xlink\">\n"
+        "<description><title-info><genre>prose_classic</genre><genre>sf</genre>"
+        "<author><first-name>Лев</first-name><middle-name>Н.</middle-name>"
+        "<last-name>Толстой</last-name></author><book-title>Война и мир</book-title>"
+        "<annotation><p>Роман-эпопея.</p><p><emphasis>Том</emphasis> первый</p></annotation>"
+        "<coverpage><image l:href=\"#cover.png\"/></coverpage><lang>ru</lang>"
+        "<sequence name=\"Эпопея\" number=\"2\"/></title-info></description>\n"
+        "<body><title><p>Война и мир</p></title><epigraph><p>Эпиграф</p>"
+        "<text-author>Автор</text-author></epigraph>"
+        "<section id=\"s1\"><title><p>Часть первая</p></title>"
+        "<section><title><p>Глава I</p></title><p>— Eh bien, mon prince.<a l:href=\"#n1\" "
+        "type=\"note\">1</a> <strong>Жирный</strong> и <emphasis>курсив</emphasis>, "
+        "<sup>2</sup><sub>3</sub><code>x</code> <a l:href=\"#s2\">дальше</a></p>"
+        "<empty-line/><subtitle>* * *</subtitle><poem><stanza><v>Строка</v></stanza></poem>"
+        "<cite><p>Цитата</p></cite><image l:href=\"#cover.png\"/></section></section>"
+        "<section id=\"s2\"><title><p>Глава II</p></title><p>Конец.</p>"
+        "<table><tr><td>ячейка</td></tr></table></section></body>\n"
+        "<body name=\"notes\"><section id=\"n1\"><title><p>1</p></title><p>Ну, князь.</p>"
+        "</section></body>\n<binary id=\"cover.png\" content-type=\"image/png\">") +
+        kPngBase64 + "</binary>\n</FictionBook>\n";
+}
+
+Entries epubBook() {
+    return {
+        {"mimetype", "application/epub+zip"},
+        {"META-INF/container.xml",
+         "<?xml version=\"1.0\"?><container version=\"1.0\" "
+         "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
+         "<rootfile full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
+         "</rootfiles></container>"},
+        {"OEBPS/content.opf",
+         "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
+         "unique-identifier=\"id\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+         "<dc:title>War and Peace</dc:title><dc:creator>Leo Tolstoy</dc:creator>"
+         "<dc:language>en</dc:language><dc:subject>Fiction</dc:subject>"
+         "<dc:description>&lt;p&gt;A novel.&lt;/p&gt;</dc:description>"
+         "<meta name=\"calibre:series\" content=\"Classics\"/>"
+         "<meta name=\"calibre:series_index\" content=\"3\"/>"
+         "<meta name=\"cover\" content=\"cover\"/></metadata><manifest>"
+         "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>"
+         "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>"
+         "<item id=\"cover\" href=\"images/cover.png\" media-type=\"image/png\" "
+         "properties=\"cover-image\"/>"
+         "<item id=\"c1\" href=\"text/chapter%201.xhtml\" media-type=\"application/xhtml+xml\"/>"
+         "<item id=\"c2\" href=\"text/notes.xhtml\" media-type=\"application/xhtml+xml\"/>"
+         "</manifest><spine toc=\"ncx\"><itemref idref=\"c1\"/><itemref idref=\"c2\"/></spine>"
+         "</package>"},
+        {"OEBPS/nav.xhtml",
+         "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\" "
+         "xmlns:epub=\"http://www.idpf.org/2007/ops\"><body><nav epub:type=\"toc\"><ol>"
+         "<li><a href=\"text/chapter%201.xhtml#c1\">Chapter I</a><ol><li>"
+         "<a href=\"text/chapter%201.xhtml#p2\">Part</a></li></ol></li></ol></nav></body></html>"},
+        {"OEBPS/toc.ncx",
+         "<?xml version=\"1.0\"?><ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\"><navMap>"
+         "<navPoint id=\"n1\"><navLabel><text>Chapter I</text></navLabel>"
+         "<content src=\"text/chapter%201.xhtml\"/></navPoint></navMap></ncx>"},
+        {"OEBPS/images/cover.png", QByteArray::fromBase64(kPngBase64)},
+        {"OEBPS/text/chapter 1.xhtml",
+         "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\" "
+         "xmlns:epub=\"http://www.idpf.org/2007/ops\"><head><title>I</title></head><body>"
+         "<h2 id=\"c1\">Chapter I</h2><p>Well, Prince<a href=\"notes.xhtml#n1\" "
+         "epub:type=\"noteref\">1</a>, so <b>Genoa</b> and <i>Lucca</i>.</p>"
+         "<p id=\"p2\">Second <a href=\"#c1\">back</a></p><hr/><img src=\"../images/cover.png\"/>"
+         "<blockquote><p>Quote</p></blockquote><ul><li>one</li></ul></body></html>"},
+        {"OEBPS/text/notes.xhtml",
+         "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\" "
+         "xmlns:epub=\"http://www.idpf.org/2007/ops\"><body><section epub:type=\"endnotes\"><ol>"
+         "<li id=\"n1\" epub:type=\"endnote\"><p>A note.</p></li></ol></section></body></html>"},
+    };
+}
+
+Entries docxBook() {
+    const QByteArray w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    return {
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+         "content-types\"><Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+         "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
+        {"_rels/.rels",
+         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
+         "2006/relationships\"><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+         "officeDocument/2006/relationships/officeDocument\" Target=\"word/document.xml\"/>"
+         "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/"
+         "relationships/metadata/core-properties\" Target=\"docProps/core.xml\"/></Relationships>"},
+        {"docProps/core.xml",
+         "<?xml version=\"1.0\"?><cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/"
+         "package/2006/metadata/core-properties\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+         "<dc:title>Война и мир</dc:title><dc:creator>Лев Толстой</dc:creator>"
+         "<dc:language>ru</dc:language><dc:subject>Роман</dc:subject></cp:coreProperties>"},
+        {"word/_rels/document.xml.rels",
+         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
+         "2006/relationships\"><Relationship Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/"
+         "officeDocument/2006/relationships/image\" Target=\"media/image1.png\"/>"
+         "<Relationship Id=\"rId6\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+         "relationships/hyperlink\" Target=\"http://example.com\" TargetMode=\"External\"/>"
+         "</Relationships>"},
+        {"word/media/image1.png", QByteArray::fromBase64(kPngBase64)},
+        {"word/styles.xml",
+         "<?xml version=\"1.0\"?><w:styles " + w + "><w:style w:type=\"paragraph\" "
+         "w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/><w:pPr><w:outlineLvl w:val=\"0\"/>"
+         "</w:pPr></w:style><w:style w:type=\"paragraph\" w:styleId=\"Title\"><w:name "
+         "w:val=\"Title\"/></w:style><w:style w:type=\"character\" w:styleId=\"Strong\">"
+         "<w:name w:val=\"Strong\"/><w:rPr><w:b/></w:rPr></w:style></w:styles>"},
+        {"word/footnotes.xml",
+         "<?xml version=\"1.0\"?><w:footnotes " + w + "><w:footnote w:id=\"1\"><w:p><w:r>"
+         "<w:t>Сноска.</w:t></w:r></w:p></w:footnote></w:footnotes>"},
+        {"word/document.xml",
+         "<?xml version=\"1.0\"?><w:document " + w + "><w:body>"
+         "<w:p><w:pPr><w:pStyle w:val=\"Title\"/></w:pPr><w:r><w:t>Война и мир</w:t></w:r></w:p>"
+         "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:bookmarkStart w:id=\"0\" "
+         "w:name=\"ch1\"/><w:r><w:t>Глава 1</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>"
+         "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Жирный </w:t></w:r>"
+         "<w:r><w:rPr><w:i/><w:vertAlign w:val=\"superscript\"/></w:rPr><w:t>x</w:t></w:r>"
+         "<w:r><w:footnoteReference w:id=\"1\"/></w:r><w:r><w:tab/><w:br/><w:t>text</w:t></w:r>"
+         "<w:hyperlink w:anchor=\"ch1\"><w:r><w:t>назад</w:t></w:r></w:hyperlink>"
+         "<w:hyperlink r:id=\"rId6\"><w:r><w:t>web</w:t></w:r></w:hyperlink></w:p>"
+         "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+         "<w:p><w:r><w:drawing><a:blip xmlns:a=\"http://schemas.openxmlformats.org/drawingml/"
+         "2006/main\" r:embed=\"rId5\"/></w:drawing></w:r></w:p>"
+         "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p><w:sectPr/></w:body></w:document>"},
+    };
+}
+
+QByteArray htmlBook() {
+    return QByteArray(
+        "<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"utf-8\"><title>Война и мир</title>"
+        "<meta name=\"author\" content=\"Лев Толстой\"><style>p{}</style><script>x<y</script>"
+        "</head><body><h1 id=\"top\">Том первый</h1><h2>Глава I</h2><p>Eh bien, <b>mon</b> "
+        "<i>prince</i><a href=\"#fn1\" class=\"footnote-ref\"><sup>1</sup></a>&nbsp;&amp;&#1078;"
+        "&#x436;&unknown;</p><p><a href=\"#top\">наверх</a> <a href=\"http://x\">web</a></p>"
+        "<hr><blockquote>цитата</blockquote><pre>  code\n  block</pre><ul><li>one<li>two</ul>"
+        "<table><tr><td>a<td>b</table><img src=\"data:image/png;base64,") +
+        kPngBase64 +
+        "\" alt=\"pic\"><div><div><span>deep</span></div></div><br>"
+        "<section class=\"footnotes\"><ol><li id=\"fn1\"><p>Ну, князь.</p></li></ol></section>"
+        "</body></html>";
+}
+
+QByteArray rtfBook() {
+    return QByteArray(
+        "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}"
+        "{\\f1\\fcharset0 Times;}}{\\colortbl;\\red0\\green0\\blue0;}"
+        "{\\stylesheet{\\s1 heading 1;}}{\\info{\\title \\'c2\\'ee\\'e9\\'ed\\'e0}"
+        "{\\author Tolstoy}}\\pard\\s1\\outlinelevel0 Chapter 1\\par\\pard "
+        "{\\b bold}{\\i italic}\\b0\\i0 \\u1078?\\u-3913?\\'e6 text\\~\\emdash\\tab x\\line y"
+        "{\\super 2}{\\sub 3}{\\*\\unknown ignored}"
+        "{\\footnote\\pard\\plain A footnote.}\\par"
+        "{\\field{\\*\\fldinst HYPERLINK \"http://example.com\"}{\\fldrslt link}}\\par"
+        "{\\pict\\pngblip\\picw1\\pich1 89504e470d0a1a0a}\\par"
+        "\\trowd\\cellx1000\\intbl cell\\cell\\row\\page\\sect"
+        "{\\*\\bkmkstart b1}mark{\\*\\bkmkend b1}\\par}");
+}
+
+QByteArray pdfFile() {
+    return QByteArray(
+        "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+        "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+        "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >> endobj\n"
+        "4 0 obj << /Title (War \\(and\\) Peace\\051) /Author <FEFF041B0435> >> endobj\n"
+        "trailer << /Root 1 0 R /Info 4 0 R /Size 5 >>\n%%EOF\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds DIR\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    bool ok = true;
+    ok &= write(out + "/txt", "chapters.txt",
+                "CHAPTER I\n\nWell, Prince, so Genoa.\n\n* * *\n\nChapter 2\nOne line\nper "
+                "paragraph\n\n\n----------\nГлава III\n\nКонец.\n");
+    ok &= write(out + "/txt", "cp1251.txt", "\xc3\xeb\xe0\xe2\xe0 1\r\n\xd2\xe5\xea\xf1\xf2\r\n");
+    ok &= write(out + "/txt", "utf16.txt", QByteArray("\xff\xfeH\0i\0\n\0", 8));
+    ok &= write(out + "/fb2", "book.fb2", fb2Book());
+    ok &= write(out + "/fb2", "cp1251.fb2",
+                "<?xml version=\"1.0\" encoding=\"windows-1251\"?><FictionBook><description>"
+                "<title-info><book-title>\xca\xed\xe8\xe3\xe0</book-title></title-info>"
+                "</description><body><section><p>\xd2\xe5\xea\xf1\xf2</p></section></body>"
+                "</FictionBook>");
+    ok &= writeZip(out + "/fb2zip", "book.fb2.zip", {{"book.fb2", fb2Book()}});
+    ok &= writeZip(out + "/epub", "book.epub", epubBook());
+    ok &= writeZip(out + "/docx", "book.docx", docxBook());
+    ok &= write(out + "/html", "book.html", htmlBook());
+    ok &= write(out + "/rtf", "book.rtf", rtfBook());
+    ok &= write(out + "/pdf", "info.pdf", pdfFile());
+    ok &= write(out + "/detect", "seed", "\x01" + fb2Book().left(200));
+    ok &= writeZip(out + "/detect", "seed.zip", {{"mimetype", "application/epub+zip"}});
+    if (!ok) std::fprintf(stderr, "make_fuzz_seeds: could not write every seed\n");
+    return ok ? 0 : 1;
+}

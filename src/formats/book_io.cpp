@@ -1,0 +1,135 @@
+#include "formats/book_io.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <optional>
+#include <qcoro/qcorofuture.h>
+#include <stdexcept>
+
+#include "formats/book_parse_exception.h"
+#include "formats/nesting_guard.h"
+#include "formats/parse_guard.h"
+#include "formats/pdf/pdf_info.h"
+#include "formats/toc_builder.h"
+#include "formats/txt/txt_parser.h"
+#include "l10n/formats_messages.h"
+#include "l10n/l10n.h"
+
+namespace {
+
+// Readers that are not part of the build yet: their formats read as damaged files.
+[[noreturn]] void _readerMissing(const char* reader) {
+    throw std::logic_error(std::string(reader) + " is not available");
+}
+
+// Workers run here: their stack fits the deepest nesting the readers follow. Never destroyed,
+// so a worker still running at exit outlives no pool.
+QThreadPool& _workerPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setStackSize(kParseStackBytes);
+        return p;
+    }();
+    return *pool;
+}
+
+void _checkSupported(BookFormat format) {
+    if (format == BookFormat::pdf) throw BookParseException(L10n::current().text(msg::pdfNotAsText));
+}
+
+BookDocument _parseRaw(const QByteArray& bytes, BookFormat format, const QString& fileName) {
+    (void)bytes;
+    (void)fileName;
+    switch (format) {
+    case BookFormat::fb2: _readerMissing("parseFb2");
+    case BookFormat::fb2zip: _readerMissing("unzipFb2");
+    case BookFormat::epub: _readerMissing("parseEpub");
+    case BookFormat::txt: return parseTxt(bytes, fileName);
+    case BookFormat::html: _readerMissing("parseHtmlBook");
+    case BookFormat::rtf: _readerMissing("parseRtf");
+    case BookFormat::docx: _readerMissing("parseDocx");
+    case BookFormat::pdf: break;
+    }
+    throw BookParseException(L10n::current().text(msg::pdfNotAsText));
+}
+
+BookMeta _readMetaRaw(const QByteArray& bytes, BookFormat format, const QString& fileName) {
+    switch (format) {
+    case BookFormat::fb2: _readerMissing("readFb2Meta");
+    case BookFormat::fb2zip: _readerMissing("unzipFb2");
+    case BookFormat::epub: _readerMissing("readEpubMeta");
+    case BookFormat::txt: {
+        if (bytes.isEmpty()) throw BookParseException(L10n::current().text(msg::fileEmpty));
+        BookMeta meta;
+        meta.title = titleFromFileName(fileName);
+        return meta;
+    }
+    case BookFormat::html: _readerMissing("readHtmlMeta");
+    case BookFormat::rtf: _readerMissing("parseRtf");
+    case BookFormat::docx: _readerMissing("readDocxMeta");
+    case BookFormat::pdf: {
+        const PdfInfo info = readPdfInfo(bytes);
+        BookMeta meta;
+        meta.title = info.title ? *info.title : titleFromFileName(fileName);
+        if (info.author) meta.authors << *info.author;
+        return meta;
+    }
+    }
+    _readerMissing("unknown format");
+}
+
+BookDocument _parseSync(const QByteArray& bytes, BookFormat format, const QString& fileName) {
+    return guardedRead(fileName, format, [&] {
+        return promoteChapterTitles(_parseRaw(bytes, format, fileName));
+    });
+}
+
+BookMeta _readMetaSync(const QByteArray& bytes, BookFormat format, const QString& fileName) {
+    return guardedRead(fileName, format, [&] { return _readMetaRaw(bytes, format, fileName); });
+}
+
+// What a worker hands back: the value, or the message of its BookParseException.
+template <typename T>
+struct _Outcome {
+    std::optional<T> value;
+    QString error;
+};
+
+// Runs `read` on copies of the inputs in a one-shot worker that speaks the caller's language.
+template <typename T>
+QCoro::Task<T> _inWorker(T (*read)(const QByteArray&, BookFormat, const QString&),
+                         QByteArray bytes, BookFormat format, QString fileName) {
+    const Language language = L10n::current().language();
+    QFuture<_Outcome<T>> future = QtConcurrent::run(
+        &_workerPool(),
+        [read, language](QByteArray bytes, BookFormat format, QString fileName) -> _Outcome<T> {
+            L10n::ThreadLanguage scope(language);
+            try {
+                return {read(bytes, format, fileName), {}};
+            } catch (const BookParseException& e) {
+                return {std::nullopt, e.message()};
+            } catch (...) {
+                // The guard leaves nothing else; an allocation failure on the way back lands here.
+                return {std::nullopt, L10n::current().text(msg::fileDamagedOrNotBook)};
+            }
+        },
+        std::move(bytes), format, std::move(fileName));
+    _Outcome<T> outcome = co_await future;
+    if (!outcome.value) throw BookParseException(outcome.error);
+    co_return std::move(*outcome.value);
+}
+
+}  // namespace
+
+QCoro::Task<BookDocument> parseBook(QByteArray bytes, BookFormat format, QString fileName) {
+    _checkSupported(format);
+    if (bytes.size() >= kBackgroundReadBytes)
+        co_return co_await _inWorker(&_parseSync, std::move(bytes), format, std::move(fileName));
+    co_return _parseSync(bytes, format, fileName);
+}
+
+QCoro::Task<BookMeta> readMeta(QByteArray bytes, BookFormat format, QString fileName) {
+    if (bytes.size() >= kBackgroundReadBytes)
+        co_return co_await _inWorker(&_readMetaSync, std::move(bytes), format, std::move(fileName));
+    co_return _readMetaSync(bytes, format, fileName);
+}

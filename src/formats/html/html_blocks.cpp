@@ -1,0 +1,420 @@
+#include "formats/html/html_blocks.h"
+
+#include <string_view>
+#include <unordered_map>
+
+#include "formats/html/html_tree.h"
+#include "formats/nesting_guard.h"
+#include "formats/text_util.h"
+
+namespace {
+
+enum class _Action : unsigned char {
+    inlineOnly,  // children flow within the paragraph around them
+    leftOut,     // the element and its content are not written
+    heading,
+    paragraph,
+    blockquote,
+    pre,
+    br,
+    hr,
+    image,
+    list,
+    listItem,
+    row,
+    cell,
+    link,
+    block,  // flush; children; flush
+};
+
+enum _Flag : unsigned char { kNoFlag = 0, kBold = 1, kItalic = 2, kSup = 4, kSub = 8, kCode = 16 };
+
+struct _TagInfo {
+    _Action action = _Action::inlineOnly;
+    unsigned char level = 0;  // heading level, or 1 for an ordered list
+    unsigned char flag = kNoFlag;
+};
+
+// FNV-1a over tag names; cheaper than the seeded default string hash for short names.
+struct _NameHash {
+    size_t operator()(std::u16string_view s) const noexcept {
+        size_t h = 1469598103934665603ull;
+        for (const char16_t c : s) h = (h ^ c) * 1099511628211ull;
+        return h;
+    }
+};
+
+using _TagTable = std::unordered_map<std::u16string_view, _TagInfo, _NameHash>;
+
+const _TagTable& _tagTable() {
+    static const _TagTable table = [] {
+        _TagTable t;
+        for (const char16_t* name : {u"head", u"script", u"style", u"title", u"nav", u"template", u"noscript"})
+            t.emplace(name, _TagInfo{_Action::leftOut});
+        const char16_t* headings[] = {u"h1", u"h2", u"h3", u"h4", u"h5", u"h6"};
+        for (int level = 1; level <= 6; ++level)
+            t.emplace(headings[level - 1], _TagInfo{_Action::heading, static_cast<unsigned char>(level)});
+        t.emplace(u"p", _TagInfo{_Action::paragraph});
+        t.emplace(u"blockquote", _TagInfo{_Action::blockquote});
+        t.emplace(u"pre", _TagInfo{_Action::pre});
+        t.emplace(u"br", _TagInfo{_Action::br});
+        t.emplace(u"hr", _TagInfo{_Action::hr});
+        t.emplace(u"img", _TagInfo{_Action::image});
+        t.emplace(u"image", _TagInfo{_Action::image});
+        t.emplace(u"ul", _TagInfo{_Action::list, 0});
+        t.emplace(u"ol", _TagInfo{_Action::list, 1});
+        t.emplace(u"li", _TagInfo{_Action::listItem});
+        t.emplace(u"tr", _TagInfo{_Action::row});
+        t.emplace(u"td", _TagInfo{_Action::cell});
+        t.emplace(u"th", _TagInfo{_Action::cell});
+        t.emplace(u"a", _TagInfo{_Action::link});
+        for (const char16_t* name :
+             {u"div", u"section", u"article", u"aside", u"header", u"footer", u"main", u"figure",
+              u"figcaption", u"table", u"thead", u"tbody", u"tfoot", u"caption", u"dl", u"dt", u"dd",
+              u"center", u"address", u"details", u"summary", u"body", u"html", u"#root"})
+            t.emplace(name, _TagInfo{_Action::block});
+        for (const char16_t* name : {u"b", u"strong"}) t.emplace(name, _TagInfo{_Action::inlineOnly, 0, kBold});
+        for (const char16_t* name : {u"i", u"em", u"cite", u"dfn", u"var"})
+            t.emplace(name, _TagInfo{_Action::inlineOnly, 0, kItalic});
+        t.emplace(u"sup", _TagInfo{_Action::inlineOnly, 0, kSup});
+        t.emplace(u"sub", _TagInfo{_Action::inlineOnly, 0, kSub});
+        for (const char16_t* name : {u"code", u"tt", u"kbd", u"samp"})
+            t.emplace(name, _TagInfo{_Action::inlineOnly, 0, kCode});
+        return t;
+    }();
+    return table;
+}
+
+// True when `prop` occurs somewhere in `css` followed by a value that `accepts` takes.
+template <typename Accept>
+bool _hasDeclaration(const QString& css, QStringView prop, Accept accepts) {
+    for (qsizetype at = css.indexOf(prop); at >= 0; at = css.indexOf(prop, at + 1)) {
+        if (accepts(QStringView(css).mid(at + prop.size()))) return true;
+    }
+    return false;
+}
+
+bool _isBoldWeight(QStringView v) {
+    if (v.startsWith(u"bold")) return true;  // bold and bolder
+    return v.size() >= 3 && v[0] >= u'6' && v[0] <= u'9' && v[1] == u'0' && v[2] == u'0';
+}
+
+bool _isItalicStyle(QStringView v) { return v.startsWith(u"italic") || v.startsWith(u"oblique"); }
+
+// Space, tab, CR, LF and FF, by a bit mask over the code points 0..32.
+inline bool _isCollapsible(char16_t c) { return c <= 32 && ((0x100003600ull >> c) & 1u); }
+
+// Every run of characters for which `isRunChar` holds replaced by one space; written without
+// branches on the character, as spaces and letters alternate unpredictably.
+template <typename IsRunChar>
+QString _collapseRuns(const QString& text, IsRunChar isRunChar) {
+    const qsizetype n = text.size();
+    QString out(n, Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    qsizetype len = 0;
+    bool inRun = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        const bool run = isRunChar(c);
+        d[len] = run ? u' ' : c;
+        len += !(run && inRun);
+        inRun = run;
+    }
+    out.truncate(len);
+    return out;
+}
+
+// Every run of space, tab, CR, LF and FF as one space.
+QString _collapseMarkupSpace(const QString& text) {
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    bool clean = true;
+    for (qsizetype i = 0; i < n && clean; ++i) {
+        if (_isCollapsible(s[i]))
+            clean = s[i] == u' ' && !(i + 1 < n && _isCollapsible(s[i + 1]));
+    }
+    return clean ? text : _collapseRuns(text, [](char16_t c) { return _isCollapsible(c); });
+}
+
+// Every run of white space (the trim set) as one space, then trimmed.
+QString _oneLine(const QString& text) {
+    return trimText(_collapseRuns(text, [](char16_t c) { return isTrimSpace(c); }));
+}
+
+QString _trimStart(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && isTrimSpace(text[i].unicode())) ++i;
+    return i == 0 ? text : text.mid(i);
+}
+
+QString _trimEnd(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && isTrimSpace(text[end - 1].unicode())) --end;
+    return end == text.size() ? text : text.left(end);
+}
+
+bool _endsWithSpaceOrBreak(const QString& text) {
+    return text.endsWith(u' ') || text.endsWith(u'\n');
+}
+
+bool _sameStyle(const Inline& a, const Inline& b) {
+    return a.bold == b.bold && a.italic == b.italic && a.sup == b.sup && a.sub == b.sub &&
+           a.code == b.code && a.link == b.link;
+}
+
+Inline _markerRun(QString text) { return Inline{std::move(text)}; }
+
+// Whether the joined text of the runs is not empty once trimmed.
+bool _hasVisibleText(const QList<Inline>& runs) {
+    for (const Inline& run : runs) {
+        for (const QChar ch : run.text) {
+            if (!isTrimSpace(ch.unicode())) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// The style carried down the tree; flags are only ever turned on.
+struct HtmlBlockWriter::_Style {
+    bool bold = false;
+    bool italic = false;
+    bool sup = false;
+    bool sub = false;
+    bool code = false;
+    std::optional<QString> link;
+
+    _Style withElement(const HNode& element, const _TagInfo& info) const {
+        _Style s = *this;
+        s.bold = s.bold || (info.flag & kBold);
+        s.italic = s.italic || (info.flag & kItalic);
+        s.sup = s.sup || (info.flag & kSup);
+        s.sub = s.sub || (info.flag & kSub);
+        s.code = s.code || (info.flag & kCode);
+        const QString* css = element.attr(u"style");
+        if (css && !css->isEmpty()) {
+            const QString flat = css->toLower().remove(u' ');
+            if (_hasDeclaration(flat, u"font-weight:", _isBoldWeight)) s.bold = true;
+            if (_hasDeclaration(flat, u"font-style:", _isItalicStyle)) s.italic = true;
+        }
+        return s;
+    }
+
+    Inline run(QString text) const { return Inline{std::move(text), bold, italic, sup, sub, code, link}; }
+};
+
+void HtmlBlockWriter::addDocument(const HNode& root, const HtmlContext& ctx) {
+    m_ctx = &ctx;
+    m_pending.clear();
+    if (!m_anchors.contains(ctx.path)) m_anchors.insert(ctx.path, int(m_blocks.size()));
+    try {
+        _walkChildren(root, _Style{});
+        _flushParagraph();
+    } catch (...) {
+        // Leave the writer usable for the next document.
+        m_pending.clear();
+        m_kinds = {ParaKind::normal};
+        m_lists.clear();
+        m_preDepth = 0;
+        m_ctx = nullptr;
+        throw;
+    }
+    m_ctx = nullptr;
+}
+
+QList<BlockPtr> HtmlBlockWriter::convertFragment(const HNode& node, const HtmlContext& ctx) {
+    HtmlBlockWriter writer;
+    writer.m_ctx = &ctx;
+    writer._walkChildren(node, _Style{});
+    writer._flushParagraph();
+    return writer.m_blocks;
+}
+
+void HtmlBlockWriter::_walkChildren(const HNode& node, const _Style& style) {
+    for (const HNode& child : node.children()) _walk(child, style);
+}
+
+void HtmlBlockWriter::_walk(const HNode& node, const _Style& style) {
+    if (node.isText()) {
+        _addText(node.text(), style);
+        return;
+    }
+    const NestingGuard guard(m_depth);
+    const _TagTable& table = _tagTable();
+    const QString& tag = node.tag();
+    const auto found = table.find(std::u16string_view(QStringView(tag).utf16(), size_t(tag.size())));
+    const _TagInfo info = found == table.end() ? _TagInfo{} : found->second;
+    if (info.action == _Action::leftOut) return;
+    if (node.hasAttr(u"hidden")) return;
+    if (m_ctx->skip && m_ctx->skip(node)) return;
+    _markAnchor(node);
+    _Style inner = style.withElement(node, info);
+
+    switch (info.action) {
+        case _Action::heading:
+            _flushParagraph();
+            _walkChildren(node, inner);
+            _flushHeading(info.level);
+            break;
+        case _Action::paragraph: {
+            _flushParagraph();
+            const bool epigraph = node.attrOr(u"class").contains(u"epigraph");
+            if (epigraph) m_kinds.append(ParaKind::epigraph);
+            _walkChildren(node, inner);
+            _flushParagraph();
+            if (epigraph) m_kinds.removeLast();
+            break;
+        }
+        case _Action::blockquote:
+            _flushParagraph();
+            m_kinds.append(ParaKind::cite);
+            _walkChildren(node, inner);
+            _flushParagraph();
+            m_kinds.removeLast();
+            break;
+        case _Action::pre:
+            _flushParagraph();
+            ++m_preDepth;
+            inner.code = true;
+            _walkChildren(node, inner);
+            --m_preDepth;
+            _flushParagraph();
+            break;
+        case _Action::br:
+            if (!m_pending.isEmpty()) {
+                Inline lineBreak{QStringLiteral("\n")};
+                lineBreak.bold = inner.bold;
+                lineBreak.italic = inner.italic;
+                m_pending.append(std::move(lineBreak));
+            }
+            break;
+        case _Action::hr:
+            _flushParagraph();
+            m_blocks.append(makeBreak());
+            break;
+        case _Action::image: {
+            _flushParagraph();
+            const QString* src = node.attr(u"src");
+            if (!src) src = node.attr(u"xlink:href");
+            if (!src) src = node.attr(u"href");
+            if (src && m_ctx->resolveImage) {
+                if (const std::optional<QString> key = m_ctx->resolveImage(*src))
+                    m_blocks.append(makeImage(*key));
+            }
+            break;
+        }
+        case _Action::list:
+            _flushParagraph();
+            m_lists.append(info.level ? std::optional<int>(1) : std::nullopt);
+            _walkChildren(node, inner);
+            _flushParagraph();
+            m_lists.removeLast();
+            break;
+        case _Action::listItem:
+            _flushParagraph();
+            if (!m_lists.isEmpty() && m_lists.last()) {
+                const int number = *m_lists.last();
+                m_pending.append(_markerRun(QString::number(number) + QStringLiteral(". ")));
+                m_lists.last() = number + 1;
+            } else {
+                m_pending.append(_markerRun(QStringLiteral("\u2022 ")));
+            }
+            _walkChildren(node, inner);
+            _flushParagraph();
+            break;
+        case _Action::row:
+            _flushParagraph();
+            _walkChildren(node, inner);
+            _flushParagraph();
+            break;
+        case _Action::cell:
+            if (!m_pending.isEmpty()) m_pending.append(_markerRun(QStringLiteral(" | ")));
+            _walkChildren(node, inner);
+            break;
+        case _Action::link: {
+            const QString* href = node.attr(u"href");
+            if (href && m_ctx->resolveLink) {
+                if (std::optional<QString> target = m_ctx->resolveLink(*href))
+                    inner.link = std::move(target);
+            }
+            _walkChildren(node, inner);
+            break;
+        }
+        case _Action::block:
+            _flushParagraph();
+            _walkChildren(node, inner);
+            _flushParagraph();
+            break;
+        case _Action::inlineOnly:
+        case _Action::leftOut:
+            _walkChildren(node, inner);
+            break;
+    }
+}
+
+void HtmlBlockWriter::_addText(const QString& text, const _Style& style) {
+    QString t;
+    if (m_preDepth > 0) {
+        t = text;
+        if (t.contains(u'\r')) t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    } else {
+        t = _collapseMarkupSpace(text);
+        const bool afterSpace = !m_pending.isEmpty() && _endsWithSpaceOrBreak(m_pending.last().text);
+        if (t == u" ") {
+            if (m_pending.isEmpty() || afterSpace) return;
+        } else if (afterSpace && t.startsWith(u' ')) {
+            t.remove(0, 1);
+        }
+    }
+    if (t.isEmpty()) return;
+    m_pending.append(style.run(std::move(t)));
+}
+
+QList<Inline> HtmlBlockWriter::_takeInlines() {
+    if (m_pending.isEmpty()) return {};
+    QList<Inline> runs;
+    runs.reserve(m_pending.size());
+    for (Inline& run : m_pending) {
+        if (!runs.isEmpty() && _sameStyle(runs.last(), run)) runs.last().text.append(run.text);
+        else runs.append(std::move(run));
+    }
+    m_pending.clear();
+
+    if (m_preDepth > 0) {
+        QString& last = runs.last().text;
+        qsizetype end = last.size();
+        while (end > 0 && last[end - 1] == u'\n') --end;
+        last.truncate(end);
+    } else {
+        runs.first().text = _trimStart(runs.first().text);
+        runs.last().text = _trimEnd(runs.last().text);
+        for (qsizetype i = 0; i + 1 < runs.size(); ++i) {
+            const QString& text = runs[i].text;
+            if (!text.isEmpty() && text.endsWith(u'\n')) runs[i + 1].text = _trimStart(runs[i + 1].text);
+        }
+    }
+    runs.removeIf([](const Inline& run) { return run.text.isEmpty(); });
+    return runs;
+}
+
+void HtmlBlockWriter::_flushParagraph() {
+    QList<Inline> runs = _takeInlines();
+    if (!_hasVisibleText(runs)) return;
+    m_blocks.append(makeParagraph(std::move(runs), m_kinds.last()));
+}
+
+void HtmlBlockWriter::_flushHeading(int level) {
+    QList<Inline> runs = _takeInlines();
+    if (!_hasVisibleText(runs)) return;
+    m_headings.append(HtmlHeading{int(m_blocks.size()), level, _oneLine(inlinesText(runs))});
+    m_blocks.append(makeHeading(level, std::move(runs)));
+}
+
+void HtmlBlockWriter::_markAnchor(const HNode& element) {
+    const QString* id = element.attr(u"id");
+    if (!id || id->isEmpty()) return;
+    const QString key = m_ctx->path + u'#' + *id;
+    if (!m_anchors.contains(key)) m_anchors.insert(key, int(m_blocks.size()));
+}

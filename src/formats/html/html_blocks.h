@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "core/model/block.h"
+#include "core/model/book_document.h"
+#include "core/model/inline.h"
+#include "core/model/para_kind.h"
+
+class HNode;
+
+// The caller's decisions for one document given to HtmlBlockWriter.
+struct HtmlContext {
+    // Key of the document: anchor key of its start and prefix ("path#id") of its element anchors.
+    QString path;
+    // Link target for an a element's href; none = the text is no link.
+    std::function<std::optional<QString>(const QString& href)> resolveLink;
+    // Image key for a picture's source; none = no picture.
+    std::function<std::optional<QString>(const QString& src)> resolveImage;
+    // Optional; true = leave the element and everything in it out.
+    std::function<bool(const HNode& element)> skip;
+};
+
+// One heading as written: its block index, level (1..6) and one-line title.
+struct HtmlHeading {
+    int blockIndex = 0;
+    int level = 1;
+    QString title;
+
+    bool operator==(const HtmlHeading&) const = default;
+};
+
+// Turns markup trees into blocks, styled runs, anchors and heading records. One writer
+// serves one book: documents are appended in reading order. Nesting deeper than the
+// markup limit raises NestingTooDeepError.
+class HtmlBlockWriter {
+public:
+    HtmlBlockWriter() = default;
+
+    // Appends the blocks of the root's children; records `ctx.path` as an anchor first.
+    void addDocument(const HNode& root, const HtmlContext& ctx);
+    // The blocks of a node's children written by a fresh writer (its anchors and headings dropped).
+    static QList<BlockPtr> convertFragment(const HNode& node, const HtmlContext& ctx);
+
+    // The blocks written so far, in reading order.
+    const QList<BlockPtr>& blocks() const { return m_blocks; }
+    // Anchor key -> index into blocks; the first occurrence of a key wins.
+    const AnchorMap& anchors() const { return m_anchors; }
+    // One record per heading block, in order.
+    const QList<HtmlHeading>& headings() const { return m_headings; }
+
+private:
+    struct _Style;
+    void _walk(const HNode& node, const _Style& style);
+    void _walkChildren(const HNode& node, const _Style& style);
+    void _addText(const QString& text, const _Style& style);
+    QList<Inline> _takeInlines();
+    void _flushParagraph();
+    void _flushHeading(int level);
+    void _markAnchor(const HNode& element);
+
+    QList<BlockPtr> m_blocks;
+    AnchorMap m_anchors;
+    QList<HtmlHeading> m_headings;
+    const HtmlContext* m_ctx = nullptr;
+    QList<Inline> m_pending;
+    QList<ParaKind> m_kinds{ParaKind::normal};
+    QList<std::optional<int>> m_lists;
+    qint64 m_preDepth = 0;
+    int m_depth = 0;
+};

@@ -1,0 +1,587 @@
+#include "formats/html/html_tree.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QVarLengthArray>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "formats/text_decoder.h"
+#include "formats/text_util.h"
+
+namespace {
+
+// Tag white space: tab, LF, FF, CR and space (VT is not).
+bool _isSpace(char16_t c) { return c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
+
+bool _isNameStart(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+bool _isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+int _hexValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+bool _isAsciiAlnum(char16_t c) { return _isNameStart(c) || _isAsciiDigit(c); }
+
+char16_t _asciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+
+// FNV-1a: names are short, and the seeded default string hash costs more than the look-up.
+struct _NameHash {
+    size_t operator()(std::u16string_view s) const noexcept {
+        size_t h = 1469598103934665603ull;
+        for (const char16_t c : s) h = (h ^ c) * 1099511628211ull;
+        return h;
+    }
+};
+
+std::u16string_view _sv(QStringView s) { return {s.utf16(), size_t(s.size())}; }
+
+// Calls `use` with the lower-case form of a name: ASCII folded on the stack, anything else
+// by the Unicode rules.
+template <typename Use>
+auto _withLowered(QStringView name, Use use) {
+    QVarLengthArray<char16_t, 32> lower(name.size());
+    bool ascii = true;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c >= 0x80) ascii = false;
+        lower[i] = _asciiLower(c);
+    }
+    if (ascii) return use(QStringView(lower.constData(), lower.size()));
+    const QString full = name.toString().toLower();
+    return use(QStringView(full));
+}
+
+using _EntityTable = std::unordered_map<std::u16string_view, char16_t, _NameHash>;
+
+const _EntityTable& _namedEntities() {
+    static const _EntityTable table = {
+        {u"amp", 0x26},      {u"lt", 0x3C},       {u"gt", 0x3E},      {u"quot", 0x22},
+        {u"apos", 0x27},     {u"nbsp", 0xA0},     {u"mdash", 0x2014}, {u"ndash", 0x2013},
+        {u"laquo", 0xAB},    {u"raquo", 0xBB},    {u"hellip", 0x2026}, {u"copy", 0xA9},
+        {u"reg", 0xAE},      {u"trade", 0x2122},  {u"lsquo", 0x2018}, {u"rsquo", 0x2019},
+        {u"ldquo", 0x201C},  {u"rdquo", 0x201D},  {u"bdquo", 0x201E}, {u"sbquo", 0x201A},
+        {u"times", 0xD7},    {u"middot", 0xB7},   {u"bull", 0x2022},  {u"deg", 0xB0},
+        {u"plusmn", 0xB1},   {u"sect", 0xA7},     {u"para", 0xB6},    {u"euro", 0x20AC},
+        {u"shy", 0xAD},      {u"thinsp", 0x2009}, {u"ensp", 0x2002},  {u"emsp", 0x2003},
+        {u"minus", 0x2212},  {u"larr", 0x2190},   {u"rarr", 0x2192},  {u"prime", 0x2032},
+        {u"Prime", 0x2033},  {u"dagger", 0x2020}, {u"Dagger", 0x2021}, {u"permil", 0x2030},
+        {u"frac12", 0xBD},   {u"frac14", 0xBC},   {u"frac34", 0xBE},  {u"cent", 0xA2},
+        {u"pound", 0xA3},    {u"yen", 0xA5},      {u"zwnj", 0x200C},  {u"zwj", 0x200D},
+    };
+    return table;
+}
+
+// A character reference starting at the "&" at `amp`: &#x hex;, &# decimal; or &name; with
+// the ";" required. Appends its character to `out` and returns the index after the ";", or
+// returns -1 when the text there is no reference to a known, valid character.
+qsizetype _decodeReferenceAt(QStringView s, qsizetype amp, QString& out) {
+    const qsizetype n = s.size();
+    qsizetype i = amp + 1;
+    if (i >= n) return -1;
+    if (s[i] == u'#') {
+        ++i;
+        const bool hex = i < n && (s[i] == u'x' || s[i] == u'X');
+        if (hex) ++i;
+        const qsizetype digitsStart = i;
+        // Stop counting once past the last code point: the value only needs to be "too big".
+        char32_t value = 0;
+        bool tooBig = false;
+        while (i < n) {
+            const char16_t ch = s[i].unicode();
+            const int d = hex ? _hexValue(ch) : (_isAsciiDigit(ch) ? ch - u'0' : -1);
+            if (d < 0) break;
+            if (!tooBig) {
+                value = value * (hex ? 16 : 10) + char32_t(d);
+                if (value > 0x10FFFF) tooBig = true;
+            }
+            ++i;
+        }
+        if (i == digitsStart || i >= n || s[i] != u';') return -1;
+        if (tooBig || value == 0 || (value >= 0xD800 && value <= 0xDFFF)) return -1;
+        if (value > 0xFFFF) {
+            out.append(QChar::highSurrogate(value));
+            out.append(QChar::lowSurrogate(value));
+        } else {
+            out.append(QChar(char16_t(value)));
+        }
+        return i + 1;
+    }
+    if (!_isNameStart(s[i].unicode())) return -1;
+    const qsizetype nameStart = i;
+    while (i < n && _isAsciiAlnum(s[i].unicode())) ++i;
+    if (i >= n || s[i] != u';') return -1;
+    const auto& table = _namedEntities();
+    const auto it = table.find(_sv(s.mid(nameStart, i - nameStart)));
+    if (it == table.end()) return -1;
+    out.append(QChar(it->second));
+    return i + 1;
+}
+
+QString _decodeEntities(QStringView s) {
+    QString out;
+    out.reserve(s.size());
+    qsizetype copied = 0;
+    qsizetype amp = s.indexOf(u'&');
+    while (amp >= 0) {
+        out.append(s.mid(copied, amp - copied));
+        const qsizetype after = _decodeReferenceAt(s, amp, out);
+        if (after < 0) {
+            out.append(u'&');
+            copied = amp + 1;
+        } else {
+            copied = after;
+        }
+        amp = s.indexOf(u'&', copied);
+    }
+    out.append(s.mid(copied));
+    return out;
+}
+
+// Names every part of the builder compares by number.
+enum _Known : int { kP, kLi, kUl, kOl, kDt, kDd, kDl, kTr, kTable, kTd, kTh, kKnownCount };
+constexpr const char16_t* kKnownNames[kKnownCount] = {u"p",  u"li", u"ul", u"ol",    u"dt", u"dd",
+                                                      u"dl", u"tr", u"table", u"td", u"th"};
+
+constexpr const char16_t* kVoidNames[] = {u"br",   u"hr",   u"img",   u"meta",  u"link",
+                                          u"input", u"col", u"area",  u"base",  u"source",
+                                          u"wbr",  u"embed", u"param", u"track"};
+
+constexpr const char16_t* kClosesPNames[] = {
+    u"p",       u"div",   u"h1",     u"h2",     u"h3",         u"h4",    u"h5",
+    u"h6",      u"ul",    u"ol",     u"table",  u"blockquote", u"pre",   u"section",
+    u"article", u"hr",    u"dl",     u"figure", u"aside",      u"header", u"footer",
+    u"nav",     u"li",    u"dt",     u"dd",     u"tr"};
+
+constexpr unsigned char kFlagVoid = 1;
+constexpr unsigned char kFlagClosesP = 2;
+
+}  // namespace
+
+// ---- HNode -----------------------------------------------------------------------------
+
+const QString* HNode::attr(QStringView name) const {
+    for (const HAttr& a : m_attrs) {
+        if (a.name == name) return &a.value;
+    }
+    return nullptr;
+}
+
+const QString& HNode::_none() {
+    static const QString none;
+    return none;
+}
+
+QString HNode::attrOr(QStringView name) const {
+    const QString* value = attr(name);
+    return value ? *value : QString();
+}
+
+namespace {
+
+// The node after `node` in pre-order, staying inside the subtree of `top`.
+const HNode* _nextInSubtree(const HNode* node, const HNode* top) {
+    if (node->firstChild()) return node->firstChild();
+    while (node != top) {
+        if (node->nextSibling()) return node->nextSibling();
+        node = node->parent();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QString HNode::plainText() const {
+    if (isText()) return m_value;
+    QString out;
+    for (const HNode* n = m_firstChild ? this : nullptr; n; n = _nextInSubtree(n, this)) {
+        if (n->isText()) out.append(n->m_value);
+    }
+    return out;
+}
+
+HNode::DescendantRange::iterator& HNode::DescendantRange::iterator::operator++() {
+    do {
+        m_node = _nextInSubtree(m_node, m_top);
+    } while (m_node && m_node->isText());
+    return *this;
+}
+
+HNode::DescendantRange::iterator HNode::DescendantRange::begin() const {
+    // A text node has no children, so it yields nothing.
+    return m_top->isText() ? iterator() : iterator(m_top, m_top);
+}
+
+// ---- HtmlTree --------------------------------------------------------------------------
+
+// Nodes in chunks that never move; chunks grow so a small tree stays small. Destroying the
+// chunks destroys the nodes one after another, without recursion.
+struct HtmlTree::Arena {
+    std::vector<std::unique_ptr<HNode[]>> chunks;
+    qsizetype chunkSize = 0;
+    qsizetype usedInLast = 0;
+    qsizetype count = 0;
+    HNode* root = nullptr;
+};
+
+HtmlTree::HtmlTree() : m_arena(std::make_unique<Arena>()) {
+    HNode* root = newNode();
+    root->m_kind = HNode::Kind::root;
+    root->m_value = QStringLiteral("#root");
+    m_arena->root = root;
+}
+
+HtmlTree::~HtmlTree() = default;
+HtmlTree::HtmlTree(HtmlTree&&) noexcept = default;
+HtmlTree& HtmlTree::operator=(HtmlTree&&) noexcept = default;
+
+const HNode& HtmlTree::root() const { return *m_arena->root; }
+
+qsizetype HtmlTree::nodeCount() const { return m_arena->count; }
+
+HNode* HtmlTree::newNode() {
+    Arena& a = *m_arena;
+    if (a.chunks.empty() || a.usedInLast == a.chunkSize) {
+        a.chunkSize = a.chunks.empty() ? 32 : std::min<qsizetype>(a.chunkSize * 2, 4096);
+        a.chunks.push_back(std::make_unique<HNode[]>(size_t(a.chunkSize)));
+        a.usedInLast = 0;
+    }
+    ++a.count;
+    return &a.chunks.back()[size_t(a.usedInLast++)];
+}
+
+// ---- Tree builder ----------------------------------------------------------------------
+
+// One left-to-right scan of the text. Open elements keep, per tag name, the stack indexes
+// where that name is open, so finding an open element costs no scan of the stack.
+class _HtmlTreeBuilder {
+public:
+    explicit _HtmlTreeBuilder(QStringView text) : m_s(text) {
+        for (int i = 0; i < kKnownCount; ++i) intern(QStringView(kKnownNames[i]));
+        for (const char16_t* name : kVoidNames) m_flags[size_t(intern(QStringView(name)))] |= kFlagVoid;
+        for (const char16_t* name : kClosesPNames)
+            m_flags[size_t(intern(QStringView(name)))] |= kFlagClosesP;
+        m_stack.push_back({m_tree.m_arena->root, -1, nullptr});
+    }
+
+    HtmlTree run() {
+        const qsizetype n = m_s.size();
+        while (m_pos < n) {
+            const char16_t c = m_s[m_pos].unicode();
+            if (c != u'<') {
+                qsizetype next = m_s.indexOf(u'<', m_pos);
+                if (next < 0) next = n;
+                m_buf.append(m_s.mid(m_pos, next - m_pos));
+                m_pos = next;
+                continue;
+            }
+            const QStringView rest = m_s.mid(m_pos);
+            if (rest.startsWith(u"<!--")) {
+                const qsizetype end = m_s.indexOf(u"-->", m_pos + 4);
+                m_pos = end < 0 ? n : end + 3;
+            } else if (rest.startsWith(u"<![CDATA[")) {
+                const qsizetype start = m_pos + 9;
+                const qsizetype end = m_s.indexOf(u"]]>", start);
+                const QStringView content = m_s.mid(start, (end < 0 ? n : end) - start);
+                // Escaped so that decoding the buffer gives the content back literally.
+                for (const QChar ch : content) {
+                    if (ch == u'&') m_buf.append(u"&amp;");
+                    else m_buf.append(ch);
+                }
+                m_pos = end < 0 ? n : end + 3;
+            } else if (m_pos + 1 < n && (m_s[m_pos + 1] == u'!' || m_s[m_pos + 1] == u'?')) {
+                const qsizetype end = m_s.indexOf(u'>', m_pos);
+                m_pos = end < 0 ? n : end + 1;
+            } else if (m_pos + 1 < n && m_s[m_pos + 1] == u'/') {
+                endTag();
+            } else if (m_pos + 1 < n && _isNameStart(m_s[m_pos + 1].unicode())) {
+                startTag();
+            } else {
+                m_buf.append(u'<');
+                ++m_pos;
+            }
+        }
+        flushText();
+        return std::move(m_tree);
+    }
+
+private:
+    struct Open {
+        HNode* node;
+        int name;
+        HNode* lastChild = nullptr;
+    };
+
+    // The number of a lower-case name, made on first sight.
+    int intern(QStringView lower) {
+        const auto it = m_ids.find(_sv(lower));
+        if (it != m_ids.end()) return it->second;
+        const int id = int(m_names.size());
+        m_names.push_back(lower.toString());
+        m_openAt.emplace_back();
+        m_flags.push_back(0);
+        // The key views the stored name, whose characters never move.
+        m_ids.emplace(_sv(m_names.back()), id);
+        return id;
+    }
+
+    int internLowered(QStringView name) {
+        return _withLowered(name, [this](QStringView lower) { return intern(lower); });
+    }
+
+    // The number of a name already seen, or -1.
+    int knownLowered(QStringView name) const {
+        return _withLowered(name, [this](QStringView lower) {
+            const auto it = m_ids.find(_sv(lower));
+            return it == m_ids.end() ? -1 : it->second;
+        });
+    }
+
+    // Children are only ever appended to the open element on top, so its last child is
+    // kept on the stack rather than in every node.
+    void appendChild(HNode* node) {
+        Open& top = m_stack.back();
+        node->m_parent = top.node;
+        if (top.lastChild) top.lastChild->m_nextSibling = node;
+        else top.node->m_firstChild = node;
+        top.lastChild = node;
+    }
+
+    void flushText() {
+        if (m_buf.isEmpty()) return;
+        HNode* node = m_tree.newNode();
+        node->m_kind = HNode::Kind::text;
+        node->m_value = m_buf.contains(u'&') ? _decodeEntities(m_buf) : m_buf;
+        m_buf.clear();
+        appendChild(node);
+    }
+
+    // Stack index of the topmost open `name`, or -1 when none is open or an element named
+    // in `stops` is open above it.
+    int findOpen(int name, std::initializer_list<int> stops) const {
+        const std::vector<int>& at = m_openAt[size_t(name)];
+        if (at.empty()) return -1;
+        const int index = at.back();
+        for (const int stop : stops) {
+            const std::vector<int>& stopAt = m_openAt[size_t(stop)];
+            if (!stopAt.empty() && stopAt.back() > index) return -1;
+        }
+        return index;
+    }
+
+    void popThrough(int length) {
+        while (int(m_stack.size()) > length) pop();
+    }
+
+    void pop() {
+        m_openAt[size_t(m_stack.back().name)].pop_back();
+        m_stack.pop_back();
+    }
+
+    void push(HNode* node, int name) {
+        m_openAt[size_t(name)].push_back(int(m_stack.size()));
+        m_stack.push_back({node, name, nullptr});
+    }
+
+    void autoClose(int name) {
+        if (m_stack.size() > 1 && m_stack.back().name == kP && (m_flags[size_t(name)] & kFlagClosesP))
+            pop();
+        int index = -1;
+        switch (name) {
+            case kLi:
+                index = findOpen(kLi, {kUl, kOl});
+                break;
+            case kDt:
+            case kDd:
+                index = findOpen(kDt, {kDl});
+                if (index < 0) index = findOpen(kDd, {kDl});
+                break;
+            case kTr:
+                index = findOpen(kTr, {kTable});
+                break;
+            case kTd:
+            case kTh:
+                index = findOpen(kTd, {kTr, kTable});
+                if (index < 0) index = findOpen(kTh, {kTr, kTable});
+                break;
+            default:
+                break;
+        }
+        if (index > 0) popThrough(index);
+    }
+
+    void endTag() {
+        const qsizetype n = m_s.size();
+        const qsizetype start = m_pos + 2;
+        qsizetype end = m_s.indexOf(u'>', start);
+        if (end < 0) end = n;
+        m_pos = end < n ? end + 1 : n;
+        qsizetype from = start;
+        qsizetype to = end;
+        while (from < to && isTrimSpace(m_s[from].unicode())) ++from;
+        while (to > from && isTrimSpace(m_s[to - 1].unicode())) --to;
+        const QStringView name = m_s.mid(from, to - from);
+        if (name.isEmpty()) return;
+        flushText();
+        // A name never seen can't be open.
+        const int id = knownLowered(name);
+        if (id < 0) return;
+        const int index = findOpen(id, {});
+        if (index > 0) popThrough(index);
+    }
+
+    void startTag() {
+        const qsizetype n = m_s.size();
+        flushText();
+        qsizetype i = m_pos + 1;
+        const qsizetype nameStart = i;
+        while (i < n && !_isSpace(m_s[i].unicode()) && m_s[i] != u'/' && m_s[i] != u'>') ++i;
+        const int name = internLowered(m_s.mid(nameStart, i - nameStart));
+
+        QList<HAttr> attrs;
+        QHash<QString, qsizetype> attrIndex;
+        bool selfClosing = false;
+        while (true) {
+            while (i < n && _isSpace(m_s[i].unicode())) ++i;
+            if (i >= n) break;
+            const QChar c = m_s[i];
+            if (c == u'>') {
+                ++i;
+                break;
+            }
+            if (c == u'/') {
+                selfClosing = true;
+                ++i;
+                continue;
+            }
+            selfClosing = false;
+            const qsizetype attrStart = i;
+            while (i < n && !_isSpace(m_s[i].unicode()) && m_s[i] != u'=' && m_s[i] != u'>' &&
+                   m_s[i] != u'/')
+                ++i;
+            const QStringView attrName = m_s.mid(attrStart, i - attrStart);
+            while (i < n && _isSpace(m_s[i].unicode())) ++i;
+            QStringView value;
+            if (i < n && m_s[i] == u'=') {
+                ++i;
+                while (i < n && _isSpace(m_s[i].unicode())) ++i;
+                if (i < n && (m_s[i] == u'"' || m_s[i] == u'\'')) {
+                    const QChar quote = m_s[i];
+                    const qsizetype valueStart = i + 1;
+                    qsizetype valueEnd = m_s.indexOf(quote, valueStart);
+                    if (valueEnd < 0) valueEnd = n;
+                    value = m_s.mid(valueStart, valueEnd - valueStart);
+                    i = valueEnd < n ? valueEnd + 1 : n;
+                } else {
+                    const qsizetype valueStart = i;
+                    while (i < n && !_isSpace(m_s[i].unicode()) && m_s[i] != u'>') ++i;
+                    value = m_s.mid(valueStart, i - valueStart);
+                }
+            }
+            if (attrName.isEmpty()) continue;
+            const QString& lowerName = m_names[size_t(internLowered(attrName))];
+            QString decoded = value.contains(u'&') ? _decodeEntities(value) : value.toString();
+            // A hostile tag may carry very many attributes: past a few, look names up by hash.
+            qsizetype existing = -1;
+            if (attrs.size() < 16) {
+                for (qsizetype k = 0; k < attrs.size() && existing < 0; ++k)
+                    if (attrs[k].name == lowerName) existing = k;
+            } else {
+                if (attrIndex.isEmpty())
+                    for (qsizetype k = 0; k < attrs.size(); ++k) attrIndex.insert(attrs[k].name, k);
+                existing = attrIndex.value(lowerName, -1);
+            }
+            if (existing >= 0) {
+                attrs[existing].value = std::move(decoded);
+            } else {
+                if (!attrIndex.isEmpty()) attrIndex.insert(lowerName, attrs.size());
+                attrs.append(HAttr{lowerName, std::move(decoded)});
+            }
+        }
+        m_pos = i;
+
+        const QString& tag = m_names[size_t(name)];
+        if (tag == u"script" || tag == u"style") {
+            skipRawText(tag);
+            return;
+        }
+        autoClose(name);
+        HNode* node = m_tree.newNode();
+        node->m_kind = HNode::Kind::element;
+        node->m_value = tag;
+        node->m_attrs = std::move(attrs);
+        appendChild(node);
+        if (!(m_flags[size_t(name)] & kFlagVoid) && !selfClosing) push(node, name);
+    }
+
+    // Moves past "</" name, optional white space and ">", matched in any letter case, or to
+    // the end of the text.
+    void skipRawText(const QString& name) {
+        const qsizetype n = m_s.size();
+        qsizetype from = m_pos;
+        while (true) {
+            const qsizetype lt = m_s.indexOf(u"</", from);
+            if (lt < 0) {
+                m_pos = n;
+                return;
+            }
+            qsizetype i = lt + 2;
+            bool same = i + name.size() <= n;
+            for (qsizetype k = 0; same && k < name.size(); ++k)
+                same = _asciiLower(m_s[i + k].unicode()) == name[k].unicode();
+            if (same) {
+                i += name.size();
+                while (i < n && isTrimSpace(m_s[i].unicode())) ++i;
+                if (i < n && m_s[i] == u'>') {
+                    m_pos = i + 1;
+                    return;
+                }
+            }
+            from = lt + 1;
+        }
+    }
+
+    QStringView m_s;
+    qsizetype m_pos = 0;
+    QString m_buf;
+    HtmlTree m_tree;
+    std::vector<Open> m_stack;
+    std::unordered_map<std::u16string_view, int, _NameHash> m_ids;
+    std::vector<QString> m_names;
+    std::vector<std::vector<int>> m_openAt;
+    std::vector<unsigned char> m_flags;
+};
+
+QString decodeHtmlBytes(const QByteArray& bytes) {
+    const qsizetype headSize = std::min<qsizetype>(bytes.size(), 4096);
+    QString head(headSize, Qt::Uninitialized);
+    for (qsizetype i = 0; i < headSize; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        head[i] = QChar(byte >= 128 ? u'?' : char16_t(byte));
+    }
+    static const QRegularExpression charsetRe(
+        QStringLiteral("charset%1*=%1*[\"']?%1*([\\w\\-]+)").arg(QLatin1String(kJsSpace)),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression xmlEncodingRe(
+        QStringLiteral("<\\?xml[^>]*encoding%1*=%1*[\"']([\\w\\-]+)[\"']").arg(QLatin1String(kJsSpace)),
+        QRegularExpression::CaseInsensitiveOption);
+    std::optional<QString> declared;
+    QRegularExpressionMatch match = charsetRe.match(head);
+    if (!match.hasMatch()) match = xmlEncodingRe.match(head);
+    if (match.hasMatch()) declared = match.captured(1);
+    QString text = decodeText(bytes, declared);
+    text.remove(QChar(0xFEFF));
+    return text;
+}
+
+HtmlTree parseHtmlTree(QStringView text) { return _HtmlTreeBuilder(text).run(); }
+
+QString decodeEntities(const QString& text) {
+    if (!text.contains(u'&')) return text;
+    return _decodeEntities(text);
+}

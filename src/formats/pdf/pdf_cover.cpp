@@ -1,0 +1,133 @@
+#include "formats/pdf/pdf_cover.h"
+
+#include <QBuffer>
+#include <QEventLoop>
+#include <QImage>
+#include <QPainter>
+#include <QPromise>
+#include <QPdfDocument>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "formats/pdf/pdf_worker.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds kStepLimit{20'000};
+constexpr int kCoverHeight = 400;
+constexpr int kMaxCoverWidth = 4000;
+
+QString _describe(QPdfDocument::Error error) {
+    switch (error) {
+        case QPdfDocument::Error::InvalidFileFormat:
+            return QStringLiteral("The PDF is damaged or isn't a PDF");
+        case QPdfDocument::Error::IncorrectPassword:
+            return QStringLiteral("The PDF is protected by a password");
+        case QPdfDocument::Error::UnsupportedSecurityScheme:
+            return QStringLiteral("The PDF uses an unsupported security scheme");
+        case QPdfDocument::Error::DataNotYetAvailable:
+            return QStringLiteral("The PDF data is incomplete");
+        case QPdfDocument::Error::FileNotFound:
+            return QStringLiteral("The PDF was not found");
+        default:
+            return QStringLiteral("Could not open the PDF");
+    }
+}
+
+// One open document on the PDF worker; the buffer outlives the document that reads it.
+struct _OpenDocument {
+    QByteArray bytes;
+    std::unique_ptr<QBuffer> buffer;
+    std::unique_ptr<QPdfDocument> document;
+};
+
+void _open(_OpenDocument& open) {
+    open.buffer = std::make_unique<QBuffer>(&open.bytes);
+    open.buffer->open(QIODevice::ReadOnly);
+    open.document = std::make_unique<QPdfDocument>(nullptr);
+    open.document->load(open.buffer.get());
+    if (open.document->status() == QPdfDocument::Status::Loading) {
+        // Loading from memory normally completes inside load(); otherwise wait for it here,
+        // bounded so that a stuck load cannot hold the worker for ever.
+        QEventLoop loop;
+        QObject::connect(open.document.get(), &QPdfDocument::statusChanged, &loop,
+                         [&loop](QPdfDocument::Status s) {
+                             if (s != QPdfDocument::Status::Loading) loop.quit();
+                         });
+        QTimer::singleShot(kStepLimit, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (open.document->status() != QPdfDocument::Status::Ready)
+        throw PdfCoverError(_describe(open.document->error()).toStdString());
+}
+
+void _close(_OpenDocument& open) {
+    if (open.document) open.document->close();
+    open.document.reset();
+    open.buffer.reset();
+    open.bytes.clear();
+}
+
+QByteArray _renderFirstPage(QPdfDocument& document) {
+    if (document.pageCount() <= 0) throw PdfCoverError("PDF has no pages");
+    const QSizeF points = document.pagePointSize(0);
+    const double w = points.width();
+    const double h = points.height();
+    // A page without a usable height has no scale to render at.
+    if (!std::isfinite(w) || !std::isfinite(h) || !(h > 0))
+        throw PdfCoverError("Could not render the first page");
+    const double s = kCoverHeight / h;
+    const int width = int(std::clamp(std::round(w * s), 1.0, double(kMaxCoverWidth)));
+    const int height = int(std::clamp(std::round(h * s), 1.0, double(kCoverHeight)));
+    const QImage page = document.render(0, QSize(width, height));
+    if (page.isNull()) throw PdfCoverError("Could not render the first page");
+    // The library renders on a transparent background: lay the page onto opaque white.
+    QImage cover(width, height, QImage::Format_RGB32);
+    cover.fill(Qt::white);
+    {
+        QPainter painter(&cover);
+        painter.drawImage(QRect(0, 0, width, height), page);
+    }
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    if (!cover.save(&out, "PNG") || png.isEmpty()) throw PdfCoverError("Could not encode the cover");
+    return png;
+}
+
+}  // namespace
+
+QFuture<void> ensurePdfEngine() {
+    // A promise's future: waiting on it never runs the task on the waiting thread.
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> done = promise->future();
+    (void)QtConcurrent::run(pdfWorkerPool(), [promise] {
+        // The library stays initialised while one document object exists; this one lives on
+        // the worker until exit, so later initialisations find it ready.
+        static QPdfDocument* anchor = nullptr;
+        if (!anchor) {
+            try {
+                anchor = new QPdfDocument(nullptr);
+            } catch (...) {
+            }
+        }
+        promise->finish();
+    });
+    return done;
+}
+
+QFuture<QByteArray> renderPdfCover(const QByteArray& bytes) {
+    // The worker runs tasks in order, so the engine is ready before the session opens.
+    (void)ensurePdfEngine();
+    auto open = std::make_shared<_OpenDocument>();
+    open->bytes = bytes;
+    PdfSessionSteps steps;
+    steps.open = [open] { _open(*open); };
+    steps.render = [open] { return _renderFirstPage(*open->document); };
+    steps.close = [open] { _close(*open); };
+    return runPdfSession(std::move(steps), kStepLimit);
+}

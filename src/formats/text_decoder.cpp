@@ -1,0 +1,210 @@
+#include "formats/text_decoder.h"
+
+#include <QStringDecoder>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "formats/text_util.h"
+
+namespace {
+
+// Marks a byte that the code page leaves undefined.
+constexpr char16_t kUndefined = 0xFFFF;
+
+// Bytes 0x80..0xFF of Windows-1251.
+constexpr std::array<char16_t, 128> _cp1251 = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    kUndefined, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+};
+
+// Bytes 0x80..0xFF of KOI8-R; every byte is defined.
+constexpr std::array<char16_t, 128> _koi8r = {
+    0x2500, 0x2502, 0x250C, 0x2510, 0x2514, 0x2518, 0x251C, 0x2524,
+    0x252C, 0x2534, 0x253C, 0x2580, 0x2584, 0x2588, 0x258C, 0x2590,
+    0x2591, 0x2592, 0x2593, 0x2320, 0x25A0, 0x2219, 0x221A, 0x2248,
+    0x2264, 0x2265, 0x00A0, 0x2321, 0x00B0, 0x00B2, 0x00B7, 0x00F7,
+    0x2550, 0x2551, 0x2552, 0x0451, 0x2553, 0x2554, 0x2555, 0x2556,
+    0x2557, 0x2558, 0x2559, 0x255A, 0x255B, 0x255C, 0x255D, 0x255E,
+    0x255F, 0x2560, 0x2561, 0x0401, 0x2562, 0x2563, 0x2564, 0x2565,
+    0x2566, 0x2567, 0x2568, 0x2569, 0x256A, 0x256B, 0x256C, 0x00A9,
+    0x044E, 0x0430, 0x0431, 0x0446, 0x0434, 0x0435, 0x0444, 0x0433,
+    0x0445, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E,
+    0x043F, 0x044F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0436, 0x0432,
+    0x044C, 0x044B, 0x0437, 0x0448, 0x044D, 0x0449, 0x0447, 0x044A,
+    0x042E, 0x0410, 0x0411, 0x0426, 0x0414, 0x0415, 0x0424, 0x0413,
+    0x0425, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E,
+    0x041F, 0x042F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0416, 0x0412,
+    0x042C, 0x042B, 0x0417, 0x0428, 0x042D, 0x0429, 0x0427, 0x042A,
+};
+
+using CodePage = std::array<char16_t, 128>;
+
+// Each byte as the character of the same number; 0 bytes stay U+0000.
+QString _latin1(QByteArrayView bytes) {
+    return QString::fromLatin1(bytes.data(), bytes.size());
+}
+
+bool _definedIn(const CodePage& page, QByteArrayView bytes) {
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 && page[b - 0x80] == kUndefined) return false;
+    }
+    return true;
+}
+
+// A code page's decoding with 0 bytes as spaces; a byte that the page leaves undefined makes
+// the decoder fail, and the input is then read as ISO 8859-1 (with its 0 bytes as spaces too).
+QString _singleByte(const CodePage& page, QByteArrayView bytes) {
+    const bool defined = _definedIn(page, bytes);
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0) *dst++ = u' ';
+        else if (b < 0x80 || !defined) *dst++ = b;
+        else *dst++ = page[b - 0x80];
+    }
+    return out;
+}
+
+}  // namespace
+
+bool isValidUtf8(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        // ASCII runs, eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ull) break;
+            p += 8;
+        }
+        if (p >= end) break;
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        int more;
+        unsigned char lo = 0x80, hi = 0xBF;  // bounds of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            more = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2;
+            if (b == 0xE0) lo = 0xA0;
+            if (b == 0xED) hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p <= more) return false;
+        if (p[1] < lo || p[1] > hi) return false;
+        for (int i = 2; i <= more; ++i)
+            if ((p[i] & 0xC0) != 0x80) return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+namespace {
+
+// UTF-8 with malformed sequences as U+FFFD; a leading U+FEFF is kept as text.
+QString _utf8(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
+std::optional<QString> _tryUtf8(QByteArrayView bytes) {
+    if (!isValidUtf8(bytes)) return std::nullopt;
+    return _utf8(bytes);
+}
+
+// Code units from byte pairs after the two-byte mark; an odd last byte is dropped.
+QString _utf16(QByteArrayView bytes, bool littleEndian) {
+    const qsizetype units = (bytes.size() - 2) / 2;
+    QString out(units, Qt::Uninitialized);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes.data()) + 2;
+    for (qsizetype i = 0; i < units; ++i, src += 2) {
+        dst[i] = littleEndian ? char16_t(src[0] | (src[1] << 8)) : char16_t((src[0] << 8) | src[1]);
+    }
+    return out;
+}
+
+std::optional<QString> _decodeDeclared(QByteArrayView bytes, const std::optional<QString>& name) {
+    if (!name) return std::nullopt;
+    QString n = trimText(*name).toLower();
+    n.replace(u'_', u'-');
+    if (n == u"utf-8" || n == u"utf8") return _tryUtf8(bytes);
+    if (n == u"windows-1251" || n == u"cp1251" || n == u"cp-1251" || n == u"win-1251" ||
+        n == u"windows1251")
+        return _singleByte(_cp1251, bytes);
+    if (n == u"koi8-r" || n == u"koi8r" || n == u"koi8") return _singleByte(_koi8r, bytes);
+    if (n == u"iso-8859-1" || n == u"latin1" || n == u"latin-1" || n == u"us-ascii" ||
+        n == u"ascii")
+        return _latin1(bytes);
+    return std::nullopt;
+}
+
+constexpr qsizetype kRatioWindow = 65536;
+
+// Share of lower-case among the Cyrillic letters in the first 64 Ki code units of the
+// page's decoding; every byte gives one code unit, so the bytes are counted directly.
+double _lowerRatio(const CodePage& page, bool defined, QByteArrayView bytes) {
+    if (!defined) return 0.0;  // read as ISO 8859-1: no Cyrillic letters
+    qsizetype lower = 0, upper = 0;
+    const qsizetype n = std::min(bytes.size(), kRatioWindow);
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) continue;
+        const char16_t c = page[b - 0x80];
+        if ((c >= 0x0430 && c <= 0x044F) || c == 0x0451) ++lower;
+        else if ((c >= 0x0410 && c <= 0x042F) || c == 0x0401) ++upper;
+    }
+    if (lower + upper == 0) return 0.0;
+    return double(lower) / double(lower + upper);
+}
+
+QString _guessRussian(QByteArrayView bytes) {
+    const double cp1251 = _lowerRatio(_cp1251, _definedIn(_cp1251, bytes), bytes);
+    const double koi8 = _lowerRatio(_koi8r, true, bytes);
+    return cp1251 >= koi8 ? _singleByte(_cp1251, bytes) : _singleByte(_koi8r, bytes);
+}
+
+}  // namespace
+
+QString decodeText(const QByteArray& bytes, const std::optional<QString>& declared) {
+    if (bytes.isEmpty()) return {};
+    const auto* u = reinterpret_cast<const unsigned char*>(bytes.constData());
+    if (bytes.size() > 2 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF)
+        return _utf8(QByteArrayView(bytes).sliced(3));
+    if (bytes.size() >= 2 && u[0] == 0xFF && u[1] == 0xFE) return _utf16(bytes, true);
+    if (bytes.size() >= 2 && u[0] == 0xFE && u[1] == 0xFF) return _utf16(bytes, false);
+    if (auto text = _decodeDeclared(bytes, declared)) return *std::move(text);
+    if (auto text = _tryUtf8(bytes)) return *std::move(text);
+    return _guessRussian(bytes);
+}
+
+QString decodeWindows1251(QByteArrayView bytes) { return _singleByte(_cp1251, bytes); }
+
+QString decodeKoi8r(QByteArrayView bytes) { return _singleByte(_koi8r, bytes); }

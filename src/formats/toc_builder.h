@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "core/model/book_document.h"
+#include "core/model/toc_entry.h"
+
+// Builds the table-of-contents tree from headings met in reading order.
+class TocCollector {
+public:
+    // Adds a heading; the title is trimmed and an empty title adds nothing.
+    void add(const QString& title, int level, int blockIndex);
+    // The top level of the tree: each entry nests under the nearest earlier entry of a smaller
+    // level; levels stay as given.
+    QList<TocEntry> build() const;
+
+private:
+    struct Flat {
+        QString title;
+        int level;
+        int blockIndex;
+    };
+    QList<Flat> m_entries;
+};
+
+// Turns normal paragraphs that are chapter titles (named by a contents entry, or reading like
+// "Chapter 7") into headings with the same runs; block count and texts never change. When
+// nothing is promoted the input itself is returned: its blocks() share the input's list, so
+// `result.blocks().constData() == input.blocks().constData()` tells that nothing changed.
+BookDocument promoteChapterTitles(const BookDocument& document);
+
+// A short line that begins with "Глава"/"Chapter" and a number, and is no sentence.
+bool looksLikeChapterTitle(const QString& text);
+
+// The file name without folders and book extensions ("War and Peace.fb2.zip" -> "War and
+// Peace"); the argument itself when nothing is left.
+QString titleFromFileName(const QString& fileNameOrPath);

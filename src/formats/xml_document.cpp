@@ -1,0 +1,298 @@
+#include "formats/xml_document.h"
+
+#include <pugixml.hpp>
+
+#include <QRegularExpression>
+
+#include <cstring>
+#include <string>
+
+#include "formats/text_decoder.h"
+#include "formats/text_util.h"
+
+namespace {
+
+// pugixml does the tree; references are decoded here (its own decoder writes U+0000,
+// surrogates and numbers beyond U+10FFFF as broken UTF-8), and the rules it leaves to the
+// caller (one root, one declaration) are checked after parsing.
+constexpr unsigned _kParseOptions = pugi::parse_cdata | pugi::parse_wconv_attribute |
+                                    pugi::parse_eol | pugi::parse_ws_pcdata |
+                                    pugi::parse_declaration | pugi::parse_doctype;
+
+void _appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+int _hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The reference that starts at `s` (an '&'): its length and decoded character, or 0 when it
+// stays as written.
+size_t _reference(const char* s, char32_t& decoded) {
+    const char* p = s + 1;
+    if (*p == '#') {
+        ++p;
+        const bool hex = *p == 'x';
+        if (hex) ++p;
+        const char* digits = p;
+        char32_t value = 0;
+        bool tooBig = false;
+        for (;; ++p) {
+            const int d = hex ? _hexValue(*p) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
+            if (d < 0) break;
+            value = value * (hex ? 16 : 10) + char32_t(d);
+            if (value > 0x10FFFF) {
+                tooBig = true;
+                value = 0x110000;  // keeps the product small while the digits run on
+            }
+        }
+        if (p == digits || *p != ';' || tooBig) return 0;
+        if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+        decoded = value;
+        return size_t(p + 1 - s);
+    }
+    struct Named {
+        const char* name;
+        size_t length;
+        char value;
+    };
+    static constexpr Named kNamed[] = {
+        {"amp;", 4, '&'}, {"lt;", 3, '<'}, {"gt;", 3, '>'}, {"quot;", 5, '"'}, {"apos;", 5, '\''}};
+    for (const Named& n : kNamed) {
+        if (std::strncmp(p, n.name, n.length) == 0) {
+            decoded = char32_t(n.value);
+            return n.length + 1;
+        }
+    }
+    return 0;
+}
+
+// Appends the UTF-8 text `s` with its references decoded.
+void _appendDecoded(std::string& out, const char* s) {
+    for (;;) {
+        const char* amp = std::strchr(s, '&');
+        if (!amp) {
+            out += s;
+            return;
+        }
+        out.append(s, size_t(amp - s));
+        char32_t decoded = 0;
+        const size_t length = _reference(amp, decoded);
+        if (length == 0) {
+            out += '&';
+            s = amp + 1;
+        } else {
+            _appendUtf8(out, decoded);
+            s = amp + length;
+        }
+    }
+}
+
+QString _decoded(const char* s) {
+    if (!std::strchr(s, '&')) return QString::fromUtf8(s);
+    std::string out;
+    out.reserve(std::strlen(s));
+    _appendDecoded(out, s);
+    return QString::fromStdString(out);
+}
+
+QString _localName(const QString& name) {
+    const qsizetype colon = name.indexOf(u':');
+    return colon < 0 ? name : name.mid(colon + 1);
+}
+
+// The encoding named by an XML declaration at the start of the bytes (after a byte-order
+// mark or white space), or none.
+std::optional<QString> _declaredEncoding(const QByteArray& bytes) {
+    const QString head = QString::fromLatin1(bytes.left(1024));
+    static const QRegularExpression declaration(
+        QStringLiteral("^(?:\\x{EF}\\x{BB}\\x{BF})?%1*<\\?xml%1[^>]*?encoding%1*=%1*[\"']([^\"']+)[\"']")
+            .arg(QLatin1StringView(kJsSpace)));
+    const QRegularExpressionMatch m = declaration.match(head);
+    return m.hasMatch() ? std::optional<QString>(m.captured(1)) : std::nullopt;
+}
+
+pugi::xml_node _node(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
+
+// `n` itself when it is an element, else its next element sibling.
+pugi::xml_node _elementFrom(pugi::xml_node n) {
+    while (n && n.type() != pugi::node_element) n = n.next_sibling();
+    return n;
+}
+
+}  // namespace
+
+XmlSyntaxError::XmlSyntaxError(const std::string& reason, long long offset)
+    : std::runtime_error(reason), m_offset(offset) {}
+
+QString XmlAttribute::localName() const { return _localName(name); }
+
+// ---- XmlNode
+
+XmlNode::Kind XmlNode::kind() const {
+    switch (_node(m_node).type()) {
+        case pugi::node_element: return Kind::element;
+        case pugi::node_pcdata: return Kind::text;
+        case pugi::node_cdata: return Kind::cdata;
+        default: return Kind::other;
+    }
+}
+
+XmlElement XmlNode::toElement() const {
+    return XmlElement(_node(m_node).type() == pugi::node_element ? m_node : nullptr);
+}
+
+QString XmlNode::text() const {
+    const pugi::xml_node n = _node(m_node);
+    switch (n.type()) {
+        case pugi::node_pcdata: return _decoded(n.value());
+        case pugi::node_cdata: return QString::fromUtf8(n.value());
+        default: return {};
+    }
+}
+
+pugi::xml_node_struct* XmlNode::nextOf(pugi::xml_node_struct* node) {
+    return _node(node).next_sibling().internal_object();
+}
+
+// ---- XmlElement
+
+QString XmlElement::qualifiedName() const { return QString::fromUtf8(_node(m_node).name()); }
+
+QString XmlElement::localName() const { return _localName(qualifiedName()); }
+
+QByteArrayView XmlElement::qualifiedNameUtf8() const {
+    return QByteArrayView(_node(m_node).name());
+}
+
+QList<XmlAttribute> XmlElement::attributes() const {
+    QList<XmlAttribute> result;
+    for (const pugi::xml_attribute& a : _node(m_node).attributes())
+        result.append({QString::fromUtf8(a.name()), _decoded(a.value())});
+    return result;
+}
+
+std::optional<QString> XmlElement::attribute(QByteArrayView qualifiedName) const {
+    for (const pugi::xml_attribute& a : _node(m_node).attributes()) {
+        if (QByteArrayView(a.name()) == qualifiedName) return _decoded(a.value());
+    }
+    return std::nullopt;
+}
+
+pugi::xml_node_struct* XmlElement::nextOf(pugi::xml_node_struct* node) {
+    return _elementFrom(_node(node).next_sibling()).internal_object();
+}
+
+XmlRange<XmlElement> XmlElement::children() const {
+    return XmlRange<XmlElement>(_elementFrom(_node(m_node).first_child()).internal_object());
+}
+
+XmlRange<XmlNode> XmlElement::childNodes() const {
+    return XmlRange<XmlNode>(_node(m_node).first_child().internal_object());
+}
+
+XmlElement XmlElement::firstChild(QStringView localName) const {
+    for (XmlElement child : children()) {
+        if (child.localName() == localName) return child;
+    }
+    return {};
+}
+
+XmlElement XmlElement::parent() const {
+    const pugi::xml_node p = _node(m_node).parent();
+    return XmlElement(p.type() == pugi::node_element ? p.internal_object() : nullptr);
+}
+
+QString XmlElement::text() const {
+    std::string out;
+    const pugi::xml_node top = _node(m_node);
+    pugi::xml_node n = top.first_child();
+    while (n) {
+        if (n.type() == pugi::node_pcdata) {
+            _appendDecoded(out, n.value());
+        } else if (n.type() == pugi::node_cdata) {
+            out += n.value();
+        } else if (n.type() == pugi::node_element && n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        // Next in document order without leaving `top`.
+        while (n && n != top && !n.next_sibling()) n = n.parent();
+        if (!n || n == top) break;
+        n = n.next_sibling();
+    }
+    return QString::fromStdString(out);
+}
+
+// ---- XmlDocument
+
+struct XmlDocument::Impl {
+    QByteArray buffer;  // the UTF-8 text that pugixml parsed in place
+    pugi::xml_document document;
+    pugi::xml_node_struct* root = nullptr;
+};
+
+XmlDocument::XmlDocument(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
+XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
+XmlDocument::~XmlDocument() = default;
+
+XmlElement XmlDocument::root() const { return XmlElement(m_impl->root); }
+
+XmlDocument XmlDocument::parse(QStringView text) {
+    auto impl = std::make_unique<Impl>();
+    impl->buffer = text.toUtf8();
+    // pugixml ends its input at a NUL; XML allows no U+0000 anywhere.
+    const qsizetype nul = impl->buffer.indexOf('\0');
+    if (nul >= 0) throw XmlSyntaxError("U+0000 in the document", nul);
+
+    const pugi::xml_parse_result result = impl->document.load_buffer_inplace(
+        impl->buffer.data(), size_t(impl->buffer.size()), _kParseOptions, pugi::encoding_utf8);
+    if (!result) throw XmlSyntaxError(result.description(), result.offset);
+
+    int declarations = 0;
+    int doctypes = 0;
+    for (pugi::xml_node n = impl->document.first_child(); n; n = n.next_sibling()) {
+        const long long offset = n.offset_debug();
+        switch (n.type()) {
+            case pugi::node_element:
+                if (impl->root) throw XmlSyntaxError("a second top-level element", offset);
+                impl->root = n.internal_object();
+                break;
+            case pugi::node_declaration:
+                if (impl->root || ++declarations > 1)
+                    throw XmlSyntaxError("a misplaced XML declaration", offset);
+                break;
+            case pugi::node_doctype:
+                if (impl->root || ++doctypes > 1)
+                    throw XmlSyntaxError("a misplaced document type declaration", offset);
+                break;
+            default:
+                break;
+        }
+    }
+    if (!impl->root) throw XmlSyntaxError("no element", 0);
+    return XmlDocument(std::move(impl));
+}
+
+XmlDocument XmlDocument::parseBytes(const QByteArray& bytes) {
+    return parse(decodeText(bytes, _declaredEncoding(bytes)));
+}

@@ -1,0 +1,31 @@
+#include "l10n/qt_translations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "l10n/app_localizations.h"
+
+namespace {
+QTranslator* _installed = nullptr;
+}
+
+void installQtTranslations(const QLocale& locale) {
+    if (_installed) {
+        QCoreApplication::removeTranslator(_installed);
+        delete _installed;
+        _installed = nullptr;
+    }
+    const auto language = languageOf(locale).value_or(Language::en);
+    // Chinese follows the simplified script, as the catalogue does.
+    const QLocale qtLocale = language == Language::zh ? QLocale(QLocale::Chinese, QLocale::China)
+                                                      : localeOf(language);
+    auto translator = new QTranslator();
+    if (translator->load(qtLocale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        _installed = translator;
+    } else {
+        delete translator;
+    }
+}

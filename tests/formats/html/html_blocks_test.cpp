@@ -1,0 +1,286 @@
+#include "formats/html/html_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include "qstring_printer.h"
+
+#include <QStringList>
+
+#include "formats/html/html_tree.h"
+#include "formats/nesting_guard.h"
+
+namespace {
+
+QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Links to "#…" and every picture but "bad" are accepted.
+HtmlContext testContext(const QString& path = QString()) {
+    HtmlContext ctx;
+    ctx.path = path;
+    ctx.resolveLink = [](const QString& href) -> std::optional<QString> {
+        if (href.startsWith(u'#') && href.size() > 1) return href;
+        return std::nullopt;
+    };
+    ctx.resolveImage = [](const QString& src) -> std::optional<QString> {
+        if (src == u"bad") return std::nullopt;
+        return QStringLiteral("img:") + src;
+    };
+    return ctx;
+}
+
+QString describe(const BlockPtr& block) {
+    if (const auto* p = blockAs<ParagraphBlock>(block)) {
+        const QString kind = p->kind() == ParaKind::normal
+                                 ? QString()
+                                 : QLatin1Char('(') + paraKindName(p->kind()) + QLatin1Char(')');
+        return QStringLiteral("p") + kind + QLatin1Char(':') + p->text();
+    }
+    if (const auto* h = blockAs<HeadingBlock>(block))
+        return QStringLiteral("h%1:").arg(h->level()) + h->text();
+    if (const auto* i = blockAs<ImageBlock>(block)) return QStringLiteral("img:") + i->imageKey();
+    return QStringLiteral("hr");
+}
+
+QStringList describeAll(const QList<BlockPtr>& blocks) {
+    QStringList out;
+    for (const BlockPtr& b : blocks) out << describe(b);
+    return out;
+}
+
+struct Written {
+    QList<BlockPtr> blocks;
+    AnchorMap anchors;
+    QList<HtmlHeading> headings;
+};
+
+Written write(const QString& html, const HtmlContext& ctx = testContext()) {
+    const HtmlTree tree = parseHtmlTree(html);
+    HtmlBlockWriter writer;
+    writer.addDocument(tree.root(), ctx);
+    return {writer.blocks(), writer.anchors(), writer.headings()};
+}
+
+QList<Inline> runsOf(const BlockPtr& block) {
+    if (const auto* p = blockAs<ParagraphBlock>(block)) return p->inlines();
+    if (const auto* h = blockAs<HeadingBlock>(block)) return h->inlines();
+    return {};
+}
+
+Inline run(const char* text) { return Inline{q(text)}; }
+Inline styled(const char* text, void (*apply)(Inline&)) {
+    Inline i = run(text);
+    apply(i);
+    return i;
+}
+
+struct BlockCase {
+    const char* name;
+    const char* html;
+    std::vector<const char*> blocks;
+};
+
+const BlockCase kBlockCases[] = {
+    {"text between divs is its own paragraph", "<body><div>x</div>between<div>y</div></body>",
+     {"p:x", "p:between", "p:y"}},
+    {"text directly in the root", "just text", {"p:just text"}},
+    {"white space and br alone give nothing", "<p>  \n </p><p><br></p><p><br>x</p>", {"p:x"}},
+    {"br keeps the break and drops the space after it", "<p>a<br> b</p>", {"p:a\nb"}},
+    {"runs of markup white space collapse", "<p> a \n\t b <span> c</span> </p>", {"p:a b c"}},
+    {"no-break space is not collapsed", "<p>a&nbsp; b</p>", {"p:a\u00A0 b"}},
+    {"ordered list counts through a nested list",
+     "<ol><li>a<li>b<ul><li>x</ul><li>c</ol>", {"p:1. a", "p:2. b", "p:\u2022 x", "p:3. c"}},
+    {"item outside any list", "<li>x", {"p:\u2022 x"}},
+    {"ordered list ignores its start attribute", "<ol start=5><li>a</ol>", {"p:1. a"}},
+    {"table cells share one paragraph per row",
+     "<table><tr><td>a<td>b<td>c<tr><th>d<td>e</table>", {"p:a | b | c", "p:d | e"}},
+    {"empty first cell gives no separator", "<table><tr><td><td>b<td>c</table>", {"p:b | c"}},
+    {"epigraph class and cite kinds",
+     "<p class=\"motto epigraphs\">e</p><blockquote>c<p class=epigraph>ce</p></blockquote>"
+     "<p class=Epigraph>n</p>",
+     {"p(epigraph):e", "p(cite):c", "p(epigraph):ce", "p:n"}},
+    {"headings carry no kind", "<blockquote><h2>T</h2></blockquote>", {"h2:T"}},
+    {"white-space heading gives nothing", "<h1> \n </h1><h3>x</h3>", {"h3:x"}},
+    {"hidden element is left out", "<p>a</p><div hidden><p>b</p></div><p>c</p>", {"p:a", "p:c"}},
+    {"left-out elements",
+     "<head><title>T</title></head><nav>n</nav><noscript>x</noscript><template>t</template>"
+     "<p>a",
+     {"p:a"}},
+    {"rejected picture still ends the paragraph", "<p>before<img src=bad>after</p>",
+     {"p:before", "p:after"}},
+    {"accepted picture", "<p>x<img src=pic.png>y", {"p:x", "img:img:pic.png", "p:y"}},
+    {"picture sources in order", "<image xlink:href=c.png href='d.png'/><img href=e.png>",
+     {"img:img:c.png", "img:img:e.png"}},
+    {"picture without a source", "<img alt=x>", {}},
+    {"hr is a break", "<p>a<hr>b", {"p:a", "hr", "p:b"}},
+    {"pre keeps inner lines and indentation", "<pre>\n  first\n    second\n</pre>",
+     {"p:first\n    second"}},
+    {"pre turns CR LF into LF", "<pre>a\r\nb\rc</pre>", {"p:a\nb\nc"}},
+    {"paragraph inside pre trims its line breaks", "<pre><p>x\n\n</p></pre>", {"p:x"}},
+    {"definition lists are blocks", "<dl><dt>t<dd>d</dl>", {"p:t", "p:d"}},
+    {"inline elements flow", "<p>a<span>b</span><font>c</font></p>", {"p:abc"}},
+};
+
+class BlockWriterCaseTest : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(BlockWriterCaseTest, WritesTheExpectedBlocks) {
+    QStringList expected;
+    for (const char* b : GetParam().blocks) expected << q(b);
+    EXPECT_EQ(describeAll(write(q(GetParam().html)).blocks), expected) << GetParam().html;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BlockWriterCaseTest, ::testing::ValuesIn(kBlockCases),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+TEST(BlockWriterTest, InlineStylesMergeAndStack) {
+    const auto blocks = write(q(
+        "<p><b>a</b><strong>b</strong> <i>c</i><em>d</em><sup>1</sup><sub>2</sub>"
+        "<code>k</code><tt>t</tt><span style=\"FONT-WEIGHT: 700\">w</span>"
+        "<span style='font-style : oblique'>o</span><sub><sup>x</sup></sub>"
+        "<span style='font-weight:500;font-weight:bolder'>z</span></p>")).blocks;
+    ASSERT_EQ(blocks.size(), 1);
+    const QList<Inline> expected = {
+        styled("ab", [](Inline& i) { i.bold = true; }),
+        run(" "),
+        styled("cd", [](Inline& i) { i.italic = true; }),
+        styled("1", [](Inline& i) { i.sup = true; }),
+        styled("2", [](Inline& i) { i.sub = true; }),
+        styled("kt", [](Inline& i) { i.code = true; }),
+        styled("w", [](Inline& i) { i.bold = true; }),
+        styled("o", [](Inline& i) { i.italic = true; }),
+        styled("x", [](Inline& i) { i.sub = i.sup = true; }),
+        styled("z", [](Inline& i) { i.bold = true; }),
+    };
+    EXPECT_EQ(runsOf(blocks[0]), expected);
+}
+
+TEST(BlockWriterTest, StyleAttributeOnlyTurnsFlagsOn) {
+    const auto blocks = write(q("<p><b style='font-weight:normal'>a</b>"
+                                "<span style='font-weight:500;font-style:normal'>b</span></p>"
+                                "<h1>head</h1>")).blocks;
+    ASSERT_EQ(blocks.size(), 2);
+    EXPECT_EQ(runsOf(blocks[0]),
+              QList<Inline>({styled("a", [](Inline& i) { i.bold = true; }), run("b")}));
+    EXPECT_EQ(runsOf(blocks[1]), QList<Inline>({run("head")}));  // headings are not bold runs
+}
+
+TEST(BlockWriterTest, LineBreakTakesBoldAndItalicOnly) {
+    const auto blocks = write(q("<p><b>a<br>b</b></p><p><a href=#x><sup>a<br>b</sup></a></p>")).blocks;
+    ASSERT_EQ(blocks.size(), 2);
+    EXPECT_EQ(runsOf(blocks[0]), QList<Inline>({styled("a\nb", [](Inline& i) { i.bold = true; })}));
+    const auto linked = [](Inline& i) {
+        i.sup = true;
+        i.link = QStringLiteral("#x");
+    };
+    EXPECT_EQ(runsOf(blocks[1]), QList<Inline>({styled("a", linked), run("\n"), styled("b", linked)}));
+}
+
+TEST(BlockWriterTest, LinksFollowTheResolver) {
+    const auto blocks = write(q(
+        "<p><a href=#n>x</a> <a href='http://e.org'>y</a> <a>z</a></p>"
+        "<p><a href=#o>out<a href=#i>in</a></a></p>"
+        "<p><a href=#o>out<a href=mailto:m>in</a></a></p>")).blocks;
+    ASSERT_EQ(blocks.size(), 3);
+    const auto to = [](const char* target) {
+        return [target](const char* text) {
+            Inline i = run(text);
+            i.link = q(target);
+            return i;
+        };
+    };
+    EXPECT_EQ(runsOf(blocks[0]), QList<Inline>({to("#n")("x"), run(" y z")}));
+    EXPECT_EQ(runsOf(blocks[1]), QList<Inline>({to("#o")("out"), to("#i")("in")}));
+    EXPECT_EQ(runsOf(blocks[2]), QList<Inline>({to("#o")("outin")}));
+}
+
+TEST(BlockWriterTest, MarkerAndSeparatorRunsArePlain) {
+    const auto blocks =
+        write(q("<ol><li><b>x</b></ol><table><tr><td><i>a</i><td><i>b</i></table>")).blocks;
+    ASSERT_EQ(blocks.size(), 2);
+    EXPECT_EQ(runsOf(blocks[0]), QList<Inline>({run("1. "), styled("x", [](Inline& i) { i.bold = true; })}));
+    const auto it = [](Inline& i) { i.italic = true; };
+    EXPECT_EQ(runsOf(blocks[1]), QList<Inline>({styled("a", it), run(" | "), styled("b", it)}));
+}
+
+TEST(BlockWriterTest, AnchorsPointAtTheNextBlock) {
+    const Written w = write(q("<h1>A</h1><h2 id=s>B</h2><p id=a>x<span id=in>y</span></p>"
+                              "<p id=a>again</p><div hidden id=h>z</div><div id=end></div>"));
+    EXPECT_EQ(describeAll(w.blocks), QStringList({"h1:A", "h2:B", "p:xy", "p:again"}));
+    const AnchorMap expected = {{"", 0}, {"#s", 1}, {"#a", 2}, {"#in", 2}, {"#end", 4}};
+    EXPECT_EQ(w.anchors, expected);
+}
+
+TEST(BlockWriterTest, HeadingRecordsTakeOneLineTitles) {
+    const Written w = write(q("<h1>  Part\n <b>One</b>\u00A0</h1><p>x</p><h2>Two</h2><h3> </h3>"));
+    const QList<HtmlHeading> expected = {{0, 1, q("Part One")}, {2, 2, q("Two")}};
+    EXPECT_EQ(w.headings, expected);
+}
+
+TEST(BlockWriterTest, DocumentsAppendUnderTheirOwnKeys) {
+    const HtmlTree first = parseHtmlTree(q("<p id=a>one</p><p>two"));
+    const HtmlTree second = parseHtmlTree(q("<h1 id=a>three</h1>"));
+    const HtmlContext ctx1 = testContext(q("OEBPS/c1.xhtml"));
+    const HtmlContext ctx2 = testContext(q("OEBPS/c2.xhtml"));
+    HtmlBlockWriter writer;
+    writer.addDocument(first.root(), ctx1);
+    writer.addDocument(second.root(), ctx2);
+    writer.addDocument(second.root(), ctx2);  // the same key again keeps its first index
+    EXPECT_EQ(describeAll(writer.blocks()), QStringList({"p:one", "p:two", "h1:three", "h1:three"}));
+    const AnchorMap expected = {{"OEBPS/c1.xhtml", 0}, {"OEBPS/c1.xhtml#a", 0},
+                                {"OEBPS/c2.xhtml", 2}, {"OEBPS/c2.xhtml#a", 2}};
+    EXPECT_EQ(writer.anchors(), expected);
+    EXPECT_EQ(writer.headings().size(), 2);
+    EXPECT_EQ(writer.headings()[1].blockIndex, 3);
+}
+
+TEST(BlockWriterTest, SkipPredicateLeavesElementsOut) {
+    HtmlContext ctx = testContext();
+    ctx.skip = [](const HNode& e) { return e.tag() == u"aside"; };
+    const Written w = write(q("<p>a</p><aside id=n><p>note</p></aside><p>b</p>"), ctx);
+    EXPECT_EQ(describeAll(w.blocks), QStringList({"p:a", "p:b"}));
+    EXPECT_FALSE(w.anchors.contains(q("#n")));
+}
+
+TEST(BlockWriterTest, FragmentWalksOnlyTheChildren) {
+    const HtmlTree tree =
+        parseHtmlTree(q("<aside class=epigraph style='font-weight:bold'><p>note <i>x</i></p>tail</aside>"));
+    const HNode& aside = *tree.root().firstChild();
+    const QList<BlockPtr> blocks = HtmlBlockWriter::convertFragment(aside, testContext());
+    EXPECT_EQ(describeAll(blocks), QStringList({"p:note x", "p:tail"}));
+    EXPECT_EQ(runsOf(blocks[0]).first(), run("note "));
+}
+
+TEST(BlockWriterTest, MissingResolversMeanNoLinksAndNoPictures) {
+    HtmlContext ctx;
+    const Written w = write(q("<p><a href=#x>a</a><img src=p.png>b"), ctx);
+    EXPECT_EQ(describeAll(w.blocks), QStringList({"p:a", "p:b"}));
+    EXPECT_FALSE(runsOf(w.blocks[0]).first().link.has_value());
+}
+
+TEST(BlockWriterTest, HostileNestingRaisesAndLeavesTheWriterUsable) {
+    QString deep = QStringLiteral("<blockquote><ul><pre>");
+    for (int i = 0; i < 100000; ++i) deep += QStringLiteral("<div>");
+    deep += QStringLiteral("x");
+    const HtmlTree hostile = parseHtmlTree(deep);
+    const HtmlContext ctx = testContext();
+    HtmlBlockWriter writer;
+    EXPECT_THROW(writer.addDocument(hostile.root(), ctx), NestingTooDeepError);
+    EXPECT_THROW(HtmlBlockWriter::convertFragment(hostile.root(), ctx), NestingTooDeepError);
+
+    const HtmlTree plain = parseHtmlTree(q("<li>a\n  b"));
+    writer.addDocument(plain.root(), ctx);
+    EXPECT_EQ(describeAll(writer.blocks()), QStringList({"p:\u2022 a b"}));
+}
+
+TEST(BlockWriterTest, NestingWithinTheLimitIsWritten) {
+    QString html;
+    for (int i = 0; i < kMaxMarkupDepth - 1; ++i) html += QStringLiteral("<div>");
+    html += QStringLiteral("x");
+    EXPECT_EQ(describeAll(write(html).blocks), QStringList({"p:x"}));
+}
+
+}  // namespace

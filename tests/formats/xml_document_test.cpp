@@ -1,0 +1,140 @@
+#include "formats/xml_document.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString textOf(const QString& xml) { return XmlDocument::parse(xml).root().text(); }
+
+}  // namespace
+
+TEST(XmlDocumentTest, DecodesPredefinedEntitiesAndCharacterReferences) {
+    EXPECT_EQ(textOf(QStringLiteral("<a>&amp;&lt;&gt;&quot;&apos;</a>")), QStringLiteral("&<>\"'"));
+    EXPECT_EQ(textOf(QStringLiteral("<a>&#65;&#x42;&#x10FFFF;&#1105;</a>")),
+              QStringLiteral("AB") + QString::fromUcs4(U"\U0010FFFF", 1) + QStringLiteral("ё"));
+    const XmlDocument doc = XmlDocument::parse(QStringLiteral("<a v='x&amp;y&#33;&nbsp;'/>"));
+    EXPECT_EQ(doc.root().attribute("v"), QStringLiteral("x&y!&nbsp;"));
+}
+
+TEST(XmlDocumentTest, ReferencesThatStayAsWritten) {
+    const QString kept[] = {
+        QStringLiteral("&nbsp;"),   QStringLiteral("&#0;"),      QStringLiteral("&#xD800;"),
+        QStringLiteral("&#57343;"), QStringLiteral("&#x110000;"), QStringLiteral("&#99999999999999;"),
+        QStringLiteral("&#;"),      QStringLiteral("&#x;"),      QStringLiteral("&#X41;"),
+        QStringLiteral("&#12a;"),   QStringLiteral("& amp;"),    QStringLiteral("&amp"),
+        QStringLiteral("&AMP;"),    QStringLiteral("&"),
+    };
+    for (const QString& ref : kept) {
+        SCOPED_TRACE(ref.toStdString());
+        EXPECT_EQ(textOf(QStringLiteral("<a>x") + ref + QStringLiteral("y</a>")),
+                  QStringLiteral("x") + ref + QStringLiteral("y"));
+    }
+    // A DTD's own entity is not expanded.
+    EXPECT_EQ(textOf(QStringLiteral("<!DOCTYPE a [<!ENTITY e 'boom'>]><a>&e;</a>")),
+              QStringLiteral("&e;"));
+}
+
+TEST(XmlDocumentTest, CdataIsTakenAsWrittenAndTextJoinsAllDepths) {
+    const XmlDocument doc = XmlDocument::parse(
+        QStringLiteral("<r>a<b>b<c>&amp;</c></b><![CDATA[<&amp;>]]><!-- c --><?pi x?>z</r>"));
+    EXPECT_EQ(doc.root().text(), QStringLiteral("ab&<&amp;>z"));
+    QList<XmlNode::Kind> kinds;
+    for (XmlNode n : doc.root().childNodes()) kinds.append(n.kind());
+    EXPECT_EQ(kinds, (QList<XmlNode::Kind>{XmlNode::Kind::text, XmlNode::Kind::element,
+                                           XmlNode::Kind::cdata, XmlNode::Kind::text}));
+}
+
+TEST(XmlDocumentTest, KeepsWhiteSpaceRunsBetweenElements) {
+    const XmlDocument doc = XmlDocument::parse(
+        QStringLiteral("<p><b>one</b> <i>two</i>\r\n\t<b>three</b></p>"));
+    QStringList texts;
+    for (XmlNode n : doc.root().childNodes()) {
+        if (n.kind() == XmlNode::Kind::text) texts.append(n.text());
+    }
+    EXPECT_EQ(texts, (QStringList{QStringLiteral(" "), QStringLiteral("\n\t")}));
+    EXPECT_EQ(doc.root().text(), QStringLiteral("one two\n\tthree"));
+}
+
+TEST(XmlDocumentTest, NamesAttributesAndChildren) {
+    const XmlDocument doc = XmlDocument::parse(QStringLiteral(
+        "<?xml version='1.0'?><fb:Book xmlns:fb='u' z='1' l:href='#x' a='2'>"
+        "<fb:p/>text<q/><fb:p id='second'/></fb:Book>"));
+    const XmlElement root = doc.root();
+    EXPECT_EQ(root.qualifiedName(), QStringLiteral("fb:Book"));
+    EXPECT_EQ(root.localName(), QStringLiteral("Book"));
+    EXPECT_EQ(root.qualifiedNameUtf8(), QByteArrayView("fb:Book"));
+    QStringList names;
+    for (const XmlAttribute& a : root.attributes()) names.append(a.name + u'=' + a.value);
+    EXPECT_EQ(names, (QStringList{"xmlns:fb=u", "z=1", "l:href=#x", "a=2"}));
+    EXPECT_EQ(root.attributes()[2].localName(), QStringLiteral("href"));
+    EXPECT_EQ(root.attribute("href"), std::nullopt);
+    QStringList children;
+    for (XmlElement c : root.children()) children.append(c.qualifiedName());
+    EXPECT_EQ(children, (QStringList{"fb:p", "q", "fb:p"}));
+    EXPECT_EQ(root.firstChild(u"p").qualifiedName(), QStringLiteral("fb:p"));
+    EXPECT_TRUE(root.firstChild(u"P").isNull());
+    EXPECT_EQ(root.firstChild(u"q").parent(), root);
+    EXPECT_TRUE(root.parent().isNull());
+    EXPECT_TRUE(XmlDocument::parse(QStringLiteral("<a/>")).root().children().empty());
+}
+
+TEST(XmlDocumentTest, AttributeValuesAreNormalised) {
+    const XmlDocument doc = XmlDocument::parse(QStringLiteral("<a v='x\ty\r\nz&#10;'/>"));
+    EXPECT_EQ(doc.root().attribute("v"), QStringLiteral("x y z\n"));
+}
+
+TEST(XmlDocumentTest, WellFormednessErrorsAreSyntaxErrors) {
+    const QString broken[] = {
+        QStringLiteral("<a><b></a>"),
+        QStringLiteral("<a>"),
+        QStringLiteral("<a></a></b>"),
+        QStringLiteral("<a/><b/>"),
+        QStringLiteral("just text"),
+        QString(),
+        QStringLiteral("<!-- only a comment -->"),
+        QStringLiteral("<?xml version='1.0'?><?xml version='1.0'?><a/>"),
+        QStringLiteral("<a/><?xml version='1.0'?>"),
+        QStringLiteral("<a><?xml version='1.0'?></a>"),
+        QStringLiteral("<!DOCTYPE a><!DOCTYPE a><a/>"),
+        QStringLiteral("<a/><!DOCTYPE a>"),
+        QStringLiteral("<a>1 < 2</a>"),
+        QStringLiteral("<a x=1/>"),
+        QStringLiteral("<a>x") + QChar(u'\0') + QStringLiteral("</a><b/>"),
+    };
+    for (const QString& text : broken) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_THROW(XmlDocument::parse(text), XmlSyntaxError);
+    }
+}
+
+TEST(XmlDocumentTest, AcceptsCommentsInstructionsAndTextAroundTheRoot) {
+    const XmlDocument doc = XmlDocument::parse(QStringLiteral(
+        "<?xml version='1.0' encoding='windows-1251'?><!-- x --><!DOCTYPE a><?pi?>"
+        "<a>ё</a>stray text<!-- y -->"));
+    EXPECT_EQ(doc.root().text(), QStringLiteral("ё"));
+}
+
+TEST(XmlDocumentTest, DeepNestingNeedsNoRecursion) {
+    constexpr int depth = 100000;
+    QString xml;
+    xml.reserve(depth * 8 + 8);
+    for (int i = 0; i < depth; ++i) xml += QStringLiteral("<e>");
+    xml += QStringLiteral("x");
+    for (int i = 0; i < depth; ++i) xml += QStringLiteral("</e>");
+    const XmlDocument doc = XmlDocument::parse(xml);
+    EXPECT_EQ(doc.root().text(), QStringLiteral("x"));
+}
+
+TEST(XmlDocumentTest, BytesAreDecodedWithTheDeclaredEncodingOnce) {
+    // "Мир" in Windows-1251; as UTF-8 these bytes are invalid.
+    const QByteArray cp1251 = QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?><a t='\xCC'>\xCC\xE8\xF0</a>");
+    const XmlDocument doc = XmlDocument::parseBytes(cp1251);
+    EXPECT_EQ(doc.root().text(), QStringLiteral("Мир"));
+    EXPECT_EQ(doc.root().attribute("t"), QStringLiteral("М"));
+
+    // UTF-8 bytes that declare another encoding are not decoded twice by the parser.
+    const QByteArray utf8 = QStringLiteral("\uFEFF<?xml version='1.0' encoding='ISO-8859-1'?><a>ё</a>").toUtf8();
+    EXPECT_EQ(XmlDocument::parseBytes(utf8).root().text(), QStringLiteral("ё"));
+    EXPECT_EQ(XmlDocument::parseBytes(QStringLiteral("<a>ё</a>").toUtf8()).root().text(), QStringLiteral("ё"));
+    EXPECT_THROW(XmlDocument::parseBytes(QByteArray()), XmlSyntaxError);
+}
