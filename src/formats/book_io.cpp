@@ -8,6 +8,7 @@
 
 #include "formats/book_parse_exception.h"
 #include "formats/nesting_guard.h"
+#include "formats/html/html_parser.h"
 #include "formats/parse_guard.h"
 #include "formats/pdf/pdf_info.h"
 #include "formats/toc_builder.h"
@@ -45,7 +46,7 @@ BookDocument _parseRaw(const QByteArray& bytes, BookFormat format, const QString
     case BookFormat::fb2zip: _readerMissing("unzipFb2");
     case BookFormat::epub: _readerMissing("parseEpub");
     case BookFormat::txt: return parseTxt(bytes, fileName);
-    case BookFormat::html: _readerMissing("parseHtmlBook");
+    case BookFormat::html: return parseHtmlBook(bytes, fileName);
     case BookFormat::rtf: _readerMissing("parseRtf");
     case BookFormat::docx: _readerMissing("parseDocx");
     case BookFormat::pdf: break;
@@ -64,7 +65,7 @@ BookMeta _readMetaRaw(const QByteArray& bytes, BookFormat format, const QString&
         meta.title = titleFromFileName(fileName);
         return meta;
     }
-    case BookFormat::html: _readerMissing("readHtmlMeta");
+    case BookFormat::html: return readHtmlMeta(bytes, fileName);
     case BookFormat::rtf: _readerMissing("parseRtf");
     case BookFormat::docx: _readerMissing("readDocxMeta");
     case BookFormat::pdf: {

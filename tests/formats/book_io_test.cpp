@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <memory>
 #include <stdexcept>
 
 #include "formats/nesting_guard.h"
+#include "formats/html/html_parser.h"
 #include "formats/parse_guard.h"
 #include "formats/txt/txt_parser.h"
 #include "read_wait.h"
@@ -173,6 +176,55 @@ QByteArray deepHtml(qsizetype size) {
     QByteArray out = "<html><body>";
     while (out.size() + 5 <= size) out += "<div>";
     return out + QByteArray(size - out.size(), ' ');
+}
+
+TEST(BookIoTest, HostileNestingGivesTheNestingMessageAndOneLogLine) {
+    WarningCapture log;
+    const QString message = failureOf(
+        [] { awaitTask(parseBook(deepHtml(200'000), BookFormat::html, QStringLiteral("deep.html"))); });
+    EXPECT_EQ(message, QStringLiteral("The file is too complex: the markup is nested too deeply"));
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].startsWith(
+        QStringLiteral("Parsing deep.html (BookFormat.html): nesting too deep")));
+}
+
+// Nesting just inside the limit is read on a thread with the smallest stack a caller has
+// (1 MiB, the main thread's default on Windows), and past the limit it is refused there too.
+TEST(BookIoTest, TheDepthLimitFitsASmallCallingStack) {
+    struct Row {
+        BookFormat format;
+        QByteArray (*bytes)(int depth);
+    };
+    const Row rows[] = {
+        {BookFormat::html,
+         [](int depth) {
+             return "<html><body>" + QByteArray("<div><b>").repeated(depth / 2) + "text";
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(bookFormatName(row.format).toStdString());
+        for (int depth : {kMaxMarkupDepth - 8, kMaxMarkupDepth * 4}) {
+            QString outcome;
+            std::unique_ptr<QThread> thread(QThread::create([&] {
+                try {
+                    const BookDocument doc = guardedRead(QStringLiteral("d"), row.format, [&] {
+                        return parseHtmlBook(row.bytes(depth), QStringLiteral("d"));
+                    });
+                    outcome = doc.blocks().isEmpty() ? QStringLiteral("empty") : doc.blocks()[0]->text();
+                } catch (const BookParseException& e) {
+                    outcome = e.message();
+                }
+            }));
+            thread->setStackSize(1024 * 1024);
+            WarningCapture log;
+            thread->start();
+            thread->wait();
+            if (depth < kMaxMarkupDepth)
+                EXPECT_EQ(outcome, QStringLiteral("text"));
+            else
+                EXPECT_EQ(outcome, QStringLiteral("The file is too complex: the markup is nested too deeply"));
+        }
+    }
 }
 
 TEST(BookIoTest, WorkerAndCallingThreadGiveTheSameResultInTheCallersLanguage) {
