@@ -2,8 +2,13 @@
 
 #include <pugixml.hpp>
 
+#include <QRegularExpression>
+
 #include <cstring>
 #include <string>
+
+#include "formats/text_decoder.h"
+#include "formats/text_util.h"
 
 namespace {
 
@@ -112,6 +117,17 @@ QString _decoded(const char* s) {
 QString _localName(const QString& name) {
     const qsizetype colon = name.indexOf(u':');
     return colon < 0 ? name : name.mid(colon + 1);
+}
+
+// The encoding named by an XML declaration at the start of the bytes (after a byte-order
+// mark or white space), or none.
+std::optional<QString> _declaredEncoding(const QByteArray& bytes) {
+    const QString head = QString::fromLatin1(bytes.left(1024));
+    static const QRegularExpression declaration(
+        QStringLiteral("^(?:\\x{EF}\\x{BB}\\x{BF})?%1*<\\?xml%1[^>]*?encoding%1*=%1*[\"']([^\"']+)[\"']")
+            .arg(QLatin1StringView(kJsSpace)));
+    const QRegularExpressionMatch m = declaration.match(head);
+    return m.hasMatch() ? std::optional<QString>(m.captured(1)) : std::nullopt;
 }
 
 pugi::xml_node _node(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
@@ -275,4 +291,8 @@ XmlDocument XmlDocument::parse(QStringView text) {
     }
     if (!impl->root) throw XmlSyntaxError("no element", 0);
     return XmlDocument(std::move(impl));
+}
+
+XmlDocument XmlDocument::parseBytes(const QByteArray& bytes) {
+    return parse(decodeText(bytes, _declaredEncoding(bytes)));
 }

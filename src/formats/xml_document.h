@@ -2,10 +2,13 @@
 
 // A small, strict XML document layer over pugixml, shared by the FB2, EPUB and DOCX readers.
 //
-// - `XmlDocument::parse` takes text that is already decoded (the readers turn bytes into text
-//   themselves) and throws `XmlSyntaxError` for any well-formedness error: unbalanced tags,
-//   no element at all, two top-level elements, a second XML declaration or document type
-//   declaration, either of them after the root, a U+0000 character.
+// - `XmlDocument::parse` takes decoded text; `parseBytes` decodes the bytes itself with
+//   decodeText and the encoding that the XML declaration names, so pugixml always sees UTF-8
+//   and no declared encoding is applied twice. Both throw `XmlSyntaxError` for any
+//   well-formedness error: unbalanced tags, no element at all, two top-level elements, a
+//   second XML declaration or document type declaration, either of them after the root, a
+//   U+0000 character. Comments, processing instructions and stray text outside the root are
+//   allowed (the text is dropped).
 // - References in text and attribute values: the five predefined entities (amp, lt, gt, quot,
 //   apos) and decimal or hexadecimal character references are decoded. Any other entity, a
 //   malformed reference and a reference to U+0000, a surrogate or a number beyond U+10FFFF
@@ -17,10 +20,12 @@
 //   are valid while the `XmlDocument` lives. A default-constructed handle is null.
 // - No operation here recurses per level of nesting, so any depth is safe.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -157,6 +162,9 @@ class XmlDocument {
 public:
     // Parses decoded text; throws XmlSyntaxError when it is not a well-formed document.
     static XmlDocument parse(QStringView text);
+    // Decodes the bytes (byte-order mark, the declaration's encoding, UTF-8, a Russian
+    // code-page guess) and parses the text.
+    static XmlDocument parseBytes(const QByteArray& bytes);
 
     XmlDocument(XmlDocument&&) noexcept;
     XmlDocument& operator=(XmlDocument&&) noexcept;

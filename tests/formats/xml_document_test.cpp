@@ -124,3 +124,17 @@ TEST(XmlDocumentTest, DeepNestingNeedsNoRecursion) {
     const XmlDocument doc = XmlDocument::parse(xml);
     EXPECT_EQ(doc.root().text(), QStringLiteral("x"));
 }
+
+TEST(XmlDocumentTest, BytesAreDecodedWithTheDeclaredEncodingOnce) {
+    // "Мир" in Windows-1251; as UTF-8 these bytes are invalid.
+    const QByteArray cp1251 = QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?><a t='\xCC'>\xCC\xE8\xF0</a>");
+    const XmlDocument doc = XmlDocument::parseBytes(cp1251);
+    EXPECT_EQ(doc.root().text(), QStringLiteral("Мир"));
+    EXPECT_EQ(doc.root().attribute("t"), QStringLiteral("М"));
+
+    // UTF-8 bytes that declare another encoding are not decoded twice by the parser.
+    const QByteArray utf8 = QStringLiteral("\uFEFF<?xml version='1.0' encoding='ISO-8859-1'?><a>ё</a>").toUtf8();
+    EXPECT_EQ(XmlDocument::parseBytes(utf8).root().text(), QStringLiteral("ё"));
+    EXPECT_EQ(XmlDocument::parseBytes(QStringLiteral("<a>ё</a>").toUtf8()).root().text(), QStringLiteral("ё"));
+    EXPECT_THROW(XmlDocument::parseBytes(QByteArray()), XmlSyntaxError);
+}

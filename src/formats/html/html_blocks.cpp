@@ -101,26 +101,25 @@ bool _isBoldWeight(QStringView v) {
 
 bool _isItalicStyle(QStringView v) { return v.startsWith(u"italic") || v.startsWith(u"oblique"); }
 
-inline bool _isCollapsible(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f'; }
+// Space, tab, CR, LF and FF, by a bit mask over the code points 0..32.
+inline bool _isCollapsible(char16_t c) { return c <= 32 && ((0x100003600ull >> c) & 1u); }
 
-// Every run of characters for which `isRunChar` holds replaced by one space.
+// Every run of characters for which `isRunChar` holds replaced by one space; written without
+// branches on the character, as spaces and letters alternate unpredictably.
 template <typename IsRunChar>
 QString _collapseRuns(const QString& text, IsRunChar isRunChar) {
-    QString out(text.size(), Qt::Uninitialized);
+    const qsizetype n = text.size();
+    QString out(n, Qt::Uninitialized);
     char16_t* d = reinterpret_cast<char16_t*>(out.data());
     const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
     qsizetype len = 0;
     bool inRun = false;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = s[i];
-        if (isRunChar(c)) {
-            if (!inRun) d[len++] = u' ';
-            inRun = true;
-        } else {
-            d[len++] = c;
-            inRun = false;
-        }
+        const bool run = isRunChar(c);
+        d[len] = run ? u' ' : c;
+        len += !(run && inRun);
+        inRun = run;
     }
     out.truncate(len);
     return out;
@@ -128,11 +127,12 @@ QString _collapseRuns(const QString& text, IsRunChar isRunChar) {
 
 // Every run of space, tab, CR, LF and FF as one space.
 QString _collapseMarkupSpace(const QString& text) {
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
     bool clean = true;
-    for (qsizetype i = 0; i < text.size() && clean; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u' ') clean = !(i + 1 < text.size() && _isCollapsible(text[i + 1].unicode()));
-        else if (_isCollapsible(c)) clean = false;
+    for (qsizetype i = 0; i < n && clean; ++i) {
+        if (_isCollapsible(s[i]))
+            clean = s[i] == u' ' && !(i + 1 < n && _isCollapsible(s[i + 1]));
     }
     return clean ? text : _collapseRuns(text, [](char16_t c) { return _isCollapsible(c); });
 }
@@ -164,6 +164,16 @@ bool _sameStyle(const Inline& a, const Inline& b) {
 }
 
 Inline _markerRun(QString text) { return Inline{std::move(text)}; }
+
+// Whether the joined text of the runs is not empty once trimmed.
+bool _hasVisibleText(const QList<Inline>& runs) {
+    for (const Inline& run : runs) {
+        for (const QChar ch : run.text) {
+            if (!isTrimSpace(ch.unicode())) return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -391,15 +401,14 @@ QList<Inline> HtmlBlockWriter::_takeInlines() {
 
 void HtmlBlockWriter::_flushParagraph() {
     QList<Inline> runs = _takeInlines();
-    if (runs.isEmpty() || trimText(inlinesText(runs)).isEmpty()) return;
+    if (!_hasVisibleText(runs)) return;
     m_blocks.append(makeParagraph(std::move(runs), m_kinds.last()));
 }
 
 void HtmlBlockWriter::_flushHeading(int level) {
     QList<Inline> runs = _takeInlines();
-    const QString text = inlinesText(runs);
-    if (trimText(text).isEmpty()) return;
-    m_headings.append(HtmlHeading{int(m_blocks.size()), level, _oneLine(text)});
+    if (!_hasVisibleText(runs)) return;
+    m_headings.append(HtmlHeading{int(m_blocks.size()), level, _oneLine(inlinesText(runs))});
     m_blocks.append(makeHeading(level, std::move(runs)));
 }
 

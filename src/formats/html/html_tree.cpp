@@ -41,6 +41,22 @@ struct _NameHash {
 
 std::u16string_view _sv(QStringView s) { return {s.utf16(), size_t(s.size())}; }
 
+// Calls `use` with the lower-case form of a name: ASCII folded on the stack, anything else
+// by the Unicode rules.
+template <typename Use>
+auto _withLowered(QStringView name, Use use) {
+    QVarLengthArray<char16_t, 32> lower(name.size());
+    bool ascii = true;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c >= 0x80) ascii = false;
+        lower[i] = _asciiLower(c);
+    }
+    if (ascii) return use(QStringView(lower.constData(), lower.size()));
+    const QString full = name.toString().toLower();
+    return use(QStringView(full));
+}
+
 using _EntityTable = std::unordered_map<std::u16string_view, char16_t, _NameHash>;
 
 const _EntityTable& _namedEntities() {
@@ -156,6 +172,11 @@ const QString* HNode::attr(QStringView name) const {
     return nullptr;
 }
 
+const QString& HNode::_none() {
+    static const QString none;
+    return none;
+}
+
 QString HNode::attrOr(QStringView name) const {
     const QString* value = attr(name);
     return value ? *value : QString();
@@ -176,10 +197,10 @@ const HNode* _nextInSubtree(const HNode* node, const HNode* top) {
 }  // namespace
 
 QString HNode::plainText() const {
-    if (isText()) return m_text;
+    if (isText()) return m_value;
     QString out;
     for (const HNode* n = m_firstChild ? this : nullptr; n; n = _nextInSubtree(n, this)) {
-        if (n->isText()) out.append(n->m_text);
+        if (n->isText()) out.append(n->m_value);
     }
     return out;
 }
@@ -211,7 +232,7 @@ struct HtmlTree::Arena {
 HtmlTree::HtmlTree() : m_arena(std::make_unique<Arena>()) {
     HNode* root = newNode();
     root->m_kind = HNode::Kind::root;
-    root->m_tag = QStringLiteral("#root");
+    root->m_value = QStringLiteral("#root");
     m_arena->root = root;
 }
 
@@ -245,7 +266,7 @@ public:
         for (const char16_t* name : kVoidNames) m_flags[size_t(intern(QStringView(name)))] |= kFlagVoid;
         for (const char16_t* name : kClosesPNames)
             m_flags[size_t(intern(QStringView(name)))] |= kFlagClosesP;
-        m_stack.push_back({m_tree.m_arena->root, -1});
+        m_stack.push_back({m_tree.m_arena->root, -1, nullptr});
     }
 
     HtmlTree run() {
@@ -293,6 +314,7 @@ private:
     struct Open {
         HNode* node;
         int name;
+        HNode* lastChild = nullptr;
     };
 
     // The number of a lower-case name, made on first sight.
@@ -309,31 +331,32 @@ private:
     }
 
     int internLowered(QStringView name) {
-        QVarLengthArray<char16_t, 32> lower(name.size());
-        bool ascii = true;
-        for (qsizetype i = 0; i < name.size(); ++i) {
-            const char16_t c = name[i].unicode();
-            if (c >= 0x80) ascii = false;
-            lower[i] = _asciiLower(c);
-        }
-        if (ascii) return intern(QStringView(lower.constData(), lower.size()));
-        const QString full = name.toString().toLower();
-        return intern(full);
+        return _withLowered(name, [this](QStringView lower) { return intern(lower); });
     }
 
+    // The number of a name already seen, or -1.
+    int knownLowered(QStringView name) const {
+        return _withLowered(name, [this](QStringView lower) {
+            const auto it = m_ids.find(_sv(lower));
+            return it == m_ids.end() ? -1 : it->second;
+        });
+    }
+
+    // Children are only ever appended to the open element on top, so its last child is
+    // kept on the stack rather than in every node.
     void appendChild(HNode* node) {
-        HNode* parent = m_stack.back().node;
-        node->m_parent = parent;
-        if (parent->m_lastChild) parent->m_lastChild->m_nextSibling = node;
-        else parent->m_firstChild = node;
-        parent->m_lastChild = node;
+        Open& top = m_stack.back();
+        node->m_parent = top.node;
+        if (top.lastChild) top.lastChild->m_nextSibling = node;
+        else top.node->m_firstChild = node;
+        top.lastChild = node;
     }
 
     void flushText() {
         if (m_buf.isEmpty()) return;
         HNode* node = m_tree.newNode();
         node->m_kind = HNode::Kind::text;
-        node->m_text = m_buf.contains(u'&') ? _decodeEntities(m_buf) : m_buf;
+        node->m_value = m_buf.contains(u'&') ? _decodeEntities(m_buf) : m_buf;
         m_buf.clear();
         appendChild(node);
     }
@@ -362,7 +385,7 @@ private:
 
     void push(HNode* node, int name) {
         m_openAt[size_t(name)].push_back(int(m_stack.size()));
-        m_stack.push_back({node, name});
+        m_stack.push_back({node, name, nullptr});
     }
 
     void autoClose(int name) {
@@ -398,22 +421,17 @@ private:
         qsizetype end = m_s.indexOf(u'>', start);
         if (end < 0) end = n;
         m_pos = end < n ? end + 1 : n;
-        const QString name = trimText(m_s.mid(start, end - start));
+        qsizetype from = start;
+        qsizetype to = end;
+        while (from < to && isTrimSpace(m_s[from].unicode())) ++from;
+        while (to > from && isTrimSpace(m_s[to - 1].unicode())) --to;
+        const QStringView name = m_s.mid(from, to - from);
         if (name.isEmpty()) return;
         flushText();
-        QVarLengthArray<char16_t, 32> lower(name.size());
-        bool ascii = true;
-        for (qsizetype i = 0; i < name.size(); ++i) {
-            const char16_t c = name[i].unicode();
-            if (c >= 0x80) ascii = false;
-            lower[i] = _asciiLower(c);
-        }
-        const QString folded = ascii ? QString() : name.toLower();
-        const QStringView key = ascii ? QStringView(lower.constData(), lower.size()) : QStringView(folded);
-        // A name never opened can't be open now; it is not interned.
-        const auto it = m_ids.find(_sv(key));
-        if (it == m_ids.end()) return;
-        const int index = findOpen(it->second, {});
+        // A name never seen can't be open.
+        const int id = knownLowered(name);
+        if (id < 0) return;
+        const int index = findOpen(id, {});
         if (index > 0) popThrough(index);
     }
 
@@ -495,7 +513,7 @@ private:
         autoClose(name);
         HNode* node = m_tree.newNode();
         node->m_kind = HNode::Kind::element;
-        node->m_tag = tag;
+        node->m_value = tag;
         node->m_attrs = std::move(attrs);
         appendChild(node);
         if (!(m_flags[size_t(name)] & kFlagVoid) && !selfClosing) push(node, name);

@@ -21,15 +21,20 @@ public:
     class ChildRange;
     class DescendantRange;
 
+    // Nodes are made by parseHtmlTree and live in their tree; they are never copied.
+    HNode() = default;
+    HNode(const HNode&) = delete;
+    HNode& operator=(const HNode&) = delete;
+
     // True for elements and the root (the node has a tag).
     bool isElement() const { return m_kind != Kind::text; }
     bool isText() const { return m_kind == Kind::text; }
     bool isRoot() const { return m_kind == Kind::root; }
 
     // Lower-case element name, "#root" on the root, "" on text nodes.
-    const QString& tag() const { return m_tag; }
+    const QString& tag() const { return isText() ? _none() : m_value; }
     // Decoded text of a text node, "" on elements.
-    const QString& text() const { return m_text; }
+    const QString& text() const { return isText() ? m_value : _none(); }
     // Attributes in order of first appearance; empty on text nodes.
     const QList<HAttr>& attrs() const { return m_attrs; }
     // The value of an attribute (lower-case name), or null when the element has none.
@@ -125,12 +130,12 @@ private:
     enum class Kind : unsigned char { root, element, text };
 
     Kind m_kind = Kind::text;
-    QString m_tag;
-    QString m_text;
+    static const QString& _none();
+
+    QString m_value;  // the tag of an element or the root, the text of a text node
     QList<HAttr> m_attrs;
     HNode* m_parent = nullptr;
     HNode* m_firstChild = nullptr;
-    HNode* m_lastChild = nullptr;
     HNode* m_nextSibling = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QPainter>
+#include <QPromise>
 #include <QPdfDocument>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -100,16 +101,23 @@ QByteArray _renderFirstPage(QPdfDocument& document) {
 }  // namespace
 
 QFuture<void> ensurePdfEngine() {
-    return QtConcurrent::run(pdfWorkerPool(), [] {
+    // A promise's future: waiting on it never runs the task on the waiting thread.
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> done = promise->future();
+    (void)QtConcurrent::run(pdfWorkerPool(), [promise] {
         // The library stays initialised while one document object exists; this one lives on
         // the worker until exit, so later initialisations find it ready.
         static QPdfDocument* anchor = nullptr;
-        if (anchor) return;
-        try {
-            anchor = new QPdfDocument(nullptr);
-        } catch (...) {
+        if (!anchor) {
+            try {
+                anchor = new QPdfDocument(nullptr);
+            } catch (...) {
+            }
         }
+        promise->finish();
     });
+    return done;
 }
 
 QFuture<QByteArray> renderPdfCover(const QByteArray& bytes) {

@@ -16,9 +16,12 @@ namespace {
 // by whichever of them settles it first.
 class _Session {
 public:
-    enum class Phase { waiting, opening, rendering, done };
+    enum class Phase { opening, rendering, done };
 
-    explicit _Session(std::chrono::milliseconds limit) : m_limit(limit) { m_promise.start(); }
+    // The opening's time starts now, while the session may still wait for the worker.
+    explicit _Session(std::chrono::milliseconds limit) : m_limit(limit), m_deadline(limit) {
+        m_promise.start();
+    }
 
     QFuture<QByteArray> future() { return m_promise.future(); }
 
@@ -52,10 +55,6 @@ public:
     void watch() {
         QMutexLocker lock(&m_mutex);
         while (!m_settled && m_phase != Phase::done) {
-            if (m_phase == Phase::waiting) {
-                m_changed.wait(&m_mutex);
-                continue;
-            }
             if (m_changed.wait(&m_mutex, m_deadline)) continue;
             if (!m_deadline.hasExpired() || m_settled || m_phase == Phase::done) continue;
             const char* what = m_phase == Phase::opening ? "Timed out while opening the PDF"
@@ -76,7 +75,7 @@ private:
     const std::chrono::milliseconds m_limit;
     QMutex m_mutex;
     QWaitCondition m_changed;
-    Phase m_phase = Phase::waiting;
+    Phase m_phase = Phase::opening;
     QDeadlineTimer m_deadline;
     bool m_settled = false;
     QPromise<QByteArray> m_promise;
@@ -95,13 +94,19 @@ QThreadPool* pdfWorkerPool() {
     return pool;
 }
 
+// The result is a promise's future, so a caller that waits on it never runs the session's
+// task on its own thread.
 QFuture<QByteArray> runPdfSession(PdfSessionSteps steps, std::chrono::milliseconds limit) {
     auto session = std::make_shared<_Session>(limit);
     QFuture<QByteArray> result = session->future();
     (void)QtConcurrent::run(pdfWorkerPool(), [session, steps = std::move(steps)] {
+        // A session that timed out while it waited for the worker has nothing to open.
+        if (session->settled()) {
+            session->enter(_Session::Phase::done);
+            return;
+        }
         std::exception_ptr error;
         QByteArray bytes;
-        session->enter(_Session::Phase::opening);
         bool opened = false;
         try {
             steps.open();

@@ -18,7 +18,8 @@ struct PdfSessionSteps {
     std::function<void()> close;
 };
 
-// Runs the steps and gives the rendered bytes or the first failure. Opening and rendering
-// may each take `limit`; past it the result fails with PdfCoverError at once, and the
-// session still closes as soon as the step it waits for returns.
+// Runs the steps and gives the rendered bytes or the first failure. Opening (counted from
+// the call, so time spent waiting for the worker counts) and rendering may each take `limit`;
+// past it the result fails with PdfCoverError at once, and the session still closes as soon
+// as the step it waits for returns. A session that timed out before it started never opens.
 QFuture<QByteArray> runPdfSession(PdfSessionSteps steps, std::chrono::milliseconds limit);

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QMutex>
 #include <QSemaphore>
+#include <QThread>
 #include <atomic>
 #include <string>
 
@@ -187,4 +189,57 @@ TEST(PdfSessionTest, FailuresArePassedOnAndEveryPathCloses) {
     EXPECT_EQ(ok.result(), QByteArray("bytes"));
     // The result is given after the closing, so all three closes have run.
     EXPECT_EQ(closes->load(), 3);
+}
+
+TEST(PdfSessionTest, EveryStepOfEverySessionRunsOnThePdfWorker) {
+    auto threads = std::make_shared<QList<QThread*>>();
+    auto mutex = std::make_shared<QMutex>();
+    const auto record = [threads, mutex] {
+        QMutexLocker lock(mutex.get());
+        threads->append(QThread::currentThread());
+    };
+    PdfSessionSteps steps;
+    steps.open = record;
+    steps.render = [record] {
+        record();
+        return QByteArray("x");
+    };
+    steps.close = record;
+    QFuture<QByteArray> first = runPdfSession(steps, std::chrono::seconds(20));
+    QFuture<QByteArray> second = runPdfSession(steps, std::chrono::seconds(20));
+    // Waiting on the results never pulls a session onto the waiting thread.
+    first.waitForFinished();
+    second.waitForFinished();
+    ASSERT_EQ(threads->size(), 6);
+    for (QThread* t : *threads) {
+        EXPECT_EQ(t, threads->first());
+        EXPECT_NE(t, QThread::currentThread());
+    }
+}
+
+TEST(PdfSessionTest, SessionThatTimesOutWhileQueuedNeverOpens) {
+    auto release = std::make_shared<QSemaphore>();
+    PdfSessionSteps blocking;
+    blocking.open = [release] { release->acquire(); };
+    blocking.render = [] { return QByteArray(); };
+    blocking.close = [] {};
+    QFuture<QByteArray> first = runPdfSession(blocking, std::chrono::milliseconds(30));
+
+    auto opened = std::make_shared<std::atomic<bool>>(false);
+    PdfSessionSteps queued;
+    queued.open = [opened] { *opened = true; };
+    queued.render = [] { return QByteArray("late"); };
+    queued.close = [] {};
+    QFuture<QByteArray> second = runPdfSession(queued, std::chrono::milliseconds(30));
+    EXPECT_EQ(failureOf(second), std::string("Timed out while opening the PDF"));
+    EXPECT_EQ(failureOf(first), std::string("Timed out while opening the PDF"));
+    release->release();
+
+    // The worker runs sessions in order: once a later one is done, the queued one has passed.
+    PdfSessionSteps later = queued;
+    later.open = [] {};
+    QFuture<QByteArray> third = runPdfSession(later, std::chrono::seconds(20));
+    third.waitForFinished();
+    EXPECT_EQ(third.result(), QByteArray("late"));
+    EXPECT_FALSE(*opened);
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "core/model/book_document.h"
+#include "core/model/toc_entry.h"
+#include "formats/html/html_blocks.h"
+
+class HNode;
+class ZipPack;
+struct EpubPackage;
+
+// Where a link inside an EPUB leads: an archive path and a fragment ("" for the start).
+struct EpubTarget {
+    QString path;
+    QString fragment;
+    // "path" or "path#fragment": the key of anchors and notes.
+    QString key() const;
+};
+
+// The target of a link written in the document at `documentPath`; none for empty links and
+// links with a URI scheme.
+std::optional<EpubTarget> resolveEpubLink(const QString& documentPath, const QString& href);
+
+// The semantic tokens of an element: its "epub:type" and "role" values, lower-cased, split.
+QStringList epubTypes(const HNode& element);
+
+// The table of contents: the navigation document and the NCX in the order the package version
+// prefers, else the headings the writer met. Entries that lead to no anchor are left out.
+QList<TocEntry> buildEpubToc(const ZipPack& zip, const EpubPackage& package,
+                             const AnchorMap& anchors, const QList<HtmlHeading>& headings);

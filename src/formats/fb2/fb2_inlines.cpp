@@ -1,0 +1,97 @@
+#include "formats/fb2/fb2_inlines.h"
+
+#include "formats/fb2/fb2_xml.h"
+#include "formats/nesting_guard.h"
+#include "formats/text_util.h"
+
+namespace fb2 {
+
+namespace {
+
+// The style while text is collected; flags only add up.
+struct _Style {
+    bool bold = false;
+    bool italic = false;
+    bool sup = false;
+    bool sub = false;
+    bool code = false;
+    std::optional<QString> link;
+
+    bool same(const Inline& run) const {
+        return run.bold == bold && run.italic == italic && run.sup == sup && run.sub == sub &&
+               run.code == code && run.link == link;
+    }
+};
+
+void _addText(QList<Inline>& runs, const QString& raw, const _Style& style) {
+    QString text = collapseSpaces(raw);
+    if (text.isEmpty()) return;
+    if (!runs.isEmpty() && runs.last().text.endsWith(u' ') && text.startsWith(u' ')) {
+        text.remove(0, 1);
+        if (text.isEmpty()) return;
+    }
+    if (!runs.isEmpty() && style.same(runs.last())) {
+        runs.last().text += text;
+        return;
+    }
+    runs.append(Inline{text, style.bold, style.italic, style.sup, style.sub, style.code,
+                       style.link});
+}
+
+void _walk(const XmlElement& element, const _Style& style, QList<Inline>& runs, int& depth) {
+    const NestingGuard guard(depth);
+    for (XmlNode node : element.childNodes()) {
+        switch (node.kind()) {
+            case XmlNode::Kind::text:
+            case XmlNode::Kind::cdata:
+                _addText(runs, node.text(), style);
+                break;
+            case XmlNode::Kind::element: {
+                const XmlElement e = node.toElement();
+                const QString n = name(e);
+                if (n == u"image") break;
+                _Style inner = style;
+                if (n == u"strong") {
+                    inner.bold = true;
+                } else if (n == u"emphasis") {
+                    inner.italic = true;
+                } else if (n == u"sup") {
+                    inner.sup = true;
+                } else if (n == u"sub") {
+                    inner.sub = true;
+                } else if (n == u"code") {
+                    inner.code = true;
+                } else if (n == u"a") {
+                    const std::optional<QString> target = href(e);
+                    if (target && target->startsWith(u'#')) inner.link = target->mid(1);
+                }
+                _walk(e, inner, runs, depth);
+                break;
+            }
+            case XmlNode::Kind::other:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+QList<Inline> inlines(const XmlElement& element, int& depth) {
+    QList<Inline> runs;
+    _walk(element, _Style{}, runs, depth);
+    if (runs.isEmpty()) return runs;
+
+    QString& first = runs.first().text;
+    qsizetype begin = 0;
+    while (begin < first.size() && isTrimSpace(first[begin].unicode())) ++begin;
+    first.remove(0, begin);
+    QString& last = runs.last().text;
+    qsizetype end = last.size();
+    while (end > 0 && isTrimSpace(last[end - 1].unicode())) --end;
+    last.truncate(end);
+
+    runs.removeIf([](const Inline& run) { return run.text.isEmpty(); });
+    return runs;
+}
+
+}  // namespace fb2

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "core/model/book_document.h"
+
+// A whole FB2 document as a book: the first body is the text, every later body holds notes
+// keyed by section id, pictures come from the binaries. Throws BookParseException for an empty
+// file, broken markup or a root other than FictionBook, and NestingTooDeepError for hostile
+// nesting.
+BookDocument parseFb2(const QByteArray& bytes, const QString& fileName);

@@ -1,0 +1,591 @@
+#include "formats/rtf/rtf_parser.h"
+
+#include <QLatin1StringView>
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "formats/book_parse_exception.h"
+#include "formats/nesting_guard.h"
+#include "formats/rtf/rtf_code_page.h"
+#include "formats/text_util.h"
+#include "formats/toc_builder.h"
+#include "l10n/formats_messages.h"
+#include "l10n/l10n.h"
+#include "l10n/rtf_messages.h"
+
+namespace {
+
+// Open groups are held on an explicit stack, one small entry each; past this depth the file
+// is refused as too deeply nested instead of growing without bound.
+constexpr qsizetype kMaxGroupDepth = 1'000'000;
+
+// Parameters are read with saturation; longer digit runs keep the limit.
+constexpr long long kParamLimit = 100'000'000'000'000'000LL;
+
+enum class _Word {
+    other, b, i, super, sub, nosupersub, plain, ansicpg, fcharset, f, uc, u,
+    par, line, row, sect, tab, cell, emspace, enspace, emdash, endash, bullet,
+    lquote, rquote, ldblquote, rdblquote, pngblip, jpegblip,
+    title, info, pict, shppict, bin, ignored,
+};
+
+const std::unordered_map<std::string_view, _Word>& _words() {
+    static const std::unordered_map<std::string_view, _Word> words = [] {
+        std::unordered_map<std::string_view, _Word> m{
+            {"b", _Word::b}, {"i", _Word::i}, {"super", _Word::super}, {"sub", _Word::sub},
+            {"nosupersub", _Word::nosupersub}, {"plain", _Word::plain},
+            {"ansicpg", _Word::ansicpg}, {"fcharset", _Word::fcharset}, {"f", _Word::f},
+            {"uc", _Word::uc}, {"u", _Word::u}, {"par", _Word::par}, {"line", _Word::line},
+            {"row", _Word::row}, {"sect", _Word::sect}, {"tab", _Word::tab},
+            {"cell", _Word::cell}, {"emspace", _Word::emspace}, {"enspace", _Word::enspace},
+            {"emdash", _Word::emdash}, {"endash", _Word::endash}, {"bullet", _Word::bullet},
+            {"lquote", _Word::lquote}, {"rquote", _Word::rquote},
+            {"ldblquote", _Word::ldblquote}, {"rdblquote", _Word::rdblquote},
+            {"pngblip", _Word::pngblip}, {"jpegblip", _Word::jpegblip},
+            {"title", _Word::title}, {"info", _Word::info}, {"pict", _Word::pict},
+            {"shppict", _Word::shppict}, {"bin", _Word::bin},
+        };
+        for (const char* name :
+             {"fonttbl", "colortbl", "stylesheet", "listtable", "listoverridetable", "rsidtbl",
+              "generator", "themedata", "colorschememapping", "datastore", "latentstyles",
+              "fldinst", "pgdsctbl", "revtbl", "xmlnstbl", "private", "bkmkstart", "bkmkend",
+              "objdata", "objclass", "pntxta", "pntxtb", "annotation", "atnid", "atnauthor",
+              "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
+              "footerf", "footnote", "nonshppict", "blipuid", "filetbl", "userprops",
+              "mmathpr", "wgrffmtfilter"})
+            m.emplace(name, _Word::ignored);
+        return m;
+    }();
+    return words;
+}
+
+// The properties of one group.
+struct _State {
+    bool bold = false;
+    bool italic = false;
+    bool sup = false;
+    bool sub = false;
+    bool skip = false;   // an ignored destination: its text is dropped
+    bool first = true;   // nothing but nested groups, line breaks and silent symbols read yet
+    bool star = false;   // "\*" read and no control word after it yet
+    bool inInfo = false;
+    int uc = 1;          // fallback characters after a \u character
+    int font = -1;       // the font of \fN, whose charset may name the code page of bytes
+    int title = -1;      // index of this group's title buffer
+    int pict = -1;       // index of the picture collected in this group
+
+    // A group opened inside this one; the picture carries over to it.
+    _State copy() const {
+        _State s = *this;
+        s.first = true;
+        s.star = false;
+        s.title = -1;
+        return s;
+    }
+};
+
+struct _Pict {
+    std::optional<QString> format;  // "png" or "jpeg"
+    QByteArray hex;                 // hexadecimal digits as read
+    QByteArray binary;              // data of \bin, when the picture has that form
+};
+
+bool _isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool _isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int _hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+int _toInt(long long v) {
+    return int(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// Where "{\rtf" starts after leading line breaks, spaces and byte-order-mark bytes, or -1.
+qsizetype _rtfStart(const QByteArray& bytes) {
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c != 0x0A && c != 0x0D && c != 0x20 && c != 0xEF && c != 0xBB && c != 0xBF) break;
+        ++i;
+    }
+    return QByteArrayView(bytes).sliced(i).startsWith("{\\rtf") ? i : -1;
+}
+
+bool _looksLikeRtf(const QByteArray& bytes) { return _rtfStart(bytes) >= 0; }
+
+QString _trimmedStart(const QString& s) {
+    qsizetype i = 0;
+    while (i < s.size() && isTrimSpace(s[i].unicode())) ++i;
+    return s.mid(i);
+}
+
+QString _trimmedEnd(const QString& s) {
+    qsizetype n = s.size();
+    while (n > 0 && isTrimSpace(s[n - 1].unicode())) --n;
+    return s.left(n);
+}
+
+// One run of the reader over one file.
+class _Reader {
+public:
+    explicit _Reader(const QByteArray& bytes)
+        : m_data(bytes.constData()), m_size(bytes.size()) {
+        m_stack.reserve(64);
+        m_stack.emplace_back();
+    }
+
+    BookDocument run(qsizetype start, const QString& fileName);
+
+private:
+    _State& cur() { return m_stack.back(); }
+
+    void openGroup();
+    void closeGroup();
+    qsizetype control(qsizetype pos);
+    qsizetype word(std::string_view name, std::optional<long long> param, qsizetype next);
+    void emitChar(char16_t c, bool counts = true);
+    void emitByte(unsigned char byte);
+    void appendText(QStringView text);
+    void addText(QStringView text);
+    void addLatin1(QLatin1StringView text);
+    bool extendsLastRun() const;
+    void endPara(bool emitBreak = true);
+    void finishPict(int index);
+    int codePageOfText();
+
+    const char* m_data;
+    qsizetype m_size;
+
+    QList<BlockPtr> m_blocks;
+    ImageMap m_images;
+    QList<Inline> m_pending;
+    int m_codePage = 1252;
+    bool m_codePageFixed = false;
+    int m_skipCount = 0;
+    int m_pictureCount = 0;
+    std::vector<_State> m_stack;
+    std::optional<QString> m_title;
+
+    std::vector<QString> m_titleBuffers;  // opened and closed in stack order
+    std::vector<_Pict> m_picts;           // the same
+    QHash<int, int> m_fontCodePages;      // font number -> code page of its charset
+    RtfByteDecoder m_decoder;
+};
+
+BookDocument _Reader::run(qsizetype start, const QString& fileName) {
+    qsizetype pos = start;
+    while (pos < m_size) {
+        const char c = m_data[pos];
+        switch (c) {
+            case '\n':
+            case '\r':
+                ++pos;
+                continue;
+            case '\\':
+                pos = control(pos);
+                continue;
+            case '{':
+                openGroup();
+                ++pos;
+                continue;
+            case '}':
+                closeGroup();
+                ++pos;
+                continue;
+            default:
+                break;
+        }
+        _State& st = cur();
+        if (st.pict >= 0) {
+            // Picture data: hexadecimal digits, collected as text and converted once.
+            st.first = false;
+            qsizetype end = pos;
+            while (end < m_size && _hexValue(m_data[end]) >= 0) ++end;
+            if (end == pos) {
+                ++pos;
+                continue;
+            }
+            if (!st.skip) m_picts[st.pict].hex.append(m_data + pos, end - pos);
+            pos = end;
+            continue;
+        }
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte == 0) {
+            // A raw NUL is never text; Word ends many files with one after the last "}".
+            ++pos;
+            continue;
+        }
+        if (byte >= 0x20 && byte < 0x80 && m_skipCount == 0 && !st.skip && st.title < 0 &&
+            !m_decoder.holdsLead()) {
+            // A span of plain ASCII text is appended at once.
+            qsizetype end = pos + 1;
+            while (end < m_size) {
+                const unsigned char b = static_cast<unsigned char>(m_data[end]);
+                if (b < 0x20 || b >= 0x80 || b == '\\' || b == '{' || b == '}') break;
+                ++end;
+            }
+            st.first = false;
+            addLatin1(QLatin1StringView(m_data + pos, end - pos));
+            pos = end;
+            continue;
+        }
+        emitByte(byte);
+        ++pos;
+    }
+
+    if (!m_pending.isEmpty()) endPara(false);
+    while (!m_blocks.isEmpty() && blockAs<BreakBlock>(m_blocks.last())) m_blocks.removeLast();
+    if (m_blocks.isEmpty()) throw BookParseException(L10n::current().text(msg::rtfNoText));
+
+    BookMeta meta;
+    meta.title = m_title ? *m_title : titleFromFileName(fileName);
+    return BookDocument(std::move(meta), std::move(m_blocks), {}, {}, {}, std::move(m_images));
+}
+
+void _Reader::openGroup() {
+    m_skipCount = 0;
+    m_decoder.reset();
+    if (qsizetype(m_stack.size()) > kMaxGroupDepth) throw NestingTooDeepError();
+    m_stack.push_back(cur().copy());
+}
+
+void _Reader::closeGroup() {
+    m_skipCount = 0;
+    m_decoder.reset();
+    if (m_stack.size() <= 1) return;  // a surplus "}" is ignored
+    const _State top = m_stack.back();
+    m_stack.pop_back();
+    if (top.pict >= 0 && cur().pict != top.pict) finishPict(top.pict);
+    if (top.title >= 0) {
+        const QString text = trimText(m_titleBuffers[top.title]);
+        if (top.title == int(m_titleBuffers.size()) - 1)
+            m_titleBuffers.pop_back();
+        else
+            m_titleBuffers[top.title].clear();
+        if (!text.isEmpty()) m_title = text;
+    }
+}
+
+qsizetype _Reader::control(qsizetype pos) {
+    if (pos + 1 >= m_size) return m_size;  // a backslash at the very end is dropped
+    const char c = m_data[pos + 1];
+    if (!_isLetter(c)) {
+        switch (c) {
+            case '\n':
+            case '\r':
+                m_decoder.reset();
+                endPara(true);
+                return pos + 2;
+            case '\'': {
+                if (pos + 3 < m_size) {
+                    const int hi = _hexValue(m_data[pos + 2]);
+                    const int lo = _hexValue(m_data[pos + 3]);
+                    if (hi >= 0 && lo >= 0) {
+                        emitByte(static_cast<unsigned char>(hi * 16 + lo));
+                        return pos + 4;
+                    }
+                }
+                return pos + 2;  // a malformed escape leaves its digits as text
+            }
+            case '*':
+                m_decoder.reset();
+                cur().star = true;
+                cur().first = false;
+                return pos + 2;
+            case '\\':
+            case '{':
+            case '}':
+                // Bytes in their own right: the trail byte of a double-byte character may be one.
+                emitByte(static_cast<unsigned char>(c));
+                return pos + 2;
+            case '~':
+                emitChar(0x00A0);
+                return pos + 2;
+            case '_':
+                emitChar(0x2011);
+                return pos + 2;
+            default:
+                m_decoder.reset();
+                return pos + 2;
+        }
+    }
+    qsizetype i = pos + 1;
+    while (i < m_size && _isLetter(m_data[i])) ++i;
+    const std::string_view name(m_data + pos + 1, size_t(i - pos - 1));
+    std::optional<long long> param;
+    qsizetype j = i;
+    const bool negative = j < m_size && m_data[j] == '-';
+    if (negative) ++j;
+    const qsizetype digits = j;
+    long long value = 0;
+    while (j < m_size && _isDigit(m_data[j])) {
+        if (value < kParamLimit) value = value * 10 + (m_data[j] - '0');
+        ++j;
+    }
+    if (j > digits) {
+        param = negative ? -std::min(value, kParamLimit) : std::min(value, kParamLimit);
+        i = j;
+    }
+    if (i < m_size && m_data[i] == ' ') ++i;
+    return word(name, param, i);
+}
+
+qsizetype _Reader::word(std::string_view name, std::optional<long long> param, qsizetype next) {
+    m_decoder.reset();
+    const auto found = _words().find(name);
+    const _Word w = found == _words().end() ? _Word::other : found->second;
+    _State& st = cur();
+    const bool wasFirst = st.first;
+    st.first = false;
+
+    if (w == _Word::bin) {
+        // \binN: N bytes of raw data follow, never read as text or markup.
+        const long long n = std::clamp<long long>(param.value_or(0), 0, m_size - next);
+        if (n > 0 && st.pict >= 0 && !st.skip && !st.star)
+            m_picts[st.pict].binary.append(m_data + next, qsizetype(n));
+        next += qsizetype(n);
+    }
+
+    if (st.star) {
+        st.star = false;
+        if (w != _Word::shppict) st.skip = true;
+        return next;
+    }
+    if (wasFirst) {
+        if (w == _Word::title && st.inInfo) {
+            st.skip = false;
+            m_titleBuffers.emplace_back();
+            st.title = int(m_titleBuffers.size()) - 1;
+            return next;
+        }
+        if (w == _Word::info) {
+            st.skip = true;
+            st.inInfo = true;
+            return next;
+        }
+        if (w == _Word::ignored) {
+            st.skip = true;
+            return next;
+        }
+        if (w == _Word::pict) {
+            m_picts.emplace_back();
+            st.pict = int(m_picts.size()) - 1;
+            return next;
+        }
+    }
+    if (w != _Word::u) m_skipCount = 0;
+    if (st.pict >= 0) {
+        if (w == _Word::pngblip) m_picts[st.pict].format = QStringLiteral("png");
+        if (w == _Word::jpegblip) m_picts[st.pict].format = QStringLiteral("jpeg");
+        return next;
+    }
+    const bool on = !param || *param != 0;
+    switch (w) {
+        case _Word::b: st.bold = on; break;
+        case _Word::i: st.italic = on; break;
+        case _Word::super:
+            st.sup = true;
+            st.sub = false;
+            break;
+        case _Word::sub:
+            st.sub = true;
+            st.sup = false;
+            break;
+        case _Word::nosupersub: st.sup = st.sub = false; break;
+        case _Word::plain: st.bold = st.italic = st.sup = st.sub = false; break;
+        case _Word::ansicpg:
+            if (param) {
+                m_codePage = _toInt(*param);
+                m_codePageFixed = true;
+            }
+            break;
+        case _Word::fcharset:
+            if (param && *param == 204 && !m_codePageFixed) m_codePage = 1251;
+            if (param && st.font >= 0) {
+                const int page = rtfCharsetCodePage(_toInt(*param));
+                if (page != 0)
+                    m_fontCodePages.insert(st.font, page);
+                else
+                    m_fontCodePages.remove(st.font);
+            }
+            break;
+        case _Word::f:
+            if (param) st.font = _toInt(*param);
+            break;
+        case _Word::uc: st.uc = param ? _toInt(*param) : 1; break;
+        case _Word::u:
+            if (param && !st.skip) {
+                long long v = *param;
+                if (v < 0) v += 65536;
+                if (v >= 0 && v <= 0xFFFF) {
+                    emitChar(char16_t(v), false);
+                } else if (v > 0xFFFF && v <= 0x10FFFF) {
+                    // A code point written whole instead of as two code units.
+                    emitChar(QChar::highSurrogate(char32_t(v)), false);
+                    emitChar(QChar::lowSurrogate(char32_t(v)), false);
+                }
+            }
+            m_skipCount = cur().uc;
+            break;
+        case _Word::par:
+        case _Word::line:
+        case _Word::row:
+        case _Word::sect:
+            if (!st.skip) endPara(true);
+            break;
+        case _Word::tab:
+        case _Word::cell:
+        case _Word::emspace:
+        case _Word::enspace: emitChar(u' ', false); break;
+        case _Word::emdash: emitChar(u'—', false); break;
+        case _Word::endash: emitChar(u'–', false); break;
+        case _Word::bullet: emitChar(u'•', false); break;
+        case _Word::lquote: emitChar(u'‘', false); break;
+        case _Word::rquote: emitChar(u'’', false); break;
+        case _Word::ldblquote: emitChar(u'“', false); break;
+        case _Word::rdblquote: emitChar(u'”', false); break;
+        default: break;
+    }
+    return next;
+}
+
+int _Reader::codePageOfText() {
+    if (!m_fontCodePages.isEmpty()) {
+        const int font = cur().font;
+        if (font >= 0) {
+            const auto it = m_fontCodePages.constFind(font);
+            if (it != m_fontCodePages.constEnd()) return *it;
+        }
+    }
+    return m_codePage;
+}
+
+void _Reader::emitChar(char16_t c, bool counts) {
+    m_decoder.reset();
+    _State& st = cur();
+    st.first = false;
+    if (counts && m_skipCount > 0) {
+        --m_skipCount;
+        return;
+    }
+    if (st.skip || st.pict >= 0) return;
+    appendText(QStringView(&c, 1));
+}
+
+void _Reader::emitByte(unsigned char byte) {
+    _State& st = cur();
+    st.first = false;
+    if (m_skipCount > 0) {
+        --m_skipCount;
+        return;
+    }
+    if (st.skip || st.pict >= 0) return;
+    char16_t out[2];
+    const int page = (byte < 0x80 && !m_decoder.holdsLead()) ? m_codePage : codePageOfText();
+    const int n = m_decoder.decode(byte, page, out);
+    if (n > 0) appendText(QStringView(out, n));
+}
+
+void _Reader::appendText(QStringView text) {
+    const _State& st = cur();
+    if (st.title >= 0)
+        m_titleBuffers[st.title] += text;
+    else
+        addText(text);
+}
+
+bool _Reader::extendsLastRun() const {
+    if (m_pending.isEmpty()) return false;
+    const Inline& last = m_pending.constLast();
+    const _State& st = m_stack.back();
+    return last.bold == st.bold && last.italic == st.italic && last.sup == st.sup &&
+           last.sub == st.sub;
+}
+
+void _Reader::addText(QStringView text) {
+    if (text.isEmpty()) return;
+    if (extendsLastRun()) {
+        m_pending.last().text += text;
+        return;
+    }
+    const _State& st = cur();
+    Inline run;
+    run.text = text.toString();
+    run.bold = st.bold;
+    run.italic = st.italic;
+    run.sup = st.sup;
+    run.sub = st.sub;
+    m_pending.append(std::move(run));
+}
+
+void _Reader::addLatin1(QLatin1StringView text) {
+    if (text.isEmpty()) return;
+    if (extendsLastRun()) {
+        m_pending.last().text += text;
+        return;
+    }
+    addText(QString(text));
+}
+
+void _Reader::endPara(bool emitBreak) {
+    bool hasText = false;
+    for (const Inline& run : std::as_const(m_pending)) {
+        for (QChar ch : run.text) {
+            if (!isTrimSpace(ch.unicode())) {
+                hasText = true;
+                break;
+            }
+        }
+        if (hasText) break;
+    }
+    if (!hasText) {
+        m_pending.clear();
+        if (emitBreak && !m_blocks.isEmpty() &&
+            (blockAs<ParagraphBlock>(m_blocks.last()) || blockAs<HeadingBlock>(m_blocks.last())))
+            m_blocks.append(makeBreak());
+        return;
+    }
+    m_pending.first().text = _trimmedStart(m_pending.first().text);
+    m_pending.last().text = _trimmedEnd(m_pending.last().text);
+    QList<Inline> runs;
+    runs.reserve(m_pending.size());
+    for (Inline& run : m_pending)
+        if (!run.text.isEmpty()) runs.append(std::move(run));
+    m_pending.clear();
+    m_blocks.append(makeParagraph(std::move(runs), ParaKind::normal));
+}
+
+void _Reader::finishPict(int index) {
+    _Pict pict = std::move(m_picts[size_t(index)]);
+    if (index == int(m_picts.size()) - 1) m_picts.pop_back();
+    if (!pict.format) return;  // only PNG and JPEG pictures are kept
+    QByteArray data = std::move(pict.binary);
+    if (data.isEmpty()) {
+        data.reserve(pict.hex.size() / 2);
+        for (qsizetype i = 0; i + 1 < pict.hex.size(); i += 2)
+            data.append(char(_hexValue(pict.hex[i]) * 16 + _hexValue(pict.hex[i + 1])));
+    }
+    if (data.isEmpty()) return;
+    endPara(false);
+    ++m_pictureCount;
+    const QString key = QStringLiteral("rtf-image-") + QString::number(m_pictureCount);
+    m_images.insert(key, data);
+    m_blocks.append(makeImage(key));
+}
+
+}  // namespace
+
+BookDocument parseRtf(const QByteArray& bytes, const QString& fileName) {
+    if (bytes.isEmpty()) throw BookParseException(L10n::current().text(msg::fileEmpty));
+    if (!_looksLikeRtf(bytes)) throw BookParseException(L10n::current().text(msg::rtfNotRtf));
+    _Reader reader(bytes);
+    return reader.run(_rtfStart(bytes), fileName);
+}

@@ -1,0 +1,342 @@
+#include "formats/epub/epub_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "epub_builder.h"
+#include "formats/epub/epub_package.h"
+#include "formats/nesting_guard.h"
+#include "test_support.h"
+
+using namespace epub_test;
+
+namespace {
+
+struct Chapter {
+    QByteArray id;
+    QByteArray href;  // relative to OEBPS/
+    QByteArray content;
+};
+
+// A version-3 (or other) book of XHTML chapters, all in the spine in the given order.
+QByteArray book(const QList<Chapter>& chapters, const QByteArray& version = "3.0",
+                const QByteArray& extraManifest = "", const QList<Entry>& extraFiles = {},
+                const QByteArray& spineAttrs = "") {
+    QByteArray manifest, spine;
+    QList<Entry> files;
+    for (const Chapter& c : chapters) {
+        manifest += item(c.id, c.href);
+        spine += itemref(c.id);
+        files.append({"OEBPS/" + c.href, c.content});
+    }
+    files += extraFiles;
+    return epub(opf("<dc:title>T</dc:title>", manifest + extraManifest, spine, version, spineAttrs), files);
+}
+
+BookDocument parse(const QByteArray& bytes) { return parseEpub(bytes, QStringLiteral("book.epub")); }
+
+QStringList texts(const QList<BlockPtr>& blocks) {
+    QStringList out;
+    for (const BlockPtr& b : blocks) out.append(b->text());
+    return out;
+}
+
+const QList<Inline>* runsOf(const BlockPtr& block) {
+    if (const auto* p = blockAs<ParagraphBlock>(block)) return &p->inlines();
+    if (const auto* h = blockAs<HeadingBlock>(block)) return &h->inlines();
+    return nullptr;
+}
+
+// The link of the first run whose text is `text`, in any block; "<none>" for a run without
+// one, "<missing>" when no run has the text.
+QString linkOf(const QList<BlockPtr>& blocks, const QString& text) {
+    for (const BlockPtr& b : blocks)
+        if (const QList<Inline>* runs = runsOf(b))
+            for (const Inline& run : *runs)
+                if (run.text == text) return run.link.value_or(QStringLiteral("<none>"));
+    return QStringLiteral("<missing>");
+}
+
+struct FlatToc {
+    QString title;
+    int level;
+    int block;
+    bool operator==(const FlatToc&) const = default;
+};
+void PrintTo(const FlatToc& e, std::ostream* os) {
+    *os << '(' << e.title.toStdString() << ", " << e.level << ", " << e.block << ')';
+}
+
+QList<FlatToc> flat(const QList<TocEntry>& entries) {
+    QList<FlatToc> out;
+    for (const TocEntry& e : entries) {
+        out.append({e.title, e.level, e.blockIndex});
+        out += flat(e.children);
+    }
+    return out;
+}
+
+const QByteArray kC1 = xhtml("<h1>One</h1><p>First text.</p><p id=\"mid\">Middle.</p>");
+const QByteArray kC2 = xhtml("<h1>Two</h1><p id=\"p2\">Second text.</p>");
+
+QByteArray navDoc(const QByteArray& list) {
+    return xhtml("<nav epub:type=\"landmarks\"><ol><li><a href=\"c2.xhtml\">Wrong nav</a></li></ol></nav>"
+                 "<nav epub:type=\"toc\" id=\"toc\"><h2>Contents</h2><ol>" + list + "</ol></nav>");
+}
+
+QByteArray ncxDoc(const QByteArray& points) {
+    return "<?xml version=\"1.0\"?><ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\"><head/>"
+           "<docTitle><text>T</text></docTitle><navMap>" + points + "</navMap></ncx>";
+}
+
+QByteArray navPoint(const QByteArray& label, const QByteArray& src, const QByteArray& inner = "") {
+    return "<navPoint><navLabel><text>" + label + "</text></navLabel><content src=\"" + src + "\"/>" +
+           inner + "</navPoint>";
+}
+
+TEST(EpubParser, OneFlowOverTheSpineWithAnchorsPerDocument) {
+    const BookDocument doc = parse(book({{"c1", "Text/c1.xhtml", kC1}, {"c2", "Text/c2.xhtml", kC2}}));
+    EXPECT_EQ(texts(doc.blocks()), QStringList({"One", "First text.", "Middle.", "Two", "Second text."}));
+    EXPECT_EQ(doc.anchors().value("OEBPS/Text/c1.xhtml", -1), 0);
+    EXPECT_EQ(doc.anchors().value("OEBPS/Text/c1.xhtml#mid", -1), 2);
+    EXPECT_EQ(doc.anchors().value("OEBPS/Text/c2.xhtml", -1), 3);
+    EXPECT_EQ(doc.anchors().value("OEBPS/Text/c2.xhtml#p2", -1), 4);
+    EXPECT_EQ(doc.meta().title, "T");
+    // Without navigation files the headings make the contents.
+    EXPECT_EQ(flat(doc.toc()), QList<FlatToc>({{"One", 1, 0}, {"Two", 1, 3}}));
+}
+
+TEST(EpubParser, SpineSkipsPicturesAndMissingDocuments) {
+    const QByteArray manifest = item("pic", "p.png", "image/png") + item("gone", "gone.xhtml") +
+                                item("c1", "c1.xhtml") + item("odd", "odd.dat", "text/xml");
+    const QByteArray spine = itemref("pic") + itemref("gone") + itemref("c1") + itemref("odd");
+    const BookDocument doc = parse(epub(opf("", manifest, spine),
+                                        {{"OEBPS/p.png", "PNG"}, {"OEBPS/c1.xhtml", kC1},
+                                         {"OEBPS/odd.dat", "<doc><p>Xml text</p></doc>"}}));
+    EXPECT_EQ(texts(doc.blocks()), QStringList({"One", "First text.", "Middle.", "Xml text"}));
+    EXPECT_EQ(doc.meta().title, "book");
+
+    const QByteArray noHtml = epub(opf("", item("pic", "p.png", "image/png") + item("gone", "gone.xhtml"),
+                                       itemref("pic") + itemref("gone")),
+                                   {{"OEBPS/p.png", "PNG"}});
+    EXPECT_EQ(failure([&] { parse(noHtml); }), "The EPUB has no chapters to read");
+}
+
+TEST(EpubParser, NoTextFails) {
+    const QByteArray empty = book({{"c1", "c1.xhtml", xhtml("  <div> </div><p hidden=\"\">Hidden</p>")},
+                                   {"c2", "c2.xhtml", xhtml("<aside id=\"n\" epub:type=\"footnote\">Note</aside>")}});
+    EXPECT_EQ(failure([&] { parse(empty); }), "The EPUB has no text to read");
+    testing_support::useLanguage(Language::ru);
+    EXPECT_EQ(failure([&] { parse(empty); }), "В EPUB нет текста для чтения");
+}
+
+TEST(EpubParser, NoterefToFootnoteAside) {
+    const QByteArray c1 = xhtml(
+        "<p>Word<a href=\"#fn1\" epub:type=\"noteref\">1</a> and more.</p>"
+        "<aside id=\"fn1\" epub:type=\"footnote\"><p>The note <a href=\"#back\" role=\"doc-backlink\">back</a>"
+        "<a class=\"footnote-backref\" href=\"#x\">up</a></p></aside><p>After.</p>");
+    const BookDocument doc = parse(book({{"c1", "Text/c1.xhtml", c1}}));
+    EXPECT_EQ(texts(doc.blocks()), QStringList({"Word1 and more.", "After."}));
+    ASSERT_TRUE(doc.notes().contains("OEBPS/Text/c1.xhtml#fn1"));
+    EXPECT_EQ(texts(doc.notes().value("OEBPS/Text/c1.xhtml#fn1")), QStringList({"The note"}));
+    EXPECT_EQ(linkOf(doc.blocks(), "1"), "OEBPS/Text/c1.xhtml#fn1");
+    EXPECT_FALSE(doc.anchors().contains("OEBPS/Text/c1.xhtml#fn1"));
+}
+
+TEST(EpubParser, NotesByRolesAndContainers) {
+    const QByteArray c1 = xhtml(
+        "<p>See <a href=\"notes.xhtml#e1\" role=\"doc-noteref\">a</a>, <a href=\"notes.xhtml#e2\">b</a>,"
+        " <a href=\"notes.xhtml#r1\">c</a>.</p><div role=\"doc-footnote\" id=\"own\"><p>Own note</p></div>");
+    const QByteArray notes = xhtml(
+        "<section epub:type=\"endnotes\" id=\"sec\"><h2>Endnotes</h2><ol>"
+        "<li id=\"e1\"><p>End one</p></li><li id=\"e2\"><p>End two</p></li><li>No id</li></ol></section>"
+        "<div role=\"doc-endnotes\"><p id=\"r1\">Rear one</p><p>No id either</p></div><p>Tail text</p>");
+    const BookDocument doc = parse(book({{"c1", "c1.xhtml", c1}, {"n", "notes.xhtml", notes}}));
+    EXPECT_EQ(texts(doc.blocks()), QStringList({"See a, b, c.", "Tail text"}));
+    EXPECT_EQ(doc.notes().keys(), QStringList({"OEBPS/c1.xhtml#own", "OEBPS/notes.xhtml#e1",
+                                               "OEBPS/notes.xhtml#e2", "OEBPS/notes.xhtml#r1"}));
+    EXPECT_EQ(texts(doc.notes().value("OEBPS/notes.xhtml#e2")), QStringList({"End two"}));
+    EXPECT_EQ(linkOf(doc.blocks(), "a"), "OEBPS/notes.xhtml#e1");
+    EXPECT_EQ(linkOf(doc.blocks(), "b"), "OEBPS/notes.xhtml#e2");
+    EXPECT_EQ(linkOf(doc.blocks(), "c"), "OEBPS/notes.xhtml#r1");
+}
+
+TEST(EpubParser, PlainLinksBecomeNotesByTheirLook) {
+    struct Case {
+        const char* what;
+        QByteArray link;  // inside a paragraph of c1
+        bool crossDocument;
+        bool note;
+    };
+    const QList<Case> cases{
+        {"digits", "<a href=\"n.xhtml#t\">12</a>", true, true},
+        {"bracketed digits", "<a href=\"n.xhtml#t\"> [3] </a>", true, true},
+        {"asterisks", "<a href=\"n.xhtml#t\">**</a>", true, true},
+        {"dagger", "<a href=\"n.xhtml#t\">\xE2\x80\xA0</a>", true, true},
+        {"four digits", "<a href=\"n.xhtml#t\">1234</a>", true, false},
+        {"words", "<a href=\"n.xhtml#t\">see chapter 2</a>", true, false},
+        {"words inside sup", "<sup><a href=\"n.xhtml#t\">iv</a></sup>", true, true},
+        {"same document digits", "<a href=\"#t\">1</a>", false, false},
+        {"no fragment", "<a href=\"n.xhtml\">1</a>", true, false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray c1 = xhtml("<p>Text " + c.link + "</p>" + (c.crossDocument ? "" : "<p id=\"t\">Target</p>"));
+        const QByteArray n = xhtml("<p id=\"t\">Target</p><p>Other</p>");
+        const BookDocument doc = parse(book({{"c1", "c1.xhtml", c1}, {"n", "n.xhtml", n}}));
+        const QString key = c.crossDocument ? "OEBPS/n.xhtml#t" : "OEBPS/c1.xhtml#t";
+        EXPECT_EQ(doc.notes().contains(key), c.note) << c.what;
+        EXPECT_EQ(texts(doc.blocks()).contains("Target"), !c.note) << c.what;
+    }
+}
+
+TEST(EpubParser, AsidesAndBodyTargets) {
+    const QByteArray c1 = xhtml("<p>Text <a href=\"#a1\">1</a> and <a href=\"c2.xhtml#top\">2</a></p>"
+                                "<aside id=\"a1\"><p>Aside note</p></aside>");
+    const QByteArray c2 = xhtml("<p>Chapter two</p>", " id=\"top\"");
+    const BookDocument doc = parse(book({{"c1", "c1.xhtml", c1}, {"c2", "c2.xhtml", c2}}));
+    EXPECT_EQ(doc.notes().keys(), QStringList({"OEBPS/c1.xhtml#a1"}));
+    EXPECT_EQ(texts(doc.blocks()), QStringList({"Text 1 and 2", "Chapter two"}));
+}
+
+TEST(EpubParser, LinksBetweenDocuments) {
+    const QByteArray c1 = xhtml(
+        "<p><a href=\"c2.xhtml#p2\">to p2</a></p><p><a href=\"c2.xhtml\">to c2</a></p><p><a href=\"#\">self</a></p>"
+        "<p><a href=\"c2.xhtml#\">c2 start</a></p><p><a href=\"mailto:a@b.c\">mail</a></p>"
+        "<p><a href=\"http://x.org/c2.xhtml\">web</a></p><p><a href=\"c2.xhtml#nowhere\">dangling</a></p>"
+        "<p><a href=\" ../OEBPS/sub/c3%20x.xhtml#q\">c3</a></p><p><a href=\"  \">blank</a></p>");
+    const QByteArray c3 = xhtml("<p id=\"q\">Third</p>");
+    const BookDocument doc = parse(book({{"c1", "c1.xhtml", c1}, {"c2", "c2.xhtml", kC2}, {"c3", "sub/c3 x.xhtml", c3}}));
+    EXPECT_EQ(linkOf(doc.blocks(), "to p2"), "OEBPS/c2.xhtml#p2");
+    EXPECT_EQ(linkOf(doc.blocks(), "to c2"), "OEBPS/c2.xhtml");
+    EXPECT_EQ(linkOf(doc.blocks(), "self"), "OEBPS/c1.xhtml");
+    EXPECT_EQ(linkOf(doc.blocks(), "c2 start"), "OEBPS/c2.xhtml");
+    EXPECT_EQ(linkOf(doc.blocks(), "mail"), "<none>");
+    EXPECT_EQ(linkOf(doc.blocks(), "web"), "<none>");
+    EXPECT_EQ(linkOf(doc.blocks(), "dangling"), "<none>");
+    EXPECT_EQ(linkOf(doc.blocks(), "c3"), "OEBPS/sub/c3 x.xhtml#q");
+    EXPECT_EQ(linkOf(doc.blocks(), "blank"), "<none>");
+    EXPECT_EQ(doc.anchors().value("OEBPS/sub/c3 x.xhtml#q", -1), int(doc.blocks().size()) - 1);
+}
+
+TEST(EpubParser, PicturesAreStoredOnce) {
+    const QByteArray c = xhtml("<p>Pic</p><img src=\"../Images/p.png?x=1\"/><img src=\"../Images/p.png#frag\"/>"
+                               "<img src=\"data:image/png;base64,AAAA\"/><img src=\"../Images/none.png\"/>"
+                               "<aside id=\"n\" epub:type=\"footnote\"><img src=\"../Images/q%20r.png\"/></aside>");
+    const BookDocument doc = parse(book({{"c", "Text/c.xhtml", c}}, "3.0", "",
+                                        {{"OEBPS/Images/p.png", "P-BYTES"}, {"OEBPS/Images/q r.png", "Q-BYTES"}}));
+    QStringList keys;
+    for (const BlockPtr& b : doc.blocks())
+        if (const auto* image = blockAs<ImageBlock>(b)) keys.append(image->imageKey());
+    EXPECT_EQ(keys, QStringList({"OEBPS/Images/p.png", "OEBPS/Images/p.png"}));
+    EXPECT_EQ(doc.images().keys(), QStringList({"OEBPS/Images/p.png", "OEBPS/Images/q r.png"}));
+    EXPECT_EQ(doc.images().value("OEBPS/Images/p.png"), "P-BYTES");
+    ASSERT_EQ(doc.notes().value("OEBPS/Text/c.xhtml#n").size(), 1);
+    ASSERT_NE(blockAs<ImageBlock>(doc.notes().value("OEBPS/Text/c.xhtml#n").first()), nullptr);
+}
+
+TEST(EpubParser, ContentsFromNavNcxOrHeadings) {
+    const QByteArray nav = navDoc("<li><a href=\"Text/c1.xhtml\">Nav one</a><ol>"
+                                  "<li><a href=\"Text/c1.xhtml#mid\">Nav middle</a></li></ol></li>"
+                                  "<li><span>Part</span><ol><li><a href=\"Text/c2.xhtml#p2\">Nav two</a></li></ol></li>"
+                                  "<li><a href=\"Text/absent.xhtml\">Gone</a></li><li><a href=\"Text/c2.xhtml\"> </a></li>");
+    const QByteArray ncx = ncxDoc(navPoint("Ncx one", "Text/c1.xhtml") +
+                                  navPoint("Ncx two", "Text/c2.xhtml#nowhere", navPoint("Ncx deep", "Text/c2.xhtml#p2")));
+    const QByteArray missNcx = ncxDoc(navPoint("Miss", "Text/none.xhtml"));
+    const QByteArray missNav = navDoc("<li><a href=\"elsewhere.xhtml\">Miss</a></li>");
+    const QByteArray navItem = item("nav", "nav.xhtml", "application/xhtml+xml", "nav");
+    const QByteArray ncxItem = item("ncx", "toc.ncx", "application/x-dtbncx+xml") +
+                               item("other", "other.ncx", "text/plain");
+    const QByteArray otherNcx = ncxDoc(navPoint("Other", "Text/c2.xhtml"));
+    const QList<FlatToc> fromNav{{"Nav one", 1, 0}, {"Nav middle", 2, 2}, {"Nav two", 2, 4}};
+    const QList<FlatToc> fromNcx{{"Ncx one", 1, 0}, {"Ncx two", 1, 3}, {"Ncx deep", 2, 4}};
+    const QList<FlatToc> fromHeadings{{"One", 1, 0}, {"Two", 1, 3}};
+    struct Case {
+        const char* what;
+        QByteArray version;
+        QByteArray navXhtml;
+        QByteArray ncxXml;
+        QByteArray spineAttrs;
+        QList<FlatToc> toc;
+    };
+    const QList<Case> cases{
+        {"version 3 prefers nav", "3.0", nav, ncx, "", fromNav},
+        {"version 2 prefers the NCX", "2.0", nav, ncx, "", fromNcx},
+        {"NCX named by the spine", "2.0", nav, ncx, " toc=\"other\"", {{"Other", 1, 3}}},
+        {"NCX targets miss: nav", "2.0", nav, missNcx, "", fromNav},
+        {"nav targets miss: NCX", "3.0", missNav, ncx, "", fromNcx},
+        {"both miss: headings", "3.0", missNav, missNcx, "", fromHeadings},
+        {"broken NCX is ignored", "2.0", missNav, "<ncx><navMap>", "", fromHeadings},
+        {"no version reads as 2", "", nav, ncx, "", fromNcx},
+    };
+    for (const Case& c : cases) {
+        const QByteArray bytes = book({{"c1", "Text/c1.xhtml", kC1}, {"c2", "Text/c2.xhtml", kC2}}, c.version,
+                                      navItem + ncxItem,
+                                      {{"OEBPS/nav.xhtml", c.navXhtml}, {"OEBPS/toc.ncx", c.ncxXml}, {"OEBPS/other.ncx", otherNcx}}, c.spineAttrs);
+        EXPECT_EQ(flat(parse(bytes).toc()), c.toc) << c.what;
+    }
+}
+
+TEST(EpubParser, DeepNavigationNestingIsReported) {
+    QByteArray list;
+    for (int i = 0; i < kMaxMarkupDepth + 10; ++i) list += "<li><a href=\"Text/c1.xhtml\">x</a><ol>";
+    const QByteArray nav = navDoc(list);
+    const QByteArray bytes = book({{"c1", "Text/c1.xhtml", kC1}}, "3.0",
+                                  item("nav", "nav.xhtml", "application/xhtml+xml", "nav"),
+                                  {{"OEBPS/nav.xhtml", nav}});
+    EXPECT_THROW(parse(bytes), NestingTooDeepError);
+
+    QByteArray points;
+    for (int i = 0; i < kMaxMarkupDepth + 10; ++i) points += "<navPoint><navLabel><text>x</text></navLabel>";
+    const QByteArray ncx = "<ncx><navMap>" + points + QByteArray("</navPoint>").repeated(kMaxMarkupDepth + 10) +
+                           "</navMap></ncx>";
+    const QByteArray v2 = book({{"c1", "Text/c1.xhtml", kC1}}, "2.0",
+                               item("ncx", "toc.ncx", "application/x-dtbncx+xml"), {{"OEBPS/toc.ncx", ncx}});
+    EXPECT_THROW(parse(v2), NestingTooDeepError);
+}
+
+TEST(EpubParser, ArchiveLimitsBoundTheSpine) {
+    QList<Chapter> chapters;
+    for (int i = 1; i <= 30; ++i)
+        chapters.append({"c" + QByteArray::number(i), "c" + QByteArray::number(i) + ".xhtml",
+                         xhtml("<p>" + QByteArray(900, 'a' + i % 26) + "</p>")});
+    const QByteArray bytes = book(chapters);
+    const QString tooBig =
+        QString::fromUtf8("The file “OEBPS/c6.xhtml” inside the archive unpacks to more than 300 MB — "
+                          "I won't open a book like that");
+    EXPECT_EQ(failure([&] { parseEpub(bytes, "b.epub", ZipLimits{10000, 6000}); }), tooBig);
+
+    // Thirty chapters that claim 300 MiB each are refused before any of them is unpacked.
+    QByteArray huge = bytes;
+    for (int i = 1; i <= 30; ++i) setRecordedSize(huge, "OEBPS/c" + QByteArray::number(i) + ".xhtml", 300u << 20);
+    EXPECT_EQ(failure([&] { parse(huge); }),
+              QString::fromUtf8("The file “OEBPS/c4.xhtml” inside the archive unpacks to more than 300 MB — "
+                                "I won't open a book like that"));
+    EXPECT_EQ(texts(parse(bytes).blocks()).size(), 30);
+}
+
+TEST(EpubParser, WarAndPeaceFromTheCorpus) {
+    const QString dir = testing_support::corpusDir();
+    if (dir.isEmpty()) GTEST_SKIP() << "corpus absent";
+    const QByteArray bytes = testing_support::readFileBytes(dir + "/war-and-peace/war-and-peace.se.epub");
+    if (bytes.isEmpty()) GTEST_SKIP() << "book absent";
+    const BookDocument doc = parseEpub(bytes, QStringLiteral("war-and-peace.se.epub"));
+    EXPECT_EQ(doc.meta().title, "War and Peace");
+    EXPECT_EQ(doc.meta().authors, QStringList({"Leo Tolstoy"}));
+    EXPECT_EQ(doc.meta().language, "en-US");
+    EXPECT_FALSE(doc.meta().series);  // its collections are sets, not series
+    EXPECT_TRUE(doc.meta().cover);
+    EXPECT_EQ(doc.notes().size(), 137);
+    EXPECT_TRUE(doc.notes().contains("epub/text/endnotes.xhtml#note-1"));
+    EXPECT_EQ(linkOf(doc.blocks(), "1"), "epub/text/endnotes.xhtml#note-1");
+    EXPECT_FALSE(texts(doc.blocks()).contains("Endnotes"));
+    const QList<FlatToc> toc = flat(doc.toc());
+    EXPECT_GE(toc.size(), 360);
+    int chapters = 0;
+    for (const FlatToc& e : toc) chapters += e.title.startsWith(u'I') || e.title.startsWith(u'V') || e.title.startsWith(u'X');
+    EXPECT_GE(chapters, 300);
+    EXPECT_GT(doc.blocks().size(), 10000);
+}
+
+}  // namespace

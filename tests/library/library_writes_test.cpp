@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include "library/database_exception.h"
+#include "library_test_support.h"
+
+using namespace library_test;
+
+namespace {
+
+TEST(LibraryWritesTest, EachWriteEmitsExactlyOneEvent) {
+    Library lib;
+    const BookRecord a = lib.add("A");
+    EXPECT_EQ(lib.events, 1);
+    const std::int64_t missing = a.id + 100;
+    Bookmark mark;
+    mark.bookId = a.id;
+    mark.excerpt = "x";
+    mark.createdAt = QDateTime::fromMSecsSinceEpoch(5);
+    const Bookmark stored = await(lib.repo->addBookmark(mark));
+    EXPECT_EQ(lib.events, 2);
+
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        int events;
+    };
+    const std::vector<Step> steps = {
+        {"updatePath", [&] { await(lib.repo->updatePath(a.id, a.path + ".moved")); }, 1},
+        {"updatePath of a missing id", [&] { await(lib.repo->updatePath(missing, "p")); }, 1},
+        {"updateCoverThumb", [&] { await(lib.repo->updateCoverThumb(a.id, "c.png")); }, 1},
+        {"setStatus", [&] { await(lib.repo->setStatus(a.id, BookStatus::planned)); }, 1},
+        {"updateLocation", [&] { await(lib.repo->updateLocation(a.id, {a.path, "B"})); }, 1},
+        {"updateLocation of a missing id",
+         [&] { await(lib.repo->updateLocation(missing, {"p", "B"})); }, 0},
+        {"markOpened", [&] { await(lib.repo->markOpened(a.id)); }, 1},
+        {"savePosition", [&] { await(lib.repo->savePosition(a.id, 0.5, ReadingPosition{1, 0})); }, 1},
+        {"addReadingTime", [&] { await(lib.repo->addReadingTime(a.id, 30)); }, 1},
+        {"addReadingTime of zero", [&] { await(lib.repo->addReadingTime(a.id, 0)); }, 0},
+        {"addReadingTime negative", [&] { await(lib.repo->addReadingTime(a.id, -5)); }, 0},
+        {"updateBookmarkNote", [&] { await(lib.repo->updateBookmarkNote(stored.id, "n")); }, 1},
+        {"restoreBookState", [&] { await(lib.repo->restoreBookState(a.id, {{"progress", 0.1}})); }, 1},
+        {"restoreBookState of a missing id",
+         [&] { await(lib.repo->restoreBookState(missing, {{"progress", 0.1}})); }, 0},
+        {"restoreBookmark new",
+         [&] {
+             EXPECT_TRUE(await(lib.repo->restoreBookmark(a.id, {{"created_at", 9}, {"excerpt", "r"}})));
+         },
+         1},
+        {"restoreBookmark again",
+         [&] {
+             EXPECT_FALSE(await(lib.repo->restoreBookmark(a.id, {{"created_at", 9}, {"excerpt", "r"}})));
+         },
+         0},
+        {"restoreBookmark without excerpt",
+         [&] { EXPECT_FALSE(await(lib.repo->restoreBookmark(a.id, {{"created_at", 9}}))); }, 0},
+        {"deleteBookmark", [&] { await(lib.repo->deleteBookmark(stored.id)); }, 1},
+        {"deleteBookmark of a missing id", [&] { await(lib.repo->deleteBookmark(stored.id)); }, 1},
+        {"failed insert",
+         [&] {
+             NewBook dup;
+             dup.path = a.path;  // taken by another row
+             dup.title = dup.author = dup.hash = "x";
+             EXPECT_THROW(await(lib.repo->insertBook(dup)), DatabaseException);
+         },
+         0},
+        {"deleteBook", [&] { await(lib.repo->deleteBook(a.id)); }, 1},
+        {"deleteBook of a missing id", [&] { await(lib.repo->deleteBook(a.id)); }, 1},
+    };
+    for (const Step& step : steps) {
+        const int before = lib.events;
+        step.run();
+        EXPECT_EQ(lib.events - before, step.events) << step.name;
+    }
+}
+
+TEST(LibraryWritesTest, InsertBookStoresEveryField) {
+    Library lib;
+    NewBook book;
+    book.path = "/lib/Ivo Brandt/Tides/01. The First Tide.fb2";
+    book.format = BookFormat::fb2zip;
+    book.title = "The First Tide";
+    book.author = "Ivo Brandt";
+    book.series = "Tides";
+    book.seriesIndex = 1.5;
+    book.sizeBytes = 123456789012;
+    book.hash = QString(40, u'a');
+    book.coverThumbPath = "/covers/a.png";
+    book.annotation = "About";
+    const BookRecord r = await(lib.repo->insertBook(book));
+    EXPECT_GT(r.id, 0);
+    EXPECT_EQ(r.path, book.path);
+    EXPECT_EQ(r.format, BookFormat::fb2zip);
+    EXPECT_EQ(r.series, book.series);
+    EXPECT_EQ(r.seriesIndex, 1.5);
+    EXPECT_EQ(r.sizeBytes, book.sizeBytes);
+    EXPECT_EQ(r.coverThumbPath, book.coverThumbPath);
+    EXPECT_EQ(r.annotation, book.annotation);
+    EXPECT_EQ(r.readingSeconds, 0);
+    EXPECT_FALSE(r.position);
+    EXPECT_FALSE(r.pdfPage);
+    EXPECT_EQ(await(lib.repo->all({.query = "tides"})).size(), 1);   // series in the key
+    EXPECT_EQ(await(lib.repo->all({.query = "brandt"})).size(), 1);  // author in the key
+}
+
+TEST(LibraryWritesTest, MarkOpenedStatusAndStartProgress) {
+    Library lib;
+    const BookRecord a = lib.add("A");
+    const BookRecord planned = lib.add("P");
+    const BookRecord finished = lib.add("F");
+    await(lib.repo->setStatus(planned.id, BookStatus::planned));
+    await(lib.repo->setStatus(finished.id, BookStatus::finished));
+    await(lib.repo->restoreBookState(a.id, {{"progress", 0.4}}));
+    await(lib.repo->markOpened(a.id));
+    await(lib.repo->markOpened(planned.id));
+    await(lib.repo->markOpened(finished.id));
+    EXPECT_EQ(await(lib.repo->byId(a.id))->status, BookStatus::reading);
+    EXPECT_EQ(await(lib.repo->byId(planned.id))->status, BookStatus::reading);
+    EXPECT_EQ(await(lib.repo->byId(finished.id))->status, BookStatus::finished);
+    EXPECT_TRUE(await(lib.repo->byId(a.id))->lastOpenedAt);
+    await(lib.repo->savePosition(a.id, 0.6, ReadingPosition{2, 0}));
+    await(lib.repo->markOpened(a.id));  // a second opening keeps the start
+    const BookRecord r = *await(lib.repo->byId(a.id));
+    EXPECT_DOUBLE_EQ(r.startProgress, 0.4);
+    EXPECT_DOUBLE_EQ(r.progress, 0.6);
+}
+
+TEST(LibraryWritesTest, SavePositionClampsAndClearsTheOtherKind) {
+    Library lib;
+    const BookRecord a = lib.add("A");
+    await(lib.repo->restoreBookState(a.id, {{"progress", 0.4}}));
+    await(lib.repo->savePosition(a.id, 0.6, ReadingPosition{5, 6}));
+    BookRecord r = *await(lib.repo->byId(a.id));
+    EXPECT_DOUBLE_EQ(r.startProgress, 0.4);  // the progress before the first save
+    EXPECT_EQ(r.position, (ReadingPosition{5, 6}));
+    await(lib.repo->savePosition(a.id, 1.3, std::nullopt, 12));
+    r = *await(lib.repo->byId(a.id));
+    EXPECT_EQ(r.progress, 1.0);
+    EXPECT_FALSE(r.position);
+    EXPECT_EQ(r.pdfPage, 12);
+    await(lib.repo->savePosition(a.id, -0.2, ReadingPosition{1, 1}));
+    r = *await(lib.repo->byId(a.id));
+    EXPECT_EQ(r.progress, 0.0);
+    EXPECT_FALSE(r.pdfPage);
+    EXPECT_DOUBLE_EQ(r.startProgress, 0.4);
+}
+
+TEST(LibraryWritesTest, ReadingTimeAddsUp) {
+    Library lib;
+    const BookRecord a = lib.add("A");
+    await(lib.repo->addReadingTime(a.id, 100));
+    await(lib.repo->addReadingTime(a.id, 0));
+    await(lib.repo->addReadingTime(a.id, 250));
+    EXPECT_EQ(await(lib.repo->byId(a.id))->readingSeconds, 350);
+}
+
+TEST(LibraryWritesTest, UpdateLocationKeepsTitleAndRewritesKeys) {
+    Library lib;
+    const BookRecord a = lib.add("Tide", "Old Author", QString("Old Series"), 1);
+    await(lib.repo->updateLocation(a.id, {"/new/path.fb2", "Ёжиков", std::nullopt, 3.0}));
+    const BookRecord r = *await(lib.repo->byId(a.id));
+    EXPECT_EQ(r.path, "/new/path.fb2");
+    EXPECT_EQ(r.author, "Ёжиков");
+    EXPECT_FALSE(r.series);
+    EXPECT_EQ(r.seriesIndex, 3.0);
+    EXPECT_EQ(r.title, "Tide");
+    EXPECT_TRUE(await(lib.repo->all({.query = "old"})).isEmpty());
+    EXPECT_EQ(await(lib.repo->all({.query = "ежиков"})).size(), 1);
+}
+
+TEST(LibraryWritesTest, BookmarkNotesBlankIsNone) {
+    Library lib;
+    const BookRecord a = lib.add("A");
+    Bookmark m;
+    m.bookId = a.id;
+    m.excerpt = "e";
+    m.createdAt = QDateTime::fromMSecsSinceEpoch(1);
+    const Bookmark stored = await(lib.repo->addBookmark(m));
+    EXPECT_EQ(stored.excerpt, "e");
+    EXPECT_NE(stored.id, 0);
+    await(lib.repo->updateBookmarkNote(stored.id, "  note \n"));
+    EXPECT_EQ(await(lib.repo->bookmarks(a.id))[0].note, QString("note"));
+    await(lib.repo->updateBookmarkNote(stored.id, "   "));
+    EXPECT_FALSE(await(lib.repo->bookmarks(a.id))[0].note);
+}
+
+TEST(LibraryWritesTest, DeleteBookRemovesItsBookmarksInOneEvent) {
+    Library lib;
+    const BookRecord a = lib.add("A");
+    const BookRecord b = lib.add("B");
+    for (const BookRecord* book : {&a, &a, &b}) {
+        Bookmark m;
+        m.bookId = book->id;
+        m.excerpt = "e";
+        m.createdAt = QDateTime::currentDateTime();
+        await(lib.repo->addBookmark(m));
+    }
+    const int before = lib.events;
+    await(lib.repo->deleteBook(a.id));
+    EXPECT_EQ(lib.events - before, 1);
+    EXPECT_FALSE(await(lib.repo->byId(a.id)));
+    const QList<Bookmark> left = await(lib.repo->bookmarks());
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].bookId, b.id);
+}
+
+TEST(LibraryWritesTest, RestoreBookStateFromShelfCopyRow) {
+    Library lib;
+    const BookRecord a = lib.add("Title", "Author", QString("S"), 4);
+    await(lib.repo->addReadingTime(a.id, 77));
+    await(lib.repo->restoreBookState(
+        a.id, {{"title", "  "}, {"author", " New "}, {"status", "paused"}, {"progress", 2},
+               {"last_opened_at", 1'700'000'000'000}, {"position", "{\"b\":1}"},
+               {"pdf_page", 3.5}}));
+    BookRecord r = *await(lib.repo->byId(a.id));
+    EXPECT_EQ(r.title, "Title");       // blank title keeps the record's
+    EXPECT_EQ(r.author, " New ");      // taken untrimmed
+    EXPECT_FALSE(r.series);            // absent: none
+    EXPECT_FALSE(r.seriesIndex);
+    EXPECT_EQ(r.status, BookStatus::unread);
+    EXPECT_EQ(r.progress, 1.0);
+    EXPECT_EQ(r.readingSeconds, 77);   // absent: kept
+    EXPECT_EQ(r.lastOpenedAt, QDateTime::fromMSecsSinceEpoch(1'700'000'000'000));
+    EXPECT_EQ(r.position, (ReadingPosition{1, 0}));
+    EXPECT_FALSE(r.pdfPage);           // not an integer
+    EXPECT_EQ(r.startProgress, 1.0);   // absent: NULL, read as the progress
+    EXPECT_EQ(r.path, a.path);
+    EXPECT_EQ(r.hash, a.hash);
+
+    await(lib.repo->restoreBookState(a.id, {{"status", "finished"}, {"series", ""},
+                                            {"reading_seconds", 5}, {"start_progress", 0.25}}));
+    r = *await(lib.repo->byId(a.id));
+    EXPECT_EQ(r.status, BookStatus::finished);
+    EXPECT_EQ(r.series, QString(""));
+    EXPECT_EQ(r.readingSeconds, 5);
+    EXPECT_EQ(r.progress, 0.0);
+    EXPECT_EQ(r.startProgress, 0.25);
+}
+
+TEST(LibraryWritesTest, RestoreBookStateRejectsMistypedNumbersWithoutWriting) {
+    Library lib;
+    const BookRecord a = lib.add("Title");
+    for (const char* key : {"series_index", "progress", "start_progress"}) {
+        const int before = lib.events;
+        EXPECT_THROW(await(lib.repo->restoreBookState(a.id, {{"title", "X"}, {key, "0.5"}})),
+                     FormatException)
+            << key;
+        EXPECT_EQ(lib.events, before);
+        EXPECT_EQ(await(lib.repo->byId(a.id))->title, "Title");
+    }
+}
+
+TEST(LibraryWritesTest, RestoreBookmarkStoresOnce) {
+    Library lib;
+    const BookRecord a = lib.add("A");
+    const nlohmann::ordered_json row = {{"position", "{\"b\":2,\"c\":3}"}, {"pdf_page", nullptr},
+                                        {"excerpt", "ex"}, {"note", 5}, {"created_at", 42}};
+    EXPECT_TRUE(await(lib.repo->restoreBookmark(a.id, row)));
+    EXPECT_FALSE(await(lib.repo->restoreBookmark(a.id, row)));
+    const QList<Bookmark> marks = await(lib.repo->bookmarks(a.id));
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks[0].position, (ReadingPosition{2, 3}));
+    EXPECT_FALSE(marks[0].note);
+    EXPECT_EQ(marks[0].createdAt.toMSecsSinceEpoch(), 42);
+    EXPECT_FALSE(await(lib.repo->restoreBookmark(a.id, {{"created_at", 4.5}, {"excerpt", "x"}})));
+}
+
+}  // namespace
