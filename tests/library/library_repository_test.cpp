@@ -182,6 +182,18 @@ TEST(BookDatabaseTest, StatementsRunInTheOrderIssuedAndCloseWaitsForThem) {
     EXPECT_EQ(r.readingSeconds, 40);
 }
 
+TEST(BookDatabaseTest, CloseDuringTheOpeningLeavesPendingOperationsWorking) {
+    Library lib;
+    auto count = lib.repo->bookCount();
+    auto closing = lib.repo->close();
+    auto statuses = lib.repo->statusCounts();  // opens again
+    await(std::move(closing));
+    EXPECT_EQ(await(std::move(count)), 0);
+    EXPECT_EQ(await(std::move(statuses)).size(), 4u);
+    await(lib.repo->close());
+    EXPECT_EQ(SqliteDatabase::runningWorkers(), 0);
+}
+
 TEST(BookDatabaseTest, ForeignKeysAreOn) {
     Library lib;
     Bookmark orphan;
