@@ -8,19 +8,23 @@
 
 #include "formats/book_parse_exception.h"
 #include "formats/nesting_guard.h"
+#include "formats/docx/docx_package.h"
+#include "formats/docx/docx_parser.h"
+#include "formats/epub/epub_package.h"
+#include "formats/epub/epub_parser.h"
+#include "formats/fb2/fb2_meta.h"
+#include "formats/fb2/fb2_parser.h"
+#include "formats/fb2/fb2_unzip.h"
+#include "formats/html/html_parser.h"
 #include "formats/parse_guard.h"
 #include "formats/pdf/pdf_info.h"
+#include "formats/rtf/rtf_parser.h"
 #include "formats/toc_builder.h"
 #include "formats/txt/txt_parser.h"
 #include "l10n/formats_messages.h"
 #include "l10n/l10n.h"
 
 namespace {
-
-// Readers that are not part of the build yet: their formats read as damaged files.
-[[noreturn]] void _readerMissing(const char* reader) {
-    throw std::logic_error(std::string(reader) + " is not available");
-}
 
 // Workers run here: their stack fits the deepest nesting the readers follow. Never destroyed,
 // so a worker still running at exit outlives no pool.
@@ -38,16 +42,14 @@ void _checkSupported(BookFormat format) {
 }
 
 BookDocument _parseRaw(const QByteArray& bytes, BookFormat format, const QString& fileName) {
-    (void)bytes;
-    (void)fileName;
     switch (format) {
-    case BookFormat::fb2: _readerMissing("parseFb2");
-    case BookFormat::fb2zip: _readerMissing("unzipFb2");
-    case BookFormat::epub: _readerMissing("parseEpub");
+    case BookFormat::fb2: return parseFb2(bytes, fileName);
+    case BookFormat::fb2zip: return parseFb2(unzipFb2(bytes), fileName);
+    case BookFormat::epub: return parseEpub(bytes, fileName);
     case BookFormat::txt: return parseTxt(bytes, fileName);
-    case BookFormat::html: _readerMissing("parseHtmlBook");
-    case BookFormat::rtf: _readerMissing("parseRtf");
-    case BookFormat::docx: _readerMissing("parseDocx");
+    case BookFormat::html: return parseHtmlBook(bytes, fileName);
+    case BookFormat::rtf: return parseRtf(bytes, fileName);
+    case BookFormat::docx: return parseDocx(bytes, fileName);
     case BookFormat::pdf: break;
     }
     throw BookParseException(L10n::current().text(msg::pdfNotAsText));
@@ -55,18 +57,18 @@ BookDocument _parseRaw(const QByteArray& bytes, BookFormat format, const QString
 
 BookMeta _readMetaRaw(const QByteArray& bytes, BookFormat format, const QString& fileName) {
     switch (format) {
-    case BookFormat::fb2: _readerMissing("readFb2Meta");
-    case BookFormat::fb2zip: _readerMissing("unzipFb2");
-    case BookFormat::epub: _readerMissing("readEpubMeta");
+    case BookFormat::fb2: return readFb2Meta(bytes, fileName);
+    case BookFormat::fb2zip: return readFb2Meta(unzipFb2(bytes), fileName);
+    case BookFormat::epub: return readEpubMeta(bytes, fileName);
     case BookFormat::txt: {
         if (bytes.isEmpty()) throw BookParseException(L10n::current().text(msg::fileEmpty));
         BookMeta meta;
         meta.title = titleFromFileName(fileName);
         return meta;
     }
-    case BookFormat::html: _readerMissing("readHtmlMeta");
-    case BookFormat::rtf: _readerMissing("parseRtf");
-    case BookFormat::docx: _readerMissing("readDocxMeta");
+    case BookFormat::html: return readHtmlMeta(bytes, fileName);
+    case BookFormat::rtf: return parseRtf(bytes, fileName).meta();
+    case BookFormat::docx: return readDocxMeta(bytes, fileName);
     case BookFormat::pdf: {
         const PdfInfo info = readPdfInfo(bytes);
         BookMeta meta;
@@ -75,7 +77,7 @@ BookMeta _readMetaRaw(const QByteArray& bytes, BookFormat format, const QString&
         return meta;
     }
     }
-    _readerMissing("unknown format");
+    throw std::invalid_argument("unknown book format");
 }
 
 BookDocument _parseSync(const QByteArray& bytes, BookFormat format, const QString& fileName) {

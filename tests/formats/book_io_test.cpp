@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <memory>
 #include <stdexcept>
 
 #include "formats/nesting_guard.h"
+#include "formats/docx/docx_parser.h"
+#include "formats/epub/epub_parser.h"
+#include "formats/fb2/fb2_parser.h"
+#include "formats/html/html_parser.h"
+#include "formats/rtf/rtf_parser.h"
 #include "formats/parse_guard.h"
 #include "formats/txt/txt_parser.h"
 #include "read_wait.h"
 #include "test_support.h"
+#include "test_zip.h"
 
 namespace {
 
@@ -173,6 +181,104 @@ QByteArray deepHtml(qsizetype size) {
     QByteArray out = "<html><body>";
     while (out.size() + 5 <= size) out += "<div>";
     return out + QByteArray(size - out.size(), ' ');
+}
+
+TEST(BookIoTest, HostileNestingGivesTheNestingMessageAndOneLogLine) {
+    WarningCapture log;
+    const QString message = failureOf(
+        [] { awaitTask(parseBook(deepHtml(200'000), BookFormat::html, QStringLiteral("deep.html"))); });
+    EXPECT_EQ(message, QStringLiteral("The file is too complex: the markup is nested too deeply"));
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].startsWith(
+        QStringLiteral("Parsing deep.html (BookFormat.html): nesting too deep")));
+}
+
+QByteArray nestedEpub(int depth) {
+    return testing_support::makeZip({
+        {"mimetype", "application/epub+zip"},
+        {"META-INF/container.xml",
+         "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"c.opf\"/>"
+         "</rootfiles></container>"},
+        {"c.opf",
+         "<?xml version=\"1.0\"?><package version=\"2.0\"><metadata><dc:title "
+         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">T</dc:title></metadata><manifest>"
+         "<item id=\"a\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
+         "<spine><itemref idref=\"a\"/></spine></package>"},
+        {"a.xhtml", "<html><body>" + QByteArray("<div>").repeated(depth) + "text" +
+                        QByteArray("</div>").repeated(depth) + "</body></html>"},
+    });
+}
+
+// Content controls are the one construct a DOCX body nests.
+QByteArray nestedDocx(int depth) {
+    return testing_support::makeZip({
+        {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>"},
+        {"word/document.xml",
+         "<?xml version=\"1.0\"?><w:document xmlns:w=\"w\"><w:body>" +
+             QByteArray("<w:sdt><w:sdtContent>").repeated(depth) +
+             "<w:p><w:r><w:t>text</w:t></w:r></w:p>" +
+             QByteArray("</w:sdtContent></w:sdt>").repeated(depth) + "</w:body></w:document>"},
+    });
+}
+
+// "ok" when a block holds "text", else the failure message or "missing".
+QString outcomeOnThread(BookFormat format, const QByteArray& bytes, unsigned stackBytes) {
+    QString outcome;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            const BookDocument doc = guardedRead(QStringLiteral("d"), format, [&] {
+                switch (format) {
+                case BookFormat::html: return parseHtmlBook(bytes, QStringLiteral("d"));
+                case BookFormat::fb2: return parseFb2(bytes, QStringLiteral("d"));
+                case BookFormat::epub: return parseEpub(bytes, QStringLiteral("d"));
+                case BookFormat::docx: return parseDocx(bytes, QStringLiteral("d"));
+                case BookFormat::rtf: return parseRtf(bytes, QStringLiteral("d"));
+                default: throw std::invalid_argument("no tree reader");
+                }
+            });
+            outcome = QStringLiteral("missing");
+            for (const BlockPtr& b : doc.blocks())
+                if (b->text().contains(QLatin1String("text"))) outcome = QStringLiteral("ok");
+        } catch (const BookParseException& e) {
+            outcome = e.message();
+        }
+    }));
+    thread->setStackSize(stackBytes);
+    thread->start();
+    thread->wait();
+    return outcome;
+}
+
+// Nesting just inside the limit is read on a thread with the smallest stack a caller has
+// (1 MiB, the main thread's default on Windows); far past it the file is refused, never a crash.
+TEST(BookIoTest, TheDepthLimitFitsASmallCallingStack) {
+    struct Row {
+        BookFormat format;
+        QByteArray (*bytes)(int depth);
+    };
+    const Row rows[] = {
+        {BookFormat::html,
+         [](int depth) { return "<html><body>" + QByteArray("<div><b>").repeated(depth / 2) + "text"; }},
+        {BookFormat::fb2,
+         [](int depth) {
+             return "<?xml version=\"1.0\"?><FictionBook><body>" +
+                    QByteArray("<section>").repeated(depth - 4) + "<p>text</p>" +
+                    QByteArray("</section>").repeated(depth - 4) + "</body></FictionBook>";
+         }},
+        {BookFormat::epub, &nestedEpub},
+        {BookFormat::docx, &nestedDocx},
+        {BookFormat::rtf,
+         [](int depth) { return "{\\rtf1 " + QByteArray(depth, '{') + "text\\par" + QByteArray(depth, '}') + "}"; }},
+    };
+    const QString nesting = QStringLiteral("The file is too complex: the markup is nested too deeply");
+    WarningCapture quiet;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(bookFormatName(row.format).toStdString());
+        EXPECT_EQ(outcomeOnThread(row.format, row.bytes(kMaxMarkupDepth - 8), kParseStackBytes),
+                  QStringLiteral("ok"));
+        const QString deep = outcomeOnThread(row.format, row.bytes(kMaxMarkupDepth * 20), kParseStackBytes);
+        EXPECT_TRUE(deep == nesting || deep == QLatin1String("ok")) << deep.toStdString();
+    }
 }
 
 TEST(BookIoTest, WorkerAndCallingThreadGiveTheSameResultInTheCallersLanguage) {
