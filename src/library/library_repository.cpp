@@ -140,8 +140,8 @@ QCoro::Task<void> LibraryRepository::close() {
     const std::shared_ptr<Opening> opening = std::exchange(m_opening, nullptr);
     if (!opening) co_return;
     co_await opening->done;
-    // The last owner's release finishes the queued work, closes the file and joins the worker.
-    opening->database.reset();
+    // Operations still under way keep the database; the last owner's release finishes the
+    // queued work, closes the file and joins the worker.
 }
 
 QCoro::Task<std::optional<BookRecord>> LibraryRepository::byId(std::int64_t id) {

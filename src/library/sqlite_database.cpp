@@ -263,6 +263,7 @@ std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path,
     QMutexLocker lock(&_registryMutex);
     auto& registry = _registry();
     if (auto existing = registry.value(key).lock()) return existing;
+    registry.removeIf([](const auto& entry) { return entry.value().expired(); });
     std::shared_ptr<SqliteDatabase> database(new SqliteDatabase(path, options));
     registry.insert(key, database);
     return database;

@@ -161,6 +161,39 @@ TEST(BookDatabaseTest, CloseJoinsTheWorkerAndReopensWithTheSameData) {
     EXPECT_EQ(SqliteDatabase::runningWorkers(), 0);
 }
 
+TEST(BookDatabaseTest, StatementsRunInTheOrderIssuedAndCloseWaitsForThem) {
+    Library lib;
+    const BookRecord a = lib.add("Tide");
+    // Issued together, as a reader does when a book opens; none awaited before close.
+    auto opened = lib.repo->markOpened(a.id);
+    auto saved = lib.repo->savePosition(a.id, 0.25, ReadingPosition{4, 0});
+    auto timed = lib.repo->addReadingTime(a.id, 40);
+    auto closing = lib.repo->close();
+    await(std::move(closing));
+    await(std::move(opened));
+    await(std::move(saved));
+    await(std::move(timed));
+    EXPECT_EQ(SqliteDatabase::runningWorkers(), 0);
+    EXPECT_EQ(lib.events, 4);
+    const BookRecord r = *await(lib.repo->byId(a.id));
+    EXPECT_EQ(r.status, BookStatus::reading);
+    EXPECT_EQ(r.startProgress, 0.0);
+    EXPECT_EQ(r.progress, 0.25);
+    EXPECT_EQ(r.readingSeconds, 40);
+}
+
+TEST(BookDatabaseTest, CloseDuringTheOpeningLeavesPendingOperationsWorking) {
+    Library lib;
+    auto count = lib.repo->bookCount();
+    auto closing = lib.repo->close();
+    auto statuses = lib.repo->statusCounts();  // opens again
+    await(std::move(closing));
+    EXPECT_EQ(await(std::move(count)), 0);
+    EXPECT_EQ(await(std::move(statuses)).size(), 4u);
+    await(lib.repo->close());
+    EXPECT_EQ(SqliteDatabase::runningWorkers(), 0);
+}
+
 TEST(BookDatabaseTest, ForeignKeysAreOn) {
     Library lib;
     Bookmark orphan;
