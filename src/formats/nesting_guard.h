@@ -9,9 +9,12 @@ public:
     NestingTooDeepError() : std::runtime_error("markup nested too deeply") {}
 };
 
-// Deepest nesting a recursive reader follows. Every thread that parses (the caller's and
-// the background workers, which get a stack of at least kParseStackBytes) has room for it.
-inline constexpr int kMaxMarkupDepth = 400;
+// Deepest nesting a recursive reader follows. Real word-processor exports nest spans some
+// 2,700 levels deep. The deepest reader frame costs under 600 bytes a level in an optimised
+// build (a few times that unoptimised), so 3,000 levels fit well within kParseStackBytes,
+// the stack of every thread that parses: the background workers get it, and the program's
+// main thread has at least that much (8 MiB on Linux; set at link time on Windows).
+inline constexpr int kMaxMarkupDepth = 3000;
 inline constexpr unsigned kParseStackBytes = 8u * 1024u * 1024u;
 
 // One level of a recursive walk: construct on entry, with a counter owned by the walk.

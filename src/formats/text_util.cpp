@@ -18,3 +18,19 @@ QString trimText(QStringView text) {
     while (end > begin && isTrimSpace(text[end - 1].unicode())) --end;
     return text.mid(begin, end - begin).toString();
 }
+
+QString foldWhiteSpace(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    bool inSpace = false;
+    for (QChar c : text) {
+        if (isTrimSpace(c.unicode())) {
+            inSpace = true;
+            continue;
+        }
+        if (inSpace && !out.isEmpty()) out += QLatin1Char(' ');
+        inSpace = false;
+        out += c;
+    }
+    return out;
+}

@@ -11,6 +11,9 @@ bool isTrimSpace(char16_t c);
 // The text without trim-set characters at either end.
 QString trimText(QStringView text);
 
+// Every run of trim-set white space made one space, and the ends trimmed.
+QString foldWhiteSpace(QStringView text);
+
 // Regular-expression class equal to ECMAScript \s, for QRegularExpression patterns:
 // write kJsSpace where ECMAScript has \s and kJsNonSpace for \S.
 inline constexpr const char* kJsSpace =

@@ -252,26 +252,29 @@ QCoro::Task<std::int64_t> LibraryRepository::bookCount() {
 
 QCoro::Task<QStringList> LibraryRepository::authors() {
     const auto db = co_await _database();
+    // The folder listing runs while the database answers.
+    const QString root = co_await m_paths->root(false);
+    QFuture<_Listing> listing = _subfolders(root);
     auto pending = db->run(
         [](SqliteConnection& c) { return _texts(c.query("SELECT DISTINCT author FROM books")); });
     const QStringList names = co_await pending;
-    const QString root = co_await m_paths->root(false);
-    const _Listing folders = co_await _subfolders(root);
+    const _Listing folders = co_await listing;
     if (folders.error) std::rethrow_exception(folders.error);
     co_return _mergeWithFolders(names, folders.names);
 }
 
 QCoro::Task<QStringList> LibraryRepository::seriesOf(QString author) {
     const auto db = co_await _database();
+    const QString root = co_await m_paths->root(false);
+    const QString authorFolder = root + u'/' + safeFolderName(author);
+    QFuture<_Listing> listing = _subfolders(authorFolder);
     auto pending = db->run([author](SqliteConnection& c) {
         return _texts(c.query(
             "SELECT DISTINCT series FROM books WHERE author = ? AND series IS NOT NULL",
             {author}));
     });
     const QStringList names = co_await pending;
-    const QString root = co_await m_paths->root(false);
-    const QString authorFolder = root + u'/' + safeFolderName(author);
-    const _Listing folders = co_await _subfolders(authorFolder);
+    const _Listing folders = co_await listing;
     if (folders.error) std::rethrow_exception(folders.error);
     co_return _mergeWithFolders(names, folders.names);
 }

@@ -142,7 +142,9 @@ SqliteOpenOptions openOptions() {
     // Write-ahead log with a full sync at every commit: a reported write survives a crash.
     options.configure = {QStringLiteral("PRAGMA foreign_keys = ON"),
                          QStringLiteral("PRAGMA journal_mode = WAL"),
-                         QStringLiteral("PRAGMA synchronous = FULL")};
+                         QStringLiteral("PRAGMA synchronous = FULL"),
+                         // A whole library of ten thousand books stays in the page cache.
+                         QStringLiteral("PRAGMA cache_size = -32000")};
     options.create = _schema();
     return options;
 }

@@ -274,9 +274,9 @@ TEST(BookIoTest, TheDepthLimitFitsASmallCallingStack) {
     WarningCapture quiet;
     for (const Row& row : rows) {
         SCOPED_TRACE(bookFormatName(row.format).toStdString());
-        EXPECT_EQ(outcomeOnThread(row.format, row.bytes(kMaxMarkupDepth - 8), 1024 * 1024),
+        EXPECT_EQ(outcomeOnThread(row.format, row.bytes(kMaxMarkupDepth - 8), kParseStackBytes),
                   QStringLiteral("ok"));
-        const QString deep = outcomeOnThread(row.format, row.bytes(kMaxMarkupDepth * 20), 1024 * 1024);
+        const QString deep = outcomeOnThread(row.format, row.bytes(kMaxMarkupDepth * 20), kParseStackBytes);
         EXPECT_TRUE(deep == nesting || deep == QLatin1String("ok")) << deep.toStdString();
     }
 }

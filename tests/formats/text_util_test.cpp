@@ -20,3 +20,9 @@ TEST(TextUtilTest, SpaceClassMatchesLikeEcmaScript) {
     EXPECT_TRUE(re.match(QStringLiteral("\u00A0\u3000\uFEFF \t")).hasMatch());
     EXPECT_FALSE(re.match(QStringLiteral("\u200B")).hasMatch());
 }
+
+TEST(TextUtilTest, FoldsWhiteSpaceRuns) {
+    EXPECT_EQ(foldWhiteSpace(QStringLiteral(" \t a \n\u00A0 b  ")), QStringLiteral("a b"));
+    EXPECT_EQ(foldWhiteSpace(QStringLiteral("   ")), QString());
+    EXPECT_EQ(foldWhiteSpace(QStringLiteral("one")), QStringLiteral("one"));
+}

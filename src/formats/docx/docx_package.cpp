@@ -11,22 +11,6 @@ namespace docx {
 
 namespace {
 
-QString _collapseSpaces(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    bool inSpace = false;
-    for (QChar c : text) {
-        if (isTrimSpace(c.unicode())) {
-            inSpace = true;
-            continue;
-        }
-        if (inSpace && !out.isEmpty()) out += QLatin1Char(' ');
-        inSpace = false;
-        out += c;
-    }
-    return out;
-}
-
 // Creators are split at ";" together with the white space around it.
 QStringList _splitCreators(const QString& text) {
     QStringList out;
@@ -117,7 +101,7 @@ BookMeta readCore(const ZipPack& pack, const QString& fileName) {
         const XmlDocument doc = parseXml(*bytes);
         for (XmlElement child : doc.root().children()) {
             const QString raw = child.text();
-            const QString value = trimText(_collapseSpaces(raw));
+            const QString value = foldWhiteSpace(raw);
             if (value.isEmpty()) continue;
             const QByteArrayView name = localName(child.qualifiedNameUtf8());
             if (name == QByteArrayView("title")) {

@@ -54,21 +54,6 @@ QString _trimEnd(const QString& text) {
     return text.left(end);
 }
 
-QString _collapse(const QString& text) {
-    QString out;
-    bool inSpace = false;
-    for (QChar c : text) {
-        if (isTrimSpace(c.unicode())) {
-            inSpace = true;
-            continue;
-        }
-        if (inSpace && !out.isEmpty()) out += QLatin1Char(' ');
-        inSpace = false;
-        out += c;
-    }
-    return out;
-}
-
 // Empty runs dropped, neighbours of one style merged, the paragraph's ends trimmed.
 QList<Inline> _tidy(const QList<Inline>& inlines) {
     QList<Inline> out;
@@ -188,7 +173,7 @@ private:
         if (!trimText(text).isEmpty()) {
             if (level || title) {
                 if (level && top)
-                    m_headings.push_back({int(target.size()), *level, _collapse(text)});
+                    m_headings.push_back({int(target.size()), *level, foldWhiteSpace(text)});
                 target << makeHeading(level.value_or(1), inlines);
             } else {
                 const ParaKind kind = subtitle    ? ParaKind::subtitle

@@ -29,10 +29,10 @@ struct EpubPackage {
     QList<EpubItem> spine;     // itemrefs found in the manifest, repeats included
     std::optional<QString> ncxId;
     QString version;  // "2.0" when the package does not say
+    QHash<QString, qsizetype> manifestIndex;  // id -> index in manifest
+
     // The manifest item with this id, or null.
     const EpubItem* item(const QString& id) const;
-
-    QHash<QString, qsizetype> manifestIndex;  // id -> index in manifest
 };
 
 // The metadata and cover of an EPUB file. Fails with BookParseException.

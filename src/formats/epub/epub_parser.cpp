@@ -13,6 +13,7 @@
 #include "formats/html/html_blocks.h"
 #include "formats/html/html_parser.h"
 #include "formats/html/html_tree.h"
+#include "formats/nesting_guard.h"
 #include "formats/text_util.h"
 #include "formats/xml_document.h"
 #include "l10n/epub_messages.h"
@@ -119,6 +120,7 @@ private:
     std::optional<QString> _image(const QString& docPath, const QString& reference);
     const HNode* _element(const EpubTarget& target) const;
     void _addNote(const QString& docPath, const HNode& element);
+    void _indexIds(const _SpineDoc& doc);
     void _findNotes();
     NoteMap _convertNotes();
     HtmlContext _context(const QString& docPath);
@@ -172,6 +174,32 @@ void _Parser::_addNote(const QString& docPath, const HNode& element) {
         m_noteOrder.append({key, docPath});
     }
     m_noteSet.insert(&element);
+}
+
+// The note search looks at ancestors and subtrees, so a tree deeper than the markup limit
+// is refused here as the writer would refuse it, before that search could turn quadratic.
+void _Parser::_indexIds(const _SpineDoc& doc) {
+    QHash<QString, const HNode*>& ids = m_ids[doc.item.path];
+    const HNode* root = &doc.tree.root();
+    const HNode* node = root->firstChild();
+    int depth = 1;
+    while (node) {
+        if (node->isElement()) {
+            if (depth > kMaxMarkupDepth) throw NestingTooDeepError();
+            const QString* id = node->attr(u"id");
+            if (id && !id->isEmpty() && !ids.contains(*id)) ids.insert(*id, node);
+            if (node->firstChild()) {
+                node = node->firstChild();
+                ++depth;
+                continue;
+            }
+        }
+        while (node != root && !node->nextSibling()) {
+            node = node->parent();
+            --depth;
+        }
+        node = node == root ? nullptr : node->nextSibling();
+    }
 }
 
 void _Parser::_findNotes() {
@@ -257,13 +285,7 @@ BookDocument _Parser::run(const QByteArray& bytes, const ZipLimits& limits) {
     }
     if (m_docs.empty()) throw BookParseException(L10n::current().text(msg::epubNoChapters));
 
-    for (const _SpineDoc& doc : m_docs) {
-        QHash<QString, const HNode*>& ids = m_ids[doc.item.path];
-        for (const HNode& e : doc.tree.root().descendants()) {
-            const QString* id = e.attr(u"id");
-            if (id && !id->isEmpty() && !ids.contains(*id)) ids.insert(*id, &e);
-        }
-    }
+    for (const _SpineDoc& doc : m_docs) _indexIds(doc);
     _findNotes();
 
     HtmlBlockWriter writer;

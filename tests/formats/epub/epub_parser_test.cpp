@@ -278,7 +278,15 @@ TEST(EpubParser, ContentsFromNavNcxOrHeadings) {
     }
 }
 
-TEST(EpubParser, DeepNavigationNestingIsReported) {
+TEST(EpubParser, DeepNestingIsReported) {
+    // Nested note containers and links are refused by depth, never searched quadratically.
+    for (const QByteArray& level : {QByteArray("<div epub:type=\"footnotes\">"), QByteArray("<span><a href=\"c2.xhtml#p2\">x</a>")}) {
+        const QByteArray deep = xhtml("<p>Text</p>" + level.repeated(kMaxMarkupDepth + 1));
+        EXPECT_THROW(parse(book({{"c1", "c1.xhtml", deep}, {"c2", "c2.xhtml", kC2}})), NestingTooDeepError);
+    }
+    const QByteArray atLimit = xhtml(QByteArray("<div>").repeated(kMaxMarkupDepth - 2) + "Deep text");
+    EXPECT_EQ(texts(parse(book({{"c1", "c1.xhtml", atLimit}})).blocks()), QStringList({"Deep text"}));
+
     QByteArray list;
     for (int i = 0; i < kMaxMarkupDepth + 10; ++i) list += "<li><a href=\"Text/c1.xhtml\">x</a><ol>";
     const QByteArray nav = navDoc(list);

@@ -1,0 +1,151 @@
+// Book database figures: filling a library of 10,000 books, reading it back, and the two
+// interactive lookups (search, author list) on that library.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <exception>
+#include <optional>
+
+#include "library/library_paths.h"
+#include "library/library_repository.h"
+
+namespace {
+
+constexpr int kBooks = 10'000;
+constexpr int kAuthors = 1'000;
+
+template <class T>
+T _await(QCoro::Task<T>&& task) {
+    std::optional<T> result;
+    std::exception_ptr error;
+    bool done = false;
+    QEventLoop loop;
+    auto runner = [&]() -> QCoro::Task<void> {
+        try {
+            result.emplace(co_await std::move(task));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner();
+    if (!done) loop.exec();
+    if (error) std::rethrow_exception(error);
+    return std::move(*result);
+}
+
+class _Environment final : public LibraryEnvironment {
+public:
+    explicit _Environment(QString base) : m_base(std::move(base)) {}
+    QString documentsDir() const override { return m_base + "/Documents"; }
+    QString appSupportDir() const override { return m_base + "/Support"; }
+    std::optional<QString> preference(const QString&) const override { return std::nullopt; }
+    void setPreference(const QString&, const QString&) override {}
+
+private:
+    QString m_base;
+};
+
+struct _Library {
+    QTemporaryDir dir;
+    std::shared_ptr<LibraryPaths> paths =
+        std::make_shared<LibraryPaths>(std::make_shared<_Environment>(dir.path()));
+    LibraryRepository repo{[p = paths] { return p->databasePath(); }, paths};
+
+    ~_Library() {
+        try {
+            _await([this]() -> QCoro::Task<bool> {
+                co_await repo.close();
+                co_return true;
+            }());
+        } catch (...) {
+        }
+    }
+
+    QString author(int i) const { return QStringLiteral("Автор%1 Фамилия%1").arg(i % kAuthors); }
+
+    NewBook book(int i) const {
+        NewBook b;
+        b.path = dir.path() + QStringLiteral("/Documents/LunokaReader/%1/Book %2.fb2")
+                                  .arg(author(i)).arg(i);
+        b.format = BookFormat::fb2;
+        b.title = QStringLiteral("Книга номер %1 — The Tide of %2").arg(i).arg(i * 7919 % 10007);
+        b.author = author(i);
+        if (i % 3 == 0) {
+            b.series = QStringLiteral("Серия %1").arg(i % 97);
+            b.seriesIndex = double(i % 12);
+        }
+        b.sizeBytes = 100'000 + i;
+        b.hash = QString::number(i, 16).rightJustified(40, u'0');
+        return b;
+    }
+
+    void fill(int count) {
+        for (int i = 0; i < count; ++i) _await(repo.insertBook(book(i)));
+        const QString root = _await(paths->root());
+        for (int i = 0; i < kAuthors; ++i) QDir(root).mkpath(author(i));
+    }
+};
+
+_Library& _shared() {
+    static _Library* library = [] {
+        auto* l = new _Library;
+        l->fill(kBooks);
+        return l;
+    }();
+    return *library;
+}
+
+void BM_Insert10000Books(benchmark::State& state) {
+    for (auto _ : state) {
+        _Library lib;
+        for (int i = 0; i < kBooks; ++i) benchmark::DoNotOptimize(_await(lib.repo.insertBook(lib.book(i))));
+    }
+    state.SetItemsProcessed(state.iterations() * kBooks);
+}
+BENCHMARK(BM_Insert10000Books)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadAll10000Books(benchmark::State& state) {
+    _Library& lib = _shared();
+    for (auto _ : state) {
+        const QList<BookRecord> all = _await(lib.repo.all());
+        if (all.size() != kBooks) state.SkipWithError("wrong count");
+    }
+}
+BENCHMARK(BM_ReadAll10000Books)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Search(benchmark::State& state) {
+    _Library& lib = _shared();
+    const QString queries[] = {QStringLiteral("tide of 42"), QStringLiteral("АВТОР17 "),
+                               QStringLiteral("100%"), QStringLiteral("серия 5")};
+    size_t matched = 0;
+    for (auto _ : state) {
+        for (const QString& q : queries) matched += _await(lib.repo.all({.query = q})).size();
+    }
+    state.SetItemsProcessed(state.iterations() * std::size(queries));  // items = searches
+    benchmark::DoNotOptimize(matched);
+}
+BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AuthorList(benchmark::State& state) {
+    _Library& lib = _shared();
+    for (auto _ : state) {
+        const QStringList authors = _await(lib.repo.authors());
+        if (authors.size() != kAuthors) state.SkipWithError("wrong author count");
+    }
+}
+BENCHMARK(BM_AuthorList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
