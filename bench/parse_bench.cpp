@@ -1,10 +1,10 @@
 // parseBook over the War and Peace files of the corpus (when present) and over synthetic
 // large books, with bytes per second. Each corpus file also gets its peak memory: a child run
 // of this program (--peak FILE) parses it once and reports the growth of its maximum resident
-// set as a multiple of the file size (counter peak_x).
+// set as a multiple of the file size (counter peak_x). Times are wall-clock: large inputs
+// are parsed in a worker.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <zip.h>
 
 #include <QByteArray>
@@ -16,6 +16,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -51,10 +52,21 @@ T awaitTask(QCoro::Task<T> task) {
     return std::move(*result);
 }
 
-long maxRssKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when absent. getrusage's maximum
+// is no use in a child: Linux carries the parent's over fork and exec.
+long procStatusKb(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key) && line.size() > qsizetype(strlen(key)) && line[strlen(key)] == ':')
+            return line.mid(strlen(key) + 1).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Resets the peak resident set to the current one.
+void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
 QByteArray readAll(const QString& path) {
@@ -62,7 +74,7 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Peak memory of one parse of `path` in a child process, as a multiple of its size; -1 on failure.
+// Peak memory of one parse of `path` in a fresh child process, as a multiple of its size; -1 on failure.
 double peakRatio(const QString& path) {
     QProcess child;
     child.start(g_self, {QStringLiteral("--peak"), path});
@@ -74,7 +86,8 @@ int runPeak(const QString& path) {
     const QByteArray bytes = readAll(path);
     const auto format = detectFormat(path, bytes);
     if (bytes.isEmpty() || !format) return 1;
-    const long before = maxRssKb();
+    resetPeak();
+    const long before = procStatusKb("VmRSS");
     try {
         const BookDocument doc = awaitTask(parseBook(bytes, *format, path));
         benchmark::DoNotOptimize(doc.blocks().size());
@@ -82,7 +95,7 @@ int runPeak(const QString& path) {
         std::cerr << e.message().toStdString() << '\n';
         return 1;
     }
-    const double grown = static_cast<double>(maxRssKb() - before) * 1024.0;
+    const double grown = static_cast<double>(procStatusKb("VmHWM") - before) * 1024.0;
     std::printf("%.2f\n", grown / static_cast<double>(bytes.size()));
     return 0;
 }
@@ -273,7 +286,8 @@ int main(int argc, char** argv) {
             const QString path = info.absoluteFilePath();
             benchmark::RegisterBenchmark(("corpus/" + info.fileName()).toStdString().c_str(),
                                          [path](benchmark::State& s) { corpusBook(s, path); })
-                ->Unit(benchmark::kMillisecond);
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
         }
     }
     for (const Synthetic& s : kSynthetic) {
@@ -287,7 +301,8 @@ int main(int argc, char** argv) {
                     parseOnce(state, bytes, format, QStringLiteral("synthetic"));
                     state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
                 })
-                ->Unit(benchmark::kMillisecond);
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
         }
     }
     benchmark::Initialize(&argc, argv);

@@ -10,6 +10,8 @@
 #include <QString>
 #include <cstdio>
 
+#include "formats/nesting_guard.h"
+
 namespace {
 
 using Entries = QList<QPair<QByteArray, QByteArray>>;
@@ -238,6 +240,14 @@ int main(int argc, char** argv) {
     ok &= write(out + "/html", "book.html", htmlBook());
     ok &= write(out + "/rtf", "book.rtf", rtfBook());
     ok &= write(out + "/pdf", "info.pdf", pdfFile());
+    // Nesting just inside the readers' limit.
+    const int depth = kMaxMarkupDepth - 10;
+    ok &= write(out + "/fb2", "deep.fb2",
+                "<?xml version=\"1.0\"?><FictionBook><body>" + QByteArray("<section>").repeated(depth) +
+                    "<p>" + QByteArray("<emphasis>").repeated(depth) + "text</p></body></FictionBook>");
+    ok &= write(out + "/html", "deep.html",
+                "<html><body>" + QByteArray("<div><b>").repeated(depth / 2) + "text");
+    ok &= write(out + "/rtf", "deep.rtf", "{\\rtf1 " + QByteArray(depth, '{') + "text\\par}");
     ok &= write(out + "/detect", "seed", "\x01" + fb2Book().left(200));
     ok &= writeZip(out + "/detect", "seed.zip", {{"mimetype", "application/epub+zip"}});
     if (!ok) std::fprintf(stderr, "make_fuzz_seeds: could not write every seed\n");

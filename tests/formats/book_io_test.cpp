@@ -249,9 +249,9 @@ QString outcomeOnThread(BookFormat format, const QByteArray& bytes, unsigned sta
     return outcome;
 }
 
-// Nesting just inside the limit is read on a thread with the smallest stack a caller has
-// (1 MiB, the main thread's default on Windows); far past it the file is refused, never a crash.
-TEST(BookIoTest, TheDepthLimitFitsASmallCallingStack) {
+// Nesting just inside the limit is read on a thread with the stack every parsing thread has;
+// far past it the file is refused, never a crash.
+TEST(BookIoTest, TheDepthLimitFitsTheParseStack) {
     struct Row {
         BookFormat format;
         QByteArray (*bytes)(int depth);
