@@ -9,6 +9,7 @@
 #include <exception>
 #include <optional>
 
+#include "app/await_task.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
 
@@ -19,23 +20,7 @@ constexpr int kAuthors = 1'000;
 
 template <class T>
 T _await(QCoro::Task<T>&& task) {
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    QEventLoop loop;
-    auto runner = [&]() -> QCoro::Task<void> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
-    return std::move(*result);
+    return awaitTask(std::move(task));
 }
 
 class _Environment final : public LibraryEnvironment {

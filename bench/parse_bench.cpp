@@ -22,6 +22,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+#include "app/await_task.h"
 #include "formats/book_io.h"
 #include "formats/book_parse_exception.h"
 #include "formats/format_detector.h"
@@ -30,27 +31,6 @@
 namespace {
 
 QString g_self;
-
-template <typename T>
-T awaitTask(QCoro::Task<T> task) {
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    QEventLoop loop;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            result = co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
-    return std::move(*result);
-}
 
 // A line of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when absent. getrusage's maximum
 // is no use in a child: Linux carries the parent's over fork and exec.

@@ -18,33 +18,13 @@
 #include "core/model/book_document.h"
 #include "formats/book_io.h"
 #include "formats/book_parse_exception.h"
+#include "app/await_task.h"
 #include "formats/format_detector.h"
 #include "l10n/l10n.h"
 
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-template <typename T>
-T awaitTask(QCoro::Task<T> task) {
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    QEventLoop loop;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            result = co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
-    return std::move(*result);
-}
 
 std::string u8(const QString& s) { return s.toStdString(); }
 

@@ -8,27 +8,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-// The result of a task, running the event loop until it is done; its failure is rethrown.
-template <typename T>
-T awaitTask(QCoro::Task<T> task) {
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    QEventLoop loop;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            result = co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
-    return std::move(*result);
-}
+#include "app/await_task.h"
 
 // Collects the warnings written from any thread while it lives.
 class WarningCapture {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+#include "app/await_task.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
 
@@ -17,41 +18,7 @@ namespace library_test {
 // Runs the event loop until the task is done; its exception is rethrown here.
 template <class T>
 T await(QCoro::Task<T>&& task) {
-    std::exception_ptr error;
-    std::optional<T> result;
-    bool done = false;
-    QEventLoop loop;
-    auto runner = [&]() -> QCoro::Task<void> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
-    return std::move(*result);
-}
-
-inline void await(QCoro::Task<void>&& task) {
-    std::exception_ptr error;
-    bool done = false;
-    QEventLoop loop;
-    auto runner = [&]() -> QCoro::Task<void> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
+    return awaitTask(std::move(task));
 }
 
 // Folders and preferences inside one temporary folder.
