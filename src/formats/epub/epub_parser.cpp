@@ -1,7 +1,5 @@
 #include "formats/epub/epub_parser.h"
 
-#include <zip.h>
-
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -83,71 +81,22 @@ void _walkElements(const HNode& root, Visit&& visit) {
     }
 }
 
-// Recorded uncompressed sizes by normalised entry name, as the archive's directory gives them.
-class _RecordedSizes {
-public:
-    explicit _RecordedSizes(const QByteArray& bytes) {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source =
-            zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-        zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-        zip_error_fini(&error);
-        if (!archive) {
-            if (source) zip_source_free(source);
-            return;
-        }
-        const zip_int64_t count = zip_get_num_entries(archive, 0);
-        for (zip_int64_t i = 0; i < count; ++i) {
-            zip_stat_t st;
-            zip_stat_init(&st);
-            if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-                !(st.valid & ZIP_STAT_SIZE) || !st.name)
-                continue;
-            const QString recorded = QString::fromUtf8(st.name);
-            QString name = recorded;
-            name.replace(u'\\', u'/');
-            while (name.startsWith(u'/')) name.remove(0, 1);
-            const _Size size{recorded, qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(INT64_MAX / 4)))};
-            if (!m_exact.contains(name)) m_exact.insert(name, size);
-            const QString lower = name.toLower();
-            if (!m_lower.contains(lower)) m_lower.insert(lower, size);
-        }
-        zip_discard(archive);
+// Fails as ZipPack would once the documents together record more than the archive limit.
+void _checkRecordedTotal(const ZipPack& zip, const std::vector<EpubItem>& items, qint64 limit) {
+    qint64 total = 0;
+    for (const EpubItem& item : items) {
+        const std::optional<ZipPack::Recorded> recorded = zip.recorded(item.path);
+        if (!recorded) continue;
+        if (recorded->size > limit - total) throw ZipPack::tooBigInArchive(recorded->name);
+        total += recorded->size;
     }
-
-    // Fails as ZipPack would once the documents together pass the archive limit.
-    void checkTotal(const std::vector<EpubItem>& items, qint64 limit) const {
-        qint64 total = 0;
-        for (const EpubItem& item : items) {
-            const _Size* size = _find(item.path);
-            if (!size) continue;
-            total += size->bytes;
-            if (total > limit) throw ZipPack::tooBigInArchive(size->name);
-        }
-    }
-
-private:
-    struct _Size {
-        QString name;
-        qint64 bytes = 0;
-    };
-    const _Size* _find(const QString& path) const {
-        auto it = m_exact.constFind(path);
-        if (it != m_exact.cend()) return &*it;
-        it = m_lower.constFind(path.toLower());
-        return it != m_lower.cend() ? &*it : nullptr;
-    }
-
-    QHash<QString, _Size> m_exact;
-    QHash<QString, _Size> m_lower;
-};
+}
 
 class _Parser {
 public:
     _Parser(const ZipPack& zip, const QString& fileName) : m_zip(zip), m_fileName(fileName) {}
 
-    BookDocument run(const QByteArray& bytes, const ZipLimits& limits);
+    BookDocument run(const ZipLimits& limits);
 
 private:
     std::optional<QString> _link(const QString& docPath, const QString& href) const {
@@ -320,14 +269,14 @@ NoteMap _Parser::_convertNotes() {
     return notes;
 }
 
-BookDocument _Parser::run(const QByteArray& bytes, const ZipLimits& limits) {
+BookDocument _Parser::run(const ZipLimits& limits) {
     const EpubPackage package = openEpubPackage(m_zip, m_fileName);
 
     std::vector<EpubItem> htmlItems;
     for (const EpubItem& item : package.spine)
         if (_isHtmlItem(item)) htmlItems.push_back(item);
     // Refuse an archive whose documents together unpack to too much before holding any of them.
-    _RecordedSizes(bytes).checkTotal(htmlItems, limits.totalBytes);
+    _checkRecordedTotal(m_zip, htmlItems, limits.totalBytes);
 
     for (const EpubItem& item : htmlItems) {
         std::optional<QByteArray> content = m_zip.read(item.path);
@@ -361,7 +310,7 @@ BookDocument _Parser::run(const QByteArray& bytes, const ZipLimits& limits) {
 BookDocument parseEpub(const QByteArray& bytes, const QString& fileName, ZipLimits limits) {
     const ZipPack zip = ZipPack::open(bytes, QStringLiteral("EPUB"), limits);
     try {
-        return _Parser(zip, fileName).run(bytes, limits);
+        return _Parser(zip, fileName).run(limits);
     } catch (const XmlSyntaxError&) {
         throw BookParseException(L10n::current().text(msg::epubMarkupBroken));
     }

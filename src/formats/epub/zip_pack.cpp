@@ -146,6 +146,12 @@ bool ZipPack::has(const QString& path) const { return m_state->find(path) != nul
 
 QStringList ZipPack::names() const { return m_state->order; }
 
+std::optional<ZipPack::Recorded> ZipPack::recorded(const QString& path) const {
+    const _Entry* entry = m_state->find(path);
+    if (!entry) return std::nullopt;
+    return Recorded{entry->recordedName, entry->recordedSize};
+}
+
 BookParseException ZipPack::tooBigInArchive(const QString& entryName) {
     return BookParseException(msg::zipEntryTooBig(L10n::current(), entryName,
                                                   int(kMaxZipEntryBytes / (1024 * 1024))));

@@ -40,6 +40,13 @@ public:
     bool has(const QString& path) const;
     // Normalised names of the files, in archive order.
     QStringList names() const;
+    // The uncompressed size the archive records for the file that read() finds under the path
+    // (never trusted for unpacking), with the name as the archive records it; none when absent.
+    struct Recorded {
+        QString name;
+        qint64 size = 0;
+    };
+    std::optional<Recorded> recorded(const QString& path) const;
 
     // The failure for an entry that unpacks to too much; built, not thrown.
     static BookParseException tooBigInArchive(const QString& entryName);
