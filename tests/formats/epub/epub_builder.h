@@ -3,17 +3,16 @@
 // Small EPUB archives built in memory for the EPUB reader tests.
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QtEndian>
 #include <functional>
 #include <ostream>
 #include <string>
 
 #include "formats/book_parse_exception.h"
+#include "test_zip.h"
 
 // Readable failure output for compared texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -25,47 +24,15 @@ struct Entry {
     QByteArray data;
 };
 
-// A ZIP archive of the entries, in the given order, written by libzip.
+// A ZIP archive of the entries, in the given order; "mimetype" is stored uncompressed.
 inline QByteArray zipOf(const QList<Entry>& entries) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(target);
-    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    EXPECT_NE(archive, nullptr);
-    for (const Entry& entry : entries) {
-        zip_source_t* data =
-            zip_source_buffer(archive, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
-        const zip_int64_t index = zip_file_add(archive, entry.name.constData(), data, ZIP_FL_ENC_UTF_8);
-        EXPECT_GE(index, 0) << entry.name.constData();
-        if (entry.name == "mimetype") zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
-    }
-    EXPECT_EQ(zip_close(archive), 0);
-    QByteArray out;
-    zip_source_open(target);
-    zip_source_seek(target, 0, SEEK_END);
-    out.resize(qsizetype(zip_source_tell(target)));
-    zip_source_seek(target, 0, SEEK_SET);
-    zip_source_read(target, out.data(), zip_uint64_t(out.size()));
-    zip_source_close(target);
-    zip_source_free(target);
-    zip_error_fini(&error);
-    return out;
+    QList<testing_support::ZipItem> items;
+    for (const Entry& entry : entries)
+        items.append({entry.name, entry.data, false, entry.name == "mimetype"});
+    return testing_support::buildZip(items);
 }
 
-// The uncompressed size that the local and the central header record for `name`.
-inline void setRecordedSize(QByteArray& zip, const QByteArray& name, quint32 size) {
-    for (qsizetype at = 0; (at = zip.indexOf("PK", at)) >= 0; ++at) {
-        auto* p = reinterpret_cast<uchar*>(zip.data()) + at;
-        const bool local = p[2] == 3 && p[3] == 4;
-        const bool central = p[2] == 1 && p[3] == 2;
-        if (!local && !central) continue;
-        const int nameAt = local ? 30 : 46;
-        const quint16 length = qFromLittleEndian<quint16>(p + (local ? 26 : 28));
-        if (zip.mid(at + nameAt, length) != name) continue;
-        qToLittleEndian<quint32>(size, p + (local ? 22 : 24));
-    }
-}
+using testing_support::setRecordedSize;
 
 inline QByteArray container(const QByteArray& fullPath = "OEBPS/content.opf") {
     return "<?xml version=\"1.0\"?>\n"

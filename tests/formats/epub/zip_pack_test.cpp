@@ -1,71 +1,21 @@
 #include "formats/epub/zip_pack.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
-#include <QtEndian>
 
 #include "test_support.h"
+#include "test_zip.h"
 
 namespace {
 
-struct ZipItem {
-    QByteArray name;
-    QByteArray data;
-    bool directory = false;
-    bool store = false;
-};
-
-// An archive written by libzip in memory.
-QByteArray buildZip(const QList<ZipItem>& items) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(target);
-    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    EXPECT_NE(archive, nullptr);
-    for (const ZipItem& item : items) {
-        if (item.directory) {
-            EXPECT_GE(zip_dir_add(archive, item.name.constData(), ZIP_FL_ENC_UTF_8), 0);
-            continue;
-        }
-        zip_source_t* data = zip_source_buffer(archive, item.data.constData(),
-                                               zip_uint64_t(item.data.size()), 0);
-        const zip_int64_t index = zip_file_add(archive, item.name.constData(), data, ZIP_FL_ENC_UTF_8);
-        EXPECT_GE(index, 0) << item.name.constData();
-        if (item.store) zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
-    }
-    EXPECT_EQ(zip_close(archive), 0);
-    QByteArray out;
-    zip_source_open(target);
-    zip_source_seek(target, 0, SEEK_END);
-    out.resize(qsizetype(zip_source_tell(target)));
-    zip_source_seek(target, 0, SEEK_SET);
-    zip_source_read(target, out.data(), zip_uint64_t(out.size()));
-    zip_source_close(target);
-    zip_source_free(target);
-    zip_error_fini(&error);
-    return out;
-}
+using testing_support::buildZip;
+using testing_support::setRecordedSize;
+using testing_support::ZipItem;
 
 // Every occurrence of `from` (names in local and central headers) becomes `to`.
 QByteArray renamed(QByteArray zip, const QByteArray& from, const QByteArray& to) {
     EXPECT_EQ(from.size(), to.size());
     return zip.replace(from, to);
-}
-
-// The uncompressed size that the local and the central header record for `name`.
-void setRecordedSize(QByteArray& zip, const QByteArray& name, quint32 size) {
-    for (qsizetype at = 0; (at = zip.indexOf("PK", at)) >= 0; ++at) {
-        auto* p = reinterpret_cast<uchar*>(zip.data()) + at;
-        const bool local = p[2] == 3 && p[3] == 4;
-        const bool central = p[2] == 1 && p[3] == 2;
-        if (!local && !central) continue;
-        const int nameAt = local ? 30 : 46;
-        const quint16 nameLength = qFromLittleEndian<quint16>(p + (local ? 26 : 28));
-        if (zip.mid(at + nameAt, nameLength) != name) continue;
-        qToLittleEndian<quint32>(size, p + (local ? 22 : 24));
-    }
 }
 
 QByteArray bytesOfLength(int n) {
