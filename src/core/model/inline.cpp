@@ -8,6 +8,11 @@ QString Inline::toString() const {
     return s + QLatin1Char(')');
 }
 
+bool sameStyle(const Inline& a, const Inline& b) {
+    return a.bold == b.bold && a.italic == b.italic && a.sup == b.sup && a.sub == b.sub &&
+           a.code == b.code && a.link == b.link;
+}
+
 QString inlinesText(const QList<Inline>& inlines) {
     if (inlines.size() == 1) return inlines.front().text;
     qsizetype total = 0;

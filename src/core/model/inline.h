@@ -19,5 +19,8 @@ struct Inline {
     bool operator==(const Inline&) const = default;
 };
 
+// Whether two runs have the same flags and link, so they may be merged into one.
+bool sameStyle(const Inline& a, const Inline& b);
+
 // The texts of the runs joined with nothing between them: the basis of every character offset.
 QString inlinesText(const QList<Inline>& inlines);

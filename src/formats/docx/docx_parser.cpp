@@ -25,11 +25,6 @@ struct _HeadingMark {
     QString title;
 };
 
-bool _same(const Inline& a, const Inline& b) {
-    return a.bold == b.bold && a.italic == b.italic && a.sup == b.sup && a.sub == b.sub &&
-           a.code == b.code && a.link == b.link;
-}
-
 Inline _copy(const Inline& run, const QString& text) {
     Inline out = run;
     out.text = text;
@@ -59,7 +54,7 @@ QList<Inline> _tidy(const QList<Inline>& inlines) {
     QList<Inline> out;
     for (const Inline& run : inlines) {
         if (run.text.isEmpty()) continue;
-        if (!out.isEmpty() && _same(out.back(), run))
+        if (!out.isEmpty() && sameStyle(out.back(), run))
             out.back().text += run.text;
         else
             out << run;

@@ -158,11 +158,6 @@ bool _endsWithSpaceOrBreak(const QString& text) {
     return text.endsWith(u' ') || text.endsWith(u'\n');
 }
 
-bool _sameStyle(const Inline& a, const Inline& b) {
-    return a.bold == b.bold && a.italic == b.italic && a.sup == b.sup && a.sub == b.sub &&
-           a.code == b.code && a.link == b.link;
-}
-
 Inline _markerRun(QString text) { return Inline{std::move(text)}; }
 
 // Whether the joined text of the runs is not empty once trimmed.
@@ -377,7 +372,7 @@ QList<Inline> HtmlBlockWriter::_takeInlines() {
     QList<Inline> runs;
     runs.reserve(m_pending.size());
     for (Inline& run : m_pending) {
-        if (!runs.isEmpty() && _sameStyle(runs.last(), run)) runs.last().text.append(run.text);
+        if (!runs.isEmpty() && sameStyle(runs.last(), run)) runs.last().text.append(run.text);
         else runs.append(std::move(run));
     }
     m_pending.clear();

@@ -78,3 +78,16 @@ TEST(BookModelTest, EnumerationNamesAndTextForms) {
     EXPECT_EQ(e.toString(), QStringLiteral("BookParseException: The EPUB has no text to read"));
     EXPECT_STREQ(e.what(), "The EPUB has no text to read");
 }
+
+TEST(BookModelTest, SameStyleComparesFlagsAndLinkNotText) {
+    Inline a{QStringLiteral("one")};
+    Inline b{QStringLiteral("two")};
+    EXPECT_TRUE(sameStyle(a, b));
+    b.sup = true;
+    EXPECT_FALSE(sameStyle(a, b));
+    b.sup = false;
+    b.link = QStringLiteral("n1");
+    EXPECT_FALSE(sameStyle(a, b));
+    a.link = QStringLiteral("n1");
+    EXPECT_TRUE(sameStyle(a, b));
+}
