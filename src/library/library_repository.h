@@ -17,6 +17,7 @@
 #include "library/book_record.h"
 
 class LibraryPaths;
+class SqliteConnection;
 class SqliteDatabase;
 
 // The fields of a new book row.
@@ -116,6 +117,8 @@ private:
     QCoro::Task<std::shared_ptr<SqliteDatabase>> _database();
     static QCoro::Task<void> _open(std::shared_ptr<Opening> opening, PathSupplier databasePath);
     void _changed();
+    // Runs one write job on the database and emits its change event once it has completed.
+    QCoro::Task<void> _write(std::function<void(SqliteConnection&)> job);
 
     PathSupplier m_databasePath;
     std::shared_ptr<LibraryPaths> m_paths;

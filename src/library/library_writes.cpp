@@ -96,31 +96,29 @@ QCoro::Task<BookRecord> LibraryRepository::insertBook(NewBook book) {
     co_return *record;
 }
 
-QCoro::Task<void> LibraryRepository::updatePath(std::int64_t id, QString path) {
+QCoro::Task<void> LibraryRepository::_write(std::function<void(SqliteConnection&)> job) {
     const auto db = co_await _database();
-    auto pending = db->run([id, path](SqliteConnection& c) {
-        c.execute("UPDATE books SET path = ? WHERE id = ?", {path, id});
-    });
+    auto pending = db->run([job = std::move(job)](SqliteConnection& c) { job(c); });
     co_await pending;
     _changed();
+}
+
+QCoro::Task<void> LibraryRepository::updatePath(std::int64_t id, QString path) {
+    return _write([id, path](SqliteConnection& c) {
+        c.execute("UPDATE books SET path = ? WHERE id = ?", {path, id});
+    });
 }
 
 QCoro::Task<void> LibraryRepository::updateCoverThumb(std::int64_t id, QString thumbPath) {
-    const auto db = co_await _database();
-    auto pending = db->run([id, thumbPath](SqliteConnection& c) {
+    return _write([id, thumbPath](SqliteConnection& c) {
         c.execute("UPDATE books SET cover_thumb_path = ? WHERE id = ?", {thumbPath, id});
     });
-    co_await pending;
-    _changed();
 }
 
 QCoro::Task<void> LibraryRepository::setStatus(std::int64_t id, BookStatus status) {
-    const auto db = co_await _database();
-    auto pending = db->run([id, status](SqliteConnection& c) {
+    return _write([id, status](SqliteConnection& c) {
         c.execute("UPDATE books SET status = ? WHERE id = ?", {bookStatusName(status), id});
     });
-    co_await pending;
-    _changed();
 }
 
 QCoro::Task<void> LibraryRepository::updateLocation(std::int64_t id, BookLocation location) {
@@ -144,8 +142,7 @@ QCoro::Task<void> LibraryRepository::updateLocation(std::int64_t id, BookLocatio
 }
 
 QCoro::Task<void> LibraryRepository::markOpened(std::int64_t id) {
-    const auto db = co_await _database();
-    auto pending = db->run([id](SqliteConnection& c) {
+    return _write([id](SqliteConnection& c) {
         c.execute(
             "UPDATE books SET last_opened_at = ?, "
             "start_progress = COALESCE(start_progress, progress), "
@@ -153,8 +150,6 @@ QCoro::Task<void> LibraryRepository::markOpened(std::int64_t id) {
             "WHERE id = ?",
             {_nowMs(), id});
     });
-    co_await pending;
-    _changed();
 }
 
 QCoro::Task<void> LibraryRepository::savePosition(std::int64_t id, double progress,
@@ -162,38 +157,30 @@ QCoro::Task<void> LibraryRepository::savePosition(std::int64_t id, double progre
                                                   std::optional<int> pdfPage) {
     const SqlParams params{_clampProgress(progress), _positionText(pos),
                            rows::optionalValue(pdfPage), id};
-    const auto db = co_await _database();
-    auto pending = db->run([params](SqliteConnection& c) {
+    return _write([params](SqliteConnection& c) {
         c.execute(
             "UPDATE books SET start_progress = COALESCE(start_progress, progress), "
             "progress = ?, position = ?, pdf_page = ? WHERE id = ?",
             params);
     });
-    co_await pending;
-    _changed();
 }
 
 QCoro::Task<void> LibraryRepository::addReadingTime(std::int64_t id, std::int64_t seconds) {
     if (seconds <= 0) co_return;
-    const auto db = co_await _database();
-    auto pending = db->run([id, seconds](SqliteConnection& c) {
+    auto pending = _write([id, seconds](SqliteConnection& c) {
         c.execute("UPDATE books SET reading_seconds = reading_seconds + ? WHERE id = ?",
                   {seconds, id});
     });
     co_await pending;
-    _changed();
 }
 
 QCoro::Task<void> LibraryRepository::deleteBook(std::int64_t id) {
-    const auto db = co_await _database();
-    auto pending = db->run([id](SqliteConnection& c) {
+    return _write([id](SqliteConnection& c) {
         c.transaction([id](SqliteConnection& t) {
             t.execute("DELETE FROM bookmarks WHERE book_id = ?", {id});
             t.execute("DELETE FROM books WHERE id = ?", {id});
         });
     });
-    co_await pending;
-    _changed();
 }
 
 QCoro::Task<void> LibraryRepository::restoreBookState(std::int64_t id,
@@ -258,23 +245,17 @@ QCoro::Task<Bookmark> LibraryRepository::addBookmark(Bookmark bookmark) {
 }
 
 QCoro::Task<void> LibraryRepository::deleteBookmark(std::int64_t id) {
-    const auto db = co_await _database();
-    auto pending = db->run([id](SqliteConnection& c) {
+    return _write([id](SqliteConnection& c) {
         c.execute("DELETE FROM bookmarks WHERE id = ?", {id});
     });
-    co_await pending;
-    _changed();
 }
 
 QCoro::Task<void> LibraryRepository::updateBookmarkNote(std::int64_t id, QString note) {
     const QString trimmed = trimText(note);
     const SqlValue value = trimmed.isEmpty() ? SqlValue() : SqlValue(trimmed);
-    const auto db = co_await _database();
-    auto pending = db->run([id, value](SqliteConnection& c) {
+    return _write([id, value](SqliteConnection& c) {
         c.execute("UPDATE bookmarks SET note = ? WHERE id = ?", {value, id});
     });
-    co_await pending;
-    _changed();
 }
 
 QCoro::Task<bool> LibraryRepository::restoreBookmark(std::int64_t bookId,
