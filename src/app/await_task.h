@@ -4,46 +4,33 @@
 #include <exception>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 // Runs the event loop until the task is done and gives its result; its failure is rethrown.
 // For callers without an event loop of their own (command-line tools, tests); screen code
 // awaits instead.
 template <typename T>
 T awaitTask(QCoro::Task<T> task) {
-    std::optional<T> result;
+    std::optional<std::conditional_t<std::is_void_v<T>, std::monostate, T>> result;
     std::exception_ptr error;
-    bool done = false;
     QEventLoop loop;
     auto runner = [&]() -> QCoro::Task<> {
         try {
-            result.emplace(co_await std::move(task));
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(task);
+                result.emplace();
+            } else {
+                result.emplace(co_await std::move(task));
+            }
         } catch (...) {
             error = std::current_exception();
         }
-        done = true;
         loop.quit();
     };
     auto running = runner();
-    if (!done) loop.exec();
+    if (!result && !error) loop.exec();
     if (error) std::rethrow_exception(error);
-    return std::move(*result);
-}
-
-inline void awaitTask(QCoro::Task<void> task) {
-    std::exception_ptr error;
-    bool done = false;
-    QEventLoop loop;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>) return std::move(*result);
 }
