@@ -1,0 +1,204 @@
+#include "reader/layout/block_styler.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "reader/layout/hyphenation/hyphenator.h"
+
+namespace {
+
+constexpr char16_t kSoftHyphen = u'\u00AD';
+
+double headingFactor(int level) {
+    switch (level) {
+        case 1:
+            return 1.5;
+        case 2:
+            return 1.3;
+        case 3:
+            return 1.15;
+        default:
+            return 1.05;
+    }
+}
+
+const QList<Inline>* runsOf(const Block& block) {
+    if (const auto* p = blockAs<ParagraphBlock>(block)) return &p->inlines();
+    if (const auto* h = blockAs<HeadingBlock>(block)) return &h->inlines();
+    return nullptr;
+}
+
+}  // namespace
+
+BlockStyler::BlockStyler(BookDocument document, ReaderSettings settings, double textScale)
+    : m_document(std::move(document)),
+      m_settings(std::move(settings)),
+      m_textScale(textScale),
+      m_metrics(LayoutMetrics::of(m_settings, std::nullopt, textScale)) {}
+
+double BlockStyler::em() const { return m_metrics.fontSize * effectiveTextScale(m_textScale); }
+
+TextStyle BlockStyler::baseStyle() const {
+    TextStyle s;
+    s.fontFamily = m_settings.fontFamily();
+    s.fontSize = m_metrics.fontSize;
+    s.fontWeight = int(m_settings.weight());
+    s.italic = false;
+    s.lineHeight = m_metrics.lineHeight;
+    s.color = m_metrics.theme.textColor;
+    return s;
+}
+
+std::optional<BlockStyle> BlockStyler::styleOf(const Block& block, double contentWidth) const {
+    const double em = this->em();
+    const double spacing = m_metrics.spacingPx;
+    const bool hyphenated = m_settings.align() == TextAlign::justify && m_settings.hyphenation();
+    BlockStyle s;
+    s.textStyle = baseStyle();
+
+    if (blockAs<BreakBlock>(block)) {
+        s.align = TextAlign::center;
+        s.before = 0.3 * em;
+        s.after = spacing + 0.3 * em;
+        return s;
+    }
+    if (blockAs<ImageBlock>(block)) {
+        s.align = TextAlign::center;
+        s.before = 0.4 * em;
+        s.after = spacing + 0.4 * em;
+        return s;
+    }
+    if (const auto* h = blockAs<HeadingBlock>(block)) {
+        s.textStyle.fontSize = m_metrics.fontSize * headingFactor(h->level());
+        s.textStyle.fontWeight = 700;
+        s.textStyle.lineHeight = std::clamp(m_metrics.lineHeight, 1.0, 1.3);
+        s.align = TextAlign::center;
+        s.before = (h->level() <= 2 ? 1.2 : 0.8) * em;
+        s.after = 0.6 * em + spacing;
+        s.keepWithNext = true;
+        return s;
+    }
+    const auto* p = blockAs<ParagraphBlock>(block);
+    if (!p) return std::nullopt;
+    switch (p->kind()) {
+        case ParaKind::normal:
+            s.align = m_settings.align();
+            s.firstIndent = m_metrics.firstIndentPx;
+            s.after = spacing;
+            s.hyphenate = hyphenated;
+            break;
+        case ParaKind::poem:
+            s.align = TextAlign::left;
+            s.left = 2 * em;
+            s.after = 0.3 * spacing;
+            break;
+        case ParaKind::cite:
+            s.textStyle.italic = true;
+            s.align = m_settings.align();
+            s.left = 1.5 * em;
+            s.right = 1 * em;
+            s.after = spacing;
+            s.hyphenate = hyphenated;
+            break;
+        case ParaKind::epigraph:
+            s.textStyle.italic = true;
+            s.textStyle.fontSize = 0.92 * m_metrics.fontSize;
+            s.align = TextAlign::left;
+            s.left = 0.3 * contentWidth;
+            s.after = spacing;
+            break;
+        case ParaKind::subtitle:
+            s.textStyle.fontWeight = 700;
+            s.align = TextAlign::center;
+            s.before = 0.5 * em;
+            s.after = spacing + 0.4 * em;
+            s.keepWithNext = true;
+            break;
+        case ParaKind::textAuthor:
+            s.textStyle.italic = true;
+            s.align = TextAlign::right;
+            s.left = 2 * em;
+            s.after = spacing + 0.4 * em;
+            break;
+    }
+    return s;
+}
+
+bool BlockStyler::isNoteLink(const Inline& run) const {
+    return run.link && m_document.notes().contains(*run.link);
+}
+
+std::optional<TextStyle> BlockStyler::_inlineStyle(const Inline& run) const {
+    if (!run.bold && !run.italic && !run.sup && !run.sub && !run.code && !run.link)
+        return std::nullopt;
+    TextStyle s;
+    if (run.bold) s.fontWeight = 700;
+    if (run.italic) s.italic = true;
+    if (run.code) {
+        s.fontFamily = QStringLiteral("monospace");
+        s.fontSize = 0.9 * m_metrics.fontSize;
+    }
+    if (run.sup || isNoteLink(run)) {
+        s.fontSize = 0.7 * m_metrics.fontSize;
+        s.script = ScriptPosition::superscript;
+    } else if (run.sub) {
+        s.fontSize = 0.7 * m_metrics.fontSize;
+        s.script = ScriptPosition::subscript;
+    }
+    if (run.link) s.color = m_metrics.theme.linkColor.value_or(m_metrics.theme.textColor);
+    return s;
+}
+
+BlockText BlockStyler::textOf(const Block& block, double contentWidth) const {
+    const std::optional<BlockStyle> style = styleOf(block, contentWidth);
+    if (!style) throw std::invalid_argument("a block of an unknown kind has no text");
+
+    TextSpan root;
+    root.style = style->textStyle;
+    if (blockAs<BreakBlock>(block)) {
+        root.text = QStringLiteral("* * *");
+        return BlockText(std::move(root), *style, 0, {}, 0, true);
+    }
+    const QList<Inline>* runs = runsOf(block);
+    const QString model = runs ? block.text() : QString();
+    if (model.isEmpty()) return BlockText(std::move(root), *style, 0, {}, 0, true);
+
+    const QList<int> points =
+        style->hyphenate ? Hyphenator::russian().softHyphenPositions(model) : QList<int>();
+    int prefix = 0;
+    if (style->firstIndent > 0) {
+        root.children.append(TextSpan::placeholder(QSizeF(style->firstIndent, 0)));
+        prefix = 1;
+    }
+
+    QList<int> softHyphens;
+    softHyphens.reserve(points.size());
+    qsizetype next = 0;  // the next hyphenation point not yet used
+    int offset = 0;      // model offset of the run's first character
+    for (const Inline& run : *runs) {
+        const int length = int(run.text.size());
+        if (length == 0) continue;
+        TextSpan child;
+        if (const std::optional<TextStyle> own = _inlineStyle(run)) child.style = *own;
+        if (next < points.size() && points[next] < offset + length) {
+            QString text;
+            text.reserve(length + 8);
+            for (int k = 0; k < length; ++k) {
+                const int m = offset + k;
+                if (next < points.size() && points[next] == m) {
+                    softHyphens.append(prefix + m + int(softHyphens.size()));
+                    text += QChar(kSoftHyphen);
+                    ++next;
+                }
+                text += run.text[k];
+            }
+            child.text = std::move(text);
+        } else {
+            child.text = run.text;  // shared, not copied
+        }
+        root.children.append(std::move(child));
+        offset += length;
+    }
+    return BlockText(std::move(root), *style, prefix, std::move(softHyphens), int(model.size()),
+                     false);
+}

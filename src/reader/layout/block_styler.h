@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+
+#include "core/model/book_document.h"
+#include "reader/layout/block_style.h"
+#include "reader/layout/block_text.h"
+#include "reader/layout/page_geometry.h"
+#include "settings/reader_settings.h"
+
+// The look and the displayed text of every block of one book at one set of reader settings;
+// shared by the paged and the scroll reading modes.
+class BlockStyler {
+public:
+    // The metrics are computed here, once, without a page size.
+    BlockStyler(BookDocument document, ReaderSettings settings, double textScale);
+
+    const BookDocument& document() const { return m_document; }
+    const ReaderSettings& settings() const { return m_settings; }
+    double textScale() const { return m_textScale; }
+    const LayoutMetrics& metrics() const { return m_metrics; }
+
+    // The settings' family and weight, the metrics' font size (unscaled) and line height, the
+    // theme's text colour, upright.
+    TextStyle baseStyle() const;
+
+    // The style of a paragraph, heading, image or break; none for any other kind of block.
+    // `contentWidth` is the width of the box the block is laid out in (the epigraph's indent
+    // follows it).
+    std::optional<BlockStyle> styleOf(const Block& block, double contentWidth) const;
+
+    // The displayed text of a block of one of the four kinds; throws std::invalid_argument for
+    // any other.
+    BlockText textOf(const Block& block, double contentWidth) const;
+
+    // The run links to a key of the document's notes.
+    bool isNoteLink(const Inline& run) const;
+
+private:
+    // The style a run adds to its block's, or none when it inherits everything.
+    std::optional<TextStyle> _inlineStyle(const Inline& run) const;
+    // metrics' font size x the text scale (1 when the given scale is not usable).
+    double em() const;
+
+    BookDocument m_document;
+    ReaderSettings m_settings;
+    double m_textScale;
+    LayoutMetrics m_metrics;
+};

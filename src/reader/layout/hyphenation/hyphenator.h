@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <vector>
+
+// Liang's pattern hyphenation of Russian words. Only runs of the 33 letters of the Russian
+// alphabet (`[а-яёА-ЯЁ]`, either case) are words; other text never gets a break.
+class Hyphenator {
+public:
+    // Builds from the notation of HyphenationData: `patternText` holds patterns (letters with a
+    // level digit 0-9 before a letter or at the end), `exceptionText` words with "-" at each
+    // allowed break; both separated by spaces. A later item with the same letters replaces an
+    // earlier one.
+    Hyphenator(const QString& patternText, const QString& exceptionText);
+
+    // The Russian hyphenator of the compiled-in dictionary, built at first use and kept.
+    static const Hyphenator& russian();
+
+    // Every offset in `text` in front of which a soft hyphen may go, ascending: the points of
+    // each word of at least 5 letters, moved by the word's start.
+    QList<int> softHyphenPositions(QStringView text) const;
+
+    // Break positions inside one word, ascending; p breaks after the p-th letter. Words of
+    // fewer than 4 characters have none; an exception word has exactly its listed breaks;
+    // otherwise at least two letters stay on each side.
+    QList<int> points(const QString& word) const;
+
+    // Letters of each pattern -> the levels of its gaps (one more than the letters).
+    const QHash<QString, QList<int>>& patterns() const { return m_patterns; }
+    // Exception word -> its break positions.
+    const QHash<QString, QList<int>>& exceptions() const { return m_exceptions; }
+    // Length of the longest letter string among the patterns.
+    int maxPatternLength() const { return m_maxPatternLength; }
+
+private:
+    static Hyphenator _build();
+
+    void buildTrie();
+    int addPath(QStringView letters);
+    // Points of a lower-case word, each moved by `base`, appended to `out`.
+    void appendPoints(QStringView word, int base, QList<int>& out) const;
+
+    QHash<QString, QList<int>> m_patterns;
+    QHash<QString, QList<int>> m_exceptions;
+    int m_maxPatternLength = 0;
+
+    // A trie over the keys of both maps, so that all substrings starting at one place of a word
+    // are looked up in one walk, which ends where no pattern continues.
+    static constexpr std::uint8_t kNoSymbol = 0xFF;
+    std::vector<std::uint8_t> m_symbols;  // UTF-16 unit -> letter number, or kNoSymbol
+    int m_symbolCount = 0;
+    std::vector<std::int32_t> m_next;           // node * m_symbolCount + letter -> node, or -1
+    std::vector<std::int32_t> m_nodeLevels;     // node -> index into m_levels, or -1
+    std::vector<std::int32_t> m_nodeException;  // node -> index into m_exceptionPoints, or -1
+    std::vector<QList<int>> m_levels;           // levels of the pattern ending at a node
+    std::vector<QList<int>> m_exceptionPoints;  // breaks of the exception word ending there
+};
