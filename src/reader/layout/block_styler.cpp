@@ -180,18 +180,22 @@ BlockText BlockStyler::textOf(const Block& block, double contentWidth) const {
         if (length == 0) continue;
         TextSpan child;
         if (const std::optional<TextStyle> own = _inlineStyle(run)) child.style = *own;
-        if (next < points.size() && points[next] < offset + length) {
-            QString text;
-            text.reserve(length + 8);
-            for (int k = 0; k < length; ++k) {
-                const int m = offset + k;
-                if (next < points.size() && points[next] == m) {
-                    softHyphens.append(prefix + m + int(softHyphens.size()));
-                    text += QChar(kSoftHyphen);
-                    ++next;
-                }
-                text += run.text[k];
+        // The points inside this run: [next, last).
+        const qsizetype last =
+            std::lower_bound(points.begin() + next, points.end(), offset + length) - points.begin();
+        if (last > next) {
+            QString text(length + (last - next), Qt::Uninitialized);
+            QChar* out = text.data();
+            const QChar* in = run.text.constData();
+            int from = 0;  // first character of the run not copied yet
+            for (; next < last; ++next) {
+                const int at = points[next] - offset;
+                out = std::copy(in + from, in + at, out);
+                softHyphens.append(prefix + points[next] + int(softHyphens.size()));
+                *out++ = QChar(kSoftHyphen);
+                from = at;
             }
+            std::copy(in + from, in + length, out);
             child.text = std::move(text);
         } else {
             child.text = run.text;  // shared, not copied

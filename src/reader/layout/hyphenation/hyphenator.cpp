@@ -69,12 +69,18 @@ void Hyphenator::buildTrie() {
     for (auto it = m_exceptions.cbegin(); it != m_exceptions.cend(); ++it) number(it.key());
 
     m_next.assign(m_symbolCount, -1);
-    m_nodeLevels.assign(1, -1);
+    m_nodeGaps.assign(1, {});
     m_nodeException.assign(1, -1);
     for (auto it = m_patterns.cbegin(); it != m_patterns.cend(); ++it) {
         const int node = addPath(it.key());
-        m_nodeLevels[node] = int(m_levels.size());
-        m_levels.push_back(it.value());
+        NodeGaps gaps{int(m_gaps.size()), 0};
+        const QList<int>& levels = it.value();
+        for (int k = 0; k < int(levels.size()); ++k) {
+            if (levels[k] == 0) continue;
+            m_gaps.push_back({k, levels[k]});
+            ++gaps.count;
+        }
+        m_nodeGaps[node] = gaps;
     }
     for (auto it = m_exceptions.cbegin(); it != m_exceptions.cend(); ++it) {
         const int node = addPath(it.key());
@@ -88,8 +94,8 @@ int Hyphenator::addPath(QStringView letters) {
     for (QChar ch : letters) {
         const std::size_t slot = std::size_t(node) * m_symbolCount + m_symbols[ch.unicode()];
         if (m_next[slot] < 0) {
-            m_next[slot] = int(m_nodeLevels.size());
-            m_nodeLevels.push_back(-1);
+            m_next[slot] = int(m_nodeGaps.size());
+            m_nodeGaps.push_back({});
             m_nodeException.push_back(-1);
             m_next.resize(m_next.size() + m_symbolCount, -1);
         }
@@ -140,10 +146,11 @@ void Hyphenator::appendPoints(QStringView w, int base, QList<int>& out) const {
             if (symbols[j] == kNoSymbol) break;
             at = m_next[std::size_t(at) * m_symbolCount + symbols[j]];
             if (at < 0) break;
-            const int pattern = m_nodeLevels[at];
-            if (pattern < 0) continue;
-            const QList<int>& pl = m_levels[pattern];
-            for (int k = 0; k < int(pl.size()); ++k) levels[i + k] = std::max(levels[i + k], pl[k]);
+            const NodeGaps gaps = m_nodeGaps[at];
+            for (int g = gaps.first; g < gaps.first + gaps.count; ++g) {
+                int& level = levels[i + m_gaps[g].at];
+                level = std::max(level, int(m_gaps[g].level));
+            }
         }
     }
     for (int p = 2; p <= len - 2; ++p)

@@ -53,9 +53,18 @@ private:
     static constexpr std::uint8_t kNoSymbol = 0xFF;
     std::vector<std::uint8_t> m_symbols;  // UTF-16 unit -> letter number, or kNoSymbol
     int m_symbolCount = 0;
-    std::vector<std::int32_t> m_next;           // node * m_symbolCount + letter -> node, or -1
-    std::vector<std::int32_t> m_nodeLevels;     // node -> index into m_levels, or -1
+    std::vector<std::int32_t> m_next;  // node * m_symbolCount + letter -> node, or -1
+    // The non-zero levels of the pattern ending at a node: gaps [first, first + count) of m_gaps.
+    struct Gap {
+        std::int32_t at;  // gap index within the pattern
+        std::int32_t level;
+    };
+    struct NodeGaps {
+        std::int32_t first = 0;
+        std::int32_t count = 0;
+    };
+    std::vector<NodeGaps> m_nodeGaps;
+    std::vector<Gap> m_gaps;
     std::vector<std::int32_t> m_nodeException;  // node -> index into m_exceptionPoints, or -1
-    std::vector<QList<int>> m_levels;           // levels of the pattern ending at a node
     std::vector<QList<int>> m_exceptionPoints;  // breaks of the exception word ending there
 };
