@@ -57,6 +57,8 @@ TEST(LayoutMetricsTest, ClampsEverySetting) {
         {"default margins on 50x50", {}, QSizeF(50, 50), 1, {18, 1.4, 10, 7.5, 27, 5.4}},
         {"margins on an empty page", {}, QSizeF(0, 0), 1, {18, 1.4, 0, 0, 27, 5.4}},
         {"margins on a NaN page", {}, QSizeF(kNaN, kNaN), 1, {18, 1.4, 0, 0, 27, 5.4}},
+        // A page of negative size caps at 0 instead of an inverted range.
+        {"margins on a negative page", {}, QSizeF(-100, -50), 1, {18, 1.4, 0, 0, 27, 5.4}},
         // Indent 0 ... 6 em, spacing 0 ... 4 em.
         {"indent 10", {.firstLineIndent = 10}, std::nullopt, 1, {18, 1.4, 20, 16, 108, 5.4}},
         {"indent NaN", {.firstLineIndent = kNaN}, std::nullopt, 1, {18, 1.4, 20, 16, 27, 5.4}},
@@ -131,6 +133,7 @@ TEST(PageSpecTest, PaddingAndContentSize) {
         // 30 x 35 are left inside, raised to the minimum of 40 each.
         {"50x50 page", {50, 50}, {}, {10, 7.5, 10, 7.5}, {40, 40}},
         {"empty page", {0, 0}, {}, {0, 0, 0, 0}, {40, 40}},
+        {"negative page", {-100, -50}, {}, {0, 0, 0, 0}, {40, 40}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
