@@ -40,6 +40,13 @@ TEST(HyphenatorTest, BuildsPatternsAndExceptionsFromTheNotation) {
     EXPECT_TRUE(h.exceptions().value(QStringLiteral("вопль")).isEmpty());
 }
 
+TEST(HyphenatorTest, WithoutDataNothingBreaks) {
+    const Hyphenator none{QString(), QString()};
+    EXPECT_EQ(none.maxPatternLength(), 0);
+    EXPECT_TRUE(positions(none, "Переносить аккуратно").isEmpty());
+    EXPECT_TRUE(points(none, "переносить").isEmpty());
+}
+
 TEST(HyphenatorTest, PointsFollowTheLevels) {
     const struct {
         const char* patterns;
