@@ -155,14 +155,18 @@ QString resolveTypedAuthor(const QString& typed, const QStringList& knownAuthors
 std::optional<QString> similarSeries(const QString& name, const QStringList& existingSeries) {
     const QString key = _seriesKey(name);
     if (key.size() < 3) return std::nullopt;
+    // An alternative title that is empty or too short ("Мир, или ") is no key: every text
+    // contains the empty one.
     const QString tailKey = _seriesKey(_seriesTail(name));
+    const bool tailUsable = tailKey.size() >= 3;
     if (existingSeries.contains(name)) return std::nullopt;
     for (const QString& series : existingSeries) {
         const QString k = _seriesKey(series);
         if (k.size() < 3) continue;
         const QString t = _seriesKey(_seriesTail(series));
-        if (k == key || t == tailKey || key.contains(k) || k.contains(key) || key.contains(t) ||
-            k.contains(tailKey)) {
+        const bool tUsable = t.size() >= 3;
+        if (k == key || (tailUsable && t == tailKey) || key.contains(k) || k.contains(key) ||
+            (tUsable && key.contains(t)) || (tailUsable && k.contains(tailKey))) {
             return series;
         }
     }

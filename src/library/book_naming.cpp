@@ -61,6 +61,14 @@ QString _unreserve(const QString& name) {
     return result;
 }
 
+// Escapes a reserved device name and keeps the result within `room` code units: the "_" it
+// adds may take the room's last unit, and the end is cut again (never inside a pair).
+QString _unreserveWithin(const QString& name, qsizetype room) {
+    QString text = _unreserve(name);
+    if (text.size() > name.size() && text.size() > room) text = _trimEnd(_cut(text, room));
+    return text;
+}
+
 const QStringList& _acceptedExtensions(BookFormat format) {
     static const QStringList fb2{QStringLiteral("fb2")};
     static const QStringList epub{QStringLiteral("epub")};
@@ -105,7 +113,7 @@ QString safeFolderName(const QString& name, const QString& fallback) {
     QString text = _clean(name);
     if (text.size() > kMaxLibraryNameLength) text = _trimEnd(_cut(text, kMaxLibraryNameLength));
     if (text.isEmpty()) text = fallback;
-    return _unreserve(text);
+    return _unreserveWithin(text, kMaxLibraryNameLength);
 }
 
 QString safeFileName(const QString& name, const QString& extension) {
@@ -117,7 +125,7 @@ QString safeFileName(const QString& name, const QString& extension) {
         text = _trimEnd(_cut(text, room));
         if (text.isEmpty()) text = QStringLiteral("_");
     }
-    text = _unreserve(text);
+    text = _unreserveWithin(text, room);
     return ext.isEmpty() ? text : text + u'.' + ext;
 }
 

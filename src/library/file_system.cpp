@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "library/file_system_error.h"
 
@@ -119,6 +120,28 @@ void createDirectories(const QString& path) {
     if (ec) _fail("mkdir", path, ec);
     if (!fs::is_directory(_toPath(path), ec)) {
         _fail("mkdir", path, ec ? ec : std::make_error_code(std::errc::not_a_directory));
+    }
+}
+
+void createDirectoriesDurable(const QString& path) {
+    // The missing levels, deepest first.
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    fs::path p = fs::absolute(_toPath(path), ec).lexically_normal();
+    if (!ec && p.filename().empty() && p.has_relative_path()) p = p.parent_path();
+    while (!ec && p.has_relative_path()) {
+        std::error_code statEc;
+        if (fs::exists(fs::symlink_status(p, statEc))) break;
+        missing.push_back(p);
+        p = p.parent_path();
+    }
+    createDirectories(path);
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        try {
+            syncDirectory(_fromPath(it->parent_path()));
+        } catch (const FileSystemException&) {
+            // Best effort: the folder exists either way.
+        }
     }
 }
 

@@ -16,6 +16,10 @@ std::int64_t fileSize(const QString& path);
 
 // Creates the folder and its missing parents; an existing folder is fine.
 void createDirectories(const QString& path);
+// Like createDirectories, and then flushes the entry of each folder it made to the disk (a
+// sync of its parent), so a folder that a later durable write goes into survives a crash.
+// The syncs are best effort: a parent that cannot be opened or flushed is no failure.
+void createDirectoriesDurable(const QString& path);
 
 // Creates an empty file only when nothing has that name; false when the name is taken.
 bool createExclusive(const QString& path);

@@ -1,15 +1,18 @@
 #include "library/library_paths.h"
 
 #include <QDir>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include "library/file_system.h"
+#include "settings/preferences_store.h"
 
 namespace {
 
 class _SystemEnvironment final : public LibraryEnvironment {
 public:
+    explicit _SystemEnvironment(std::shared_ptr<PreferencesStore> preferences)
+        : m_preferences(std::move(preferences)) {}
+
     QString documentsDir() const override {
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     }
@@ -17,16 +20,14 @@ public:
         return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     }
     std::optional<QString> preference(const QString& key) const override {
-        QSettings settings;
-        const QVariant value = settings.value(key);
-        if (!value.isValid()) return std::nullopt;
-        return value.toString();
+        return m_preferences->getString(key);
     }
     void setPreference(const QString& key, const QString& value) override {
-        QSettings settings;
-        settings.setValue(key, value);
-        settings.sync();
+        m_preferences->setString(key, value);
     }
+
+private:
+    std::shared_ptr<PreferencesStore> m_preferences;
 };
 
 QString _join(const QString& folder, const char* name) {
@@ -35,8 +36,9 @@ QString _join(const QString& folder, const char* name) {
 
 }  // namespace
 
-std::shared_ptr<LibraryEnvironment> systemLibraryEnvironment() {
-    return std::make_shared<_SystemEnvironment>();
+std::shared_ptr<LibraryEnvironment> systemLibraryEnvironment(
+    std::shared_ptr<PreferencesStore> preferences) {
+    return std::make_shared<_SystemEnvironment>(std::move(preferences));
 }
 
 QCoro::Task<bool> StoragePermission::isGranted() const { co_return true; }
@@ -58,7 +60,7 @@ QCoro::Task<QString> LibraryPaths::root(bool create) {
         folder = co_await fallbackRoot();
         m_usingFallback = true;
     }
-    if (create) fileops::createDirectories(folder);
+    if (create) fileops::createDirectoriesDurable(folder);
     co_return folder;
 }
 
@@ -86,7 +88,7 @@ QCoro::Task<QString> LibraryPaths::coversDir() const {
 
 QCoro::Task<void> LibraryPaths::setRoot(const QString& path) {
     const QString normalized = QDir::cleanPath(QDir::fromNativeSeparators(path));
-    fileops::createDirectories(normalized);
+    fileops::createDirectoriesDurable(normalized);
     m_environment->setPreference(QString::fromLatin1(kRootPreference), normalized);
     co_return;
 }

@@ -6,6 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+class PreferencesStore;
+
 // The platform's well-known folders and the preferences store, as the library sees them.
 class LibraryEnvironment {
 public:
@@ -15,11 +17,14 @@ public:
     // The program's application-support folder.
     virtual QString appSupportDir() const = 0;
     virtual std::optional<QString> preference(const QString& key) const = 0;
+    // Durable when it returns; throws (PreferencesException) when the value was not stored.
     virtual void setPreference(const QString& key, const QString& value) = 0;
 };
 
-// The standard folders of the platform and the program's QSettings.
-std::shared_ptr<LibraryEnvironment> systemLibraryEnvironment();
+// The standard folders of the platform, with the preferences kept in the program's one
+// checked store.
+std::shared_ptr<LibraryEnvironment> systemLibraryEnvironment(
+    std::shared_ptr<PreferencesStore> preferences);
 
 // Storage access; always granted on the desktop.
 class StoragePermission {
@@ -43,7 +48,8 @@ public:
     QCoro::Task<QString> databasePath() const;
     // serviceDir()/covers, created when missing.
     QCoro::Task<QString> coversDir() const;
-    // Creates the folder, then saves its normalised path as the root.
+    // Creates the folder, then saves its normalised path as the root; a failed write of the
+    // preference fails the call, and the earlier root stays saved.
     QCoro::Task<void> setRoot(const QString& path);
     QCoro::Task<bool> ensureStoragePermission() const;
 

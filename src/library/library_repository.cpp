@@ -251,9 +251,11 @@ QCoro::Task<std::int64_t> LibraryRepository::bookCount() {
 }
 
 QCoro::Task<QStringList> LibraryRepository::authors() {
+    // Held here: the repository may be gone when the database answers.
+    const std::shared_ptr<LibraryPaths> paths = m_paths;
     const auto db = co_await _database();
     // The folder listing runs while the database answers.
-    const QString root = co_await m_paths->root(false);
+    const QString root = co_await paths->root(false);
     QFuture<_Listing> listing = _subfolders(root);
     auto pending = db->run(
         [](SqliteConnection& c) { return _texts(c.query("SELECT DISTINCT author FROM books")); });
@@ -264,8 +266,9 @@ QCoro::Task<QStringList> LibraryRepository::authors() {
 }
 
 QCoro::Task<QStringList> LibraryRepository::seriesOf(QString author) {
+    const std::shared_ptr<LibraryPaths> paths = m_paths;
     const auto db = co_await _database();
-    const QString root = co_await m_paths->root(false);
+    const QString root = co_await paths->root(false);
     const QString authorFolder = root + u'/' + safeFolderName(author);
     QFuture<_Listing> listing = _subfolders(authorFolder);
     auto pending = db->run([author](SqliteConnection& c) {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -50,6 +51,7 @@ struct BookQuery {
 
 // The one access to the book database. Statements run on the database's worker thread; every
 // operation completes on the caller's (UI) thread, and every write emits `changed` once.
+// Operations may outlive the repository: after every wait they touch it only while it exists.
 class LibraryRepository : public QObject {
     Q_OBJECT
 public:
@@ -108,6 +110,11 @@ public:
     // Closes the database after the pending work; the next operation opens it again.
     QCoro::Task<void> close();
 
+    // Content hashes of the books `deleteBook` removed in this run and not yet forgotten, so
+    // the shelf copy in the library folder can drop them too.
+    QSet<QString> deletedHashes() const { return m_deletedHashes; }
+    void forgetDeletedHashes(const QSet<QString>& hashes) { m_deletedHashes -= hashes; }
+
 Q_SIGNALS:
     // One event per completed write.
     void changed();
@@ -123,4 +130,5 @@ private:
     PathSupplier m_databasePath;
     std::shared_ptr<LibraryPaths> m_paths;
     std::shared_ptr<Opening> m_opening;
+    QSet<QString> m_deletedHashes;
 };

@@ -1,5 +1,8 @@
 // Write operations of LibraryRepository: each emits `changed` once after its statement.
+// The repository may be destroyed while a statement runs: after each wait, `self` tells
+// whether it still exists, and nothing of it is touched when it does not.
 #include <QDateTime>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 #include <qcoro/qcorofuture.h>
@@ -17,7 +20,11 @@ namespace {
 
 std::int64_t _nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
-double _clampProgress(double progress) { return std::clamp(progress, 0.0, 1.0); }
+// The column is NOT NULL and SQLite stores NaN as NULL: NaN counts as no progress.
+double _clampProgress(double progress) {
+    if (std::isnan(progress)) return 0.0;
+    return std::clamp(progress, 0.0, 1.0);
+}
 
 SqlValue _positionText(const std::optional<ReadingPosition>& pos) {
     if (!pos) return std::monostate{};
@@ -77,6 +84,7 @@ QCoro::Task<BookRecord> LibraryRepository::insertBook(NewBook book) {
                            rows::optionalValue(book.annotation),
                            rows::searchKeyOf(book.title, book.author, book.series),
                            searchKey(book.title)};
+    const QPointer<LibraryRepository> self(this);
     const auto db = co_await _database();
     auto pending = db->run([params](SqliteConnection& c) {
         c.execute(
@@ -87,8 +95,15 @@ QCoro::Task<BookRecord> LibraryRepository::insertBook(NewBook book) {
         return c.lastInsertRowId();
     });
     const std::int64_t id = co_await pending;
-    _changed();
-    const std::optional<BookRecord> record = co_await byId(id);
+    if (self) _changed();
+    // Read back through the database itself, which outlives the repository.
+    auto reading = db->run([id](SqliteConnection& c) -> std::optional<BookRecord> {
+        const auto result =
+            c.query(std::string("SELECT ") + rows::kBookColumns + " FROM books WHERE id = ?", {id});
+        if (result.empty()) return std::nullopt;
+        return rows::book(result.front());
+    });
+    const std::optional<BookRecord> record = co_await reading;
     if (!record) {
         throw DatabaseException(12 /* SQLITE_NOTFOUND */,
                                 QStringLiteral("The new book row %1 is gone").arg(id));
@@ -97,10 +112,11 @@ QCoro::Task<BookRecord> LibraryRepository::insertBook(NewBook book) {
 }
 
 QCoro::Task<void> LibraryRepository::_write(std::function<void(SqliteConnection&)> job) {
+    const QPointer<LibraryRepository> self(this);
     const auto db = co_await _database();
     auto pending = db->run([job = std::move(job)](SqliteConnection& c) { job(c); });
     co_await pending;
-    _changed();
+    if (self) _changed();
 }
 
 QCoro::Task<void> LibraryRepository::updatePath(std::int64_t id, QString path) {
@@ -122,6 +138,7 @@ QCoro::Task<void> LibraryRepository::setStatus(std::int64_t id, BookStatus statu
 }
 
 QCoro::Task<void> LibraryRepository::updateLocation(std::int64_t id, BookLocation location) {
+    const QPointer<LibraryRepository> self(this);
     const auto db = co_await _database();
     // Reading the title and updating run as one job, so no other statement comes between.
     auto pending = db->run([id, location](SqliteConnection& c) {
@@ -138,7 +155,7 @@ QCoro::Task<void> LibraryRepository::updateLocation(std::int64_t id, BookLocatio
         return true;
     });
     const bool found = co_await pending;
-    if (found) _changed();
+    if (found && self) _changed();
 }
 
 QCoro::Task<void> LibraryRepository::markOpened(std::int64_t id) {
@@ -175,12 +192,22 @@ QCoro::Task<void> LibraryRepository::addReadingTime(std::int64_t id, std::int64_
 }
 
 QCoro::Task<void> LibraryRepository::deleteBook(std::int64_t id) {
-    return _write([id](SqliteConnection& c) {
-        c.transaction([id](SqliteConnection& t) {
+    const QPointer<LibraryRepository> self(this);
+    const auto db = co_await _database();
+    auto pending = db->run([id](SqliteConnection& c) {
+        return c.transaction([id](SqliteConnection& t) -> std::optional<QString> {
+            const auto result = t.query("SELECT hash FROM books WHERE id = ?", {id});
             t.execute("DELETE FROM bookmarks WHERE book_id = ?", {id});
             t.execute("DELETE FROM books WHERE id = ?", {id});
+            if (result.empty()) return std::nullopt;
+            const auto* hash = std::get_if<QString>(&result.front().values()[0]);
+            return hash ? std::optional(*hash) : std::nullopt;
         });
     });
+    const std::optional<QString> hash = co_await pending;
+    if (!self) co_return;
+    if (hash) m_deletedHashes.insert(*hash);
+    _changed();
 }
 
 QCoro::Task<void> LibraryRepository::restoreBookState(std::int64_t id,
@@ -198,6 +225,7 @@ QCoro::Task<void> LibraryRepository::restoreBookState(std::int64_t id,
     const std::optional<std::int64_t> pdfPage = _jsonInteger(row, "pdf_page");
     const std::optional<std::int64_t> readingSeconds = _jsonInteger(row, "reading_seconds");
 
+    const QPointer<LibraryRepository> self(this);
     const auto db = co_await _database();
     auto pending = db->run([=](SqliteConnection& c) {
         const auto result = c.query(
@@ -221,7 +249,7 @@ QCoro::Task<void> LibraryRepository::restoreBookState(std::int64_t id,
         return true;
     });
     const bool found = co_await pending;
-    if (found) _changed();
+    if (found && self) _changed();
 }
 
 QCoro::Task<Bookmark> LibraryRepository::addBookmark(Bookmark bookmark) {
@@ -231,6 +259,7 @@ QCoro::Task<Bookmark> LibraryRepository::addBookmark(Bookmark bookmark) {
                            bookmark.excerpt,
                            rows::optionalValue(bookmark.note),
                            std::int64_t(bookmark.createdAt.toMSecsSinceEpoch())};
+    const QPointer<LibraryRepository> self(this);
     const auto db = co_await _database();
     auto pending = db->run([params](SqliteConnection& c) {
         c.execute(
@@ -240,7 +269,7 @@ QCoro::Task<Bookmark> LibraryRepository::addBookmark(Bookmark bookmark) {
         return c.lastInsertRowId();
     });
     bookmark.id = co_await pending;
-    _changed();
+    if (self) _changed();
     co_return bookmark;
 }
 
@@ -269,6 +298,7 @@ QCoro::Task<bool> LibraryRepository::restoreBookmark(std::int64_t bookId,
                            *excerpt,
                            rows::optionalValue(_jsonText(row, "note")),
                            *createdAt};
+    const QPointer<LibraryRepository> self(this);
     const auto db = co_await _database();
     auto pending = db->run([=](SqliteConnection& c) {
         const auto existing = c.query(
@@ -283,6 +313,6 @@ QCoro::Task<bool> LibraryRepository::restoreBookmark(std::int64_t bookId,
         return true;
     });
     const bool inserted = co_await pending;
-    if (inserted) _changed();
+    if (inserted && self) _changed();
     co_return inserted;
 }

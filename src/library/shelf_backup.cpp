@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFuture>
 #include <QHash>
+#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <stdexcept>
 
 #include "core/model/reading_position.h"
 #include "l10n/l10n.h"
@@ -137,13 +139,74 @@ std::optional<QString> _hash(const Json& row) {
     return QString::fromStdString(it->get<std::string>());
 }
 
-// Writes the ".part" file, flushed to the disk, and moves it over the final name. The move
-// replaces an old copy in one step, so the final name always holds a whole copy; only when
-// that move fails is the old copy deleted first.
-std::exception_ptr _writeCopy(const QString& root, const QByteArray& bytes) {
+Json _copyObject(const QString& savedAt, const std::vector<Json>& books,
+                 const std::vector<Json>& bookmarks, std::optional<Json> settings) {
+    Json copy = Json::object();
+    copy["kind"] = _kKind;
+    copy["version"] = _kVersion;
+    copy["savedAt"] = savedAt.toStdString();
+    Json& bookRows = copy["books"] = Json::array();
+    for (const Json& row : books) bookRows.push_back(_orderedRow(row, _kBookKeys));
+    Json& bookmarkRows = copy["bookmarks"] = Json::array();
+    for (const Json& row : bookmarks) bookmarkRows.push_back(_orderedRow(row, _kBookmarkKeys));
+    if (settings) copy["settings"] = std::move(*settings);
+    return copy;
+}
+
+QByteArray _encode(const Json& copy) {
+    const std::string text = copy.dump(1, ' ', false, Json::error_handler_t::replace);
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+// The copy in the root, read and parsed; none when it is absent or unusable. When the final
+// name is missing, a ".part" file that parses is a whole copy: the fall-back of `_writeCopy`
+// deletes the old copy before its rename, and a crash between the two leaves only that.
+std::optional<ShelfBackupData> _readCopy(const QString& root) {
+    try {
+        const QString path = _copyPath(root);
+        if (fileops::isFile(path)) return ShelfBackup::parse(fileops::readFile(path));
+        const QString part = path + QStringLiteral(".part");
+        if (fileops::exists(path) || !fileops::isFile(part)) return std::nullopt;
+        return ShelfBackup::parse(fileops::readFile(part));
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// Carries over the rows of the earlier copy whose books the library does not hold (their
+// files are not back yet), with their bookmarks; books deleted in the program are dropped.
+void _carryOver(Json& copy, const ShelfBackupData& earlier, const QSet<QString>& deleted) {
+    QSet<QString> held;
+    for (const Json& row : copy["books"]) {
+        if (const std::optional<QString> hash = _hash(row)) held.insert(*hash);
+    }
+    QSet<QString> carried;
+    Json& books = copy["books"];
+    for (const Json& row : earlier.books) {
+        const std::optional<QString> hash = _hash(row);
+        if (!hash || held.contains(*hash) || deleted.contains(*hash)) continue;
+        books.push_back(_orderedRow(row, _kBookKeys));
+        carried.insert(*hash);
+    }
+    Json& bookmarks = copy["bookmarks"];
+    for (const Json& row : earlier.bookmarks) {
+        const std::optional<QString> hash = _hash(row);
+        if (hash && carried.contains(*hash)) bookmarks.push_back(_orderedRow(row, _kBookmarkKeys));
+    }
+}
+
+// Merges the earlier copy in (one that cannot be read is replaced as it is), writes the
+// ".part" file, flushed to the disk, and moves it over the final name. The move replaces an
+// old copy in one step, so the final name always holds a whole copy; only when that move
+// fails is the old copy deleted first.
+std::exception_ptr _writeCopy(const QString& root, Json copy, const QSet<QString>& deleted) {
     try {
         const QString target = _copyPath(root);
         const QString part = target + QStringLiteral(".part");
+        if (const std::optional<ShelfBackupData> earlier = _readCopy(root)) {
+            _carryOver(copy, *earlier, deleted);
+        }
+        const QByteArray bytes = _encode(copy);
         // A fresh file: never writes through whatever an old ".part" name points to.
         fileops::remove(part);
         fileops::writeFileDurable(part, bytes);
@@ -161,17 +224,6 @@ std::exception_ptr _writeCopy(const QString& root, const QByteArray& bytes) {
         return {};
     } catch (...) {
         return std::current_exception();
-    }
-}
-
-// The copy in the root, read and parsed; none when it is absent or unusable.
-std::optional<ShelfBackupData> _readCopy(const QString& root) {
-    try {
-        const QString path = _copyPath(root);
-        if (!fileops::isFile(path)) return std::nullopt;
-        return ShelfBackup::parse(fileops::readFile(path));
-    } catch (...) {
-        return std::nullopt;
     }
 }
 
@@ -196,36 +248,36 @@ ShelfBackup::ShelfBackup(LibraryRepository& repository, std::shared_ptr<LibraryP
     if (!m_now) m_now = [] { return QDateTime::currentDateTime(); };
 }
 
+LibraryRepository& ShelfBackup::_repository() const {
+    if (!m_repository) throw std::logic_error("The library repository is gone");
+    return *m_repository;
+}
+
 QCoro::Task<QByteArray> ShelfBackup::exportCopy(std::optional<nlohmann::ordered_json> settings) {
     const QString savedAt = _localIso(m_now());
-    const std::vector<Json> books = co_await m_repository->backupBooks();
-    const std::vector<Json> bookmarks = co_await m_repository->backupBookmarks();
-
-    Json copy = Json::object();
-    copy["kind"] = _kKind;
-    copy["version"] = _kVersion;
-    copy["savedAt"] = savedAt.toStdString();
-    Json& bookRows = copy["books"] = Json::array();
-    for (const Json& row : books) bookRows.push_back(_orderedRow(row, _kBookKeys));
-    Json& bookmarkRows = copy["bookmarks"] = Json::array();
-    for (const Json& row : bookmarks) bookmarkRows.push_back(_orderedRow(row, _kBookmarkKeys));
-    if (settings) copy["settings"] = std::move(*settings);
-
-    const std::string text = copy.dump(1, ' ', false, Json::error_handler_t::replace);
-    co_return QByteArray(text.data(), qsizetype(text.size()));
+    const std::vector<Json> books = co_await _repository().backupBooks();
+    const std::vector<Json> bookmarks = co_await _repository().backupBookmarks();
+    co_return _encode(_copyObject(savedAt, books, bookmarks, std::move(settings)));
 }
 
 QCoro::Task<bool> ShelfBackup::saveToLibrary(std::optional<nlohmann::ordered_json> settings) {
     // An empty library never replaces a copy that lies in the folder.
-    if (co_await m_repository->bookCount() == 0) co_return false;
+    if (co_await _repository().bookCount() == 0) co_return false;
     const QString root = co_await m_paths->root(false);
     if (!fileops::isDirectory(root)) co_return false;
-    const QByteArray bytes = co_await exportCopy(std::move(settings));
+    const QString savedAt = _localIso(m_now());
+    // Taken before the rows: a book deleted after this stays noted for the next write.
+    const QSet<QString> deleted = _repository().deletedHashes();
+    const std::vector<Json> books = co_await _repository().backupBooks();
+    const std::vector<Json> bookmarks = co_await _repository().backupBookmarks();
+    const Json copy = _copyObject(savedAt, books, bookmarks, std::move(settings));
     // Futures are made outside co_await: GCC destroys temporaries in it twice.
     QFuture<std::exception_ptr> writing =
-        QtConcurrent::run([root, bytes] { return _writeCopy(root, bytes); });
+        QtConcurrent::run([root, copy, deleted] { return _writeCopy(root, copy, deleted); });
     const std::exception_ptr error = co_await writing;
     if (error) std::rethrow_exception(error);
+    // Dropped from the copy now, so no later write needs them.
+    if (m_repository) m_repository->forgetDeletedHashes(deleted);
     co_return true;
 }
 
@@ -270,7 +322,7 @@ QCoro::Task<ShelfRestoreResult> ShelfBackup::restore(ShelfBackupData data) {
     for (const Json& row : data.books) {
         const std::optional<QString> hash = _hash(row);
         if (!hash) continue;
-        const std::optional<BookRecord> book = co_await m_repository->byHash(*hash);
+        const std::optional<BookRecord> book = co_await _repository().byHash(*hash);
         ids.insert(*hash, book ? std::optional(book->id) : std::nullopt);
         if (!book) {
             ++result.missing;
@@ -280,7 +332,7 @@ QCoro::Task<ShelfRestoreResult> ShelfBackup::restore(ShelfBackupData data) {
         const bool rowWins = !book->lastOpenedAt ||
                              (rowOpened && *rowOpened >= book->lastOpenedAt->toMSecsSinceEpoch());
         if (rowWins) {
-            co_await m_repository->restoreBookState(book->id, row);
+            co_await _repository().restoreBookState(book->id, row);
             ++result.restored;
         } else {
             ++result.keptNewer;
@@ -292,11 +344,11 @@ QCoro::Task<ShelfRestoreResult> ShelfBackup::restore(ShelfBackupData data) {
         if (!hash) continue;
         auto id = ids.constFind(*hash);
         if (id == ids.cend()) {
-            const std::optional<BookRecord> book = co_await m_repository->byHash(*hash);
+            const std::optional<BookRecord> book = co_await _repository().byHash(*hash);
             id = ids.insert(*hash, book ? std::optional(book->id) : std::nullopt);
         }
         if (!*id) continue;
-        if (co_await m_repository->restoreBookmark(**id, row)) ++result.bookmarks;
+        if (co_await _repository().restoreBookmark(**id, row)) ++result.bookmarks;
     }
 
     result.settings = std::move(data.settings);

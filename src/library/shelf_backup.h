@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -38,7 +39,8 @@ struct ShelfRestoreResult {
 };
 
 // Writes, reads and restores the shelf copy: reading states and bookmarks keyed by content
-// hash, optionally with the reader settings. The repository must outlive every operation.
+// hash, optionally with the reader settings. An operation that finds the repository gone
+// after a wait fails (std::logic_error) without touching it.
 class ShelfBackup {
 public:
     using Clock = std::function<QDateTime()>;
@@ -49,9 +51,12 @@ public:
     // The copy's bytes: every book and bookmark, and the settings when given.
     QCoro::Task<QByteArray> exportCopy(std::optional<nlohmann::ordered_json> settings = {});
     // Writes the copy into the library root; false (nothing written) when the library has no
-    // books or the root does not exist. File and database failures pass on.
+    // books or the root does not exist. Rows of the earlier copy for books the library does
+    // not hold are kept, unless the book was deleted in the program. File and database
+    // failures pass on.
     QCoro::Task<bool> saveToLibrary(std::optional<nlohmann::ordered_json> settings = {});
-    // The copy in the library root, or none when it is absent or unusable. Never fails.
+    // The copy in the library root (or its complete ".part" file when the copy itself is
+    // missing), or none when it is absent or unusable. Never fails.
     QCoro::Task<std::optional<ShelfBackupData>> findInLibrary();
     // Decodes a copy; FormatException with a message for the user when it is none or too new.
     static ShelfBackupData parse(const QByteArray& bytes);
@@ -59,7 +64,9 @@ public:
     QCoro::Task<ShelfRestoreResult> restore(ShelfBackupData data);
 
 private:
-    LibraryRepository* m_repository;
+    LibraryRepository& _repository() const;
+
+    QPointer<LibraryRepository> m_repository;
     std::shared_ptr<LibraryPaths> m_paths;
     Clock m_now;
 };

@@ -19,7 +19,7 @@ std::atomic<int> _runningWorkers{0};
 [[noreturn]] void _throwFrom(sqlite3* db, int rc) {
     const int code = db ? sqlite3_extended_errcode(db) : rc;
     const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw DatabaseException(code, QString::fromUtf8(message));
+    throw DatabaseException(code, QString::fromUtf8(message), db ? sqlite3_system_errno(db) : 0);
 }
 
 void _bind(sqlite3* db, sqlite3_stmt* stmt, int index, const SqlValue& value) {
@@ -214,8 +214,9 @@ private:
             const int code = handle ? sqlite3_extended_errcode(handle) : rc;
             const QString message =
                 QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+            const int systemErrno = handle ? sqlite3_system_errno(handle) : 0;
             sqlite3_close(handle);
-            throw DatabaseException(code, message);
+            throw DatabaseException(code, message, systemErrno);
         }
         auto connection = std::make_unique<SqliteConnection>(handle);
         sqlite3_extended_result_codes(handle, 1);

@@ -1,7 +1,9 @@
 #include "settings/preferences_store.h"
 
+#include <QHash>
 #include <QMetaType>
 #include <QSettings>
+#include <optional>
 
 namespace {
 
@@ -74,6 +76,8 @@ void QSettingsPreferencesStore::write(const QString& key, const QVariant& value)
     // QSettings keeps the first error it met for good (a malformed file when it was read, an
     // earlier failed write), so only a fresh object can tell how this write went.
     if (m_settings->status() != QSettings::NoError) reopen();
+    const std::optional<QVariant> previous =
+        m_settings->contains(key) ? std::optional(m_settings->value(key)) : std::nullopt;
     if (value.isValid())
         m_settings->setValue(key, value);
     else
@@ -87,15 +91,27 @@ void QSettingsPreferencesStore::write(const QString& key, const QVariant& value)
         status = m_settings->status();
     }
     if (status == QSettings::NoError) return;
+    // Reads must not see a value that is not stored.
+    if (previous)
+        m_settings->setValue(key, *previous);
+    else
+        m_settings->remove(key);
     throw PreferencesException(QStringLiteral("Could not write the preference ") + key +
                                QStringLiteral(" to ") + m_settings->fileName() +
                                QStringLiteral(": ") + _statusText(status));
 }
 
 void QSettingsPreferencesStore::reopen() {
+    // What is in memory is what was read or stored; a file that can no longer be read must
+    // not take it away.
+    QHash<QString, QVariant> values;
+    for (const QString& key : m_settings->allKeys()) values.insert(key, m_settings->value(key));
     const QString file = m_settings->fileName();
     m_settings.reset();
     m_settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (m_settings->value(it.key()) != it.value()) m_settings->setValue(it.key(), it.value());
+    }
 }
 
 std::optional<QString> MemoryPreferencesStore::getString(const QString& key) const {

@@ -22,7 +22,7 @@ private:
 
 // The program's key-value preferences: texts and booleans, loaded once at start and shared by
 // the whole program. Reads come from memory; a write is durable when it returns and throws
-// PreferencesException when it could not be stored.
+// PreferencesException when it could not be stored, leaving the earlier value in place.
 class PreferencesStore {
 public:
     virtual ~PreferencesStore() = default;

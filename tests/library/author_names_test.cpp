@@ -86,4 +86,30 @@ TEST(AuthorNamesTest, SimilarSeries) {
     EXPECT_FALSE(similarSeries("Storms", existing));
 }
 
+TEST(AuthorNamesTest, SimilarSeriesIgnoresAnEmptyOrShortAlternativeTitle) {
+    // Every key contains the empty one: an alternative title with nothing (or next to nothing)
+    // after "или" must not match unrelated series.
+    struct Case {
+        QString name;
+        QStringList existing;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"Дозоры, или ", {"Tides of Time"}, std::nullopt},
+        {"Дозоры, или  !", {"Tides of Time"}, std::nullopt},
+        {"Дозоры, или Я", {"Тайная ярость"}, std::nullopt},
+        {"Tides of Time", {"Хроники, или "}, std::nullopt},
+        {"Tides of Time", {"Хроники, или Ti"}, std::nullopt},
+        // The rule itself still holds for real alternative titles and main keys.
+        {"Дозоры, или ", {"Tides of Time", "Дозоры"}, QString("Дозоры")},
+        {"Мир, или Дозоры",
+         {"Tides of Time", "Ночной дозор, или Дозоры"},
+         QString("Ночной дозор, или Дозоры")},
+        {"Дозоры", {"Хроники, или ", "Ночные дозоры"}, QString("Ночные дозоры")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(similarSeries(c.name, c.existing), c.expected) << c.name.toStdString();
+    }
+}
+
 }  // namespace

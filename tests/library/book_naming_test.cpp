@@ -70,6 +70,41 @@ TEST(SafeFolderNameTest, FallbackCutAndReserved) {
     EXPECT_EQ(pair, QString(119, u'a'));
 }
 
+TEST(SafeNamesTest, AReservedDeviceNameKeepsTheLengthLimit) {
+    // The "_" after a reserved name comes after the cut and must not make the name longer.
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    struct Case {
+        const char* name;
+        QString result, expected;
+    };
+    const Case cases[] = {
+        {"folder, reserved head, long tail", safeFolderName("con." + QString(200, u'a')),
+         "con_." + QString(115, u'a')},
+        {"folder, cut again lands on a pair",
+         safeFolderName("con." + QString(114, u'a') + emoji + "bbbb"),
+         "con_." + QString(114, u'a')},
+        {"folder, trimmed after the cut again",
+         safeFolderName("AUX." + QString(114, u'a') + " " + QString(10, u'b')),
+         "AUX_." + QString(114, u'a')},
+        {"file, reserved head, long tail", safeFileName("com1." + QString(200, u'a'), "fb2"),
+         "com1_." + QString(110, u'a') + ".fb2"},
+        {"file with a long extension", safeFileName("nul.x" + QString(200, u'a'), "fb2.zip"),
+         "nul_.x" + QString(106, u'a') + ".fb2.zip"},
+        {"file, cut again lands on a pair",
+         safeFileName("lpt1." + QString(109, u'a') + emoji + "cc", "fb2"),
+         "lpt1_." + QString(109, u'a') + ".fb2"},
+        // Names that fit keep their whole text.
+        {"short reserved folder", safeFolderName("prn"), "prn_"},
+        {"reserved file of 115 units", safeFileName("con." + QString(111, u'a'), "fb2"),
+         "con_." + QString(111, u'a') + ".fb2"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.result, c.expected) << c.name;
+        EXPECT_LE(c.result.size(), 120) << c.name;
+        EXPECT_FALSE(c.result.back().isHighSurrogate()) << c.name;
+    }
+}
+
 TEST(NumberedFileNameTest, Variants) {
     EXPECT_EQ(numberedFileName("Book.FB2", "fb2", 2), "Book (2).fb2");
     EXPECT_EQ(numberedFileName("Book.fb2", ".fb2", 3), "Book (3).fb2");

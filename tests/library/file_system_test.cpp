@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,30 @@ TEST(FileSystemTest, ExclusiveCreationClaimsANameOnce) {
     EXPECT_EQ(fileops::fileSize(path), 0);
     EXPECT_EQ(_codeOf([&] { fileops::createExclusive(dir.filePath("missing/Book.fb2")); }),
               std::errc::no_such_file_or_directory);
+}
+
+TEST(FileSystemTest, DurableFolderCreationMakesEveryMissingLevel) {
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"one level", dir.filePath("Books")},
+        {"three levels", dir.filePath("a/b/c")},
+        {"trailing separator", dir.filePath("x/y/")},
+        {"dot parts", dir.filePath("p/./q/../r")},
+        {"existing folder", dir.path()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NO_THROW(fileops::createDirectoriesDurable(c.path)) << c.name;
+        EXPECT_TRUE(QFileInfo(c.path).isDir()) << c.name;
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath("p/r")).isDir());
+    _write(dir.filePath("file"), "x");
+    EXPECT_EQ(_codeOf([&] { fileops::createDirectoriesDurable(dir.filePath("file/sub")); }),
+              std::errc::not_a_directory);
+    EXPECT_EQ(_codeOf([&] { fileops::createDirectoriesDurable(dir.filePath("file")); }),
+              std::errc::not_a_directory);
 }
 
 TEST(FileSystemTest, RenameNeverReplacesUnlessAsked) {

@@ -5,6 +5,7 @@
 
 #include "library/file_system_error.h"
 #include "library_test_support.h"
+#include "settings/preferences_store.h"
 
 using namespace library_test;
 
@@ -68,6 +69,34 @@ TEST(LibraryPathsTest, ServiceFolderDatabaseAndCovers) {
     EXPECT_EQ(covers, p.env->appSupportDir() + "/covers");
     EXPECT_TRUE(QDir(covers).exists());
     EXPECT_TRUE(await(p.paths.ensureStoragePermission()));
+}
+
+TEST(LibraryPathsTest, TheRootChoiceGoesThroughTheCheckedPreferencesStore) {
+    QTemporaryDir dir;
+    const auto prefs = std::make_shared<MemoryPreferencesStore>();
+    LibraryPaths paths(systemLibraryEnvironment(prefs));
+    const QString first = dir.filePath("First");
+    await(paths.setRoot(first));
+    EXPECT_EQ(prefs->getString("library.root"), first);
+    EXPECT_EQ(await(paths.root(false)), first);
+
+    // A write that fails is reported, and the earlier choice is still the one in use.
+    prefs->setFailWrites(true);
+    EXPECT_THROW(await(paths.setRoot(dir.filePath("Second"))), PreferencesException);
+    EXPECT_EQ(prefs->getString("library.root"), first);
+    EXPECT_EQ(await(paths.root(false)), first);
+}
+
+TEST(LibraryPathsTest, AnUnwritablePreferencesFileFailsSetRoot) {
+    QTemporaryDir dir;
+    // The file would have to live below a plain file: the store cannot write it.
+    QFile blocker(dir.filePath("conf"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto prefs = std::make_shared<QSettingsPreferencesStore>(dir.filePath("conf/prefs.ini"));
+    LibraryPaths paths(systemLibraryEnvironment(prefs));
+    EXPECT_THROW(await(paths.setRoot(dir.filePath("Books"))), PreferencesException);
+    EXPECT_NE(await(paths.root(false)), dir.filePath("Books"));
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
+#include <QTest>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
 #include "library/database_exception.h"
+#include "library/sqlite_database.h"
 #include "library_test_support.h"
 
 using namespace library_test;
@@ -144,6 +150,114 @@ TEST(LibraryWritesTest, SavePositionClampsAndClearsTheOtherKind) {
     EXPECT_EQ(r.progress, 0.0);
     EXPECT_FALSE(r.pdfPage);
     EXPECT_DOUBLE_EQ(r.startProgress, 0.4);
+}
+
+TEST(LibraryWritesTest, SavePositionStoresAnUnusableProgressAsABoundOne) {
+    // SQLite stores NaN as NULL, which the NOT NULL progress column refuses.
+    const struct {
+        const char* name;
+        double progress;
+        double stored;
+    } cases[] = {
+        {"NaN", std::numeric_limits<double>::quiet_NaN(), 0.0},
+        {"negative NaN", -std::numeric_limits<double>::quiet_NaN(), 0.0},
+        {"infinity", std::numeric_limits<double>::infinity(), 1.0},
+        {"negative infinity", -std::numeric_limits<double>::infinity(), 0.0},
+    };
+    for (const auto& c : cases) {
+        Library lib;
+        const BookRecord a = lib.add("A");
+        await(lib.repo->restoreBookState(a.id, {{"progress", 0.5}}));
+        const int before = lib.events;
+        EXPECT_NO_THROW(await(lib.repo->savePosition(a.id, c.progress, ReadingPosition{3, 1})))
+            << c.name;
+        EXPECT_EQ(lib.events - before, 1) << c.name;
+        const BookRecord r = *await(lib.repo->byId(a.id));
+        EXPECT_EQ(r.progress, c.stored) << c.name;
+        EXPECT_EQ(r.position, (ReadingPosition{3, 1})) << c.name;
+        EXPECT_DOUBLE_EQ(r.startProgress, 0.5) << c.name;
+    }
+}
+
+TEST(LibraryWritesTest, DeleteBookNotesTheHashUntilItIsForgotten) {
+    Library lib;
+    const BookRecord a = lib.add("A");
+    const BookRecord b = lib.add("B");
+    EXPECT_TRUE(lib.repo->deletedHashes().isEmpty());
+    await(lib.repo->deleteBook(a.id));
+    await(lib.repo->deleteBook(a.id + b.id + 100));  // no such book: nothing to note
+    EXPECT_EQ(lib.repo->deletedHashes(), QSet<QString>{a.hash});
+    await(lib.repo->deleteBook(b.id));
+    EXPECT_EQ(lib.repo->deletedHashes(), (QSet<QString>{a.hash, b.hash}));
+    lib.repo->forgetDeletedHashes({a.hash});
+    EXPECT_EQ(lib.repo->deletedHashes(), QSet<QString>{b.hash});
+}
+
+TEST(LibraryWritesTest, OperationsInFlightOutliveTheRepository) {
+    Library lib;
+    const BookRecord a = lib.add("A");
+    Bookmark mark;
+    mark.bookId = a.id;
+    mark.excerpt = "x";
+    mark.createdAt = QDateTime::fromMSecsSinceEpoch(5);
+    const Bookmark stored = await(lib.repo->addBookmark(mark));
+    lib.repo.reset();
+    ASSERT_TRUE(QTest::qWaitFor([] { return SqliteDatabase::runningWorkers() == 0; }, 10000));
+
+    // A repository whose memory is overwritten once it is destroyed: any operation that
+    // touches it after its wait reads garbage and crashes.
+    alignas(LibraryRepository) unsigned char storage[sizeof(LibraryRepository)];
+    auto p = lib.paths;
+    auto* repo = new (storage) LibraryRepository([p] { return p->databasePath(); }, lib.paths);
+    QDir().mkpath(lib.root() + "/Ivo Brandt/Tides");
+    NewBook book;
+    book.path = lib.dir.path() + "/books/New.fb2";
+    book.title = "New";
+    book.author = "Ivo Brandt";
+    book.hash = QString(40, u'e');
+    // Issued before the database is open, so every one of them waits at least twice.
+    std::vector<QCoro::Task<void>> writes;
+    writes.push_back(repo->updatePath(a.id, a.path + ".moved"));
+    writes.push_back(repo->updateCoverThumb(a.id, "c.png"));
+    writes.push_back(repo->setStatus(a.id, BookStatus::finished));
+    writes.push_back(repo->updateLocation(a.id, {a.path, "Ivo Brandt"}));
+    writes.push_back(repo->markOpened(a.id));
+    writes.push_back(repo->savePosition(a.id, 0.5, ReadingPosition{1, 2}));
+    writes.push_back(repo->addReadingTime(a.id, 30));
+    writes.push_back(repo->restoreBookState(a.id, {{"status", "finished"}, {"progress", 0.5}}));
+    writes.push_back(repo->updateBookmarkNote(stored.id, "note"));
+    writes.push_back(repo->deleteBookmark(stored.id));
+    writes.push_back(repo->deleteBook(a.id + 1000));
+    QCoro::Task<BookRecord> inserted = repo->insertBook(book);
+    QCoro::Task<Bookmark> added = repo->addBookmark(mark);
+    QCoro::Task<bool> restored =
+        repo->restoreBookmark(a.id, {{"created_at", 9}, {"excerpt", "restored"}});
+    QCoro::Task<QStringList> authors = repo->authors();
+    QCoro::Task<QStringList> series = repo->seriesOf("Ivo Brandt");
+    repo->~LibraryRepository();
+    std::memset(storage, 0xA5, sizeof storage);
+
+    const auto allDone = [&] {
+        for (const auto& w : writes)
+            if (!w.isReady()) return false;
+        return inserted.isReady() && added.isReady() && restored.isReady() && authors.isReady() &&
+               series.isReady();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(allDone, 10000));
+    // The statements ran and the results came back, only the change events are gone.
+    EXPECT_EQ(await(std::move(inserted)).title, "New");
+    EXPECT_TRUE(await(std::move(restored)));
+    EXPECT_GT(await(std::move(added)).id, 0);
+    EXPECT_TRUE(await(std::move(authors)).contains("Ivo Brandt"));
+    EXPECT_EQ(await(std::move(series)), QStringList{"Tides"});
+
+    lib.repo = std::make_unique<LibraryRepository>([p] { return p->databasePath(); }, lib.paths);
+    const BookRecord after = *await(lib.repo->byId(a.id));
+    EXPECT_EQ(after.status, BookStatus::finished);
+    EXPECT_EQ(after.readingSeconds, 30);
+    EXPECT_EQ(after.coverThumbPath, QString("c.png"));
+    EXPECT_TRUE(await(lib.repo->byHash(book.hash)));
+    EXPECT_EQ(await(lib.repo->bookmarks(a.id)).size(), 2);  // added and restored
 }
 
 TEST(LibraryWritesTest, ReadingTimeAddsUp) {

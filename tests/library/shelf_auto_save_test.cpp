@@ -185,3 +185,34 @@ TEST(ShelfAutoSaveTest, DisposeDropsChangesAndStopsListening) {
     EXPECT_EQ(s.writes, 0);
     EXPECT_FALSE(QFile::exists(s.copyPath()));
 }
+
+TEST(ShelfAutoSaveTest, TheWriteAfterARestoreKeepsBooksWhoseFilesAreNotBack) {
+    Saving s;
+    s.autoSave->start(*s.lib.repo);
+    const std::string gone(40, 'd');
+    const Json rows{
+        {"kind", "lunoka-reader-shelf"},
+        {"version", 1},
+        {"books",
+         {{{"hash", s.book.hash.toStdString()}, {"status", "reading"}, {"last_opened_at", 5}},
+          {{"hash", gone}, {"status", "finished"}}}},
+        {"bookmarks", {{{"hash", gone}, {"excerpt", "kept"}, {"created_at", 7}}}},
+    };
+    const QByteArray copy = QByteArray::fromStdString(rows.dump());
+    QFile file(s.copyPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(copy);
+    file.close();
+    ShelfBackup backup(*s.lib.repo, s.lib.paths);
+    const ShelfRestoreResult result = await(backup.restore(ShelfBackup::parse(copy)));
+    ASSERT_EQ(result.missing, 1);
+    await(s.autoSave->flush());  // the restore's changes scheduled a write
+    EXPECT_EQ(s.writes, 1);
+    const auto written = s.copy();
+    ASSERT_TRUE(written);
+    ASSERT_EQ(written->books.size(), 2u);
+    EXPECT_EQ(written->books[1]["hash"], gone);
+    EXPECT_EQ(written->books[1]["status"], "finished");
+    ASSERT_EQ(written->bookmarks.size(), 1u);
+    EXPECT_EQ(written->bookmarks[0]["excerpt"], "kept");
+}

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
+#include <stdexcept>
 
 #include "core/model/reading_position.h"
 #include "l10n/l10n.h"
@@ -446,4 +448,169 @@ TEST(ShelfBackupTest, FindInLibraryNeverFails) {
     ASSERT_TRUE(found);
     ASSERT_EQ(found->books.size(), 1u);
     EXPECT_EQ(found->books[0]["title"], "Tide");
+}
+
+TEST(ShelfBackupTest, SavingKeepsTheRowsOfBooksWhoseFilesAreNotBack) {
+    // A copy from another installation: one book is in this library, one is not (yet).
+    Shelf source;
+    const BookRecord tide = source.lib.add("Tide");
+    const BookRecord ash = source.lib.add("Ash");
+    source.setState(tide, {{"status", "reading"}, {"progress", 0.25}});
+    source.setState(ash, {{"status", "finished"}, {"progress", 1.0}, {"reading_seconds", 900}});
+    source.mark(tide, QStringLiteral("tide mark"), ms(8));
+    source.mark(ash, QStringLiteral("ash mark"), ms(9), QStringLiteral("keep me"));
+    const ShelfBackupData data = ShelfBackup::parse(await(source.backup.exportCopy()));
+
+    Shelf target;
+    target.makeRoot();
+    target.lib.add("Tide");
+    writeBytes(target.copyPath(), await(source.backup.exportCopy()));
+    const ShelfRestoreResult result = await(target.backup.restore(data));
+    ASSERT_EQ(result.missing, 1);
+    ASSERT_TRUE(await(target.backup.saveToLibrary()));  // what the auto-save does a minute later
+
+    const ShelfBackupData saved = ShelfBackup::parse(fileBytes(target.copyPath()));
+    ASSERT_EQ(saved.books.size(), 2u);
+    EXPECT_EQ(saved.books[0]["hash"], str(tide.hash));  // the library's own row first
+    EXPECT_EQ(saved.books[1]["hash"], str(ash.hash));   // then the one carried over
+    EXPECT_EQ(saved.books[1]["reading_seconds"], 900);
+    EXPECT_TRUE(saved.books[1]["progress"].is_number_float());
+    ASSERT_EQ(saved.bookmarks.size(), 2u);
+    EXPECT_EQ(saved.bookmarks[1]["excerpt"], "ash mark");
+    EXPECT_EQ(saved.bookmarks[1]["note"], "keep me");
+    // Carried rows are never doubled by later writes.
+    ASSERT_TRUE(await(target.backup.saveToLibrary()));
+    EXPECT_EQ(ShelfBackup::parse(fileBytes(target.copyPath())).books.size(), 2u);
+
+    // The file comes back: loading the copy in the folder restores its state, as promised.
+    const BookRecord back = target.lib.add("Ash");
+    const auto found = await(target.backup.findInLibrary());
+    ASSERT_TRUE(found);
+    const ShelfRestoreResult again = await(target.backup.restore(*found));
+    EXPECT_EQ(again.missing, 0);
+    const BookRecord restored = *await(target.lib.repo->byId(back.id));
+    EXPECT_EQ(restored.status, BookStatus::finished);
+    EXPECT_EQ(restored.readingSeconds, 900);
+    const auto marks = await(target.lib.repo->bookmarks(back.id));
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks[0].note, QStringLiteral("keep me"));
+}
+
+TEST(ShelfBackupTest, SavingDropsBooksDeletedInTheProgram) {
+    Shelf shelf;
+    shelf.makeRoot();
+    const BookRecord tide = shelf.lib.add("Tide");
+    const BookRecord ash = shelf.lib.add("Ash");
+    shelf.mark(ash, QStringLiteral("ash mark"), ms(9));
+    ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
+    ASSERT_EQ(ShelfBackup::parse(fileBytes(shelf.copyPath())).books.size(), 2u);
+
+    await(shelf.lib.repo->deleteBook(ash.id));
+    ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
+    ShelfBackupData saved = ShelfBackup::parse(fileBytes(shelf.copyPath()));
+    ASSERT_EQ(saved.books.size(), 1u);
+    EXPECT_EQ(saved.books[0]["hash"], str(tide.hash));
+    EXPECT_TRUE(saved.bookmarks.empty());
+    // Written once without it, the hash is no longer needed, and it does not come back.
+    EXPECT_TRUE(shelf.lib.repo->deletedHashes().isEmpty());
+    ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
+    EXPECT_EQ(ShelfBackup::parse(fileBytes(shelf.copyPath())).books.size(), 1u);
+}
+
+TEST(ShelfBackupTest, AFailedSaveKeepsTheDeletedHashForTheNextOne) {
+    Shelf shelf;
+    shelf.makeRoot();
+    shelf.lib.add("Tide");
+    const BookRecord ash = shelf.lib.add("Ash");
+    ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
+    await(shelf.lib.repo->deleteBook(ash.id));
+    ASSERT_TRUE(QDir().mkpath(shelf.copyPath() + ".part/inside"));
+    EXPECT_THROW(await(shelf.backup.saveToLibrary()), FileSystemException);
+    EXPECT_EQ(shelf.lib.repo->deletedHashes(), QSet<QString>{ash.hash});
+    ASSERT_TRUE(QDir(shelf.copyPath() + ".part").removeRecursively());
+    ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
+    EXPECT_EQ(ShelfBackup::parse(fileBytes(shelf.copyPath())).books.size(), 1u);
+}
+
+TEST(ShelfBackupTest, AnEarlierCopyThatCannotBeReadIsReplacedUnmerged) {
+    Shelf shelf;
+    shelf.makeRoot();
+    const BookRecord tide = shelf.lib.add("Tide");
+    const std::string foreign(40, 'f');
+    const QByteArray unreadable[] = {
+        "{broken",
+        R"({"kind": "lunoka-reader-shelf", "version": 2, "books": [{"hash": ")" +
+            QByteArray::fromStdString(foreign) + R"("}]})",
+        R"({"kind": "something else", "books": [{"hash": ")" + QByteArray::fromStdString(foreign) +
+            R"("}]})",
+    };
+    for (const QByteArray& earlier : unreadable) {
+        writeBytes(shelf.copyPath(), earlier);
+        ASSERT_TRUE(await(shelf.backup.saveToLibrary())) << earlier.toStdString();
+        const ShelfBackupData saved = ShelfBackup::parse(fileBytes(shelf.copyPath()));
+        ASSERT_EQ(saved.books.size(), 1u) << earlier.toStdString();
+        EXPECT_EQ(saved.books[0]["hash"], str(tide.hash));
+    }
+}
+
+TEST(ShelfBackupTest, FindInLibraryReadsACompletePartWhenTheCopyIsMissing) {
+    Shelf shelf;
+    shelf.makeRoot();
+    const BookRecord tide = shelf.lib.add("Tide");
+    const QByteArray whole = await(shelf.backup.exportCopy());
+    const QByteArray other =
+        R"({"kind": "lunoka-reader-shelf", "version": 1, "books": [{"hash": "other"}]})";
+    const struct {
+        const char* name;
+        std::optional<QByteArray> final;
+        std::optional<QByteArray> part;
+        std::optional<std::string> foundHash;  // of the first book; none: nothing found
+    } cases[] = {
+        {"only a complete part", std::nullopt, whole, str(tide.hash)},
+        {"only a cut-off part", std::nullopt, whole.left(whole.size() / 2), std::nullopt},
+        {"only a part that is no copy", std::nullopt, QByteArray("{}"), std::nullopt},
+        {"the copy wins over a part", other, whole, "other"},
+        {"a broken copy is not replaced by the part", QByteArray("{broken"), whole, std::nullopt},
+        {"neither", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(shelf.copyPath());
+        QFile::remove(shelf.copyPath() + ".part");
+        if (c.final) writeBytes(shelf.copyPath(), *c.final);
+        if (c.part) writeBytes(shelf.copyPath() + ".part", *c.part);
+        const auto found = await(shelf.backup.findInLibrary());
+        ASSERT_EQ(found.has_value(), c.foundHash.has_value()) << c.name;
+        if (found) {
+            EXPECT_EQ(found->books.at(0)["hash"], *c.foundHash) << c.name;
+        }
+    }
+}
+
+TEST(ShelfBackupTest, SavingMergesFromACompletePartWhenTheCopyIsMissing) {
+    // A crash between the fall-back's delete and its rename left only the ".part".
+    Shelf shelf;
+    shelf.makeRoot();
+    shelf.lib.add("Tide");
+    const std::string foreign(40, 'f');
+    writeBytes(shelf.copyPath() + ".part",
+               R"({"kind": "lunoka-reader-shelf", "version": 1, "books": [{"hash": ")" +
+                   QByteArray::fromStdString(foreign) + R"(", "progress": 1}]})");
+    ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
+    EXPECT_FALSE(QFile::exists(shelf.copyPath() + ".part"));
+    const ShelfBackupData saved = ShelfBackup::parse(fileBytes(shelf.copyPath()));
+    ASSERT_EQ(saved.books.size(), 2u);
+    EXPECT_EQ(saved.books[1]["hash"], foreign);
+    EXPECT_EQ(saved.books[1]["progress"], 1.0);
+}
+
+TEST(ShelfBackupTest, OperationsFailWhenTheRepositoryIsGone) {
+    Shelf shelf;
+    shelf.makeRoot();
+    shelf.lib.add("Tide");
+    auto saving = shelf.backup.saveToLibrary();
+    shelf.lib.repo.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saving.isReady(); }, 10000));
+    EXPECT_THROW(await(std::move(saving)), std::logic_error);
+    EXPECT_THROW(await(shelf.backup.exportCopy()), std::logic_error);
+    EXPECT_FALSE(QFile::exists(shelf.copyPath()));
 }

@@ -80,6 +80,27 @@ TEST(PreferencesStoreTest, WriteSucceedsAgainOnceTheFileIsWritable) {
               QStringLiteral("{\"a\":1}"));
 }
 
+TEST(PreferencesStoreTest, AFailedWriteLeavesTheEarlierValueInPlace) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("conf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QSettingsPreferencesStore prefs(folder + QStringLiteral("/prefs.ini"));
+    prefs.setString(QStringLiteral("library.root"), QStringLiteral("/books/old"));
+    // The folder goes and a plain file takes its name: no later write can succeed.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_THROW(prefs.setString(QStringLiteral("library.root"), QStringLiteral("/books/new")),
+                 PreferencesException);
+    EXPECT_EQ(prefs.getString(QStringLiteral("library.root")), QStringLiteral("/books/old"));
+    EXPECT_THROW(prefs.setBool(QStringLiteral("flag"), true), PreferencesException);
+    EXPECT_EQ(prefs.getBool(QStringLiteral("flag")), std::nullopt);
+    EXPECT_THROW(prefs.remove(QStringLiteral("library.root")), PreferencesException);
+    EXPECT_EQ(prefs.getString(QStringLiteral("library.root")), QStringLiteral("/books/old"));
+}
+
 TEST(PreferencesStoreTest, MalformedFileIsReadAsFarAsPossibleAndRewritten) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -1,5 +1,7 @@
 #include "ui/common/problem_texts.h"
 
+#include <sqlite3.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -10,6 +12,7 @@
 #include "formats/xml_document.h"
 #include "l10n/l10n.h"
 #include "l10n/ui_common_messages.h"
+#include "library/database_exception.h"
 #include "library/file_system_error.h"
 
 namespace {
@@ -59,6 +62,41 @@ QString _osMessage(const std::error_code& code) {
     return code ? QString::fromStdString(code.message()) : QString();
 }
 
+// A database failure by SQLite's result code; a failed file call behind it (I/O errors,
+// files that cannot be opened) by the operating system's error number when there is one.
+QString _databaseReason(const DatabaseException& error) {
+    const AppLocalizations& l = L10n::current();
+#ifdef _WIN32
+    constexpr OsErrorNumbering numbering = OsErrorNumbering::windows;
+#else
+    constexpr OsErrorNumbering numbering = OsErrorNumbering::posix;
+#endif
+    std::optional<OsErrorCode> os;
+    if (error.systemErrno() != 0) os = OsErrorCode{numbering, error.systemErrno()};
+    switch (error.primaryCode()) {
+        case SQLITE_FULL:
+            return l.text(msg::reasonOutOfSpace);
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return l.text(msg::reasonNoAccess);
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return l.text(msg::reasonInUse);
+        case SQLITE_CANTOPEN: {
+            const QString reason = fileSystemReason(os, QString());
+            return reason == l.text(msg::reasonFileFailure) ? l.text(msg::reasonNoAccess) : reason;
+        }
+        case SQLITE_IOERR:
+            return fileSystemReason(os, QString());
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return l.text(msg::reasonMalformed);
+        default:
+            return l.text(msg::reasonInternal);
+    }
+}
+
 bool _isFormatFailure(const std::exception& error) {
     return dynamic_cast<const FormatException*>(&error) != nullptr ||
            dynamic_cast<const XmlSyntaxError*>(&error) != nullptr ||
@@ -96,6 +134,9 @@ QString humanError(const std::exception& error) {
             if (!p->empty()) own.remove(QString::fromStdString(p->string()));
         return fileSystemReason(_osCode(fs->code()),
                                 _osMessage(fs->code()) + QLatin1Char(' ') + own);
+    }
+    if (const auto* db = dynamic_cast<const DatabaseException*>(&error)) {
+        return _databaseReason(*db);
     }
     const AppLocalizations& l = L10n::current();
     if (_isFormatFailure(error)) return l.text(msg::reasonMalformed);

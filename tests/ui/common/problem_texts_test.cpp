@@ -1,18 +1,25 @@
 #include "ui/common/problem_texts.h"
 
 #include <gtest/gtest.h>
+#include <qcoro/qcorofuture.h>
+#include <sqlite3.h>
 
+#include <QTemporaryDir>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <system_error>
 
+#include "app/await_task.h"
 #include "core/model/reading_position.h"
 #include "formats/book_parse_exception.h"
 #include "formats/xml_document.h"
+#include "library/database_exception.h"
 #include "library/file_system_error.h"
 #include "library/library_exception.h"
+#include "library/sqlite_database.h"
 #include "test_support.h"
 
 namespace {
@@ -142,6 +149,87 @@ TEST(HumanErrorTest, FormatFailuresAndEverythingElse) {
     EXPECT_EQ(humanError(std::make_exception_ptr(42)), kInternal);
     EXPECT_EQ(humanError(std::exception_ptr()), kInternal);
     EXPECT_EQ(humanError(std::make_exception_ptr(fsError(ENOENT))), kNotFound);
+}
+
+TEST(HumanErrorTest, DatabaseFailuresBySqliteResultCode) {
+    const struct {
+        const char* name;
+        int code;
+        int systemErrno;
+        const char* reason;
+    } cases[] = {
+        {"full", SQLITE_FULL, 0, kOutOfSpace},
+        {"read-only", SQLITE_READONLY, 0, kNoAccess},
+        {"read-only folder", SQLITE_READONLY_DIRECTORY, 0, kNoAccess},
+        {"moved while open", SQLITE_READONLY_DBMOVED, 0, kNoAccess},
+        {"permission", SQLITE_PERM, 0, kNoAccess},
+        {"cannot open", SQLITE_CANTOPEN, 0, kNoAccess},
+        {"cannot open, denied", SQLITE_CANTOPEN, EACCES, kNoAccess},
+        {"cannot open, no folder", SQLITE_CANTOPEN, ENOENT, kNotFound},
+        {"cannot open, a folder", SQLITE_CANTOPEN_ISDIR, EISDIR, kNoAccess},
+        {"busy", SQLITE_BUSY, 0, kInUse},
+        {"busy snapshot", SQLITE_BUSY_SNAPSHOT, 0, kInUse},
+        {"locked", SQLITE_LOCKED, 0, kInUse},
+        {"locked table", SQLITE_LOCKED_SHAREDCACHE, 0, kInUse},
+        {"I/O", SQLITE_IOERR, 0, kFileFailure},
+        {"write", SQLITE_IOERR_WRITE, EIO, kFileFailure},
+        {"write, disk full", SQLITE_IOERR_WRITE, ENOSPC, kOutOfSpace},
+        {"fsync, denied", SQLITE_IOERR_FSYNC, EACCES, kNoAccess},
+        {"corrupt", SQLITE_CORRUPT, 0, kMalformed},
+        {"not a database", SQLITE_NOTADB, 0, kMalformed},
+        {"constraint", SQLITE_CONSTRAINT_UNIQUE, 0, kInternal},
+        {"syntax", SQLITE_ERROR, 0, kInternal},
+        {"misuse", SQLITE_MISUSE, 0, kInternal},
+        // An errno left from an earlier file call says nothing about other failures.
+        {"constraint after an I/O error", SQLITE_CONSTRAINT_NOTNULL, ENOSPC, kInternal},
+    };
+    for (const auto& c : cases) {
+        const DatabaseException e(c.code, QStringLiteral("database failure"), c.systemErrno);
+        EXPECT_EQ(humanError(e), QString::fromUtf8(c.reason)) << c.name;
+        EXPECT_EQ(humanError(std::make_exception_ptr(e)), QString::fromUtf8(c.reason)) << c.name;
+    }
+}
+
+// The failure of a statement run through the database layer.
+QString databaseFailure(const QString& path, std::function<void(SqliteConnection&)> job) {
+    const std::shared_ptr<SqliteDatabase> db = SqliteDatabase::open(path, {});
+    try {
+        awaitTask([](std::shared_ptr<SqliteDatabase> db,
+                     std::function<void(SqliteConnection&)> job) -> QCoro::Task<void> {
+            auto pending = db->run([job](SqliteConnection& c) { job(c); });
+            co_await pending;
+        }(db, std::move(job)));
+    } catch (const DatabaseException& e) {
+        return humanError(e);
+    }
+    return QStringLiteral("(no failure)");
+}
+
+TEST(HumanErrorTest, RealDatabaseFailures) {
+    QTemporaryDir dir;
+    EXPECT_EQ(databaseFailure(dir.filePath("missing/folder/x.db"), [](SqliteConnection&) {}),
+              kNotFound);
+    EXPECT_EQ(databaseFailure(dir.filePath("full.db"),
+                              [](SqliteConnection& c) {
+                                  c.execute("CREATE TABLE t (v BLOB)");
+                                  c.execute("PRAGMA max_page_count = 3");
+                                  c.execute("INSERT INTO t VALUES (zeroblob(100000))");
+                              }),
+              kOutOfSpace);
+    EXPECT_EQ(databaseFailure(dir.filePath("readonly.db"),
+                              [](SqliteConnection& c) {
+                                  c.execute("CREATE TABLE t (v)");
+                                  c.execute("PRAGMA query_only = 1");
+                                  c.execute("INSERT INTO t VALUES (1)");
+                              }),
+              kNoAccess);
+    EXPECT_EQ(databaseFailure(dir.filePath("unique.db"),
+                              [](SqliteConnection& c) {
+                                  c.execute("CREATE TABLE t (v UNIQUE)");
+                                  c.execute("INSERT INTO t VALUES (1)");
+                                  c.execute("INSERT INTO t VALUES (1)");
+                              }),
+              kInternal);
 }
 
 TEST(HumanErrorTest, ReasonsInTheCurrentLanguage) {
