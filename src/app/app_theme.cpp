@@ -124,12 +124,13 @@ QPalette AppTheme::palette() const {
 }
 
 QString AppTheme::styleSheet() const {
-    // Button labels use the label-large role: Onest 15, weight 600. The pill radius is clamped by
-    // Qt to half the button's height.
+    // Button labels use the label-large role: Onest 15, weight 600, one 22-pixel line; with 12
+    // above and below every button is 46 high, so a radius of 23 makes the pill (style sheets
+    // do not clamp larger radii).
     QString css = QStringLiteral(R"(
 QPushButton {
-    background: transparent; color: %SECONDARY%; border: none; border-radius: 999px;
-    padding: 12px 12px; font-size: 15px; font-weight: 600;
+    background: transparent; color: %SECONDARY%; border: none; border-radius: 23px;
+    padding: 12px 12px; min-height: 22px; max-height: 22px; font-size: 15px; font-weight: 600;
 }
 QPushButton:hover { background: %FOCUS%; }
 QPushButton:disabled { color: %DISABLED%; }

@@ -3,7 +3,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QVariantAnimation>
-#include <qcoro/qcorosignal.h>
+
+#include "ui/common/kit/completion.h"
 
 #include "app/app_context.h"
 #include "app/app_theme.h"
@@ -74,8 +75,9 @@ QCoro::Task<> NavigationStack::push(QWidget* screen) {
     _add(screen, closer);
     _transition(screen, outgoing, true);
     Q_EMIT topChanged(screen);
-    auto waiting = qCoro(closer, &NavigationCloser::closed);
-    co_await std::move(waiting);
+    Completion<> done;
+    connect(closer, &NavigationCloser::closed, this, [done] { done.complete(); });
+    co_await done;
 }
 
 bool NavigationStack::pop() {

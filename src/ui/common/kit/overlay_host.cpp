@@ -4,7 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <qcoro/qcorosignal.h>
+
+#include "ui/common/kit/completion.h"
 
 namespace {
 constexpr const char* kHostProperty = "lunokaOverlayHost";
@@ -41,10 +42,11 @@ void OverlayHost::show(OverlayLayer* layer) {
 }
 
 QCoro::Task<QVariant> OverlayHost::exec(OverlayLayer* layer) {
-    show(layer);
     // closed() comes exactly once, also when the layer is deleted without closing.
-    auto waiting = qCoro(layer, &OverlayLayer::closed);
-    QVariant value = co_await std::move(waiting);
+    Completion<QVariant> done;
+    connect(layer, &OverlayLayer::closed, this, [done](const QVariant& v) { done.complete(v); });
+    show(layer);
+    QVariant value = co_await done;
     co_return value;
 }
 
