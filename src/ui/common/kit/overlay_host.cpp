@@ -44,7 +44,7 @@ void OverlayHost::show(OverlayLayer* layer) {
 QCoro::Task<QVariant> OverlayHost::exec(OverlayLayer* layer) {
     // closed() comes exactly once, also when the layer is deleted without closing.
     Completion<QVariant> done;
-    connect(layer, &OverlayLayer::closed, this, [done](const QVariant& v) { done.complete(v); });
+    connect(layer, &OverlayLayer::closed, layer, [done](const QVariant& v) { done.complete(v); });
     show(layer);
     QVariant value = co_await done;
     co_return value;
