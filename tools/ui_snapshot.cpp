@@ -112,8 +112,8 @@ QList<BookRecord> _fixtureBooks(const QString& dir) {
     BookRecord war = book(1, QStringLiteral("Война и мир"), QStringLiteral("Лев Толстой"));
     war.status = BookStatus::reading;
     war.progress = 0.426;
-    war.coverThumbPath = _thumbnail(dir, QStringLiteral("war"), QColor(0x7A, 0x2E, 0x1F),
-                                    QColor(0x2A, 0x10, 0x0A));
+    war.coverThumbPath =
+        _thumbnail(dir, QStringLiteral("war"), QColor(0x7A, 0x2E, 0x1F), QColor(0x2A, 0x10, 0x0A));
     books.append(war);
     BookRecord dune = book(2, QStringLiteral("Dune Messiah"), QStringLiteral("Frank Herbert"));
     dune.series = QStringLiteral("Dune");
@@ -135,7 +135,8 @@ QList<BookRecord> _fixtureBooks(const QString& dir) {
     BookRecord noAuthor = book(5, QStringLiteral("Notes without an author"), QString());
     noAuthor.coverThumbPath = dir + QStringLiteral("/deleted.png");  // the file is gone
     books.append(noAuthor);
-    BookRecord faust = book(6, QStringLiteral("Faust"), QStringLiteral("Johann Wolfgang von Goethe"));
+    BookRecord faust =
+        book(6, QStringLiteral("Faust"), QStringLiteral("Johann Wolfgang von Goethe"));
     faust.coverThumbPath = _thumbnail(dir, QStringLiteral("faust"), QColor(0x21, 0x4E, 0x6B),
                                       QColor(0x0B, 0x1F, 0x2E));
     faust.status = BookStatus::reading;
@@ -195,7 +196,8 @@ void _drawnCovers(Snapshot& s) {
     flow->addWidget(new DrawnCover(QStringLiteral("abc"), QStringLiteral("Pair four"), 100, 150));
     flow->addWidget(new DrawnCover(QStringLiteral("红楼梦"), QStringLiteral("曹雪芹"), 100, 150));
     flow->addWidget(new DrawnCover(QStringLiteral("No author here"), QString(), 100, 150));
-    flow->addWidget(new DrawnCover(QStringLiteral("Small cover"), QStringLiteral("Author"), 79, 118));
+    flow->addWidget(
+        new DrawnCover(QStringLiteral("Small cover"), QStringLiteral("Author"), 79, 118));
     flow->addWidget(new DrawnCover(QStringLiteral("Tiny"), QStringLiteral("Author"), 59, 88));
     _column(s, {_caption(QStringLiteral("DrawnCover 120, 100 x 4, 79 and 59 wide")), row});
 }
@@ -221,8 +223,12 @@ void _tileWidgets(Snapshot& s) {
         tile->setFixedSize(110, 200);
         flow->addWidget(tile);
     }
-    _column(s, {new BookListTile(s.books[0], [] {}, [] {}, [] {}),
-                new BookListTile(s.books[2], [] {}, [] {}), grid},
+    _column(s,
+            {new BookListTile(
+                 s.books[0], [] {}, [] {}, [] {}),
+             new BookListTile(
+                 s.books[2], [] {}, [] {}),
+             grid},
             0);
 }
 
@@ -297,17 +303,17 @@ void _slider(Snapshot& s) {
 
 void _typography(Snapshot& s) {
     const std::pair<TextRole, const char*> roles[] = {
-        {TextRole::displaySmall, "Display small"}, {TextRole::headlineMedium, "Headline medium"},
+        {TextRole::displaySmall, "Display small"},   {TextRole::headlineMedium, "Headline medium"},
         {TextRole::headlineSmall, "Headline small"}, {TextRole::titleLarge, "Title large"},
-        {TextRole::titleMedium, "Title medium"},   {TextRole::titleSmall, "Title small"},
-        {TextRole::bodyLarge, "Body large"},       {TextRole::bodyMedium, "Body medium"},
-        {TextRole::bodySmall, "Body small"},       {TextRole::labelLarge, "Label large"},
-        {TextRole::labelMedium, "Label medium"},   {TextRole::labelSmall, "Label small"},
+        {TextRole::titleMedium, "Title medium"},     {TextRole::titleSmall, "Title small"},
+        {TextRole::bodyLarge, "Body large"},         {TextRole::bodyMedium, "Body medium"},
+        {TextRole::bodySmall, "Body small"},         {TextRole::labelLarge, "Label large"},
+        {TextRole::labelMedium, "Label medium"},     {TextRole::labelSmall, "Label small"},
     };
     QList<QWidget*> widgets;
     for (const auto& [role, name] : roles)
-        widgets.append(new ElidedLabel(QString::fromLatin1(name) + QStringLiteral(" · Мои книги"),
-                                       role, 1));
+        widgets.append(
+            new ElidedLabel(QString::fromLatin1(name) + QStringLiteral(" · Мои книги"), role, 1));
     _column(s, widgets, 4);
 }
 
@@ -454,8 +460,7 @@ int main(int argc, char** argv) {
     root.setAutoFillBackground(true);
     root.resize(size);
     AppContext context(&root);
-    Snapshot s{&root, new OverlayHost(&root), new SnackHost(&root),
-               _fixtureBooks(fixtures.path())};
+    Snapshot s{&root, new OverlayHost(&root), new SnackHost(&root), _fixtureBooks(fixtures.path())};
     view->build(s);
     root.show();
     // Let layouts settle, covers load and deferred deletions run.

@@ -40,8 +40,8 @@ protected:
         p.setClipPath(circle);
         p.fillRect(rect(), QColor::fromRgba(kAvatarBackground));
         if (m_picture.isNull()) return;
-        const qreal scale = std::max(qreal(width()) / m_picture.width(),
-                                     qreal(height()) / m_picture.height());
+        const qreal scale =
+            std::max(qreal(width()) / m_picture.width(), qreal(height()) / m_picture.height());
         const QSizeF drawn(m_picture.width() * scale, m_picture.height() * scale);
         p.drawImage(QRectF(QPointF((width() - drawn.width()) / 2, 0), drawn), m_picture);
     }
@@ -79,6 +79,8 @@ AppHeader::AppHeader(QWidget* parent) : QWidget(parent) {
         pixmap.setDevicePixelRatio(ratio);
         m_logo->setPixmap(pixmap);
     }
+    // The program's name is the same in every language.
+    m_logo->setAccessibleName(QStringLiteral("[Lunoka]Reader"));
     m_logo->setFixedHeight(kLogoHeight);
     m_logo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     column->addWidget(m_logo, 0, Qt::AlignLeft);
@@ -100,7 +102,6 @@ AppHeader::AppHeader(QWidget* parent) : QWidget(parent) {
 
 void AppHeader::_retranslate() {
     const AppLocalizations& l = L10n::current();
-    m_logo->setAccessibleName(l.text(msg::headerLogoLabel));
     m_tagline->setText(l.text(msg::headerTagline));
 }
 

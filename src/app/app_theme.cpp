@@ -91,9 +91,7 @@ TextStyle AppTheme::textStyle(TextRole role) const {
     return _text(15, 400);
 }
 
-QColor AppTheme::textColor(TextRole role) const {
-    return textStyle(role).muted ? muted() : text;
-}
+QColor AppTheme::textColor(TextRole role) const { return textStyle(role).muted ? muted() : text; }
 
 QPalette AppTheme::palette() const {
     QPalette p;

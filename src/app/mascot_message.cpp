@@ -55,8 +55,7 @@ MascotMessage::MascotMessage(MascotPose pose, const QString& title, const QStrin
     if (!picture.isNull()) {
         // Fit into 200 x 200 keeping proportions, sharp on screens of higher pixel ratio.
         QPixmap pixmap = QPixmap::fromImage(picture);
-        pixmap.setDevicePixelRatio(
-            std::max(picture.width(), picture.height()) / qreal(kPicture));
+        pixmap.setDevicePixelRatio(std::max(picture.width(), picture.height()) / qreal(kPicture));
         m_picture->setPixmap(pixmap);
     }
     column->addWidget(m_picture, 0, Qt::AlignHCenter);

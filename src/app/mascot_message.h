@@ -29,8 +29,7 @@ public:
 
     // `action` and `details` are taken over; each may be null.
     MascotMessage(MascotPose pose, const QString& title, const QString& message = {},
-                  QWidget* action = nullptr, QWidget* details = nullptr,
-                  QWidget* parent = nullptr);
+                  QWidget* action = nullptr, QWidget* details = nullptr, QWidget* parent = nullptr);
 
     MascotPose pose() const { return m_pose; }
     void setTitle(const QString& title);

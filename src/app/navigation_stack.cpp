@@ -4,10 +4,9 @@
 #include <QKeyEvent>
 #include <QVariantAnimation>
 
-#include "ui/common/kit/completion.h"
-
 #include "app/app_context.h"
 #include "app/app_theme.h"
+#include "ui/common/kit/completion.h"
 
 NavigationStack::NavigationStack(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
@@ -153,12 +152,14 @@ void NavigationStack::_transition(QWidget* incoming, QWidget* outgoing, bool for
     animation->setStartValue(forward ? 0.0 : 1.0);
     animation->setEndValue(forward ? 1.0 : 0.0);
     QPointer<QWidget> guard(moving);
-    connect(animation, &QVariantAnimation::valueChanged, this, [this, guard, effect](const QVariant& v) {
-        if (!guard) return;
-        const double t = v.toDouble();
-        effect->setOpacity(t);
-        guard->move(static_cast<int>(std::round((1 - t) * AppTheme::kPageTransitionShift)), 0);
-    });
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this, guard, effect](const QVariant& v) {
+                if (!guard) return;
+                const double t = v.toDouble();
+                effect->setOpacity(t);
+                guard->move(static_cast<int>(std::round((1 - t) * AppTheme::kPageTransitionShift)),
+                            0);
+            });
     connect(animation, &QVariantAnimation::finished, this, [this] { _finishTransition(); });
     m_animation = animation;
     effect->setOpacity(forward ? 0 : 1);
@@ -192,4 +193,3 @@ void NavigationStack::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && requestBack()) return;
     QWidget::keyPressEvent(event);
 }
-

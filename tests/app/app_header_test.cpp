@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "app/app_theme.h"
@@ -34,6 +35,11 @@ TEST(AppHeaderTest, Is72HighAcrossTheWidth) {
     EXPECT_EQ(w.header->height(), 72);
     EXPECT_EQ(w.header->width(), 640);
     EXPECT_EQ(w.header->sizeHint().height(), 72);
+    // The logo is 24 high and named for accessibility.
+    bool logo = false;
+    for (QLabel* label : w.header->findChildren<QLabel*>())
+        if (label->accessibleName() == "[Lunoka]Reader" && label->height() == 24) logo = true;
+    EXPECT_TRUE(logo);
 }
 
 TEST(AppHeaderTest, TaglineFromAWindowOf420) {

@@ -14,16 +14,26 @@ namespace {
 TEST(AppThemeTest, ColoursOfTheLightTheme) {
     const AppTheme& t = AppTheme::light();
     const std::pair<QColor, QRgb> cases[] = {
-        {t.primary, 0xFF46E0CC},          {t.onPrimary, 0xFF182B3A},
-        {t.secondary, 0xFF087266},        {t.onSecondary, 0xFFFFFFFF},
-        {t.tertiary, 0xFFFF8A3D},         {t.onTertiary, 0xFF182B3A},
-        {t.error, 0xFFC2362B},            {t.onError, 0xFFFFFFFF},
-        {t.errorContainer, 0xFFFDE5E2},   {t.onErrorContainer, 0xFFC2362B},
-        {t.primaryContainer, 0xFFD5F7F2}, {t.onPrimaryContainer, 0xFF182B3A},
-        {t.surface, 0xFFFFFFFF},          {t.onSurface, 0xFF182B3A},
-        {t.pageBackground(), 0xFFF4F7F8}, {t.muted(), 0xFF4B5E6B},
-        {t.outline, 0xFFC9D5DA},          {t.divider(), 0xFFDCE4E7},
-        {t.brandBar, 0xFF1F5470},         {t.text, 0xFF182B3A},
+        {t.primary, 0xFF46E0CC},
+        {t.onPrimary, 0xFF182B3A},
+        {t.secondary, 0xFF087266},
+        {t.onSecondary, 0xFFFFFFFF},
+        {t.tertiary, 0xFFFF8A3D},
+        {t.onTertiary, 0xFF182B3A},
+        {t.error, 0xFFC2362B},
+        {t.onError, 0xFFFFFFFF},
+        {t.errorContainer, 0xFFFDE5E2},
+        {t.onErrorContainer, 0xFFC2362B},
+        {t.primaryContainer, 0xFFD5F7F2},
+        {t.onPrimaryContainer, 0xFF182B3A},
+        {t.surface, 0xFFFFFFFF},
+        {t.onSurface, 0xFF182B3A},
+        {t.pageBackground(), 0xFFF4F7F8},
+        {t.muted(), 0xFF4B5E6B},
+        {t.outline, 0xFFC9D5DA},
+        {t.divider(), 0xFFDCE4E7},
+        {t.brandBar, 0xFF1F5470},
+        {t.text, 0xFF182B3A},
     };
     for (const auto& [colour, argb] : cases) EXPECT_EQ(colour.rgba(), argb) << std::hex << argb;
     const QColor focus = t.focusHighlight();
@@ -75,8 +85,7 @@ TEST(AppThemeTest, TextRoles) {
 }
 
 TEST(AppThemeTest, FallBackChainAfterBothFamilies) {
-    const QStringList expected{"Microsoft YaHei", "Noto Sans CJK SC", "Noto Sans SC",
-                               "sans-serif"};
+    const QStringList expected{"Microsoft YaHei", "Noto Sans CJK SC", "Noto Sans SC", "sans-serif"};
     EXPECT_EQ(AppTheme::fallbackFamilies(), expected);
     EXPECT_EQ(AppTheme::light().font(TextRole::bodyMedium).families().mid(1), expected);
     EXPECT_EQ(AppTheme::light().font(TextRole::titleLarge).families().mid(1), expected);

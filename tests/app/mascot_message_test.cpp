@@ -60,9 +60,8 @@ TEST(MascotMessageTest, DetailsAloneAreCentred) {
     ASSERT_TRUE(details->isVisible());
     const int centre = details->mapTo(m.column(), details->rect().center()).x();
     EXPECT_NEAR(centre, m.column()->width() / 2, 1);
-    EXPECT_EQ(details->mapTo(m.column(), QPoint(0, 0)).y() - m.titleLabel()->geometry().bottom() -
-                  1,
-              24);
+    EXPECT_EQ(
+        details->mapTo(m.column(), QPoint(0, 0)).y() - m.titleLabel()->geometry().bottom() - 1, 24);
 }
 
 TEST(MascotMessageTest, ActionAndDetailsInOneRow12Apart) {

@@ -15,8 +15,7 @@ QString _bookKey(const BookRecord& b) {
     return QString::number(b.id) + QLatin1Char('|') + b.title + QChar(0x1F) + b.author +
            QChar(0x1F) + b.series.value_or(QString()) + QChar(0x1F) +
            QString::number(b.seriesIndex.value_or(-1)) + QChar(0x1F) +
-           QString::number(static_cast<int>(b.status)) + QChar(0x1F) +
-           QString::number(b.progress);
+           QString::number(static_cast<int>(b.status)) + QChar(0x1F) + QString::number(b.progress);
 }
 
 }  // namespace
@@ -90,8 +89,7 @@ void BookTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
-QSize BookTileDelegate::sizeHint(const QStyleOptionViewItem&,
-                                 const QModelIndex& index) const {
+QSize BookTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
     if (m_mode == Mode::grid) return m_cell.toSize();
     const BookRecord* book = BookListModel::bookAt(index);
     const int width = static_cast<int>(m_listWidth);

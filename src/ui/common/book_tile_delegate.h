@@ -30,7 +30,10 @@ public:
     void setHovered(const QModelIndex& index, bool onInfo);
     void setPressed(const QModelIndex& index, bool onInfo);
     // Layouts are worded in the interface language: dropped on a language change.
-    void clearLayouts() { m_lists.clear(); m_grids.clear(); }
+    void clearLayouts() {
+        m_lists.clear();
+        m_grids.clear();
+    }
 
     // The information button of a list row, in the row's coordinates.
     QRectF infoRect(const QModelIndex& index, qreal width) const;

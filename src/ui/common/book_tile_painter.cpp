@@ -56,8 +56,8 @@ void BookListTileLayout::paint(QPainter& p, QPointF topLeft, const BookRecord& b
 }
 
 BookGridTileLayout::BookGridTileLayout(const BookRecord& book, QSizeF cell) : m_size(cell) {
-    m_title = ElidedText(book.title, AppTheme::light().textStyle(TextRole::labelMedium),
-                         cell.width(), 2);
+    m_title =
+        ElidedText(book.title, AppTheme::light().textStyle(TextRole::labelMedium), cell.width(), 2);
     const qreal coverHeight = std::max<qreal>(0, cell.height() - kGap - m_title.height());
     m_cover = QRectF(0, 0, cell.width(), coverHeight);
 }

@@ -1,7 +1,7 @@
 #include "ui/common/book_tile_view.h"
 
-#include <QMouseEvent>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -113,8 +113,8 @@ bool BookTileView::viewportEvent(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = indexAt(help->pos());
         if (index.isValid() && _onInfo(index, help->pos())) {
-            QToolTip::showText(help->globalPos(),
-                               L10n::current().text(msg::tileBookCardTooltip), viewport());
+            QToolTip::showText(help->globalPos(), L10n::current().text(msg::tileBookCardTooltip),
+                               viewport());
             return true;
         }
         QToolTip::hideText();

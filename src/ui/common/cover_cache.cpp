@@ -78,8 +78,7 @@ QImage CoverCache::renderThumbnail(const QString& path, QSizeF size, qreal ratio
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setClipPath(_rounded(size));
     // Cover the box: scale to the larger factor, centre, crop the rest.
-    const qreal scale =
-        std::max(size.width() / picture.width(), size.height() / picture.height());
+    const qreal scale = std::max(size.width() / picture.width(), size.height() / picture.height());
     const QSizeF drawn(picture.width() * scale, picture.height() * scale);
     const QRectF target((size.width() - drawn.width()) / 2, (size.height() - drawn.height()) / 2,
                         drawn.width(), drawn.height());

@@ -32,8 +32,7 @@ QPair<QColor, QColor> coverColors(int index) {
     return {QColor::fromRgba(p.topLeft), QColor::fromRgba(p.bottomRight)};
 }
 
-void paintDrawnCover(QPainter& p, const QRectF& box, const QString& title,
-                     const QString& author) {
+void paintDrawnCover(QPainter& p, const QRectF& box, const QString& title, const QString& author) {
     const qreal w = box.width();
     const bool small = w < 80;
     const auto [from, to] = coverColors(coverColorIndex(title));

@@ -44,8 +44,8 @@ TEST_F(BookTilesTest, LongTitleEndsInAnEllipsisOnItsSecondLine) {
     EXPECT_FALSE(shortTile.title().isElided());
     EXPECT_EQ(shortTile.title().lineTexts(), QStringList{"War and Peace"});
     // Two short lines that fit are kept whole.
-    const ElidedText two(QStringLiteral("one two"), AppTheme::light().textStyle(TextRole::titleMedium),
-                         60, 2);
+    const ElidedText two(QStringLiteral("one two"),
+                         AppTheme::light().textStyle(TextRole::titleMedium), 60, 2);
     EXPECT_EQ(two.lineCount(), 2);
     EXPECT_FALSE(two.isElided());
 }
@@ -93,7 +93,8 @@ TEST_F(BookTilesTest, GridCellCoverTakesTheHeightTheTitleLeaves) {
     EXPECT_EQ(one.coverRect().width(), 120);
     EXPECT_DOUBLE_EQ(one.coverRect().height(), 220 - 4 - one.title().height());
     EXPECT_EQ(one.title().lineCount(), 1);
-    const BookGridTileLayout two(book(2, QString(QStringLiteral("word ")).repeated(20)), {120, 220});
+    const BookGridTileLayout two(book(2, QString(QStringLiteral("word ")).repeated(20)),
+                                 {120, 220});
     EXPECT_EQ(two.title().lineCount(), 2);
     EXPECT_TRUE(two.title().isElided());
     EXPECT_LT(two.coverRect().height(), one.coverRect().height());
@@ -101,7 +102,8 @@ TEST_F(BookTilesTest, GridCellCoverTakesTheHeightTheTitleLeaves) {
 
 TEST_F(BookTilesTest, ListTileActions) {
     int taps = 0, infos = 0;
-    BookListTile tile(book(1, QStringLiteral("T")), [&] { ++taps; }, {}, [&] { ++infos; });
+    BookListTile tile(
+        book(1, QStringLiteral("T")), [&] { ++taps; }, {}, [&] { ++infos; });
     tile.resize(400, tile.heightForWidth(400));
     tile.show();
     EXPECT_TRUE(tile.infoButton()->isEnabled());

@@ -32,7 +32,9 @@ int whitePixels(const QImage& img, const QRect& area) {
 
 TEST(DrawnCoverTest, ColourIndexOfTitles) {
     const std::pair<QString, int> cases[] = {
-        {QString(), 0}, {QStringLiteral("A"), 0}, {QStringLiteral("abc"), 4},
+        {QString(), 0},
+        {QStringLiteral("A"), 0},
+        {QStringLiteral("abc"), 4},
         // 31-bit arithmetic: a long title wraps instead of overflowing.
         {QString(QStringLiteral("Война и мир")).repeated(20), -1},
         {QStringLiteral("红楼梦"), -1},
@@ -51,10 +53,10 @@ TEST(DrawnCoverTest, ColourIndexOfTitles) {
 
 TEST(DrawnCoverTest, ColourPairs) {
     const std::pair<QRgb, QRgb> pairs[] = {{0xFF22607F, 0xFF12364A},
-                                          {0xFF2B8193, 0xFF1F5470},
-                                          {0xFF1F5470, 0xFF12364A},
-                                          {0xFF087266, 0xFF12364A},
-                                          {0xFFA3400A, 0xFF12364A}};
+                                           {0xFF2B8193, 0xFF1F5470},
+                                           {0xFF1F5470, 0xFF12364A},
+                                           {0xFF087266, 0xFF12364A},
+                                           {0xFFA3400A, 0xFF12364A}};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(coverColors(i).first.rgba(), pairs[i].first);
         EXPECT_EQ(coverColors(i).second.rgba(), pairs[i].second);
@@ -80,9 +82,9 @@ TEST(DrawnCoverTest, GradientAndAccentBar) {
 TEST(DrawnCoverTest, SmallSizesAndTheAuthorLine) {
     struct Row {
         qreal width;
-        int barWidth;   // accent bar
-        int margin;     // inner margin
-        bool author;    // the author line is drawn
+        int barWidth;  // accent bar
+        int margin;    // inner margin
+        bool author;   // the author line is drawn
     };
     const Row rows[] = {
         {80, 28, 12, true},  // normal sizes from 80

@@ -120,8 +120,8 @@ void BottomSheet::_dragMoved(QPointF offset) {
 
 void BottomSheet::_dragEnded(QPointF velocity) {
     const qreal lowest = m_mode == _Mode::draggable ? height() * m_min : m_dragStartHeight;
-    const bool close = m_dragCloses && (m_dragDown > lowest / 4 ||
-                                        (velocity.y() > kFlingClose && m_dragDown > 0));
+    const bool close =
+        m_dragCloses && (m_dragDown > lowest / 4 || (velocity.y() > kFlingClose && m_dragDown > 0));
     m_dragDown = 0;
     if (close) {
         OverlayLayer::close();

@@ -65,6 +65,6 @@ void Chip::paintEvent(QPaintEvent*) {
     }
     p.setPen(color);
     p.setFont(font());
-    p.drawText(QRectF(x, 0, width() - x - kPadding + 1, height()),
-               Qt::AlignVCenter | Qt::AlignLeft, text());
+    p.drawText(QRectF(x, 0, width() - x - kPadding + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
+               text());
 }

@@ -22,8 +22,7 @@ public:
         m_state->value.emplace(std::move(value));
         if (auto waiter = std::exchange(m_state->waiter, {}))
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [waiter] { waiter.resume(); },
-                Qt::QueuedConnection);
+                QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
     }
     bool isComplete() const { return m_state->value.has_value(); }
 

@@ -91,6 +91,5 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    layoutText().paint(p, QPointF(0, 0), isEnabled() ? m_color : m_color.lighter(150),
-                       m_alignment);
+    layoutText().paint(p, QPointF(0, 0), isEnabled() ? m_color : m_color.lighter(150), m_alignment);
 }

@@ -70,7 +70,8 @@ int FlowLayout::_layout(const QRect& rect, bool apply) const {
     for (QLayoutItem* item : m_items) {
         if (item->isEmpty()) continue;
         QSize s = item->sizeHint();
-        if (item->hasHeightForWidth()) s.setHeight(item->heightForWidth(std::min(s.width(), width)));
+        if (item->hasHeightForWidth())
+            s.setHeight(item->heightForWidth(std::min(s.width(), width)));
         s.setWidth(std::min(s.width(), width));
         const int needed = rows.back().isEmpty() ? s.width() : rowWidth + m_hSpacing + s.width();
         if (!rows.back().isEmpty() && needed > width) {
@@ -100,8 +101,7 @@ int FlowLayout::_layout(const QRect& rect, bool apply) const {
             x += width - used;
         for (const Placed& p : row) {
             if (apply)
-                p.item->setGeometry(
-                    QRect(QPoint(x, y + (height - p.size.height()) / 2), p.size));
+                p.item->setGeometry(QRect(QPoint(x, y + (height - p.size.height()) / 2), p.size));
             x += p.size.width() + m_hSpacing;
         }
         y += height;

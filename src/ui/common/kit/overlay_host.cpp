@@ -141,7 +141,8 @@ void OverlayLayer::showEvent(QShowEvent* event) {
     }
     // Focus moves into the layer so keys reach it and not the screen below.
     QWidget* first = m_panel->nextInFocusChain();
-    while (first && first != m_panel && !m_panel->isAncestorOf(first)) first = first->nextInFocusChain();
+    while (first && first != m_panel && !m_panel->isAncestorOf(first))
+        first = first->nextInFocusChain();
     if (first && m_panel->isAncestorOf(first) && first->focusPolicy() != Qt::NoFocus)
         first->setFocus();
     else

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QColor>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
-#include <qcoro/qcorotask.h>
 
 class OverlayLayer;
 

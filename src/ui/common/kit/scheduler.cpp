@@ -66,7 +66,8 @@ void ManualScheduler::advance(std::chrono::milliseconds step) {
     for (;;) {
         auto next = m_calls.end();
         for (auto it = m_calls.begin(); it != m_calls.end(); ++it)
-            if (it->second.due <= end && (next == m_calls.end() || it->second.due < next->second.due))
+            if (it->second.due <= end &&
+                (next == m_calls.end() || it->second.due < next->second.due))
                 next = it;
         if (next == m_calls.end()) break;
         m_now = std::max(m_now, next->second.due);

@@ -47,8 +47,7 @@ protected:
         const qreal contentWidth = textWidth + (tick ? kTick + kTickGap : 0);
         qreal x = (width() - contentWidth) / 2;
         if (tick) {
-            paintKitIcon(p, QRectF(x, (height() - kTick) / 2, kTick, kTick), KitIcon::check,
-                         color);
+            paintKitIcon(p, QRectF(x, (height() - kTick) / 2, kTick, kTick), KitIcon::check, color);
             x += kTick + kTickGap;
         }
         p.setPen(color);

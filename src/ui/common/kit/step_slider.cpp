@@ -70,7 +70,8 @@ double StepSlider::valueAt(qreal x) const {
 
 qreal StepSlider::positionOf(double value) const {
     const qreal span = std::max<qreal>(0, width() - 2 * kInset);
-    const double t = m_max == m_min ? 0 : (std::clamp(value, m_min, m_max) - m_min) / (m_max - m_min);
+    const double t =
+        m_max == m_min ? 0 : (std::clamp(value, m_min, m_max) - m_min) / (m_max - m_min);
     return kInset + t * span;
 }
 

@@ -29,7 +29,8 @@ TEST(FlowLayoutTest, WrapsRowsAndAlignsThem) {
         Qt::Alignment alignment;
         int firstX;  // x of the first box in the second row
     };
-    for (const Row& r : {Row{Qt::AlignLeft, 0}, Row{Qt::AlignHCenter, 65}, Row{Qt::AlignRight, 130}}) {
+    for (const Row& r :
+         {Row{Qt::AlignLeft, 0}, Row{Qt::AlignHCenter, 65}, Row{Qt::AlignRight, 130}}) {
         QWidget holder;
         auto* flow = new FlowLayout(&holder, 10, 6);
         flow->setRowAlignment(r.alignment);

@@ -70,14 +70,14 @@ TEST_F(GestureTest, MovingPastTheSlopStartsADragAndNoLongPress) {
 
 TEST_F(GestureTest, SwipeVelocity) {
     struct Row {
-        int dx;           // pixels moved over the last 50 ms
+        int dx;                          // pixels moved over the last 50 ms
         std::chrono::milliseconds rest;  // pause before the release
-        double velocity;  // expected px/s
+        double velocity;                 // expected px/s
     };
     const Row rows[] = {
-        {-30, 0ms, -600},   // leftwards
-        {40, 0ms, 800},     // rightwards
-        {40, 150ms, 0},     // the pointer rested: no speed
+        {-30, 0ms, -600},  // leftwards
+        {40, 0ms, 800},    // rightwards
+        {40, 150ms, 0},    // the pointer rested: no speed
     };
     for (const Row& r : rows) {
         QSignalSpy swiped(&gestures, &GestureRecognizer::swiped);

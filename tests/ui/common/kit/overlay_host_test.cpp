@@ -149,8 +149,9 @@ TEST_F(OverlayTest, DraggableSheetStaysInsideItsFractionsAndADragDownCloses) {
     const QPoint top = sheet->panel()->mapTo(sheet, QPoint(sheet->panel()->width() / 2, 4));
     QTest::mousePress(sheet->panel(), Qt::LeftButton, {}, sheet->panel()->mapFrom(sheet, top));
     for (int dy = 10; dy <= 300; dy += 10) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(sheet->panel()->mapFrom(sheet, top + QPoint(0, dy))),
-                         QPointF(), Qt::NoButton, Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove,
+                         QPointF(sheet->panel()->mapFrom(sheet, top + QPoint(0, dy))), QPointF(),
+                         Qt::NoButton, Qt::LeftButton, {});
         QCoreApplication::sendEvent(sheet->panel(), &move);
     }
     QTest::mouseRelease(sheet->panel(), Qt::LeftButton, {},

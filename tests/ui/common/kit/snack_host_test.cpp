@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "app/app_theme.h"
-#include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/dialog_layer.h"
+#include "ui/common/kit/overlay_host.h"
 
 namespace {
 
