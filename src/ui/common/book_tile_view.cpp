@@ -1,0 +1,124 @@
+#include "ui/common/book_tile_view.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include "app/app_theme.h"
+#include "l10n/app_messages.h"
+#include "l10n/l10n.h"
+#include "ui/common/book_list_model.h"
+#include "ui/common/cover_cache.h"
+#include "ui/common/kit/gesture_recognizer.h"
+
+BookTileView::BookTileView(BookTileDelegate::Mode mode, QWidget* parent, CoverCache* cache)
+    : QListView(parent), m_mode(mode) {
+    m_model = new BookListModel(this);
+    m_delegate = new BookTileDelegate(mode, this, cache);
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalScrollBar()->setSingleStep(24);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    if (mode == BookTileDelegate::Mode::grid) {
+        setViewMode(QListView::IconMode);
+        setFlow(QListView::LeftToRight);
+        setWrapping(true);
+        setResizeMode(QListView::Adjust);
+        setMovement(QListView::Static);
+        setUniformItemSizes(true);
+        setCellSize(QSize(120, 216));
+    } else {
+        setViewMode(QListView::ListMode);
+        setUniformItemSizes(false);
+        setLayoutMode(QListView::Batched);
+        setBatchSize(200);
+    }
+    m_gestures = new GestureRecognizer(viewport());
+    connect(m_gestures, &GestureRecognizer::pressedChanged, this,
+            [this](bool pressed, QPointF position) {
+                const QModelIndex index = pressed ? indexAt(position.toPoint()) : QModelIndex();
+                m_delegate->setPressed(index, index.isValid() && _onInfo(index, position));
+                viewport()->update();
+            });
+    connect(m_gestures, &GestureRecognizer::tapped, this, [this](QPointF position) {
+        const QModelIndex index = indexAt(position.toPoint());
+        const BookRecord* book = BookListModel::bookAt(index);
+        if (!book) return;
+        if (_onInfo(index, position)) {
+            if (m_infoEnabled) Q_EMIT bookInfoRequested(*book);
+            return;
+        }
+        Q_EMIT bookTapped(*book);
+    });
+    connect(m_gestures, &GestureRecognizer::longPressed, this, [this](QPointF position) {
+        const QModelIndex index = indexAt(position.toPoint());
+        if (const BookRecord* book = BookListModel::bookAt(index)) Q_EMIT bookLongPressed(*book);
+    });
+    connect(&m_delegate->cache(), &CoverCache::coverReady, viewport(),
+            qOverload<>(&QWidget::update));
+    connect(L10n::notifier(), &L10nNotifier::rebuildRequested, this, [this] {
+        m_delegate->clearLayouts();
+        scheduleDelayedItemsLayout();
+    });
+}
+
+void BookTileView::setCellSize(QSize cell, int spacing) {
+    m_delegate->setCellSize(cell);
+    setSpacing(spacing / 2);
+    setGridSize(cell + QSize(spacing, spacing));
+}
+
+void BookTileView::setInfoEnabled(bool enabled) {
+    m_infoEnabled = enabled;
+    m_delegate->setInfoEnabled(enabled);
+    viewport()->update();
+}
+
+bool BookTileView::_onInfo(const QModelIndex& index, QPointF position) const {
+    if (m_mode != BookTileDelegate::Mode::list) return false;
+    const QRect row = visualRect(index);
+    return m_delegate->infoRect(index, row.width()).translated(row.topLeft()).contains(position);
+}
+
+void BookTileView::resizeEvent(QResizeEvent* event) {
+    if (m_mode == BookTileDelegate::Mode::list) m_delegate->setListWidth(viewport()->width());
+    QListView::resizeEvent(event);
+    if (m_mode == BookTileDelegate::Mode::list) scheduleDelayedItemsLayout();
+}
+
+void BookTileView::mouseMoveEvent(QMouseEvent* event) {
+    QListView::mouseMoveEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    m_delegate->setHovered(index, index.isValid() && _onInfo(index, event->position()));
+    viewport()->update();
+}
+
+void BookTileView::leaveEvent(QEvent* event) {
+    QListView::leaveEvent(event);
+    m_delegate->setHovered({}, false);
+    viewport()->update();
+}
+
+bool BookTileView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        // The painted information button has the tooltip a real one would have.
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && _onInfo(index, help->pos())) {
+            QToolTip::showText(help->globalPos(), L10n::current().text(msg::tileBookCardTooltip),
+                               viewport());
+            return true;
+        }
+        QToolTip::hideText();
+        return true;
+    }
+    return QListView::viewportEvent(event);
+}

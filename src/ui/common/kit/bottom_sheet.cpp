@@ -1,0 +1,131 @@
+#include "ui/common/kit/bottom_sheet.h"
+
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/app_theme.h"
+#include "ui/common/kit/gesture_recognizer.h"
+#include "ui/common/kit/snack_host.h"
+#include "ui/common/kit/surface_panel.h"
+
+namespace {
+constexpr qreal kRadius = 24;
+constexpr qreal kFlingClose = 700;  // px/s downwards
+}  // namespace
+
+BottomSheet::BottomSheet(QWidget* parent) : OverlayLayer(parent) {
+    m_panel = new SurfacePanel(kRadius, SurfacePanel::Corners::top);
+    m_panel->setObjectName(QStringLiteral("bottom-sheet"));
+    m_layout = new QVBoxLayout(m_panel);
+    m_layout->setContentsMargins(0, 12, 0, 0);
+    m_layout->setSpacing(0);
+    m_snacks = new SnackHost(m_panel);
+    m_gestures = new GestureRecognizer(m_panel);
+    m_gestures->setLongPressEnabled(false);
+    m_gestures->setDragAxes(Qt::Vertical);
+    connect(m_gestures, &GestureRecognizer::dragStarted, this, [this] { _dragStarted(); });
+    connect(m_gestures, &GestureRecognizer::dragMoved, this, &BottomSheet::_dragMoved);
+    connect(m_gestures, &GestureRecognizer::dragEnded, this, &BottomSheet::_dragEnded);
+    setPanel(m_panel);
+}
+
+void BottomSheet::setContent(QWidget* content) {
+    delete m_content;
+    m_content = content;
+    m_layout->addWidget(content, 1);
+    layoutPanel();
+}
+
+void BottomSheet::setMaxWidth(int width) {
+    m_maxWidth = width;
+    layoutPanel();
+}
+
+void BottomSheet::setDraggable(double initial, double min, double max) {
+    m_mode = _Mode::draggable;
+    m_min = min;
+    m_max = std::max(min, max);
+    m_initial = std::clamp(initial, m_min, m_max);
+    m_fraction = m_initial;
+    layoutPanel();
+}
+
+void BottomSheet::setFixedSheetHeight(int height) {
+    m_mode = _Mode::fixed;
+    m_fixedHeight = height;
+    layoutPanel();
+}
+
+void BottomSheet::setFitted(double maxFraction) {
+    m_mode = _Mode::fitted;
+    m_maxFraction = maxFraction;
+    layoutPanel();
+}
+
+double BottomSheet::fraction() const {
+    return height() > 0 ? m_panel->height() / static_cast<double>(height()) : 0;
+}
+
+void BottomSheet::setFraction(double fraction) {
+    if (m_mode != _Mode::draggable) return;
+    m_fraction = std::clamp(fraction, m_min, m_max);
+    layoutPanel();
+}
+
+int BottomSheet::_contentHeight(int width) const {
+    if (!m_content) return 0;
+    const QMargins m = m_layout->contentsMargins();
+    const int h = m_content->hasHeightForWidth() ? m_content->heightForWidth(width)
+                                                 : m_content->sizeHint().height();
+    return h + m.top() + m.bottom();
+}
+
+void BottomSheet::layoutPanel() {
+    const QRect area = rect();
+    const int width = std::min(m_maxWidth, area.width());
+    qreal h = 0;
+    switch (m_mode) {
+        case _Mode::draggable:
+            h = area.height() * m_fraction;
+            break;
+        case _Mode::fixed:
+            h = std::min(m_fixedHeight, area.height());
+            break;
+        case _Mode::fitted:
+            h = std::min<qreal>(_contentHeight(width), area.height() * m_maxFraction);
+            break;
+    }
+    const int height = static_cast<int>(std::round(h));
+    const int y = area.height() - height + static_cast<int>(std::round(m_dragDown));
+    m_panel->setGeometry((area.width() - width) / 2, y, width, height);
+}
+
+void BottomSheet::_dragStarted() {
+    m_dragStartHeight = m_panel->height();
+    m_dragDown = 0;
+}
+
+void BottomSheet::_dragMoved(QPointF offset) {
+    const qreal wanted = m_dragStartHeight - offset.y();
+    qreal lowest = m_dragStartHeight;
+    if (m_mode == _Mode::draggable && height() > 0) {
+        const qreal minH = height() * m_min;
+        const qreal maxH = height() * m_max;
+        m_fraction = std::clamp(wanted, minH, maxH) / height();
+        lowest = minH;
+    }
+    m_dragDown = std::max<qreal>(0, lowest - wanted);
+    layoutPanel();
+}
+
+void BottomSheet::_dragEnded(QPointF velocity) {
+    const qreal lowest = m_mode == _Mode::draggable ? height() * m_min : m_dragStartHeight;
+    const bool close =
+        m_dragCloses && (m_dragDown > lowest / 4 || (velocity.y() > kFlingClose && m_dragDown > 0));
+    m_dragDown = 0;
+    if (close) {
+        OverlayLayer::close();
+        return;
+    }
+    layoutPanel();
+}

@@ -1,0 +1,70 @@
+#include "ui/common/kit/chip.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+#include "app/app_theme.h"
+#include "ui/common/kit/icons.h"
+
+namespace {
+constexpr int kHeight = 32;
+constexpr qreal kPadding = 12;
+constexpr qreal kTick = 16;
+constexpr qreal kTickGap = 6;
+}  // namespace
+
+Chip::Chip(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+    setText(text);
+    setFont(AppTheme::light().font(TextRole::labelMedium));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
+}
+
+QSize Chip::sizeHint() const {
+    const QFontMetricsF fm(font());
+    qreal w = fm.horizontalAdvance(text()) + 2 * kPadding;
+    if (isCheckable() && isChecked()) w += kTick + kTickGap;
+    return {static_cast<int>(std::ceil(w)), kHeight};
+}
+
+void Chip::enterEvent(QEnterEvent* event) {
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void Chip::leaveEvent(QEvent* event) {
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void Chip::paintEvent(QPaintEvent*) {
+    const AppTheme& theme = AppTheme::light();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = box.height() / 2;
+    const bool selected = isCheckable() && isChecked();
+    p.setPen(QPen(theme.divider(), 1));
+    p.setBrush(selected ? theme.primaryContainer : theme.surface);
+    p.drawRoundedRect(box, radius, radius);
+    if (m_hovered || isDown()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme.focusHighlight());
+        p.drawRoundedRect(box, radius, radius);
+    }
+    qreal x = kPadding;
+    QColor color = selected ? theme.onPrimaryContainer : theme.text;
+    if (!isEnabled()) color.setAlphaF(0.38f);
+    if (selected) {
+        paintKitIcon(p, QRectF(x, (height() - kTick) / 2.0, kTick, kTick), KitIcon::check, color);
+        x += kTick + kTickGap;
+    }
+    p.setPen(color);
+    p.setFont(font());
+    p.drawText(QRectF(x, 0, width() - x - kPadding + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
+               text());
+}

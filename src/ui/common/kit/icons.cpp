@@ -1,0 +1,73 @@
+#include "ui/common/kit/icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+void paintKitIcon(QPainter& p, const QRectF& box, KitIcon icon, const QColor& color) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(box.topLeft());
+    p.scale(box.width() / 24.0, box.height() / 24.0);
+    QPen pen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    switch (icon) {
+        case KitIcon::infoOutline:
+            p.drawEllipse(QPointF(12, 12), 9, 9);
+            p.drawLine(QPointF(12, 11), QPointF(12, 16.5));
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawEllipse(QPointF(12, 7.8), 1.25, 1.25);
+            break;
+        case KitIcon::close:
+            p.drawLine(QPointF(6, 6), QPointF(18, 18));
+            p.drawLine(QPointF(18, 6), QPointF(6, 18));
+            break;
+        case KitIcon::arrowBack: {
+            p.drawLine(QPointF(19, 12), QPointF(5.5, 12));
+            QPainterPath head(QPointF(11, 6));
+            head.lineTo(5, 12);
+            head.lineTo(11, 18);
+            p.drawPath(head);
+            break;
+        }
+        case KitIcon::moreVert:
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            for (double y : {6.0, 12.0, 18.0}) p.drawEllipse(QPointF(12, y), 1.8, 1.8);
+            break;
+        case KitIcon::add:
+            p.drawLine(QPointF(12, 5), QPointF(12, 19));
+            p.drawLine(QPointF(5, 12), QPointF(19, 12));
+            break;
+        case KitIcon::check: {
+            QPainterPath tick(QPointF(5, 12.5));
+            tick.lineTo(9.5, 17);
+            tick.lineTo(19, 7);
+            p.drawPath(tick);
+            break;
+        }
+        case KitIcon::search:
+            p.drawEllipse(QPointF(10.5, 10.5), 6, 6);
+            p.drawLine(QPointF(15, 15), QPointF(20, 20));
+            break;
+    }
+    p.restore();
+}
+
+QIcon kitIcon(KitIcon icon, const QColor& color, int size) {
+    QIcon result;
+    for (qreal ratio : {1.0, 2.0, 3.0}) {
+        const int side = qRound(size * ratio);
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter p(&pixmap);
+            paintKitIcon(p, QRectF(0, 0, side, side), icon, color);
+        }
+        pixmap.setDevicePixelRatio(ratio);
+        result.addPixmap(pixmap);
+    }
+    return result;
+}

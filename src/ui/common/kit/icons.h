@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QRectF>
+
+class QPainter;
+
+// Line glyphs of the interface, drawn on a 24-unit grid in one colour. A later glyph is one
+// more value and one more case in paintKitIcon.
+enum class KitIcon {
+    infoOutline,  // a circle with "i"
+    close,        // a cross
+    arrowBack,    // an arrow to the left
+    moreVert,     // three dots stacked
+    add,          // a plus
+    check,        // a tick
+    search,       // a magnifier
+};
+
+// Draws the glyph scaled into `box` (a square works best).
+void paintKitIcon(QPainter& painter, const QRectF& box, KitIcon icon, const QColor& color);
+// The glyph as an icon at 1x, 2x and 3x, for buttons.
+QIcon kitIcon(KitIcon icon, const QColor& color, int size = 24);

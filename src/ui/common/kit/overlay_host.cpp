@@ -1,0 +1,150 @@
+#include "ui/common/kit/overlay_host.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "ui/common/kit/completion.h"
+
+namespace {
+constexpr const char* kHostProperty = "lunokaOverlayHost";
+}
+
+OverlayHost::OverlayHost(QWidget* root) : QObject(root), m_root(root) {
+    root->setProperty(kHostProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+    root->installEventFilter(this);
+}
+
+OverlayHost::~OverlayHost() {
+    if (m_root) m_root->setProperty(kHostProperty, QVariant());
+}
+
+OverlayHost* OverlayHost::of(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant v = w->property(kHostProperty);
+        if (v.isValid())
+            if (auto* host = qobject_cast<OverlayHost*>(v.value<QObject*>())) return host;
+    }
+    return nullptr;
+}
+
+void OverlayHost::show(OverlayLayer* layer) {
+    layer->setParent(m_root);
+    layer->setGeometry(m_root->rect());
+    m_layers.append(layer);
+    connect(layer, &OverlayLayer::closed, this, [this, layer] {
+        m_layers.removeAll(layer);
+        m_layers.removeAll(nullptr);
+    });
+    layer->show();
+    layer->raise();
+}
+
+QCoro::Task<QVariant> OverlayHost::exec(OverlayLayer* layer) {
+    // closed() comes exactly once, also when the layer is deleted without closing.
+    Completion<QVariant> done;
+    connect(layer, &OverlayLayer::closed, layer, [done](const QVariant& v) { done.complete(v); });
+    show(layer);
+    QVariant value = co_await done;
+    co_return value;
+}
+
+QList<OverlayLayer*> OverlayHost::layers() const {
+    QList<OverlayLayer*> open;
+    for (const auto& layer : m_layers)
+        if (layer && !layer->isClosed()) open.append(layer);
+    return open;
+}
+
+OverlayLayer* OverlayHost::topLayer() const {
+    const auto open = layers();
+    return open.isEmpty() ? nullptr : open.last();
+}
+
+void OverlayHost::raiseLayers() {
+    for (OverlayLayer* layer : layers()) layer->raise();
+}
+
+bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_root && event->type() == QEvent::Resize)
+        for (OverlayLayer* layer : layers()) layer->setGeometry(m_root->rect());
+    return false;
+}
+
+OverlayLayer::OverlayLayer(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+OverlayLayer::~OverlayLayer() {
+    // Whoever waits for the result is never left hanging.
+    if (!m_closed) {
+        m_closed = true;
+        Q_EMIT closed(QVariant());
+    }
+}
+
+void OverlayLayer::setBarrierColor(const QColor& color) {
+    m_barrier = color;
+    update();
+}
+
+void OverlayLayer::setPanel(QWidget* panel) {
+    m_panel = panel;
+    panel->setParent(this);
+    layoutPanel();
+}
+
+void OverlayLayer::close(const QVariant& result) {
+    if (m_closed) return;
+    m_closed = true;
+    hide();
+    Q_EMIT closed(result);
+    deleteLater();
+}
+
+void OverlayLayer::outsidePressed() {
+    if (m_outsideTap) close();
+}
+
+void OverlayLayer::paintEvent(QPaintEvent*) {
+    if (m_barrier.alpha() == 0) return;
+    QPainter p(this);
+    p.fillRect(rect(), m_barrier);
+}
+
+void OverlayLayer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_panel) layoutPanel();
+}
+
+void OverlayLayer::mousePressEvent(QMouseEvent* event) {
+    // Presses inside the panel that its children did not take end here too.
+    if (m_panel && m_panel->geometry().contains(event->position().toPoint())) return;
+    outsidePressed();
+}
+
+void OverlayLayer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (m_back) close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void OverlayLayer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_panel) {
+        setFocus();
+        return;
+    }
+    // Focus moves into the layer so keys reach it and not the screen below.
+    QWidget* first = m_panel->nextInFocusChain();
+    while (first && first != m_panel && !m_panel->isAncestorOf(first))
+        first = first->nextInFocusChain();
+    if (first && m_panel->isAncestorOf(first) && first->focusPolicy() != Qt::NoFocus)
+        first->setFocus();
+    else
+        setFocus();
+}

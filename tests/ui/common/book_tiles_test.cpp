@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/app_theme.h"
+#include "l10n/l10n.h"
+#include "ui/common/book_grid_tile.h"
+#include "ui/common/book_list_model.h"
+#include "ui/common/book_list_tile.h"
+#include "ui/common/book_tile_view.h"
+#include "ui/common/cover_cache.h"
+#include "ui/common/kit/buttons.h"
+#include "ui/common/kit/elided_text.h"
+
+namespace {
+
+BookRecord book(std::int64_t id, const QString& title) {
+    BookRecord b;
+    b.id = id;
+    b.title = title;
+    b.author = QStringLiteral("Lev Tolstoy");
+    return b;
+}
+
+class BookTilesTest : public ::testing::Test {
+protected:
+    void SetUp() override { AppTheme::registerFonts(); }
+};
+
+TEST_F(BookTilesTest, LongTitleEndsInAnEllipsisOnItsSecondLine) {
+    const QString title = QString(QStringLiteral("abcdefghi ")).repeated(20);  // 200 characters
+    ASSERT_EQ(title.size(), 200);
+    const BookListTileLayout tile(book(1, title), 360);
+    ASSERT_EQ(tile.title().lineCount(), 2);
+    EXPECT_TRUE(tile.title().isElided());
+    EXPECT_TRUE(tile.title().lineTexts().last().endsWith(QChar(0x2026)));
+    EXPECT_FALSE(tile.title().lineTexts().first().endsWith(QChar(0x2026)));
+
+    // A short title keeps its lines free: one line, nothing cut.
+    const BookListTileLayout shortTile(book(2, QStringLiteral("War and Peace")), 360);
+    EXPECT_EQ(shortTile.title().lineCount(), 1);
+    EXPECT_FALSE(shortTile.title().isElided());
+    EXPECT_EQ(shortTile.title().lineTexts(), QStringList{"War and Peace"});
+    // Two short lines that fit are kept whole.
+    const ElidedText two(QStringLiteral("one two"),
+                         AppTheme::light().textStyle(TextRole::titleMedium), 60, 2);
+    EXPECT_EQ(two.lineCount(), 2);
+    EXPECT_FALSE(two.isElided());
+}
+
+TEST_F(BookTilesTest, ListRowGeometry) {
+    const BookListTileLayout tile(book(1, QStringLiteral("Short")), 400);
+    EXPECT_EQ(tile.coverRect().size(), QSizeF(44, 66));
+    EXPECT_EQ(tile.coverRect().left(), 16);
+    EXPECT_GE(tile.height(), 72);
+    EXPECT_GE(tile.coverRect().top(), 8);
+    EXPECT_EQ(tile.infoRect().right(), 400 - 16);
+    // A two-line title makes the row taller than the cover.
+    const BookListTileLayout tall(book(2, QString(QStringLiteral("word ")).repeated(40)), 400);
+    EXPECT_GT(tall.height(), tile.height());
+}
+
+TEST_F(BookTilesTest, StatusLines) {
+    struct Row {
+        BookStatus status;
+        double progress;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {BookStatus::finished, 1.0, "Finished"},
+        {BookStatus::unread, 0.0, "Unread"},
+        {BookStatus::reading, 0.426, "Reading · 43%"},
+        {BookStatus::planned, 0.1, "Planned · 10%"},
+    };
+    for (const Row& r : rows) {
+        BookRecord b = book(1, QStringLiteral("T"));
+        b.status = r.status;
+        b.progress = r.progress;
+        const BookListTileLayout tile(b, 400);
+        EXPECT_EQ(tile.statusText().lineTexts(), QStringList{QString::fromUtf8(r.expected)});
+    }
+    BookRecord series = book(1, QStringLiteral("T"));
+    series.series = QStringLiteral("Saga");
+    series.seriesIndex = 2.5;
+    EXPECT_EQ(BookListTileLayout(series, 400).seriesText().lineTexts(),
+              QStringList{"Lev Tolstoy · Saga #2,5"});
+}
+
+TEST_F(BookTilesTest, GridCellCoverTakesTheHeightTheTitleLeaves) {
+    const BookGridTileLayout one(book(1, QStringLiteral("Faust")), {120, 220});
+    EXPECT_EQ(one.coverRect().width(), 120);
+    EXPECT_DOUBLE_EQ(one.coverRect().height(), 220 - 4 - one.title().height());
+    EXPECT_EQ(one.title().lineCount(), 1);
+    const BookGridTileLayout two(book(2, QString(QStringLiteral("word ")).repeated(20)),
+                                 {120, 220});
+    EXPECT_EQ(two.title().lineCount(), 2);
+    EXPECT_TRUE(two.title().isElided());
+    EXPECT_LT(two.coverRect().height(), one.coverRect().height());
+}
+
+TEST_F(BookTilesTest, ListTileActions) {
+    int taps = 0, infos = 0;
+    BookListTile tile(
+        book(1, QStringLiteral("T")), [&] { ++taps; }, {}, [&] { ++infos; });
+    tile.resize(400, tile.heightForWidth(400));
+    tile.show();
+    EXPECT_TRUE(tile.infoButton()->isEnabled());
+    EXPECT_EQ(tile.infoButton()->toolTip(), "Book card");
+    QTest::mouseClick(&tile, Qt::LeftButton, {}, QPoint(150, tile.height() / 2));
+    EXPECT_EQ(taps, 1);
+    tile.infoButton()->click();
+    EXPECT_EQ(infos, 1);
+    EXPECT_EQ(taps, 1);
+
+    BookListTile withoutInfo(book(2, QStringLiteral("T")));
+    EXPECT_FALSE(withoutInfo.infoButton()->isEnabled());
+
+    L10n::use(localeOf(Language::de));  // a change while running: one rebuild follows
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tile.infoButton()->toolTip(), "Buchkarte");
+}
+
+TEST_F(BookTilesTest, ViewOfManyBooksBuildsNoWidgetPerBook) {
+    BookTileView view(BookTileDelegate::Mode::grid);
+    QList<BookRecord> books;
+    for (int i = 0; i < 10000; ++i) books.append(book(i + 1, QStringLiteral("Book %1").arg(i)));
+    const int before = static_cast<int>(view.findChildren<QWidget*>().size());
+    view.books()->setBooks(books);
+    view.resize(800, 600);
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.findChildren<QWidget*>().size(), before);
+
+    QSignalSpy tapped(&view, &BookTileView::bookTapped);
+    const QModelIndex third = view.books()->index(2);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(third).center());
+    ASSERT_EQ(tapped.size(), 1);
+    EXPECT_EQ(tapped.first().first().value<BookRecord>().id, 3);
+}
+
+TEST_F(BookTilesTest, ListViewInfoButtonAndTap) {
+    BookTileView view(BookTileDelegate::Mode::list);
+    view.books()->setBooks({book(1, QStringLiteral("One")), book(2, QStringLiteral("Two"))});
+    view.resize(400, 400);
+    view.show();
+    QCoreApplication::processEvents();
+    QSignalSpy tapped(&view, &BookTileView::bookTapped);
+    QSignalSpy info(&view, &BookTileView::bookInfoRequested);
+    const QRect second = view.visualRect(view.books()->index(1));
+    ASSERT_TRUE(second.isValid());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(100, second.center().y()));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      QPoint(second.right() - 16 - 24, second.center().y()));
+    ASSERT_EQ(tapped.size(), 1);
+    ASSERT_EQ(info.size(), 1);
+    EXPECT_EQ(tapped.first().first().value<BookRecord>().id, 2);
+    EXPECT_EQ(info.first().first().value<BookRecord>().id, 2);
+    view.setInfoEnabled(false);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      QPoint(second.right() - 16 - 24, second.center().y()));
+    EXPECT_EQ(info.size(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/app_theme.h"
+#include "ui/common/kit/chip.h"
+#include "ui/common/kit/elided_label.h"
+#include "ui/common/kit/flow_layout.h"
+#include "ui/common/kit/segmented_control.h"
+#include "ui/common/kit/step_slider.h"
+
+namespace {
+
+// A widget of a fixed size hint.
+class Box : public QWidget {
+public:
+    explicit Box(QSize size) : m_size(size) {}
+    QSize sizeHint() const override { return m_size; }
+
+private:
+    QSize m_size;
+};
+
+TEST(FlowLayoutTest, WrapsRowsAndAlignsThem) {
+    struct Row {
+        Qt::Alignment alignment;
+        int firstX;  // x of the first box in the second row
+    };
+    for (const Row& r :
+         {Row{Qt::AlignLeft, 0}, Row{Qt::AlignHCenter, 65}, Row{Qt::AlignRight, 130}}) {
+        QWidget holder;
+        auto* flow = new FlowLayout(&holder, 10, 6);
+        flow->setRowAlignment(r.alignment);
+        QList<Box*> boxes;
+        for (int i = 0; i < 3; ++i) {
+            boxes.append(new Box(QSize(60, 20)));
+            flow->addWidget(boxes.last());
+        }
+        holder.resize(190, 46);
+        holder.show();
+        QCoreApplication::processEvents();
+        // 190 wide: two boxes (130 with the gap) fit, the third wraps.
+        EXPECT_EQ(flow->heightForWidth(190), 20 + 6 + 20);
+        flow->setGeometry(QRect(0, 0, 190, 46));
+        EXPECT_EQ(boxes[1]->geometry().top(), 0);
+        EXPECT_EQ(boxes[1]->geometry().left() - boxes[0]->geometry().right() - 1, 10);
+        EXPECT_EQ(boxes[2]->geometry().top(), 26);
+        const int rowWidth = 130;
+        const int expectedFirst = r.alignment == Qt::AlignLeft      ? 0
+                                  : r.alignment == Qt::AlignHCenter ? (190 - rowWidth) / 2
+                                                                    : 190 - rowWidth;
+        EXPECT_EQ(boxes[0]->x(), expectedFirst);
+        EXPECT_EQ(boxes[2]->x(), r.firstX);
+        // Everything fits in one row when wide enough (exactly 200).
+        EXPECT_EQ(flow->heightForWidth(200), 20);
+    }
+}
+
+TEST(StepSliderTest, PicksStepsButShowsStoredValuesWhereTheyLie) {
+    StepSlider slider;
+    slider.resize(232, 48);  // 200 pixels of track between the insets of 16
+    slider.setRange(0, 80, 40);
+    slider.setValue(25);
+    EXPECT_DOUBLE_EQ(slider.value(), 25);  // between two steps, not snapped
+    slider.setValue(100);
+    EXPECT_DOUBLE_EQ(slider.value(), 80);
+    slider.setValue(std::nan(""));
+    EXPECT_DOUBLE_EQ(slider.value(), 0);
+    // Picking: 0.26 of the way is 20.8, the nearest step of 2 is 20.
+    EXPECT_DOUBLE_EQ(slider.valueAt(16 + 52), 20);
+    EXPECT_DOUBLE_EQ(slider.valueAt(-100), 0);
+    EXPECT_DOUBLE_EQ(slider.valueAt(1000), 80);
+}
+
+TEST(StepSliderTest, DragFiresOncePerStepReachedAndReleasesOnce) {
+    StepSlider slider;
+    slider.resize(232, 48);
+    slider.setRange(10, 40, 30);
+    slider.setValue(18);
+    slider.show();
+    QSignalSpy changed(&slider, &StepSlider::valueChanged);
+    QSignalSpy released(&slider, &StepSlider::released);
+    const int y = 24;
+    QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(16 + 200 * 8 / 30, y));  // 18: no change
+    EXPECT_EQ(changed.size(), 0);
+    for (int x = 16 + 200 * 8 / 30; x <= 16 + 200 * 12 / 30 + 1; ++x) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), slider.mapToGlobal(QPointF(x, y)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&slider, &move);
+    }
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(16 + 200 * 12 / 30 + 1, y));
+    QList<double> values;
+    for (const auto& args : changed) values.append(args.first().toDouble());
+    EXPECT_EQ(values, (QList<double>{19, 20, 21, 22}));
+    ASSERT_EQ(released.size(), 1);
+    EXPECT_DOUBLE_EQ(released.first().first().toDouble(), 22);
+    // Arrow keys move by one step.
+    QTest::keyClick(&slider, Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(slider.value(), 23);
+}
+
+TEST(SegmentedControlTest, OneChosenSegmentFoundByKey) {
+    SegmentedControl control;
+    control.setSegments({{QStringLiteral("custom-target-bg"), QStringLiteral("Background color")},
+                         {QStringLiteral("custom-target-text"), QStringLiteral("Text color")}});
+    control.setCurrentIndex(0);
+    control.resize(400, 42);
+    control.show();
+    QSignalSpy chosen(&control, &SegmentedControl::chosen);
+    auto* text = control.findChild<QAbstractButton*>("custom-target-text");
+    ASSERT_NE(text, nullptr);
+    QTest::mouseClick(text, Qt::LeftButton);
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first().first().toInt(), 1);
+    EXPECT_EQ(control.currentIndex(), 1);
+    EXPECT_TRUE(text->isChecked());
+    EXPECT_FALSE(control.segment(0)->isChecked());
+    // Segments share the width equally.
+    EXPECT_NEAR(control.segment(0)->width(), control.segment(1)->width(), 1);
+    control.setCurrentIndex(0);
+    EXPECT_EQ(chosen.size(), 1);  // not from outside
+}
+
+TEST(ChipTest, PillWithADividerBorder) {
+    AppTheme::registerFonts();
+    Chip chip(QStringLiteral("No series"));
+    chip.resize(chip.sizeHint());
+    EXPECT_EQ(chip.height(), 32);
+    auto render = [&chip] {
+        QImage img(chip.size(), QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        chip.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        return img;
+    };
+    const QImage img = render();
+    // The top edge's middle: the divider-coloured border; the corner lies outside the pill.
+    const QColor border = img.pixelColor(img.width() / 2, 0);
+    EXPECT_NEAR(border.red(), 0xDC, 6);
+    EXPECT_NEAR(border.green(), 0xE4, 6);
+    EXPECT_LT(img.pixelColor(1, 1).alpha(), 60);
+    EXPECT_EQ(img.pixelColor(img.width() - 6, 16).rgb(), QColor(Qt::white).rgb());
+    chip.setCheckable(true);
+    chip.setChecked(true);
+    chip.resize(chip.sizeHint());
+    const QImage selected = render();
+    EXPECT_EQ(selected.pixelColor(selected.width() - 16, 4).rgb(), QColor(0xFFD5F7F2).rgb());
+}
+
+TEST(ElidedLabelTest, HeightFollowsLinesAndWidth) {
+    AppTheme::registerFonts();
+    const QString text = QString(QStringLiteral("word ")).repeated(40);
+    ElidedLabel label(text, TextRole::bodyMedium, 3);
+    const qreal line = 15 * 1.45;
+    EXPECT_EQ(label.heightForWidth(200), static_cast<int>(std::ceil(3 * line)));
+    label.setMaxLines(0);
+    EXPECT_GT(label.heightForWidth(200), static_cast<int>(std::ceil(3 * line)));
+    label.setText(QStringLiteral("short"));
+    EXPECT_EQ(label.heightForWidth(200), static_cast<int>(std::ceil(line)));
+    label.setMaxLines(1);
+    label.setText(text);
+    label.resize(120, 30);
+    EXPECT_TRUE(label.layoutText().isElided());
+    EXPECT_TRUE(label.layoutText().lineTexts().first().endsWith(QChar(0x2026)));
+}
+
+}  // namespace

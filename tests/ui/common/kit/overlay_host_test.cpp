@@ -1,0 +1,177 @@
+#include "ui/common/kit/overlay_host.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include "app/app_theme.h"
+#include "ui/common/kit/bottom_sheet.h"
+#include "ui/common/kit/dialog_layer.h"
+#include "ui/common/kit/snack_host.h"
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Runs exec and keeps its result.
+std::shared_ptr<std::optional<QVariant>> run(OverlayHost& host, OverlayLayer* layer) {
+    auto result = std::make_shared<std::optional<QVariant>>();
+    [](OverlayHost& h, OverlayLayer* l,
+       std::shared_ptr<std::optional<QVariant>> out) -> QCoro::Task<> {
+        auto showing = h.exec(l);
+        *out = co_await std::move(showing);
+    }(host, layer, result);
+    return result;
+}
+
+class OverlayTest : public ::testing::Test {
+protected:
+    OverlayTest() {
+        AppTheme::registerFonts();
+        root.resize(800, 600);
+        root.show();
+    }
+    QWidget root;
+    OverlayHost host{&root};
+};
+
+TEST_F(OverlayTest, DialogClosesOnAnOutsideTapUnlessItSaysNot) {
+    struct Row {
+        bool closesOnOutsideTap;
+        bool closed;
+    };
+    for (const Row& r : {Row{true, true}, Row{false, false}}) {
+        auto* dialog = new DialogLayer(QStringLiteral("Title"));
+        dialog->setText(QStringLiteral("Body"));
+        dialog->setClosesOnOutsideTap(r.closesOnOutsideTap);
+        auto result = run(host, dialog);
+        EXPECT_EQ(OverlayHost::of(&root), &host);
+        EXPECT_EQ(host.topLayer(), dialog);
+        EXPECT_EQ(dialog->geometry(), root.rect());
+        // Inside the card: nothing happens.
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, dialog->panel()->geometry().center());
+        settle();
+        EXPECT_FALSE(result->has_value());
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+        settle();
+        EXPECT_EQ(result->has_value(), r.closed);
+        if (r.closed) {
+            EXPECT_FALSE(result->value().isValid());  // dismissed: no result
+        } else {
+            static_cast<OverlayLayer*>(dialog)->close(7);
+            settle();
+            ASSERT_TRUE(result->has_value());
+            EXPECT_EQ(result->value().toInt(), 7);
+        }
+    }
+    EXPECT_EQ(host.layers().size(), 0);
+}
+
+TEST_F(OverlayTest, ButtonsCloseWithTheirResultAndEscapeDismisses) {
+    auto* dialog = new DialogLayer(QStringLiteral("Delete?"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    auto* remove = new QPushButton(QStringLiteral("Delete"));
+    dialog->addAction(cancel, 0);
+    dialog->addAction(remove, 2);
+    auto result = run(host, dialog);
+    remove->click();
+    settle();
+    ASSERT_TRUE(result->has_value());
+    EXPECT_EQ(result->value().toInt(), 2);
+
+    auto* working = new DialogLayer(QStringLiteral("Working"));
+    working->setClosesOnBack(false);
+    working->setClosesOnOutsideTap(false);
+    auto second = run(host, working);
+    QTest::keyClick(working, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(second->has_value());
+    auto* plain = new DialogLayer(QStringLiteral("Plain"));
+    auto third = run(host, plain);
+    EXPECT_EQ(host.topLayer(), plain);  // the newest on top
+    QTest::keyClick(plain, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(third->has_value());
+    EXPECT_EQ(host.topLayer(), working);
+}
+
+TEST_F(OverlayTest, DialogCardIsCentredAndAtMost560Wide) {
+    auto* dialog = new DialogLayer(QStringLiteral("Title"));
+    dialog->setText(QStringLiteral("Body"));
+    host.show(dialog);
+    const QRect card = dialog->panel()->geometry();
+    EXPECT_EQ(card.width(), 560);
+    EXPECT_NEAR(card.center().x(), 400, 1);
+    EXPECT_NEAR(card.center().y(), 300, 1);
+    root.resize(400, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->panel()->width(), 400 - 80);
+    // Corner radius 24: the corner pixel shows the barrier, the middle of the edge the card.
+    const QImage img = root.grab().toImage();
+    const QRect c = dialog->panel()->geometry();
+    EXPECT_NE(img.pixelColor(c.topLeft() + QPoint(1, 1)).rgb(), QColor(Qt::white).rgb());
+    EXPECT_EQ(img.pixelColor(c.center().x(), c.top() + 1).rgb(), QColor(Qt::white).rgb());
+    EXPECT_EQ(img.pixelColor(c.left() + 1, c.center().y()).rgb(), QColor(Qt::white).rgb());
+}
+
+TEST_F(OverlayTest, DeletingTheRootDismissesWaitingDialogs) {
+    auto root2 = std::make_unique<QWidget>();
+    auto* host2 = new OverlayHost(root2.get());
+    auto result = run(*host2, new DialogLayer(QStringLiteral("T")));
+    root2.reset();
+    settle();
+    ASSERT_TRUE(result->has_value());
+    EXPECT_FALSE(result->value().isValid());
+}
+
+TEST_F(OverlayTest, DraggableSheetStaysInsideItsFractionsAndADragDownCloses) {
+    auto* sheet = new BottomSheet;
+    sheet->setContent(new QWidget);
+    sheet->setDraggable(0.85, 0.4, 0.95);
+    auto result = run(host, sheet);
+    EXPECT_NEAR(sheet->fraction(), 0.85, 0.01);
+    EXPECT_LE(sheet->panel()->width(), 680);
+    sheet->setFraction(0.99);
+    EXPECT_NEAR(sheet->fraction(), 0.95, 0.01);
+    sheet->setFraction(0.1);
+    EXPECT_NEAR(sheet->fraction(), 0.4, 0.01);
+
+    // Drag the panel's top down by far more than its lowest height allows.
+    const QPoint top = sheet->panel()->mapTo(sheet, QPoint(sheet->panel()->width() / 2, 4));
+    QTest::mousePress(sheet->panel(), Qt::LeftButton, {}, sheet->panel()->mapFrom(sheet, top));
+    for (int dy = 10; dy <= 300; dy += 10) {
+        QMouseEvent move(QEvent::MouseMove,
+                         QPointF(sheet->panel()->mapFrom(sheet, top + QPoint(0, dy))), QPointF(),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(sheet->panel(), &move);
+    }
+    QTest::mouseRelease(sheet->panel(), Qt::LeftButton, {},
+                        sheet->panel()->mapFrom(sheet, top + QPoint(0, 300)));
+    settle();
+    EXPECT_TRUE(result->has_value());
+}
+
+TEST_F(OverlayTest, SheetHasItsOwnSnackArea) {
+    auto* sheet = new BottomSheet;
+    auto* content = new QWidget;
+    content->setMinimumHeight(200);
+    sheet->setContent(content);
+    host.show(sheet);
+    SnackHost window(&root);
+    EXPECT_EQ(SnackHost::of(content), sheet->snackHost());
+    EXPECT_EQ(SnackHost::of(&root), &window);
+    sheet->snackHost()->show(QStringLiteral("Bookmark removed"), QStringLiteral("Undo"), [] {});
+    EXPECT_EQ(sheet->snackHost()->current()->parentWidget(), sheet->panel());
+    EXPECT_TRUE(window.currentText().isEmpty());
+}
+
+}  // namespace
