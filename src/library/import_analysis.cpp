@@ -1,6 +1,5 @@
 // ImportService::analyze: reads, identifies, hashes and places each picked file.
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "l10n/import_messages.h"
 #include "l10n/l10n.h"
 #include "library/author_names.h"
+#include "library/author_resolver.h"
 #include "library/file_system_error.h"
 #include "library/import_service.h"
 #include "library/known_author.h"
@@ -158,18 +158,15 @@ QCoro::Task<QList<ImportCandidate>> ImportService::analyze(QList<PickedBook> boo
     std::stable_partition(order.begin(), order.end(),
                           [&](qsizetype i) { return !ambiguous[std::size_t(i)]; });
 
-    QSet<QString> knownSet(known.cbegin(), known.cend());
+    AuthorResolver resolver(known);
     for (const qsizetype i : order) {
         ImportCandidate& candidate = candidates[i];
         if (candidate.error) continue;
         const std::optional<QString> author = knownAuthor(candidate.meta);
         if (!author) continue;
-        const QString resolved = resolveAuthor(*author, known);
+        const QString resolved = resolver.resolve(*author);
         if (resolved.isEmpty()) continue;
-        if (!knownSet.contains(resolved)) {
-            known.append(resolved);
-            knownSet.insert(resolved);
-        }
+        resolver.add(resolved);
         candidate.suggestedAuthor = resolved;
     }
     co_return candidates;

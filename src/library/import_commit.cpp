@@ -90,17 +90,15 @@ _Copied _copyTo(FileOperations& files, const PickedBook& book, const QString& fo
     return copied;
 }
 
-// Flushes the folder's entries, and those of its parents up to `root` when `created`.
-void _syncFolders(FileOperations& files, const QString& folder, const QString& root, bool created) {
-    QString current = folder;
-    for (;;) {
+// Flushes the entries of the folder and of its parents up to `root`.
+void _syncFolders(FileOperations& files, const QString& folder, const QString& root) {
+    for (QString current = folder;; current = _parentOf(current)) {
         try {
             files.syncDirectory(current);
         } catch (const FileSystemException&) {
             // The entries are in place; some file systems cannot flush a folder.
         }
-        if (!created || !_strictlyInside(current, root)) break;
-        current = _parentOf(current);
+        if (!_strictlyInside(current, root)) break;
     }
 }
 
@@ -146,9 +144,16 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
     const QString temp = temporaryNameFor(freeTarget);
     const QString folder = _parentOf(temp);
 
+    // An embedded cover needs only the metadata: it is made while the book is copied.
+    std::optional<QCoro::Task<std::optional<QString>>> earlyCover;
+    if (format != BookFormat::pdf) {
+        earlyCover.emplace(_coverQuietly(format, candidate.meta, candidate.hash, QString()));
+    }
+
     _InFlight inFlight(m_inFlight);
     inFlight.add(temp);
     std::optional<QString> reserved;
+    std::optional<QCoro::Task<void>> folderSync;
     std::exception_ptr copyFailure;
     try {
         const bool folderExisted = m_files->isDirectory(folder);
@@ -159,21 +164,35 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
         const _Copied copied = co_await copying;
         // Never recorded under a stale hash or size: the file may have changed since analysis.
         if (copied.hash != candidate.hash || copied.size != candidate.size) throw _ContentChanged();
+        // New folders' entries are flushed while the name is claimed.
+        if (!folderExisted) {
+            folderSync.emplace(inBackground(
+                [files, folder, root] { _syncFolders(*files, _parentOf(folder), root); }));
+        }
 
         auto reserving = _reserveTarget(root, relativePath, extension);
         reserved = co_await reserving;
         inFlight.add(*reserved);
         auto replacing = _replaceReserved(temp, *reserved);
         co_await replacing;
-        if (!folderExisted) {
-            auto syncing = inBackground(
-                [files, folder, root] { _syncFolders(*files, _parentOf(folder), root, true); });
-            co_await syncing;
-        }
     } catch (...) {
         copyFailure = std::current_exception();
     }
+    if (folderSync) co_await *folderSync;
+    std::optional<QString> cover;
+    if (earlyCover) cover = co_await *earlyCover;
     if (copyFailure) {
+        // The thumbnail is named by the content: kept when a record of that content has it.
+        bool hashAbsent = false;
+        if (cover) {
+            try {
+                auto byHash = m_repository->byHash(candidate.hash);
+                hashAbsent = !(co_await byHash);
+            } catch (...) {
+                hashAbsent = false;
+            }
+        }
+        if (cover && hashAbsent) _deleteQuietly(*cover);
         _deleteQuietly(temp);
         // Only a name this commit claimed is released; the free target may be another's.
         if (reserved) _releaseReserved(*reserved);
@@ -183,14 +202,10 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
     }
     const QString finalPath = *reserved;
 
-    std::optional<QString> cover;
-    try {
-        auto gettingCovers = m_paths->coversDir();
-        const QString coversDir = co_await gettingCovers;
-        auto making = _makeCover(format, candidate.meta, candidate.hash, coversDir, finalPath);
+    // A PDF's first page is rendered from the copied file.
+    if (!earlyCover) {
+        auto making = _coverQuietly(format, candidate.meta, candidate.hash, finalPath);
         cover = co_await making;
-    } catch (...) {
-        cover.reset();  // the book is added without a thumbnail
     }
 
     NewBook row;
@@ -343,6 +358,20 @@ QString ImportService::_reason(const std::exception_ptr& error) {
 
 bool ImportService::_samePath(const QString& a, const QString& b) {
     return _clean(a).toLower() == _clean(b).toLower();
+}
+
+QCoro::Task<std::optional<QString>> ImportService::_coverQuietly(BookFormat format, BookMeta meta,
+                                                                 QString hash, QString bookPath) {
+    std::optional<QString> thumb;
+    try {
+        auto gettingCovers = m_paths->coversDir();
+        const QString coversDir = co_await gettingCovers;
+        auto making = _makeCover(format, std::move(meta), hash, coversDir, bookPath);
+        thumb = co_await making;
+    } catch (...) {
+        thumb.reset();  // the book is added without a thumbnail
+    }
+    co_return thumb;
 }
 
 QCoro::Task<std::optional<QString>> ImportService::_makeCover(BookFormat format, BookMeta meta,

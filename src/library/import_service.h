@@ -80,6 +80,9 @@ private:
     QCoro::Task<std::optional<QString>> _makeCover(BookFormat format, BookMeta meta, QString hash,
                                                    QString coversDir, QString bookPath);
     int _coverFailures(const QString& coversDir, const QString& hash);
+    // _makeCover in the covers folder; any failure gives none.
+    QCoro::Task<std::optional<QString>> _coverQuietly(BookFormat format, BookMeta meta,
+                                                      QString hash, QString bookPath);
 
     LibraryRepository* m_repository;
     std::shared_ptr<LibraryPaths> m_paths;
