@@ -210,6 +210,59 @@ BENCHMARK(BM_Analyze1000BooksLibraryOf2000Authors)
     ->UseRealTime()
     ->Iterations(3);
 
+// Peak resident memory while one large file is analysed, against the file's size: one copy of
+// its bytes is read and shared by detection, metadata and hash.
+qint64 _peakResidentBytes() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+qint64 _residentBytes() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+void BM_AnalyzeLargeFilePeakMemory(benchmark::State& state) {
+    constexpr qsizetype kSize = 64 << 20;
+    QTemporaryDir dir{QDir::tempPath() + "/import_bench_large_XXXXXX"};
+    {
+        QFile f(dir.filePath("large.txt"));
+        if (!f.open(QIODevice::WriteOnly)) return state.SkipWithError("cannot write");
+        const QByteArray line(1023, 'a');
+        for (qsizetype written = 0; written < kSize; written += 1024) f.write(line + '\n');
+    }
+    _Library lib;
+    const QList<PickedBook> books{PickedBook::fromPath("large.txt", dir.filePath("large.txt"))};
+    double ratio = 0;
+    for (auto _ : state) {
+        // Resets the peak to the current resident size (Linux).
+        QFile clear("/proc/self/clear_refs");
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) {
+            return state.SkipWithError("cannot reset the peak");
+        }
+        clear.close();
+        const qint64 before = _residentBytes();
+        const QList<ImportCandidate> c = awaitTask(lib.service.analyze(books));
+        if (c.value(0).error) state.SkipWithError("analysis failed");
+        ratio = double(_peakResidentBytes() - before) / double(kSize);
+    }
+    state.counters["peak_over_file_size"] = ratio;
+}
+BENCHMARK(BM_AnalyzeLargeFilePeakMemory)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
 void BM_Commit1000BooksOneByOne(benchmark::State& state) {
     _Files& files = _files();
     for (auto _ : state) {

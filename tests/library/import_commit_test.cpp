@@ -303,6 +303,10 @@ TEST(ImportCommitTest, FileFaultsAtEveryStepAreUndone) {
                         EXPECT_TRUE(failure == copyFailure || failure == recordFailure)
                             << failure.toStdString();
                         EXPECT_EQ(await(lib.repo->bookCount()), 0);
+                        // The cover made while copying goes with the copy.
+                        if (!onwards && failure == copyFailure) {
+                            EXPECT_TRUE(entriesBelow(lib.covers()).isEmpty());
+                        }
                     }
                     // A single fault is undone by the commit itself; with every later call
                     // failing, the clean-up at the next start removes what is left.

@@ -115,8 +115,12 @@ TEST(ImportDurabilityTest, KilledCommitsLeaveWholeFilesAndRecords) {
         QProcess child;
         child.start(LUNOKA_IMPORT_KILL_CHILD, {base.path(), "run", QString::number(run)});
         ASSERT_TRUE(child.waitForStarted(10'000));
-        ASSERT_TRUE(child.waitForReadyRead(20'000)) << child.readAllStandardError().toStdString();
-        ASSERT_EQ(child.readLine().trimmed(), "ready");
+        // Every sixth child is killed while it starts: opening the library, clearing leftovers.
+        if (run % 6 != 5) {
+            ASSERT_TRUE(child.waitForReadyRead(20'000))
+                << child.readAllStandardError().toStdString();
+            ASSERT_EQ(child.readLine().trimmed(), "ready");
+        }
         QThread::msleep(delay(random));
         ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
         child.kill();  // SIGKILL
