@@ -235,6 +235,34 @@ void copyFileDurable(const QString& from, const QString& to) {
 #endif
 }
 
+void copyFileDurable(const QString& from, const QString& to,
+                     const std::function<void(const char* data, qsizetype size)>& onChunk) {
+#ifdef _WIN32
+    const QByteArray bytes = readFile(from);
+    if (onChunk) onChunk(bytes.constData(), bytes.size());
+    writeFileDurable(to, bytes);
+#else
+    _Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) _failErrno("open", from);
+    _Fd out(::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                   0666));
+    if (out.get() < 0) _failErrno("open", to);
+    static constexpr size_t kChunk = 1 << 16;
+    QByteArray buffer(qsizetype(kChunk), Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer.data(), kChunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            _failErrno("read", from);
+        }
+        if (n == 0) break;
+        if (onChunk) onChunk(buffer.constData(), qsizetype(n));
+        _writeAll(out.get(), buffer.constData(), n, to);
+    }
+    _syncAndClose(out, to);
+#endif
+}
+
 void syncDirectory(const QString& path) {
 #ifndef _WIN32
     _Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

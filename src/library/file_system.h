@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 // File operations of the library. Every failure throws FileSystemException with the
 // operating system's error code; paths are absolute or relative QStrings.
@@ -33,6 +34,10 @@ void renameReplace(const QString& from, const QString& to);
 void writeFileDurable(const QString& path, const QByteArray& bytes);
 // Copies a file's content into `to` (created or truncated) and flushes it to the disk.
 void copyFileDurable(const QString& from, const QString& to);
+// Copies like copyFileDurable, handing every chunk read from `from` to `onChunk` (on the calling
+// thread) before it is written; a chunk sink that throws stops the copy with its exception.
+void copyFileDurable(const QString& from, const QString& to,
+                     const std::function<void(const char* data, qsizetype size)>& onChunk);
 // Flushes a folder's entries (after a create or rename in it) to the disk.
 void syncDirectory(const QString& path);
 

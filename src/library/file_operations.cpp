@@ -1,0 +1,42 @@
+#include "library/file_operations.h"
+
+#include "library/file_system.h"
+
+namespace {
+
+class _SystemFileOperations final : public FileOperations {
+public:
+    bool exists(const QString& path) override { return fileops::exists(path); }
+    bool isFile(const QString& path) override { return fileops::isFile(path); }
+    bool isDirectory(const QString& path) override { return fileops::isDirectory(path); }
+    std::int64_t fileSize(const QString& path) override { return fileops::fileSize(path); }
+    void createDirectories(const QString& path) override { fileops::createDirectories(path); }
+    bool createExclusive(const QString& path) override { return fileops::createExclusive(path); }
+    void renameNoReplace(const QString& from, const QString& to) override {
+        fileops::renameNoReplace(from, to);
+    }
+    void renameReplace(const QString& from, const QString& to) override {
+        fileops::renameReplace(from, to);
+    }
+    void writeFileDurable(const QString& path, const QByteArray& bytes) override {
+        fileops::writeFileDurable(path, bytes);
+    }
+    void copyFileDurable(const QString& from, const QString& to,
+                         const ChunkSink& onChunk) override {
+        fileops::copyFileDurable(from, to, onChunk);
+    }
+    void syncDirectory(const QString& path) override { fileops::syncDirectory(path); }
+    QByteArray readFile(const QString& path) override { return fileops::readFile(path); }
+    bool remove(const QString& path) override { return fileops::remove(path); }
+    bool removeEmptyDirectory(const QString& path) override {
+        return fileops::removeEmptyDirectory(path);
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<FileOperations> systemFileOperations() {
+    static const std::shared_ptr<FileOperations> instance =
+        std::make_shared<_SystemFileOperations>();
+    return instance;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// The file operations of the import service, so that tests can put a failing layer between
+// the service and the disk. The system implementation forwards to `fileops`; every failure is a
+// FileSystemException with the operating system's error code. Calls may come from worker
+// threads, one at a time per operation of the service.
+class FileOperations {
+public:
+    using ChunkSink = std::function<void(const char* data, qsizetype size)>;
+
+    virtual ~FileOperations() = default;
+
+    // A file, folder or link of that name; links are not followed.
+    virtual bool exists(const QString& path) = 0;
+    virtual bool isFile(const QString& path) = 0;
+    virtual bool isDirectory(const QString& path) = 0;
+    virtual std::int64_t fileSize(const QString& path) = 0;
+    virtual void createDirectories(const QString& path) = 0;
+    // False when the name is taken.
+    virtual bool createExclusive(const QString& path) = 0;
+    virtual void renameNoReplace(const QString& from, const QString& to) = 0;
+    virtual void renameReplace(const QString& from, const QString& to) = 0;
+    virtual void writeFileDurable(const QString& path, const QByteArray& bytes) = 0;
+    virtual void copyFileDurable(const QString& from, const QString& to,
+                                 const ChunkSink& onChunk) = 0;
+    virtual void syncDirectory(const QString& path) = 0;
+    virtual QByteArray readFile(const QString& path) = 0;
+    // False when there was nothing to remove.
+    virtual bool remove(const QString& path) = 0;
+    // False when the folder is missing or not empty.
+    virtual bool removeEmptyDirectory(const QString& path) = 0;
+};
+
+// The real file system.
+std::shared_ptr<FileOperations> systemFileOperations();

@@ -1,0 +1,173 @@
+// ImportService::analyze: reads, identifies, hashes and places each picked file.
+#include <QHash>
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "formats/book_io.h"
+#include "formats/book_parse_exception.h"
+#include "formats/format_detector.h"
+#include "formats/text_util.h"
+#include "l10n/import_messages.h"
+#include "l10n/l10n.h"
+#include "library/author_names.h"
+#include "library/author_resolver.h"
+#include "library/file_system_error.h"
+#include "library/import_service.h"
+#include "library/known_author.h"
+#include "library/library_repository.h"
+#include "library/sha1_of.h"
+
+namespace {
+
+// Detection looks at no more than this.
+constexpr qsizetype kDetectBytes = 4096;
+
+// A title from a file name: its last part without the book extensions, each removed at most
+// once in this order (so .fb2.zip loses both); the name unchanged when nothing is left.
+QString _titleFromName(const QString& name) {
+    static const char* const extensions[] = {".zip",  ".fbz", ".fb2",  ".epub", ".txt",  ".rtf",
+                                             ".docx", ".pdf", ".html", ".htm",  ".xhtml"};
+    const qsizetype slash = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    QString title = name.mid(slash + 1);
+    for (const char* ext : extensions) {
+        const QLatin1String e(ext);
+        if (title.size() > e.size() && title.toLower().endsWith(e)) title.chop(e.size());
+    }
+    title = trimText(title);
+    return title.isEmpty() ? name : title;
+}
+
+// German nouns keep their capital.
+QString _lowerFirst(const QString& message) {
+    if (message.isEmpty() || L10n::current().localeName().startsWith(QStringLiteral("de"))) {
+        return message;
+    }
+    QString result = message;
+    result[0] = result[0].toLower();
+    return result;
+}
+
+ImportCandidate _failed(const PickedBook& book, const QString& reason) {
+    ImportCandidate candidate;
+    candidate.book = book;
+    candidate.meta.title = _titleFromName(book.name);
+    candidate.noAuthor = true;
+    candidate.noSeries = true;
+    candidate.error = msg::couldNotOpenFile(L10n::current(), book.name, reason);
+    return candidate;
+}
+
+}  // namespace
+
+QCoro::Task<ImportCandidate> ImportService::_analyzeOne(PickedBook book,
+                                                        QHash<QString, QString> batchTitles) {
+    std::optional<QString> reason;
+    QByteArray bytes;
+    try {
+        auto reading = book.readBytes();
+        bytes = co_await reading;
+    } catch (const FileSystemException&) {
+        reason = L10n::current().text(msg::importFileUnreadable);
+    }
+    if (!reason && bytes.isEmpty()) reason = L10n::current().text(msg::importFileEmpty);
+
+    std::optional<BookFormat> format;
+    if (!reason) {
+        // A view of the first bytes: no copy.
+        const QByteArray head = QByteArray::fromRawData(
+            bytes.constData(), std::min<qsizetype>(bytes.size(), kDetectBytes));
+        format = detectFormat(book.name, head);
+        if (!format) reason = L10n::current().text(msg::importFormatUnsupported);
+    }
+
+    BookMeta meta;
+    if (!reason) {
+        try {
+            auto reading = readMeta(bytes, *format, book.name);
+            meta = co_await reading;
+        } catch (const BookParseException& e) {
+            reason = _lowerFirst(e.message());
+        } catch (...) {
+            reason = L10n::current().text(msg::importFileDamaged);
+        }
+    }
+    if (reason) {
+        ImportCandidate failed = _failed(book, *reason);
+        co_return failed;
+    }
+
+    auto hashing = sha1Of(bytes);
+    const QString hash = co_await hashing;
+    const std::int64_t size = bytes.size();
+    bytes = QByteArray();  // only the picked book's own bytes stay, when it has them
+
+    auto looking = m_repository->byHash(hash);
+    const std::optional<BookRecord> existing = co_await looking;
+
+    const QString title = trimText(meta.title);
+    meta.title = title.isEmpty() ? _titleFromName(book.name) : title;
+
+    ImportCandidate candidate;
+    candidate.book = std::move(book);
+    candidate.format = format;
+    candidate.noAuthor = !knownAuthor(meta);
+    candidate.noSeries = !isKnownName(meta.series);
+    candidate.meta = std::move(meta);
+    candidate.hash = hash;
+    candidate.size = size;
+    if (existing) {
+        candidate.existingId = existing->id;
+        candidate.duplicateTitle = existing->title;
+    } else if (const auto it = batchTitles.constFind(hash); it != batchTitles.cend()) {
+        candidate.duplicateTitle = *it;
+    }
+    co_return candidate;
+}
+
+QCoro::Task<QList<ImportCandidate>> ImportService::analyze(QList<PickedBook> books) {
+    QStringList known;
+    try {
+        auto loading = m_repository->authors();
+        known = co_await loading;
+    } catch (...) {
+        // No suggestions from the library; the batch's own names still count.
+        known.clear();
+    }
+
+    QList<ImportCandidate> candidates;
+    candidates.reserve(books.size());
+    QHash<QString, QString> batchTitles;
+    for (qsizetype i = 0; i < books.size(); ++i) {
+        auto analysing = _analyzeOne(books.at(i), batchTitles);
+        ImportCandidate candidate = co_await analysing;
+        if (!candidate.error && !candidate.duplicateTitle) {
+            batchTitles.insert(candidate.hash, candidate.meta.title);
+        }
+        candidates.append(std::move(candidate));
+    }
+
+    // Bare two-word names come last, so they can match fuller names of the same batch.
+    std::vector<qsizetype> order(std::size_t(candidates.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::vector<bool> ambiguous(order.size());
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        ambiguous[std::size_t(i)] =
+            isAmbiguousAuthorName(knownAuthor(candidates[i].meta).value_or(QString()));
+    }
+    std::stable_partition(order.begin(), order.end(),
+                          [&](qsizetype i) { return !ambiguous[std::size_t(i)]; });
+
+    AuthorResolver resolver(known);
+    for (const qsizetype i : order) {
+        ImportCandidate& candidate = candidates[i];
+        if (candidate.error) continue;
+        const std::optional<QString> author = knownAuthor(candidate.meta);
+        if (!author) continue;
+        const QString resolved = resolver.resolve(*author);
+        if (resolved.isEmpty()) continue;
+        resolver.add(resolved);
+        candidate.suggestedAuthor = resolved;
+    }
+    co_return candidates;
+}

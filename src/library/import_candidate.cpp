@@ -1,0 +1,17 @@
+#include "library/import_candidate.h"
+
+#include "formats/text_util.h"
+#include "library/known_author.h"
+
+ImportDecision ImportCandidate::suggested() const {
+    ImportDecision decision;
+    if (!noAuthor) {
+        decision.author =
+            suggestedAuthor ? *suggestedAuthor : knownAuthor(meta).value_or(QString());
+    }
+    if (!noSeries && meta.series) {
+        decision.series = trimText(*meta.series);
+        decision.seriesIndex = meta.seriesIndex;
+    }
+    return decision;
+}

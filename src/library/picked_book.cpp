@@ -1,0 +1,23 @@
+#include "library/picked_book.h"
+
+#include "library/background_task.h"
+#include "library/file_system.h"
+
+PickedBook PickedBook::fromBytes(QString name, QByteArray bytes) {
+    return PickedBook{std::move(name), std::move(bytes), std::nullopt};
+}
+
+PickedBook PickedBook::fromPath(QString name, QString path) {
+    return PickedBook{std::move(name), std::nullopt, std::move(path)};
+}
+
+QCoro::Task<QByteArray> PickedBook::readBytes() const {
+    if (bytes) {
+        QByteArray content = *bytes;
+        co_return content;
+    }
+    const QString file = path.value_or(QString());
+    auto reading = inBackground([file] { return fileops::readFile(file); });
+    QByteArray content = co_await reading;
+    co_return content;
+}

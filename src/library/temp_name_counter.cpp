@@ -1,0 +1,27 @@
+#include "library/temp_name_counter.h"
+
+#include <QRegularExpression>
+#include <atomic>
+#include <chrono>
+
+std::uint64_t nextTempNameNumber() {
+    static std::atomic<std::uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed);
+}
+
+QString temporaryNameFor(const QString& finalPath) {
+    using namespace std::chrono;
+    const auto micros = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    return finalPath + u'.' + QString::number(micros) + u'.' +
+           QString::number(nextTempNameNumber()) + QStringLiteral(".part");
+}
+
+bool isTemporaryName(const QString& fileName, std::int64_t* micros) {
+    // A name, a time stamp of at least 13 digits, the counter, ".part".
+    static const QRegularExpression pattern(
+        QStringLiteral("^.+\\.(\\d{13,18})\\.\\d{1,20}\\.part\\z"));
+    const QRegularExpressionMatch m = pattern.match(fileName);
+    if (!m.hasMatch()) return false;
+    if (micros) *micros = m.captured(1).toLongLong();
+    return true;
+}

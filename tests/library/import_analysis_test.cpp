@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include "formats/book_io.h"
+#include "formats/book_parse_exception.h"
+#include "import_test_support.h"
+#include "library/sha1_of.h"
+#include "test_support.h"
+
+using namespace import_test;
+
+namespace {
+
+const QString kUnreadable =
+    "the file can't be read — it may have been moved, or there's no access to it";
+const QString kUnsupported =
+    "I can't read this format. Supported: FB2, FB2.ZIP, EPUB, TXT, HTML, RTF, DOCX and PDF";
+
+QString _couldNotOpen(const QString& name, const QString& reason) {
+    return "Couldn't open the file " + name + ": " + reason;
+}
+
+// The message that the reader itself gives for the bytes.
+QString _parseMessage(const QByteArray& bytes, BookFormat format, const QString& name) {
+    try {
+        await(readMeta(bytes, format, name));
+    } catch (const BookParseException& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+QByteArray _zipBomb() {
+    QByteArray zip =
+        testing_support::buildZip({{"mimetype", "application/epub+zip", false, true},
+                                   {"META-INF/container.xml", QByteArray(1 << 20, ' ')}});
+    testing_support::setRecordedSize(zip, "META-INF/container.xml", 0xFFFFFFF0u);
+    return zip;
+}
+
+void _expectFailed(const ImportCandidate& c, const QString& error, const QString& title) {
+    EXPECT_EQ(c.error, error);
+    EXPECT_FALSE(c.format);
+    EXPECT_EQ(c.meta.title, title);
+    EXPECT_TRUE(c.meta.authors.isEmpty());
+    EXPECT_TRUE(c.meta.genres.isEmpty());
+    EXPECT_TRUE(c.noAuthor);
+    EXPECT_TRUE(c.noSeries);
+    EXPECT_TRUE(c.hash.isEmpty());
+    EXPECT_EQ(c.size, 0);
+    EXPECT_FALSE(c.existingId);
+    EXPECT_FALSE(c.duplicateTitle);
+}
+
+TEST(ImportAnalysisTest, EveryBadFileGetsItsOwnReasonAndTheOthersGoOn) {
+    ImportLibrary lib;
+    const QByteArray broken = "<?xml version=\"1.0\"?><FictionBook><description><title-info>";
+    const QByteArray notZip = "this is no archive at all";
+    const QString brokenReason = _parseMessage(broken, BookFormat::fb2, "broken.fb2");
+    const QString bombReason = _parseMessage(_zipBomb(), BookFormat::epub, "bomb.epub");
+    const QString notZipReason = _parseMessage(notZip, BookFormat::epub, "fake.epub");
+    ASSERT_FALSE(brokenReason.isEmpty());
+    ASSERT_FALSE(bombReason.isEmpty());
+    ASSERT_FALSE(notZipReason.isEmpty());
+    const auto lower = [](QString s) { return s.left(1).toLower() + s.mid(1); };
+
+    const QByteArray good = Fb2Book{}.bytes();
+    struct Case {
+        PickedBook book;
+        QString error;  // "" for the good file
+        QString title;
+    };
+    const Case cases[] = {
+        {PickedBook::fromBytes("Empty.fb2", {}), _couldNotOpen("Empty.fb2", "the file is empty"),
+         "Empty"},
+        {PickedBook::fromPath("Gone.epub", lib.dir.filePath("gone.epub")),
+         _couldNotOpen("Gone.epub", kUnreadable), "Gone"},
+        {PickedBook::fromPath("Folder.fb2", lib.dir.path()),
+         _couldNotOpen("Folder.fb2", kUnreadable), "Folder"},
+        {PickedBook::fromBytes("README", "Just some notes."), _couldNotOpen("README", kUnsupported),
+         "README"},
+        {PickedBook::fromBytes("broken.fb2", broken),
+         _couldNotOpen("broken.fb2", lower(brokenReason)), "broken"},
+        {PickedBook::fromBytes("bomb.epub", _zipBomb()),
+         _couldNotOpen("bomb.epub", lower(bombReason)), "bomb"},
+        {PickedBook::fromBytes("fake.epub", notZip),
+         _couldNotOpen("fake.epub", lower(notZipReason)), "fake"},
+        {PickedBook::fromBytes("Tide.fb2", good), "", "The First Tide"},
+    };
+    QList<PickedBook> books;
+    for (const Case& c : cases) books << c.book;
+    const QList<ImportCandidate> result = lib.analyze(books);
+    ASSERT_EQ(result.size(), books.size());
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        SCOPED_TRACE(cases[i].book.name.toStdString());
+        EXPECT_EQ(result[i].book.name, cases[i].book.name);
+        if (cases[i].error.isEmpty()) {
+            EXPECT_FALSE(result[i].error);
+            EXPECT_EQ(result[i].meta.title, cases[i].title);
+        } else {
+            _expectFailed(result[i], cases[i].error, cases[i].title);
+        }
+    }
+    EXPECT_EQ(lib.events, 0);  // analysing writes nothing
+}
+
+TEST(ImportAnalysisTest, TitleFromTheFileNameOfAFailedFile) {
+    ImportLibrary lib;
+    const std::pair<const char*, const char*> cases[] = {
+        {"My.Book.fb2.zip", "My.Book"},
+        {".fb2", ".fb2"},
+        {"shelf/Tide.EPUB", "Tide"},
+        {"C:\\books\\Tide.txt", "Tide"},
+        {"book.fb2.fb2", "book.fb2"},  // each extension at most once
+        {"x.tar.zip", "x.tar"},
+        {"Notes.xhtml", "Notes"},
+        {"Page.html", "Page"},
+        {"  Spaced  .rtf", "Spaced"},
+        {"Report.docx.pdf", "Report.docx"},  // one pass: .docx is checked before .pdf
+        {"Book.pdf.zip", "Book"},
+        {".epub.zip", ".epub"},
+        {"Plain", "Plain"},
+    };
+    for (const auto& [name, title] : cases) {
+        const ImportCandidate c = lib.analyzeOne(PickedBook::fromBytes(name, {}));
+        EXPECT_EQ(c.meta.title, QString::fromUtf8(title)) << name;
+    }
+}
+
+TEST(ImportAnalysisTest, ParseMessagesLoseTheirCapitalExceptInGerman) {
+    const QByteArray broken = "<?xml version=\"1.0\"?><FictionBook><description>";
+    for (const Language language : {Language::en, Language::ru, Language::de}) {
+        testing_support::useLanguage(language);
+        ImportLibrary lib;
+        const QString message = _parseMessage(broken, BookFormat::fb2, "b.fb2");
+        ASSERT_FALSE(message.isEmpty());
+        ASSERT_TRUE(message[0].isUpper()) << message.toStdString();
+        const ImportCandidate c = lib.analyzeOne(PickedBook::fromBytes("b.fb2", broken));
+        ASSERT_TRUE(c.error);
+        const QString expected =
+            language == Language::de ? message : message.left(1).toLower() + message.mid(1);
+        EXPECT_TRUE(c.error->endsWith(": " + expected)) << c.error->toStdString();
+    }
+}
+
+TEST(ImportAnalysisTest, GoodFileIsDescribedHashedAndPlaced) {
+    ImportLibrary lib;
+    Fb2Book book;
+    book.authors = {"Ivo Brandt"};
+    book.series = " Tides ";
+    book.number = "2.5";
+    const QByteArray bytes = book.bytes();
+    const QString path = lib.dir.filePath("picked/Tide.fb2");
+    writeFile(path, bytes);
+
+    const ImportCandidate c = lib.analyzeOne(PickedBook::fromPath("Tide.fb2", path));
+    EXPECT_FALSE(c.error);
+    EXPECT_EQ(c.format, BookFormat::fb2);
+    EXPECT_EQ(c.meta.title, "The First Tide");
+    EXPECT_EQ(c.hash, sha1Now(bytes));
+    EXPECT_EQ(c.size, bytes.size());
+    EXPECT_FALSE(c.noAuthor);
+    EXPECT_FALSE(c.noSeries);
+    EXPECT_FALSE(c.book.bytes);  // a file on disk is not kept in memory
+    EXPECT_EQ(c.suggestedAuthor, QString("Brandt Ivo"));
+    EXPECT_EQ(c.suggested(), (ImportDecision{"Brandt Ivo", QString("Tides"), 2.5}));
+}
+
+TEST(ImportAnalysisTest, LargeContentIsHashedLikeSmall) {
+    ImportLibrary lib;
+    for (const qsizetype size : {qsizetype(524'287), qsizetype(524'288), qsizetype(700'001)}) {
+        QByteArray text(size, 'a');
+        for (qsizetype i = 0; i < size; i += 61) text[i] = '\n';
+        const ImportCandidate c = lib.analyzeOne(PickedBook::fromBytes("Big.txt", text));
+        EXPECT_FALSE(c.error) << size;
+        EXPECT_EQ(c.hash, sha1Now(text)) << size;
+        EXPECT_EQ(c.size, size);
+    }
+}
+
+TEST(ImportAnalysisTest, DuplicatesInTheBatchAndInTheLibrary) {
+    ImportLibrary lib;
+    const QByteArray first = Fb2Book{}.bytes();
+    Fb2Book other;
+    other.title = "Second Tide";
+    const QByteArray second = other.bytes();
+    NewBook stored;
+    stored.path = lib.dir.filePath("lib/Stored.fb2");
+    stored.format = BookFormat::fb2;
+    stored.title = "Stored Tide";
+    stored.author = "Brandt Ivo";
+    stored.sizeBytes = second.size();
+    stored.hash = sha1Now(second);
+    const BookRecord record = await(lib.repo->insertBook(stored));
+
+    const QList<ImportCandidate> c =
+        lib.analyze({PickedBook::fromBytes("empty.fb2", {}), PickedBook::fromBytes("a.fb2", first),
+                     PickedBook::fromBytes("b.fb2", first), PickedBook::fromBytes("c.fb2", second),
+                     PickedBook::fromBytes("d.fb2", first)});
+    ASSERT_EQ(c.size(), 5);
+    EXPECT_FALSE(c[1].duplicateTitle);
+    EXPECT_FALSE(c[1].existingId);
+    // Later copies of the batch point at the first one, not at each other.
+    for (const int i : {2, 4}) {
+        EXPECT_EQ(c[i].duplicateTitle, QString("The First Tide")) << i;
+        EXPECT_FALSE(c[i].existingId) << i;
+        EXPECT_FALSE(c[i].error) << i;
+    }
+    EXPECT_EQ(c[3].existingId, record.id);
+    EXPECT_EQ(c[3].duplicateTitle, QString("Stored Tide"));
+}
+
+TEST(ImportAnalysisTest, PlaceholderAuthorsAndSeriesCountAsNone) {
+    ImportLibrary lib;
+    struct Case {
+        QStringList authors;
+        std::optional<QString> series;
+        bool noAuthor;
+        ImportDecision suggested;
+    };
+    const Case cases[] = {
+        {{"Unknown."}, std::nullopt, true, {"", std::nullopt, std::nullopt}},
+        {{"НЕИЗВЕСТНЫЙ АВТОР"}, std::nullopt, true, {"", std::nullopt, std::nullopt}},
+        {{"unknown", "Anna Berg"}, std::nullopt, false, {"Berg Anna", std::nullopt, std::nullopt}},
+        {{"Anna Berg"}, "Неизвестно", false, {"Berg Anna", std::nullopt, std::nullopt}},
+        {{}, "Tides", true, {"", QString("Tides"), 3.0}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        Fb2Book book;
+        book.title = QString("Book %1").arg(++n);
+        book.authors = c.authors;
+        book.series = c.series;
+        book.number = "3";
+        const ImportCandidate candidate =
+            lib.analyzeOne(PickedBook::fromBytes("book.fb2", book.bytes()));
+        ASSERT_FALSE(candidate.error) << n;
+        EXPECT_EQ(candidate.noAuthor, c.noAuthor) << n;
+        EXPECT_EQ(candidate.noSeries, !c.suggested.series) << n;
+        EXPECT_EQ(candidate.suggested(), c.suggested) << n;
+    }
+}
+
+TEST(ImportAnalysisTest, AuthorsResolveAgainstLibraryAndBatch) {
+    const auto analyze = [](ImportLibrary& lib) {
+        Fb2Book full, bare, anna;
+        full.title = "War";
+        full.authors = {"Лев Николаевич Толстой"};
+        bare.title = "Peace";
+        bare.authors = {"Толстой Лев"};
+        anna.title = "Tide";
+        anna.authors = {"Anna Berg"};
+        // The bare two-word name comes first but is resolved after the full one.
+        return lib.analyze({PickedBook::fromBytes("p.fb2", bare.bytes()),
+                            PickedBook::fromBytes("w.fb2", full.bytes()),
+                            PickedBook::fromBytes("t.fb2", anna.bytes())});
+    };
+    {
+        ImportLibrary lib;
+        lib.add("Stored", "Anna Berg");
+        const QList<ImportCandidate> c = analyze(lib);
+        EXPECT_EQ(c[0].suggestedAuthor, QString("Толстой Лев"));
+        EXPECT_EQ(c[1].suggestedAuthor, QString("Толстой Лев"));
+        EXPECT_EQ(c[2].suggestedAuthor, QString("Anna Berg"));  // the library's form
+    }
+    {
+        // The author list cannot be read (the root is a file): the batch alone decides.
+        ImportLibrary lib;
+        lib.add("Stored", "Anna Berg");
+        const QString notAFolder = lib.dir.filePath("root-file");
+        writeFile(notAFolder, "x");
+        lib.environment->setPreference(LibraryPaths::kRootPreference, notAFolder);
+        EXPECT_ANY_THROW(await(lib.repo->authors()));
+        const QList<ImportCandidate> c = analyze(lib);
+        EXPECT_EQ(c[0].suggestedAuthor, QString("Толстой Лев"));
+        EXPECT_EQ(c[2].suggestedAuthor, QString("Berg Anna"));
+    }
+}
+
+TEST(ImportAnalysisTest, TenThousandFilesInOneRequest) {
+    ImportLibrary lib;
+    const QByteArray good = Fb2Book{}.bytes();
+    QList<PickedBook> books;
+    QStringList errors;
+    for (int i = 0; i < 10'000; ++i) {
+        const QString name = QString("f%1.fb2").arg(i);
+        switch (i % 4) {
+            case 0:
+                books << PickedBook::fromBytes(name, {});
+                errors << _couldNotOpen(name, "the file is empty");
+                break;
+            case 1:
+                books << PickedBook::fromPath(name, lib.dir.filePath("missing/" + name));
+                errors << _couldNotOpen(name, kUnreadable);
+                break;
+            case 2:
+                books << PickedBook::fromBytes(QString("f%1.bin").arg(i), "no book");
+                errors << _couldNotOpen(QString("f%1.bin").arg(i), kUnsupported);
+                break;
+            default:
+                if (i % 1000 == 3) {
+                    books << PickedBook::fromBytes(name, good);
+                    errors << QString();
+                } else {
+                    books << PickedBook::fromPath(name, lib.dir.path());
+                    errors << _couldNotOpen(name, kUnreadable);
+                }
+        }
+    }
+    const QList<ImportCandidate> c = lib.analyze(books);
+    ASSERT_EQ(c.size(), books.size());
+    int added = 0;
+    for (qsizetype i = 0; i < c.size(); ++i) {
+        if (errors[i].isEmpty()) {
+            ++added;
+            EXPECT_FALSE(c[i].error) << i;
+        } else {
+            ASSERT_EQ(c[i].error, errors[i]) << i;
+        }
+    }
+    EXPECT_EQ(added, 10);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <random>
+
+#include "import_test_support.h"
+#include "kill_child/kill_books.h"
+#include "library/temp_name_counter.h"
+
+using namespace import_test;
+
+namespace {
+
+struct _Row {
+    QString path;
+    QString hash;
+    qint64 size = 0;
+    QString cover;
+};
+
+std::vector<_Row> _rows(const QString& databaseFile) {
+    std::vector<_Row> rows;
+    if (!QFileInfo::exists(databaseFile)) return rows;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(databaseFile.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(
+        db, "SELECT path, hash, size_bytes, cover_thumb_path FROM books", -1, &stmt, nullptr);
+    // A kill before the schema was made leaves no table.
+    if (rc == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto text = [&](int column) {
+                const auto* t = sqlite3_column_text(stmt, column);
+                return t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
+            };
+            rows.push_back({text(0), text(1), sqlite3_column_int64(stmt, 2), text(3)});
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+QString _sha1(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
+struct _Leftovers {
+    int temporary = 0;
+    int reservations = 0;
+    int orphans = 0;
+};
+
+// Checks what a kill left and counts the allowed leftovers.
+_Leftovers _check(const QString& base, const QByteArray& cover) {
+    _Leftovers found;
+    const QString root = base + "/Documents/LunokaReader";
+    const QString covers = base + "/Support/covers";
+    QSet<QString> recorded;
+    for (const _Row& row : _rows(base + "/Support/library.db")) {
+        const QByteArray bytes = readFile(row.path);
+        EXPECT_TRUE(kill_books::isWhole(bytes)) << row.path.toStdString();
+        EXPECT_EQ(_sha1(bytes), row.hash) << row.path.toStdString();
+        EXPECT_EQ(bytes.size(), row.size) << row.path.toStdString();
+        if (!row.cover.isEmpty()) {
+            EXPECT_EQ(readFile(row.cover), cover) << row.cover.toStdString();
+        }
+        recorded.insert(row.path);
+    }
+    for (const QString& entry : entriesBelow(root)) {
+        const QString path = root + "/" + entry;
+        if (!QFileInfo(path).isFile() || recorded.contains(path)) continue;
+        const QByteArray bytes = readFile(path);
+        if (isTemporaryName(QFileInfo(path).fileName())) {
+            ++found.temporary;
+        } else if (path.endsWith(".part")) {
+            continue;  // another program's
+        } else if (bytes.isEmpty()) {
+            ++found.reservations;
+        } else {
+            // Killed between the final rename and the record: a whole book, never a cut one.
+            EXPECT_TRUE(kill_books::isWhole(bytes)) << entry.toStdString();
+            ++found.orphans;
+        }
+    }
+    for (const QString& entry : entriesBelow(covers)) {
+        if (isTemporaryName(entry)) {
+            ++found.temporary;
+            continue;
+        }
+        EXPECT_EQ(readFile(covers + "/" + entry), cover) << entry.toStdString();
+    }
+    return found;
+}
+
+TEST(ImportDurabilityTest, KilledCommitsLeaveWholeFilesAndRecords) {
+    QTemporaryDir base;
+    const QByteArray cover = pictureBytes(30, 40, "PNG");
+    writeFile(base.filePath("cover.png"), cover);
+    // Another program's partial file in the library folder.
+    const QString foreign = base.filePath("Documents/LunokaReader/Download.fb2.part");
+    writeFile(foreign, "someone else's");
+
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> delay(0, 60);
+    constexpr int kKills = 60;
+    int temporarySeen = 0;
+    int reservationsSeen = 0;
+    for (int run = 0; run < kKills; ++run) {
+        SCOPED_TRACE(run);
+        QProcess child;
+        child.start(LUNOKA_IMPORT_KILL_CHILD, {base.path(), "run", QString::number(run)});
+        ASSERT_TRUE(child.waitForStarted(10'000));
+        // Every sixth child is killed while it starts: opening the library, clearing leftovers.
+        if (run % 6 != 5) {
+            ASSERT_TRUE(child.waitForReadyRead(20'000))
+                << child.readAllStandardError().toStdString();
+            ASSERT_EQ(child.readLine().trimmed(), "ready");
+        }
+        QThread::msleep(delay(random));
+        ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
+        child.kill();  // SIGKILL
+        ASSERT_TRUE(child.waitForFinished(10'000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+        const _Leftovers left = _check(base.path(), cover);
+        temporarySeen += left.temporary;
+        reservationsSeen += left.reservations;
+    }
+    const std::size_t books = _rows(base.filePath("Support/library.db")).size();
+    EXPECT_GE(books, std::size_t(10));
+
+    // The next start clears the commit's temporary files and empty reservations, and only them.
+    QProcess cleaner;
+    cleaner.start(LUNOKA_IMPORT_KILL_CHILD, {base.path(), "clean"});
+    ASSERT_TRUE(cleaner.waitForFinished(20'000));
+    ASSERT_EQ(cleaner.exitCode(), 0) << cleaner.readAllStandardError().toStdString();
+    const _Leftovers after = _check(base.path(), cover);
+    EXPECT_EQ(after.temporary, 0);
+    EXPECT_EQ(after.reservations, 0);
+    EXPECT_EQ(readFile(foreign), "someone else's");
+    std::printf(
+        "%d kills, %zu books; seen after kills: %d temporary files, %d reservations; "
+        "%d book files without a record\n",
+        kKills, books, temporarySeen, reservationsSeen, after.orphans);
+}
+
+}  // namespace

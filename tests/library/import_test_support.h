@@ -1,0 +1,232 @@
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "library/cover_thumbs.h"
+#include "library/file_operations.h"
+#include "library/file_system_error.h"
+#include "library/import_service.h"
+#include "library/library_exception.h"
+#include "library_test_support.h"
+#include "test_zip.h"
+
+namespace import_test {
+
+using library_test::await;
+
+// An FB2 book; `filler` paragraphs make it larger.
+struct Fb2Book {
+    QString title = QStringLiteral("The First Tide");
+    QStringList authors = {QStringLiteral("Ivo Brandt")};
+    std::optional<QString> series;
+    std::optional<QString> number;
+    std::optional<QString> annotation;
+    QByteArray cover;  // embedded as the cover picture when not empty
+    int filler = 0;
+
+    QByteArray bytes() const {
+        QByteArray out =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
+            "xmlns:l=\"http://www.w3.org/1999/xlink\"><description><title-info>";
+        for (const QString& a : authors) {
+            out += "<author><nickname>" + a.toUtf8() + "</nickname></author>";
+        }
+        out += "<book-title>" + title.toUtf8() + "</book-title>";
+        if (annotation) out += "<annotation><p>" + annotation->toUtf8() + "</p></annotation>";
+        if (series) {
+            out += "<sequence name=\"" + series->toUtf8() + "\"";
+            if (number) out += " number=\"" + number->toUtf8() + "\"";
+            out += "/>";
+        }
+        if (!cover.isEmpty()) out += "<coverpage><image l:href=\"#cover\"/></coverpage>";
+        out += "</title-info></description><body><section><p>Text.</p>";
+        for (int i = 0; i < filler; ++i) {
+            out += "<p>Paragraph " + QByteArray::number(i) +
+                   " of the tide that came in over the flats and went out again.</p>";
+        }
+        out += "</section></body>";
+        if (!cover.isEmpty()) {
+            out +=
+                "<binary id=\"cover\" content-type=\"image/png\">" + cover.toBase64() + "</binary>";
+        }
+        out += "</FictionBook>\n";
+        return out;
+    }
+};
+
+// A minimal EPUB with the title, the author and a filler chapter.
+inline QByteArray epubBytes(const QString& title, const QString& author, int filler = 0) {
+    QByteArray chapter = "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>Start.</p>";
+    for (int i = 0; i < filler; ++i) {
+        chapter += "<p>Paragraph " + QByteArray::number(i) +
+                   " of the tide that came in over the flats and went out again.</p>";
+    }
+    chapter += "</body></html>";
+    const QByteArray opf =
+        "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">"
+        "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>" +
+        title.toUtf8() + "</dc:title><dc:creator>" + author.toUtf8() +
+        "</dc:creator></metadata><manifest><item id=\"c1\" href=\"c1.xhtml\" "
+        "media-type=\"application/xhtml+xml\"/></manifest><spine><itemref idref=\"c1\"/>"
+        "</spine></package>";
+    const QByteArray container =
+        "<?xml version=\"1.0\"?><container version=\"1.0\" "
+        "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles><rootfile "
+        "full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
+        "</rootfiles></container>";
+    return testing_support::buildZip({{"mimetype", "application/epub+zip", false, true},
+                                      {"META-INF/container.xml", container},
+                                      {"OEBPS/content.opf", opf},
+                                      {"OEBPS/c1.xhtml", chapter}});
+}
+
+// A picture in the given format ("PNG", "JPG", "BMP"); noise makes it hard to compress.
+inline QByteArray pictureBytes(int width, int height, const char* format, bool noise = false,
+                               int quality = -1) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(40, 90, 160));
+    if (noise) {
+        quint32 state = 12345;
+        for (int y = 0; y < height; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                state = state * 1664525u + 1013904223u;
+                line[x] = 0xFF000000u | (state >> 8);
+            }
+        }
+    }
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return out;
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write test file");
+    f.write(bytes);
+}
+
+inline QByteArray readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+// Every file and folder below `folder`, relative to it, sorted.
+inline QStringList entriesBelow(const QString& folder) {
+    QStringList out;
+    QDir dir(folder);
+    if (!dir.exists()) return out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) out << dir.relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+// The real file system, failing at chosen calls: at the n-th call only, or from it on.
+class FailingFileOperations final : public FileOperations {
+public:
+    std::atomic<int> calls{0};
+    int failAt = 0;            // 0: never
+    bool failOnwards = false;  // also every call after the n-th
+    std::errc code = std::errc::no_space_on_device;
+
+    bool exists(const QString& p) override { return (check(p), real->exists(p)); }
+    bool isFile(const QString& p) override { return (check(p), real->isFile(p)); }
+    bool isDirectory(const QString& p) override { return (check(p), real->isDirectory(p)); }
+    std::int64_t fileSize(const QString& p) override { return (check(p), real->fileSize(p)); }
+    void createDirectories(const QString& p) override { check(p), real->createDirectories(p); }
+    bool createExclusive(const QString& p) override { return (check(p), real->createExclusive(p)); }
+    void renameNoReplace(const QString& a, const QString& b) override {
+        check(a), real->renameNoReplace(a, b);
+    }
+    void renameReplace(const QString& a, const QString& b) override {
+        check(a), real->renameReplace(a, b);
+    }
+    void writeFileDurable(const QString& p, const QByteArray& bytes) override {
+        if (failsNow()) {
+            // Half a file, as a full disk leaves it.
+            real->writeFileDurable(p, bytes.left(bytes.size() / 2));
+            fail(p);
+        }
+        real->writeFileDurable(p, bytes);
+    }
+    void copyFileDurable(const QString& from, const QString& to, const ChunkSink& sink) override {
+        if (failsNow()) {
+            real->writeFileDurable(to, "partial");
+            fail(to);
+        }
+        real->copyFileDurable(from, to, sink);
+    }
+    void syncDirectory(const QString& p) override { check(p), real->syncDirectory(p); }
+    QByteArray readFile(const QString& p) override { return (check(p), real->readFile(p)); }
+    bool remove(const QString& p) override { return (check(p), real->remove(p)); }
+    bool removeEmptyDirectory(const QString& p) override {
+        return (check(p), real->removeEmptyDirectory(p));
+    }
+
+private:
+    std::shared_ptr<FileOperations> real = systemFileOperations();
+
+    bool failsNow() {
+        const int n = ++calls;
+        return failAt > 0 && (n == failAt || (failOnwards && n > failAt));
+    }
+    [[noreturn]] void fail(const QString& path) {
+        throw FileSystemException(QStringLiteral("injected"), path, std::make_error_code(code));
+    }
+    void check(const QString& path) {
+        if (failsNow()) fail(path);
+    }
+};
+
+// A library with its import service.
+struct ImportLibrary : library_test::Library {
+    std::shared_ptr<FileOperations> files;
+    std::unique_ptr<ImportService> service;
+
+    explicit ImportLibrary(std::shared_ptr<FileOperations> fileOps = nullptr,
+                           CoverMaker coverMaker = createCoverThumb)
+        : files(fileOps ? fileOps : systemFileOperations()) {
+        service = std::make_unique<ImportService>(*repo, paths, resizeCoverImage,
+                                                  std::move(coverMaker), files);
+    }
+    ~ImportLibrary() { service.reset(); }
+
+    QString covers() const { return environment->appSupportDir() + "/covers"; }
+
+    QList<ImportCandidate> analyze(const QList<PickedBook>& books) {
+        return await(service->analyze(books));
+    }
+    ImportCandidate analyzeOne(const PickedBook& book) { return analyze({book}).value(0); }
+    ImportOutcome commit(const ImportCandidate& c, std::optional<ImportDecision> d = {}) {
+        return await(service->commit(c, d ? *d : c.suggested()));
+    }
+    // The message of the LibraryException that the commit throws; "" when it succeeds.
+    QString commitFailure(const ImportCandidate& c, std::optional<ImportDecision> d = {}) {
+        try {
+            commit(c, d);
+        } catch (const LibraryException& e) {
+            return e.message();
+        }
+        return QString();
+    }
+};
+
+}  // namespace import_test

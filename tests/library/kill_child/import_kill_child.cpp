@@ -1,0 +1,78 @@
+// Commits books in a loop until it is killed: the child of the import durability test.
+// Usage: import_kill_child FOLDER run RUN | import_kill_child FOLDER clean
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "app/await_task.h"
+#include "kill_books.h"
+#include "library/file_system.h"
+#include "library/import_service.h"
+#include "library/library_paths.h"
+#include "library/library_repository.h"
+
+namespace {
+
+class _Environment final : public LibraryEnvironment {
+public:
+    explicit _Environment(QString base) : m_base(std::move(base)) {}
+    QString documentsDir() const override { return m_base + "/Documents"; }
+    QString appSupportDir() const override { return m_base + "/Support"; }
+    std::optional<QString> preference(const QString&) const override { return std::nullopt; }
+    void setPreference(const QString&, const QString&) override {}
+
+private:
+    QString m_base;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 3) return 2;
+    const QString base = QString::fromLocal8Bit(argv[1]);
+    const QString mode = QString::fromLatin1(argv[2]);
+    const int run = argc > 3 ? std::atoi(argv[3]) : 0;
+
+    auto paths = std::make_shared<LibraryPaths>(std::make_shared<_Environment>(base));
+    LibraryRepository repository([paths] { return paths->databasePath(); }, paths);
+    ImportService service(repository, paths);
+    // What the library services do at every start.
+    awaitTask(service.cleanUpLeftovers());
+    if (mode == QLatin1String("clean")) {
+        awaitTask(repository.close());
+        return 0;
+    }
+
+    const QByteArray cover = fileops::readFile(base + "/cover.png");
+    const QString sources = base + "/sources";
+    QDir().mkpath(sources);
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    for (int i = 0;; ++i) {
+        const QByteArray bytes = kill_books::book(run, i, 2'000 + (i * 7919) % 60'000, cover);
+        const QString name = QStringLiteral("Book %1-%2.fb2").arg(run).arg(i);
+        PickedBook picked = PickedBook::fromBytes(name, bytes);
+        if (i % 2 == 1) {
+            const QString source = sources + u'/' + name;
+            fileops::writeFileDurable(source, bytes);
+            picked = PickedBook::fromPath(name, source);
+        }
+        const QList<ImportCandidate> candidates = awaitTask(service.analyze({picked}));
+        ImportDecision decision = candidates.value(0).suggested();
+        if (i % 3 != 0) {
+            decision.series = QStringLiteral("Series %1").arg(i % 4);
+            decision.seriesIndex = i % 9;
+        }
+        try {
+            awaitTask(service.commit(candidates.value(0), decision));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "commit failed: %s\n", e.what());
+            return 3;
+        }
+    }
+}
