@@ -10,8 +10,9 @@
 
 namespace {
 
-// Marks a byte that the code page leaves undefined.
-constexpr char16_t kUndefined = 0xFFFF;
+// A byte that the code page leaves undefined (0x98 of Windows-1251) reads as this character
+// alone; the rest of the text keeps its code page.
+constexpr char16_t kUndefined = 0xFFFD;
 
 // Bytes 0x80..0xFF of Windows-1251.
 constexpr std::array<char16_t, 128> _cp1251 = {
@@ -60,25 +61,13 @@ QString _latin1(QByteArrayView bytes) {
     return QString::fromLatin1(bytes.data(), bytes.size());
 }
 
-bool _definedIn(const CodePage& page, QByteArrayView bytes) {
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80 && page[b - 0x80] == kUndefined) return false;
-    }
-    return true;
-}
-
-// A code page's decoding with 0 bytes as spaces; a byte that the page leaves undefined makes
-// the decoder fail, and the input is then read as ISO 8859-1 (with its 0 bytes as spaces too).
+// A code page's decoding with 0 bytes as spaces.
 QString _singleByte(const CodePage& page, QByteArrayView bytes) {
-    const bool defined = _definedIn(page, bytes);
     QString out(bytes.size(), Qt::Uninitialized);
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        if (b == 0) *dst++ = u' ';
-        else if (b < 0x80 || !defined) *dst++ = b;
-        else *dst++ = page[b - 0x80];
+        *dst++ = b == 0 ? u' ' : b < 0x80 ? char16_t(b) : page[b - 0x80];
     }
     return out;
 }
@@ -170,8 +159,7 @@ constexpr qsizetype kRatioWindow = 65536;
 
 // Share of lower-case among the Cyrillic letters in the first 64 Ki code units of the
 // page's decoding; every byte gives one code unit, so the bytes are counted directly.
-double _lowerRatio(const CodePage& page, bool defined, QByteArrayView bytes) {
-    if (!defined) return 0.0;  // read as ISO 8859-1: no Cyrillic letters
+double _lowerRatio(const CodePage& page, QByteArrayView bytes) {
     qsizetype lower = 0, upper = 0;
     const qsizetype n = std::min(bytes.size(), kRatioWindow);
     for (qsizetype i = 0; i < n; ++i) {
@@ -186,8 +174,8 @@ double _lowerRatio(const CodePage& page, bool defined, QByteArrayView bytes) {
 }
 
 QString _guessRussian(QByteArrayView bytes) {
-    const double cp1251 = _lowerRatio(_cp1251, _definedIn(_cp1251, bytes), bytes);
-    const double koi8 = _lowerRatio(_koi8r, true, bytes);
+    const double cp1251 = _lowerRatio(_cp1251, bytes);
+    const double koi8 = _lowerRatio(_koi8r, bytes);
     return cp1251 >= koi8 ? _singleByte(_cp1251, bytes) : _singleByte(_koi8r, bytes);
 }
 

@@ -9,8 +9,8 @@
 // UTF-8, then a Windows-1251 / KOI8-R guess by letter case. Never fails.
 QString decodeText(const QByteArray& bytes, const std::optional<QString>& declared = std::nullopt);
 
-// Windows-1251 decoding as decodeText does it: 0 bytes become spaces, and input holding the
-// one byte the code page leaves undefined (0x98) is read as ISO 8859-1 as a whole.
+// Windows-1251 decoding as decodeText does it: 0 bytes become spaces, and the one byte the
+// code page leaves undefined (0x98) becomes U+FFFD.
 QString decodeWindows1251(QByteArrayView bytes);
 
 // KOI8-R decoding as decodeText does it: 0 bytes become spaces.

@@ -141,14 +141,31 @@ TEST(TextDecoderTest, GuessWithoutCyrillicTiesToWindows1251) {
     EXPECT_EQ(decodeText(bytesOf({'x', 0x99})), QStringLiteral("x\u2122"));
 }
 
-TEST(TextDecoderTest, UndefinedWindows1251ByteReadsTheInputAsLatin1) {
-    // 0x98 has no character in Windows-1251: that decoding becomes ISO 8859-1.
-    EXPECT_EQ(decodeWindows1251(bytesOf({0xC0, 0x98})), QStringLiteral("\u00C0\u0098"));
+TEST(TextDecoderTest, UndefinedWindows1251ByteAloneBecomesAReplacementCharacter) {
+    // 0x98 has no character in Windows-1251: only that byte is lost, the rest keeps the page.
+    EXPECT_EQ(decodeWindows1251(bytesOf({0xC0, 0x98})), QStringLiteral("А\uFFFD"));
     EXPECT_EQ(decodeText(bytesOf({0xC0, 0x98}), QStringLiteral("cp1251")),
-              QStringLiteral("\u00C0\u0098"));
-    EXPECT_EQ(decodeWindows1251(bytesOf({0x98, 0})), QStringLiteral("\u0098 "));
-    // In the guess, that candidate has no Cyrillic, so KOI8-R wins when it has lower case.
-    EXPECT_EQ(decodeText(bytesOf({0xC1, 0x98})), QStringLiteral("а≤"));
+              QStringLiteral("А\uFFFD"));
+    EXPECT_EQ(decodeWindows1251(bytesOf({0x98, 0})), QStringLiteral("\uFFFD "));
+    // In the guess, that candidate counts its letters as usual.
+    EXPECT_EQ(decodeText(bytesOf({0xE0, 0x98})), QStringLiteral("а\uFFFD"));
+}
+
+TEST(TextDecoderTest, Windows1251BookWithAStrayByteStaysWindows1251) {
+    // A book with a heading in capitals, a lower-case text and one byte that 1251 leaves undefined.
+    const QString heading = QStringLiteral("ГЛАВА ПЕРВАЯ");
+    QByteArray book = encodeWith(heading, false) + "\r\n\r\n";
+    for (int i = 0; i < 50; ++i) book += encodeWith(kRussian, false) + "\r\n";
+    const qsizetype stray = book.size() / 2;
+    book.insert(stray, char(0x98));
+    const QString text = decodeText(book);
+    EXPECT_TRUE(text.startsWith(heading));
+    EXPECT_EQ(text.count(QChar(0xFFFD)), 1);
+    EXPECT_EQ(text.indexOf(QChar(0xFFFD)), stray);  // one code unit per byte
+    QString expected = text;
+    expected.remove(QChar(0xFFFD));
+    EXPECT_EQ(expected, decodeWindows1251(book.left(stray) + book.mid(stray + 1)));
+    EXPECT_TRUE(text.contains(kRussian));
 }
 
 TEST(TextDecoderTest, ZeroBytesBecomeSpacesInSingleByteTexts) {
