@@ -190,3 +190,40 @@ TEST(TextDecoderTest, RatioLooksAtTheFirst64KiCodeUnitsOnly) {
     const QString text = decodeText(b);
     EXPECT_EQ(text.at(0), QChar(0x0430));
 }
+
+TEST(TextDecoderTest, Utf8BodyIsGivenExactlyWhenDecodingReadsStrictUtf8) {
+    const QByteArray utf8 = QStringLiteral("Ёж и 中文").toUtf8();
+    struct Case {
+        QByteArray bytes;
+        std::optional<QString> declared;
+        bool body;
+    };
+    const Case cases[] = {
+        {utf8, std::nullopt, true},
+        {utf8, QStringLiteral(" UTF_8 "), true},
+        {utf8, QStringLiteral("iso-8859-5"), true},  // an unknown name falls through to UTF-8
+        {utf8, QStringLiteral("windows-1251"), false},
+        {utf8, QStringLiteral("koi8"), false},
+        {utf8, QStringLiteral("ascii"), false},
+        {"\xEF\xBB\xBF" + utf8, QStringLiteral("koi8-r"), true},  // the mark wins
+        {"\xEF\xBB\xBF" + utf8 + "\xFF", std::nullopt, false},    // replaced, not strict
+        {bytesOf({0xCC, 0xE8, 0xF0}), std::nullopt, false},
+        {bytesOf({0xFF, 0xFE, 0x41, 0x00}), std::nullopt, false},
+        {QByteArray("a\0b", 3), std::nullopt, true},
+        {QByteArray(), std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        const auto body = utf8Body(c.bytes, c.declared);
+        ASSERT_EQ(body.has_value(), c.body);
+        if (body) {
+            EXPECT_EQ(QString::fromUtf8(*body), decodeText(c.bytes, c.declared));
+        }
+    }
+    EXPECT_EQ(utf8Body("\xEF\xBB\xBF"
+                       "abc")
+                  ->size(),
+              3);
+    EXPECT_TRUE(declarationKeepsUtf8(std::nullopt));
+    EXPECT_FALSE(declarationKeepsUtf8(QStringLiteral("CP1251")));
+}

@@ -230,7 +230,7 @@ private:
 }  // namespace
 
 BookDocument parseFb2(const QByteArray& bytes, const QString& fileName) {
-    const XmlDocument doc = parseRoot(decodeXmlText(bytes));
+    const XmlDocument doc = parseRootBytes(bytes);
     const XmlElement root = doc.root();
     const QHash<QString, XmlElement> binaries = binaryTable(root);
     const BinaryLookup binaryText = [&binaries](const QString& id) -> std::optional<QString> {
