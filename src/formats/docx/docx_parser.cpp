@@ -213,23 +213,38 @@ private:
     }
 
     void paragraph(const XmlElement& p, QList<BlockPtr>& target, _Scope scope) {
-        const XmlElement props = kid(p, "pPr");
-        const auto styleId = attr(kid(props, "pStyle"), "val");
-        const auto ownOutline = intValue(attr(kid(props, "outlineLvl"), "val"));
+        // One pass over the paragraph properties, each taken from its first element.
+        std::optional<QString> styleId;
+        std::optional<int> ownOutline;
         bool listItem = false;
-        if (const XmlElement numPr = kid(props, "numPr"); !numPr.isNull()) {
+        _Para para;
+        XmlElement numPr, mark;
+        bool styleSeen = false, outlineSeen = false;
+        for (XmlElement child : kid(p, "pPr").children()) {
+            const QByteArrayView name = localName(child.qualifiedNameUtf8());
+            if (_is(name, "pStyle") && !styleSeen) {
+                styleSeen = true;
+                styleId = attr(child, "val");
+            } else if (_is(name, "outlineLvl") && !outlineSeen) {
+                outlineSeen = true;
+                ownOutline = intValue(attr(child, "val"));
+            } else if (_is(name, "numPr") && numPr.isNull()) {
+                numPr = child;
+            } else if (_is(name, "rPr") && mark.isNull()) {
+                mark = child;
+            }
+        }
+        if (!numPr.isNull()) {
             const XmlElement numId = kid(numPr, "numId");
             listItem = numId.isNull() || attr(numId, "val") != QStringLiteral("0");
         }
+        // A deleted or moved-away paragraph mark joins the paragraph to the next one.
+        if (!mark.isNull())
+            para.removed = !kid(mark, "del").isNull() || !kid(mark, "moveFrom").isNull();
         const _ParaStyle style = paraStyle(styleId);
         const auto level = ownOutline ? headingLevel(m_styles, styleId, ownOutline) : style.level;
         const bool title = !level && style.title;
         const _Run defaults = level || title ? _Run{} : style.defaults;
-
-        _Para para;
-        // A deleted or moved-away paragraph mark joins the paragraph to the next one.
-        if (const XmlElement mark = kid(props, "rPr"); !mark.isNull())
-            para.removed = !kid(mark, "del").isNull() || !kid(mark, "moveFrom").isNull();
         collect(p, defaults, para, target, scope, std::nullopt);
         QList<Inline> inlines = _tidy(para.inlines);
         if (listItem && !level && !inlines.isEmpty()) inlines.prepend(_plain(QStringLiteral("• ")));
