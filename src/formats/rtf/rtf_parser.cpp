@@ -112,21 +112,16 @@ int _toInt(long long v) {
     return int(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// Symbol and Wingdings characters that Word writes in the private use area (U+F000 plus the
-// font's byte), mostly list bullets, as the Unicode characters they show.
+// The list bullets that Word writes in the private use area (U+F000 plus the byte of their
+// Symbol or Wingdings font), as the Unicode characters they show. Other codes stay: the
+// same code is a different character in each symbol font.
 char16_t _symbolChar(char16_t c) {
     struct Symbol {
         char16_t from;
         char16_t to;
     };
     static constexpr Symbol kSymbols[] = {
-        {0xF02D, 0x2212},  // Symbol minus
         {0xF0B7, 0x2022},  // Symbol bullet
-        {0xF06C, 0x25CF},  // Wingdings black circle
-        {0xF06E, 0x25A0},  // Wingdings black square
-        {0xF071, 0x2751},  // Wingdings shadowed white square
-        {0xF075, 0x25C6},  // Wingdings black diamond
-        {0xF076, 0x2756},  // Wingdings diamond with a cross
         {0xF0A7, 0x25AA},  // Wingdings small black square
         {0xF0D8, 0x27A2},  // Wingdings arrowhead
         {0xF0FC, 0x2713},  // Wingdings check mark
@@ -502,12 +497,12 @@ qsizetype _Reader::word(std::string_view name, std::optional<long long> param, q
         case _Word::row:
         case _Word::nestrow:
         case _Word::sect:
-        case _Word::page:
             if (!st.skip) endPara(true);
             break;
         case _Word::tab:
         case _Word::cell:
         case _Word::nestcell:
+        case _Word::page:
         case _Word::emspace:
         case _Word::enspace: emitChar(u' ', false); break;
         case _Word::emdash: emitChar(u'—', false); break;

@@ -369,11 +369,10 @@ TEST(RtfParserTest, HiddenTextIsNotShown) {
 
 TEST(RtfParserTest, CellsRowsAndPagesSeparateWords) {
     EXPECT_EQ(parsed("{\\rtf1 One\\nestcell Two\\nestrow Three\\page Four\\cell Five\\row Six}"),
-              (QStringList{"One Two", "Three", "Four Five", "Six"}));
-    // A page break between paragraphs leaves no scene break of its own.
-    EXPECT_EQ(parsed("{\\rtf1 End.\\par\\page\\par Next}"),
-              (QStringList{"End.", "<break>", "Next"}));
-    EXPECT_EQ(parsed("{\\rtf1 End.\\page\\par Next}"), (QStringList{"End.", "<break>", "Next"}));
+              (QStringList{"One Two", "Three Four Five", "Six"}));
+    // A page break between paragraphs adds no scene break of its own.
+    EXPECT_EQ(parsed("{\\rtf1 End.\\par \\page Next}"), (QStringList{"End.", "Next"}));
+    EXPECT_EQ(parsed("{\\rtf1 End.\\page\\par Next}"), (QStringList{"End.", "Next"}));
 }
 
 TEST(RtfParserTest, TitleKeepsItsNestedGroups) {
@@ -415,10 +414,8 @@ TEST(RtfParserTest, SymbolFontBulletsBecomeTheirCharacters) {
         {"{\\rtf1 \\u-3913?\\tab Item}", QStringLiteral("• Item")},
         {"{\\rtf1 \\u61623?}", QStringLiteral("•")},
         {"{\\rtf1 \\u-3929?\\u-3880?\\u-3844?}", QStringLiteral("▪➢✓")},
-        {"{\\rtf1 \\u-3988?\\u-3986?\\u-3983?\\u-3979?\\u-3978?\\u-4051?}",
-         QStringLiteral("●■❑◆❖−")},
-        // Other private-use characters stay as they are.
-        {"{\\rtf1 x\\u-3900?}", QStringLiteral("x") + QChar(0xF0C4)},
+        // Other private-use characters stay: "l" is λ in Symbol but ● in Wingdings.
+        {"{\\rtf1 x\\u-3988?}", QStringLiteral("x") + QChar(0xF06C)},
     };
     for (const Case& c : cases) EXPECT_EQ(parsed(c.rtf), QStringList{c.text}) << c.rtf.constData();
 }
