@@ -10,8 +10,9 @@
 
 namespace {
 
-// Marks a byte that the code page leaves undefined.
-constexpr char16_t kUndefined = 0xFFFF;
+// A byte that the code page leaves undefined (0x98 of Windows-1251) reads as this character
+// alone; the rest of the text keeps its code page.
+constexpr char16_t kUndefined = 0xFFFD;
 
 // Bytes 0x80..0xFF of Windows-1251.
 constexpr std::array<char16_t, 128> _cp1251 = {
@@ -60,25 +61,13 @@ QString _latin1(QByteArrayView bytes) {
     return QString::fromLatin1(bytes.data(), bytes.size());
 }
 
-bool _definedIn(const CodePage& page, QByteArrayView bytes) {
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80 && page[b - 0x80] == kUndefined) return false;
-    }
-    return true;
-}
-
-// A code page's decoding with 0 bytes as spaces; a byte that the page leaves undefined makes
-// the decoder fail, and the input is then read as ISO 8859-1 (with its 0 bytes as spaces too).
+// A code page's decoding with 0 bytes as spaces.
 QString _singleByte(const CodePage& page, QByteArrayView bytes) {
-    const bool defined = _definedIn(page, bytes);
     QString out(bytes.size(), Qt::Uninitialized);
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        if (b == 0) *dst++ = u' ';
-        else if (b < 0x80 || !defined) *dst++ = b;
-        else *dst++ = page[b - 0x80];
+        *dst++ = b == 0 ? u' ' : b < 0x80 ? char16_t(b) : page[b - 0x80];
     }
     return out;
 }
@@ -151,27 +140,53 @@ QString _utf16(QByteArrayView bytes, bool littleEndian) {
     return out;
 }
 
-std::optional<QString> _decodeDeclared(QByteArrayView bytes, const std::optional<QString>& name) {
-    if (!name) return std::nullopt;
+enum class _Declared { none, utf8, cp1251, koi8r, latin1, unknown };
+
+_Declared _declaredKind(const std::optional<QString>& name) {
+    if (!name) return _Declared::none;
     QString n = trimText(*name).toLower();
     n.replace(u'_', u'-');
-    if (n == u"utf-8" || n == u"utf8") return _tryUtf8(bytes);
+    if (n == u"utf-8" || n == u"utf8") return _Declared::utf8;
     if (n == u"windows-1251" || n == u"cp1251" || n == u"cp-1251" || n == u"win-1251" ||
         n == u"windows1251")
-        return _singleByte(_cp1251, bytes);
-    if (n == u"koi8-r" || n == u"koi8r" || n == u"koi8") return _singleByte(_koi8r, bytes);
+        return _Declared::cp1251;
+    if (n == u"koi8-r" || n == u"koi8r" || n == u"koi8") return _Declared::koi8r;
     if (n == u"iso-8859-1" || n == u"latin1" || n == u"latin-1" || n == u"us-ascii" ||
         n == u"ascii")
-        return _latin1(bytes);
+        return _Declared::latin1;
+    return _Declared::unknown;
+}
+
+std::optional<QString> _decodeDeclared(QByteArrayView bytes, _Declared kind) {
+    switch (kind) {
+        case _Declared::utf8:
+            return _tryUtf8(bytes);
+        case _Declared::cp1251:
+            return _singleByte(_cp1251, bytes);
+        case _Declared::koi8r:
+            return _singleByte(_koi8r, bytes);
+        case _Declared::latin1:
+            return _latin1(bytes);
+        case _Declared::none:
+        case _Declared::unknown:
+            break;
+    }
     return std::nullopt;
+}
+
+bool _hasUtf8Bom(QByteArrayView bytes) {
+    return bytes.size() > 2 && bytes.startsWith("\xEF\xBB\xBF");
+}
+
+bool _hasUtf16Bom(QByteArrayView bytes) {
+    return bytes.size() >= 2 && (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"));
 }
 
 constexpr qsizetype kRatioWindow = 65536;
 
 // Share of lower-case among the Cyrillic letters in the first 64 Ki code units of the
 // page's decoding; every byte gives one code unit, so the bytes are counted directly.
-double _lowerRatio(const CodePage& page, bool defined, QByteArrayView bytes) {
-    if (!defined) return 0.0;  // read as ISO 8859-1: no Cyrillic letters
+double _lowerRatio(const CodePage& page, QByteArrayView bytes) {
     qsizetype lower = 0, upper = 0;
     const qsizetype n = std::min(bytes.size(), kRatioWindow);
     for (qsizetype i = 0; i < n; ++i) {
@@ -186,8 +201,8 @@ double _lowerRatio(const CodePage& page, bool defined, QByteArrayView bytes) {
 }
 
 QString _guessRussian(QByteArrayView bytes) {
-    const double cp1251 = _lowerRatio(_cp1251, _definedIn(_cp1251, bytes), bytes);
-    const double koi8 = _lowerRatio(_koi8r, true, bytes);
+    const double cp1251 = _lowerRatio(_cp1251, bytes);
+    const double koi8 = _lowerRatio(_koi8r, bytes);
     return cp1251 >= koi8 ? _singleByte(_cp1251, bytes) : _singleByte(_koi8r, bytes);
 }
 
@@ -195,14 +210,35 @@ QString _guessRussian(QByteArrayView bytes) {
 
 QString decodeText(const QByteArray& bytes, const std::optional<QString>& declared) {
     if (bytes.isEmpty()) return {};
-    const auto* u = reinterpret_cast<const unsigned char*>(bytes.constData());
-    if (bytes.size() > 2 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF)
-        return _utf8(QByteArrayView(bytes).sliced(3));
-    if (bytes.size() >= 2 && u[0] == 0xFF && u[1] == 0xFE) return _utf16(bytes, true);
-    if (bytes.size() >= 2 && u[0] == 0xFE && u[1] == 0xFF) return _utf16(bytes, false);
-    if (auto text = _decodeDeclared(bytes, declared)) return *std::move(text);
+    if (_hasUtf8Bom(bytes)) return _utf8(QByteArrayView(bytes).sliced(3));
+    if (_hasUtf16Bom(bytes)) return _utf16(bytes, bytes.startsWith("\xFF\xFE"));
+    if (auto text = _decodeDeclared(bytes, _declaredKind(declared))) return *std::move(text);
     if (auto text = _tryUtf8(bytes)) return *std::move(text);
     return _guessRussian(bytes);
+}
+
+bool declarationKeepsUtf8(const std::optional<QString>& declared) {
+    switch (_declaredKind(declared)) {
+        case _Declared::none:
+        case _Declared::utf8:
+        case _Declared::unknown:
+            return true;
+        case _Declared::cp1251:
+        case _Declared::koi8r:
+        case _Declared::latin1:
+            break;
+    }
+    return false;
+}
+
+std::optional<QByteArrayView> utf8Body(QByteArrayView bytes,
+                                       const std::optional<QString>& declared) {
+    if (_hasUtf8Bom(bytes)) {
+        const QByteArrayView rest = bytes.sliced(3);
+        return isValidUtf8(rest) ? std::optional(rest) : std::nullopt;
+    }
+    if (_hasUtf16Bom(bytes) || !declarationKeepsUtf8(declared)) return std::nullopt;
+    return isValidUtf8(bytes) ? std::optional(bytes) : std::nullopt;
 }
 
 QString decodeWindows1251(QByteArrayView bytes) { return _singleByte(_cp1251, bytes); }

@@ -173,6 +173,20 @@ pugi::xml_node_struct* XmlNode::nextOf(pugi::xml_node_struct* node) {
     return _node(node).next_sibling().internal_object();
 }
 
+// ---- XmlAttributeRef
+
+QByteArrayView XmlAttributeRef::qualifiedNameUtf8() const {
+    return QByteArrayView(pugi::xml_attribute(m_attribute).name());
+}
+
+QString XmlAttributeRef::value() const {
+    return _decoded(pugi::xml_attribute(m_attribute).value());
+}
+
+pugi::xml_attribute_struct* XmlAttributeRef::nextOf(pugi::xml_attribute_struct* attribute) {
+    return pugi::xml_attribute(attribute).next_attribute().internal_object();
+}
+
 // ---- XmlElement
 
 QString XmlElement::qualifiedName() const { return QString::fromUtf8(_node(m_node).name()); }
@@ -188,6 +202,11 @@ QList<XmlAttribute> XmlElement::attributes() const {
     for (const pugi::xml_attribute& a : _node(m_node).attributes())
         result.append({QString::fromUtf8(a.name()), _decoded(a.value())});
     return result;
+}
+
+XmlRange<XmlAttributeRef, pugi::xml_attribute_struct> XmlElement::attributeRefs() const {
+    return XmlRange<XmlAttributeRef, pugi::xml_attribute_struct>(
+        _node(m_node).first_attribute().internal_object());
 }
 
 std::optional<QString> XmlElement::attribute(QByteArrayView qualifiedName) const {
@@ -222,9 +241,14 @@ XmlElement XmlElement::parent() const {
 }
 
 QString XmlElement::text() const {
-    std::string out;
     const pugi::xml_node top = _node(m_node);
     pugi::xml_node n = top.first_child();
+    // Most elements hold one text node: no joining needed.
+    if (n && !n.next_sibling()) {
+        if (n.type() == pugi::node_pcdata) return _decoded(n.value());
+        if (n.type() == pugi::node_cdata) return QString::fromUtf8(n.value());
+    }
+    std::string out;
     while (n) {
         if (n.type() == pugi::node_pcdata) {
             _appendDecoded(out, n.value());
@@ -257,9 +281,11 @@ XmlDocument::~XmlDocument() = default;
 
 XmlElement XmlDocument::root() const { return XmlElement(m_impl->root); }
 
-XmlDocument XmlDocument::parse(QStringView text) {
+XmlDocument XmlDocument::parse(QStringView text) { return parseUtf8(text.toUtf8()); }
+
+XmlDocument XmlDocument::parseUtf8(QByteArray utf8) {
     auto impl = std::make_unique<Impl>();
-    impl->buffer = text.toUtf8();
+    impl->buffer = std::move(utf8);
     // pugixml ends its input at a NUL; XML allows no U+0000 anywhere.
     const qsizetype nul = impl->buffer.indexOf('\0');
     if (nul >= 0) throw XmlSyntaxError("U+0000 in the document", nul);
@@ -294,5 +320,11 @@ XmlDocument XmlDocument::parse(QStringView text) {
 }
 
 XmlDocument XmlDocument::parseBytes(const QByteArray& bytes) {
-    return parse(decodeText(bytes, _declaredEncoding(bytes)));
+    const std::optional<QString> declared = _declaredEncoding(bytes);
+    // Bytes that decode as they stand go to the parser without a detour through UTF-16.
+    if (const auto body = utf8Body(bytes, declared)) {
+        if (body->size() == bytes.size()) return parseUtf8(bytes);
+        return parseUtf8(body->toByteArray());
+    }
+    return parse(decodeText(bytes, declared));
 }

@@ -4,7 +4,8 @@
 //
 // - `XmlDocument::parse` takes decoded text; `parseBytes` decodes the bytes itself with
 //   decodeText and the encoding that the XML declaration names, so pugixml always sees UTF-8
-//   and no declared encoding is applied twice. Both throw `XmlSyntaxError` for any
+//   and no declared encoding is applied twice; bytes that already are that UTF-8 text skip the
+//   decoding (`parseUtf8`). Both throw `XmlSyntaxError` for any
 //   well-formedness error: unbalanced tags, no element at all, two top-level elements, a
 //   second XML declaration or document type declaration, either of them after the root, a
 //   U+0000 character. Comments, processing instructions and stray text outside the root are
@@ -33,6 +34,7 @@
 
 namespace pugi {
 struct xml_node_struct;
+struct xml_attribute_struct;
 }
 
 // The text is not a well-formed XML document.
@@ -54,8 +56,8 @@ struct XmlAttribute {
     QString localName() const;
 };
 
-// Iteration over the children of an element (`for (XmlElement c : e.children())`).
-template <typename T>
+// Iteration over the children or attributes of an element (`for (XmlElement c : e.children())`).
+template <typename T, typename Raw = pugi::xml_node_struct>
 class XmlRange {
 public:
     class iterator {
@@ -77,8 +79,8 @@ public:
 
     private:
         friend class XmlRange;
-        explicit iterator(pugi::xml_node_struct* node) : m_node(node) {}
-        pugi::xml_node_struct* m_node = nullptr;
+        explicit iterator(Raw* node) : m_node(node) {}
+        Raw* m_node = nullptr;
     };
 
     iterator begin() const { return iterator(m_first); }
@@ -87,11 +89,27 @@ public:
 
 private:
     friend class XmlElement;
-    explicit XmlRange(pugi::xml_node_struct* first) : m_first(first) {}
-    pugi::xml_node_struct* m_first = nullptr;
+    explicit XmlRange(Raw* first) : m_first(first) {}
+    Raw* m_first = nullptr;
 };
 
 class XmlElement;
+
+// An attribute in place, for look-ups that test many names: the name costs nothing, the value
+// is decoded only when asked for.
+class XmlAttributeRef {
+public:
+    // The qualified name as UTF-8, valid while the document lives.
+    QByteArrayView qualifiedNameUtf8() const;
+    // The value with references decoded.
+    QString value() const;
+
+private:
+    friend class XmlRange<XmlAttributeRef, pugi::xml_attribute_struct>::iterator;
+    explicit XmlAttributeRef(pugi::xml_attribute_struct* attribute) : m_attribute(attribute) {}
+    static pugi::xml_attribute_struct* nextOf(pugi::xml_attribute_struct* attribute);
+    pugi::xml_attribute_struct* m_attribute = nullptr;
+};
 
 // A child node of an element: an element, a text node, a CDATA section, or another node
 // (comment, processing instruction), which carries nothing.
@@ -132,6 +150,8 @@ public:
 
     // All attributes, in document order.
     QList<XmlAttribute> attributes() const;
+    // The same, in place.
+    XmlRange<XmlAttributeRef, pugi::xml_attribute_struct> attributeRefs() const;
     // The value of the first attribute with exactly this qualified name, or none.
     std::optional<QString> attribute(QByteArrayView qualifiedName) const;
 
@@ -163,8 +183,12 @@ public:
     // Parses decoded text; throws XmlSyntaxError when it is not a well-formed document.
     static XmlDocument parse(QStringView text);
     // Decodes the bytes (byte-order mark, the declaration's encoding, UTF-8, a Russian
-    // code-page guess) and parses the text.
+    // code-page guess) and parses the text. Bytes that this reads as UTF-8 are parsed as they
+    // are, with the same result.
     static XmlDocument parseBytes(const QByteArray& bytes);
+    // Parses text given as UTF-8 without a byte-order mark, as `parse` does the same text.
+    // The caller vouches for the encoding (utf8Body of formats/text_decoder.h tells).
+    static XmlDocument parseUtf8(QByteArray utf8);
 
     XmlDocument(XmlDocument&&) noexcept;
     XmlDocument& operator=(XmlDocument&&) noexcept;

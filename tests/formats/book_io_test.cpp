@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QThread>
 #include <memory>
 #include <stdexcept>
 
-#include "formats/nesting_guard.h"
 #include "formats/docx/docx_parser.h"
 #include "formats/epub/epub_parser.h"
 #include "formats/fb2/fb2_parser.h"
 #include "formats/html/html_parser.h"
-#include "formats/rtf/rtf_parser.h"
+#include "formats/nesting_guard.h"
 #include "formats/parse_guard.h"
+#include "formats/rtf/rtf_parser.h"
+#include "formats/text_decoder.h"
 #include "formats/txt/txt_parser.h"
 #include "read_wait.h"
 #include "test_support.h"
@@ -181,6 +185,124 @@ QByteArray deepHtml(qsizetype size) {
     QByteArray out = "<html><body>";
     while (out.size() + 5 <= size) out += "<div>";
     return out + QByteArray(size - out.size(), ' ');
+}
+
+// One tiny book per format: "War" by Leo Tolstoy (where the format names authors), one
+// paragraph "Hello".
+const QByteArray kFb2 =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><FictionBook "
+    "xmlns:l=\"http://www.w3.org/1999/xlink\">"
+    "<description><title-info><author><first-name>Leo</first-name><last-name>Tolstoy</last-name>"
+    "</author><book-title>War</book-title></title-info></description>"
+    "<body><section><p>Hello</p></section></body></FictionBook>";
+
+QByteArray tinyEpub() {
+    return testing_support::makeZip({
+        {"mimetype", "application/epub+zip"},
+        {"META-INF/container.xml",
+         "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"OEBPS/c.opf\"/>"
+         "</rootfiles></container>"},
+        {"OEBPS/c.opf",
+         "<?xml version=\"1.0\"?><package version=\"2.0\" "
+         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+         "<metadata><dc:title>War</dc:title><dc:creator>Leo "
+         "Tolstoy</dc:creator></metadata><manifest>"
+         "<item id=\"a\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
+         "<spine><itemref idref=\"a\"/></spine></package>"},
+        {"OEBPS/a.xhtml", "<html><body><p>Hello</p></body></html>"},
+    });
+}
+
+QByteArray tinyDocx() {
+    return testing_support::makeZip({
+        {"[Content_Types].xml", "<Types/>"},
+        {"word/document.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\"w\"><w:body><w:p><w:r>"
+         "<w:t>Hello</w:t></w:r></w:p></w:body></w:document>"},
+        {"docProps/core.xml",
+         "<cp:coreProperties xmlns:cp=\"c\" xmlns:dc=\"d\"><dc:title>War</dc:title>"
+         "<dc:creator>Leo Tolstoy</dc:creator></cp:coreProperties>"},
+    });
+}
+
+QByteArray tinyPdf() {
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(QStringLiteral("War"));
+        QPainter painter(&writer);
+        painter.drawText(100, 100, QStringLiteral("Hello"));
+    }
+    return pdf;
+}
+
+TEST(BookIoTest, EveryFormatReadsThroughTheEntryPoints) {
+    struct Row {
+        BookFormat format;
+        const char* fileName;
+        QByteArray bytes;
+        bool authors;  // whether the format names the author
+    };
+    const Row rows[] = {
+        {BookFormat::fb2, "/books/x.fb2", kFb2, true},
+        {BookFormat::fb2zip, "/books/x.fbz", testing_support::makeZip({{"book.fb2", kFb2}}), true},
+        {BookFormat::epub, "/books/x.epub", tinyEpub(), true},
+        {BookFormat::txt, "/books/War.txt", "Hello\n", false},
+        {BookFormat::html, "/books/x.html",
+         "<html><head><title>War</title><meta name=\"author\" content=\"Leo Tolstoy\"></head>"
+         "<body><p>Hello</p></body></html>",
+         true},
+        {BookFormat::rtf, "/books/x.rtf", "{\\rtf1{\\info{\\title War}}Hello\\par}", false},
+        {BookFormat::docx, "/books/x.docx", tinyDocx(), true},
+    };
+    WarningCapture log;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(bookFormatName(row.format).toStdString());
+        const QString name = QString::fromLatin1(row.fileName);
+        EXPECT_EQ(outcomeOf(parseBook(row.bytes, row.format, name)), QStringList{"Hello"});
+        const BookMeta meta = awaitTask(readMeta(row.bytes, row.format, name));
+        EXPECT_EQ(meta.title, QStringLiteral("War"));
+        EXPECT_EQ(meta.authors, row.authors ? QStringList{"Leo Tolstoy"} : QStringList());
+        EXPECT_TRUE(meta.genres.isEmpty());
+    }
+    // PDF: the metadata only, the title from the information dictionary Qt writes.
+    const QByteArray pdf = tinyPdf();
+    const BookMeta meta = awaitTask(readMeta(pdf, BookFormat::pdf, QStringLiteral("/books/x.pdf")));
+    EXPECT_EQ(meta.title, QStringLiteral("War"));
+    EXPECT_TRUE(meta.authors.isEmpty());
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST(BookIoTest, AWindows1251BookWithAStrayByteReadsAsWindows1251) {
+    // "ГЛАВА ПЕРВАЯ", a Russian line of mostly small letters, and 0x98, which 1251 leaves
+    // undefined.
+    const QString heading = QStringLiteral("ГЛАВА ПЕРВАЯ");
+    const QString line = QStringLiteral("Ну, князь, Генуя и Лукка стали не больше, как поместья.");
+    const auto encode = [](const QString& text) {
+        QByteArray out;
+        for (QChar ch : text) {
+            if (ch.unicode() < 0x80) {
+                out += char(ch.unicode());
+                continue;
+            }
+            for (int b = 0x80; b <= 0xFF; ++b) {
+                if (decodeWindows1251(QByteArray(1, char(b))) == QString(ch)) {
+                    out += char(b);
+                    break;
+                }
+            }
+        }
+        return out;
+    };
+    QByteArray book = encode(heading) + "\r\n\r\n";
+    for (int i = 0; i < 20; ++i) book += encode(line) + (i == 7 ? "\x98" : "") + "\r\n\r\n";
+    const QStringList texts = outcomeOf(parseBook(book, BookFormat::txt, QStringLiteral("b.txt")));
+    ASSERT_EQ(texts.size(), 21);
+    EXPECT_EQ(texts[0], heading);
+    EXPECT_EQ(texts[1], line);
+    EXPECT_EQ(texts[8], line + QChar(0xFFFD));
 }
 
 TEST(BookIoTest, HostileNestingGivesTheNestingMessageAndOneLogLine) {

@@ -141,14 +141,31 @@ TEST(TextDecoderTest, GuessWithoutCyrillicTiesToWindows1251) {
     EXPECT_EQ(decodeText(bytesOf({'x', 0x99})), QStringLiteral("x\u2122"));
 }
 
-TEST(TextDecoderTest, UndefinedWindows1251ByteReadsTheInputAsLatin1) {
-    // 0x98 has no character in Windows-1251: that decoding becomes ISO 8859-1.
-    EXPECT_EQ(decodeWindows1251(bytesOf({0xC0, 0x98})), QStringLiteral("\u00C0\u0098"));
+TEST(TextDecoderTest, UndefinedWindows1251ByteAloneBecomesAReplacementCharacter) {
+    // 0x98 has no character in Windows-1251: only that byte is lost, the rest keeps the page.
+    EXPECT_EQ(decodeWindows1251(bytesOf({0xC0, 0x98})), QStringLiteral("А\uFFFD"));
     EXPECT_EQ(decodeText(bytesOf({0xC0, 0x98}), QStringLiteral("cp1251")),
-              QStringLiteral("\u00C0\u0098"));
-    EXPECT_EQ(decodeWindows1251(bytesOf({0x98, 0})), QStringLiteral("\u0098 "));
-    // In the guess, that candidate has no Cyrillic, so KOI8-R wins when it has lower case.
-    EXPECT_EQ(decodeText(bytesOf({0xC1, 0x98})), QStringLiteral("а≤"));
+              QStringLiteral("А\uFFFD"));
+    EXPECT_EQ(decodeWindows1251(bytesOf({0x98, 0})), QStringLiteral("\uFFFD "));
+    // In the guess, that candidate counts its letters as usual.
+    EXPECT_EQ(decodeText(bytesOf({0xE0, 0x98})), QStringLiteral("а\uFFFD"));
+}
+
+TEST(TextDecoderTest, Windows1251BookWithAStrayByteStaysWindows1251) {
+    // A book with a heading in capitals, a lower-case text and one byte that 1251 leaves undefined.
+    const QString heading = QStringLiteral("ГЛАВА ПЕРВАЯ");
+    QByteArray book = encodeWith(heading, false) + "\r\n\r\n";
+    for (int i = 0; i < 50; ++i) book += encodeWith(kRussian, false) + "\r\n";
+    const qsizetype stray = book.size() / 2;
+    book.insert(stray, char(0x98));
+    const QString text = decodeText(book);
+    EXPECT_TRUE(text.startsWith(heading));
+    EXPECT_EQ(text.count(QChar(0xFFFD)), 1);
+    EXPECT_EQ(text.indexOf(QChar(0xFFFD)), stray);  // one code unit per byte
+    QString expected = text;
+    expected.remove(QChar(0xFFFD));
+    EXPECT_EQ(expected, decodeWindows1251(book.left(stray) + book.mid(stray + 1)));
+    EXPECT_TRUE(text.contains(kRussian));
 }
 
 TEST(TextDecoderTest, ZeroBytesBecomeSpacesInSingleByteTexts) {
@@ -172,4 +189,41 @@ TEST(TextDecoderTest, RatioLooksAtTheFirst64KiCodeUnitsOnly) {
     b.append(QByteArray(200000, char(0xC0)));  // А in 1251, ю in KOI8-R
     const QString text = decodeText(b);
     EXPECT_EQ(text.at(0), QChar(0x0430));
+}
+
+TEST(TextDecoderTest, Utf8BodyIsGivenExactlyWhenDecodingReadsStrictUtf8) {
+    const QByteArray utf8 = QStringLiteral("Ёж и 中文").toUtf8();
+    struct Case {
+        QByteArray bytes;
+        std::optional<QString> declared;
+        bool body;
+    };
+    const Case cases[] = {
+        {utf8, std::nullopt, true},
+        {utf8, QStringLiteral(" UTF_8 "), true},
+        {utf8, QStringLiteral("iso-8859-5"), true},  // an unknown name falls through to UTF-8
+        {utf8, QStringLiteral("windows-1251"), false},
+        {utf8, QStringLiteral("koi8"), false},
+        {utf8, QStringLiteral("ascii"), false},
+        {"\xEF\xBB\xBF" + utf8, QStringLiteral("koi8-r"), true},  // the mark wins
+        {"\xEF\xBB\xBF" + utf8 + "\xFF", std::nullopt, false},    // replaced, not strict
+        {bytesOf({0xCC, 0xE8, 0xF0}), std::nullopt, false},
+        {bytesOf({0xFF, 0xFE, 0x41, 0x00}), std::nullopt, false},
+        {QByteArray("a\0b", 3), std::nullopt, true},
+        {QByteArray(), std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        const auto body = utf8Body(c.bytes, c.declared);
+        ASSERT_EQ(body.has_value(), c.body);
+        if (body) {
+            EXPECT_EQ(QString::fromUtf8(*body), decodeText(c.bytes, c.declared));
+        }
+    }
+    EXPECT_EQ(utf8Body("\xEF\xBB\xBF"
+                       "abc")
+                  ->size(),
+              3);
+    EXPECT_TRUE(declarationKeepsUtf8(std::nullopt));
+    EXPECT_FALSE(declarationKeepsUtf8(QStringLiteral("CP1251")));
 }

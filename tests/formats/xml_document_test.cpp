@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/text_decoder.h"
+#include "xml_dump.h"
+
 namespace {
 
 QString textOf(const QString& xml) { return XmlDocument::parse(xml).root().text(); }
@@ -137,4 +140,57 @@ TEST(XmlDocumentTest, BytesAreDecodedWithTheDeclaredEncodingOnce) {
     EXPECT_EQ(XmlDocument::parseBytes(utf8).root().text(), QStringLiteral("ё"));
     EXPECT_EQ(XmlDocument::parseBytes(QStringLiteral("<a>ё</a>").toUtf8()).root().text(), QStringLiteral("ё"));
     EXPECT_THROW(XmlDocument::parseBytes(QByteArray()), XmlSyntaxError);
+}
+
+// The dump of parseBytes, or "!" when it refuses the bytes.
+QString bytesDump(const QByteArray& bytes) {
+    try {
+        return xmlDump(XmlDocument::parseBytes(bytes).root());
+    } catch (const XmlSyntaxError&) {
+        return QStringLiteral("!");
+    }
+}
+
+QString textDump(const QString& text) {
+    try {
+        return xmlDump(XmlDocument::parse(text).root());
+    } catch (const XmlSyntaxError&) {
+        return QStringLiteral("!");
+    }
+}
+
+TEST(XmlDocumentTest, BytesThatAreUtf8ReadAsTheirDecodedText) {
+    // Each input with the text decodeText makes of it under the declaration at its start.
+    struct Case {
+        QByteArray bytes;
+        std::optional<QString> declared;
+    };
+    const QByteArray cyrillic =
+        QStringLiteral("<a t='ё&amp;'>мир &#x44F; &nbsp;<![CDATA[<&>]]> </a>").toUtf8();
+    const Case cases[] = {
+        {cyrillic, std::nullopt},
+        {"<?xml version='1.0' encoding='UTF-8'?>" + cyrillic, QStringLiteral("UTF-8")},
+        {"<?xml version='1.0' encoding='x-unknown'?>" + cyrillic, QStringLiteral("x-unknown")},
+        {"\xEF\xBB\xBF" + cyrillic, std::nullopt},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" + cyrillic, std::nullopt},  // a second mark is text
+        {"\xEF\xBB\xBF<?xml version='1.0' encoding='koi8-r'?>" + cyrillic,
+         QStringLiteral("koi8-r")},
+        // Valid UTF-8 that declares a single-byte page is read in that page.
+        {"<?xml version='1.0' encoding='windows-1251'?>" + cyrillic,
+         QStringLiteral("windows-1251")},
+        {"<?xml version='1.0' encoding='latin1'?><a>\xC3\xA9</a>", QStringLiteral("latin1")},
+        // Not UTF-8: the guess.
+        {"<a>\xCC\xE8\xF0</a>", std::nullopt},
+        {"\xEF\xBB\xBF<a>\xFF</a>", std::nullopt},
+        {QByteArray("\xFF\xFE<\0a\0/\0>\0", 10), std::nullopt},
+        // Refused either way.
+        {QByteArray("<a>\0</a>", 8), std::nullopt},
+        {"<a/><b/>", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        EXPECT_EQ(bytesDump(c.bytes), textDump(decodeText(c.bytes, c.declared)));
+    }
+    EXPECT_EQ(bytesDump(cyrillic), QStringLiteral("<a t=ё&>\"мир я &nbsp;\"[<&>]\" \"</>"));
 }

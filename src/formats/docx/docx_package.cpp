@@ -1,7 +1,11 @@
 #include "formats/docx/docx_package.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "formats/epub/zip_pack.h"
 #include "formats/html/html_tree.h"
+#include "formats/text_decoder.h"
 #include "formats/text_util.h"
 #include "formats/toc_builder.h"
 #include "l10n/docx_messages.h"
@@ -58,7 +62,95 @@ bool hasLocalName(const XmlElement& element, const char* name) {
     return localName(element.qualifiedNameUtf8()) == QByteArrayView(name);
 }
 
-XmlDocument parseXml(const QByteArray& bytes) { return XmlDocument::parse(decodeHtmlBytes(bytes)); }
+namespace {
+
+bool _isAsciiSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool _isWordChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+}
+
+// Where `lowerWord` stands in `text`, letters in any case, as decodeHtmlBytes searches its
+// head: a byte of 0x80 or more counts as "?" there.
+qsizetype _indexOfCi(QByteArrayView text, QByteArrayView lowerWord, qsizetype from) {
+    const auto folded = [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80) return '?';
+        return b >= 'A' && b <= 'Z' ? char(b + 32) : c;
+    };
+    for (qsizetype i = from; i + lowerWord.size() <= text.size(); ++i) {
+        qsizetype k = 0;
+        while (k < lowerWord.size() && folded(text[i + k]) == lowerWord[k]) ++k;
+        if (k == lowerWord.size()) return i;
+    }
+    return -1;
+}
+
+// Whether decodeHtmlBytes, searching this head of a part, finds no encoding but UTF-8 or a
+// name it does not know: no charset at all, and every encoding="..." inside an <?xml ...>
+// leaves UTF-8 in force.
+bool _headKeepsUtf8(QByteArrayView head) {
+    if (_indexOfCi(head, "charset", 0) >= 0) return false;
+    const auto isQuote = [](char c) { return c == '"' || c == '\''; };
+    for (qsizetype at = _indexOfCi(head, "<?xml", 0); at >= 0;
+         at = _indexOfCi(head, "<?xml", at + 1)) {
+        qsizetype end = head.indexOf('>', at);
+        if (end < 0) end = head.size();
+        const QByteArrayView declaration = head.sliced(at, end - at);
+        for (qsizetype e = _indexOfCi(declaration, "encoding", 0); e >= 0;
+             e = _indexOfCi(declaration, "encoding", e + 1)) {
+            qsizetype i = e + 8;
+            while (i < declaration.size() && _isAsciiSpace(declaration[i])) ++i;
+            if (i >= declaration.size() || declaration[i] != '=') continue;
+            ++i;
+            while (i < declaration.size() && _isAsciiSpace(declaration[i])) ++i;
+            if (i >= declaration.size() || !isQuote(declaration[i])) continue;
+            const qsizetype start = ++i;
+            while (i < declaration.size() && _isWordChar(declaration[i])) ++i;
+            if (i == start || i >= declaration.size() || !isQuote(declaration[i])) continue;
+            if (!declarationKeepsUtf8(QString::fromLatin1(declaration.sliced(start, i - start))))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The text that decodeHtmlBytes makes of a part, as UTF-8, when that is the bytes themselves
+// without their U+FEFF (Word writes every part so); none when the bytes need decoding.
+std::optional<QByteArray> _plainUtf8(const QByteArray& bytes) {
+    const QByteArrayView head =
+        QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 4096));
+    // A byte-order mark wins over any declaration.
+    if (!bytes.startsWith("\xEF\xBB\xBF") && !_headKeepsUtf8(head)) return std::nullopt;
+    const std::optional<QByteArrayView> body = utf8Body(bytes);
+    if (!body) return std::nullopt;
+    // In strict UTF-8 the bytes EF BB BF are always U+FEFF.
+    QByteArray text;
+    text.reserve(body->size());
+    const char* p = body->data();
+    const char* const end = p + body->size();
+    while (p < end) {
+        const char* mark = static_cast<const char*>(std::memchr(p, '\xEF', size_t(end - p)));
+        if (!mark) mark = end;
+        text.append(p, mark - p);
+        if (mark == end) break;
+        const bool feff = end - mark >= 3 && mark[1] == '\xBB' && mark[2] == '\xBF';
+        if (!feff) text.append(*mark);
+        p = mark + (feff ? 3 : 1);
+    }
+    return text;
+}
+
+}  // namespace
+
+XmlDocument parseXml(const QByteArray& bytes) {
+    if (std::optional<QByteArray> text = _plainUtf8(bytes))
+        return XmlDocument::parseUtf8(*std::move(text));
+    return XmlDocument::parse(decodeHtmlBytes(bytes));
+}
 
 XmlElement kid(const XmlElement& element, const char* name) {
     if (element.isNull()) return {};
@@ -70,10 +162,8 @@ XmlElement kid(const XmlElement& element, const char* name) {
 std::optional<QString> attr(const XmlElement& element, const char* name) {
     if (element.isNull()) return std::nullopt;
     const QByteArrayView wanted(name);
-    for (const XmlAttribute& a : element.attributes()) {
-        const QByteArray utf8 = a.name.toUtf8();
-        if (localName(utf8) == wanted) return a.value;
-    }
+    for (const XmlAttributeRef a : element.attributeRefs())
+        if (localName(a.qualifiedNameUtf8()) == wanted) return a.value();
     return std::nullopt;
 }
 

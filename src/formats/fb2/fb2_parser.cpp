@@ -92,7 +92,7 @@ private:
         } else if (n == u"v") {
             _para(element, ParaKind::poem);
         } else if (n == u"empty-line") {
-            m_blocks.append(makeBreak());
+            _break();
         } else if (n == u"image") {
             _image(element);
         } else if (n == u"poem") {
@@ -106,6 +106,13 @@ private:
         } else if (n == u"section") {
             _section(element, 1);
         }
+    }
+
+    // A scene break separates text: a run of empty lines gives one, and none stands before
+    // the first block of the body or of a note.
+    void _break() {
+        if (!m_blocks.isEmpty() && !blockAs<BreakBlock>(m_blocks.last()))
+            m_blocks.append(makeBreak());
     }
 
     void _para(const XmlElement& element, ParaKind kind) {
@@ -122,7 +129,7 @@ private:
             } else if (n == u"epigraph") {
                 _block(e, ParaKind::normal);
             } else if (n == u"stanza") {
-                if (stanzas > 0) m_blocks.append(makeBreak());
+                if (stanzas > 0) _break();
                 for (XmlElement line : e.children()) _block(line, ParaKind::poem);
                 ++stanzas;
             } else if (n == u"text-author") {
@@ -223,7 +230,7 @@ private:
 }  // namespace
 
 BookDocument parseFb2(const QByteArray& bytes, const QString& fileName) {
-    const XmlDocument doc = parseRoot(decodeXmlText(bytes));
+    const XmlDocument doc = parseRootBytes(bytes);
     const XmlElement root = doc.root();
     const QHash<QString, XmlElement> binaries = binaryTable(root);
     const BinaryLookup binaryText = [&binaries](const QString& id) -> std::optional<QString> {

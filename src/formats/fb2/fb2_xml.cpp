@@ -61,13 +61,28 @@ const char16_t* _firstCollapsible(const char16_t* const begin, const char16_t* c
 
 }  // namespace
 
-QString decodeXmlText(const QByteArray& bytes) {
-    if (bytes.isEmpty()) throw BookParseException(L10n::current().text(msg::fileEmpty));
+namespace {
+
+// The encoding that the first 200 bytes declare, or none.
+std::optional<QString> _declaredEncoding(const QByteArray& bytes) {
     static const QRegularExpression encodingRe(QStringLiteral("encoding%1*=%1*[\"']([^\"']+)[\"']")
                                                    .arg(QLatin1StringView(kJsSpace)));
     const QString head = QString::fromLatin1(bytes.left(200));
     const QRegularExpressionMatch m = encodingRe.match(head);
-    return decodeText(bytes, m.hasMatch() ? std::optional<QString>(m.captured(1)) : std::nullopt);
+    return m.hasMatch() ? std::optional<QString>(m.captured(1)) : std::nullopt;
+}
+
+XmlDocument _checkedRoot(XmlDocument doc) {
+    if (name(doc.root()) != u"fictionbook")
+        throw BookParseException(L10n::current().text(msg::fb2NoFictionBookRoot));
+    return doc;
+}
+
+}  // namespace
+
+QString decodeXmlText(const QByteArray& bytes) {
+    if (bytes.isEmpty()) throw BookParseException(L10n::current().text(msg::fileEmpty));
+    return decodeText(bytes, _declaredEncoding(bytes));
 }
 
 BookParseException brokenXml() {
@@ -81,9 +96,23 @@ XmlDocument parseRoot(const QString& text) {
     } catch (const XmlSyntaxError&) {
         throw brokenXml();
     }
-    if (name(doc->root()) != u"fictionbook")
-        throw BookParseException(L10n::current().text(msg::fb2NoFictionBookRoot));
-    return std::move(*doc);
+    return _checkedRoot(std::move(*doc));
+}
+
+XmlDocument parseRootBytes(const QByteArray& bytes) {
+    if (bytes.isEmpty()) throw BookParseException(L10n::current().text(msg::fileEmpty));
+    const std::optional<QString> declared = _declaredEncoding(bytes);
+    const std::optional<QByteArrayView> body = utf8Body(bytes, declared);
+    if (!body) return parseRoot(decodeText(bytes, declared));
+    // UTF-8 bytes are the text already: no detour through UTF-16.
+    std::optional<XmlDocument> doc;
+    try {
+        doc.emplace(
+            XmlDocument::parseUtf8(body->size() == bytes.size() ? bytes : body->toByteArray()));
+    } catch (const XmlSyntaxError&) {
+        throw brokenXml();
+    }
+    return _checkedRoot(std::move(*doc));
 }
 
 QString name(const XmlElement& element) {

@@ -174,6 +174,21 @@ QString _utf16(const QList<int>& values, bool bigEndian) {
     return out;
 }
 
+// PDFDocEncoding where it differs from ISO 8859-1: the spacing accents at 0x18..0x1F and the
+// punctuation, ligatures and letters at 0x80..0xA0; 0x9F is undefined.
+char16_t _pdfDocChar(int v) {
+    static constexpr char16_t k18[8] = {0x02D8, 0x02C7, 0x02C6, 0x02D9,
+                                        0x02DD, 0x02DB, 0x02DA, 0x02DC};
+    static constexpr char16_t k80[33] = {
+        0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039, 0x203A, 0x2212,
+        0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141,
+        0x0152, 0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0xFFFD, 0x20AC};
+    if (v >= 0x18 && v <= 0x1F) return k18[v - 0x18];
+    if (v >= 0x80 && v <= 0xA0) return k80[v - 0x80];
+    if (v >= 0 && v <= 0xFF) return char16_t(v);
+    return 0xFFFD;
+}
+
 QString _decodePdfString(const QList<int>& values) {
     const auto startsWith = [&](std::initializer_list<int> prefix) {
         if (values.size() < qsizetype(prefix.size())) return false;
@@ -193,7 +208,7 @@ QString _decodePdfString(const QList<int>& values) {
     }
     QString out;
     out.reserve(values.size());
-    for (int v : values) out += (v >= 0 && v <= 0xFF) ? QChar(char16_t(v)) : QChar::ReplacementCharacter;
+    for (int v : values) out += QChar(_pdfDocChar(v));
     return out;
 }
 

@@ -12,7 +12,6 @@ using _Table = std::array<char16_t, 128>;  // characters of the bytes 0x80..0xFF
 // Shared by every parse: built once, at its first use, and only read afterwards.
 const _Table& _cp1251Table() {
     static const _Table table = [] {
-        // Byte by byte: the decoder reads a whole input that holds 0x98 as ISO 8859-1.
         _Table t{};
         for (int i = 0; i < 128; ++i) {
             const char byte = char(0x80 + i);

@@ -26,28 +26,31 @@ constexpr qsizetype kMaxGroupDepth = 1'000'000;
 // Parameters are read with saturation; longer digit runs keep the limit.
 constexpr long long kParamLimit = 100'000'000'000'000'000LL;
 
+// clang-format off
 enum class _Word {
-    other, b, i, super, sub, nosupersub, plain, ansicpg, fcharset, f, uc, u,
-    par, line, row, sect, tab, cell, emspace, enspace, emdash, endash, bullet,
-    lquote, rquote, ldblquote, rdblquote, pngblip, jpegblip,
-    title, info, pict, shppict, bin, ignored,
+    other, b, i, v, super, sub, nosupersub, plain, ansicpg, fcharset, f, deff, uc, u,
+    par, line, row, nestrow, sect, page, tab, cell, nestcell, emspace, enspace, emdash, endash,
+    bullet, lquote, rquote, ldblquote, rdblquote, pngblip, jpegblip,
+    title, info, pict, shppict, bin, footnote, ignored,
 };
 
 const std::unordered_map<std::string_view, _Word>& _words() {
     static const std::unordered_map<std::string_view, _Word> words = [] {
         std::unordered_map<std::string_view, _Word> m{
-            {"b", _Word::b}, {"i", _Word::i}, {"super", _Word::super}, {"sub", _Word::sub},
-            {"nosupersub", _Word::nosupersub}, {"plain", _Word::plain},
+            {"b", _Word::b}, {"i", _Word::i}, {"v", _Word::v}, {"super", _Word::super},
+            {"sub", _Word::sub}, {"nosupersub", _Word::nosupersub}, {"plain", _Word::plain},
             {"ansicpg", _Word::ansicpg}, {"fcharset", _Word::fcharset}, {"f", _Word::f},
-            {"uc", _Word::uc}, {"u", _Word::u}, {"par", _Word::par}, {"line", _Word::line},
-            {"row", _Word::row}, {"sect", _Word::sect}, {"tab", _Word::tab},
-            {"cell", _Word::cell}, {"emspace", _Word::emspace}, {"enspace", _Word::enspace},
+            {"deff", _Word::deff}, {"uc", _Word::uc}, {"u", _Word::u}, {"par", _Word::par},
+            {"line", _Word::line},
+            {"row", _Word::row}, {"nestrow", _Word::nestrow}, {"sect", _Word::sect},
+            {"page", _Word::page}, {"tab", _Word::tab}, {"cell", _Word::cell},
+            {"nestcell", _Word::nestcell}, {"emspace", _Word::emspace}, {"enspace", _Word::enspace},
             {"emdash", _Word::emdash}, {"endash", _Word::endash}, {"bullet", _Word::bullet},
             {"lquote", _Word::lquote}, {"rquote", _Word::rquote},
             {"ldblquote", _Word::ldblquote}, {"rdblquote", _Word::rdblquote},
             {"pngblip", _Word::pngblip}, {"jpegblip", _Word::jpegblip},
             {"title", _Word::title}, {"info", _Word::info}, {"pict", _Word::pict},
-            {"shppict", _Word::shppict}, {"bin", _Word::bin},
+            {"shppict", _Word::shppict}, {"bin", _Word::bin}, {"footnote", _Word::footnote},
         };
         for (const char* name :
              {"fonttbl", "colortbl", "stylesheet", "listtable", "listoverridetable", "rsidtbl",
@@ -55,11 +58,12 @@ const std::unordered_map<std::string_view, _Word>& _words() {
               "fldinst", "pgdsctbl", "revtbl", "xmlnstbl", "private", "bkmkstart", "bkmkend",
               "objdata", "objclass", "pntxta", "pntxtb", "annotation", "atnid", "atnauthor",
               "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
-              "footerf", "footnote", "nonshppict", "blipuid", "filetbl", "userprops",
+              "footerf", "nonshppict", "blipuid", "filetbl", "userprops",
               "mmathpr", "wgrffmtfilter"})
             m.emplace(name, _Word::ignored);
         return m;
     }();
+    // clang-format on
     return words;
 }
 
@@ -69,21 +73,21 @@ struct _State {
     bool italic = false;
     bool sup = false;
     bool sub = false;
+    bool hidden = false;  // \v: hidden text, never shown
     bool skip = false;   // an ignored destination: its text is dropped
     bool first = true;   // nothing but nested groups, line breaks and silent symbols read yet
     bool star = false;   // "\*" read and no control word after it yet
     bool inInfo = false;
     int uc = 1;          // fallback characters after a \u character
     int font = -1;       // the font of \fN, whose charset may name the code page of bytes
-    int title = -1;      // index of this group's title buffer
+    int title = -1;      // index of the title buffer this group's text goes to
     int pict = -1;       // index of the picture collected in this group
 
-    // A group opened inside this one; the picture carries over to it.
+    // A group opened inside this one; the picture and the title buffer carry over to it.
     _State copy() const {
         _State s = *this;
         s.first = true;
         s.star = false;
-        s.title = -1;
         return s;
     }
 };
@@ -106,6 +110,26 @@ int _hexValue(char c) {
 
 int _toInt(long long v) {
     return int(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// The list bullets that Word writes in the private use area (U+F000 plus the byte of their
+// Symbol or Wingdings font), as the Unicode characters they show. Other codes stay: the
+// same code is a different character in each symbol font.
+char16_t _symbolChar(char16_t c) {
+    struct Symbol {
+        char16_t from;
+        char16_t to;
+    };
+    static constexpr Symbol kSymbols[] = {
+        {0xF0B7, 0x2022},  // Symbol bullet
+        {0xF0A7, 0x25AA},  // Wingdings small black square
+        {0xF0D8, 0x27A2},  // Wingdings arrowhead
+        {0xF0FC, 0x2713},  // Wingdings check mark
+    };
+    if (c < 0xF000 || c > 0xF0FF) return c;
+    for (const Symbol& s : kSymbols)
+        if (s.from == c) return s.to;
+    return c;
 }
 
 // Where "{\rtf" starts after leading line breaks, spaces and byte-order-mark bytes, or -1.
@@ -159,6 +183,8 @@ private:
     bool extendsLastRun() const;
     void endPara(bool emitBreak = true);
     void finishPict(int index);
+    bool startNote();
+    void finishNote();
     int codePageOfText();
 
     const char* m_data;
@@ -177,7 +203,17 @@ private:
     std::vector<QString> m_titleBuffers;  // opened and closed in stack order
     std::vector<_Pict> m_picts;           // the same
     QHash<int, int> m_fontCodePages;      // font number -> code page of its charset
+    int m_defaultFont = -1;               // \deffN: the font of text without \f
+    bool m_hiddenInPara = false;          // hidden text was dropped from the pending paragraph
     RtfByteDecoder m_decoder;
+
+    // A footnote is read into blocks of its own while the body's wait here.
+    NoteMap m_notes;
+    int m_noteCount = 0;
+    qsizetype m_noteLevel = -1;  // stack index of the group that holds the note being read
+    QList<BlockPtr> m_bodyBlocks;
+    QList<Inline> m_bodyPending;
+    bool m_bodyHiddenInPara = false;
 };
 
 BookDocument _Reader::run(qsizetype start, const QString& fileName) {
@@ -223,8 +259,8 @@ BookDocument _Reader::run(qsizetype start, const QString& fileName) {
             ++pos;
             continue;
         }
-        if (byte >= 0x20 && byte < 0x80 && m_skipCount == 0 && !st.skip && st.title < 0 &&
-            !m_decoder.holdsLead()) {
+        if (byte >= 0x20 && byte < 0x80 && m_skipCount == 0 && !st.skip && !st.hidden &&
+            st.title < 0 && !m_decoder.holdsLead()) {
             // A span of plain ASCII text is appended at once.
             qsizetype end = pos + 1;
             while (end < m_size) {
@@ -241,13 +277,15 @@ BookDocument _Reader::run(qsizetype start, const QString& fileName) {
         ++pos;
     }
 
+    if (m_noteLevel >= 0) finishNote();  // a note still open ends with the file
     if (!m_pending.isEmpty()) endPara(false);
     while (!m_blocks.isEmpty() && blockAs<BreakBlock>(m_blocks.last())) m_blocks.removeLast();
     if (m_blocks.isEmpty()) throw BookParseException(L10n::current().text(msg::rtfNoText));
 
     BookMeta meta;
     meta.title = m_title ? *m_title : titleFromFileName(fileName);
-    return BookDocument(std::move(meta), std::move(m_blocks), {}, {}, {}, std::move(m_images));
+    return BookDocument(std::move(meta), std::move(m_blocks), {}, std::move(m_notes), {},
+                        std::move(m_images));
 }
 
 void _Reader::openGroup() {
@@ -264,7 +302,9 @@ void _Reader::closeGroup() {
     const _State top = m_stack.back();
     m_stack.pop_back();
     if (top.pict >= 0 && cur().pict != top.pict) finishPict(top.pict);
-    if (top.title >= 0) {
+    if (m_noteLevel >= qsizetype(m_stack.size())) finishNote();
+    // A title ends with the group that opened it; groups inside it add to it.
+    if (top.title >= 0 && cur().title != top.title) {
         const QString text = trimText(m_titleBuffers[top.title]);
         if (top.title == int(m_titleBuffers.size()) - 1)
             m_titleBuffers.pop_back();
@@ -354,6 +394,13 @@ qsizetype _Reader::word(std::string_view name, std::optional<long long> param, q
         next += qsizetype(n);
     }
 
+    if (w == _Word::footnote && (wasFirst || st.star)) {
+        // Written as a destination ("\*\footnote") or plainly; a note inside a note, or in a
+        // part that is not shown, is dropped.
+        st.star = false;
+        st.skip = !startNote();
+        return next;
+    }
     if (st.star) {
         st.star = false;
         if (w != _Word::shppict) st.skip = true;
@@ -391,6 +438,9 @@ qsizetype _Reader::word(std::string_view name, std::optional<long long> param, q
     switch (w) {
         case _Word::b: st.bold = on; break;
         case _Word::i: st.italic = on; break;
+        case _Word::v:
+            st.hidden = on;
+            break;
         case _Word::super:
             st.sup = true;
             st.sub = false;
@@ -400,7 +450,10 @@ qsizetype _Reader::word(std::string_view name, std::optional<long long> param, q
             st.sup = false;
             break;
         case _Word::nosupersub: st.sup = st.sub = false; break;
-        case _Word::plain: st.bold = st.italic = st.sup = st.sub = false; break;
+        case _Word::plain:
+            st.bold = st.italic = st.sup = st.sub = st.hidden = false;
+            st.font = -1;  // the default font
+            break;
         case _Word::ansicpg:
             if (param) {
                 m_codePage = _toInt(*param);
@@ -410,9 +463,10 @@ qsizetype _Reader::word(std::string_view name, std::optional<long long> param, q
         case _Word::fcharset:
             if (param && *param == 204 && !m_codePageFixed) m_codePage = 1251;
             if (param && st.font >= 0) {
-                const int page = rtfCharsetCodePage(_toInt(*param));
-                if (page != 0)
-                    m_fontCodePages.insert(st.font, page);
+                const int charset = _toInt(*param);
+                const int page = rtfCharsetCodePage(charset);
+                if (page != 0 || charset == 0)
+                    m_fontCodePages.insert(st.font, page);  // 0: the document's code page
                 else
                     m_fontCodePages.remove(st.font);
             }
@@ -420,13 +474,16 @@ qsizetype _Reader::word(std::string_view name, std::optional<long long> param, q
         case _Word::f:
             if (param) st.font = _toInt(*param);
             break;
+        case _Word::deff:
+            if (param) m_defaultFont = _toInt(*param);
+            break;
         case _Word::uc: st.uc = param ? _toInt(*param) : 1; break;
         case _Word::u:
             if (param && !st.skip) {
                 long long v = *param;
                 if (v < 0) v += 65536;
                 if (v >= 0 && v <= 0xFFFF) {
-                    emitChar(char16_t(v), false);
+                    emitChar(_symbolChar(char16_t(v)), false);
                 } else if (v > 0xFFFF && v <= 0x10FFFF) {
                     // A code point written whole instead of as two code units.
                     emitChar(QChar::highSurrogate(char32_t(v)), false);
@@ -438,11 +495,14 @@ qsizetype _Reader::word(std::string_view name, std::optional<long long> param, q
         case _Word::par:
         case _Word::line:
         case _Word::row:
+        case _Word::nestrow:
         case _Word::sect:
             if (!st.skip) endPara(true);
             break;
         case _Word::tab:
         case _Word::cell:
+        case _Word::nestcell:
+        case _Word::page:
         case _Word::emspace:
         case _Word::enspace: emitChar(u' ', false); break;
         case _Word::emdash: emitChar(u'—', false); break;
@@ -457,12 +517,16 @@ qsizetype _Reader::word(std::string_view name, std::optional<long long> param, q
     return next;
 }
 
+// The code page of the current font's charset. An ANSI font (charset 0) keeps the document's
+// own code page, never the guess that a Cyrillic font elsewhere in the table made; text in a
+// font without a charset takes the document's code page, guess included.
 int _Reader::codePageOfText() {
     if (!m_fontCodePages.isEmpty()) {
-        const int font = cur().font;
+        const int font = cur().font >= 0 ? cur().font : m_defaultFont;
         if (font >= 0) {
             const auto it = m_fontCodePages.constFind(font);
-            if (it != m_fontCodePages.constEnd()) return *it;
+            if (it != m_fontCodePages.constEnd())
+                return *it != 0 ? *it : (m_codePageFixed ? m_codePage : 1252);
         }
     }
     return m_codePage;
@@ -477,6 +541,10 @@ void _Reader::emitChar(char16_t c, bool counts) {
         return;
     }
     if (st.skip || st.pict >= 0) return;
+    if (st.hidden) {
+        m_hiddenInPara = true;
+        return;
+    }
     appendText(QStringView(&c, 1));
 }
 
@@ -488,6 +556,10 @@ void _Reader::emitByte(unsigned char byte) {
         return;
     }
     if (st.skip || st.pict >= 0) return;
+    if (st.hidden) {
+        m_hiddenInPara = true;
+        return;
+    }
     char16_t out[2];
     const int page = (byte < 0x80 && !m_decoder.holdsLead()) ? m_codePage : codePageOfText();
     const int n = m_decoder.decode(byte, page, out);
@@ -506,7 +578,7 @@ bool _Reader::extendsLastRun() const {
     if (m_pending.isEmpty()) return false;
     const Inline& last = m_pending.constLast();
     const _State& st = m_stack.back();
-    return last.bold == st.bold && last.italic == st.italic && last.sup == st.sup &&
+    return !last.link && last.bold == st.bold && last.italic == st.italic && last.sup == st.sup &&
            last.sub == st.sub;
 }
 
@@ -546,9 +618,12 @@ void _Reader::endPara(bool emitBreak) {
         }
         if (hasText) break;
     }
+    const bool hidden = m_hiddenInPara;
+    m_hiddenInPara = false;
     if (!hasText) {
         m_pending.clear();
-        if (emitBreak && !m_blocks.isEmpty() &&
+        // A paragraph that only hidden text filled is no scene break.
+        if (emitBreak && !hidden && !m_blocks.isEmpty() &&
             (blockAs<ParagraphBlock>(m_blocks.last()) || blockAs<HeadingBlock>(m_blocks.last())))
             m_blocks.append(makeBreak());
         return;
@@ -561,6 +636,41 @@ void _Reader::endPara(bool emitBreak) {
         if (!run.text.isEmpty()) runs.append(std::move(run));
     m_pending.clear();
     m_blocks.append(makeParagraph(std::move(runs), ParaKind::normal));
+}
+
+// A footnote's group opens: its paragraphs go to a block list of their own. False when the
+// note cannot be read here (inside another note, a title, a picture or a skipped part).
+bool _Reader::startNote() {
+    const _State& st = cur();
+    if (m_noteLevel >= 0 || st.skip || st.title >= 0 || st.pict >= 0) return false;
+    m_noteLevel = qsizetype(m_stack.size()) - 1;
+    m_bodyBlocks.swap(m_blocks);
+    m_bodyPending.swap(m_pending);
+    std::swap(m_bodyHiddenInPara, m_hiddenInPara);
+    return true;
+}
+
+// The note's group has closed: the note is stored under "rtf-note-" and its number, and the
+// body gets its reference, a superscript number that links to it, as DOCX books show them.
+void _Reader::finishNote() {
+    if (!m_pending.isEmpty()) endPara(false);
+    while (!m_blocks.isEmpty() && blockAs<BreakBlock>(m_blocks.last())) m_blocks.removeLast();
+    QList<BlockPtr> note;
+    note.swap(m_blocks);
+    m_blocks.swap(m_bodyBlocks);
+    m_pending.clear();
+    m_pending.swap(m_bodyPending);
+    m_hiddenInPara = m_bodyHiddenInPara;
+    m_noteLevel = -1;
+    if (note.isEmpty()) return;
+    ++m_noteCount;
+    const QString key = QStringLiteral("rtf-note-") + QString::number(m_noteCount);
+    m_notes.insert(key, std::move(note));
+    Inline ref;
+    ref.text = QString::number(m_noteCount);
+    ref.sup = true;
+    ref.link = key;
+    m_pending.append(std::move(ref));
 }
 
 void _Reader::finishPict(int index) {

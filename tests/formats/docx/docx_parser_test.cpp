@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "formats/docx/docx_package.h"
+#include "formats/html/html_tree.h"
 #include "formats/nesting_guard.h"
+#include "formats/xml_dump.h"
 #include "test_support.h"
 #include "test_zip.h"
 
@@ -202,7 +204,121 @@ TEST(DocxParserTest, FootnotesAreNumberedInBodyOrder) {
     EXPECT_FALSE(first->inlines()[1].bold);
     EXPECT_EQ(first->inlines()[1].link, QStringLiteral("fn7"));
     EXPECT_EQ(doc.blocks()[1]->text(), "a2b");
-    EXPECT_EQ(doc.blocks()[2]->text(), "ab");  // no reference inside a table cell
+    EXPECT_EQ(doc.blocks()[2]->text(), "a3b");  // a reference inside a table cell counts too
+    const auto* cell = blockAs<ParagraphBlock>(doc.blocks()[2]);
+    ASSERT_EQ(cell->inlines().size(), 3);
+    EXPECT_EQ(cell->inlines()[1].link, QStringLiteral("fn7"));
+    EXPECT_TRUE(cell->inlines()[1].sup);
+}
+
+QByteArray run(const QByteArray& text) {
+    return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+}
+
+QByteArray cellOf(const QByteArray& inner) { return "<w:tc>" + inner + "</w:tc>"; }
+
+QByteArray rowOf(const QByteArray& cells) { return "<w:tr>" + cells + "</w:tr>"; }
+
+QByteArray tableOf(const QByteArray& rows) { return "<w:tbl>" + rows + "</w:tbl>"; }
+
+QByteArray sdt(const QByteArray& content) {
+    return "<w:sdt><w:sdtPr><w:alias w:val=\"x\"/></w:sdtPr><w:sdtContent>" + content +
+           "</w:sdtContent></w:sdt>";
+}
+
+// A text box as Word writes it: the drawing, and a VML fallback holding the same text.
+QByteArray textBox(const QByteArray& text) {
+    const QByteArray content = "<w:txbxContent>" + para(text) + "</w:txbxContent>";
+    return "<w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:anchor><a:graphic>"
+           "<a:graphicData><wps:wsp><wps:txbx>" +
+           content +
+           "</wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></mc:Choice>"
+           "<mc:Fallback><w:pict><v:rect><v:textbox>" +
+           content + "</v:textbox></v:rect></w:pict></mc:Fallback></mc:AlternateContent></w:r>";
+}
+
+TEST(DocxParserTest, ContentThatStandsInsideOtherContentIsRead) {
+    struct Case {
+        const char* what;
+        QByteArray body;
+        QStringList blocks;
+    };
+    const Case cases[] = {
+        // Tracked changes: moved text reads where it went, not where it came from.
+        {"moves",
+         "<w:p>" + run("Kept ") + "<w:moveFrom>" + run("old") + "</w:moveFrom><w:moveTo>" +
+             run("moved") + "</w:moveTo></w:p>",
+         {"Kept moved"}},
+        // Paragraphs emptied by deletions and moves are no scene breaks; a blank one still is.
+        {"emptied",
+         para("A") + "<w:p><w:del>" + "<w:r><w:delText>gone</w:delText></w:r></w:del></w:p>" +
+             "<w:p><w:moveFrom>" + run("away") + "</w:moveFrom></w:p>" +
+             "<w:p><w:pPr><w:rPr><w:del w:id=\"1\"/></w:rPr></w:pPr></w:p>" + para("B") + "<w:p/>" +
+             para("C"),
+         {"A", "B", "<break>", "C"}},
+        // A table in a cell: the row, then the inner rows.
+        {"nested table",
+         tableOf(rowOf(cellOf(para("a") + tableOf(rowOf(cellOf(para("in1")) + cellOf(para("in2"))) +
+                                                  rowOf(cellOf(para("in3"))))) +
+                       cellOf(para("b"))) +
+                 rowOf(cellOf(para("c")))) +
+             para("after"),
+         {"a | b", "in1 | in2", "in3", "c", "after"}},
+        // Content controls around blocks, rows, cells and a cell's paragraphs.
+        {"controls",
+         sdt(para("block")) +
+             tableOf(sdt(rowOf(cellOf(para("row")))) +
+                     rowOf(sdt(cellOf(para("cell"))) + cellOf(sdt(para("inner"))))),
+         {"block", "row", "cell | inner"}},
+        // A text box follows the paragraph that holds it, read once; one in a cell follows the row.
+        {"text boxes",
+         "<w:p>" + run("Before") + textBox("Boxed") + run(" after") + "</w:p>" +
+             "<w:p><w:r><w:pict><v:shape><v:textbox><w:txbxContent>" + para("Old box") +
+             "</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>" +
+             tableOf(rowOf(cellOf("<w:p>" + run("x") + textBox("In cell") + "</w:p>") +
+                           cellOf(para("y")))) +
+             para("Next"),
+         {"Before after", "Boxed", "Old box", "x | y", "In cell", "Next"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(texts(parse(c.body).blocks()), c.blocks) << c.what;
+}
+
+TEST(DocxParserTest, EndnotesAreNotesOfTheirOwn) {
+    const QByteArray footnotes =
+        R"(<w:footnotes )" + kW +
+        R"(><w:footnote w:id="1"><w:p><w:r><w:t>Foot one</w:t></w:r></w:p></w:footnote></w:footnotes>)";
+    const QByteArray blip =
+        R"(<w:r><w:drawing><a:blip xmlns:a="a" xmlns:r="r" r:embed="rId1"/></w:drawing></w:r>)";
+    const QByteArray endnotes =
+        R"(<w:endnotes )" + kW +
+        R"(>)"
+        R"(<w:endnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:endnote>)"
+        R"(<w:endnote w:type="continuationSeparator" w:id="0"><w:p><w:r><w:t>cs</w:t></w:r></w:p></w:endnote>)"
+        R"(<w:endnote w:id="1"><w:p><w:r><w:t>End one</w:t></w:r></w:p></w:endnote>)"
+        R"(<w:endnote w:id="2"><w:p>)" +
+        blip + R"(</w:p></w:endnote></w:endnotes>)";
+    const auto doc = parse(
+        "<w:p><w:r><w:t>a</w:t><w:footnoteReference w:id=\"1\"/><w:t>b</w:t>"
+        "<w:endnoteReference w:id=\"1\"/><w:t>c</w:t><w:endnoteReference w:id=\"2\"/>"
+        "<w:endnoteReference w:id=\"9\"/></w:r></w:p>",
+        {{"word/footnotes.xml", footnotes},
+         {"word/endnotes.xml", endnotes},
+         {"word/_rels/endnotes.xml.rels",
+          R"(<Relationships><Relationship Id="rId1" Target="media/end.png"/></Relationships>)"},
+         {"word/media/end.png", "E"}});
+    EXPECT_EQ(doc.notes().size(), 3);
+    EXPECT_EQ(texts(doc.notes().value(QStringLiteral("fn1"))), (QStringList{"Foot one"}));
+    EXPECT_EQ(texts(doc.notes().value(QStringLiteral("en1"))), (QStringList{"End one"}));
+    EXPECT_EQ(texts(doc.notes().value(QStringLiteral("en2"))),
+              (QStringList{"<img word/media/end.png>"}));
+    const auto* p = blockAs<ParagraphBlock>(doc.blocks()[0]);
+    ASSERT_EQ(p->inlines().size(), 6);
+    const QStringList refs = {p->inlines()[1].text, p->inlines()[3].text, p->inlines()[5].text};
+    EXPECT_EQ(refs, (QStringList{"1", "i", "ii"}));  // endnotes keep their own numbering
+    EXPECT_EQ(p->inlines()[1].link, QStringLiteral("fn1"));
+    EXPECT_EQ(p->inlines()[3].link, QStringLiteral("en1"));
+    EXPECT_EQ(p->inlines()[5].link, QStringLiteral("en2"));
+    EXPECT_TRUE(p->inlines()[3].sup);
 }
 
 TEST(DocxParserTest, NotePicturesUseTheNotesRelationships) {
@@ -241,6 +357,47 @@ TEST(DocxParserTest, HostileNestingFailsInOrder) {
     for (int i = 0; i < 100000; ++i) body += "</w:hyperlink>";
     body += "</w:p>";
     EXPECT_THROW(parse(body), NestingTooDeepError);
+}
+
+// The dump of a part read one way or the other; "!" when that way refuses it.
+template <typename F>
+QString partDump(F&& parse) {
+    try {
+        return xmlDump(parse().root());
+    } catch (const XmlSyntaxError&) {
+        return QStringLiteral("!");
+    }
+}
+
+TEST(DocxPackageTest, PartsReadAsMarkupDecodingReadsThem) {
+    const QByteArray text =
+        QStringLiteral("<w:t a='ё'>Мир\uFEFF и&#x20;&amp; \uFEFFdom</w:t>").toUtf8();
+    const QByteArray cp1251 = "<w:t>\xCC\xE8\xF0</w:t>";
+    const QByteArray parts[] = {
+        // As Word writes them, with and without a byte-order mark.
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<w:p>" + text + "</w:p>",
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:p>" + text + "</w:p>",
+        "\xEF\xBB\xBF<?xml version='1.0' encoding='windows-1251'?><w:p>" + text + "</w:p>",
+        "<w:p>" + text + "</w:p>",
+        "<?xml version='1.0' encoding='x-mac'?><w:p>" + text + "</w:p>",
+        // Another encoding named in the head: a declaration in any case, or a charset anywhere.
+        "<?XML version='1.0' ENCODING = \"KOI8-R\"?><w:p>" + text + "</w:p>",
+        "<?xml version='1.0' encoding='windows-1251'?><w:p>" + cp1251 + "</w:p>",
+        "<?xml version='1.0'?><w:p w:charset='cp1251'>" + text + "</w:p>",
+        "<?xml version='1.0' x=\"encoding='latin1'\" encoding='utf-8'?><w:p>" + text + "</w:p>",
+        "<?xml version='1.0'?><?xml-stylesheet encoding='latin1'?><w:p>" + text + "</w:p>",
+        // Not UTF-8 at all, or not well-formed.
+        "<w:p>" + cp1251 + "</w:p>",
+        "<w:p>" + text,
+        QByteArray("<w:p>\0</w:p>", 12),
+    };
+    for (const QByteArray& part : parts) {
+        SCOPED_TRACE(part.constData());
+        EXPECT_EQ(partDump([&] { return docx::parseXml(part); }),
+                  partDump([&] { return XmlDocument::parse(decodeHtmlBytes(part)); }));
+    }
+    EXPECT_EQ(xmlDump(docx::parseXml(parts[0]).root()),
+              QStringLiteral("<w:p><w:t a=ё>\"Мир и & dom\"</></>"));
 }
 
 TEST(DocxMetaTest, CoreProperties) {

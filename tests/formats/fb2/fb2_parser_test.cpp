@@ -149,6 +149,44 @@ TEST(Fb2ParserTest, CitationsEpigraphsAndEmptyLines) {
                            R"(P cite: "ce")", R"(P normal: "ann")", R"(P epigraph: "se")"}));
 }
 
+TEST(Fb2ParserTest, EmptyLinesGiveOneBreakBetweenText) {
+    struct Case {
+        const char* body;
+        QStringList blocks;
+    };
+    const Case cases[] = {
+        // A run of empty lines is one break, also across the end of a section.
+        {"<p>a</p><empty-line/><empty-line/><empty-line/><p>b</p>",
+         {R"(P normal: "a")", "BREAK", R"(P normal: "b")"}},
+        {"<section><p>a</p><empty-line/><empty-line/></section>"
+         "<section><empty-line/><empty-line/><p>b</p></section>",
+         {R"(P normal: "a")", "BREAK", R"(P normal: "b")"}},
+        // None before the first text of the body.
+        {"<section><empty-line/><empty-line/><p>first</p></section>", {R"(P normal: "first")"}},
+        {"<empty-line/><section><title><p>T</p></title><empty-line/><p>x</p></section>",
+         {R"(H1: "T")", "BREAK", R"(P normal: "x")"}},
+        // A picture is text enough to stand a break after it.
+        {"<image l:href='#pic'/><empty-line/><empty-line/><p>x</p>",
+         {"IMG pic", "BREAK", R"(P normal: "x")"}},
+        // A stanza break and empty lines next to it are one break.
+        {"<poem><stanza><v>one</v></stanza><empty-line/><stanza><v>two</v></stanza></poem>",
+         {R"(P poem: "one")", "BREAK", R"(P poem: "two")"}},
+    };
+    for (const Case& c : cases) {
+        const BookDocument doc =
+            parseBody(QString::fromUtf8(c.body), binary(QStringLiteral("pic")));
+        EXPECT_EQ(describe(doc.blocks()), c.blocks) << c.body;
+    }
+    // In a note, none before its first text either.
+    const BookDocument notes = parseBody(
+        QStringLiteral("<p>text</p>"),
+        QStringLiteral(
+            "<body name='notes'><section id='n1'><title><p>1</p></title><empty-line/>"
+            "<empty-line/><p>note</p><empty-line/><empty-line/><p>more</p></section></body>"));
+    EXPECT_EQ(describe(notes.notes().value(QStringLiteral("n1"))),
+              (QStringList{R"(P normal: "note")", "BREAK", R"(P normal: "more")"}));
+}
+
 TEST(Fb2ParserTest, TablesBecomeOneParagraphPerRow) {
     EXPECT_EQ(blocksOf(QStringLiteral(
                   "<table><tr><th>Name</th><th> Year </th></tr><tr><td>War</td><td><emphasis>1869</emphasis></td></tr>"

@@ -4,7 +4,9 @@
 
 #include <QRegularExpression>
 
+#include "formats/book_parse_exception.h"
 #include "formats/fb2/fb2_binary.h"
+#include "formats/xml_dump.h"
 
 namespace {
 
@@ -72,4 +74,36 @@ TEST(Fb2XmlTest, BinaryTextSearchOnAHugeText) {
     text += QStringLiteral("</binary><binary id='cover'>Q09WRVI=</binary>");
     EXPECT_EQ(fb2::findBinaryText(text, QStringLiteral("big"))->size(), 6 * 1024 * 1024);
     EXPECT_EQ(fb2::findBinaryText(text, QStringLiteral("cover")), QStringLiteral("Q09WRVI="));
+}
+
+// The dump of the parsed document, or "!" and the failure message.
+template <typename F>
+QString rootDump(F&& parse) {
+    try {
+        return xmlDump(parse().root());
+    } catch (const BookParseException& e) {
+        return QStringLiteral("!") + e.message();
+    }
+}
+
+TEST(Fb2XmlTest, BytesParseAsTheirDecodedText) {
+    const QByteArray body =
+        QStringLiteral("<FictionBook><body><p>Война &amp; мир</p></body></FictionBook>").toUtf8();
+    const QByteArray files[] = {
+        body,
+        "<?xml version='1.0' encoding='utf-8'?>" + body,
+        "\xEF\xBB\xBF<?xml version='1.0' encoding='windows-1251'?>" + body,
+        "<?xml version='1.0' encoding='windows-1251'?>" + body,  // valid UTF-8 read as 1251
+        "<?xml version='1.0' "
+        "encoding='windows-1251'?><FictionBook><p>\xCC\xE8\xF0</p></FictionBook>",
+        "<FictionBook><p>\xCC\xE8\xF0</p></FictionBook>",
+        "<html/>",
+        "<FictionBook>",
+        "",
+    };
+    for (const QByteArray& bytes : files) {
+        SCOPED_TRACE(bytes.constData());
+        EXPECT_EQ(rootDump([&] { return fb2::parseRootBytes(bytes); }),
+                  rootDump([&] { return fb2::parseRoot(fb2::decodeXmlText(bytes)); }));
+    }
 }

@@ -87,6 +87,31 @@ TEST(PdfInfoTest, LiteralAndHexStrings) {
     for (const Case& c : cases) EXPECT_EQ(titleOf(c.value), c.title) << c.value;
 }
 
+TEST(PdfInfoTest, StringsWithoutAByteOrderMarkArePdfDocEncoding) {
+    struct Case {
+        const char* value;
+        QString title;
+    };
+    const Case cases[] = {
+        {"(It\\220s)", QStringLiteral("It’s")},
+        {"<49749073>", QStringLiteral("It’s")},
+        {"(\\215Quoted\\216 \\217one\\220)", QStringLiteral("“Quoted” ‘one’")},
+        {"(\\200 \\201 \\202 \\203 \\204 \\205)", QStringLiteral("• † ‡ … — –")},
+        {"(\\223 \\224 \\225\\233 \\226\\234 \\227\\235 \\231\\236 \\230)",
+         QStringLiteral("ﬁ ﬂ Łł Œœ Šš Žž Ÿ")},
+        {"(\\206 \\207 \\210\\211 \\212 \\213 \\214 \\222 \\232 \\240)",
+         QStringLiteral("ƒ ⁄ ‹› − ‰ „ ™ ı €")},
+        {"(a\\030\\031\\032\\033\\034\\035\\036\\037)", QStringLiteral("a˘ˇˆ˙˝˛˚˜")},
+        {"(x\\237)", QStringLiteral("x\uFFFD")},  // undefined in the table
+        // The rest of the upper half is Latin-1.
+        {"(caf\\351 \\241\\255\\377)", QStringLiteral("café ¡\u00ADÿ")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(titleOf(c.value), c.title) << c.value;
+    // Strings with a byte-order mark are not touched by the table.
+    EXPECT_EQ(titleOf("<FEFF2019>"), QStringLiteral("’"));
+    EXPECT_EQ(titleOf("<EFBBBFC290>"), QStringLiteral("\u0090"));
+}
+
 TEST(PdfInfoTest, ReadsTheTitleThatQtWrites) {
     QByteArray pdf;
     {

@@ -88,6 +88,7 @@ TEST(RtfCorpusTest, WarAndPeace) {
     const BookDocument doc = parseRtf(bytes, path);
     EXPECT_EQ(doc.meta().title, QStringLiteral("war-and-peace.pandoc-notes"));
     EXPECT_GT(doc.blocks().size(), 10'000);
+    EXPECT_EQ(doc.notes().size(), 137);
     const QString text = allText(doc);
     EXPECT_TRUE(text.contains(QStringLiteral("Well, Prince, so Genoa and Lucca")));
     EXPECT_FALSE(text.contains(QStringLiteral("HYPERLINK")));

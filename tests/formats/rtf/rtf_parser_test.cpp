@@ -92,14 +92,15 @@ TEST(RtfParserTest, UnicodeCharactersAndFallbackSkipping) {
         {"{\\rtf1 \\uc0\\u1082?}", QStringLiteral("к?")},
         {"{\\rtf1 \\uc2\\u1082 abc}", QStringLiteral("кc")},
         {"{\\rtf1 \\uc2\\u1082\\'e0\\'e1c}", QStringLiteral("кc")},
-        {"{\\rtf1 \\uc3\\u1082 a{}bc}", QStringLiteral("кbc")},    // a group ends the skipping
-        {"{\\rtf1 \\u1082\\u1083??}", QStringLiteral("кл?")},       // u leaves the count in place
-        {"{\\rtf1 \\u-3913?}", QString(QChar(0xF0B7))},
+        {"{\\rtf1 \\uc3\\u1082 a{}bc}", QStringLiteral("кbc")},  // a group ends the skipping
+        {"{\\rtf1 \\u1082\\u1083??}", QStringLiteral("кл?")},    // u leaves the count in place
+        {"{\\rtf1 \\u-3913?}", QStringLiteral("•")},             // a Symbol bullet
         {"{\\rtf1 \\u-10179?\\u-8704?}", QStringLiteral("😀")},
-        {"{\\rtf1 \\u128512?}", QStringLiteral("😀")},              // a code point written whole
-        {"{\\rtf1 {\\uc2 \\u1082 ab}\\u1083 xy}", QStringLiteral("клy")},  // uc belongs to its group
-        {"{\\rtf1 \\u1082\\emdash?}", QStringLiteral("к—?")},       // other words end the skipping
-        {"{\\rtf1 \\u1082\\~x}", QStringLiteral("кx")},             // symbols count as fallbacks
+        {"{\\rtf1 \\u128512?}", QStringLiteral("😀")},  // a code point written whole
+        {"{\\rtf1 {\\uc2 \\u1082 ab}\\u1083 xy}",
+         QStringLiteral("клy")},                               // uc belongs to its group
+        {"{\\rtf1 \\u1082\\emdash?}", QStringLiteral("к—?")},  // other words end the skipping
+        {"{\\rtf1 \\u1082\\~x}", QStringLiteral("кx")},        // symbols count as fallbacks
     };
     for (const Case& c : cases) EXPECT_EQ(parsed(c.rtf), QStringList{c.text}) << c.rtf.constData();
 }
@@ -167,11 +168,12 @@ TEST(RtfParserTest, IgnoredDestinationsAndInfo) {
         QStringList blocks;
     };
     const Case cases[] = {
-        {"{\\rtf1{\\fonttbl{\\f0 Times;}}{\\colortbl;\\red0;}{\\stylesheet{Normal;}}Body}", {"Body"}},
-        {"{\\rtf1{\\header Head}{\\footer Foot}Text{\\footnote Note}.}", {"Text."}},
+        {"{\\rtf1{\\fonttbl{\\f0 Times;}}{\\colortbl;\\red0;}{\\stylesheet{Normal;}}Body}",
+         {"Body"}},
+        {"{\\rtf1{\\header Head}{\\footer Foot}Text.}", {"Text."}},
         {"{\\rtf1 A{\\*\\bkmkstart x}{\\*\\custom hidden}B}", {"AB"}},
         {"{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt Link}}}", {"Link"}},
-        {"{\\rtf1 a{\\b\\*\\custom hidden}b}", {"ab"}},  // "\*" need not come first
+        {"{\\rtf1 a{\\b\\*\\custom hidden}b}", {"ab"}},          // "\*" need not come first
         {"{\\rtf1 \\u1082\\par?}", {QStringLiteral("к"), "?"}},  // par ends the skipping
         {"{\\rtf1 {\\header{\\b inner}}after}", {"after"}},
         {"{\\rtf1 a{\\info{\\author Me}{\\title T}}b}", {"ab"}},
@@ -316,4 +318,104 @@ TEST(RtfParserTest, ParsesOnSeveralThreadsAlike) {
     QList<QFuture<QStringList>> runs;
     for (int i = 0; i < 8; ++i) runs << QtConcurrent::run([rtf] { return parsed(rtf); });
     for (QFuture<QStringList>& f : runs) EXPECT_EQ(f.result(), (QStringList{QStringLiteral("Привет мир"), "x"}));
+}
+
+TEST(RtfParserTest, FootnotesBecomeNotesWithAReference) {
+    // As pandoc writes them, and as Word does.
+    const BookDocument doc = parseRtf(
+        "{\\rtf1 Before{\\super\\chftn}{\\*\\footnote\\chftn\\~\\plain\\pard {\\pard Note "
+        "one.\\par}}"
+        " after.\\par Word{\\cs17\\super\\chftn}{\\footnote\\pard\\plain{\\cs17\\super\\chftn} "
+        "Second"
+        "\\par\\par note.}{\\super x}\\par "
+        "Empty{\\footnote }{\\header{\\footnote in header}}{\\footnote outer{\\footnote inner}}.}",
+        QStringLiteral("n.rtf"));
+    EXPECT_EQ(blocksOf(doc), (QStringList{"Before1 after.", "Word2x", "Empty3."}));
+    EXPECT_EQ(doc.notes().keys(), (QStringList{"rtf-note-1", "rtf-note-2", "rtf-note-3"}));
+    EXPECT_EQ(blocksOf(BookDocument({}, doc.notes().value("rtf-note-1"))),
+              QStringList{"Note one."});
+    EXPECT_EQ(blocksOf(BookDocument({}, doc.notes().value("rtf-note-2"))),
+              (QStringList{"Second", "<break>", "note."}));
+    EXPECT_EQ(blocksOf(BookDocument({}, doc.notes().value("rtf-note-3"))), QStringList{"outer"});
+    // The reference is a superscript number of its own that links to the note.
+    Inline ref = run("1", false, false, true);
+    ref.link = QStringLiteral("rtf-note-1");
+    EXPECT_EQ(runsOf(doc, 0), (QList<Inline>{run("Before"), ref, run(" after.")}));
+    Inline second = run("2", false, false, true);
+    second.link = QStringLiteral("rtf-note-2");
+    EXPECT_EQ(runsOf(doc, 1), (QList<Inline>{run("Word"), second, run("x", false, false, true)}));
+    // A note still open at the end of the file is kept.
+    const BookDocument open = parseRtf("{\\rtf1 Text{\\footnote Unclosed", QStringLiteral("o.rtf"));
+    EXPECT_EQ(blocksOf(open), QStringList{"Text1"});
+    EXPECT_EQ(blocksOf(BookDocument({}, open.notes().value("rtf-note-1"))),
+              QStringList{"Unclosed"});
+}
+
+TEST(RtfParserTest, HiddenTextIsNotShown) {
+    struct Case {
+        QByteArray rtf;
+        QStringList blocks;
+    };
+    const Case cases[] = {
+        {"{\\rtf1 Shown {\\v hidden }text\\v  more\\v0  end}", {"Shown text end"}},
+        {"{\\rtf1 a\\v \\'e9\\u1082?b\\v0 c}", {"ac"}},
+        {"{\\rtf1 a\\v x\\plain  y}", {"a y"}},
+        // A paragraph of hidden text alone is no scene break; an empty one still is.
+        {"{\\rtf1 One\\par{\\v Hidden}\\par Two\\par\\par Three}",
+         {"One", "Two", "<break>", "Three"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parsed(c.rtf), c.blocks) << c.rtf.constData();
+}
+
+TEST(RtfParserTest, CellsRowsAndPagesSeparateWords) {
+    EXPECT_EQ(parsed("{\\rtf1 One\\nestcell Two\\nestrow Three\\page Four\\cell Five\\row Six}"),
+              (QStringList{"One Two", "Three Four Five", "Six"}));
+    // A page break between paragraphs adds no scene break of its own.
+    EXPECT_EQ(parsed("{\\rtf1 End.\\par \\page Next}"), (QStringList{"End.", "Next"}));
+    EXPECT_EQ(parsed("{\\rtf1 End.\\page\\par Next}"), (QStringList{"End.", "Next"}));
+}
+
+TEST(RtfParserTest, TitleKeepsItsNestedGroups) {
+    const BookDocument doc =
+        parseRtf("{\\rtf1{\\info{\\title War {\\b and} {\\i{\\ul Peace}}}{\\author A}}Body}",
+                 QStringLiteral("t.rtf"));
+    EXPECT_EQ(doc.meta().title, QStringLiteral("War and Peace"));
+    EXPECT_EQ(blocksOf(doc), QStringList{"Body"});
+}
+
+TEST(RtfParserTest, TheCodePageFollowsTheCurrentFont) {
+    struct Case {
+        QByteArray rtf;
+        QString text;
+    };
+    const QByteArray table =
+        "{\\fonttbl{\\f0\\fcharset0 Times;}{\\f1\\fcharset204 Arial Cyr;}{\\f2 Plain;}}";
+    const Case cases[] = {
+        // Without \ansicpg a Cyrillic font elsewhere in the table leaves Western fonts Western.
+        {"{\\rtf1\\ansi" + table + "\\f0 caf\\'e9 {\\f1\\'cf\\'f0\\'e8} caf\\'e9}",
+         QStringLiteral("café При café")},
+        {"{\\rtf1\\ansi\\deff0" + table + "caf\\'e9 \\f1\\'e0\\plain  caf\\'e9}",
+         QStringLiteral("café а café")},
+        // A font without a charset, or no font at all, keeps the guess from the table.
+        {"{\\rtf1\\ansi" + table + "\\f2\\'e0}", QStringLiteral("а")},
+        {"{\\rtf1\\ansi" + table + "\\'e0}", QStringLiteral("а")},
+        // With \ansicpg an ANSI font reads in the document's code page.
+        {"{\\rtf1\\ansi\\ansicpg1251" + table + "\\f0\\'e0}", QStringLiteral("а")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parsed(c.rtf), QStringList{c.text}) << c.rtf.constData();
+}
+
+TEST(RtfParserTest, SymbolFontBulletsBecomeTheirCharacters) {
+    struct Case {
+        QByteArray rtf;
+        QString text;
+    };
+    const Case cases[] = {
+        {"{\\rtf1 \\u-3913?\\tab Item}", QStringLiteral("• Item")},
+        {"{\\rtf1 \\u61623?}", QStringLiteral("•")},
+        {"{\\rtf1 \\u-3929?\\u-3880?\\u-3844?}", QStringLiteral("▪➢✓")},
+        // Other private-use characters stay: "l" is λ in Symbol but ● in Wingdings.
+        {"{\\rtf1 x\\u-3988?}", QStringLiteral("x") + QChar(0xF06C)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parsed(c.rtf), QStringList{c.text}) << c.rtf.constData();
 }
