@@ -9,7 +9,7 @@
 namespace {
 
 constexpr qsizetype kWholeFileLimit = 25'165'824;  // 24 MiB
-constexpr qsizetype kTailBytes = 8'388'608;        // 8 MiB
+constexpr qsizetype kTailBytes = 8'388'608;         // 8 MiB
 
 // The bytes are read as ISO 8859-1 text, so white space is ECMAScript's \s restricted to
 // the Latin-1 range: tab, LF, VT, FF, CR, space, U+0085 and U+00A0.
@@ -20,7 +20,9 @@ bool _isSpace(unsigned char c) {
 
 bool _isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-unsigned char _at(QByteArrayView text, qsizetype i) { return static_cast<unsigned char>(text[i]); }
+unsigned char _at(QByteArrayView text, qsizetype i) {
+    return static_cast<unsigned char>(text[i]);
+}
 
 // Run of digits starting at `i`; its end, or `i` when there is none.
 qsizetype _digitsEnd(QByteArrayView text, qsizetype i) {
@@ -105,28 +107,16 @@ std::optional<QList<int>> _literal(QByteArrayView text, qsizetype start) {
                 case '\r':
                     if (i < text.size() && text[i] == '\n') ++i;
                     break;
-                case '\n':
-                    break;
-                case 'n':
-                    out << 10;
-                    break;
-                case 'r':
-                    out << 13;
-                    break;
-                case 't':
-                    out << 9;
-                    break;
-                case 'b':
-                    out << 8;
-                    break;
-                case 'f':
-                    out << 12;
-                    break;
+                case '\n': break;
+                case 'n': out << 10; break;
+                case 'r': out << 13; break;
+                case 't': out << 9; break;
+                case 'b': out << 8; break;
+                case 'f': out << 12; break;
                 default:
                     if (_isOctal(e)) {
                         int value = e - '0';
-                        for (int k = 0; k < 2 && i < text.size() && _isOctal(_at(text, i));
-                             ++k, ++i)
+                        for (int k = 0; k < 2 && i < text.size() && _isOctal(_at(text, i)); ++k, ++i)
                             value = value * 8 + (_at(text, i) - '0');
                         out << (value % 256);
                     } else {
@@ -203,8 +193,7 @@ QString _decodePdfString(const QList<int>& values) {
     }
     QString out;
     out.reserve(values.size());
-    for (int v : values)
-        out += (v >= 0 && v <= 0xFF) ? QChar(char16_t(v)) : QChar::ReplacementCharacter;
+    for (int v : values) out += (v >= 0 && v <= 0xFF) ? QChar(char16_t(v)) : QChar::ReplacementCharacter;
     return out;
 }
 
