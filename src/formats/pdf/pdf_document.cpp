@@ -108,8 +108,9 @@ struct PdfDocument::Core {
                 delete core;
                 return;
             }
-            // The lane cannot end while the core lives on it; deleting here is the last resort.
-            if (!home->post([core] { delete core; })) delete core;
+            // The lane cannot end while the core lives on it, only the program can; then the
+            // document is left to the end of the process.
+            if (!home->post([core] { delete core; }) && !pdf_detail::shuttingDown()) delete core;
         });
     }
 };

@@ -1,5 +1,6 @@
 #include "formats/pdf/pdf_worker.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <atomic>
 #include <map>
@@ -115,6 +116,9 @@ private:
 
 std::mutex g_currentMutex;
 std::shared_ptr<PdfLane> g_current;
+std::vector<std::weak_ptr<PdfLane>> g_lanes;  // every lane ever started
+std::atomic<bool> g_shuttingDown{false};
+constexpr std::chrono::seconds kShutdownWait{3};
 
 }  // namespace
 
@@ -130,6 +134,7 @@ std::shared_ptr<Ticket> makeTicket(std::shared_ptr<PdfLane> lane,
     return std::make_shared<Ticket>(std::move(lane), std::move(expire));
 }
 
+bool shuttingDown() { return g_shuttingDown.load(); }
 bool claim(Ticket& ticket) { return ticket.claim(); }
 bool claimed(Ticket& ticket) { return ticket.claimed(); }
 void countStart() { ++g_tasksStarted; }
@@ -162,7 +167,7 @@ bool PdfLane::abandoned() const {
 bool PdfLane::post(std::function<void()> job) {
     {
         std::lock_guard lock(m_mutex);
-        if (!m_ended) {
+        if (!m_ended && !g_shuttingDown) {
             m_queue.push_back(std::move(job));
             m_wake.notify_one();
             return true;
@@ -191,13 +196,20 @@ void PdfLane::_loop() {
     std::unique_lock lock(m_mutex);
     m_thread = std::this_thread::get_id();
     for (;;) {
-        m_wake.wait(lock, [this] { return !m_queue.empty() || (m_abandoned && m_residents == 0); });
-        if (m_queue.empty()) {
+        m_wake.wait(lock, [this] {
+            return !m_queue.empty() || (m_abandoned && m_residents == 0) || g_shuttingDown;
+        });
+        if (m_queue.empty() || g_shuttingDown) {
+            // At exit what is left is neither run nor destroyed: the library it would call is
+            // going away.
+            if (!m_queue.empty()) new std::deque<std::function<void()>>(std::move(m_queue));
             m_ended = true;
+            m_idle.notify_all();
             return;
         }
         std::function<void()> job = std::move(m_queue.front());
         m_queue.pop_front();
+        m_busy = true;
         lock.unlock();
         try {
             job();
@@ -205,13 +217,40 @@ void PdfLane::_loop() {
         }
         job = nullptr;
         lock.lock();
+        m_busy = false;
+        m_idle.notify_all();
+    }
+}
+
+// At exit, before the PDF library's own statics go: no more work starts, and the task under way
+// on each lane that is not hung may finish.
+void PdfLane::_shutDown() {
+    g_shuttingDown = true;
+    std::vector<std::shared_ptr<PdfLane>> lanes;
+    {
+        std::lock_guard lock(g_currentMutex);
+        for (const auto& weak : g_lanes)
+            if (auto lane = weak.lock()) lanes.push_back(lane);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kShutdownWait;
+    for (const auto& lane : lanes) {
+        std::unique_lock lock(lane->m_mutex);
+        lane->m_wake.notify_all();
+        if (lane->m_abandoned) continue;
+        lane->m_idle.wait_until(lock, deadline, [&] { return !lane->m_busy; });
     }
 }
 
 std::shared_ptr<PdfLane> currentPdfLane() {
     std::lock_guard lock(g_currentMutex);
     if (!g_current) {
+        static const bool registered = [] {
+            qAddPostRoutine(&PdfLane::_shutDown);
+            return true;
+        }();
+        (void)registered;
         g_current.reset(new PdfLane);
+        g_lanes.push_back(g_current);
         g_current->_start();
     }
     return g_current;

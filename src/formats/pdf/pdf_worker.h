@@ -52,7 +52,8 @@ public:
     bool isCurrentThread() const;
     bool abandoned() const;
     // Runs `job` on the lane's thread after the jobs before it; the job is dropped on that
-    // thread too. False, and the job dropped at once, when the lane's thread has ended.
+    // thread too. False, and the job dropped at once, when the lane's thread has ended or the
+    // program is ending.
     bool post(std::function<void()> job);
 
 private:
@@ -61,12 +62,15 @@ private:
     PdfLane() = default;
     void _start();
     void _loop();
+    static void _shutDown();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_idle;
     std::deque<std::function<void()>> m_queue;
     bool m_abandoned = false;
     bool m_ended = false;
+    bool m_busy = false;
     int m_residents = 0;
     std::thread::id m_thread;
 };
@@ -84,6 +88,8 @@ int pdfLaneThreadsRunning();
 
 namespace pdf_detail {
 
+// The program is ending: no PDF work starts any more.
+bool shuttingDown();
 // Arms the watchdog: after `limit` (counted from now) the ticket's expiry runs unless the task
 // has finished or the ticket moved on to another phase, and the lane is abandoned.
 void arm(const std::shared_ptr<Ticket>& ticket, int phase, std::chrono::milliseconds limit);

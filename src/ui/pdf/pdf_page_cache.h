@@ -12,7 +12,7 @@
 // filter each picture also keeps its filtered copy, counted too.
 class PdfPageCache {
 public:
-    static constexpr qint64 kDefaultLimit = 96LL * 1024 * 1024;
+    static constexpr qint64 kDefaultLimit = 64LL * 1024 * 1024;
 
     explicit PdfPageCache(qint64 limitBytes = kDefaultLimit) : m_limit(limitBytes) {}
 

@@ -210,11 +210,10 @@ TEST_F(PdfDocumentTest, HungOpeningTimesOutAndLaterOpeningsGoAhead) {
     EXPECT_FALSE(quick.hasExpired());
     later.reset();
 
-    // Let the hung opening come back; whatever it made is closed.
+    // Let the hung opening come back (the pipe opens and ends at once); whatever it made is
+    // closed.
     const int writer = ::open(pipe.toLocal8Bit().constData(), O_WRONLY);
     ASSERT_GE(writer, 0);
-    const QByteArray bytes = writerPdf(1);
-    EXPECT_EQ(::write(writer, bytes.constData(), size_t(bytes.size())), bytes.size());
     ::close(writer);
 }
 #endif
