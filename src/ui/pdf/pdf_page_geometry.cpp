@@ -35,6 +35,20 @@ PdfPageLayout verticalPdfLayout(const QList<QSizeF>& pageSizes, qreal margin) {
     return layout;
 }
 
+PdfPageLayout horizontalPdfLayout(const QList<QSizeF>& pageSizes) {
+    qreal tallest = 0;
+    for (const QSizeF& s : pageSizes) tallest = std::max(tallest, s.height());
+    PdfPageLayout layout;
+    layout.pageRects.reserve(pageSizes.size());
+    qreal x = 8;
+    for (const QSizeF& s : pageSizes) {
+        layout.pageRects.append(QRectF(QPointF(x, (tallest + 16 - s.height()) / 2), s));
+        x += s.width() + 8;
+    }
+    layout.documentSize = QSizeF(x, tallest + 16);
+    return layout;
+}
+
 PdfViewTransform clampPdfTransform(PdfViewTransform t, QSizeF documentSize, QSizeF viewSize) {
     if (!(t.zoom > 0) || !std::isfinite(t.zoom)) t.zoom = 1;
     const QSizeF view = viewSize / t.zoom;

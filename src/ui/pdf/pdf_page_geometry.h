@@ -20,6 +20,10 @@ using PdfLayoutFunction = std::function<PdfPageLayout(const QList<QSizeF>& pageS
 // with `margin` around and between them.
 PdfPageLayout verticalPdfLayout(const QList<QSizeF>& pageSizes, qreal margin);
 
+// Pages side by side for turning page by page: each centred in a band 16 higher than the
+// tallest page, 8 from the left edge and from each other.
+PdfPageLayout horizontalPdfLayout(const QList<QSizeF>& pageSizes);
+
 // What the view shows: `zoom` pixels per point, and the document point at the view's top-left
 // corner.
 struct PdfViewTransform {

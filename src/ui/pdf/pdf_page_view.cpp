@@ -29,7 +29,6 @@ PdfPageView::PdfPageView(QWidget* parent)
       m_doubleTapInterval(QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(false);
 }
 
 PdfPageView::~PdfPageView() {

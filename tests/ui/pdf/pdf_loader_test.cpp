@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include "app/await_task.h"
@@ -90,6 +91,18 @@ TEST_F(PdfLoaderTest, OpensABook) {
         awaitTask(openPdfFile(file("book.pdf", writerPdf(5))));
     ASSERT_TRUE(document);
     EXPECT_EQ(document->pageCount(), 5);
+}
+
+TEST_F(PdfLoaderTest, AnOpeningNobodyWaitsForAnyMoreClosesItsDocument) {
+    const QString path = file("book.pdf", writerPdf(3));
+    const long long before = pdfTasksStarted();
+    {
+        // The caller goes before the file has opened, dropping the task under way.
+        QCoro::Task<std::shared_ptr<const PdfDocument>> opening = openPdfFile(path);
+    }
+    // The engine's start and the opening still run, and the document closes after them.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pdfTasksStarted() >= before + 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return PdfDocument::openCount() == 0; }, 5000));
 }
 
 TEST_F(PdfLoaderTest, OutlineIsFlattenedDepthFirst) {

@@ -30,6 +30,15 @@ TEST(PdfPageGeometryTest, VerticalLayoutCentresPagesInTheWidestWidth) {
     EXPECT_EQ(verticalPdfLayout({}, 8).documentSize, QSizeF(16, 16));
 }
 
+TEST(PdfPageGeometryTest, HorizontalLayoutCentresPagesInABand) {
+    const PdfPageLayout layout = horizontalPdfLayout({QSizeF(300, 400), QSizeF(500, 200)});
+    ASSERT_EQ(layout.pageRects.size(), 2);
+    EXPECT_EQ(layout.pageRects[0], QRectF(8, 8, 300, 400));
+    EXPECT_EQ(layout.pageRects[1], QRectF(316, 108, 500, 200));
+    EXPECT_EQ(layout.documentSize, QSizeF(824, 416));
+    EXPECT_EQ(horizontalPdfLayout({}).documentSize, QSizeF(8, 16));
+}
+
 TEST(PdfPageGeometryTest, TransformStaysInsideTheDocument) {
     struct Case {
         const char* what;

@@ -19,19 +19,7 @@ using Document = std::shared_ptr<const PdfDocument>;
 
 const QColor kBackground(0xF4, 0xF7, 0xF8);
 
-// Pages side by side, centred in a band 16 higher than the tallest.
-PdfPageLayout sideBySide(const QList<QSizeF>& sizes) {
-    qreal tallest = 0;
-    for (const QSizeF& s : sizes) tallest = std::max(tallest, s.height());
-    PdfPageLayout layout;
-    qreal x = 8;
-    for (const QSizeF& s : sizes) {
-        layout.pageRects.append(QRectF(x, (tallest + 16 - s.height()) / 2, s.width(), s.height()));
-        x += s.width() + 8;
-    }
-    layout.documentSize = QSizeF(x, tallest + 16);
-    return layout;
-}
+const PdfLayoutFunction sideBySide = horizontalPdfLayout;
 
 class PdfPageViewTest : public ::testing::Test {
 protected:
@@ -299,6 +287,17 @@ TEST_F(PdfPageViewTest, LayoutFunctionPlacesThePagesAndKeepsTheCurrentPage) {
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&second, &wheel);
     EXPECT_GT(second.transform().topLeft.x(), x);
+}
+
+TEST_F(PdfPageViewTest, OnePageDocument) {
+    auto v = view(1);
+    QSignalSpy changed(v.get(), &PdfPageView::pageChanged);
+    EXPECT_EQ(v->currentPage(), 1);
+    for (int page : {0, 2, -3}) v->goToPage(page);
+    QTest::keyClick(v.get(), Qt::Key_End);
+    EXPECT_EQ(v->currentPage(), 1);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(rendered(*v, 1));
 }
 
 TEST_F(PdfPageViewTest, ResizeRefitsUntilTheUserZooms) {
