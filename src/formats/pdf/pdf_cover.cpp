@@ -4,10 +4,9 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QPainter>
-#include <QPromise>
 #include <QPdfDocument>
+#include <QPromise>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -94,34 +93,29 @@ QByteArray _renderFirstPage(QPdfDocument& document) {
     QByteArray png;
     QBuffer out(&png);
     out.open(QIODevice::WriteOnly);
-    if (!cover.save(&out, "PNG") || png.isEmpty()) throw PdfCoverError("Could not encode the cover");
+    if (!cover.save(&out, "PNG") || png.isEmpty())
+        throw PdfCoverError("Could not encode the cover");
     return png;
 }
 
 }  // namespace
 
 QFuture<void> ensurePdfEngine() {
-    // A promise's future: waiting on it never runs the task on the waiting thread.
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> done = promise->future();
-    (void)QtConcurrent::run(pdfWorkerPool(), [promise] {
-        // The library stays initialised while one document object exists; this one lives on
-        // the worker until exit, so later initialisations find it ready.
-        static QPdfDocument* anchor = nullptr;
-        if (!anchor) {
-            try {
-                anchor = new QPdfDocument(nullptr);
-            } catch (...) {
-            }
-        }
-        promise->finish();
-    });
-    return done;
+    // Bounded like an opening; a start that fails or times out still completes the future.
+    QFuture<void> started = runBoundedPdfTask<void>(
+        nullptr,
+        [] {
+            // The library stays initialised while one document object exists; this one is
+            // never destroyed, so later initialisations find it ready.
+            static QPdfDocument* anchor = nullptr;
+            if (!anchor) anchor = new QPdfDocument(nullptr);
+        },
+        kStepLimit, "Timed out while starting the PDF library");
+    return started.onFailed([] {});
 }
 
 QFuture<QByteArray> renderPdfCover(const QByteArray& bytes) {
-    // The worker runs tasks in order, so the engine is ready before the session opens.
+    // A lane runs tasks in order, so the engine is ready before the session opens.
     (void)ensurePdfEngine();
     auto open = std::make_shared<_OpenDocument>();
     open->bytes = bytes;

@@ -10,9 +10,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Prepares the PDF library on the PDF worker; repeated calls do nothing. Never fails.
+// Prepares the PDF library on a PDF lane, waiting at most 20 seconds; repeated calls do
+// nothing. Never fails.
 QFuture<void> ensurePdfEngine();
 
-// PNG of the first page, 400 pixels high on white, rendered on the PDF worker; opening and
+// PNG of the first page, 400 pixels high on white, rendered on a PDF lane; opening and
 // rendering are each limited to 20 seconds. Fails with PdfCoverError.
 QFuture<QByteArray> renderPdfCover(const QByteArray& bytes);

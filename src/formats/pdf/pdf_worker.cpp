@@ -1,110 +1,291 @@
 #include "formats/pdf/pdf_worker.h"
 
-#include <QDeadlineTimer>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QPromise>
-#include <QWaitCondition>
-#include <QtConcurrent/QtConcurrentRun>
-#include <memory>
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+#include <map>
 
+#include "formats/nesting_guard.h"
 #include "formats/pdf/pdf_cover.h"
 
-namespace {
+namespace pdf_detail {
 
-// The state a session's worker task and its watchdog share. The promise is finished once,
-// by whichever of them settles it first.
-class _Session {
+// What a task's lane and the watchdog share. Whoever claims it first settles the task; a claim
+// by the lane drops the expiry (and with it the promise), so a finished task holds nothing.
+class Ticket {
 public:
-    enum class Phase { opening, rendering, done };
+    Ticket(std::weak_ptr<PdfLane> lane, std::function<void(int)> expire)
+        : m_lane(std::move(lane)), m_expire(std::move(expire)) {}
 
-    // The opening's time starts now, while the session may still wait for the worker.
-    explicit _Session(std::chrono::milliseconds limit) : m_limit(limit), m_deadline(limit) {
-        m_promise.start();
+    bool claim() {
+        std::lock_guard lock(m_mutex);
+        if (m_claimed) return false;
+        m_claimed = true;
+        m_expire = nullptr;
+        return true;
     }
-
-    QFuture<QByteArray> future() { return m_promise.future(); }
-
-    void enter(Phase phase) {
-        QMutexLocker lock(&m_mutex);
+    bool claimed() {
+        std::lock_guard lock(m_mutex);
+        return m_claimed;
+    }
+    void enterPhase(int phase) {
+        std::lock_guard lock(m_mutex);
         m_phase = phase;
-        m_deadline = QDeadlineTimer(m_limit);
-        m_changed.wakeAll();
     }
-
-    bool settled() {
-        QMutexLocker lock(&m_mutex);
-        return m_settled;
-    }
-
-    void succeed(const QByteArray& bytes) {
-        QMutexLocker lock(&m_mutex);
-        if (m_settled) return;
-        m_settled = true;
-        m_promise.addResult(bytes);
-        m_promise.finish();
-        m_changed.wakeAll();
-    }
-
-    void fail(const std::exception_ptr& error) {
-        QMutexLocker lock(&m_mutex);
-        failLocked(error);
-    }
-
-    // Fails the session when a step outlives its limit; returns once the session is done.
-    void watch() {
-        QMutexLocker lock(&m_mutex);
-        while (!m_settled && m_phase != Phase::done) {
-            if (m_changed.wait(&m_mutex, m_deadline)) continue;
-            if (!m_deadline.hasExpired() || m_settled || m_phase == Phase::done) continue;
-            const char* what = m_phase == Phase::opening ? "Timed out while opening the PDF"
-                                                         : "Timed out while rendering the first page";
-            failLocked(std::make_exception_ptr(PdfCoverError(what)));
-        }
+    // The watchdog's claim: only while the task is still in the phase the deadline was for.
+    std::function<void(int)> claimForExpiry(int phase, std::shared_ptr<PdfLane>& lane) {
+        std::lock_guard lock(m_mutex);
+        if (m_claimed || m_phase != phase) return {};
+        m_claimed = true;
+        lane = m_lane.lock();
+        return std::move(m_expire);
     }
 
 private:
-    void failLocked(const std::exception_ptr& error) {
-        if (m_settled) return;
-        m_settled = true;
-        m_promise.setException(error);
-        m_promise.finish();
-        m_changed.wakeAll();
+    std::mutex m_mutex;
+    std::weak_ptr<PdfLane> m_lane;
+    std::function<void(int)> m_expire;
+    bool m_claimed = false;
+    int m_phase = 0;
+};
+
+}  // namespace pdf_detail
+
+namespace {
+
+using pdf_detail::Ticket;
+using Clock = std::chrono::steady_clock;
+
+std::atomic<long long> g_tasksStarted{0};
+std::atomic<int> g_laneThreads{0};
+
+// One thread of its own that fires the deadlines of PDF tasks; it never runs PDF work, and it
+// keeps the shared thread pools free.
+class _Watchdog {
+public:
+    static _Watchdog& instance() {
+        // Never destroyed: its detached thread uses it until the process ends.
+        static _Watchdog* const watchdog = new _Watchdog;
+        return *watchdog;
     }
 
-    const std::chrono::milliseconds m_limit;
-    QMutex m_mutex;
-    QWaitCondition m_changed;
-    Phase m_phase = Phase::opening;
-    QDeadlineTimer m_deadline;
-    bool m_settled = false;
-    QPromise<QByteArray> m_promise;
+    void arm(std::shared_ptr<Ticket> ticket, int phase, Clock::time_point deadline) {
+        std::lock_guard lock(m_mutex);
+        m_deadlines.emplace(deadline, Entry{std::move(ticket), phase});
+        m_wake.notify_one();
+    }
+
+private:
+    struct Entry {
+        std::shared_ptr<Ticket> ticket;
+        int phase;
+    };
+
+    _Watchdog() {
+        std::thread([this] { _loop(); }).detach();
+    }
+
+    void _loop() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            if (m_deadlines.empty()) {
+                m_wake.wait(lock);
+                continue;
+            }
+            const auto first = m_deadlines.begin();
+            if (Clock::now() < first->first) {
+                m_wake.wait_until(lock, first->first);
+                continue;
+            }
+            Entry entry = std::move(first->second);
+            m_deadlines.erase(first);
+            lock.unlock();
+            std::shared_ptr<PdfLane> lane;
+            if (auto expire = entry.ticket->claimForExpiry(entry.phase, lane)) {
+                expire(entry.phase);
+                if (lane) abandonPdfLane(lane);
+            }
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::multimap<Clock::time_point, Entry> m_deadlines;
 };
+
+std::mutex g_currentMutex;
+std::shared_ptr<PdfLane> g_current;
+std::vector<std::weak_ptr<PdfLane>> g_lanes;  // every lane ever started
+std::atomic<bool> g_shuttingDown{false};
+constexpr std::chrono::seconds kShutdownWait{3};
 
 }  // namespace
 
-QThreadPool* pdfWorkerPool() {
-    // Never destroyed: documents and the engine's anchor live on its thread until exit.
-    static QThreadPool* const pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        p->setExpiryTimeout(-1);
-        return p;
-    }();
-    return pool;
+namespace pdf_detail {
+
+void arm(const std::shared_ptr<Ticket>& ticket, int phase, std::chrono::milliseconds limit) {
+    ticket->enterPhase(phase);
+    _Watchdog::instance().arm(ticket, phase, Clock::now() + limit);
 }
 
-// The result is a promise's future, so a caller that waits on it never runs the session's
-// task on its own thread.
-QFuture<QByteArray> runPdfSession(PdfSessionSteps steps, std::chrono::milliseconds limit) {
-    auto session = std::make_shared<_Session>(limit);
-    QFuture<QByteArray> result = session->future();
-    (void)QtConcurrent::run(pdfWorkerPool(), [session, steps = std::move(steps)] {
-        // A session that timed out while it waited for the worker has nothing to open.
-        if (session->settled()) {
-            session->enter(_Session::Phase::done);
+std::shared_ptr<Ticket> makeTicket(std::shared_ptr<PdfLane> lane,
+                                   std::function<void(int phase)> expire) {
+    return std::make_shared<Ticket>(std::move(lane), std::move(expire));
+}
+
+bool shuttingDown() { return g_shuttingDown.load(); }
+bool claim(Ticket& ticket) { return ticket.claim(); }
+bool claimed(Ticket& ticket) { return ticket.claimed(); }
+void countStart() { ++g_tasksStarted; }
+
+}  // namespace pdf_detail
+
+PdfLane::Resident::Resident(std::shared_ptr<PdfLane> lane) : m_lane(std::move(lane)) {
+    std::lock_guard lock(m_lane->m_mutex);
+    ++m_lane->m_residents;
+}
+
+PdfLane::Resident::~Resident() {
+    std::lock_guard lock(m_lane->m_mutex);
+    --m_lane->m_residents;
+    m_lane->m_wake.notify_one();
+}
+
+PdfLane::~PdfLane() = default;
+
+bool PdfLane::isCurrentThread() const {
+    std::lock_guard lock(m_mutex);
+    return m_thread == std::this_thread::get_id();
+}
+
+bool PdfLane::abandoned() const {
+    std::lock_guard lock(m_mutex);
+    return m_abandoned;
+}
+
+bool PdfLane::post(std::function<void()> job) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_ended && !g_shuttingDown) {
+            m_queue.push_back(std::move(job));
+            m_wake.notify_one();
+            return true;
+        }
+    }
+    job = nullptr;
+    return false;
+}
+
+void PdfLane::_start() {
+    // A Qt thread so that its stack can be set: PDFium walks nested content recursively. The
+    // thread object is never destroyed while it runs; once it has finished it goes.
+    std::shared_ptr<PdfLane> self = shared_from_this();
+    QThread* thread = QThread::create([self] { self->_loop(); });
+    thread->setObjectName(QStringLiteral("pdf lane"));
+    thread->setStackSize(kParseStackBytes);
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+void PdfLane::_loop() {
+    ++g_laneThreads;
+    struct Leaving {
+        ~Leaving() { --g_laneThreads; }
+    } leaving;
+    std::unique_lock lock(m_mutex);
+    m_thread = std::this_thread::get_id();
+    for (;;) {
+        m_wake.wait(lock, [this] {
+            return !m_queue.empty() || (m_abandoned && m_residents == 0) || g_shuttingDown;
+        });
+        if (m_queue.empty() || g_shuttingDown) {
+            // At exit what is left is neither run nor destroyed: the library it would call is
+            // going away.
+            if (!m_queue.empty()) new std::deque<std::function<void()>>(std::move(m_queue));
+            m_ended = true;
+            m_idle.notify_all();
             return;
         }
+        std::function<void()> job = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_busy = true;
+        lock.unlock();
+        try {
+            job();
+        } catch (...) {
+        }
+        job = nullptr;
+        lock.lock();
+        m_busy = false;
+        m_idle.notify_all();
+    }
+}
+
+// At exit, before the PDF library's own statics go: no more work starts, and the task under way
+// on each lane that is not hung may finish.
+void PdfLane::_shutDown() {
+    g_shuttingDown = true;
+    std::vector<std::shared_ptr<PdfLane>> lanes;
+    {
+        std::lock_guard lock(g_currentMutex);
+        for (const auto& weak : g_lanes)
+            if (auto lane = weak.lock()) lanes.push_back(lane);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kShutdownWait;
+    for (const auto& lane : lanes) {
+        std::unique_lock lock(lane->m_mutex);
+        lane->m_wake.notify_all();
+        if (lane->m_abandoned) continue;
+        lane->m_idle.wait_until(lock, deadline, [&] { return !lane->m_busy; });
+    }
+}
+
+std::shared_ptr<PdfLane> currentPdfLane() {
+    std::lock_guard lock(g_currentMutex);
+    if (!g_current) {
+        static const bool registered = [] {
+            qAddPostRoutine(&PdfLane::_shutDown);
+            return true;
+        }();
+        (void)registered;
+        g_current.reset(new PdfLane);
+        g_lanes.push_back(g_current);
+        g_current->_start();
+    }
+    return g_current;
+}
+
+void abandonPdfLane(const std::shared_ptr<PdfLane>& lane) {
+    {
+        std::lock_guard lock(g_currentMutex);
+        if (g_current == lane) g_current.reset();
+    }
+    std::lock_guard lock(lane->m_mutex);
+    lane->m_abandoned = true;
+    lane->m_wake.notify_one();
+}
+
+long long pdfTasksStarted() { return g_tasksStarted.load(); }
+int pdfLaneThreadsRunning() { return g_laneThreads.load(); }
+
+// The session is one task on the current lane with a deadline per phase.
+QFuture<QByteArray> runPdfSession(PdfSessionSteps steps, std::chrono::milliseconds limit) {
+    std::shared_ptr<PdfLane> lane = currentPdfLane();
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    promise->start();
+    QFuture<QByteArray> result = promise->future();
+    auto ticket = pdf_detail::makeTicket(lane, [promise](int phase) {
+        const char* what = phase == 0 ? "Timed out while opening the PDF"
+                                      : "Timed out while rendering the first page";
+        promise->setException(std::make_exception_ptr(PdfCoverError(what)));
+        promise->finish();
+    });
+    pdf_detail::arm(ticket, 0, limit);
+    const bool posted = lane->post([ticket, promise, limit, steps = std::move(steps)] {
+        // A session that timed out while it waited for the lane has nothing to open.
+        if (ticket->claimed()) return;
+        pdf_detail::countStart();
         std::exception_ptr error;
         QByteArray bytes;
         bool opened = false;
@@ -115,8 +296,8 @@ QFuture<QByteArray> runPdfSession(PdfSessionSteps steps, std::chrono::millisecon
             error = std::current_exception();
         }
         // A session that timed out while opening is closed without rendering.
-        if (opened && !session->settled()) {
-            session->enter(_Session::Phase::rendering);
+        if (opened && !ticket->claimed()) {
+            pdf_detail::arm(ticket, 1, limit);
             try {
                 bytes = steps.render();
             } catch (...) {
@@ -127,12 +308,18 @@ QFuture<QByteArray> runPdfSession(PdfSessionSteps steps, std::chrono::millisecon
             steps.close();
         } catch (...) {
         }
+        if (!ticket->claim()) return;
         if (error)
-            session->fail(error);
-        else if (opened)
-            session->succeed(bytes);
-        session->enter(_Session::Phase::done);
+            promise->setException(error);
+        else
+            promise->addResult(bytes);
+        promise->finish();
     });
-    (void)QtConcurrent::run([session] { session->watch(); });
+    // The current lane never ends; this guards a lane abandoned and ended in between.
+    if (!posted && ticket->claim()) {
+        promise->setException(
+            std::make_exception_ptr(PdfCoverError("Timed out while opening the PDF")));
+        promise->finish();
+    }
     return result;
 }

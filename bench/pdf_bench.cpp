@@ -1,0 +1,138 @@
+// PDF page view figures on a 300-page book of text pages (A4) made here with QPdfWriter, in a
+// view of 1200 x 900: the first page on screen from the file, a page turn with the next page
+// rendered ahead, and the memory the page cache holds while paging through the whole book.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "formats/pdf/pdf_cover.h"
+#include "formats/pdf/pdf_document.h"
+#include "ui/pdf/pdf_page_view.h"
+
+namespace {
+
+constexpr int kPages = 300;
+const QSize kView(1200, 900);
+
+QString g_book;
+
+void _writeBook(const QString& path) {
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(300);
+    QPainter painter(&writer);
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPointSizeF(11);
+    painter.setFont(font);
+    for (int page = 0; page < kPages; ++page) {
+        if (page > 0) writer.newPage();
+        painter.drawText(QPointF(250, 250), QStringLiteral("Chapter %1").arg(page + 1));
+        for (int line = 0; line < 45; ++line)
+            painter.drawText(QPointF(250, 400 + line * 70),
+                             QStringLiteral("Line %1 of page %2: the quick brown fox jumps over "
+                                            "the lazy dog, again and again, to fill the page.")
+                                 .arg(line + 1)
+                                 .arg(page + 1));
+    }
+}
+
+template <typename F>
+bool _waitFor(F done, int ms = 10'000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+std::shared_ptr<const PdfDocument> _open() {
+    QFuture<std::shared_ptr<const PdfDocument>> f = PdfDocument::open(g_book);
+    while (!f.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return f.result();
+}
+
+// From the file to the first page painted: opening, layout, rendering and painting.
+void BM_FirstPageOnScreen(benchmark::State& state) {
+    ensurePdfEngine().waitForFinished();
+    for (auto _ : state) {
+        PdfPageView view;
+        view.resize(kView);
+        view.setDocument(_open(), 1);
+        view.show();
+        if (!_waitFor([&] { return view.isPageRendered(1); })) state.SkipWithError("no page");
+        view.repaint();
+        state.PauseTiming();
+        view.setDocument(nullptr);
+        _waitFor([] { return PdfDocument::openCount() == 0; });
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstPageOnScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A turn to the next page once it has been rendered ahead, as between two turns of a reader.
+void BM_PageTurn(benchmark::State& state) {
+    PdfPageView view;
+    view.resize(kView);
+    view.setDocument(_open(), 1);
+    view.show();
+    int page = 1;
+    qint64 slowest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int next = page % kPages + 1;
+        _waitFor([&] { return view.isPageRendered(next); });
+        state.ResumeTiming();
+        QElapsedTimer turn;
+        turn.start();
+        view.goToPage(next);
+        if (!_waitFor([&] { return view.isPageRendered(next); })) state.SkipWithError("no page");
+        view.repaint();
+        slowest = std::max(slowest, turn.nsecsElapsed());
+        page = next;
+    }
+    state.counters["slowest_ms"] = double(slowest) / 1e6;
+    state.counters["cache_MiB"] = double(view.cacheBytes()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_PageTurn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(299);
+
+// Paging through the whole book as fast as pages arrive: the cache stays within its limit.
+void BM_CacheWhilePagingThrough(benchmark::State& state) {
+    for (auto _ : state) {
+        PdfPageView view;
+        view.resize(kView);
+        view.setDocument(_open(), 1);
+        view.show();
+        qint64 most = 0;
+        for (int page = 1; page <= kPages; ++page) {
+            view.goToPage(page);
+            _waitFor([&] { return view.isPageRendered(page); });
+            view.repaint();
+            most = std::max(most, view.cacheBytes());
+        }
+        state.counters["cache_peak_MiB"] = double(most) / (1024.0 * 1024.0);
+        state.counters["cache_limit_MiB"] = double(PdfPageCache::kDefaultLimit) / (1024.0 * 1024.0);
+    }
+}
+BENCHMARK(BM_CacheWhilePagingThrough)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_book = dir.filePath(QStringLiteral("book.pdf"));
+    _writeBook(g_book);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,246 @@
+#include "formats/pdf/pdf_document.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QModelIndex>
+#include <QPainter>
+#include <QPdfBookmarkModel>
+#include <QPdfDocument>
+#include <QPdfDocumentRenderOptions>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "formats/pdf/pdf_outline_guard.h"
+#include "formats/pdf/pdf_worker.h"
+
+namespace {
+
+std::atomic<int> g_open{0};
+
+// A page the library gives no usable size for is shown at US Letter size.
+constexpr QSizeF kFallbackPageSize(612, 792);
+// Larger pictures are refused: 16,384 pixels a side and 64 million pixels at most.
+constexpr int kMaxSide = 16'384;
+constexpr qint64 kMaxPixels = 64'000'000;
+// Outlines beyond this file size are not checked, so not read.
+constexpr qint64 kMaxUnmappedOutlineFile = 512LL * 1024 * 1024;
+
+struct _Closer {
+    void operator()(QPdfDocument* document) const {
+        document->close();
+        delete document;
+        --g_open;
+    }
+};
+using _DocumentPtr = std::unique_ptr<QPdfDocument, _Closer>;
+
+_DocumentPtr _newDocument() {
+    auto* document = new QPdfDocument(nullptr);
+    ++g_open;
+    return _DocumentPtr(document);
+}
+
+// Loading a local file completes inside load(); should it not, wait for it here, bounded, so
+// that the lane's own time-out stays the one that counts.
+void _awaitLoading(QPdfDocument& document, std::chrono::milliseconds limit) {
+    if (document.status() != QPdfDocument::Status::Loading) return;
+    QEventLoop loop;
+    QObject::connect(&document, &QPdfDocument::statusChanged, &loop,
+                     [&loop](QPdfDocument::Status s) {
+                         if (s != QPdfDocument::Status::Loading) loop.quit();
+                     });
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+const char* _describe(QPdfDocument::Error error) {
+    switch (error) {
+        case QPdfDocument::Error::InvalidFileFormat:
+            return "The PDF is damaged or isn't a PDF";
+        case QPdfDocument::Error::UnsupportedSecurityScheme:
+            return "The PDF uses an unsupported security scheme";
+        case QPdfDocument::Error::DataNotYetAvailable:
+            return "The PDF data is incomplete";
+        case QPdfDocument::Error::FileNotFound:
+            return "The PDF file could not be read";
+        default:
+            return "Could not open the PDF";
+    }
+}
+
+QSizeF _usable(QSizeF size) {
+    const bool ok = std::isfinite(size.width()) && std::isfinite(size.height()) &&
+                    size.width() > 0 && size.height() > 0;
+    return ok ? size : kFallbackPageSize;
+}
+
+void _walk(const QPdfBookmarkModel& model, const QModelIndex& parent, QList<PdfOutlineNode>& into) {
+    const int rows = model.rowCount(parent);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        PdfOutlineNode node;
+        node.title = index.data(int(QPdfBookmarkModel::Role::Title)).toString();
+        bool ok = false;
+        const int page = index.data(int(QPdfBookmarkModel::Role::Page)).toInt(&ok);
+        if (ok && page >= 0) node.page = page + 1;
+        _walk(model, index, node.children);
+        into.append(std::move(node));
+    }
+}
+
+}  // namespace
+
+// Lives on its lane and is deleted there, which keeps the lane's thread for it.
+struct PdfDocument::Core {
+    explicit Core(std::shared_ptr<PdfLane> lane) : resident(std::move(lane)) {}
+
+    PdfLane::Resident resident;
+    _DocumentPtr document;
+    QString path;
+    int pageCount = 0;
+    QList<QSizeF> sizes;
+
+    static std::shared_ptr<Core> make(std::shared_ptr<PdfLane> lane) {
+        return std::shared_ptr<Core>(new Core(std::move(lane)), [](Core* core) {
+            const std::shared_ptr<PdfLane> home = core->resident.lane();
+            if (home->isCurrentThread()) {
+                delete core;
+                return;
+            }
+            // The lane cannot end while the core lives on it, only the program can; then the
+            // document is left to the end of the process.
+            if (!home->post([core] { delete core; }) && !pdf_detail::shuttingDown()) delete core;
+        });
+    }
+};
+
+PdfDocument::PdfDocument(std::shared_ptr<Core> core) : m_core(std::move(core)) {}
+PdfDocument::~PdfDocument() = default;
+
+QFuture<std::shared_ptr<const PdfDocument>> PdfDocument::open(const QString& path,
+                                                              std::chrono::milliseconds limit) {
+    std::shared_ptr<PdfLane> lane = currentPdfLane();
+    return runBoundedPdfTask<std::shared_ptr<const PdfDocument>>(
+        lane,
+        [lane, path, limit]() -> std::shared_ptr<const PdfDocument> {
+            _DocumentPtr document = _newDocument();
+            document->load(path);
+            _awaitLoading(*document, limit);
+            const int pages = document->pageCount();
+            if (document->status() != QPdfDocument::Status::Ready) {
+                const QPdfDocument::Error error = document->error();
+                if (error == QPdfDocument::Error::IncorrectPassword)
+                    throw PdfOpenError(PdfOpenError::Kind::passwordRequired,
+                                       "The PDF needs a password");
+                // The library read the file but found no first page to finish loading with.
+                if (error == QPdfDocument::Error::None && pages <= 0)
+                    throw PdfOpenError(PdfOpenError::Kind::noPages, "The PDF has no pages");
+                throw PdfOpenError(PdfOpenError::Kind::damaged, _describe(error));
+            }
+            if (pages <= 0) throw PdfOpenError(PdfOpenError::Kind::noPages, "The PDF has no pages");
+            std::shared_ptr<Core> core = Core::make(lane);
+            core->path = path;
+            core->pageCount = pages;
+            core->sizes.reserve(pages);
+            for (int i = 0; i < pages; ++i) core->sizes.append(_usable(document->pagePointSize(i)));
+            core->document = std::move(document);
+            return std::shared_ptr<const PdfDocument>(new PdfDocument(std::move(core)));
+        },
+        limit, "Timed out while opening the PDF");
+}
+
+QString PdfDocument::path() const { return m_core->path; }
+int PdfDocument::pageCount() const { return m_core->pageCount; }
+const QList<QSizeF>& PdfDocument::pageSizes() const { return m_core->sizes; }
+int PdfDocument::openCount() { return g_open.load(); }
+
+QFuture<QImage> PdfDocument::render(PdfRenderRequest request) const {
+    return runBoundedPdfTask<QImage>(
+        m_core->resident.lane(),
+        [core = m_core, request] {
+            if (request.cancelled && request.cancelled->load()) return QImage();
+            const QSize size = request.pixels;
+            if (request.pageIndex < 0 || request.pageIndex >= core->pageCount || size.width() < 1 ||
+                size.height() < 1 || size.width() > kMaxSide || size.height() > kMaxSide ||
+                qint64(size.width()) * size.height() > kMaxPixels)
+                throw std::invalid_argument("No such page or picture size");
+            QPdfDocumentRenderOptions options;
+            options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+            const QImage page = core->document->render(request.pageIndex, size, options);
+            if (page.isNull()) throw std::runtime_error("Could not render the page");
+            // The library leaves the paper transparent: lay the page onto white.
+            QImage out(size, QImage::Format_RGB32);
+            out.fill(Qt::white);
+            {
+                QPainter painter(&out);
+                painter.drawImage(QPoint(0, 0), page);
+            }
+            if (request.filter) request.filter->applyTo(out);
+            return out;
+        },
+        kRenderLimit, "Timed out while rendering a PDF page");
+}
+
+QFuture<QList<PdfOutlineNode>> PdfDocument::outline(std::chrono::milliseconds limit) const {
+    return runBoundedPdfTask<QList<PdfOutlineNode>>(
+        m_core->resident.lane(),
+        [core = m_core] {
+            QFile file(core->path);
+            if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("Cannot read the file");
+            QByteArray copy;
+            QByteArrayView bytes;
+            if (uchar* mapped = file.map(0, file.size())) {
+                bytes = QByteArrayView(mapped, file.size());
+            } else {
+                if (file.size() > kMaxUnmappedOutlineFile)
+                    throw std::runtime_error("The file is too large to check its outline");
+                copy = file.readAll();
+                bytes = copy;
+            }
+            if (!pdfOutlineIsSafe(bytes))
+                throw std::runtime_error("The outline cannot be walked safely");
+            QPdfBookmarkModel model;
+            model.setDocument(core->document.get());
+            QList<PdfOutlineNode> nodes;
+            _walk(model, QModelIndex(), nodes);
+            return nodes;
+        },
+        limit, "Timed out while reading the outline");
+}
+
+PdfColorMatrix PdfColorMatrix::inversion() {
+    PdfColorMatrix f;
+    f.m = {-1, 0, 0, 0, 255, 0, -1, 0, 0, 255, 0, 0, -1, 0, 255, 0, 0, 0, 1, 0};
+    return f;
+}
+
+QRgb PdfColorMatrix::apply(QRgb colour) const {
+    const float in[4] = {float(qRed(colour)), float(qGreen(colour)), float(qBlue(colour)),
+                         float(qAlpha(colour))};
+    int out[4];
+    for (int row = 0; row < 4; ++row) {
+        const float* r = &m[row * 5];
+        const float v = r[0] * in[0] + r[1] * in[1] + r[2] * in[2] + r[3] * in[3] + r[4];
+        out[row] = std::clamp(int(std::lround(v)), 0, 255);
+    }
+    return qRgba(out[0], out[1], out[2], out[3]);
+}
+
+void PdfColorMatrix::applyTo(QImage& image) const {
+    if (image.isNull()) return;
+    if (*this == inversion()) {
+        image.invertPixels(QImage::InvertRgb);
+        return;
+    }
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const bool opaque = image.format() == QImage::Format_RGB32;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = apply(line[x]);
+            line[x] = opaque ? (c | 0xFF000000u) : c;
+        }
+    }
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QFuture>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class PdfLane;
+
+// Why the PDF library did not open a document; the text is for the log.
+class PdfOpenError : public std::runtime_error {
+public:
+    enum class Kind { passwordRequired, noPages, damaged };
+    PdfOpenError(Kind kind, const char* what) : std::runtime_error(what), m_kind(kind) {}
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+// One node of a document's outline as the PDF library gives it.
+struct PdfOutlineNode {
+    QString title;            // as stored, untrimmed
+    std::optional<int> page;  // 1-based; none without a destination
+    QList<PdfOutlineNode> children;
+
+    bool operator==(const PdfOutlineNode&) const = default;
+};
+
+// A colour filter: four rows (red, green, blue, alpha out) of five numbers (red, green, blue,
+// alpha in, offset), on channels of 0 .. 255.
+struct PdfColorMatrix {
+    std::array<float, 20> m{};
+
+    // Each colour channel c becomes 255 − c; alpha stays.
+    static PdfColorMatrix inversion();
+    bool operator==(const PdfColorMatrix&) const = default;
+    // The filter applied to one colour.
+    QRgb apply(QRgb colour) const;
+    // The filter applied to every pixel; a fast path for the inversion.
+    void applyTo(QImage& image) const;
+};
+
+// What to render of a page.
+struct PdfRenderRequest {
+    int pageIndex = 0;  // 0-based
+    QSize pixels;
+    std::optional<PdfColorMatrix> filter;
+    // Checked when the lane comes to the request: set, it renders nothing.
+    std::shared_ptr<std::atomic<bool>> cancelled;
+};
+
+// An open PDF document. It lives on the PDF lane that opened it, and everything that reads
+// it runs there; the caller's thread never calls the PDF library. Shared: when the last holder
+// (a screen, a page view, a render under way) lets go, the document is closed on its lane.
+class PdfDocument {
+public:
+    static constexpr std::chrono::milliseconds kOpenLimit{20'000};
+    static constexpr std::chrono::milliseconds kRenderLimit{20'000};
+
+    // Opens the file at `path` without a password on the current lane, waiting at most
+    // `limit`. Fails with PdfOpenError or, after the limit, PdfTimeoutError; a document that
+    // opens too late is closed at once.
+    static QFuture<std::shared_ptr<const PdfDocument>> open(
+        const QString& path, std::chrono::milliseconds limit = kOpenLimit);
+
+    ~PdfDocument();
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+
+    QString path() const;
+    int pageCount() const;
+    // Page sizes in points, read once at opening.
+    const QList<QSizeF>& pageSizes() const;
+
+    // The page on opaque white at the requested size, the filter applied; a null image when
+    // the request was cancelled first. Fails when the page cannot be rendered or after
+    // kRenderLimit.
+    QFuture<QImage> render(PdfRenderRequest request) const;
+
+    // The outline tree in document order. Fails when it cannot be read, also when the file's
+    // outline does not pass pdfOutlineIsSafe.
+    QFuture<QList<PdfOutlineNode>> outline(std::chrono::milliseconds limit = kOpenLimit) const;
+
+    // Documents open now in the whole process.
+    static int openCount();
+
+private:
+    struct Core;
+    explicit PdfDocument(std::shared_ptr<Core> core);
+    std::shared_ptr<Core> m_core;
+};

@@ -1,0 +1,199 @@
+#include "ui/pdf/pdf_session.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <algorithm>
+#include <exception>
+
+#include "l10n/l10n.h"
+#include "l10n/pdf_messages.h"
+#include "library/library_repository.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPdfSession, "lunoka.pdf.session")
+
+void _log(const char* what, const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        qCWarning(lcPdfSession, "%s failed: %s", what, e.what());
+    } catch (...) {
+        qCWarning(lcPdfSession, "%s failed", what);
+    }
+}
+
+// A detached root: runs the step and logs its failure.
+QCoro::Task<void> _logged(QCoro::Task<void> step, const char* what) {
+    try {
+        co_await std::move(step);
+    } catch (...) {
+        _log(what, std::current_exception());
+    }
+}
+
+QCoro::Task<void> _finishChain(std::shared_ptr<PdfSession> session) {
+    {
+        auto flushing = _logged(session->flush(), "Writing the PDF page");
+        co_await flushing;
+    }
+    {
+        auto committing = _logged(session->commitTime(), "Writing the PDF reading time");
+        co_await committing;
+    }
+    session->dispose();
+}
+
+}  // namespace
+
+std::shared_ptr<PdfSession> PdfSession::create(std::int64_t bookId, int initialPage, int pageCount,
+                                               LibraryRepository* repository,
+                                               std::shared_ptr<PdfScheduler> scheduler) {
+    return std::shared_ptr<PdfSession>(
+        new PdfSession(bookId, initialPage, pageCount, repository, std::move(scheduler)));
+}
+
+PdfSession::PdfSession(std::int64_t bookId, int initialPage, int pageCount,
+                       LibraryRepository* repository, std::shared_ptr<PdfScheduler> scheduler)
+    : m_repository(repository),
+      m_bookId(bookId),
+      m_pageCount(pageCount),
+      m_scheduler(std::move(scheduler)),
+      m_page(_clamp(initialPage)),
+      m_activeSince(m_scheduler->now()) {}
+
+PdfSession::~PdfSession() = default;
+
+int PdfSession::_clamp(int page) const { return std::clamp(page, 1, std::max(1, m_pageCount)); }
+
+double PdfSession::progress() const {
+    if (m_pageCount <= 1) return 0.0;
+    return double(m_page - 1) / double(m_pageCount - 1);
+}
+
+void PdfSession::_notify() {
+    if (!m_disposed) Q_EMIT changed();
+}
+
+void PdfSession::pageChanged(int page) {
+    const int clamped = _clamp(page);
+    if (clamped == m_page) return;
+    m_page = clamped;
+    m_dirty = true;
+    m_saveTimer.reset();
+    if (!m_disposed) {
+        std::weak_ptr<PdfSession> weak = weak_from_this();
+        m_saveTimer = m_scheduler->singleShot(kSaveDelay, [weak] {
+            if (std::shared_ptr<PdfSession> self = weak.lock())
+                (void)_logged(self->flush(), "Writing the PDF page");
+        });
+    }
+    _notify();
+}
+
+QCoro::Task<void> PdfSession::flush() {
+    const std::shared_ptr<PdfSession> self = shared_from_this();
+    m_saveTimer.reset();
+    if (!m_dirty) co_return;
+    // Cleared before the write: a change is written once, and a failed write is not retried.
+    m_dirty = false;
+    if (!m_repository) co_return;
+    auto saving = m_repository->savePosition(m_bookId, progress(), std::nullopt, m_page);
+    co_await saving;
+}
+
+QCoro::Task<void> PdfSession::loadBookmarks() {
+    const std::shared_ptr<PdfSession> self = shared_from_this();
+    if (!m_repository) co_return;
+    auto reading = m_repository->bookmarks(m_bookId);
+    const QList<Bookmark> all = co_await reading;
+    QList<Bookmark> pages;
+    for (const Bookmark& b : all)
+        if (b.pdfPage) pages.append(b);
+    m_bookmarks = pages;
+    _notify();
+}
+
+bool PdfSession::isBookmarked(int page) const {
+    return std::any_of(m_bookmarks.begin(), m_bookmarks.end(),
+                       [page](const Bookmark& b) { return b.pdfPage == page; });
+}
+
+QCoro::Task<void> PdfSession::toggleBookmark() {
+    const std::shared_ptr<PdfSession> self = shared_from_this();
+    if (!m_repository) co_return;
+    const int page = m_page;
+    QList<std::int64_t> onPage;
+    for (const Bookmark& b : std::as_const(m_bookmarks))
+        if (b.pdfPage == page) onPage.append(b.id);
+    if (onPage.isEmpty()) {
+        Bookmark bookmark;
+        bookmark.bookId = m_bookId;
+        bookmark.pdfPage = page;
+        bookmark.excerpt = msg::pdfPage(L10n::current(), page);
+        bookmark.createdAt = QDateTime::currentDateTime();
+        auto adding = m_repository->addBookmark(bookmark);
+        co_await adding;
+    } else {
+        for (std::int64_t id : std::as_const(onPage)) {
+            if (!m_repository) co_return;
+            auto deleting = m_repository->deleteBookmark(id);
+            co_await deleting;
+        }
+    }
+    auto reloading = loadBookmarks();
+    co_await reloading;
+}
+
+QCoro::Task<void> PdfSession::removeBookmark(Bookmark bookmark) {
+    const std::shared_ptr<PdfSession> self = shared_from_this();
+    if (!m_repository) co_return;
+    auto deleting = m_repository->deleteBookmark(bookmark.id);
+    co_await deleting;
+    auto reloading = loadBookmarks();
+    co_await reloading;
+}
+
+std::int64_t PdfSession::_secondsSince(PdfScheduler::Clock::time_point since) const {
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(m_scheduler->now() - since).count();
+    return std::max<std::int64_t>(0, micros / 1'000'000);
+}
+
+void PdfSession::setActive(bool on) {
+    if (on == m_active) return;
+    if (m_active) m_pendingSeconds += _secondsSince(m_activeSince);
+    m_active = on;
+    m_activeSince = m_scheduler->now();
+}
+
+QCoro::Task<void> PdfSession::commitTime() {
+    const std::shared_ptr<PdfSession> self = shared_from_this();
+    std::int64_t total = m_pendingSeconds;
+    if (m_active) {
+        total += _secondsSince(m_activeSince);
+        m_activeSince = m_scheduler->now();
+    }
+    // Reset before the write: a failed write is lost, never counted twice.
+    m_pendingSeconds = 0;
+    if (total <= 0 || !m_repository) co_return;
+    auto adding = m_repository->addReadingTime(m_bookId, total);
+    co_await adding;
+}
+
+void PdfSession::dispose() {
+    m_disposed = true;
+    m_saveTimer.reset();
+    disconnect(this, &PdfSession::changed, nullptr, nullptr);
+}
+
+void PdfSession::finish(std::shared_ptr<PdfSession> session) {
+    if (session) (void)_finishChain(std::move(session));
+}
+
+void PdfSession::pause(std::shared_ptr<PdfSession> session) {
+    if (!session) return;
+    session->setActive(false);
+    (void)_logged(session->flush(), "Writing the PDF page");
+    (void)_logged(session->commitTime(), "Writing the PDF reading time");
+}

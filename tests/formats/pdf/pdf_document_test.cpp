@@ -1,0 +1,219 @@
+#include "formats/pdf/pdf_document.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
+#include <string>
+
+#include "formats/pdf/pdf_fixtures.h"
+#include "formats/pdf/pdf_worker.h"
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace pdf_fixtures;
+using Document = std::shared_ptr<const PdfDocument>;
+
+template <typename F>
+bool eventually(F done, int ms = 5000) {
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+Document openOrFail(const QString& path) {
+    QFuture<Document> f = PdfDocument::open(path);
+    f.waitForFinished();
+    return f.result();
+}
+
+// The failure kind of an opening, or none when it opened.
+std::optional<PdfOpenError::Kind> openFailure(const QString& path) {
+    try {
+        Document d = openOrFail(path);
+        EXPECT_TRUE(d);
+    } catch (const PdfOpenError& e) {
+        return e.kind();
+    }
+    return std::nullopt;
+}
+
+class PdfDocumentTest : public ::testing::Test {
+protected:
+    QString file(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(writeFile(path, bytes));
+        return path;
+    }
+    void TearDown() override {
+        // Every test leaves every document closed.
+        EXPECT_TRUE(eventually([] { return PdfDocument::openCount() == 0; }));
+    }
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(PdfDocumentTest, OpensAndReadsPageSizes) {
+    const QString path =
+        file("three.pdf", writerPdf({QSizeF(300, 400), QSizeF(500, 200), QSizeF(300, 400)}));
+    Document document = openOrFail(path);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->pageCount(), 3);
+    EXPECT_EQ(document->path(), path);
+    ASSERT_EQ(document->pageSizes().size(), 3);
+    EXPECT_NEAR(document->pageSizes()[1].width(), 500, 1);
+    EXPECT_NEAR(document->pageSizes()[1].height(), 200, 1);
+    EXPECT_EQ(PdfDocument::openCount(), 1);
+}
+
+TEST_F(PdfDocumentTest, FailuresAreSortedByKind) {
+    using Kind = PdfOpenError::Kind;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"text.pdf", "just some text, no PDF at all", Kind::damaged},
+        {"empty.pdf", "", Kind::damaged},
+        {"zero.pdf", zeroPagePdf(), Kind::noPages},
+        // A catalog without any page tree.
+        {"catalog.pdf", builtPdf({"<< /Type /Catalog >>"}), Kind::noPages},
+        // One page that is not there.
+        {"badkid.pdf",
+         builtPdf(
+             {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [9 0 R] /Count 1 >>"}),
+         Kind::damaged},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(openFailure(file(c.name, c.bytes)), c.kind) << c.name;
+        // The document opened for the check is closed before the failure arrives.
+        EXPECT_EQ(PdfDocument::openCount(), 0) << c.name;
+    }
+    EXPECT_EQ(openFailure(dir.filePath("missing.pdf")), Kind::damaged);
+}
+
+TEST_F(PdfDocumentTest, PasswordNeededIsItsOwnFailureAndRestrictionsAreNot) {
+    if (!haveQpdf()) GTEST_SKIP() << "qpdf is not installed";
+    const QString plain = file("plain.pdf", writerPdf(2));
+    const QString locked = dir.filePath("locked.pdf");
+    const QString restricted = dir.filePath("restricted.pdf");
+    ASSERT_TRUE(encryptWithQpdf(plain, locked, "secret", "owner"));
+    ASSERT_TRUE(encryptWithQpdf(plain, restricted, "", "owner"));
+    EXPECT_EQ(openFailure(locked), PdfOpenError::Kind::passwordRequired);
+    EXPECT_EQ(openFailure(restricted), std::nullopt);
+}
+
+TEST_F(PdfDocumentTest, RendersOnWhiteWithTheFilter) {
+    Document document = openOrFail(file("two.pdf", writerPdf(2, QSizeF(200, 200))));
+    PdfRenderRequest request;
+    request.pageIndex = 1;
+    request.pixels = QSize(100, 100);
+    QFuture<QImage> day = document->render(request);
+    request.filter = PdfColorMatrix::inversion();
+    QFuture<QImage> night = document->render(request);
+    day.waitForFinished();
+    night.waitForFinished();
+    const QImage d = day.result();
+    const QImage n = night.result();
+    ASSERT_EQ(d.size(), QSize(100, 100));
+    EXPECT_FALSE(d.hasAlphaChannel());
+    EXPECT_EQ(d.pixelColor(10, 10), QColor(Qt::black));
+    EXPECT_EQ(d.pixelColor(80, 80), QColor(Qt::white));
+    EXPECT_EQ(n.pixelColor(10, 10), QColor(Qt::white));
+    EXPECT_EQ(n.pixelColor(80, 80), QColor(Qt::black));
+}
+
+TEST_F(PdfDocumentTest, CancelledAndImpossibleRequests) {
+    Document document = openOrFail(file("one.pdf", writerPdf(1)));
+    PdfRenderRequest request;
+    request.pixels = QSize(50, 50);
+    request.cancelled = std::make_shared<std::atomic<bool>>(true);
+    QFuture<QImage> cancelled = document->render(request);
+    cancelled.waitForFinished();
+    EXPECT_TRUE(cancelled.result().isNull());
+    for (const auto& [page, size] : {std::pair{1, QSize(50, 50)}, std::pair{0, QSize(0, 50)},
+                                     std::pair{0, QSize(20000, 10)}}) {
+        PdfRenderRequest bad;
+        bad.pageIndex = page;
+        bad.pixels = size;
+        QFuture<QImage> f = document->render(bad);
+        EXPECT_THROW(f.waitForFinished(), std::invalid_argument) << page;
+    }
+}
+
+TEST_F(PdfDocumentTest, LastHolderClosesEvenWithARenderUnderWay) {
+    Document document = openOrFail(file("one.pdf", writerPdf(1)));
+    PdfRenderRequest request;
+    request.pixels = QSize(600, 800);
+    QFuture<QImage> rendering = document->render(request);
+    document.reset();
+    rendering.waitForFinished();
+    EXPECT_EQ(rendering.result().size(), QSize(600, 800));
+    EXPECT_TRUE(eventually([] { return PdfDocument::openCount() == 0; }));
+}
+
+TEST_F(PdfDocumentTest, OutlineTreeAsTheLibraryGivesIt) {
+    Document document = openOrFail(file("outline.pdf", outlinePdf()));
+    QFuture<QList<PdfOutlineNode>> f = document->outline();
+    f.waitForFinished();
+    const QList<PdfOutlineNode> nodes = f.result();
+    ASSERT_EQ(nodes.size(), 3);
+    EXPECT_EQ(nodes[0].title, "  Chapter  One  ");
+    EXPECT_EQ(nodes[0].page, 1);
+    EXPECT_EQ(nodes[1].page, 2);
+    ASSERT_EQ(nodes[1].children.size(), 1);
+    EXPECT_EQ(nodes[1].children[0].title, "Child of blank");
+    EXPECT_EQ(nodes[1].children[0].page, 3);
+    EXPECT_EQ(nodes[2].page, std::nullopt);
+    ASSERT_EQ(nodes[2].children.size(), 1);
+    EXPECT_EQ(nodes[2].children[0].page, 2);
+}
+
+TEST_F(PdfDocumentTest, CyclicOutlineFailsAtOnceAndTheDocumentStaysUsable) {
+    Document document = openOrFail(file("cycle.pdf", cyclicOutlinePdf()));
+    QDeadlineTimer quick(5000);
+    QFuture<QList<PdfOutlineNode>> f = document->outline();
+    EXPECT_THROW(f.waitForFinished(), std::runtime_error);
+    EXPECT_FALSE(quick.hasExpired());
+    PdfRenderRequest request;
+    request.pixels = QSize(20, 30);
+    QFuture<QImage> page = document->render(request);
+    page.waitForFinished();
+    EXPECT_FALSE(page.result().isNull());
+}
+
+#ifdef Q_OS_UNIX
+// A file that never answers (a pipe nobody writes to) stands for a library call that hangs.
+TEST_F(PdfDocumentTest, HungOpeningTimesOutAndLaterOpeningsGoAhead) {
+    const QString pipe = dir.filePath("pipe.pdf");
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    QFuture<Document> hung = PdfDocument::open(pipe, 100ms);
+    EXPECT_THROW(hung.waitForFinished(), PdfTimeoutError);
+
+    QDeadlineTimer quick(5000);
+    Document later = openOrFail(file("later.pdf", writerPdf(2)));
+    EXPECT_EQ(later->pageCount(), 2);
+    EXPECT_FALSE(quick.hasExpired());
+    later.reset();
+
+    // Let the hung opening come back (the pipe opens and ends at once); whatever it made is
+    // closed.
+    const int writer = ::open(pipe.toLocal8Bit().constData(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ::close(writer);
+}
+#endif

@@ -1,0 +1,122 @@
+#include "formats/pdf/pdf_outline_guard.h"
+
+#include <gtest/gtest.h>
+
+#include "formats/pdf/pdf_fixtures.h"
+
+namespace {
+
+using namespace pdf_fixtures;
+
+const QByteArray kCatalog = "<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R >>";
+const QByteArray kPages = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+
+// Catalog, pages, one page, then the outline objects from number 4 on.
+QByteArray withOutline(const QList<QByteArray>& outline) {
+    return builtPdf(QList<QByteArray>{kCatalog, kPages, kPage} + outline);
+}
+
+// The objects `inside` (numbered from `first`) packed into a compressed object stream, which
+// becomes object `streamNumber`.
+QByteArray objectStream(int first, const QList<QByteArray>& inside) {
+    QByteArray header, body;
+    for (qsizetype i = 0; i < inside.size(); ++i) {
+        header += QByteArray::number(first + i) + " " + QByteArray::number(body.size()) + " ";
+        body += inside[i] + "\n";
+    }
+    const QByteArray data = qCompress(header + body).mid(4);  // zlib data without Qt's size
+    return "<< /Type /ObjStm /N " + QByteArray::number(inside.size()) + " /First " +
+           QByteArray::number(header.size()) + " /Filter /FlateDecode /Length " +
+           QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+}  // namespace
+
+TEST(PdfOutlineGuardTest, TreesAreSafeLoopsAndSharedNodesAreNot) {
+    struct Case {
+        const char* what;
+        QByteArray pdf;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"no outline", builtPdf({"<< /Type /Catalog /Pages 2 0 R >>", kPages, kPage}), true},
+        {"the fixture's outline", outlinePdf(), true},
+        {"a tree",
+         withOutline({"<< /First 5 0 R >>", "<< /Title (a) /Next 6 0 R /First 7 0 R >>",
+                      "<< /Title (b) >>", "<< /Title (a1) /Next 8 0 R >>", "<< /Title (a2) >>"}),
+         true},
+        // Loops through /Next, through /First, and onto the node itself.
+        {"siblings in a loop", cyclicOutlinePdf(), false},
+        {"child holds its parent",
+         withOutline({"<< /First 5 0 R >>", "<< /Title (a) /First 6 0 R >>",
+                      "<< /Title (b) /First 5 0 R >>"}),
+         false},
+        {"next is itself", withOutline({"<< /First 5 0 R >>", "<< /Title (a) /Next 5 0 R >>"}),
+         false},
+        // Two parents share a child: the walk would visit it twice.
+        {"shared child",
+         withOutline({"<< /First 5 0 R >>", "<< /Title (a) /Next 6 0 R /First 7 0 R >>",
+                      "<< /Title (b) /First 7 0 R >>", "<< /Title (c) >>"}),
+         false},
+        {"node not in the file", withOutline({"<< /First 5 0 R >>", "<< /Next 99 0 R >>"}), false},
+        {"node given inline", withOutline({"<< /First << /Title (x) /Next 4 0 R >> >>"}), false},
+        // Names spelled with # escapes are the same names.
+        {"escaped names loop",
+         withOutline({"<< /Fir#73t 5 0 R >>", "<< /Title (a) /Ne#78t 6 0 R >>",
+                      "<< /Title (b) /N#65xt 5 0 R >>"}),
+         false},
+        {"escaped names tree",
+         withOutline(
+             {"<< /Fir#73t 5 0 R >>", "<< /Title (a) /Ne#78t 6 0 R >>", "<< /Title (b) >>"}),
+         true},
+        // A string that holds key-like text hides nothing and adds nothing.
+        {"key-like text in a string",
+         withOutline({"<< /First 5 0 R >>", "<< /Title (/Next 5 0 R) /Next 6 0 R >>",
+                      "<< /Title <2f4e657874> >>"}),
+         true},
+        {"keys after a string",
+         withOutline({"<< /First 5 0 R >>", "<< /Title (stream \\) endobj) /Next 6 0 R >>",
+                      "<< /Title <3c3c> /Next 5 0 R >>"}),
+         false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pdfOutlineIsSafe(c.pdf), c.safe) << c.what;
+}
+
+TEST(PdfOutlineGuardTest, DepthAndIncrementalUpdates) {
+    // A chain of 300 levels is too deep; 100 levels are fine.
+    for (const auto& [levels, safe] : {std::pair{100, true}, std::pair{300, false}}) {
+        QList<QByteArray> outline{"<< /First 5 0 R >>"};
+        for (int i = 0; i < levels; ++i)
+            outline << "<< /Title (x) /First " + QByteArray::number(6 + i) + " 0 R >>";
+        outline << "<< /Title (leaf) >>";
+        EXPECT_EQ(pdfOutlineIsSafe(withOutline(outline)), safe) << levels;
+    }
+    // An update appended to the file redefines object 6 to close a loop, and another one
+    // repairs it again: the last definition counts.
+    const QByteArray base =
+        withOutline({"<< /First 5 0 R >>", "<< /Title (a) /Next 6 0 R >>", "<< /Title (b) >>"});
+    const QByteArray looped = base + "6 0 obj\n<< /Title (b) /Next 5 0 R >>\nendobj\n";
+    EXPECT_FALSE(pdfOutlineIsSafe(looped));
+    EXPECT_TRUE(pdfOutlineIsSafe(looped + "6 0 obj\n<< /Title (b) >>\nendobj\n"));
+    // A comment between the number and "obj" still makes a definition.
+    EXPECT_FALSE(pdfOutlineIsSafe(base + "6 0 % note\nobj\n<< /Next 5 0 R >>\nendobj\n"));
+}
+
+TEST(PdfOutlineGuardTest, ObjectStreamsAreLookedInto) {
+    const QList<QByteArray> loop{"<< /First 5 0 R >>", "<< /Title (a) /Next 6 0 R >>",
+                                 "<< /Title (b) /Next 5 0 R >>"};
+    const QList<QByteArray> tree{"<< /First 5 0 R >>", "<< /Title (a) /Next 6 0 R >>",
+                                 "<< /Title (b) >>"};
+    EXPECT_FALSE(pdfOutlineIsSafe(
+        builtPdf({kCatalog, kPages, kPage, objectStream(4, loop)}).replace("4 0 obj", "7 0 obj")));
+    EXPECT_TRUE(pdfOutlineIsSafe(
+        builtPdf({kCatalog, kPages, kPage, objectStream(4, tree)}).replace("4 0 obj", "7 0 obj")));
+    // The catalog itself may sit in a stream.
+    EXPECT_FALSE(pdfOutlineIsSafe(builtPdf({"<< /Type /Pages /Kids [] /Count 0 >>",
+                                            objectStream(3, QList<QByteArray>{kCatalog} + loop)})
+                                      .replace("2 0 obj", "9 0 obj")));
+    // A stream that cannot be decoded (as in an encrypted file) could hide a loop.
+    QByteArray broken = objectStream(4, tree);
+    broken.replace(broken.indexOf("stream\n") + 7, 4, "XXXX");
+    EXPECT_FALSE(pdfOutlineIsSafe(builtPdf({kCatalog, kPages, kPage, broken})));
+}
