@@ -184,6 +184,13 @@ _QuoteMarks _quoteMarks(_Quotes quotes) {
     return {u'\u201C', u'\u201D'};
 }
 
+bool _endsWithOpeningQuote(const QString& text) {
+    if (text.isEmpty()) return false;
+    const char16_t last = text.back().unicode();
+    return last == u'\u201C' || last == u'\u201E' || last == u'\u00AB' || last == u'\u2018' ||
+           last == u'\u201A' || last == u'\u2039' || last == u'"';
+}
+
 // By the primary subtag of a language tag ("de", "de-AT", "ru_RU"), in any letter case.
 _Quotes _quotesFor(const QString& language) {
     const QString tag = trimText(language);
@@ -248,6 +255,7 @@ struct HtmlBlockWriter::_Frame {
     _Style style;                 // the style inside the element
     _TagInfo info;
     bool pushedKind = false;
+    bool quoteMarks = false;  // a q element: whether it got its opening mark
 };
 
 HtmlBlockWriter::HtmlBlockWriter() = default;
@@ -400,7 +408,9 @@ bool HtmlBlockWriter::_enter(const HNode& node, const _Style& style, _Frame& fra
             break;
         }
         case _Action::quote:
-            _addText(QString(_quoteMarks(inner.quotes).open), inner);
+            // A quotation the text already opens with its own mark gets no second pair.
+            frame.quoteMarks = m_pending.isEmpty() || !_endsWithOpeningQuote(m_pending.last().text);
+            if (frame.quoteMarks) _addText(QString(_quoteMarks(inner.quotes).open), inner);
             break;
         case _Action::block:
             _flushParagraph(true);
@@ -438,7 +448,8 @@ void HtmlBlockWriter::_leave(const _Frame& frame) {
             _flushParagraph(true);
             break;
         case _Action::quote:
-            _addText(QString(_quoteMarks(frame.style.quotes).close), frame.style);
+            if (frame.quoteMarks)
+                _addText(QString(_quoteMarks(frame.style.quotes).close), frame.style);
             break;
         case _Action::br:
         case _Action::hr:

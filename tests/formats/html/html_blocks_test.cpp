@@ -328,6 +328,9 @@ TEST(BlockWriterTest, QuotationsTakeTheMarksOfTheirLanguage) {
         {"nested quotations", "<p><q>a <q>b</q> c</q></p>", "", "\u201Ca \u201Cb\u201D c\u201D"},
         {"empty quotation", "<p>x <q></q> y</p>", "", "x \u201C\u201D y"},
         {"quotation alone", "<q>x</q>", "", "\u201Cx\u201D"},
+        {"text opens the quotation itself", "<p>said: \u201C<q>x</q>,\u201D he</p>", "",
+         "said: \u201Cx,\u201D he"},
+        {"text opens it the German way", "<p>\u201E<q>x</q>\u201C</p>", "ru", "\u201Ex\u201C"},
     };
     for (const Case& c : cases) {
         HtmlContext ctx = testContext();
