@@ -140,7 +140,7 @@ void _checkRecordedTotal(const ZipPack& zip, const std::vector<EpubItem>& items,
     for (const EpubItem& item : items) {
         const std::optional<ZipPack::Recorded> recorded = zip.recorded(item.path);
         if (!recorded) continue;
-        if (recorded->size > limit - total) throw ZipPack::tooBigInArchive(recorded->name);
+        if (recorded->size > limit - total) throw ZipPack::archiveTooBig();
         total += recorded->size;
     }
 }

@@ -575,18 +575,22 @@ TEST(EpubParser, ArchiveLimitsBoundTheSpine) {
         chapters.append({"c" + QByteArray::number(i), "c" + QByteArray::number(i) + ".xhtml",
                          xhtml("<p>" + QByteArray(900, 'a' + i % 26) + "</p>")});
     const QByteArray bytes = book(chapters);
+    // The whole archive is too big: no entry is named, as none of them is too big alone.
     const QString tooBig = QString::fromUtf8(
-        "The file “OEBPS/c6.xhtml” inside the archive unpacks to more than 300 MB — "
-        "I won't open a book like that");
+        "The archive unpacks to more than 1 GB in all — I won't open a book like that");
     EXPECT_EQ(failure([&] { parseEpub(bytes, "b.epub", ZipLimits{10000, 6000}); }), tooBig);
 
     // Thirty chapters that claim 300 MiB each are refused before any of them is unpacked.
     QByteArray huge = bytes;
     for (int i = 1; i <= 30; ++i)
         setRecordedSize(huge, "OEBPS/c" + QByteArray::number(i) + ".xhtml", 300u << 20);
-    EXPECT_EQ(failure([&] { parse(huge); }),
+    EXPECT_EQ(failure([&] { parse(huge); }), tooBig);
+    // One chapter past the entry limit is named.
+    QByteArray oneHuge = bytes;
+    setRecordedSize(oneHuge, "OEBPS/c7.xhtml", (300u << 20) + 1);
+    EXPECT_EQ(failure([&] { parse(oneHuge); }),
               QString::fromUtf8(
-                  "The file “OEBPS/c4.xhtml” inside the archive unpacks to more than 300 MB — "
+                  "The file “OEBPS/c7.xhtml” inside the archive unpacks to more than 300 MB — "
                   "I won't open a book like that"));
     EXPECT_EQ(texts(parse(bytes).blocks()).size(), 30);
 }
