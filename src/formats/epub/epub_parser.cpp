@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/book_parse_exception.h"
@@ -21,6 +23,8 @@ namespace {
 struct _SpineDoc {
     EpubItem item;
     HtmlTree tree;
+    QSet<const HNode*> withItems;  // elements with an li or aside below them
+    bool plainLinks = false;       // holds an a with an href that is no note reference
 };
 
 bool _isHtmlItem(const EpubItem& item) {
@@ -94,21 +98,46 @@ void _walkElements(const HNode& root, Enter&& enter) {
         root, std::forward<Enter>(enter), [](const HNode&) {}, [](const HNode&) {});
 }
 
-// Elements that hold lines of text of their own; a link is placed within the nearest one.
-bool _isTextBlock(const QString& tag) {
-    static const QSet<QString> names{
-        QStringLiteral("p"),       QStringLiteral("div"),    QStringLiteral("li"),
-        QStringLiteral("dd"),      QStringLiteral("dt"),     QStringLiteral("td"),
-        QStringLiteral("th"),      QStringLiteral("tr"),     QStringLiteral("h1"),
-        QStringLiteral("h2"),      QStringLiteral("h3"),     QStringLiteral("h4"),
-        QStringLiteral("h5"),      QStringLiteral("h6"),     QStringLiteral("blockquote"),
-        QStringLiteral("pre"),     QStringLiteral("aside"),  QStringLiteral("section"),
-        QStringLiteral("article"), QStringLiteral("header"), QStringLiteral("footer"),
-        QStringLiteral("main"),    QStringLiteral("figure"), QStringLiteral("figcaption"),
-        QStringLiteral("caption"), QStringLiteral("nav"),    QStringLiteral("body"),
-        QStringLiteral("address"), QStringLiteral("center"), QStringLiteral("table"),
-        QStringLiteral("ul"),      QStringLiteral("ol"),     QStringLiteral("dl")};
-    return names.contains(tag);
+enum _TagFlag : unsigned {
+    kTextBlock = 1,   // holds lines of text of its own; a link stands in the nearest one
+    kHeading = 2,     // h1 to h6
+    kSectioning = 4,  // section, article, nav, aside, header, footer, main
+    kPlainBlock = 8,  // p, li, div, dd: a plain link may make a note of one in a later document
+    kNoteItem = 16,   // li and aside: the items of a note container
+};
+
+// FNV-1a over tag names; cheaper than the seeded default string hash for short names.
+struct _NameHash {
+    size_t operator()(std::u16string_view s) const noexcept {
+        size_t h = 1469598103934665603ull;
+        for (const char16_t c : s) h = (h ^ c) * 1099511628211ull;
+        return h;
+    }
+};
+
+unsigned _tagFlags(const QString& tag) {
+    using Table = std::unordered_map<std::u16string_view, unsigned, _NameHash>;
+    static const Table table = [] {
+        Table t;
+        for (const char16_t* name :
+             {u"p",       u"div",    u"li",         u"dd",      u"dt",     u"td",
+              u"th",      u"tr",     u"blockquote", u"pre",     u"aside",  u"section",
+              u"article", u"header", u"footer",     u"main",    u"figure", u"figcaption",
+              u"caption", u"nav",    u"body",       u"address", u"center", u"table",
+              u"ul",      u"ol",     u"dl"})
+            t[name] |= kTextBlock;
+        for (const char16_t* name : {u"h1", u"h2", u"h3", u"h4", u"h5", u"h6"})
+            t[name] |= kTextBlock | kHeading;
+        for (const char16_t* name :
+             {u"section", u"article", u"nav", u"aside", u"header", u"footer", u"main"})
+            t[name] |= kSectioning;
+        for (const char16_t* name : {u"p", u"li", u"div", u"dd"}) t[name] |= kPlainBlock;
+        for (const char16_t* name : {u"li", u"aside"}) t[name] |= kNoteItem;
+        return t;
+    }();
+    const auto found =
+        table.find(std::u16string_view(QStringView(tag).utf16(), size_t(tag.size())));
+    return found == table.end() ? 0 : found->second;
 }
 
 bool _hasVisibleText(const QString& text) {
@@ -117,21 +146,11 @@ bool _hasVisibleText(const QString& text) {
     return false;
 }
 
-bool _isHeading(const QString& tag) {
-    return tag.size() == 2 && tag[0] == u'h' && tag[1] >= u'1' && tag[1] <= u'6';
-}
+// Whether the element carries semantic tokens at all (see epubTypes).
+bool _hasTypes(const HNode& e) { return e.hasAttr(u"epub:type") || e.hasAttr(u"role"); }
 
-bool _isSectioning(const QString& tag) {
-    static const QSet<QString> names{QStringLiteral("section"), QStringLiteral("article"),
-                                     QStringLiteral("nav"),     QStringLiteral("aside"),
-                                     QStringLiteral("header"),  QStringLiteral("footer"),
-                                     QStringLiteral("main")};
-    return names.contains(tag);
-}
-
-// The blocks a plain link may make a note of in another document.
-bool _isPlainBlock(const QString& tag) {
-    return tag == u"p" || tag == u"li" || tag == u"div" || tag == u"dd";
+bool _isNoteRef(const QStringList& types) {
+    return types.contains(u"noteref") || types.contains(u"doc-noteref");
 }
 
 // Fails as ZipPack would once the documents together record more than the archive limit.
@@ -165,7 +184,7 @@ private:
     std::optional<QString> _image(const QString& docPath, const QString& reference);
     const _Indexed* _element(const EpubTarget& target) const;
     void _addNote(const QString& docPath, const HNode& element);
-    void _indexIds(const _SpineDoc& doc, int spineIndex);
+    void _indexIds(_SpineDoc& doc, int spineIndex);
     void _findMarkedNotes(const _SpineDoc& doc);
     void _findLinkedNotes(const _SpineDoc& doc, int spineIndex);
     bool _mayBeNote(const HNode& link, const QString& linkPath, const QString& targetPath,
@@ -228,14 +247,23 @@ void _Parser::_addNote(const QString& docPath, const HNode& element) {
     m_noteSet.insert(&element);
 }
 
-void _Parser::_indexIds(const _SpineDoc& doc, int spineIndex) {
+// One walk over a document: the id index, the note container candidates and whether any
+// plain link stands in it.
+void _Parser::_indexIds(_SpineDoc& doc, int spineIndex) {
     if (!m_spineIndex.contains(doc.item.path)) m_spineIndex.insert(doc.item.path, spineIndex);
     QHash<QString, _Indexed>& ids = m_ids[doc.item.path];
     int order = 0;
     _walkElements(doc.tree.root(), [&](const HNode& e) {
         ++order;
-        const QString* id = e.attr(u"id");
-        if (id && !id->isEmpty() && !ids.contains(*id)) ids.insert(*id, _Indexed{&e, order});
+        if (const QString* id = e.attr(u"id"); id && !id->isEmpty() && !ids.contains(*id))
+            ids.insert(*id, _Indexed{&e, order});
+        if (_tagFlags(e.tag()) & kNoteItem) {
+            for (const HNode* p = e.parent(); p && !p->isRoot() && !doc.withItems.contains(p);
+                 p = p->parent())
+                doc.withItems.insert(p);
+        }
+        if (!doc.plainLinks && e.tag() == u"a" && e.hasAttr(u"href"))
+            doc.plainLinks = !_hasTypes(e) || !_isNoteRef(epubTypes(e));
     });
 }
 
@@ -251,20 +279,14 @@ void _Parser::_findMarkedNotes(const _SpineDoc& doc) {
         QStringLiteral("doc-endnotes"), QStringLiteral("doc-rearnotes")};
     const QString& path = doc.item.path;
     const HNode& root = doc.tree.root();
-    // Elements with an li or aside below them, found bottom-up once.
-    QSet<const HNode*> withItems;
-    for (const HNode& e : root.descendants()) {
-        if (e.tag() != u"li" && e.tag() != u"aside") continue;
-        for (const HNode* p = e.parent(); p && !p->isRoot() && !withItems.contains(p);
-             p = p->parent())
-            withItems.insert(p);
-    }
+    const QSet<const HNode*>& withItems = doc.withItems;
     // Last element of the container whose li and aside items were taken: a container
     // inside it has no item that is not registered already.
     const HNode* coverEnd = nullptr;
     _walkElements(root, [&](const HNode& e) {
         const bool covered = coverEnd != nullptr;
         if (&e == coverEnd) coverEnd = nullptr;
+        if (!_hasTypes(e)) return;
         bool single = false, container = false, noteRef = false;
         for (const QString& token : epubTypes(e)) {
             single = single || singles.contains(token);
@@ -320,7 +342,7 @@ bool _Parser::_mayBeNote(const HNode& link, const QString& linkPath, const QStri
     int elements = 0;
     for (const HNode& d : target.descendants()) {
         if (&d == &target) continue;
-        if (++elements > kMaxNoteElements || _isHeading(d.tag()) || _isSectioning(d.tag()))
+        if (++elements > kMaxNoteElements || (_tagFlags(d.tag()) & (kHeading | kSectioning)))
             return false;
         if (d.tag() != u"a") continue;
         const QString* href = d.attr(u"href");
@@ -360,7 +382,7 @@ void _Parser::_findLinkedNotes(const _SpineDoc& doc, int spineIndex) {
         const QString& tag = found->node->tag();
         const bool laterDocument = m_spineIndex.value(target->path, -1) > spineIndex;
         const bool ahead = laterDocument || (target->path == path && found->order > order);
-        if (!(tag == u"aside" ? ahead : _isPlainBlock(tag) && laterDocument)) return;
+        if (!(tag == u"aside" ? ahead : (_tagFlags(tag) & kPlainBlock) && laterDocument)) return;
         if (!(sups > 0 || _looksLikeNoteMark(e))) return;
         if (_mayBeNote(e, path, target->path, *found->node)) _addNote(target->path, *found->node);
     };
@@ -369,20 +391,21 @@ void _Parser::_findLinkedNotes(const _SpineDoc& doc, int spineIndex) {
         [&](const HNode& e) {
             ++order;
             const QString& tag = e.tag();
-            const bool isTaken =
-                tag == u"nav" || m_noteSet.contains(&e) || m_containers.contains(&e);
+            // Notes have ids and containers semantic tokens: only those need the look-ups.
+            const bool isTaken = tag == u"nav" || (e.hasAttr(u"id") && m_noteSet.contains(&e)) ||
+                                 (_hasTypes(e) && m_containers.contains(&e));
             counted.push_back(isTaken);
             taken += isTaken;
             if (tag == u"sup") ++sups;
             if (taken == 0 && tag == u"a") consider(e);
-            if (_isTextBlock(tag)) blockText.push_back(false);
+            if (_tagFlags(tag) & kTextBlock) blockText.push_back(false);
         },
         [&](const HNode& e) {
             taken -= counted.back();
             counted.pop_back();
             const QString& tag = e.tag();
             if (tag == u"sup") --sups;
-            if (_isTextBlock(tag)) {
+            if (_tagFlags(tag) & kTextBlock) {
                 const bool hadText = blockText.back();
                 blockText.pop_back();
                 if (hadText && !blockText.empty()) blockText.back() = true;
@@ -441,14 +464,18 @@ BookDocument _Parser::run(const ZipLimits& limits) {
     for (size_t i = 0; i < m_docs.size(); ++i) _indexIds(m_docs[i], int(i));
     for (const _SpineDoc& doc : m_docs) _findMarkedNotes(doc);
     const EpubItem* nav = package.navigationItem();
-    for (size_t i = 0; i < m_docs.size(); ++i)
-        if (!nav || m_docs[i].item.path != nav->path) _findLinkedNotes(m_docs[i], int(i));
+    for (size_t i = 0; i < m_docs.size(); ++i) {
+        const _SpineDoc& doc = m_docs[i];
+        if (doc.plainLinks && (!nav || doc.item.path != nav->path)) _findLinkedNotes(doc, int(i));
+    }
 
     HtmlBlockWriter writer;
     for (const _SpineDoc& doc : m_docs) {
         HtmlContext ctx = _context(doc.item.path);
+        // Notes have ids and containers semantic tokens: only those need the look-ups.
         ctx.skip = [this](const HNode& n) {
-            return m_noteSet.contains(&n) || m_containers.contains(&n);
+            return (n.hasAttr(u"id") && m_noteSet.contains(&n)) ||
+                   (_hasTypes(n) && m_containers.contains(&n));
         };
         writer.addDocument(doc.tree.root(), ctx);
     }

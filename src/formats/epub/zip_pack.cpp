@@ -123,15 +123,16 @@ std::optional<QByteArray> ZipPack::read(const QString& path) const {
     std::unique_ptr<zip_file_t, _FileCloser> file(
         zip_fopen_index(s.archive.get(), entry->index, 0));
     if (!file) return std::nullopt;
+    // The recorded size (and one byte to see the end) is usually all the room a read needs.
     QByteArray out;
-    out.reserve(qsizetype(std::min(entry->recordedSize, kInitialReserve)));
+    out.reserve(qsizetype(std::min(entry->recordedSize, kInitialReserve)) + 1);
     for (;;) {
-        if (out.capacity() - out.size() < kChunkBytes)
+        if (out.capacity() == out.size())
             out.reserve(std::max(out.capacity() * 2, out.size() + qsizetype(kChunkBytes)));
         const qsizetype before = out.size();
-        out.resize(before + qsizetype(kChunkBytes));
-        const zip_int64_t got =
-            zip_fread(file.get(), out.data() + before, zip_uint64_t(kChunkBytes));
+        const qsizetype room = std::min(out.capacity() - before, qsizetype(kChunkBytes));
+        out.resize(before + room);
+        const zip_int64_t got = zip_fread(file.get(), out.data() + before, zip_uint64_t(room));
         if (got < 0) return std::nullopt;  // corrupt data, wrong checksum or size
         out.resize(before + qsizetype(got));
         if (got == 0) break;
@@ -141,7 +142,7 @@ std::optional<QByteArray> ZipPack::read(const QString& path) const {
         if (s.unpacked > s.limits.totalBytes) throw archiveTooBig();
     }
     if (out.isEmpty()) return std::nullopt;
-    out.squeeze();
+    if (out.capacity() - out.size() > out.size() / 8) out.squeeze();
     return out;
 }
 

@@ -130,15 +130,25 @@ QString _collapseRuns(const QString& text, IsRunChar isRunChar) {
     return out;
 }
 
+// Whether the text holds a tab, CR, LF or FF, or two spaces in a row. Two passes without
+// branches on the characters, which the compiler turns into vector code.
+bool _needsCollapse(const char16_t* s, qsizetype n) {
+    unsigned found = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        found |= unsigned(c == u'\t') | unsigned(c == u'\n') | unsigned(c == u'\f') |
+                 unsigned(c == u'\r');
+    }
+    for (qsizetype i = 0; i + 1 < n; ++i)
+        found |= unsigned(s[i] == u' ') & unsigned(s[i + 1] == u' ');
+    return found != 0;
+}
+
 // Every run of space, tab, CR, LF and FF as one space.
 QString _collapseMarkupSpace(const QString& text) {
     const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
-    bool clean = true;
-    for (qsizetype i = 0; i < n && clean; ++i) {
-        if (_isCollapsible(s[i])) clean = s[i] == u' ' && !(i + 1 < n && _isCollapsible(s[i + 1]));
-    }
-    return clean ? text : _collapseRuns(text, [](char16_t c) { return _isCollapsible(c); });
+    if (!_needsCollapse(s, text.size())) return text;
+    return _collapseRuns(text, [](char16_t c) { return _isCollapsible(c); });
 }
 
 // Every run of white space (the trim set) as one space, then trimmed.
