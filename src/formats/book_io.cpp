@@ -80,9 +80,17 @@ BookMeta _readMetaRaw(const QByteArray& bytes, BookFormat format, const QString&
     throw std::invalid_argument("unknown book format");
 }
 
+// A book whose reader gave no contents gets them from its headings, the promoted chapter
+// titles included.
+BookDocument _withContents(BookDocument document) {
+    if (!document.toc().isEmpty()) return document;
+    QList<TocEntry> toc = tocFromHeadings(document.blocks());
+    return toc.isEmpty() ? document : document.withToc(std::move(toc));
+}
+
 BookDocument _parseSync(const QByteArray& bytes, BookFormat format, const QString& fileName) {
     return guardedRead(fileName, format, [&] {
-        return promoteChapterTitles(_parseRaw(bytes, format, fileName));
+        return _withContents(promoteChapterTitles(_parseRaw(bytes, format, fileName)));
     });
 }
 

@@ -29,13 +29,9 @@ const QRegularExpression& _spaceRun() {
     return re;
 }
 
-QStringList _words(const QString& text) {
-    return text.split(_spaceRun(), Qt::SkipEmptyParts);
-}
+QStringList _words(const QString& text) { return text.split(_spaceRun(), Qt::SkipEmptyParts); }
 
-bool _isLowerWord(const QString& word) {
-    return word.toLower() == word && word.toUpper() != word;
-}
+bool _isLowerWord(const QString& word) { return word.toLower() == word && word.toUpper() != word; }
 
 // Lower case, "ё" as "е", every run of non-letters/non-digits as one space, trimmed.
 QString _norm(const QString& text) {
@@ -53,8 +49,10 @@ QString _norm(const QString& text) {
         if (QChar::isLetterOrNumber(cp)) {
             if (gap && !out.isEmpty()) out.append(u' ');
             gap = false;
-            if (cp == U'ё') out.append(u'е');
-            else out.append(QStringView(lower).mid(i, len));
+            if (cp == U'ё')
+                out.append(u'е');
+            else
+                out.append(QStringView(lower).mid(i, len));
         } else {
             gap = true;
         }
@@ -127,8 +125,10 @@ QList<TocEntry> TocCollector::build() const {
     for (qsizetype i = 0; i < n; ++i) {
         while (!stack.isEmpty() && m_entries[stack.last()].level >= m_entries[i].level)
             stack.removeLast();
-        if (stack.isEmpty()) roots.append(i);
-        else children[stack.last()].append(i);
+        if (stack.isEmpty())
+            roots.append(i);
+        else
+            children[stack.last()].append(i);
         stack.append(i);
     }
     QList<TocEntry> made(n);
@@ -170,6 +170,17 @@ BookDocument promoteChapterTitles(const BookDocument& document) {
     return document.withBlocks(*std::move(promoter.copy()));
 }
 
+QList<TocEntry> tocFromHeadings(const QList<BlockPtr>& blocks) {
+    TocCollector collector;
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        const auto* heading = blockAs<HeadingBlock>(blocks[i]);
+        if (!heading) continue;
+        const QString title = _words(heading->text()).join(u' ');
+        collector.add(title, heading->level(), int(i));
+    }
+    return collector.build();
+}
+
 bool looksLikeChapterTitle(const QString& text) {
     const QString t = trimText(text);
     if (t.size() > kMaxChapterTitle) return false;
@@ -192,8 +203,8 @@ bool looksLikeChapterTitle(const QString& text) {
     const bool markedOff = !rest.isEmpty() && titleMarks.contains(rest.front());
     if (!remaining.isEmpty() && !markedOff) {
         const QString first = _words(remaining.toString()).value(0);
-        const bool hasLetters = std::any_of(first.begin(), first.end(),
-                                            [](QChar c) { return c.isLetter(); });
+        const bool hasLetters =
+            std::any_of(first.begin(), first.end(), [](QChar c) { return c.isLetter(); });
         if (hasLetters && _isLowerWord(first)) return false;
     }
     return true;
@@ -201,12 +212,13 @@ bool looksLikeChapterTitle(const QString& text) {
 
 QString titleFromFileName(const QString& fileNameOrPath) {
     static const QSet<QString> bookExtensions = {
-        QStringLiteral("fb2"), QStringLiteral("zip"),  QStringLiteral("fbz"),
-        QStringLiteral("txt"), QStringLiteral("rtf"),  QStringLiteral("pdf"),
-        QStringLiteral("epub"), QStringLiteral("docx"), QStringLiteral("htm"),
+        QStringLiteral("fb2"),  QStringLiteral("zip"),   QStringLiteral("fbz"),
+        QStringLiteral("txt"),  QStringLiteral("rtf"),   QStringLiteral("pdf"),
+        QStringLiteral("epub"), QStringLiteral("docx"),  QStringLiteral("htm"),
         QStringLiteral("html"), QStringLiteral("xhtml"),
     };
-    const qsizetype slash = std::max(fileNameOrPath.lastIndexOf(u'/'), fileNameOrPath.lastIndexOf(u'\\'));
+    const qsizetype slash =
+        std::max(fileNameOrPath.lastIndexOf(u'/'), fileNameOrPath.lastIndexOf(u'\\'));
     QString name = trimText(QStringView(fileNameOrPath).mid(slash + 1));
     for (;;) {
         const qsizetype dot = name.lastIndexOf(u'.');

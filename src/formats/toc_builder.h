@@ -30,6 +30,10 @@ private:
 // `result.blocks().constData() == input.blocks().constData()` tells that nothing changed.
 BookDocument promoteChapterTitles(const BookDocument& document);
 
+// The contents made of the heading blocks, in order: each heading's text on one line (white
+// space runs as one space, trimmed), its level and its block index, nested by level.
+QList<TocEntry> tocFromHeadings(const QList<BlockPtr>& blocks);
+
 // A short line that begins with "Глава"/"Chapter" and a number, and is no sentence.
 bool looksLikeChapterTitle(const QString& text);
 

@@ -9,6 +9,7 @@
 namespace msg {
 L10N_DECLARE(zipDamagedFmt)
 L10N_DECLARE(zipEntryTooBigFmt)
+L10N_DECLARE(zipArchiveTooBigFmt)
 
 // "The file is damaged: couldn't open EPUB as an archive"; `label` names the kind of archive.
 inline QString zipDamaged(const AppLocalizations& l, const QString& label) {
@@ -17,5 +18,9 @@ inline QString zipDamaged(const AppLocalizations& l, const QString& label) {
 // An entry that unpacks to more than `megabytes` MB.
 inline QString zipEntryTooBig(const AppLocalizations& l, const QString& name, int megabytes) {
     return l.format(zipEntryTooBigFmt, {{"name", name}, {"mb", QString::number(megabytes)}});
+}
+// An archive whose entries together unpack to more than `gigabytes` GB.
+inline QString zipArchiveTooBig(const AppLocalizations& l, int gigabytes) {
+    return l.format(zipArchiveTooBigFmt, {{"gb", QString::number(gigabytes)}});
 }
 }  // namespace msg

@@ -160,6 +160,43 @@ TEST(BookIoTest, EveryParsedDocumentHasItsChapterTitlesPromoted) {
     EXPECT_EQ(heading->text(), QStringLiteral("Chapter 7"));
 }
 
+// Flat (title, level, block index) lines of a table of contents.
+QStringList tocLines(const QList<TocEntry>& entries) {
+    QStringList out;
+    for (const TocEntry& e : entries) {
+        out << QStringLiteral("%1|%2|%3").arg(e.title).arg(e.level).arg(e.blockIndex);
+        out += tocLines(e.children);
+    }
+    return out;
+}
+
+TEST(BookIoTest, PromotedChapterTitlesMakeTheContentsOfABookWithoutAny) {
+    QByteArray text = "War and Peace\n\n";
+    QStringList expected;
+    for (int i = 1; i <= 20; ++i) {
+        expected << QStringLiteral("Chapter %1|2|%2").arg(i).arg(1 + (i - 1) * 3);
+        text +=
+            "Chapter " + QByteArray::number(i) + "\n\nIt was a dark night.\n\nAnd it rained.\n\n";
+    }
+    const BookDocument doc = awaitTask(parseBook(text, BookFormat::txt, QStringLiteral("w.txt")));
+    EXPECT_EQ(tocLines(doc.toc()), expected);
+    for (const TocEntry& e : doc.toc())
+        EXPECT_NE(blockAs<HeadingBlock>(doc.blocks()[e.blockIndex]), nullptr);
+
+    // Nothing to promote: no contents.
+    const BookDocument plain = awaitTask(
+        parseBook("Just text.\n\nMore text.\n", BookFormat::txt, QStringLiteral("p.txt")));
+    EXPECT_TRUE(plain.toc().isEmpty());
+}
+
+TEST(BookIoTest, ContentsTheReaderMadeStay) {
+    // The heading gives the HTML book its contents; the promoted chapter line joins none.
+    const QByteArray html = "<h1>Part One</h1><p>Chapter 1</p><p>Text.</p>";
+    const BookDocument doc = awaitTask(parseBook(html, BookFormat::html, QStringLiteral("b.html")));
+    EXPECT_EQ(tocLines(doc.toc()), QStringList({"Part One|1|0"}));
+    EXPECT_NE(blockAs<HeadingBlock>(doc.blocks()[1]), nullptr);
+}
+
 // A document's block texts, or "!" and the failure message.
 QStringList outcomeOf(QCoro::Task<BookDocument> task) {
     try {
@@ -180,7 +217,7 @@ QByteArray paddedText(qsizetype size) {
     return text + QByteArray(size - text.size(), '\n');
 }
 
-// Markup nested far deeper than any reader follows, padded to `size` bytes.
+// HTML nested far deeper than any recursive reader follows, padded to `size` bytes.
 QByteArray deepHtml(qsizetype size) {
     QByteArray out = "<html><body>";
     while (out.size() + 5 <= size) out += "<div>";
@@ -303,16 +340,40 @@ TEST(BookIoTest, AWindows1251BookWithAStrayByteReadsAsWindows1251) {
     EXPECT_EQ(texts[0], heading);
     EXPECT_EQ(texts[1], line);
     EXPECT_EQ(texts[8], line + QChar(0xFFFD));
+// Well-formed FB2 sections nested far deeper than the FB2 reader follows, padded to `size` bytes.
+QByteArray deepFb2(qsizetype size) {
+    const QByteArray head = "<?xml version=\"1.0\"?><FictionBook><body>";
+    const QByteArray tail = "</body></FictionBook>";
+    const qsizetype levels = (size - head.size() - tail.size()) / 19;
+    const QByteArray body =
+        QByteArray("<section>").repeated(levels) + QByteArray("</section>").repeated(levels);
+    return head + body + QByteArray(size - head.size() - body.size() - tail.size(), ' ') + tail;
 }
 
 TEST(BookIoTest, HostileNestingGivesTheNestingMessageAndOneLogLine) {
     WarningCapture log;
-    const QString message = failureOf(
-        [] { awaitTask(parseBook(deepHtml(200'000), BookFormat::html, QStringLiteral("deep.html"))); });
+    const QString message = failureOf([] {
+        awaitTask(parseBook(deepFb2(200'000), BookFormat::fb2, QStringLiteral("deep.fb2")));
+    });
     EXPECT_EQ(message, QStringLiteral("The file is too complex: the markup is nested too deeply"));
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines()[0].startsWith(
-        QStringLiteral("Parsing deep.html (BookFormat.html): nesting too deep")));
+        QStringLiteral("Parsing deep.fb2 (BookFormat.fb2): nesting too deep")));
+}
+
+// The HTML reader keeps its own stack: markup of any depth reads.
+TEST(BookIoTest, TagSoupOfTwoThousandUnclosedParagraphsIsRead) {
+    QByteArray html = "<html><body>";
+    for (int i = 1; i <= 2000; ++i)
+        html += "<p><font size=3><div>Paragraph " + QByteArray::number(i) + "\n";
+    const BookDocument doc =
+        awaitTask(parseBook(html, BookFormat::html, QStringLiteral("soup.html")));
+    ASSERT_EQ(doc.blocks().size(), 2000);
+    EXPECT_EQ(doc.blocks().last()->text(), QStringLiteral("Paragraph 2000"));
+    const BookDocument deep = awaitTask(
+        parseBook(deepHtml(200'000) + "text", BookFormat::html, QStringLiteral("d.html")));
+    ASSERT_EQ(deep.blocks().size(), 1);
+    EXPECT_EQ(deep.blocks()[0]->text(), QStringLiteral("text"));
 }
 
 QByteArray nestedEpub(int depth) {
@@ -411,8 +472,9 @@ TEST(BookIoTest, WorkerAndCallingThreadGiveTheSameResultInTheCallersLanguage) {
     const Row rows[] = {
         {BookFormat::txt, &paddedText},
         {BookFormat::html, &deepHtml},
-        {BookFormat::fb2, [](qsizetype n) { return QByteArray(n, 'x'); }},
-        {BookFormat::epub, [](qsizetype n) { return QByteArray("PK\x03\x04", 4) + QByteArray(n - 4, 'x'); }},
+        {BookFormat::fb2, &deepFb2},
+        {BookFormat::epub,
+         [](qsizetype n) { return QByteArray("PK\x03\x04", 4) + QByteArray(n - 4, 'x'); }},
         {BookFormat::rtf, [](qsizetype n) { return "{\\rtf1 " + QByteArray(n - 7, '{'); }},
     };
     int workerLogLines = 0;

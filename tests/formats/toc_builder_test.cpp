@@ -89,9 +89,28 @@ TEST(TocCollectorTest, DeepLevelsBuildWithoutRecursion) {
     while (!chain.isEmpty()) chain.removeLast();
 }
 
+TEST(TocFromHeadingsTest, HeadingsNestByLevelWithOneLineTitles) {
+    const QList<BlockPtr> blocks{
+        para(QStringLiteral("Foreword")),
+        makeHeading(1, {Inline{QStringLiteral(" Part\nOne ")}}),
+        para(QStringLiteral("Text")),
+        makeHeading(2, {Inline{QStringLiteral("Chapter\u00A0 1")}}),
+        makeImage(QStringLiteral("p.png")),
+        makeHeading(2, {Inline{QStringLiteral("  ")}}),
+        makeHeading(3, {Inline{QStringLiteral("Scene")}}),
+        makeHeading(1, {Inline{QStringLiteral("Part ")}, Inline{QStringLiteral("Two")}})};
+    const QList<TocEntry> expected{
+        entry(QStringLiteral("Part One"), 1, 1,
+              {entry(QStringLiteral("Chapter 1"), 2, 3, {entry(QStringLiteral("Scene"), 3, 6)})}),
+        entry(QStringLiteral("Part Two"), 1, 7)};
+    EXPECT_EQ(tocFromHeadings(blocks), expected);
+    EXPECT_TRUE(tocFromHeadings({para(QStringLiteral("No heading"))}).isEmpty());
+}
+
 TEST(PromoteChapterTitlesTest, NothingPromotableReturnsTheSameDocument) {
-    const BookDocument doc(BookMeta{}, {para("Just text."), makeBreak(), para("Глава 1", ParaKind::poem),
-                                        makeHeading(1, {Inline{"Глава 2"}})});
+    const BookDocument doc(BookMeta{},
+                           {para("Just text."), makeBreak(), para("Глава 1", ParaKind::poem),
+                            makeHeading(1, {Inline{"Глава 2"}})});
     const BookDocument result = promoteChapterTitles(doc);
     EXPECT_EQ(result.blocks().constData(), doc.blocks().constData());
     const BookDocument empty;
@@ -100,7 +119,8 @@ TEST(PromoteChapterTitlesTest, NothingPromotableReturnsTheSameDocument) {
 
 TEST(PromoteChapterTitlesTest, TocEntryNamesAParagraphAfterAnImage) {
     QList<BlockPtr> blocks;
-    for (int i = 0; i < 10; ++i) blocks.append(para(QStringLiteral("Body text number %1 here.").arg(i)));
+    for (int i = 0; i < 10; ++i)
+        blocks.append(para(QStringLiteral("Body text number %1 here.").arg(i)));
     blocks.append(makeImage("pic"));
     blocks.append(para("CHAPTER ONE"));
     blocks.append(para("It began."));
@@ -110,7 +130,8 @@ TEST(PromoteChapterTitlesTest, TocEntryNamesAParagraphAfterAnImage) {
     BookMeta meta;
     meta.title = "T";
     for (int level : {1, 2, 3, 9}) {
-        const BookDocument doc(meta, blocks, {entry("Chapter One", level, 10)}, notes, anchors, images);
+        const BookDocument doc(meta, blocks, {entry("Chapter One", level, 10)}, notes, anchors,
+                               images);
         const BookDocument result = promoteChapterTitles(doc);
         EXPECT_EQ(headingLevel(result, 11), level == 1 ? 2 : std::min(level, 6)) << level;
         expectSameTexts(doc, result);
@@ -168,9 +189,9 @@ TEST(PromoteChapterTitlesTest, OnlyNormalParagraphsArePromoted) {
 }
 
 TEST(PromoteChapterTitlesTest, ChapterLikeParagraphsBecomeLevelTwoHeadings) {
-    const BookDocument doc(BookMeta{}, {para("Глава 5"), para("Chapter XII. The Storm"),
-                                        para("Глава 3 — Начало"), para("Глава 5, в которой герой уходит"),
-                                        para("text")});
+    const BookDocument doc(
+        BookMeta{}, {para("Глава 5"), para("Chapter XII. The Storm"), para("Глава 3 — Начало"),
+                     para("Глава 5, в которой герой уходит"), para("text")});
     const BookDocument result = promoteChapterTitles(doc);
     expectSameTexts(doc, result);
     EXPECT_EQ(headingLevel(result, 0), 2);

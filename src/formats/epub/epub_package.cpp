@@ -79,6 +79,12 @@ const EpubItem* EpubPackage::item(const QString& id) const {
     return it == manifestIndex.cend() ? nullptr : &manifest[*it];
 }
 
+const EpubItem* EpubPackage::navigationItem() const {
+    for (const EpubItem& i : manifest)
+        if (i.hasProperty(u"nav")) return &i;
+    return nullptr;
+}
+
 namespace {
 
 [[noreturn]] void _noPackage() {
@@ -92,13 +98,16 @@ QList<XmlElement> _children(const XmlElement& element) {
     return out;
 }
 
-XmlDocument _parseXml(const QByteArray& bytes) { return XmlDocument::parse(decodeHtmlBytes(bytes)); }
+XmlDocument _parseXml(const QByteArray& bytes) {
+    return XmlDocument::parse(decodeHtmlBytes(bytes));
+}
 
 // A finite decimal number ("2", "2.5", ".5", "-1"); exponents, "inf" and "nan" are none.
 std::optional<double> _decimal(QString text) {
     text = trimText(text);
     text.replace(u',', u'.');
-    static const QRegularExpression re(QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)\\z"));
+    static const QRegularExpression re(
+        QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)\\z"));
     if (!re.match(text).hasMatch()) return std::nullopt;
     bool ok = false;
     const double value = text.toDouble(&ok);
@@ -165,9 +174,20 @@ QString _annotation(const XmlElement& description) {
     return kept.join(u'\n');
 }
 
+// The item a cover meta names: by id, else, when no item has that id, by its path against the
+// package folder (some producers write the picture's path there).
+const EpubItem* _namedCover(const EpubPackage& pkg, const QString& named, const QString& folder) {
+    if (const EpubItem* byId = pkg.item(named)) return byId;
+    const QString path = resolveZipPath(folder, safeDecode(named));
+    if (path.isEmpty()) return nullptr;
+    for (const EpubItem& item : pkg.manifest)
+        if (item.path == path) return &item;
+    return nullptr;
+}
+
 std::optional<QByteArray> _cover(const EpubPackage& pkg, const std::optional<QString>& coverId,
-                                 const ZipPack& zip) {
-    const EpubItem* candidate = coverId ? pkg.item(*coverId) : nullptr;
+                                 const QString& folder, const ZipPack& zip) {
+    const EpubItem* candidate = coverId ? _namedCover(pkg, *coverId, folder) : nullptr;
     if (!candidate) {
         for (const EpubItem& item : pkg.manifest) {
             if (item.hasProperty(u"cover-image")) {
@@ -184,18 +204,42 @@ std::optional<QByteArray> _cover(const EpubPackage& pkg, const std::optional<QSt
             }
         }
     }
-    if (!candidate || !candidate->mediaType.startsWith(QLatin1String("image/"))) return std::nullopt;
+    if (!candidate || !candidate->mediaType.startsWith(QLatin1String("image/")))
+        return std::nullopt;
     return zip.read(candidate->path);
 }
 
+// The elements the metadata holds, in document order. The wrappers of the first package
+// versions (dc-metadata, x-metadata) are read through: their children stand in their place.
+// The first versions write the Dublin Core names with a capital (dc:Title, dc:Creator),
+// so inside dc-metadata those names count in any letter case.
+QList<std::pair<QString, XmlElement>> _metadataElements(const XmlElement& metadata) {
+    static const QStringList dcNames{QStringLiteral("title"), QStringLiteral("creator"),
+                                     QStringLiteral("description"), QStringLiteral("language"),
+                                     QStringLiteral("subject")};
+    QList<std::pair<QString, XmlElement>> out;
+    for (const XmlElement& e : _children(metadata)) {
+        const QString name = localName(e.qualifiedName()).toString();
+        if (name != u"dc-metadata" && name != u"x-metadata") {
+            out.append({name, e});
+            continue;
+        }
+        for (const XmlElement& inner : _children(e)) {
+            QString innerName = localName(inner.qualifiedName()).toString();
+            if (name == u"dc-metadata" && dcNames.contains(innerName.toLower()))
+                innerName = innerName.toLower();
+            out.append({innerName, inner});
+        }
+    }
+    return out;
+}
+
 BookMeta _readMetadata(const XmlElement& metadata, const EpubPackage& pkg, const ZipPack& zip,
-                       const QString& fileName) {
+                       const QString& fileName, const QString& folder, EpubCover cover) {
     BookMeta meta;
     std::optional<QString> title;
     QList<XmlElement> metas;
-    const QList<XmlElement> children = _children(metadata);
-    for (const XmlElement& e : children) {
-        const QStringView name = localName(e.qualifiedName());
+    for (const auto& [name, e] : _metadataElements(metadata)) {
         if (name == u"title") {
             if (!title) {
                 QString t = text(e);
@@ -252,7 +296,8 @@ BookMeta _readMetadata(const XmlElement& metadata, const EpubPackage& pkg, const
         const std::optional<QString> property = attr(m, u"property");
         if (property && *property == u"belongs-to-collection" && !collectionSeries) {
             const std::optional<QString> id = attr(m, u"id");
-            const QHash<QString, QString> refined = id ? refinements.value(*id) : QHash<QString, QString>();
+            const QHash<QString, QString> refined =
+                id ? refinements.value(*id) : QHash<QString, QString>();
             const auto type = refined.constFind(QStringLiteral("collection-type"));
             if (type != refined.cend() && *type != u"series") continue;
             QString t = text(m);
@@ -269,11 +314,11 @@ BookMeta _readMetadata(const XmlElement& metadata, const EpubPackage& pkg, const
     else if (meta.series && meta.series == collectionSeries)
         meta.seriesIndex = collectionIndex;
     meta.title = title ? *title : titleFromFileName(fileName);
-    meta.cover = _cover(pkg, coverId, zip);
+    if (cover == EpubCover::read) meta.cover = _cover(pkg, coverId, folder, zip);
     return meta;
 }
 
-EpubPackage _openPackageUnsafe(const ZipPack& zip, const QString& fileName) {
+EpubPackage _openPackageUnsafe(const ZipPack& zip, const QString& fileName, EpubCover cover) {
     const QString packagePath = _findPackagePath(zip);
     if (packagePath.isEmpty() || !zip.has(packagePath)) _noPackage();
     const std::optional<QByteArray> bytes = zip.read(packagePath);
@@ -310,15 +355,15 @@ EpubPackage _openPackageUnsafe(const ZipPack& zip, const QString& fileName) {
     }
     if (spine) pkg.ncxId = attr(spine, u"toc");
     pkg.version = attr(root, u"version").value_or(QStringLiteral("2.0"));
-    pkg.meta = _readMetadata(kid(root, u"metadata"), pkg, zip, fileName);
+    pkg.meta = _readMetadata(kid(root, u"metadata"), pkg, zip, fileName, folder, cover);
     return pkg;
 }
 
 }  // namespace
 
-EpubPackage openEpubPackage(const ZipPack& zip, const QString& fileName) {
+EpubPackage openEpubPackage(const ZipPack& zip, const QString& fileName, EpubCover cover) {
     try {
-        return _openPackageUnsafe(zip, fileName);
+        return _openPackageUnsafe(zip, fileName, cover);
     } catch (const XmlSyntaxError&) {
         throw BookParseException(L10n::current().text(msg::epubMarkupBroken));
     }

@@ -28,19 +28,26 @@ struct EpubPackage {
     QList<EpubItem> manifest;  // document order; a repeated id keeps its first place
     QList<EpubItem> spine;     // itemrefs found in the manifest, repeats included
     std::optional<QString> ncxId;
-    QString version;  // "2.0" when the package does not say
+    QString version;                          // "2.0" when the package does not say
     QHash<QString, qsizetype> manifestIndex;  // id -> index in manifest
 
     // The manifest item with this id, or null.
     const EpubItem* item(const QString& id) const;
+    // The first manifest item with the "nav" property (the navigation document), or null.
+    const EpubItem* navigationItem() const;
 };
+
+// Whether the package's metadata carries the cover's bytes. The content reader skips them:
+// it needs only the pictures its text shows.
+enum class EpubCover { read, skip };
 
 // The metadata and cover of an EPUB file. Fails with BookParseException.
 BookMeta readEpubMeta(const QByteArray& bytes, const QString& fileName);
 
 // Finds and reads the package document; an XML syntax error becomes the broken-markup
 // BookParseException, a missing package the no-description one.
-EpubPackage openEpubPackage(const ZipPack& zip, const QString& fileName);
+EpubPackage openEpubPackage(const ZipPack& zip, const QString& fileName,
+                            EpubCover cover = EpubCover::read);
 
 // Helpers for the XML parts of an EPUB, which compare names by their local part only.
 namespace epub_xml {

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/book_parse_exception.h"
@@ -11,7 +13,6 @@
 #include "formats/html/html_blocks.h"
 #include "formats/html/html_parser.h"
 #include "formats/html/html_tree.h"
-#include "formats/nesting_guard.h"
 #include "formats/text_util.h"
 #include "formats/xml_document.h"
 #include "l10n/epub_messages.h"
@@ -22,6 +23,8 @@ namespace {
 struct _SpineDoc {
     EpubItem item;
     HtmlTree tree;
+    QSet<const HNode*> withItems;  // elements with an li or aside below them
+    bool plainLinks = false;       // holds an a with an href that is no note reference
 };
 
 bool _isHtmlItem(const EpubItem& item) {
@@ -33,16 +36,21 @@ bool _isHtmlItem(const EpubItem& item) {
 }
 
 bool _mayBeInMark(char16_t c) {
-    return (c >= u'0' && c <= u'9') || c == u'[' || c == u']' || c == u'(' || c == u')' || c == u'*' ||
-           c == u'\u2020' || c == u'\u2021' || isTrimSpace(c);
+    return (c >= u'0' && c <= u'9') || c == u'[' || c == u']' || c == u'(' || c == u')' ||
+           c == u'*' || c == u'\u2020' || c == u'\u2021' || isTrimSpace(c);
 }
 
 // Whether the element's trimmed plain text is a note mark: "12", "[3]", "(4)", "*", "†".
+// A mark is a few characters in a few nodes; a bigger subtree is none, which also keeps the
+// test cheap on links that enclose the rest of a document.
 bool _looksLikeNoteMark(const HNode& element) {
     static const QRegularExpression re(
         QStringLiteral("^[\\[\\(]?[0-9]{1,3}[\\]\\)]?\\z|^[*\u2020\u2021]+\\z"));
+    constexpr int kMaxNodes = 64;
     QString text;
+    int visited = 0;
     for (const HNode* n = element.firstChild(); n;) {
+        if (++visited > kMaxNodes) return false;
         if (n->isText()) {
             // Any other character rules the mark out: stop before reading further.
             for (const QChar c : n->text())
@@ -59,26 +67,90 @@ bool _looksLikeNoteMark(const HNode& element) {
     return re.match(trimText(text)).hasMatch();
 }
 
-// Visits every element below `root` in document order, with whether a "sup" encloses it.
-template <typename Visit>
-void _walkElements(const HNode& root, Visit&& visit) {
+// Visits every node below `root` in document order: `enter` for an element before its
+// children, `leave` after them, `text` for a text node. Iterative, so any depth is walked.
+template <typename Enter, typename Leave, typename Text>
+void _walkNodes(const HNode& root, Enter&& enter, Leave&& leave, Text&& text) {
     const HNode* node = root.firstChild();
-    int sups = 0;
     while (node) {
         if (node->isElement()) {
-            visit(*node, sups > 0);
+            enter(*node);
             if (node->firstChild()) {
-                if (node->tag() == u"sup") ++sups;
                 node = node->firstChild();
                 continue;
             }
+            leave(*node);
+        } else {
+            text(*node);
         }
-        while (node != &root && !node->nextSibling()) {
+        while (!node->nextSibling()) {
             node = node->parent();
-            if (node != &root && node->tag() == u"sup") --sups;
+            if (node == &root) return;
+            leave(*node);
         }
-        node = node == &root ? nullptr : node->nextSibling();
+        node = node->nextSibling();
     }
+}
+
+template <typename Enter>
+void _walkElements(const HNode& root, Enter&& enter) {
+    _walkNodes(
+        root, std::forward<Enter>(enter), [](const HNode&) {}, [](const HNode&) {});
+}
+
+enum _TagFlag : unsigned {
+    kTextBlock = 1,   // holds lines of text of its own; a link stands in the nearest one
+    kHeading = 2,     // h1 to h6
+    kSectioning = 4,  // section, article, nav, aside, header, footer, main
+    kPlainBlock = 8,  // p, li, div, dd: a plain link may make a note of one in a later document
+    kNoteItem = 16,   // li and aside: the items of a note container
+};
+
+// FNV-1a over tag names; cheaper than the seeded default string hash for short names.
+struct _NameHash {
+    size_t operator()(std::u16string_view s) const noexcept {
+        size_t h = 1469598103934665603ull;
+        for (const char16_t c : s) h = (h ^ c) * 1099511628211ull;
+        return h;
+    }
+};
+
+unsigned _tagFlags(const QString& tag) {
+    using Table = std::unordered_map<std::u16string_view, unsigned, _NameHash>;
+    static const Table table = [] {
+        Table t;
+        for (const char16_t* name :
+             {u"p",       u"div",    u"li",         u"dd",      u"dt",     u"td",
+              u"th",      u"tr",     u"blockquote", u"pre",     u"aside",  u"section",
+              u"article", u"header", u"footer",     u"main",    u"figure", u"figcaption",
+              u"caption", u"nav",    u"body",       u"address", u"center", u"table",
+              u"ul",      u"ol",     u"dl"})
+            t[name] |= kTextBlock;
+        for (const char16_t* name : {u"h1", u"h2", u"h3", u"h4", u"h5", u"h6"})
+            t[name] |= kTextBlock | kHeading;
+        for (const char16_t* name :
+             {u"section", u"article", u"nav", u"aside", u"header", u"footer", u"main"})
+            t[name] |= kSectioning;
+        for (const char16_t* name : {u"p", u"li", u"div", u"dd"}) t[name] |= kPlainBlock;
+        for (const char16_t* name : {u"li", u"aside"}) t[name] |= kNoteItem;
+        return t;
+    }();
+    const auto found =
+        table.find(std::u16string_view(QStringView(tag).utf16(), size_t(tag.size())));
+    return found == table.end() ? 0 : found->second;
+}
+
+bool _hasVisibleText(const QString& text) {
+    for (const QChar c : text)
+        if (!isTrimSpace(c.unicode())) return true;
+    return false;
+}
+
+// Whether the element carries semantic tokens at all (see epubTypes).
+bool _hasTypes(const HNode& e) { return e.hasAttr(u"epub:type") || e.hasAttr(u"role"); }
+
+bool _isNoteRef(const QStringList& types) {
+    return types.contains(u"noteref") || types.contains(u"doc-noteref");
 }
 
 // Fails as ZipPack would once the documents together record more than the archive limit.
@@ -87,10 +159,16 @@ void _checkRecordedTotal(const ZipPack& zip, const std::vector<EpubItem>& items,
     for (const EpubItem& item : items) {
         const std::optional<ZipPack::Recorded> recorded = zip.recorded(item.path);
         if (!recorded) continue;
-        if (recorded->size > limit - total) throw ZipPack::tooBigInArchive(recorded->name);
+        if (recorded->size > limit - total) throw ZipPack::archiveTooBig();
         total += recorded->size;
     }
 }
+
+// An element found by its id, with its place in its document's element order.
+struct _Indexed {
+    const HNode* node = nullptr;
+    int order = 0;
+};
 
 class _Parser {
 public:
@@ -104,18 +182,23 @@ private:
         return target ? std::optional<QString>(target->key()) : std::nullopt;
     }
     std::optional<QString> _image(const QString& docPath, const QString& reference);
-    const HNode* _element(const EpubTarget& target) const;
+    const _Indexed* _element(const EpubTarget& target) const;
     void _addNote(const QString& docPath, const HNode& element);
-    void _indexIds(const _SpineDoc& doc);
-    void _findNotes();
+    void _indexIds(_SpineDoc& doc, int spineIndex);
+    void _findMarkedNotes(const _SpineDoc& doc);
+    void _findLinkedNotes(const _SpineDoc& doc, int spineIndex);
+    bool _mayBeNote(const HNode& link, const QString& linkPath, const QString& targetPath,
+                    const HNode& target) const;
     NoteMap _convertNotes();
     HtmlContext _context(const QString& docPath);
 
     const ZipPack& m_zip;
     const QString& m_fileName;
+    QString m_language;
     std::vector<_SpineDoc> m_docs;
-    QHash<QString, QHash<QString, const HNode*>> m_ids;  // document path -> id -> first element
-    QList<std::pair<QString, QString>> m_noteOrder;      // (key, document path) as registered
+    QHash<QString, QHash<QString, _Indexed>> m_ids;  // document path -> id -> first element
+    QHash<QString, int> m_spineIndex;                // document path -> first place in the spine
+    QList<std::pair<QString, QString>> m_noteOrder;  // (key, document path) as registered
     QHash<QString, const HNode*> m_noteNodes;
     QSet<const HNode*> m_noteSet;
     QSet<const HNode*> m_containers;
@@ -142,13 +225,15 @@ std::optional<QString> _Parser::_image(const QString& docPath, const QString& re
     return key;
 }
 
-const HNode* _Parser::_element(const EpubTarget& target) const {
+const _Indexed* _Parser::_element(const EpubTarget& target) const {
     if (target.fragment.isEmpty()) return nullptr;
     const auto doc = m_ids.constFind(target.path);
     if (doc == m_ids.cend()) return nullptr;
-    const HNode* found = doc->value(target.fragment);
-    if (!found || found->tag() == u"body" || found->tag() == u"html") return nullptr;
-    return found;
+    const auto found = doc->constFind(target.fragment);
+    if (found == doc->cend()) return nullptr;
+    const QString& tag = found->node->tag();
+    if (tag == u"body" || tag == u"html") return nullptr;
+    return &*found;
 }
 
 void _Parser::_addNote(const QString& docPath, const HNode& element) {
@@ -162,87 +247,174 @@ void _Parser::_addNote(const QString& docPath, const HNode& element) {
     m_noteSet.insert(&element);
 }
 
-// The note search looks at ancestors and subtrees, so a tree deeper than the markup limit
-// is refused here as the writer would refuse it, before that search could turn quadratic.
-void _Parser::_indexIds(const _SpineDoc& doc) {
-    QHash<QString, const HNode*>& ids = m_ids[doc.item.path];
-    const HNode* root = &doc.tree.root();
-    const HNode* node = root->firstChild();
-    int depth = 1;
-    while (node) {
-        if (node->isElement()) {
-            if (depth > kMaxMarkupDepth) throw NestingTooDeepError();
-            const QString* id = node->attr(u"id");
-            if (id && !id->isEmpty() && !ids.contains(*id)) ids.insert(*id, node);
-            if (node->firstChild()) {
-                node = node->firstChild();
-                ++depth;
-                continue;
-            }
+// One walk over a document: the id index, the note container candidates and whether any
+// plain link stands in it.
+void _Parser::_indexIds(_SpineDoc& doc, int spineIndex) {
+    if (!m_spineIndex.contains(doc.item.path)) m_spineIndex.insert(doc.item.path, spineIndex);
+    QHash<QString, _Indexed>& ids = m_ids[doc.item.path];
+    int order = 0;
+    _walkElements(doc.tree.root(), [&](const HNode& e) {
+        ++order;
+        if (const QString* id = e.attr(u"id"); id && !id->isEmpty() && !ids.contains(*id))
+            ids.insert(*id, _Indexed{&e, order});
+        if (_tagFlags(e.tag()) & kNoteItem) {
+            for (const HNode* p = e.parent(); p && !p->isRoot() && !doc.withItems.contains(p);
+                 p = p->parent())
+                doc.withItems.insert(p);
         }
-        while (node != root && !node->nextSibling()) {
-            node = node->parent();
-            --depth;
-        }
-        node = node == root ? nullptr : node->nextSibling();
-    }
+        if (!doc.plainLinks && e.tag() == u"a" && e.hasAttr(u"href"))
+            doc.plainLinks = !_hasTypes(e) || !_isNoteRef(epubTypes(e));
+    });
 }
 
-void _Parser::_findNotes() {
+// Notes the markup names: single notes, note containers and the targets of note references.
+void _Parser::_findMarkedNotes(const _SpineDoc& doc) {
     static const QSet<QString> singles{
-        QStringLiteral("footnote"),     QStringLiteral("endnote"),     QStringLiteral("rearnote"),
-        QStringLiteral("doc-footnote"), QStringLiteral("doc-endnote"), QStringLiteral("doc-rearnote")};
+        QStringLiteral("footnote"),    QStringLiteral("endnote"),
+        QStringLiteral("rearnote"),    QStringLiteral("doc-footnote"),
+        QStringLiteral("doc-endnote"), QStringLiteral("doc-rearnote")};
     static const QSet<QString> containers{
-        QStringLiteral("footnotes"),     QStringLiteral("endnotes"),     QStringLiteral("rearnotes"),
-        QStringLiteral("doc-footnotes"), QStringLiteral("doc-endnotes"), QStringLiteral("doc-rearnotes")};
-    for (const _SpineDoc& doc : m_docs) {
-        const QString& path = doc.item.path;
-        const HNode& root = doc.tree.root();
-        // Elements with an li or aside below them, found bottom-up once.
-        QSet<const HNode*> withItems;
-        for (const HNode& e : root.descendants()) {
-            if (e.tag() != u"li" && e.tag() != u"aside") continue;
-            for (const HNode* p = e.parent(); p && !p->isRoot() && !withItems.contains(p); p = p->parent())
-                withItems.insert(p);
+        QStringLiteral("footnotes"),    QStringLiteral("endnotes"),
+        QStringLiteral("rearnotes"),    QStringLiteral("doc-footnotes"),
+        QStringLiteral("doc-endnotes"), QStringLiteral("doc-rearnotes")};
+    const QString& path = doc.item.path;
+    const HNode& root = doc.tree.root();
+    const QSet<const HNode*>& withItems = doc.withItems;
+    // Last element of the container whose li and aside items were taken: a container
+    // inside it has no item that is not registered already.
+    const HNode* coverEnd = nullptr;
+    _walkElements(root, [&](const HNode& e) {
+        const bool covered = coverEnd != nullptr;
+        if (&e == coverEnd) coverEnd = nullptr;
+        if (!_hasTypes(e)) return;
+        bool single = false, container = false, noteRef = false;
+        for (const QString& token : epubTypes(e)) {
+            single = single || singles.contains(token);
+            container = container || containers.contains(token);
+            noteRef = noteRef || token == u"noteref" || token == u"doc-noteref";
         }
-        // Last element of the container whose li and aside items were taken: a container
-        // inside it has no item that is not registered already.
-        const HNode* coverEnd = nullptr;
-        _walkElements(root, [&](const HNode& e, bool underSup) {
-            const bool covered = coverEnd != nullptr;
-            if (&e == coverEnd) coverEnd = nullptr;
-            bool single = false, container = false, noteRef = false;
-            for (const QString& token : epubTypes(e)) {
-                single = single || singles.contains(token);
-                container = container || containers.contains(token);
-                noteRef = noteRef || token == u"noteref" || token == u"doc-noteref";
-            }
-            if (single) _addNote(path, e);
-            if (container) {
-                m_containers.insert(&e);
-                if (!withItems.contains(&e)) {
-                    for (const HNode& c : e.children())
-                        if (c.isElement()) _addNote(path, c);
-                } else if (!covered) {
-                    const HNode* last = &e;
-                    for (const HNode& d : e.descendants()) {
-                        last = &d;
-                        if (&d != &e && (d.tag() == u"li" || d.tag() == u"aside")) _addNote(path, d);
-                    }
-                    coverEnd = last;
+        if (single) _addNote(path, e);
+        if (container) {
+            m_containers.insert(&e);
+            if (!withItems.contains(&e)) {
+                for (const HNode& c : e.children())
+                    if (c.isElement()) _addNote(path, c);
+            } else if (!covered) {
+                const HNode* last = &e;
+                for (const HNode& d : e.descendants()) {
+                    last = &d;
+                    if (&d != &e && (d.tag() == u"li" || d.tag() == u"aside")) _addNote(path, d);
                 }
+                coverEnd = last;
             }
-            if (e.tag() != u"a") return;
-            const QString* href = e.attr(u"href");
-            if (!href) return;
-            const std::optional<EpubTarget> target = resolveEpubLink(path, *href);
-            const HNode* marked = target ? _element(*target) : nullptr;
-            if (!marked) return;
-            if (noteRef || marked->tag() == u"aside" ||
-                (target->path != path && (underSup || _looksLikeNoteMark(e))))
-                _addNote(target->path, *marked);
-        });
+        }
+        if (!noteRef || e.tag() != u"a") return;
+        const QString* href = e.attr(u"href");
+        if (!href) return;
+        const std::optional<EpubTarget> target = resolveEpubLink(path, *href);
+        if (const _Indexed* marked = target ? _element(*target) : nullptr)
+            _addNote(target->path, *marked->node);
+    });
+}
+
+// Whether the content of a plain link's target reads like a note and not like main text:
+// no heading, no sectioning element, no more than a note's worth of markup, and no link
+// into the linking document but one that leads back to the link itself (the note's own
+// back-link). A target holding such a link is the reference itself, or a chapter that links
+// back to the contents.
+bool _Parser::_mayBeNote(const HNode& link, const QString& linkPath, const QString& targetPath,
+                         const HNode& target) const {
+    constexpr int kMaxNoteElements = 1000;
+    constexpr int kAroundLink = 8;  // elements around the link whose id a back-link may name
+    const QString* linkName = link.attr(u"name");
+    const auto leadsToLink = [&](const EpubTarget& back) {
+        if (back.fragment.isEmpty()) return false;
+        if (linkName && *linkName == back.fragment) return true;
+        const auto doc = m_ids.constFind(linkPath);
+        const auto found = doc == m_ids.cend() ? nullptr : doc->value(back.fragment).node;
+        int steps = 0;
+        for (const HNode* n = &link; n && !n->isRoot() && steps <= kAroundLink;
+             n = n->parent(), ++steps)
+            if (n == found) return true;
+        return false;
+    };
+    bool ok = true;
+    int elements = 0;
+    for (const HNode& d : target.descendants()) {
+        if (&d == &target) continue;
+        if (++elements > kMaxNoteElements || (_tagFlags(d.tag()) & (kHeading | kSectioning)))
+            return false;
+        if (d.tag() != u"a") continue;
+        const QString* href = d.attr(u"href");
+        const std::optional<EpubTarget> back =
+            href ? resolveEpubLink(targetPath, *href) : std::nullopt;
+        if (back && back->path == linkPath && !leadsToLink(*back)) ok = false;
     }
+    return ok;
+}
+
+// Notes made by the look of plain links. Only a link that looks like a note mark (digits,
+// "[2]", "*", or inside a sup) makes a note, and only of a target that lies ahead in the
+// reading order: a p, li, div or dd in a later document, or an aside later in the same or a
+// later document. These make none: a link inside a note, a note container, a nav element or
+// the navigation document; a back-link by its markup; a link that opens its line of text
+// (nothing but white space before it in the nearest block), as a note's own number or a
+// line of a contents page does; and a link whose target `_mayBeNote` turns down.
+void _Parser::_findLinkedNotes(const _SpineDoc& doc, int spineIndex) {
+    const QString& path = doc.item.path;
+    int sups = 0;
+    int taken = 0;
+    int order = 0;
+    std::vector<bool> counted;    // per open element: whether it raised `taken`
+    std::vector<bool> blockText;  // per open text block: whether text stands in it yet
+    const auto consider = [&](const HNode& e) {
+        const QString* href = e.attr(u"href");
+        if (!href || blockText.empty() || !blockText.back()) return;
+        const QStringList types = epubTypes(e);
+        for (const QString& token : types)
+            if (token == u"noteref" || token == u"doc-noteref" || token == u"backlink" ||
+                token == u"doc-backlink")
+                return;
+        if (e.attrOr(u"class").contains(QLatin1String("footnote-back"))) return;
+        const std::optional<EpubTarget> target = resolveEpubLink(path, *href);
+        const _Indexed* found = target ? _element(*target) : nullptr;
+        if (!found) return;
+        const QString& tag = found->node->tag();
+        const bool laterDocument = m_spineIndex.value(target->path, -1) > spineIndex;
+        const bool ahead = laterDocument || (target->path == path && found->order > order);
+        if (!(tag == u"aside" ? ahead : (_tagFlags(tag) & kPlainBlock) && laterDocument)) return;
+        if (!(sups > 0 || _looksLikeNoteMark(e))) return;
+        if (_mayBeNote(e, path, target->path, *found->node)) _addNote(target->path, *found->node);
+    };
+    _walkNodes(
+        doc.tree.root(),
+        [&](const HNode& e) {
+            ++order;
+            const QString& tag = e.tag();
+            // Notes have ids and containers semantic tokens: only those need the look-ups.
+            const bool isTaken = tag == u"nav" || (e.hasAttr(u"id") && m_noteSet.contains(&e)) ||
+                                 (_hasTypes(e) && m_containers.contains(&e));
+            counted.push_back(isTaken);
+            taken += isTaken;
+            if (tag == u"sup") ++sups;
+            if (taken == 0 && tag == u"a") consider(e);
+            if (_tagFlags(tag) & kTextBlock) blockText.push_back(false);
+        },
+        [&](const HNode& e) {
+            taken -= counted.back();
+            counted.pop_back();
+            const QString& tag = e.tag();
+            if (tag == u"sup") --sups;
+            if (_tagFlags(tag) & kTextBlock) {
+                const bool hadText = blockText.back();
+                blockText.pop_back();
+                if (hadText && !blockText.empty()) blockText.back() = true;
+            }
+        },
+        [&](const HNode& t) {
+            if (!blockText.empty() && !blockText.back() && _hasVisibleText(t.text()))
+                blockText.back() = true;
+        });
 }
 
 HtmlContext _Parser::_context(const QString& docPath) {
@@ -250,6 +422,7 @@ HtmlContext _Parser::_context(const QString& docPath) {
     ctx.path = docPath;
     ctx.resolveLink = [this, docPath](const QString& href) { return _link(docPath, href); };
     ctx.resolveImage = [this, docPath](const QString& src) { return _image(docPath, src); };
+    ctx.language = m_language;
     return ctx;
 }
 
@@ -270,7 +443,8 @@ NoteMap _Parser::_convertNotes() {
 }
 
 BookDocument _Parser::run(const ZipLimits& limits) {
-    const EpubPackage package = openEpubPackage(m_zip, m_fileName);
+    const EpubPackage package = openEpubPackage(m_zip, m_fileName, EpubCover::skip);
+    m_language = package.meta.language.value_or(QString());
 
     std::vector<EpubItem> htmlItems;
     for (const EpubItem& item : package.spine)
@@ -287,13 +461,22 @@ BookDocument _Parser::run(const ZipLimits& limits) {
     }
     if (m_docs.empty()) throw BookParseException(L10n::current().text(msg::epubNoChapters));
 
-    for (const _SpineDoc& doc : m_docs) _indexIds(doc);
-    _findNotes();
+    for (size_t i = 0; i < m_docs.size(); ++i) _indexIds(m_docs[i], int(i));
+    for (const _SpineDoc& doc : m_docs) _findMarkedNotes(doc);
+    const EpubItem* nav = package.navigationItem();
+    for (size_t i = 0; i < m_docs.size(); ++i) {
+        const _SpineDoc& doc = m_docs[i];
+        if (doc.plainLinks && (!nav || doc.item.path != nav->path)) _findLinkedNotes(doc, int(i));
+    }
 
     HtmlBlockWriter writer;
     for (const _SpineDoc& doc : m_docs) {
         HtmlContext ctx = _context(doc.item.path);
-        ctx.skip = [this](const HNode& n) { return m_noteSet.contains(&n) || m_containers.contains(&n); };
+        // Notes have ids and containers semantic tokens: only those need the look-ups.
+        ctx.skip = [this](const HNode& n) {
+            return (n.hasAttr(u"id") && m_noteSet.contains(&n)) ||
+                   (_hasTypes(n) && m_containers.contains(&n));
+        };
         writer.addDocument(doc.tree.root(), ctx);
     }
     if (writer.blocks().isEmpty()) throw BookParseException(L10n::current().text(msg::epubNoText));

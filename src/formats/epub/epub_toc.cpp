@@ -78,13 +78,15 @@ QList<_RawEntry> _ncxEntries(const XmlElement& root) {
     return out;
 }
 
-QList<TocEntry> _fromRaw(const QString& base, const QList<_RawEntry>& raw, const AnchorMap& anchors) {
+QList<TocEntry> _fromRaw(const QString& base, const QList<_RawEntry>& raw,
+                         const AnchorMap& anchors) {
     TocCollector collector;
     for (const _RawEntry& entry : raw) {
         const std::optional<EpubTarget> target = resolveEpubLink(base, entry.src);
         if (!target) continue;
         auto found = anchors.constFind(target->key());
-        if (found == anchors.cend() && !target->fragment.isEmpty()) found = anchors.constFind(target->path);
+        if (found == anchors.cend() && !target->fragment.isEmpty())
+            found = anchors.constFind(target->path);
         if (found == anchors.cend()) continue;
         const QString title = trimText(entry.title);
         if (title.isEmpty()) continue;
@@ -93,15 +95,21 @@ QList<TocEntry> _fromRaw(const QString& base, const QList<_RawEntry>& raw, const
     return collector.build();
 }
 
+// A navigation file that nests deeper than the walk follows is a bad one: it is ignored
+// like a missing one, and the contents come from the next source.
 QList<TocEntry> _tryNav(const ZipPack& zip, const EpubPackage& package, const AnchorMap& anchors) {
-    for (const EpubItem& item : package.manifest) {
-        if (!item.hasProperty(u"nav")) continue;
-        const std::optional<QByteArray> bytes = zip.read(item.path);
-        if (!bytes) return {};
-        const HtmlTree tree = parseHtmlTree(decodeHtmlBytes(*bytes));
-        return _fromRaw(item.path, _navEntries(tree.root()), anchors);
+    const EpubItem* item = package.navigationItem();
+    if (!item) return {};
+    const std::optional<QByteArray> bytes = zip.read(item->path);
+    if (!bytes) return {};
+    const HtmlTree tree = parseHtmlTree(decodeHtmlBytes(*bytes));
+    QList<_RawEntry> raw;
+    try {
+        raw = _navEntries(tree.root());
+    } catch (const NestingTooDeepError&) {
+        return {};
     }
-    return {};
+    return _fromRaw(item->path, raw, anchors);
 }
 
 QList<TocEntry> _tryNcx(const ZipPack& zip, const EpubPackage& package, const AnchorMap& anchors) {
@@ -123,6 +131,8 @@ QList<TocEntry> _tryNcx(const ZipPack& zip, const EpubPackage& package, const An
         raw = _ncxEntries(doc.root());
     } catch (const XmlSyntaxError&) {
         return {};  // a broken NCX only loses its contents
+    } catch (const NestingTooDeepError&) {
+        return {};
     }
     return _fromRaw(ncx->path, raw, anchors);
 }
@@ -133,7 +143,8 @@ QStringList epubTypes(const HNode& element) {
     const QString* type = element.attr(u"epub:type");
     const QString* role = element.attr(u"role");
     if (!type && !role) return {};
-    const QString joined = trimText((type ? *type : QString()) + u' ' + (role ? *role : QString())).toLower();
+    const QString joined =
+        trimText((type ? *type : QString()) + u' ' + (role ? *role : QString())).toLower();
     QStringList out;
     qsizetype i = 0;
     const qsizetype n = joined.size();
@@ -157,18 +168,22 @@ std::optional<EpubTarget> resolveEpubLink(const QString& documentPath, const QSt
     const QString file = hash < 0 ? link : link.left(hash);
     EpubTarget target;
     if (hash >= 0) target.fragment = safeDecode(link.mid(hash + 1));
-    target.path = file.isEmpty() ? documentPath : resolveZipPath(zipDir(documentPath), safeDecode(file));
+    target.path =
+        file.isEmpty() ? documentPath : resolveZipPath(zipDir(documentPath), safeDecode(file));
     return target;
 }
 
 QList<TocEntry> buildEpubToc(const ZipPack& zip, const EpubPackage& package,
                              const AnchorMap& anchors, const QList<HtmlHeading>& headings) {
     const bool navFirst = package.version.startsWith(u'3');
-    QList<TocEntry> toc = navFirst ? _tryNav(zip, package, anchors) : _tryNcx(zip, package, anchors);
-    if (toc.isEmpty()) toc = navFirst ? _tryNcx(zip, package, anchors) : _tryNav(zip, package, anchors);
+    QList<TocEntry> toc =
+        navFirst ? _tryNav(zip, package, anchors) : _tryNcx(zip, package, anchors);
+    if (toc.isEmpty())
+        toc = navFirst ? _tryNcx(zip, package, anchors) : _tryNav(zip, package, anchors);
     if (!toc.isEmpty()) return toc;
     TocCollector collector;
     for (const HtmlHeading& heading : headings)
-        if (!trimText(heading.title).isEmpty()) collector.add(heading.title, heading.level, heading.blockIndex);
+        if (!trimText(heading.title).isEmpty())
+            collector.add(heading.title, heading.level, heading.blockIndex);
     return collector.build();
 }

@@ -108,7 +108,8 @@ ZipPack ZipPack::open(const QByteArray& bytes, const QString& label, ZipLimits l
     }
     for (const QString& name : std::as_const(state->order)) {
         const QString lower = name.toLower();
-        if (!state->lowerCase.contains(lower)) state->lowerCase.insert(lower, state->entries.value(name));
+        if (!state->lowerCase.contains(lower))
+            state->lowerCase.insert(lower, state->entries.value(name));
     }
     return ZipPack(std::move(state));
 }
@@ -119,26 +120,29 @@ std::optional<QByteArray> ZipPack::read(const QString& path) const {
     if (!entry) return std::nullopt;
     if (entry->recordedSize > s.limits.entryBytes) throw tooBigInArchive(entry->recordedName);
 
-    std::unique_ptr<zip_file_t, _FileCloser> file(zip_fopen_index(s.archive.get(), entry->index, 0));
+    std::unique_ptr<zip_file_t, _FileCloser> file(
+        zip_fopen_index(s.archive.get(), entry->index, 0));
     if (!file) return std::nullopt;
+    // The recorded size (and one byte to see the end) is usually all the room a read needs.
     QByteArray out;
-    out.reserve(qsizetype(std::min(entry->recordedSize, kInitialReserve)));
+    out.reserve(qsizetype(std::min(entry->recordedSize, kInitialReserve)) + 1);
     for (;;) {
-        if (out.capacity() - out.size() < kChunkBytes)
+        if (out.capacity() == out.size())
             out.reserve(std::max(out.capacity() * 2, out.size() + qsizetype(kChunkBytes)));
         const qsizetype before = out.size();
-        out.resize(before + qsizetype(kChunkBytes));
-        const zip_int64_t got = zip_fread(file.get(), out.data() + before, zip_uint64_t(kChunkBytes));
+        const qsizetype room = std::min(out.capacity() - before, qsizetype(kChunkBytes));
+        out.resize(before + room);
+        const zip_int64_t got = zip_fread(file.get(), out.data() + before, zip_uint64_t(room));
         if (got < 0) return std::nullopt;  // corrupt data, wrong checksum or size
         out.resize(before + qsizetype(got));
         if (got == 0) break;
         s.unpacked += got;
         // The recorded size may lie: the limits hold for what actually comes out.
-        if (out.size() > s.limits.entryBytes || s.unpacked > s.limits.totalBytes)
-            throw tooBigInArchive(entry->recordedName);
+        if (out.size() > s.limits.entryBytes) throw tooBigInArchive(entry->recordedName);
+        if (s.unpacked > s.limits.totalBytes) throw archiveTooBig();
     }
     if (out.isEmpty()) return std::nullopt;
-    out.squeeze();
+    if (out.capacity() - out.size() > out.size() / 8) out.squeeze();
     return out;
 }
 
@@ -153,8 +157,13 @@ std::optional<ZipPack::Recorded> ZipPack::recorded(const QString& path) const {
 }
 
 BookParseException ZipPack::tooBigInArchive(const QString& entryName) {
-    return BookParseException(msg::zipEntryTooBig(L10n::current(), entryName,
-                                                  int(kMaxZipEntryBytes / (1024 * 1024))));
+    return BookParseException(
+        msg::zipEntryTooBig(L10n::current(), entryName, int(kMaxZipEntryBytes / (1024 * 1024))));
+}
+
+BookParseException ZipPack::archiveTooBig() {
+    return BookParseException(
+        msg::zipArchiveTooBig(L10n::current(), int(kMaxZipTotalBytes / (1024 * 1024 * 1024))));
 }
 
 QString zipDir(const QString& path) {

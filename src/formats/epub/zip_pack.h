@@ -34,7 +34,8 @@ public:
     ~ZipPack();
 
     // A copy of the file's content; absent when no file has the path or it cannot be
-    // unpacked or is empty. Throws tooBigInArchive past the entry or archive limit.
+    // unpacked or is empty. Throws tooBigInArchive past the entry limit, archiveTooBig past
+    // the archive limit.
     std::optional<QByteArray> read(const QString& path) const;
     // Whether read() finds a file under the path.
     bool has(const QString& path) const;
@@ -50,6 +51,8 @@ public:
 
     // The failure for an entry that unpacks to too much; built, not thrown.
     static BookParseException tooBigInArchive(const QString& entryName);
+    // The failure for an archive whose entries together unpack to too much; built, not thrown.
+    static BookParseException archiveTooBig();
 
 private:
     struct State;

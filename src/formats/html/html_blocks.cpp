@@ -4,7 +4,6 @@
 #include <unordered_map>
 
 #include "formats/html/html_tree.h"
-#include "formats/nesting_guard.h"
 #include "formats/text_util.h"
 
 namespace {
@@ -24,6 +23,7 @@ enum class _Action : unsigned char {
     row,
     cell,
     link,
+    quote,  // children between the language's quotation marks
     block,  // flush; children; flush
 };
 
@@ -49,11 +49,13 @@ using _TagTable = std::unordered_map<std::u16string_view, _TagInfo, _NameHash>;
 const _TagTable& _tagTable() {
     static const _TagTable table = [] {
         _TagTable t;
-        for (const char16_t* name : {u"head", u"script", u"style", u"title", u"nav", u"template", u"noscript"})
+        for (const char16_t* name :
+             {u"head", u"script", u"style", u"title", u"nav", u"template", u"noscript"})
             t.emplace(name, _TagInfo{_Action::leftOut});
         const char16_t* headings[] = {u"h1", u"h2", u"h3", u"h4", u"h5", u"h6"};
         for (int level = 1; level <= 6; ++level)
-            t.emplace(headings[level - 1], _TagInfo{_Action::heading, static_cast<unsigned char>(level)});
+            t.emplace(headings[level - 1],
+                      _TagInfo{_Action::heading, static_cast<unsigned char>(level)});
         t.emplace(u"p", _TagInfo{_Action::paragraph});
         t.emplace(u"blockquote", _TagInfo{_Action::blockquote});
         t.emplace(u"pre", _TagInfo{_Action::pre});
@@ -68,12 +70,15 @@ const _TagTable& _tagTable() {
         t.emplace(u"td", _TagInfo{_Action::cell});
         t.emplace(u"th", _TagInfo{_Action::cell});
         t.emplace(u"a", _TagInfo{_Action::link});
+        t.emplace(u"q", _TagInfo{_Action::quote});
         for (const char16_t* name :
-             {u"div", u"section", u"article", u"aside", u"header", u"footer", u"main", u"figure",
-              u"figcaption", u"table", u"thead", u"tbody", u"tfoot", u"caption", u"dl", u"dt", u"dd",
-              u"center", u"address", u"details", u"summary", u"body", u"html", u"#root"})
+             {u"div",     u"section", u"article",    u"aside", u"header", u"footer",
+              u"main",    u"figure",  u"figcaption", u"table", u"thead",  u"tbody",
+              u"tfoot",   u"caption", u"dl",         u"dt",    u"dd",     u"center",
+              u"address", u"details", u"summary",    u"body",  u"html",   u"#root"})
             t.emplace(name, _TagInfo{_Action::block});
-        for (const char16_t* name : {u"b", u"strong"}) t.emplace(name, _TagInfo{_Action::inlineOnly, 0, kBold});
+        for (const char16_t* name : {u"b", u"strong"})
+            t.emplace(name, _TagInfo{_Action::inlineOnly, 0, kBold});
         for (const char16_t* name : {u"i", u"em", u"cite", u"dfn", u"var"})
             t.emplace(name, _TagInfo{_Action::inlineOnly, 0, kItalic});
         t.emplace(u"sup", _TagInfo{_Action::inlineOnly, 0, kSup});
@@ -125,16 +130,25 @@ QString _collapseRuns(const QString& text, IsRunChar isRunChar) {
     return out;
 }
 
+// Whether the text holds a tab, CR, LF or FF, or two spaces in a row. Two passes without
+// branches on the characters, which the compiler turns into vector code.
+bool _needsCollapse(const char16_t* s, qsizetype n) {
+    unsigned found = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        found |= unsigned(c == u'\t') | unsigned(c == u'\n') | unsigned(c == u'\f') |
+                 unsigned(c == u'\r');
+    }
+    for (qsizetype i = 0; i + 1 < n; ++i)
+        found |= unsigned(s[i] == u' ') & unsigned(s[i + 1] == u' ');
+    return found != 0;
+}
+
 // Every run of space, tab, CR, LF and FF as one space.
 QString _collapseMarkupSpace(const QString& text) {
     const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
-    bool clean = true;
-    for (qsizetype i = 0; i < n && clean; ++i) {
-        if (_isCollapsible(s[i]))
-            clean = s[i] == u' ' && !(i + 1 < n && _isCollapsible(s[i + 1]));
-    }
-    return clean ? text : _collapseRuns(text, [](char16_t c) { return _isCollapsible(c); });
+    if (!_needsCollapse(s, text.size())) return text;
+    return _collapseRuns(text, [](char16_t c) { return _isCollapsible(c); });
 }
 
 // Every run of white space (the trim set) as one space, then trimmed.
@@ -160,6 +174,44 @@ bool _endsWithSpaceOrBreak(const QString& text) {
 
 Inline _markerRun(QString text) { return Inline{std::move(text)}; }
 
+// The quotation marks a q element gets: by its language, “ ” when the language is unknown.
+enum class _Quotes : unsigned char { english, german, russian };
+
+struct _QuoteMarks {
+    QChar open;
+    QChar close;
+};
+
+_QuoteMarks _quoteMarks(_Quotes quotes) {
+    switch (quotes) {
+        case _Quotes::german:
+            return {u'\u201E', u'\u201C'};
+        case _Quotes::russian:
+            return {u'\u00AB', u'\u00BB'};
+        case _Quotes::english:
+            break;
+    }
+    return {u'\u201C', u'\u201D'};
+}
+
+bool _endsWithOpeningQuote(const QString& text) {
+    if (text.isEmpty()) return false;
+    const char16_t last = text.back().unicode();
+    return last == u'\u201C' || last == u'\u201E' || last == u'\u00AB' || last == u'\u2018' ||
+           last == u'\u201A' || last == u'\u2039' || last == u'"';
+}
+
+// By the primary subtag of a language tag ("de", "de-AT", "ru_RU"), in any letter case.
+_Quotes _quotesFor(const QString& language) {
+    const QString tag = trimText(language);
+    qsizetype end = 0;
+    while (end < tag.size() && tag[end].isLetter()) ++end;
+    const QStringView primary = QStringView(tag).left(end);
+    if (primary.compare(u"de", Qt::CaseInsensitive) == 0) return _Quotes::german;
+    if (primary.compare(u"ru", Qt::CaseInsensitive) == 0) return _Quotes::russian;
+    return _Quotes::english;
+}
+
 // Whether the joined text of the runs is not empty once trimmed.
 bool _hasVisibleText(const QList<Inline>& runs) {
     for (const Inline& run : runs) {
@@ -179,6 +231,7 @@ struct HtmlBlockWriter::_Style {
     bool sup = false;
     bool sub = false;
     bool code = false;
+    _Quotes quotes = _Quotes::english;
     std::optional<QString> link;
 
     _Style withElement(const HNode& element, const _TagInfo& info) const {
@@ -194,22 +247,42 @@ struct HtmlBlockWriter::_Style {
             if (_hasDeclaration(flat, u"font-weight:", _isBoldWeight)) s.bold = true;
             if (_hasDeclaration(flat, u"font-style:", _isItalicStyle)) s.italic = true;
         }
+        const QString* lang = element.attr(u"lang");
+        if (!lang) lang = element.attr(u"xml:lang");
+        if (lang) s.quotes = _quotesFor(*lang);
         return s;
     }
 
-    Inline run(QString text) const { return Inline{std::move(text), bold, italic, sup, sub, code, link}; }
+    Inline run(QString text) const {
+        return Inline{std::move(text), bold, italic, sup, sub, code, link};
+    }
 };
+
+// One element being walked: its children are visited one by one, then `_leave` ends it.
+struct HtmlBlockWriter::_Frame {
+    const HNode* node = nullptr;
+    const HNode* next = nullptr;  // the next child to visit
+    _Style style;                 // the style inside the element
+    _TagInfo info;
+    bool pushedKind = false;
+    bool quoteMarks = false;  // a q element: whether it got its opening mark
+};
+
+HtmlBlockWriter::HtmlBlockWriter() = default;
+HtmlBlockWriter::~HtmlBlockWriter() = default;
 
 void HtmlBlockWriter::addDocument(const HNode& root, const HtmlContext& ctx) {
     m_ctx = &ctx;
     m_pending.clear();
+    m_loneMarker = false;
     if (!m_anchors.contains(ctx.path)) m_anchors.insert(ctx.path, int(m_blocks.size()));
     try {
-        _walkChildren(root, _Style{});
+        _walkChildren(root, _startStyle(ctx));
         _flushParagraph();
     } catch (...) {
         // Leave the writer usable for the next document.
         m_pending.clear();
+        m_loneMarker = false;
         m_kinds = {ParaKind::normal};
         m_lists.clear();
         m_preDepth = 0;
@@ -222,73 +295,91 @@ void HtmlBlockWriter::addDocument(const HNode& root, const HtmlContext& ctx) {
 QList<BlockPtr> HtmlBlockWriter::convertFragment(const HNode& node, const HtmlContext& ctx) {
     HtmlBlockWriter writer;
     writer.m_ctx = &ctx;
-    writer._walkChildren(node, _Style{});
+    writer._walkChildren(node, _startStyle(ctx));
     writer._flushParagraph();
     return writer.m_blocks;
 }
 
-void HtmlBlockWriter::_walkChildren(const HNode& node, const _Style& style) {
-    for (const HNode& child : node.children()) _walk(child, style);
+HtmlBlockWriter::_Style HtmlBlockWriter::_startStyle(const HtmlContext& ctx) {
+    _Style style;
+    style.quotes = _quotesFor(ctx.language);
+    return style;
 }
 
-void HtmlBlockWriter::_walk(const HNode& node, const _Style& style) {
-    if (node.isText()) {
-        _addText(node.text(), style);
-        return;
+// Walks with a stack of frames instead of recursion, so markup of any depth (tag soup whose
+// elements are never closed nests one level per paragraph) is written in bounded stack.
+void HtmlBlockWriter::_walkChildren(const HNode& node, const _Style& style) {
+    std::vector<_Frame> frames;
+    frames.push_back(_Frame{&node, node.firstChild(), style, _TagInfo{}, false});
+    while (!frames.empty()) {
+        _Frame& top = frames.back();
+        const HNode* child = top.next;
+        if (!child) {
+            const _Frame done = std::move(top);
+            frames.pop_back();
+            if (frames.size() > 0) _leave(done);  // the walked node itself has no end
+            continue;
+        }
+        top.next = child->nextSibling();
+        if (child->isText()) {
+            _addText(child->text(), top.style);
+            continue;
+        }
+        _Frame inner;
+        if (_enter(*child, top.style, inner)) frames.push_back(std::move(inner));
     }
-    const NestingGuard guard(m_depth);
+}
+
+bool HtmlBlockWriter::_enter(const HNode& node, const _Style& style, _Frame& frame) {
     const _TagTable& table = _tagTable();
     const QString& tag = node.tag();
-    const auto found = table.find(std::u16string_view(QStringView(tag).utf16(), size_t(tag.size())));
+    const auto found =
+        table.find(std::u16string_view(QStringView(tag).utf16(), size_t(tag.size())));
     const _TagInfo info = found == table.end() ? _TagInfo{} : found->second;
-    if (info.action == _Action::leftOut) return;
-    if (node.hasAttr(u"hidden")) return;
-    if (m_ctx->skip && m_ctx->skip(node)) return;
+    if (info.action == _Action::leftOut) return false;
+    if (node.hasAttr(u"hidden")) return false;
+    if (m_ctx->skip && m_ctx->skip(node)) return false;
     _markAnchor(node);
-    _Style inner = style.withElement(node, info);
+    frame.node = &node;
+    frame.next = node.firstChild();
+    frame.style = style.withElement(node, info);
+    frame.info = info;
+    _Style& inner = frame.style;
 
     switch (info.action) {
         case _Action::heading:
+        case _Action::row:
             _flushParagraph();
-            _walkChildren(node, inner);
-            _flushHeading(info.level);
             break;
-        case _Action::paragraph: {
-            _flushParagraph();
-            const bool epigraph = node.attrOr(u"class").contains(u"epigraph");
-            if (epigraph) m_kinds.append(ParaKind::epigraph);
-            _walkChildren(node, inner);
-            _flushParagraph();
-            if (epigraph) m_kinds.removeLast();
+        case _Action::paragraph:
+            _flushParagraph(true);
+            if (node.attrOr(u"class").contains(u"epigraph")) {
+                m_kinds.append(ParaKind::epigraph);
+                frame.pushedKind = true;
+            }
             break;
-        }
         case _Action::blockquote:
             _flushParagraph();
             m_kinds.append(ParaKind::cite);
-            _walkChildren(node, inner);
-            _flushParagraph();
-            m_kinds.removeLast();
+            frame.pushedKind = true;
             break;
         case _Action::pre:
             _flushParagraph();
             ++m_preDepth;
             inner.code = true;
-            _walkChildren(node, inner);
-            --m_preDepth;
-            _flushParagraph();
             break;
         case _Action::br:
             if (!m_pending.isEmpty()) {
                 Inline lineBreak{QStringLiteral("\n")};
                 lineBreak.bold = inner.bold;
                 lineBreak.italic = inner.italic;
-                m_pending.append(std::move(lineBreak));
+                _append(std::move(lineBreak));
             }
-            break;
+            return false;
         case _Action::hr:
             _flushParagraph();
             m_blocks.append(makeBreak());
-            break;
+            return false;
         case _Action::image: {
             _flushParagraph();
             const QString* src = node.attr(u"src");
@@ -298,14 +389,11 @@ void HtmlBlockWriter::_walk(const HNode& node, const _Style& style) {
                 if (const std::optional<QString> key = m_ctx->resolveImage(*src))
                     m_blocks.append(makeImage(*key));
             }
-            break;
+            return false;
         }
         case _Action::list:
             _flushParagraph();
             m_lists.append(info.level ? std::optional<int>(1) : std::nullopt);
-            _walkChildren(node, inner);
-            _flushParagraph();
-            m_lists.removeLast();
             break;
         case _Action::listItem:
             _flushParagraph();
@@ -316,17 +404,10 @@ void HtmlBlockWriter::_walk(const HNode& node, const _Style& style) {
             } else {
                 m_pending.append(_markerRun(QStringLiteral("\u2022 ")));
             }
-            _walkChildren(node, inner);
-            _flushParagraph();
-            break;
-        case _Action::row:
-            _flushParagraph();
-            _walkChildren(node, inner);
-            _flushParagraph();
+            m_loneMarker = true;
             break;
         case _Action::cell:
-            if (!m_pending.isEmpty()) m_pending.append(_markerRun(QStringLiteral(" | ")));
-            _walkChildren(node, inner);
+            if (!m_pending.isEmpty()) _append(_markerRun(QStringLiteral(" | ")));
             break;
         case _Action::link: {
             const QString* href = node.attr(u"href");
@@ -334,29 +415,78 @@ void HtmlBlockWriter::_walk(const HNode& node, const _Style& style) {
                 if (std::optional<QString> target = m_ctx->resolveLink(*href))
                     inner.link = std::move(target);
             }
-            _walkChildren(node, inner);
             break;
         }
+        case _Action::quote:
+            // A quotation the text already opens with its own mark gets no second pair.
+            frame.quoteMarks = m_pending.isEmpty() || !_endsWithOpeningQuote(m_pending.last().text);
+            if (frame.quoteMarks) _addText(QString(_quoteMarks(inner.quotes).open), inner);
+            break;
         case _Action::block:
-            _flushParagraph();
-            _walkChildren(node, inner);
-            _flushParagraph();
+            _flushParagraph(true);
             break;
         case _Action::inlineOnly:
         case _Action::leftOut:
-            _walkChildren(node, inner);
             break;
     }
+    return true;
+}
+
+void HtmlBlockWriter::_leave(const _Frame& frame) {
+    switch (frame.info.action) {
+        case _Action::heading:
+            _flushHeading(frame.info.level);
+            break;
+        case _Action::paragraph:
+        case _Action::blockquote:
+            _flushParagraph(frame.info.action == _Action::paragraph);
+            if (frame.pushedKind) m_kinds.removeLast();
+            break;
+        case _Action::pre:
+            --m_preDepth;
+            _flushParagraph();
+            break;
+        case _Action::list:
+            _flushParagraph();
+            m_lists.removeLast();
+            break;
+        case _Action::listItem:
+        case _Action::row:
+            _flushParagraph();
+            break;
+        case _Action::block:
+            _flushParagraph(true);
+            break;
+        case _Action::quote:
+            if (frame.quoteMarks)
+                _addText(QString(_quoteMarks(frame.style.quotes).close), frame.style);
+            break;
+        case _Action::br:
+        case _Action::hr:
+        case _Action::image:
+        case _Action::cell:
+        case _Action::link:
+        case _Action::inlineOnly:
+        case _Action::leftOut:
+            break;
+    }
+}
+
+void HtmlBlockWriter::_append(Inline run) {
+    m_pending.append(std::move(run));
+    m_loneMarker = false;
 }
 
 void HtmlBlockWriter::_addText(const QString& text, const _Style& style) {
     QString t;
     if (m_preDepth > 0) {
         t = text;
-        if (t.contains(u'\r')) t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        if (t.contains(u'\r'))
+            t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     } else {
         t = _collapseMarkupSpace(text);
-        const bool afterSpace = !m_pending.isEmpty() && _endsWithSpaceOrBreak(m_pending.last().text);
+        const bool afterSpace =
+            !m_pending.isEmpty() && _endsWithSpaceOrBreak(m_pending.last().text);
         if (t == u" ") {
             if (m_pending.isEmpty() || afterSpace) return;
         } else if (afterSpace && t.startsWith(u' ')) {
@@ -364,16 +494,19 @@ void HtmlBlockWriter::_addText(const QString& text, const _Style& style) {
         }
     }
     if (t.isEmpty()) return;
-    m_pending.append(style.run(std::move(t)));
+    _append(style.run(std::move(t)));
 }
 
 QList<Inline> HtmlBlockWriter::_takeInlines() {
+    m_loneMarker = false;
     if (m_pending.isEmpty()) return {};
     QList<Inline> runs;
     runs.reserve(m_pending.size());
     for (Inline& run : m_pending) {
-        if (!runs.isEmpty() && sameStyle(runs.last(), run)) runs.last().text.append(run.text);
-        else runs.append(std::move(run));
+        if (!runs.isEmpty() && sameStyle(runs.last(), run))
+            runs.last().text.append(run.text);
+        else
+            runs.append(std::move(run));
     }
     m_pending.clear();
 
@@ -387,14 +520,18 @@ QList<Inline> HtmlBlockWriter::_takeInlines() {
         runs.last().text = _trimEnd(runs.last().text);
         for (qsizetype i = 0; i + 1 < runs.size(); ++i) {
             const QString& text = runs[i].text;
-            if (!text.isEmpty() && text.endsWith(u'\n')) runs[i + 1].text = _trimStart(runs[i + 1].text);
+            if (!text.isEmpty() && text.endsWith(u'\n'))
+                runs[i + 1].text = _trimStart(runs[i + 1].text);
         }
     }
     runs.removeIf([](const Inline& run) { return run.text.isEmpty(); });
     return runs;
 }
 
-void HtmlBlockWriter::_flushParagraph() {
+void HtmlBlockWriter::_flushParagraph(bool keepLoneMarker) {
+    // A list item's marker waits for the item's first paragraph instead of standing alone.
+    if (keepLoneMarker && m_loneMarker) return;
+    m_loneMarker = false;
     QList<Inline> runs = _takeInlines();
     if (!_hasVisibleText(runs)) return;
     m_blocks.append(makeParagraph(std::move(runs), m_kinds.last()));

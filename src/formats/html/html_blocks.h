@@ -22,6 +22,9 @@ struct HtmlContext {
     std::function<std::optional<QString>(const QString& src)> resolveImage;
     // Optional; true = leave the element and everything in it out.
     std::function<bool(const HNode& element)> skip;
+    // Language of the document where its markup names none (a language tag; "" = unknown);
+    // it chooses the quotation marks of q elements.
+    QString language;
 };
 
 // One heading as written: its block index, level (1..6) and one-line title.
@@ -34,11 +37,12 @@ struct HtmlHeading {
 };
 
 // Turns markup trees into blocks, styled runs, anchors and heading records. One writer
-// serves one book: documents are appended in reading order. Nesting deeper than the
-// markup limit raises NestingTooDeepError.
+// serves one book: documents are appended in reading order. The walk keeps its own stack,
+// so markup of any depth is written.
 class HtmlBlockWriter {
 public:
-    HtmlBlockWriter() = default;
+    HtmlBlockWriter();
+    ~HtmlBlockWriter();
 
     // Appends the blocks of the root's children; records `ctx.path` as an anchor first.
     void addDocument(const HNode& root, const HtmlContext& ctx);
@@ -54,11 +58,16 @@ public:
 
 private:
     struct _Style;
-    void _walk(const HNode& node, const _Style& style);
+    struct _Frame;
+    static _Style _startStyle(const HtmlContext& ctx);
     void _walkChildren(const HNode& node, const _Style& style);
+    // Starts an element; true when its children are to be walked inside `frame`.
+    bool _enter(const HNode& node, const _Style& style, _Frame& frame);
+    void _leave(const _Frame& frame);
     void _addText(const QString& text, const _Style& style);
+    void _append(Inline run);
     QList<Inline> _takeInlines();
-    void _flushParagraph();
+    void _flushParagraph(bool keepLoneMarker = false);
     void _flushHeading(int level);
     void _markAnchor(const HNode& element);
 
@@ -70,5 +79,5 @@ private:
     QList<ParaKind> m_kinds{ParaKind::normal};
     QList<std::optional<int>> m_lists;
     qint64 m_preDepth = 0;
-    int m_depth = 0;
+    bool m_loneMarker = false;  // `m_pending` holds only a list item's marker
 };

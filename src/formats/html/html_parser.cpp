@@ -55,11 +55,15 @@ _Parsed _read(const QByteArray& bytes, const QString& fileName) {
             const QString value = trimText(*content);
             if (value.isEmpty()) continue;
             const QString name = node.attrOr(u"name").toLower();
-            if (name == u"author" && !author) author = value;
-            else if (name == u"description" && !description) description = value;
+            if (name == u"author" && !author)
+                author = value;
+            else if (name == u"description" && !description)
+                description = value;
         } else if (tag == u"html" && !language) {
-            if (const QString* lang = node.attr(u"lang")) language = *lang;
-            else if (const QString* xmlLang = node.attr(u"xml:lang")) language = *xmlLang;
+            if (const QString* lang = node.attr(u"lang"))
+                language = *lang;
+            else if (const QString* xmlLang = node.attr(u"xml:lang"))
+                language = *xmlLang;
         }
     }
 
@@ -91,13 +95,15 @@ BookDocument parseHtmlBook(const QByteArray& bytes, const QString& fileName) {
         return std::nullopt;
     };
     ctx.resolveImage = [](const QString&) -> std::optional<QString> { return std::nullopt; };
+    ctx.language = parsed.meta.language.value_or(QString());
     HtmlBlockWriter writer;
     writer.addDocument(parsed.tree.root(), ctx);
     if (writer.blocks().isEmpty()) throw BookParseException(L10n::current().text(msg::htmlNoText));
 
     TocCollector toc;
     for (const HtmlHeading& heading : writer.headings()) {
-        if (!trimText(heading.title).isEmpty()) toc.add(heading.title, heading.level, heading.blockIndex);
+        if (!trimText(heading.title).isEmpty())
+            toc.add(heading.title, heading.level, heading.blockIndex);
     }
     QList<BlockPtr> blocks = dropDanglingLinks(writer.blocks(), writer.anchors(), NoteMap());
     AnchorMap anchors = clampAnchors(writer.anchors(), int(blocks.size()));

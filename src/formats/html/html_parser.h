@@ -9,8 +9,7 @@
 #include "core/model/book_meta.h"
 
 // A single HTML or XHTML file as a book: links only inside the file, no pictures, the table
-// of contents from its headings. Fails with BookParseException; hostile nesting raises
-// NestingTooDeepError for the entry points to report.
+// of contents from its headings; markup of any depth is read. Fails with BookParseException.
 BookDocument parseHtmlBook(const QByteArray& bytes, const QString& fileName);
 
 // Title, author, description and language of an HTML file (the whole file is parsed).

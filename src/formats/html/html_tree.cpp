@@ -61,18 +61,18 @@ using _EntityTable = std::unordered_map<std::u16string_view, char16_t, _NameHash
 
 const _EntityTable& _namedEntities() {
     static const _EntityTable table = {
-        {u"amp", 0x26},      {u"lt", 0x3C},       {u"gt", 0x3E},      {u"quot", 0x22},
-        {u"apos", 0x27},     {u"nbsp", 0xA0},     {u"mdash", 0x2014}, {u"ndash", 0x2013},
-        {u"laquo", 0xAB},    {u"raquo", 0xBB},    {u"hellip", 0x2026}, {u"copy", 0xA9},
-        {u"reg", 0xAE},      {u"trade", 0x2122},  {u"lsquo", 0x2018}, {u"rsquo", 0x2019},
-        {u"ldquo", 0x201C},  {u"rdquo", 0x201D},  {u"bdquo", 0x201E}, {u"sbquo", 0x201A},
-        {u"times", 0xD7},    {u"middot", 0xB7},   {u"bull", 0x2022},  {u"deg", 0xB0},
-        {u"plusmn", 0xB1},   {u"sect", 0xA7},     {u"para", 0xB6},    {u"euro", 0x20AC},
-        {u"shy", 0xAD},      {u"thinsp", 0x2009}, {u"ensp", 0x2002},  {u"emsp", 0x2003},
-        {u"minus", 0x2212},  {u"larr", 0x2190},   {u"rarr", 0x2192},  {u"prime", 0x2032},
-        {u"Prime", 0x2033},  {u"dagger", 0x2020}, {u"Dagger", 0x2021}, {u"permil", 0x2030},
-        {u"frac12", 0xBD},   {u"frac14", 0xBC},   {u"frac34", 0xBE},  {u"cent", 0xA2},
-        {u"pound", 0xA3},    {u"yen", 0xA5},      {u"zwnj", 0x200C},  {u"zwj", 0x200D},
+        {u"amp", 0x26},     {u"lt", 0x3C},       {u"gt", 0x3E},       {u"quot", 0x22},
+        {u"apos", 0x27},    {u"nbsp", 0xA0},     {u"mdash", 0x2014},  {u"ndash", 0x2013},
+        {u"laquo", 0xAB},   {u"raquo", 0xBB},    {u"hellip", 0x2026}, {u"copy", 0xA9},
+        {u"reg", 0xAE},     {u"trade", 0x2122},  {u"lsquo", 0x2018},  {u"rsquo", 0x2019},
+        {u"ldquo", 0x201C}, {u"rdquo", 0x201D},  {u"bdquo", 0x201E},  {u"sbquo", 0x201A},
+        {u"times", 0xD7},   {u"middot", 0xB7},   {u"bull", 0x2022},   {u"deg", 0xB0},
+        {u"plusmn", 0xB1},  {u"sect", 0xA7},     {u"para", 0xB6},     {u"euro", 0x20AC},
+        {u"shy", 0xAD},     {u"thinsp", 0x2009}, {u"ensp", 0x2002},   {u"emsp", 0x2003},
+        {u"minus", 0x2212}, {u"larr", 0x2190},   {u"rarr", 0x2192},   {u"prime", 0x2032},
+        {u"Prime", 0x2033}, {u"dagger", 0x2020}, {u"Dagger", 0x2021}, {u"permil", 0x2030},
+        {u"frac12", 0xBD},  {u"frac14", 0xBC},   {u"frac34", 0xBE},   {u"cent", 0xA2},
+        {u"pound", 0xA3},   {u"yen", 0xA5},      {u"zwnj", 0x200C},   {u"zwj", 0x200D},
     };
     return table;
 }
@@ -145,21 +145,63 @@ QString _decodeEntities(QStringView s) {
 
 // Names every part of the builder compares by number.
 enum _Known : int { kP, kLi, kUl, kOl, kDt, kDd, kDl, kTr, kTable, kTd, kTh, kKnownCount };
-constexpr const char16_t* kKnownNames[kKnownCount] = {u"p",  u"li", u"ul", u"ol",    u"dt", u"dd",
+constexpr const char16_t* kKnownNames[kKnownCount] = {u"p",  u"li", u"ul",    u"ol", u"dt", u"dd",
                                                       u"dl", u"tr", u"table", u"td", u"th"};
 
-constexpr const char16_t* kVoidNames[] = {u"br",   u"hr",   u"img",   u"meta",  u"link",
-                                          u"input", u"col", u"area",  u"base",  u"source",
-                                          u"wbr",  u"embed", u"param", u"track"};
+constexpr const char16_t* kVoidNames[] = {u"br",    u"hr",    u"img",   u"meta", u"link",
+                                          u"input", u"col",   u"area",  u"base", u"source",
+                                          u"wbr",   u"embed", u"param", u"track"};
 
 constexpr const char16_t* kClosesPNames[] = {
-    u"p",       u"div",   u"h1",     u"h2",     u"h3",         u"h4",    u"h5",
-    u"h6",      u"ul",    u"ol",     u"table",  u"blockquote", u"pre",   u"section",
-    u"article", u"hr",    u"dl",     u"figure", u"aside",      u"header", u"footer",
-    u"nav",     u"li",    u"dt",     u"dd",     u"tr"};
+    u"p",     u"div",    u"h1",         u"h2",  u"h3",      u"h4",      u"h5", u"h6", u"ul",
+    u"ol",    u"table",  u"blockquote", u"pre", u"section", u"article", u"hr", u"dl", u"figure",
+    u"aside", u"header", u"footer",     u"nav", u"li",      u"dt",      u"dd", u"tr"};
 
 constexpr unsigned char kFlagVoid = 1;
 constexpr unsigned char kFlagClosesP = 2;
+
+// Element and attribute names most documents use, interned once for every builder; a
+// document's other names are interned by its own builder.
+constexpr const char16_t* kCommonNames[] = {
+    u"html",   u"head",   u"title",    u"body",       u"div",         u"span",       u"a",
+    u"b",      u"i",      u"u",        u"s",          u"em",          u"strong",     u"small",
+    u"sup",    u"sub",    u"q",        u"cite",       u"code",        u"abbr",       u"font",
+    u"center", u"nav",    u"main",     u"figcaption", u"caption",     u"thead",      u"tbody",
+    u"tfoot",  u"svg",    u"id",       u"class",      u"href",        u"src",        u"alt",
+    u"style",  u"lang",   u"xml:lang", u"epub:type",  u"role",        u"name",       u"content",
+    u"type",   u"rel",    u"xmlns",    u"xmlns:epub", u"epub:prefix", u"charset",    u"http-equiv",
+    u"width",  u"height", u"colspan",  u"rowspan",    u"hidden",      u"xlink:href", u"dir",
+    u"align",  u"face",   u"size",     u"color",      u"valign",      u"border"};
+
+// Interned names every builder starts with: kKnownNames first, in their order.
+struct _BaseNames {
+    std::vector<QString> names;
+    std::unordered_map<std::u16string_view, int, _NameHash> ids;
+    std::vector<unsigned char> flags;
+};
+
+const _BaseNames& _baseNames() {
+    static const _BaseNames base = [] {
+        _BaseNames b;
+        // The map's keys view the strings' characters, which never move.
+        const auto add = [&b](const char16_t* name) {
+            const std::u16string_view key(name);
+            const auto it = b.ids.find(key);
+            if (it != b.ids.end()) return it->second;
+            const int id = int(b.names.size());
+            b.names.push_back(QString::fromUtf16(name));
+            b.flags.push_back(0);
+            b.ids.emplace(_sv(b.names.back()), id);
+            return id;
+        };
+        for (const char16_t* name : kKnownNames) add(name);
+        for (const char16_t* name : kVoidNames) b.flags[size_t(add(name))] |= kFlagVoid;
+        for (const char16_t* name : kClosesPNames) b.flags[size_t(add(name))] |= kFlagClosesP;
+        for (const char16_t* name : kCommonNames) add(name);
+        return b;
+    }();
+    return base;
+}
 
 }  // namespace
 
@@ -261,11 +303,12 @@ HNode* HtmlTree::newNode() {
 // where that name is open, so finding an open element costs no scan of the stack.
 class _HtmlTreeBuilder {
 public:
-    explicit _HtmlTreeBuilder(QStringView text) : m_s(text) {
-        for (int i = 0; i < kKnownCount; ++i) intern(QStringView(kKnownNames[i]));
-        for (const char16_t* name : kVoidNames) m_flags[size_t(intern(QStringView(name)))] |= kFlagVoid;
-        for (const char16_t* name : kClosesPNames)
-            m_flags[size_t(intern(QStringView(name)))] |= kFlagClosesP;
+    explicit _HtmlTreeBuilder(QStringView text)
+        : m_s(text),
+          m_base(_baseNames()),
+          m_baseCount(int(m_base.names.size())),
+          m_openAt(m_base.names.size()),
+          m_flags(m_base.flags) {
         m_stack.push_back({m_tree.m_arena->root, -1, nullptr});
     }
 
@@ -276,7 +319,7 @@ public:
             if (c != u'<') {
                 qsizetype next = m_s.indexOf(u'<', m_pos);
                 if (next < 0) next = n;
-                m_buf.append(m_s.mid(m_pos, next - m_pos));
+                appendText(m_s.mid(m_pos, next - m_pos));
                 m_pos = next;
                 continue;
             }
@@ -289,9 +332,17 @@ public:
                 const qsizetype end = m_s.indexOf(u"]]>", start);
                 const QStringView content = m_s.mid(start, (end < 0 ? n : end) - start);
                 // Escaped so that decoding the buffer gives the content back literally.
-                for (const QChar ch : content) {
-                    if (ch == u'&') m_buf.append(u"&amp;");
-                    else m_buf.append(ch);
+                if (!content.contains(u'&')) {
+                    appendText(content);
+                } else {
+                    QString escaped;
+                    for (const QChar ch : content) {
+                        if (ch == u'&')
+                            escaped.append(u"&amp;");
+                        else
+                            escaped.append(ch);
+                    }
+                    appendCopied(escaped);
                 }
                 m_pos = end < 0 ? n : end + 3;
             } else if (m_pos + 1 < n && (m_s[m_pos + 1] == u'!' || m_s[m_pos + 1] == u'?')) {
@@ -302,7 +353,7 @@ public:
             } else if (m_pos + 1 < n && _isNameStart(m_s[m_pos + 1].unicode())) {
                 startTag();
             } else {
-                m_buf.append(u'<');
+                appendText(m_s.mid(m_pos, 1));
                 ++m_pos;
             }
         }
@@ -319,9 +370,11 @@ private:
 
     // The number of a lower-case name, made on first sight.
     int intern(QStringView lower) {
+        const auto common = m_base.ids.find(_sv(lower));
+        if (common != m_base.ids.end()) return common->second;
         const auto it = m_ids.find(_sv(lower));
         if (it != m_ids.end()) return it->second;
-        const int id = int(m_names.size());
+        const int id = m_baseCount + int(m_names.size());
         m_names.push_back(lower.toString());
         m_openAt.emplace_back();
         m_flags.push_back(0);
@@ -337,9 +390,15 @@ private:
     // The number of a name already seen, or -1.
     int knownLowered(QStringView name) const {
         return _withLowered(name, [this](QStringView lower) {
+            const auto common = m_base.ids.find(_sv(lower));
+            if (common != m_base.ids.end()) return common->second;
             const auto it = m_ids.find(_sv(lower));
             return it == m_ids.end() ? -1 : it->second;
         });
+    }
+
+    const QString& nameOf(int id) const {
+        return id < m_baseCount ? m_base.names[size_t(id)] : m_names[size_t(id - m_baseCount)];
     }
 
     // Children are only ever appended to the open element on top, so its last child is
@@ -347,18 +406,66 @@ private:
     void appendChild(HNode* node) {
         Open& top = m_stack.back();
         node->m_parent = top.node;
-        if (top.lastChild) top.lastChild->m_nextSibling = node;
-        else top.node->m_firstChild = node;
+        if (top.lastChild)
+            top.lastChild->m_nextSibling = node;
+        else
+            top.node->m_firstChild = node;
         top.lastChild = node;
     }
 
+    // Raw text waits as a view of the input while it is one stretch of it (the usual case),
+    // and is copied into the buffer only when pieces from elsewhere join it.
+    void appendText(QStringView piece) {
+        if (piece.isEmpty()) return;
+        if (!m_inBuf) {
+            if (m_pending.isEmpty()) {
+                m_pending = piece;
+                return;
+            }
+            if (m_pending.data() + m_pending.size() == piece.data()) {
+                m_pending = QStringView(m_pending.data(), m_pending.size() + piece.size());
+                return;
+            }
+            m_buf = m_pending.toString();
+            m_inBuf = true;
+        }
+        m_buf.append(piece);
+    }
+
+    // A piece that is no part of the input, such as escaped CDATA: always copied.
+    void appendCopied(QStringView piece) {
+        if (!m_inBuf) {
+            m_buf = m_pending.toString();
+            m_inBuf = true;
+        }
+        m_buf.append(piece);
+    }
+
     void flushText() {
-        if (m_buf.isEmpty()) return;
+        const QStringView raw = m_inBuf ? QStringView(m_buf) : m_pending;
+        if (raw.isEmpty()) return;
         HNode* node = m_tree.newNode();
         node->m_kind = HNode::Kind::text;
-        node->m_value = m_buf.contains(u'&') ? _decodeEntities(m_buf) : m_buf;
+        node->m_value = raw.contains(u'&') ? _decodeEntities(raw) : textOf(raw);
+        m_pending = QStringView();
         m_buf.clear();
+        m_inBuf = false;
         appendChild(node);
+    }
+
+    // The text as a string; the short runs of white space that indent markup, met again and
+    // again, share one string each.
+    QString textOf(QStringView raw) {
+        constexpr qsizetype kMaxShared = 64;
+        constexpr size_t kMaxKept = 16;
+        if (raw.size() > kMaxShared) return raw.toString();
+        for (const QChar c : raw)
+            if (!_isSpace(c.unicode())) return raw.toString();
+        for (const QString& kept : m_spaceTexts)
+            if (kept == raw) return kept;
+        QString text = raw.toString();
+        if (m_spaceTexts.size() < kMaxKept) m_spaceTexts.push_back(text);
+        return text;
     }
 
     // Stack index of the topmost open `name`, or -1 when none is open or an element named
@@ -389,7 +496,8 @@ private:
     }
 
     void autoClose(int name) {
-        if (m_stack.size() > 1 && m_stack.back().name == kP && (m_flags[size_t(name)] & kFlagClosesP))
+        if (m_stack.size() > 1 && m_stack.back().name == kP &&
+            (m_flags[size_t(name)] & kFlagClosesP))
             pop();
         int index = -1;
         switch (name) {
@@ -484,7 +592,7 @@ private:
                 }
             }
             if (attrName.isEmpty()) continue;
-            const QString& lowerName = m_names[size_t(internLowered(attrName))];
+            const QString& lowerName = nameOf(internLowered(attrName));
             QString decoded = value.contains(u'&') ? _decodeEntities(value) : value.toString();
             // A hostile tag may carry very many attributes: past a few, look names up by hash.
             qsizetype existing = -1;
@@ -505,7 +613,7 @@ private:
         }
         m_pos = i;
 
-        const QString& tag = m_names[size_t(name)];
+        const QString& tag = nameOf(name);
         if (tag == u"script" || tag == u"style") {
             skipRawText(tag);
             return;
@@ -548,32 +656,49 @@ private:
 
     QStringView m_s;
     qsizetype m_pos = 0;
-    QString m_buf;
+    QStringView m_pending;  // raw text not yet in a node, while it is one stretch of the input
+    QString m_buf;          // raw text not yet in a node, once pieces from elsewhere joined
+    bool m_inBuf = false;
+    std::vector<QString> m_spaceTexts;
     HtmlTree m_tree;
     std::vector<Open> m_stack;
-    std::unordered_map<std::u16string_view, int, _NameHash> m_ids;
-    std::vector<QString> m_names;
-    std::vector<std::vector<int>> m_openAt;
-    std::vector<unsigned char> m_flags;
+    const _BaseNames& m_base;
+    const int m_baseCount;
+    std::unordered_map<std::u16string_view, int, _NameHash> m_ids;  // names past the base ones
+    std::vector<QString> m_names;                                   // their strings
+    std::vector<std::vector<int>> m_openAt;                         // per name id
+    std::vector<unsigned char> m_flags;                             // per name id
 };
 
 QString decodeHtmlBytes(const QByteArray& bytes) {
     const qsizetype headSize = std::min<qsizetype>(bytes.size(), 4096);
-    QString head(headSize, Qt::Uninitialized);
+    // The head in ASCII, bytes of 128 or more as "?"; lower-cased too for the key words.
+    QByteArray head(headSize, Qt::Uninitialized);
+    QByteArray lowered(headSize, Qt::Uninitialized);
     for (qsizetype i = 0; i < headSize; ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        head[i] = QChar(byte >= 128 ? u'?' : char16_t(byte));
+        const char ascii = byte >= 128 ? '?' : char(byte);
+        head[i] = ascii;
+        lowered[i] = (ascii >= 'A' && ascii <= 'Z') ? char(ascii + 32) : ascii;
     }
     static const QRegularExpression charsetRe(
         QStringLiteral("charset%1*=%1*[\"']?%1*([\\w\\-]+)").arg(QLatin1String(kJsSpace)),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression xmlEncodingRe(
-        QStringLiteral("<\\?xml[^>]*encoding%1*=%1*[\"']([\\w\\-]+)[\"']").arg(QLatin1String(kJsSpace)),
+        QStringLiteral("<\\?xml[^>]*encoding%1*=%1*[\"']([\\w\\-]+)[\"']")
+            .arg(QLatin1String(kJsSpace)),
         QRegularExpression::CaseInsensitiveOption);
+    // Each pattern runs only where its key word stands.
+    const bool charset = lowered.contains("charset");
+    const bool encoding = lowered.contains("encoding");
     std::optional<QString> declared;
-    QRegularExpressionMatch match = charsetRe.match(head);
-    if (!match.hasMatch()) match = xmlEncodingRe.match(head);
-    if (match.hasMatch()) declared = match.captured(1);
+    if (charset || encoding) {
+        const QString text = QString::fromLatin1(head);
+        QRegularExpressionMatch match;
+        if (charset) match = charsetRe.match(text);
+        if (!match.hasMatch() && encoding) match = xmlEncodingRe.match(text);
+        if (match.hasMatch()) declared = match.captured(1);
+    }
     QString text = decodeText(bytes, declared);
     text.remove(QChar(0xFEFF));
     return text;

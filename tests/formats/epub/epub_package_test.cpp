@@ -16,7 +16,8 @@ QByteArray simpleBook(const QByteArray& metadata, const QByteArray& extraManifes
                       const QList<Entry>& extraFiles = {}, const QByteArray& version = "3.0") {
     QList<Entry> files{{"OEBPS/c1.xhtml", kChapter}};
     files += extraFiles;
-    return epub(opf(metadata, item("c1", "c1.xhtml") + extraManifest, itemref("c1"), version), files);
+    return epub(opf(metadata, item("c1", "c1.xhtml") + extraManifest, itemref("c1"), version),
+                files);
 }
 
 BookMeta metaOf(const QByteArray& bytes, const QString& name = QStringLiteral("book.epub")) {
@@ -46,14 +47,44 @@ TEST(EpubPackage, ReadsVersion2MetadataWithMimetypeLast) {
     EXPECT_FALSE(meta.cover);
 }
 
+// The first package versions wrap the metadata in dc-metadata and x-metadata and write the
+// Dublin Core names with capitals.
+TEST(EpubPackage, ReadsThroughTheOldMetadataWrappers) {
+    const QByteArray metadata =
+        "<dc-metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+        "<dc:Title>Old Book</dc:Title><dc:Creator role=\"aut\">Anna A</dc:Creator>"
+        "<dc:Language>de</dc:Language><dc:Subject>Novel</dc:Subject>"
+        "<dc:Description>Told long ago.</dc:Description></dc-metadata>"
+        "<x-metadata><meta name=\"cover\" content=\"img\"/>"
+        "<meta name=\"calibre:series\" content=\"Saga\"/></x-metadata>"
+        "<dc:creator>Boris B</dc:creator>";
+    const BookMeta meta = metaOf(
+        simpleBook(metadata, item("img", "a.png", "image/png") + item("b", "b.png", "image/png"),
+                   {{"OEBPS/a.png", "A-PNG"}, {"OEBPS/b.png", "B-PNG"}}, "1.0"));
+    EXPECT_EQ(meta.title, "Old Book");
+    EXPECT_EQ(meta.authors, QStringList({"Anna A", "Boris B"}));
+    EXPECT_EQ(meta.language, "de");
+    EXPECT_EQ(meta.genres, QStringList({"Novel"}));
+    EXPECT_EQ(meta.annotation, "Told long ago.");
+    EXPECT_EQ(meta.series, "Saga");
+    EXPECT_EQ(meta.cover, QByteArray("A-PNG"));
+
+    // Outside the wrapper the names keep their letter case.
+    const BookMeta direct =
+        metaOf(simpleBook("<dc:Title>Capital</dc:Title><dc:title>Small</dc:title>"));
+    EXPECT_EQ(direct.title, "Small");
+}
+
 TEST(EpubPackage, DescriptionWithEscapedMarkupBecomesLines) {
     const BookMeta meta = metaOf(simpleBook(
-        "<dc:description>&lt;p&gt;One&lt;/P&gt;&lt;p&gt;Two, \t three &amp;amp; &lt;i&gt;four&lt;/i&gt;"
+        "<dc:description>&lt;p&gt;One&lt;/P&gt;&lt;p&gt;Two, \t three &amp;amp; "
+        "&lt;i&gt;four&lt;/i&gt;"
         "&lt;BR /&gt;five&lt;/p&gt;</dc:description><dc:description>Later</dc:description>"));
     EXPECT_EQ(meta.annotation, "One\nTwo, three & four\nfive");
 
-    const BookMeta plain = metaOf(simpleBook(
-        "<dc:description>  </dc:description><dc:description>Line  one\r\n\n   line\ttwo </dc:description>"));
+    const BookMeta plain =
+        metaOf(simpleBook("<dc:description>  </dc:description><dc:description>Line  one\r\n\n   "
+                          "line\ttwo </dc:description>"));
     EXPECT_EQ(plain.annotation, "Line one\nline two");
 }
 
@@ -71,8 +102,10 @@ TEST(EpubPackage, PackageWithoutMetadataTakesTitleFromFileName) {
 }
 
 TEST(EpubPackage, FindsPackageWithoutContainerByFirstOpfEntry) {
-    const QByteArray first = opf("<dc:title>First</dc:title>", item("c1", "c1.xhtml"), itemref("c1"));
-    const QByteArray second = opf("<dc:title>Second</dc:title>", item("c1", "c1.xhtml"), itemref("c1"));
+    const QByteArray first =
+        opf("<dc:title>First</dc:title>", item("c1", "c1.xhtml"), itemref("c1"));
+    const QByteArray second =
+        opf("<dc:title>Second</dc:title>", item("c1", "c1.xhtml"), itemref("c1"));
     const QByteArray bytes = zipOf({{"OEBPS/c1.xhtml", kChapter},
                                     {"OEBPS/content.opf", first},
                                     {"Other/extra.OPF", second},
@@ -83,21 +116,23 @@ TEST(EpubPackage, FindsPackageWithoutContainerByFirstOpfEntry) {
 }
 
 TEST(EpubPackage, ContainerVariants) {
-    const QByteArray package = opf("<dc:title>Named</dc:title>", item("c1", "c1.xhtml"), itemref("c1"));
+    const QByteArray package =
+        opf("<dc:title>Named</dc:title>", item("c1", "c1.xhtml"), itemref("c1"));
     const QByteArray twoRoots =
         "<container><rootfiles><rootfile full-path=\"\"/><rootfile media-type=\"x\"/>"
         "<rootfile full-path=\"OPS/my%20book.opf\"/></rootfiles></container>";
-    EXPECT_EQ(metaOf(zipOf({{"META-INF/container.xml", twoRoots}, {"OPS/my book.opf", package}})).title,
-              "Named");
+    EXPECT_EQ(
+        metaOf(zipOf({{"META-INF/container.xml", twoRoots}, {"OPS/my book.opf", package}})).title,
+        "Named");
 
     // The container's name is matched in any letter case.
-    const QByteArray caseDiffers = zipOf({{"META-INF/container.xml", container("OPS/package.opf")},
-                                          {"ops/package.opf", package}});
+    const QByteArray caseDiffers = zipOf(
+        {{"META-INF/container.xml", container("OPS/package.opf")}, {"ops/package.opf", package}});
     EXPECT_EQ(metaOf(caseDiffers).title, "Named");
 
     // A container naming a missing file does not fall back to other .opf entries.
-    const QByteArray missing = zipOf({{"META-INF/container.xml", container("OPS/absent.opf")},
-                                      {"OPS/package.opf", package}});
+    const QByteArray missing = zipOf(
+        {{"META-INF/container.xml", container("OPS/absent.opf")}, {"OPS/package.opf", package}});
     EXPECT_EQ(failure([&] { metaOf(missing); }),
               "The file is damaged: the EPUB has no book description (OPF)");
 }
@@ -112,11 +147,14 @@ TEST(EpubPackage, FailureMessages) {
     const QString noOpf = "The file is damaged: the EPUB has no book description (OPF)";
     const QString markup = "The file is damaged: couldn't read the EPUB markup";
     const QList<Case> cases{
-        {"no package at all", zipOf({{"mimetype", "application/epub+zip"}, {"a.xhtml", kChapter}}), noOpf},
-        {"root is not package", zipOf({{"OEBPS/content.opf", "<opf:manifest xmlns:opf=\"x\"/>"}}), noOpf},
+        {"no package at all", zipOf({{"mimetype", "application/epub+zip"}, {"a.xhtml", kChapter}}),
+         noOpf},
+        {"root is not package", zipOf({{"OEBPS/content.opf", "<opf:manifest xmlns:opf=\"x\"/>"}}),
+         noOpf},
         {"broken container", zipOf({{"META-INF/container.xml", "<container><rootfiles>"}}), markup},
         {"broken package", zipOf({{"a/content.opf", "<package><metadata></package>"}}), markup},
-        {"no archive", QByteArray("PK\x03\x04 not really a zip"), "The file is damaged: couldn't open EPUB as an archive"},
+        {"no archive", QByteArray("PK\x03\x04 not really a zip"),
+         "The file is damaged: couldn't open EPUB as an archive"},
     };
     for (const Case& c : cases) EXPECT_EQ(failure([&] { metaOf(c.bytes); }), c.message) << c.what;
 
@@ -126,11 +164,13 @@ TEST(EpubPackage, FailureMessages) {
 }
 
 TEST(EpubPackage, ManifestSpineAndVersion) {
-    const QByteArray manifest = item("c1", "Text/ch%201.xhtml#start") + item("img", "../images/c.jpg", "image/jpeg") +
-                                "<item id=\"noHref\" media-type=\"x\"/><item href=\"noid.xhtml\"/>" +
-                                item("dup", "first.xhtml") + item("c2", "c2.xhtml", "application/xhtml+xml", "nav  svg") +
-                                item("dup", "second.xhtml", "text/html");
-    const QByteArray spine = itemref("c1") + itemref("missing") + itemref("dup") + itemref("c1") + "<itemref/>";
+    const QByteArray manifest =
+        item("c1", "Text/ch%201.xhtml#start") + item("img", "../images/c.jpg", "image/jpeg") +
+        "<item id=\"noHref\" media-type=\"x\"/><item href=\"noid.xhtml\"/>" +
+        item("dup", "first.xhtml") + item("c2", "c2.xhtml", "application/xhtml+xml", "nav  svg") +
+        item("dup", "second.xhtml", "text/html");
+    const QByteArray spine =
+        itemref("c1") + itemref("missing") + itemref("dup") + itemref("c1") + "<itemref/>";
     const EpubPackage pkg = packageOf(epub(opf("", manifest, spine, "", " toc=\"ncx\""), {}));
     EXPECT_EQ(pkg.version, "2.0");
     EXPECT_EQ(pkg.ncxId, "ncx");
@@ -145,22 +185,27 @@ TEST(EpubPackage, ManifestSpineAndVersion) {
     EXPECT_FALSE(pkg.manifest[3].hasProperty(u"na"));
     QStringList spinePaths;
     for (const EpubItem& i : pkg.spine) spinePaths.append(i.path);
-    EXPECT_EQ(spinePaths, QStringList({"OEBPS/Text/ch 1.xhtml", "OEBPS/second.xhtml", "OEBPS/Text/ch 1.xhtml"}));
+    EXPECT_EQ(spinePaths, QStringList({"OEBPS/Text/ch 1.xhtml", "OEBPS/second.xhtml",
+                                       "OEBPS/Text/ch 1.xhtml"}));
 
     EXPECT_EQ(packageOf(simpleBook("")).version, "3.0");
     EXPECT_FALSE(packageOf(simpleBook("")).ncxId);
 }
 
 TEST(EpubPackage, SeriesConventions) {
-    const auto collection = [](const QByteArray& text, const QByteArray& type, const QByteArray& position) {
+    const auto collection = [](const QByteArray& text, const QByteArray& type,
+                               const QByteArray& position) {
         QByteArray out = "<meta id=\"c1\" property=\"belongs-to-collection\">" + text + "</meta>";
-        if (!type.isEmpty()) out += "<meta refines=\"#c1\" property=\"collection-type\">" + type + "</meta>";
-        if (!position.isEmpty()) out += "<meta refines=\"#c1\" property=\"group-position\">" + position + "</meta>";
+        if (!type.isEmpty())
+            out += "<meta refines=\"#c1\" property=\"collection-type\">" + type + "</meta>";
+        if (!position.isEmpty())
+            out += "<meta refines=\"#c1\" property=\"group-position\">" + position + "</meta>";
         return out;
     };
     const auto calibre = [](const QByteArray& series, const QByteArray& index) {
         QByteArray out = "<meta name=\"calibre:series\" content=\"" + series + "\"/>";
-        if (!index.isNull()) out += "<meta name=\"calibre:series_index\" content=\"" + index + "\"/>";
+        if (!index.isNull())
+            out += "<meta name=\"calibre:series_index\" content=\"" + index + "\"/>";
         return out;
     };
     struct Case {
@@ -204,7 +249,11 @@ TEST(EpubPackage, SeriesConventions) {
 }
 
 TEST(EpubPackage, CoverChoice) {
-    const QList<Entry> files{{"OEBPS/a.png", "A-PNG"}, {"OEBPS/b.jpg", "B-JPG"}, {"OEBPS/cover.xhtml", kChapter}};
+    const QList<Entry> files{{"OEBPS/a.png", "A-PNG"},
+                             {"OEBPS/b.jpg", "B-JPG"},
+                             {"OEBPS/c d.png", "C-D-PNG"},
+                             {"OEBPS/cover.xhtml", kChapter},
+                             {"other.png", "OTHER"}};
     const QByteArray a = item("a", "a.png", "image/png");
     const QByteArray bProp = item("b", "b.jpg", "image/jpeg", "cover-image");
     const QByteArray page = item("page", "cover.xhtml");
@@ -216,16 +265,34 @@ TEST(EpubPackage, CoverChoice) {
     };
     const QList<Case> cases{
         {"meta cover", "<meta name=\"cover\" content=\"a\"/>", a + bProp, QByteArray("A-PNG")},
-        {"later meta cover wins", "<meta name=\"cover\" content=\"b\"/><meta name=\"cover\" content=\"a\"/>",
-         a + bProp, QByteArray("A-PNG")},
+        {"later meta cover wins",
+         "<meta name=\"cover\" content=\"b\"/><meta name=\"cover\" content=\"a\"/>", a + bProp,
+         QByteArray("A-PNG")},
         {"cover-image property", "", a + bProp, QByteArray("B-JPG")},
-        {"meta naming no item", "<meta name=\"cover\" content=\"zz\"/>", a + bProp, QByteArray("B-JPG")},
+        {"meta naming no item", "<meta name=\"cover\" content=\"zz\"/>", a + bProp,
+         QByteArray("B-JPG")},
         {"first image", "", page + a, QByteArray("A-PNG")},
-        {"meta cover is a page", "<meta name=\"cover\" content=\"page\"/>", page + a + bProp, std::nullopt},
-        {"entry missing", "", item("m", "missing.png", "image/png", "cover-image") + a, std::nullopt},
+        {"meta cover is a page", "<meta name=\"cover\" content=\"page\"/>", page + a + bProp,
+         std::nullopt},
+        {"entry missing", "", item("m", "missing.png", "image/png", "cover-image") + a,
+         std::nullopt},
         {"no image", "", page, std::nullopt},
+        // A path where an id belongs, resolved against the package folder.
+        {"meta names a path", "<meta name=\"cover\" content=\"a.png\"/>", bProp + a,
+         QByteArray("A-PNG")},
+        {"meta names a path with dots", "<meta name=\"cover\" content=\"./sub/../a.png\"/>",
+         bProp + a, QByteArray("A-PNG")},
+        {"meta names an escaped path", "<meta name=\"cover\" content=\"c%20d.png\"/>",
+         bProp + item("cd", "c%20d.png", "image/png"), QByteArray("C-D-PNG")},
+        {"an id wins over a path", "<meta name=\"cover\" content=\"a.png\"/>",
+         item("a.png", "b.jpg", "image/jpeg") + a, QByteArray("B-JPG")},
+        {"path of no item", "<meta name=\"cover\" content=\"other.png\"/>", bProp + a,
+         QByteArray("B-JPG")},
+        {"path of a page", "<meta name=\"cover\" content=\"cover.xhtml\"/>", page + bProp,
+         std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(metaOf(simpleBook(c.metadata, c.manifest, files)).cover, c.cover) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(metaOf(simpleBook(c.metadata, c.manifest, files)).cover, c.cover) << c.what;
 }
 
 }  // namespace

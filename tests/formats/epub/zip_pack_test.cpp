@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "test_support.h"
 #include "test_zip.h"
 
@@ -82,8 +81,11 @@ TEST(ZipPackTest, NamesDifferingInCaseFindTheirOwnAndTheFirstForOtherCases) {
 
 TEST(ZipPackTest, LaterDuplicateReplacesTheEarlierInItsPlace) {
     // Two entries with one normalised name, and two with the very same recorded name.
-    QByteArray zip = buildZip({{"x\\b.txt", "old"}, {"other", "o"}, {"x/b.txt", "new"},
-                               {"dup1", "one"}, {"dup2", "two"}});
+    QByteArray zip = buildZip({{"x\\b.txt", "old"},
+                               {"other", "o"},
+                               {"x/b.txt", "new"},
+                               {"dup1", "one"},
+                               {"dup2", "two"}});
     zip = renamed(zip, "dup2", "dup1");
     const ZipPack pack = ZipPack::open(zip, "EPUB");
     EXPECT_EQ(pack.names(), (QStringList{"x/b.txt", "other", "dup1"}));
@@ -148,10 +150,12 @@ TEST(ZipPackTest, RecordedSizeLimitIsInclusive) {
 }
 
 TEST(ZipPackTest, EntryLimitWithInjectedSize) {
-    const QByteArray zip = buildZip({{"at.txt", bytesOfLength(100)}, {"over.txt", bytesOfLength(101)}});
+    const QByteArray zip =
+        buildZip({{"at.txt", bytesOfLength(100)}, {"over.txt", bytesOfLength(101)}});
     const ZipPack pack = ZipPack::open(zip, "EPUB", ZipLimits{100, kMaxZipTotalBytes});
     EXPECT_EQ(pack.read("at.txt"), bytesOfLength(100));
-    EXPECT_NE(messageOf([&] { (void)pack.read("over.txt"); }).find("“over.txt”"), std::string::npos);
+    EXPECT_NE(messageOf([&] { (void)pack.read("over.txt"); }).find("“over.txt”"),
+              std::string::npos);
 }
 
 TEST(ZipPackTest, RecordedSizeThatLiesIsNotTrusted) {
@@ -160,7 +164,8 @@ TEST(ZipPackTest, RecordedSizeThatLiesIsNotTrusted) {
     setRecordedSize(smaller, "bomb.txt", 10);
     // Past the entry limit the read stops with the too-large failure.
     const ZipPack limited = ZipPack::open(smaller, "EPUB", ZipLimits{500'000, kMaxZipTotalBytes});
-    EXPECT_NE(messageOf([&] { (void)limited.read("bomb.txt"); }).find("bomb.txt"), std::string::npos);
+    EXPECT_NE(messageOf([&] { (void)limited.read("bomb.txt"); }).find("bomb.txt"),
+              std::string::npos);
     // Within the limits the content comes out whole, whatever the record said.
     const ZipPack pack = ZipPack::open(smaller, "EPUB");
     EXPECT_EQ(pack.read("bomb.txt"), content);
@@ -182,9 +187,9 @@ TEST(ZipPackTest, TotalUnpackedBudgetCoversAllReads) {
     const QByteArray zip = buildZip({{"a.txt", bytesOfLength(600)}, {"b.txt", bytesOfLength(600)}});
     const ZipPack pack = ZipPack::open(zip, "EPUB", ZipLimits{kMaxZipEntryBytes, 1000});
     EXPECT_EQ(pack.read("a.txt"), bytesOfLength(600));
+    // The whole archive is too big, whatever the size of the entry that crosses the line.
     EXPECT_EQ(messageOf([&] { (void)pack.read("b.txt"); }),
-              "The file “b.txt” inside the archive unpacks to more than 300 MB — I won't open a "
-              "book like that");
+              "The archive unpacks to more than 1 GB in all — I won't open a book like that");
     // Reading the same entry again counts again.
     const ZipPack again = ZipPack::open(zip, "EPUB", ZipLimits{kMaxZipEntryBytes, 1000});
     EXPECT_TRUE(again.read("a.txt").has_value());
@@ -207,6 +212,27 @@ TEST(ZipPackTest, TooBigInArchiveIsBuiltInTheCurrentLanguage) {
     EXPECT_EQ(ZipPack::tooBigInArchive("x.fb2").message(),
               QStringLiteral("Die Datei „x.fb2“ im Archiv wird beim Entpacken größer als 300 MB — "
                              "ein solches Buch öffne ich nicht"));
+}
+
+TEST(ZipPackTest, ArchiveTooBigIsBuiltInTheCurrentLanguage) {
+    const struct {
+        Language language;
+        const char* message;
+    } rows[] = {
+        {Language::en,
+         "The archive unpacks to more than 1 GB in all — I won't open a book like that"},
+        {Language::de,
+         "Das Archiv wird beim Entpacken insgesamt größer als 1 GB — ein solches Buch öffne ich "
+         "nicht"},
+        {Language::ru,
+         "Архив распаковывается в общей сложности больше чем в 1 ГБ — такую книгу я открывать не "
+         "буду"},
+        {Language::zh, "压缩包解压后总共超过 1 GB——这样的书我不会打开"},
+    };
+    for (const auto& row : rows) {
+        testing_support::useLanguage(row.language);
+        EXPECT_EQ(ZipPack::archiveTooBig().message(), QString::fromUtf8(row.message));
+    }
 }
 
 TEST(ZipPathTest, ZipDir) {
@@ -233,7 +259,8 @@ TEST(ZipPathTest, ResolveZipPath) {
         {"a/", "b/./../c/", "a/c"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(resolveZipPath(c.dir, c.ref), QString::fromLatin1(c.out)) << c.dir << " + " << c.ref;
+        EXPECT_EQ(resolveZipPath(c.dir, c.ref), QString::fromLatin1(c.out))
+            << c.dir << " + " << c.ref;
 }
 
 TEST(ZipPathTest, SafeDecode) {
@@ -247,7 +274,7 @@ TEST(ZipPathTest, SafeDecode) {
         {"a%2", "a%2"},
         {"%zz", "%zz"},
         {"%FF", "%FF"},
-        {"%C0%AF", "%C0%AF"},   // overlong
+        {"%C0%AF", "%C0%AF"},        // overlong
         {"%ED%A0%80", "%ED%A0%80"},  // surrogate
         {"%D0%93%D0%BB%D0%B0%D0%B2%D0%B0", "Глава"},
         {"a+b%2Bc", "a+b+c"},

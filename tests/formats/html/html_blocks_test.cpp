@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "qstring_printer.h"
-
 #include <QStringList>
 
 #include "formats/html/html_tree.h"
 #include "formats/nesting_guard.h"
+#include "qstring_printer.h"
 
 namespace {
 
@@ -80,7 +79,8 @@ struct BlockCase {
 };
 
 const BlockCase kBlockCases[] = {
-    {"text between divs is its own paragraph", "<body><div>x</div>between<div>y</div></body>",
+    {"text between divs is its own paragraph",
+     "<body><div>x</div>between<div>y</div></body>",
      {"p:x", "p:between", "p:y"}},
     {"text directly in the root", "just text", {"p:just text"}},
     {"white space and br alone give nothing", "<p>  \n </p><p><br></p><p><br>x</p>", {"p:x"}},
@@ -88,11 +88,13 @@ const BlockCase kBlockCases[] = {
     {"runs of markup white space collapse", "<p> a \n\t b <span> c</span> </p>", {"p:a b c"}},
     {"no-break space is not collapsed", "<p>a&nbsp; b</p>", {"p:a\u00A0 b"}},
     {"ordered list counts through a nested list",
-     "<ol><li>a<li>b<ul><li>x</ul><li>c</ol>", {"p:1. a", "p:2. b", "p:\u2022 x", "p:3. c"}},
+     "<ol><li>a<li>b<ul><li>x</ul><li>c</ol>",
+     {"p:1. a", "p:2. b", "p:\u2022 x", "p:3. c"}},
     {"item outside any list", "<li>x", {"p:\u2022 x"}},
     {"ordered list ignores its start attribute", "<ol start=5><li>a</ol>", {"p:1. a"}},
     {"table cells share one paragraph per row",
-     "<table><tr><td>a<td>b<td>c<tr><th>d<td>e</table>", {"p:a | b | c", "p:d | e"}},
+     "<table><tr><td>a<td>b<td>c<tr><th>d<td>e</table>",
+     {"p:a | b | c", "p:d | e"}},
     {"empty first cell gives no separator", "<table><tr><td><td>b<td>c</table>", {"p:b | c"}},
     {"epigraph class and cite kinds",
      "<p class=\"motto epigraphs\">e</p><blockquote>c<p class=epigraph>ce</p></blockquote>"
@@ -105,14 +107,17 @@ const BlockCase kBlockCases[] = {
      "<head><title>T</title></head><nav>n</nav><noscript>x</noscript><template>t</template>"
      "<p>a",
      {"p:a"}},
-    {"rejected picture still ends the paragraph", "<p>before<img src=bad>after</p>",
+    {"rejected picture still ends the paragraph",
+     "<p>before<img src=bad>after</p>",
      {"p:before", "p:after"}},
     {"accepted picture", "<p>x<img src=pic.png>y", {"p:x", "img:img:pic.png", "p:y"}},
-    {"picture sources in order", "<image xlink:href=c.png href='d.png'/><img href=e.png>",
+    {"picture sources in order",
+     "<image xlink:href=c.png href='d.png'/><img href=e.png>",
      {"img:img:c.png", "img:img:e.png"}},
     {"picture without a source", "<img alt=x>", {}},
     {"hr is a break", "<p>a<hr>b", {"p:a", "hr", "p:b"}},
-    {"pre keeps inner lines and indentation", "<pre>\n  first\n    second\n</pre>",
+    {"pre keeps inner lines and indentation",
+     "<pre>\n  first\n    second\n</pre>",
      {"p:first\n    second"}},
     {"pre turns CR LF into LF", "<pre>a\r\nb\rc</pre>", {"p:a\nb\nc"}},
     {"paragraph inside pre trims its line breaks", "<pre><p>x\n\n</p></pre>", {"p:x"}},
@@ -137,11 +142,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlockWriterCaseTest, ::testing::ValuesIn(kBlockC
                          });
 
 TEST(BlockWriterTest, InlineStylesMergeAndStack) {
-    const auto blocks = write(q(
-        "<p><b>a</b><strong>b</strong> <i>c</i><em>d</em><sup>1</sup><sub>2</sub>"
-        "<code>k</code><tt>t</tt><span style=\"FONT-WEIGHT: 700\">w</span>"
-        "<span style='font-style : oblique'>o</span><sub><sup>x</sup></sub>"
-        "<span style='font-weight:500;font-weight:bolder'>z</span></p>")).blocks;
+    const auto blocks =
+        write(q("<p><b>a</b><strong>b</strong> <i>c</i><em>d</em><sup>1</sup><sub>2</sub>"
+                "<code>k</code><tt>t</tt><span style=\"FONT-WEIGHT: 700\">w</span>"
+                "<span style='font-style : oblique'>o</span><sub><sup>x</sup></sub>"
+                "<span style='font-weight:500;font-weight:bolder'>z</span></p>"))
+            .blocks;
     ASSERT_EQ(blocks.size(), 1);
     const QList<Inline> expected = {
         styled("ab", [](Inline& i) { i.bold = true; }),
@@ -161,7 +167,8 @@ TEST(BlockWriterTest, InlineStylesMergeAndStack) {
 TEST(BlockWriterTest, StyleAttributeOnlyTurnsFlagsOn) {
     const auto blocks = write(q("<p><b style='font-weight:normal'>a</b>"
                                 "<span style='font-weight:500;font-style:normal'>b</span></p>"
-                                "<h1>head</h1>")).blocks;
+                                "<h1>head</h1>"))
+                            .blocks;
     ASSERT_EQ(blocks.size(), 2);
     EXPECT_EQ(runsOf(blocks[0]),
               QList<Inline>({styled("a", [](Inline& i) { i.bold = true; }), run("b")}));
@@ -169,21 +176,23 @@ TEST(BlockWriterTest, StyleAttributeOnlyTurnsFlagsOn) {
 }
 
 TEST(BlockWriterTest, LineBreakTakesBoldAndItalicOnly) {
-    const auto blocks = write(q("<p><b>a<br>b</b></p><p><a href=#x><sup>a<br>b</sup></a></p>")).blocks;
+    const auto blocks =
+        write(q("<p><b>a<br>b</b></p><p><a href=#x><sup>a<br>b</sup></a></p>")).blocks;
     ASSERT_EQ(blocks.size(), 2);
     EXPECT_EQ(runsOf(blocks[0]), QList<Inline>({styled("a\nb", [](Inline& i) { i.bold = true; })}));
     const auto linked = [](Inline& i) {
         i.sup = true;
         i.link = QStringLiteral("#x");
     };
-    EXPECT_EQ(runsOf(blocks[1]), QList<Inline>({styled("a", linked), run("\n"), styled("b", linked)}));
+    EXPECT_EQ(runsOf(blocks[1]),
+              QList<Inline>({styled("a", linked), run("\n"), styled("b", linked)}));
 }
 
 TEST(BlockWriterTest, LinksFollowTheResolver) {
-    const auto blocks = write(q(
-        "<p><a href=#n>x</a> <a href='http://e.org'>y</a> <a>z</a></p>"
-        "<p><a href=#o>out<a href=#i>in</a></a></p>"
-        "<p><a href=#o>out<a href=mailto:m>in</a></a></p>")).blocks;
+    const auto blocks = write(q("<p><a href=#n>x</a> <a href='http://e.org'>y</a> <a>z</a></p>"
+                                "<p><a href=#o>out<a href=#i>in</a></a></p>"
+                                "<p><a href=#o>out<a href=mailto:m>in</a></a></p>"))
+                            .blocks;
     ASSERT_EQ(blocks.size(), 3);
     const auto to = [](const char* target) {
         return [target](const char* text) {
@@ -201,14 +210,16 @@ TEST(BlockWriterTest, MarkerAndSeparatorRunsArePlain) {
     const auto blocks =
         write(q("<ol><li><b>x</b></ol><table><tr><td><i>a</i><td><i>b</i></table>")).blocks;
     ASSERT_EQ(blocks.size(), 2);
-    EXPECT_EQ(runsOf(blocks[0]), QList<Inline>({run("1. "), styled("x", [](Inline& i) { i.bold = true; })}));
+    EXPECT_EQ(runsOf(blocks[0]),
+              QList<Inline>({run("1. "), styled("x", [](Inline& i) { i.bold = true; })}));
     const auto it = [](Inline& i) { i.italic = true; };
     EXPECT_EQ(runsOf(blocks[1]), QList<Inline>({styled("a", it), run(" | "), styled("b", it)}));
 }
 
 TEST(BlockWriterTest, AnchorsPointAtTheNextBlock) {
-    const Written w = write(q("<h1>A</h1><h2 id=s>B</h2><p id=a>x<span id=in>y</span></p>"
-                              "<p id=a>again</p><div hidden id=h>z</div><div id=end></div>"));
+    const Written w =
+        write(q("<h1>A</h1><h2 id=s>B</h2><p id=a>x<span id=in>y</span></p>"
+                "<p id=a>again</p><div hidden id=h>z</div><div id=end></div>"));
     EXPECT_EQ(describeAll(w.blocks), QStringList({"h1:A", "h2:B", "p:xy", "p:again"}));
     const AnchorMap expected = {{"", 0}, {"#s", 1}, {"#a", 2}, {"#in", 2}, {"#end", 4}};
     EXPECT_EQ(w.anchors, expected);
@@ -229,9 +240,12 @@ TEST(BlockWriterTest, DocumentsAppendUnderTheirOwnKeys) {
     writer.addDocument(first.root(), ctx1);
     writer.addDocument(second.root(), ctx2);
     writer.addDocument(second.root(), ctx2);  // the same key again keeps its first index
-    EXPECT_EQ(describeAll(writer.blocks()), QStringList({"p:one", "p:two", "h1:three", "h1:three"}));
-    const AnchorMap expected = {{"OEBPS/c1.xhtml", 0}, {"OEBPS/c1.xhtml#a", 0},
-                                {"OEBPS/c2.xhtml", 2}, {"OEBPS/c2.xhtml#a", 2}};
+    EXPECT_EQ(describeAll(writer.blocks()),
+              QStringList({"p:one", "p:two", "h1:three", "h1:three"}));
+    const AnchorMap expected = {{"OEBPS/c1.xhtml", 0},
+                                {"OEBPS/c1.xhtml#a", 0},
+                                {"OEBPS/c2.xhtml", 2},
+                                {"OEBPS/c2.xhtml#a", 2}};
     EXPECT_EQ(writer.anchors(), expected);
     EXPECT_EQ(writer.headings().size(), 2);
     EXPECT_EQ(writer.headings()[1].blockIndex, 3);
@@ -246,8 +260,8 @@ TEST(BlockWriterTest, SkipPredicateLeavesElementsOut) {
 }
 
 TEST(BlockWriterTest, FragmentWalksOnlyTheChildren) {
-    const HtmlTree tree =
-        parseHtmlTree(q("<aside class=epigraph style='font-weight:bold'><p>note <i>x</i></p>tail</aside>"));
+    const HtmlTree tree = parseHtmlTree(
+        q("<aside class=epigraph style='font-weight:bold'><p>note <i>x</i></p>tail</aside>"));
     const HNode& aside = *tree.root().firstChild();
     const QList<BlockPtr> blocks = HtmlBlockWriter::convertFragment(aside, testContext());
     EXPECT_EQ(describeAll(blocks), QStringList({"p:note x", "p:tail"}));
@@ -261,19 +275,108 @@ TEST(BlockWriterTest, MissingResolversMeanNoLinksAndNoPictures) {
     EXPECT_FALSE(runsOf(w.blocks[0]).first().link.has_value());
 }
 
-TEST(BlockWriterTest, HostileNestingRaisesAndLeavesTheWriterUsable) {
+TEST(BlockWriterTest, AnyDepthIsWrittenAndLeavesTheWriterUsable) {
     QString deep = QStringLiteral("<blockquote><ul><pre>");
     for (int i = 0; i < 100000; ++i) deep += QStringLiteral("<div>");
     deep += QStringLiteral("x");
     const HtmlTree hostile = parseHtmlTree(deep);
     const HtmlContext ctx = testContext();
     HtmlBlockWriter writer;
-    EXPECT_THROW(writer.addDocument(hostile.root(), ctx), NestingTooDeepError);
-    EXPECT_THROW(HtmlBlockWriter::convertFragment(hostile.root(), ctx), NestingTooDeepError);
+    writer.addDocument(hostile.root(), ctx);
+    EXPECT_EQ(describeAll(writer.blocks()), QStringList({"p(cite):x"}));
+    EXPECT_EQ(describeAll(HtmlBlockWriter::convertFragment(hostile.root(), ctx)),
+              QStringList({"p(cite):x"}));
 
+    // Kinds, lists and pre are back at their start: no cite, a bullet, white space collapsed.
     const HtmlTree plain = parseHtmlTree(q("<li>a\n  b"));
     writer.addDocument(plain.root(), ctx);
-    EXPECT_EQ(describeAll(writer.blocks()), QStringList({"p:\u2022 a b"}));
+    EXPECT_EQ(describeAll(writer.blocks()), QStringList({"p(cite):x", "p:\u2022 a b"}));
+}
+
+// Elements opened and never closed nest one level deeper per paragraph.
+TEST(BlockWriterTest, TagSoupOfAnyLengthIsWritten) {
+    for (const char* open : {"<p><font face=Arial>", "<div>", "<p><b>", "<blockquote><p>"}) {
+        QString html;
+        for (int i = 1; i <= 2000; ++i) html += q(open) + QStringLiteral("Paragraph %1\n").arg(i);
+        const QList<BlockPtr> blocks = write(html).blocks;
+        ASSERT_EQ(blocks.size(), 2000) << open;
+        EXPECT_EQ(blocks.first()->text(), q("Paragraph 1")) << open;
+        EXPECT_EQ(blocks[1234]->text(), q("Paragraph 1235")) << open;
+        EXPECT_EQ(blocks.last()->text(), q("Paragraph 2000")) << open;
+    }
+}
+
+TEST(BlockWriterTest, QuotationsTakeTheMarksOfTheirLanguage) {
+    struct Case {
+        const char* what;
+        const char* html;
+        const char* contextLanguage;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"unknown language", "<p>He said <q>yes</q>.</p>", "", "He said \u201Cyes\u201D."},
+        {"English", "<html lang=en-GB><p><q>yes</q></p>", "", "\u201Cyes\u201D"},
+        {"Chinese", "<html lang=zh-Hans><p><q>\u662F</q></p>", "", "\u201C\u662F\u201D"},
+        {"German", "<html lang=de><p><q>ja</q></p>", "", "\u201Eja\u201C"},
+        {"Russian by xml:lang", "<html xml:lang=\"ru-RU\"><p><q>да</q></p>", "", "\u00ABда\u00BB"},
+        {"letter case of the tag", "<html lang=DE_at><p><q>ja</q></p>", "", "\u201Eja\u201C"},
+        {"language of the context", "<p><q>да</q></p>", "ru", "\u00ABда\u00BB"},
+        {"markup beats the context", "<html lang=de><p><q>ja</q></p>", "ru", "\u201Eja\u201C"},
+        {"nearest language counts", "<html lang=ru><p><q lang=de>ja</q> <q>да</q></p>", "",
+         "\u201Eja\u201C \u00ABда\u00BB"},
+        {"unknown tag", "<html lang=fr><p><q>oui</q></p>", "ru", "\u201Coui\u201D"},
+        {"nested quotations", "<p><q>a <q>b</q> c</q></p>", "", "\u201Ca \u201Cb\u201D c\u201D"},
+        {"empty quotation", "<p>x <q></q> y</p>", "", "x \u201C\u201D y"},
+        {"quotation alone", "<q>x</q>", "", "\u201Cx\u201D"},
+        {"text opens the quotation itself", "<p>said: \u201C<q>x</q>,\u201D he</p>", "",
+         "said: \u201Cx,\u201D he"},
+        {"text opens it the German way", "<p>\u201E<q>x</q>\u201C</p>", "ru", "\u201Ex\u201C"},
+    };
+    for (const Case& c : cases) {
+        HtmlContext ctx = testContext();
+        ctx.language = q(c.contextLanguage);
+        const QList<BlockPtr> blocks = write(q(c.html), ctx).blocks;
+        ASSERT_EQ(blocks.size(), 1) << c.what;
+        EXPECT_EQ(blocks[0]->text(), q(c.text)) << c.what;
+    }
+}
+
+TEST(BlockWriterTest, QuotationMarksTakeTheQuotationsStyle) {
+    const auto blocks = write(q("<p><i><q>a</q></i><a href=#n><q>b</q></a></p>")).blocks;
+    ASSERT_EQ(blocks.size(), 1);
+    Inline linked = run("\u201Cb\u201D");
+    linked.link = q("#n");
+    EXPECT_EQ(runsOf(blocks[0]),
+              QList<Inline>({styled("\u201Ca\u201D", [](Inline& i) { i.italic = true; }), linked}));
+}
+
+TEST(BlockWriterTest, ListMarkerJoinsTheItemsFirstParagraph) {
+    struct Case {
+        const char* what;
+        const char* html;
+        QStringList blocks;
+    };
+    const Case cases[] = {
+        {"paragraphs in items",
+         "<ul><li><p>a</p><p>b</p></li><li>\n <p>c</p></li></ul>",
+         {"p:\u2022 a", "p:b", "p:\u2022 c"}},
+        {"numbered items", "<ol><li><p>a</p></li><li><p>b</p></li></ol>", {"p:1. a", "p:2. b"}},
+        {"paragraph inside a div", "<ul><li><div><p>a</p></div></li></ul>", {"p:\u2022 a"}},
+        {"empty paragraph first", "<ul><li><p> </p><p>a</p></li></ul>", {"p:\u2022 a"}},
+        {"epigraph paragraph keeps its kind",
+         "<ul><li><p class=epigraph>a</p></li></ul>",
+         {"p(epigraph):\u2022 a"}},
+        {"text before the paragraph", "<ul><li>a<p>b</p></li></ul>", {"p:\u2022 a", "p:b"}},
+        {"nested list",
+         "<ul><li><p>a</p><ul><li><p>b</p></li></ul></li></ul>",
+         {"p:\u2022 a", "p:\u2022 b"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(describeAll(write(q(c.html)).blocks), c.blocks) << c.what;
+
+    const Written w = write(q("<ul><li><p id=a>x</p></li></ul><p id=b>y</p>"));
+    EXPECT_EQ(describeAll(w.blocks), QStringList({"p:\u2022 x", "p:y"}));
+    EXPECT_EQ(w.anchors.value(q("#a"), -1), 0);
+    EXPECT_EQ(w.anchors.value(q("#b"), -1), 1);
 }
 
 TEST(BlockWriterTest, NestingWithinTheLimitIsWritten) {

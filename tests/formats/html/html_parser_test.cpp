@@ -4,7 +4,6 @@
 
 #include "formats/book_parse_exception.h"
 #include "formats/html/html_tree.h"
-#include "formats/nesting_guard.h"
 #include "qstring_printer.h"
 #include "test_support.h"
 
@@ -42,7 +41,8 @@ TEST(DecodeHtmlBytesTest, UsesTheDeclaredEncoding) {
     EXPECT_EQ(decodeHtmlBytes(b("<meta charset=windows-1251><p>\xCF\xF0\xE8\xE2\xE5\xF2")),
               q("<meta charset=windows-1251><p>Привет"));
     // 0xE9 is "é" in Latin-1; undeclared it would be guessed as Cyrillic.
-    EXPECT_EQ(decodeHtmlBytes(b("<meta http-equiv=Content-Type content=\"text/html; CHARSET = 'latin1'\">\xE9")),
+    EXPECT_EQ(decodeHtmlBytes(b(
+                  "<meta http-equiv=Content-Type content=\"text/html; CHARSET = 'latin1'\">\xE9")),
               q("<meta http-equiv=Content-Type content=\"text/html; CHARSET = 'latin1'\">é"));
     EXPECT_EQ(decodeHtmlBytes(b("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><p>\xE9")),
               q("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><p>é"));
@@ -60,7 +60,9 @@ TEST(DecodeHtmlBytesTest, LooksOnlyAtTheFirst4096Bytes) {
 }
 
 TEST(DecodeHtmlBytesTest, RemovesEveryByteOrderMark) {
-    EXPECT_EQ(decodeHtmlBytes(b("\xEF\xBB\xBF<p>a\xEF\xBB\xBF" "b")), q("<p>ab"));
+    EXPECT_EQ(decodeHtmlBytes(b("\xEF\xBB\xBF<p>a\xEF\xBB\xBF"
+                                "b")),
+              q("<p>ab"));
     EXPECT_EQ(decodeHtmlBytes(QByteArray()), QString());
 }
 
@@ -84,10 +86,10 @@ TEST(HtmlMetaTest, ReadsTitleAuthorDescriptionAndLanguage) {
 }
 
 TEST(HtmlMetaTest, EmptyTitleFallsBackToTheFileName) {
-    const BookMeta meta = readHtmlMeta(
-        b("<title> </title><title>Later</title><meta name=author content='  '>"
-          "<meta content=x><meta name=author content='  Anna  '><p>x"),
-        QStringLiteral("C:\\Books\\My Book.html"));
+    const BookMeta meta =
+        readHtmlMeta(b("<title> </title><title>Later</title><meta name=author content='  '>"
+                       "<meta content=x><meta name=author content='  Anna  '><p>x"),
+                     QStringLiteral("C:\\Books\\My Book.html"));
     EXPECT_EQ(meta.title, q("My Book"));
     EXPECT_EQ(meta.authors, QStringList{q("Anna")});
     EXPECT_FALSE(meta.annotation.has_value());
@@ -150,7 +152,8 @@ TEST(HtmlBookTest, TargetsAreDecodedOnlyWhenTheyAreCleanEscapes) {
 }
 
 TEST(HtmlBookTest, AnchorsAreClampedToTheLastBlock) {
-    const BookDocument doc = parseHtmlBook(b("<p id=a>a</p><p>b</p><span id=end></span>"), q("b.html"));
+    const BookDocument doc =
+        parseHtmlBook(b("<p id=a>a</p><p>b</p><span id=end></span>"), q("b.html"));
     ASSERT_EQ(doc.blocks().size(), 2);
     const AnchorMap expected = {{q(""), 0}, {q("#a"), 0}, {q("#end"), 1}};
     EXPECT_EQ(doc.anchors(), expected);
@@ -184,20 +187,42 @@ TEST(HtmlBookTest, TableOfContentsNestsHeadingLevels) {
     EXPECT_EQ(doc.meta().title, q("Book"));
 }
 
-TEST(HtmlBookTest, HostileNestingIsLeftToTheEntryPoints) {
+TEST(HtmlBookTest, DeepNestingIsRead) {
     QByteArray html;
     for (int i = 0; i < 100000; ++i) html += "<div>";
     html += "x";
-    EXPECT_THROW(parseHtmlBook(html, q("b.html")), NestingTooDeepError);
-    // The metadata walk does not recurse.
+    const BookDocument doc = parseHtmlBook(html, q("b.html"));
+    ASSERT_EQ(doc.blocks().size(), 1);
+    EXPECT_EQ(doc.blocks()[0]->text(), q("x"));
     EXPECT_EQ(readHtmlMeta(html, q("deep.html")).title, q("deep"));
+}
+
+// A 106 KB file of 1,600 such paragraphs was once refused as nested too deeply.
+TEST(HtmlBookTest, TagSoupOfTwoThousandUnclosedParagraphsIsRead) {
+    QByteArray html = "<html><head><title>Soup</title></head><body>";
+    for (int i = 1; i <= 2000; ++i)
+        html += "<p><font face=\"Times New Roman\" size=3><b>Paragraph " + QByteArray::number(i) +
+                "</b> of the story, with a few more words.\n";
+    const BookDocument doc = parseHtmlBook(html, q("soup.html"));
+    ASSERT_EQ(doc.blocks().size(), 2000);
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ(doc.blocks()[i]->text(),
+                  QStringLiteral("Paragraph %1 of the story, with a few more words.").arg(i + 1));
+}
+
+TEST(HtmlBookTest, QuotationsFollowTheDocumentLanguage) {
+    const BookDocument de =
+        parseHtmlBook(b("<html lang=de><body><p>Er sagte <q>ja</q>.</p>"), q("b.html"));
+    EXPECT_EQ(de.blocks()[0]->text(), q("Er sagte \u201Eja\u201C."));
+    const BookDocument none = parseHtmlBook(b("<p>He said <q>yes</q>.</p>"), q("b.html"));
+    EXPECT_EQ(none.blocks()[0]->text(), q("He said \u201Cyes\u201D."));
 }
 
 TEST(HtmlBookTest, ReadsWarAndPeace) {
     const QString dir = testing_support::corpusDir();
     if (dir.isEmpty()) GTEST_SKIP() << "no corpus";
-    const QByteArray bytes =
-        testing_support::readFileBytes(dir + QStringLiteral("/war-and-peace/war-and-peace.pandoc.html"));
+    const QByteArray bytes = testing_support::readFileBytes(
+        dir + QStringLiteral("/war-and-peace/war-and-peace.pandoc.html"));
     if (bytes.isEmpty()) GTEST_SKIP() << "book missing";
     const BookDocument doc = parseHtmlBook(bytes, QStringLiteral("war-and-peace.pandoc.html"));
     EXPECT_GT(doc.blocks().size(), 10000);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "qstring_printer.h"
-
 #include <QStringList>
+
+#include "qstring_printer.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ QString dump(const HNode& node) {
     QStringList children;
     for (const HNode& child : node.children()) children << dump(child);
     if (node.isRoot()) return children.join(QLatin1Char(' '));
-    if (!children.isEmpty()) out += QLatin1Char('(') + children.join(QLatin1Char(' ')) + QLatin1Char(')');
+    if (!children.isEmpty())
+        out += QLatin1Char('(') + children.join(QLatin1Char(' ')) + QLatin1Char(')');
     return out;
 }
 
@@ -45,8 +46,7 @@ const TreeCase kTreeCases[] = {
      R"(ul(li("a" ol(li("b") li("c"))) li("d")))"},
     {"definition terms and details", "<dl><dt>a<dd>b<dt>c<dd>d</dl>",
      R"(dl(dt("a") dd("b") dt("c") dd("d")))"},
-    {"cell of an inner table stays inside it",
-     "<table><tr><td><table><tr><td>x</table>y</table>",
+    {"cell of an inner table stays inside it", "<table><tr><td><table><tr><td>x</table>y</table>",
      R"(table(tr(td(table(tr(td("x"))) "y"))))"},
     {"stray end tag is ignored but ends the text node", "<b>x</i>y</b>z", R"(b("x" "y") "z")"},
     {"end tag without an open element at the start", "</p></div>a", R"("a")"},
@@ -64,8 +64,8 @@ const TreeCase kTreeCases[] = {
     {"spaces around = and single quotes", "<img src = 'x.png'>", R"(img[src=x.png])"},
     {"attribute without value", "<input disabled>", R"(input[disabled=])"},
     {"names are lower-cased, values are not", "<P CLASS=Big>x", R"(p[class=Big]("x"))"},
-    {"repeated attribute keeps its place and takes the last value",
-     "<p class=a id=i class=b>", R"(p[class=b,id=i])"},
+    {"repeated attribute keeps its place and takes the last value", "<p class=a id=i class=b>",
+     R"(p[class=b,id=i])"},
     {"values are entity-decoded", R"(<a title="&lt;&amp;&#x41;">)", R"(a[title=<&A])"},
     {"unterminated quote runs to the end", R"(<a title="x>y)", R"(a[title=x>y])"},
     {"attribute with an empty name is dropped", "<a =x b>", R"(a[b=])"},
@@ -78,15 +78,18 @@ const TreeCase kTreeCases[] = {
     {"short comment is searched past its opening", "a<!-->b-->c", R"("ac")"},
     {"CDATA keeps references literally", "x<![CDATA[&lt;<b>]]>y", R"("x&lt;<b>y")"},
     {"unterminated CDATA", "<![CDATA[a&b", R"("a&b")"},
-    {"declarations and processing instructions", "<?xml version='1.0'?><!DOCTYPE html>x",
-     R"("x")"},
-    {"script body is dropped", "<p>a<script>if (a<b) { x(); }</script>b",
-     R"(p("a" "b"))"},
+    {"declarations and processing instructions", "<?xml version='1.0'?><!DOCTYPE html>x", R"("x")"},
+    {"script body is dropped", "<p>a<script>if (a<b) { x(); }</script>b", R"(p("a" "b"))"},
     {"style end tag in capitals with space", "<style>p{}</STYLE >x", R"("x")"},
     {"script without end tag drops the rest", "a<script>b<p>c", R"("a")"},
     {"script end tag must be complete", "<script>a</scripty></script>b", R"("b")"},
     {"unterminated start tag", "a<div class=x", R"("a" div[class=x])"},
     {"white space text nodes are kept", "<ul> <li>a</li> </ul>", R"(ul(" " li("a") " "))"},
+    {"the same white space again", "<ul>\n\t<li>a</li>\n\t<li>b</li>\n</ul>",
+     "ul(\"\n\t\" li(\"a\") \"\n\t\" li(\"b\") \"\n\")"},
+    {"pieces join into one text node", "a<!--c--> b<![CDATA[&x]]><1 <![CDATA[y]]>&amp;z",
+     R"("a b&x<1 y&z")"},
+    {"CDATA first, text after", "<![CDATA[a&b]]>c&lt;d", R"("a&bc<d")"},
 };
 
 class TreeBuildingTest : public ::testing::TestWithParam<TreeCase> {};
@@ -158,7 +161,8 @@ TEST(HtmlTreeTest, MovedTreeKeepsItsNodes) {
 TEST(HtmlTreeTest, HundredThousandLevelsBuildWalkAndFree) {
     constexpr int kDepth = 100000;
     QString html;
-    for (int i = 0; i < kDepth; ++i) html += (i % 2 ? QStringLiteral("<span>") : QStringLiteral("<div>"));
+    for (int i = 0; i < kDepth; ++i)
+        html += (i % 2 ? QStringLiteral("<span>") : QStringLiteral("<div>"));
     html += QStringLiteral("deep");
     {
         const HtmlTree tree = parseHtmlTree(html);
@@ -243,24 +247,23 @@ const EntityCase kEntityCases[] = {
 };
 
 TEST(EntityTest, DecodesReferences) {
-    for (const EntityCase& c : kEntityCases)
-        EXPECT_EQ(decodeEntities(q(c.in)), q(c.out)) << c.in;
+    for (const EntityCase& c : kEntityCases) EXPECT_EQ(decodeEntities(q(c.in)), q(c.out)) << c.in;
 }
 
 TEST(EntityTest, KnowsTheFortyEightNames) {
     const std::pair<const char*, char16_t> names[] = {
-        {"amp", 0x26},      {"lt", 0x3C},       {"gt", 0x3E},      {"quot", 0x22},
-        {"apos", 0x27},     {"nbsp", 0xA0},     {"mdash", 0x2014}, {"ndash", 0x2013},
-        {"laquo", 0xAB},    {"raquo", 0xBB},    {"hellip", 0x2026}, {"copy", 0xA9},
-        {"reg", 0xAE},      {"trade", 0x2122},  {"lsquo", 0x2018}, {"rsquo", 0x2019},
-        {"ldquo", 0x201C},  {"rdquo", 0x201D},  {"bdquo", 0x201E}, {"sbquo", 0x201A},
-        {"times", 0xD7},    {"middot", 0xB7},   {"bull", 0x2022},  {"deg", 0xB0},
-        {"plusmn", 0xB1},   {"sect", 0xA7},     {"para", 0xB6},    {"euro", 0x20AC},
-        {"shy", 0xAD},      {"thinsp", 0x2009}, {"ensp", 0x2002},  {"emsp", 0x2003},
-        {"minus", 0x2212},  {"larr", 0x2190},   {"rarr", 0x2192},  {"prime", 0x2032},
-        {"Prime", 0x2033},  {"dagger", 0x2020}, {"Dagger", 0x2021}, {"permil", 0x2030},
-        {"frac12", 0xBD},   {"frac14", 0xBC},   {"frac34", 0xBE},  {"cent", 0xA2},
-        {"pound", 0xA3},    {"yen", 0xA5},      {"zwnj", 0x200C},  {"zwj", 0x200D},
+        {"amp", 0x26},     {"lt", 0x3C},       {"gt", 0x3E},       {"quot", 0x22},
+        {"apos", 0x27},    {"nbsp", 0xA0},     {"mdash", 0x2014},  {"ndash", 0x2013},
+        {"laquo", 0xAB},   {"raquo", 0xBB},    {"hellip", 0x2026}, {"copy", 0xA9},
+        {"reg", 0xAE},     {"trade", 0x2122},  {"lsquo", 0x2018},  {"rsquo", 0x2019},
+        {"ldquo", 0x201C}, {"rdquo", 0x201D},  {"bdquo", 0x201E},  {"sbquo", 0x201A},
+        {"times", 0xD7},   {"middot", 0xB7},   {"bull", 0x2022},   {"deg", 0xB0},
+        {"plusmn", 0xB1},  {"sect", 0xA7},     {"para", 0xB6},     {"euro", 0x20AC},
+        {"shy", 0xAD},     {"thinsp", 0x2009}, {"ensp", 0x2002},   {"emsp", 0x2003},
+        {"minus", 0x2212}, {"larr", 0x2190},   {"rarr", 0x2192},   {"prime", 0x2032},
+        {"Prime", 0x2033}, {"dagger", 0x2020}, {"Dagger", 0x2021}, {"permil", 0x2030},
+        {"frac12", 0xBD},  {"frac14", 0xBC},   {"frac34", 0xBE},   {"cent", 0xA2},
+        {"pound", 0xA3},   {"yen", 0xA5},      {"zwnj", 0x200C},   {"zwj", 0x200D},
     };
     ASSERT_EQ(std::size(names), 48u);
     for (const auto& [name, ch] : names) {
