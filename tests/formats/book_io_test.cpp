@@ -340,6 +340,8 @@ TEST(BookIoTest, AWindows1251BookWithAStrayByteReadsAsWindows1251) {
     EXPECT_EQ(texts[0], heading);
     EXPECT_EQ(texts[1], line);
     EXPECT_EQ(texts[8], line + QChar(0xFFFD));
+}
+
 // Well-formed FB2 sections nested far deeper than the FB2 reader follows, padded to `size` bytes.
 QByteArray deepFb2(qsizetype size) {
     const QByteArray head = "<?xml version=\"1.0\"?><FictionBook><body>";
