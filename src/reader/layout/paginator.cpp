@@ -201,9 +201,10 @@ ReadingPosition Paginator::positionAtProgress(double fraction) const {
 }
 
 std::optional<TocEntry> Paginator::chapterOf(ReadingPosition position) const {
+    const int block = std::max(0, position.block);
     const TocEntry* found = nullptr;
     for (const TocEntry& entry : m_flatToc) {
-        if (entry.blockIndex > position.block) break;
+        if (entry.blockIndex > block) break;
         found = &entry;
     }
     if (!found) return std::nullopt;

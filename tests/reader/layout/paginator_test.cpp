@@ -269,6 +269,9 @@ TEST(PaginatorChaptersTest, LastEntryAtOrBeforeTheBlock) {
         }
     }
     EXPECT_FALSE(Fixture(book(paragraphs(3, 10)))->chapterOf({2, 0}).has_value());
+    // A stored negative block is the start of the book.
+    Fixture opening(book(paragraphs(3, 10), {entry(0, {}, "opening"), entry(2, {}, "later")}));
+    EXPECT_EQ(opening->chapterOf({-5, 0}).value_or(TocEntry{}).title, QStringLiteral("opening"));
 }
 
 TEST(PaginatorPagesTest, TextFormOfAPage) {
