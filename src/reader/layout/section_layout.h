@@ -45,7 +45,7 @@ struct LaidBlock {
     double firstLineHeight() const;
 };
 
-// Lays sections of one book out into pages of the spec's content box: blocks from the top,
+// Lays sections of one book out into pages of the PageSpec's content box: blocks from the top,
 // space above a block dropped at the top of a page, keep-with-next blocks moved on with the
 // first line after them, paragraphs continued on the next page at a line boundary, pictures
 // scaled into the page. Each block is laid out once per run.
