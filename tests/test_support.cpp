@@ -14,7 +14,8 @@ QString _family(const char* file) {
     const QString path = QStringLiteral(LUNOKA_TEST_FONTS_DIR "/") + QString::fromLatin1(file);
     if (!families.contains(path)) {
         const int id = QFontDatabase::addApplicationFont(path);
-        const QStringList names = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+        const QStringList names =
+            id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
         families.insert(path, names.value(0));
     }
     return families.value(path);
@@ -39,5 +40,6 @@ QByteArray readFileBytes(const QString& path) {
 
 QString testSansFamily() { return _family("DejaVuSans.ttf"); }
 QString testSerifFamily() { return _family("DejaVuSerif.ttf"); }
+QString testMonoFamily() { return _family("DejaVuSansMono.ttf"); }
 
 }  // namespace testing_support

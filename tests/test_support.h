@@ -19,5 +19,6 @@ QByteArray readFileBytes(const QString& path);
 // Family names of the fonts the project ships for layout tests.
 QString testSansFamily();
 QString testSerifFamily();
+QString testMonoFamily();
 
 }  // namespace testing_support

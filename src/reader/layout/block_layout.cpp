@@ -1,0 +1,90 @@
+#include "reader/layout/block_layout.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+
+#include "reader/layout/block_text.h"
+#include "reader/layout/page_geometry.h"
+
+BlockLayout::BlockLayout(const BlockText& text, double width, double textScale) : m_width(width) {
+    const double scale = effectiveTextScale(textScale);
+    const TextStyle& style = text.style().textStyle;
+    const QFont font(style.font(scale), textLayoutDevice());
+    m_pitch = style.fontSize.value_or(18) * scale * style.lineHeight.value_or(1);
+
+    m_layout.setText(text.span().toPlainText());
+    m_layout.setFont(font);
+    m_layout.setFormats(text.span().formatRanges(scale));
+    QTextOption option(toQtAlignment(text.style().align));
+    option.setTextDirection(Qt::LeftToRight);
+    // A word longer than the line is broken inside rather than run past the column.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_layout.setTextOption(option);
+
+    // The baseline of the block font stands where its ascent and descent, centred in the
+    // pitch, put it, whatever the runs of the line are.
+    const QFontMetricsF metrics(font, textLayoutDevice());
+    const double baseline =
+        (m_pitch - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
+    // The indent placeholder takes no room itself (U+2060): the first line starts that much
+    // further right. An indent wider than half the column is capped there.
+    const double indent = text.prefix() == 1 ? std::min(text.style().firstIndent, width / 2) : 0;
+
+    m_layout.beginLayout();
+    for (int k = 0;; ++k) {
+        QTextLine line = m_layout.createLine();
+        if (!line.isValid()) break;
+        const double x = k == 0 ? indent : 0;
+        line.setLineWidth(width - x);
+        line.setPosition(QPointF(x, k * m_pitch + baseline - line.ascent()));
+    }
+    m_layout.endLayout();
+}
+
+int BlockLayout::lineStart(int line) const { return m_layout.lineAt(line).textStart(); }
+
+int BlockLayout::lineOf(int displayOffset) const {
+    const int n = lineCount();
+    int lo = 0, hi = n - 1;  // the last line whose start is at or before the offset
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (m_layout.lineAt(mid).textStart() <= displayOffset) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return std::max(lo, 0);
+}
+
+int BlockLayout::positionAt(QPointF point) const {
+    const int n = lineCount();
+    if (n == 0 || m_pitch <= 0) return 0;
+    const double row = std::floor(point.y() / m_pitch);
+    const int k = row < 0 ? 0 : row >= n ? n - 1 : int(row);
+    return m_layout.lineAt(k).xToCursor(point.x());
+}
+
+QList<QRectF> BlockLayout::boxesFor(int start, int end) const {
+    QList<QRectF> out;
+    if (start >= end) return out;
+    const int n = lineCount();
+    for (int k = lineOf(start); k < n; ++k) {
+        const QTextLine line = m_layout.lineAt(k);
+        const int from = line.textStart(), to = from + line.textLength();
+        if (from >= end) break;
+        if (to <= start) continue;
+        double x1 = line.cursorToX(std::max(start, from));
+        double x2 = line.cursorToX(std::min(end, to));
+        if (x2 < x1) std::swap(x1, x2);
+        if (x2 > x1) out.append(QRectF(QPointF(x1, lineTop(k)), QPointF(x2, lineBottom(k))));
+    }
+    return out;
+}
+
+void BlockLayout::draw(QPainter* painter, QPointF origin, const QRectF& clip) const {
+    m_layout.draw(painter, origin, {}, clip);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QTextLayout>
+
+class BlockText;
+class QPainter;
+
+// The displayed text of one block laid out at a fixed width: one QTextLayout, its lines made
+// by hand at a constant pitch (font size x text scale x line height of the block style), so
+// line k spans [k x pitch, (k + 1) x pitch). Every text layout has at least one line; an empty
+// text has one blank line. Offsets here are displayed offsets (BlockText converts them). Shared
+// by every piece of the block on pages and by the scroll view; not copyable, UI thread only.
+class BlockLayout {
+public:
+    BlockLayout(const BlockText& text, double width, double textScale);
+    BlockLayout(const BlockLayout&) = delete;
+    BlockLayout& operator=(const BlockLayout&) = delete;
+
+    // The layout width, used as the minimum and the maximum width of the lines.
+    double width() const { return m_width; }
+    double pitch() const { return m_pitch; }
+    int lineCount() const { return m_layout.lineCount(); }
+    double height() const { return lineCount() * m_pitch; }
+    double lineTop(int line) const { return line * m_pitch; }
+    double lineBottom(int line) const { return (line + 1) * m_pitch; }
+    // Displayed offset of the first character of a line.
+    int lineStart(int line) const;
+    // The line that shows a displayed offset (the last line for the text's end).
+    int lineOf(int displayOffset) const;
+
+    // The displayed offset nearest to a point of the layout: the line at its height (the
+    // first or last one above or below the text), the caret place nearest to its x.
+    int positionAt(QPointF point) const;
+    // Tight boxes, one per line, of the displayed range [start, end); lines are the full pitch
+    // high. Empty boxes are left out.
+    QList<QRectF> boxesFor(int start, int end) const;
+
+    // Draws with the layout's top-left corner at `origin`; lines outside `clip` (painter
+    // coordinates, if valid) are skipped.
+    void draw(QPainter* painter, QPointF origin, const QRectF& clip = {}) const;
+
+private:
+    QTextLayout m_layout;
+    double m_width = 0;
+    double m_pitch = 0;
+};

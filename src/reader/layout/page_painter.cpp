@@ -1,0 +1,67 @@
+#include "reader/layout/page_painter.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <cmath>
+#include <limits>
+
+#include "core/model/book_document.h"
+#include "reader/layout/block_layout.h"
+
+namespace {
+
+// Room beside a piece for glyphs that overhang the column (italic ends).
+constexpr double kOverhang = 40;
+
+}  // namespace
+
+PagePainter::PagePainter(PagePtr slice, std::optional<TextHighlight> highlight,
+                         std::optional<QColor> highlightColor)
+    : m_slice(std::move(slice)),
+      m_highlight(std::move(highlight)),
+      m_color(highlightColor.value_or(QColor::fromRgba(kDefaultHighlightColor))) {}
+
+bool PagePainter::shouldRepaint(const PagePainter& old) const {
+    return m_slice != old.m_slice || m_highlight != old.m_highlight || m_color != old.m_color;
+}
+
+void PagePainter::paint(QPainter& painter, QSizeF) const {
+    if (!m_slice) return;
+    if (m_highlight && m_highlight->length > 0) {
+        const int from = m_highlight->position.offset;
+        const int to = int(
+            std::min<qint64>(qint64(from) + m_highlight->length, std::numeric_limits<int>::max()));
+        for (const PositionedFragment& piece : m_slice->fragments) {
+            if (piece.block != m_highlight->position.block) continue;
+            for (const QRectF& box : piece.boxesFor(from, to)) painter.fillRect(box, m_color);
+        }
+    }
+    for (const PositionedFragment& piece : m_slice->fragments) {
+        if (!piece.painter) continue;
+        const QRectF clip = piece.rect.adjusted(-kOverhang, 0, kOverhang, 0);
+        painter.save();
+        painter.setClipRect(clip, Qt::IntersectClip);
+        piece.painter->draw(&painter, QPointF(piece.rect.left(), piece.rect.top() - piece.lineTop),
+                            clip);
+        painter.restore();
+    }
+}
+
+QSize pictureBox(const QPainter& painter, const QRectF& rect) {
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    return QSize(int(std::ceil(rect.width() * dpr)), int(std::ceil(rect.height() * dpr)));
+}
+
+void paintPagePictures(QPainter& painter, const PageSlice& slice, const BookDocument& document,
+                       const PictureSource& picture) {
+    for (const PositionedFragment& piece : slice.fragments) {
+        if (!piece.imageKey || piece.rect.height() <= 0 || piece.rect.width() <= 0) continue;
+        const auto bytes = document.images().constFind(*piece.imageKey);
+        if (bytes == document.images().cend() || bytes->isEmpty()) continue;
+        const QImage image = picture(*bytes, pictureBox(painter, piece.rect));
+        if (image.isNull()) continue;
+        QSizeF size = QSizeF(image.size()).scaled(piece.rect.size(), Qt::KeepAspectRatio);
+        const QRectF target(piece.rect.center() - QPointF(size.width(), size.height()) / 2, size);
+        painter.drawImage(target, image);
+    }
+}

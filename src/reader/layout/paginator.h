@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <memory>
+#include <optional>
+
+#include "core/model/book_document.h"
+#include "core/model/reading_position.h"
+#include "core/model/toc_entry.h"
+#include "reader/layout/block_styler.h"
+#include "reader/layout/page_geometry.h"
+#include "reader/layout/page_numbers.h"
+#include "reader/layout/page_slice.h"
+
+class SectionLayouter;
+
+// The paged model of one book at one page geometry. The book is cut into sections at chapter
+// boundaries and, inside long chapters, after about 40000 characters; a section is laid out
+// only when one of its pages is needed, and the pages of the 12 most recently used sections
+// are kept. Progress and positions are measured in block weights (characters of text, 300 per
+// picture, 1 per break), which do not depend on the geometry. Positions read here are clamped
+// into the book (a negative block or offset to the start). UI thread only.
+class Paginator {
+public:
+    static constexpr int cacheLimit = 12;
+    // A section ends after the block that brings its weight to this.
+    static constexpr qint64 sectionWeight = 40000;
+
+    // Lays sections out with SectionLayout. No layout happens here.
+    Paginator(BookDocument document, PageSpec spec);
+    // The same with another layouter (tests).
+    Paginator(BookDocument document, PageSpec spec, std::unique_ptr<SectionLayouter> layouter);
+    ~Paginator();
+    Paginator(const Paginator&) = delete;
+    Paginator& operator=(const Paginator&) = delete;
+
+    const BookDocument& document() const { return m_document; }
+    const PageSpec& spec() const { return m_spec; }
+    const BlockStyler& styler() const { return m_styler; }
+
+    // The page that shows the position (the first page when every start lies after it).
+    PagePtr pageAt(ReadingPosition position);
+    // The next page, across sections; none after the last page.
+    PagePtr next(const PageSlice& page);
+    // The page before, across sections; none before the first page.
+    PagePtr previous(const PageSlice& page);
+    // The last page of the last section.
+    PagePtr lastPage();
+
+    // The share of the book's weight before the position, 0 ... 1; 1 at or past the end.
+    double progressOf(ReadingPosition position) const;
+    // The position at that share of the weight; NaN counts as 0, anything else is clamped to
+    // 0 ... 1.
+    ReadingPosition positionAtProgress(double fraction) const;
+    // The last table-of-contents entry, of any depth, at or before the position's block.
+    std::optional<TocEntry> chapterOf(ReadingPosition position) const;
+
+    // The page's number in the book and the book's page count; lays out the page's section
+    // when it was never counted.
+    BookPage bookPage(const PageSlice& page);
+    // Counts the pages of the first section without an exact count (at most one section, not
+    // kept in the cache); returns bookCounted().
+    bool warmBook(const PageSlice* current);
+    // Every section has an exact page count.
+    bool bookCounted() const;
+
+    // Section index -> exact page count of every section laid out so far.
+    const QMap<int, int>& pageCounts() const { return m_pageCounts; }
+    // First block of each section, ascending, starting with 0.
+    const QList<int>& sectionStarts() const { return m_sectionStarts; }
+    int sectionCount() const { return int(m_sectionStarts.size()); }
+    // Sections whose pages are held, oldest use first.
+    QList<int> cachedSections() const;
+
+    // The pages of a section through the cache.
+    QList<PagePtr> _sectionPages(int section);
+    // The last section starting at or before the block (0 below every start).
+    int _sectionOfBlock(int block) const;
+    // One past the last block of a section.
+    int _sectionEnd(int section) const;
+    // Into the book: a negative block or offset is the start, an offset past its block the
+    // block's end, a block past the book the end of the last block.
+    ReadingPosition _clamp(ReadingPosition position) const;
+    // Weight of block i: break 1, picture 300, text max(1, length).
+    int _weight(int block) const;
+
+private:
+    void _buildWeights();
+    void _buildSections();
+    void _buildChapters();
+    QList<PagePtr> _paginate(int section);
+    int _textLength(int block) const;
+    // Page numbers.
+    qint64 _sectionChars(int section) const;
+    double _charsPerPage() const;
+    int _countOrEstimate(int section) const;
+
+    BookDocument m_document;
+    PageSpec m_spec;
+    BlockStyler m_styler;
+    std::unique_ptr<SectionLayouter> m_layouter;
+    // _cum[i] = weight of blocks 0 .. i - 1; one entry more than blocks.
+    QList<qint64> m_cum;
+    QList<int> m_sectionStarts;
+    QList<TocEntry> m_flatToc;
+    // Most recently used last.
+    QList<std::pair<int, QList<PagePtr>>> m_pageCache;
+    QMap<int, int> m_pageCounts;
+};

@@ -1,0 +1,201 @@
+#include "reader/layout/section_layout.h"
+
+#include <algorithm>
+#include <map>
+
+#include "reader/layout/block_layout.h"
+#include "reader/layout/block_text.h"
+#include "reader/layout/image_size.h"
+
+namespace {
+
+// A line whose bottom is this close below the page still fits.
+constexpr double kFitTolerance = 0.01;
+
+}  // namespace
+
+double LaidBlock::height() const {
+    if (isImage) return imageSize.height();
+    return lineBottoms.isEmpty() ? 0 : lineBottoms.last();
+}
+
+double LaidBlock::firstLineHeight() const {
+    if (isImage) return imageSize.height();
+    return lineBottoms.isEmpty() ? 0 : lineBottoms.first();
+}
+
+SectionLayout::SectionLayout(BookDocument document, PageSpec spec)
+    : m_document(std::move(document)),
+      m_spec(std::move(spec)),
+      m_styler(m_document, m_spec.settings(), m_spec.textScale()) {}
+
+LaidBlock SectionLayout::layBlock(int index, double width, double maxHeight) const {
+    const Block& block = *m_document.blocks().at(index);
+    LaidBlock laid;
+    const std::optional<BlockStyle> style = m_styler.styleOf(block, width);
+    if (!style) return laid;  // a kind the styler does not know takes no room
+    laid.style = *style;
+
+    if (const auto* image = blockAs<ImageBlock>(block)) {
+        laid.isImage = true;
+        laid.imageKey = image->imageKey();
+        laid.lineStarts = {0};
+        const double avail = std::max(0.0, width - style->left - style->right);
+        const auto found = m_document.images().constFind(image->imageKey());
+        if (found == m_document.images().cend()) {
+            laid.imageSize = QSizeF(avail, 0);
+            return laid;
+        }
+        const std::optional<QSize> pixels = imagePixelSize(*found);
+        if (isUsablePictureSize(pixels)) {
+            double w = std::min(avail, double(pixels->width()));
+            double h = pixels->height() * w / pixels->width();
+            if (h > maxHeight) {
+                w = w * maxHeight / h;
+                h = maxHeight;
+            }
+            laid.imageSize = QSizeF(w, h);
+        } else {
+            laid.imageSize = QSizeF(avail, 0.6 * avail);
+        }
+        return laid;
+    }
+
+    auto text = std::make_shared<const BlockText>(m_styler.textOf(block, width));
+    const double layoutWidth = std::max(20.0, width - style->left - style->right);
+    auto painter = std::make_shared<const BlockLayout>(*text, layoutWidth, m_spec.textScale());
+    const int n = painter->lineCount();
+    laid.lineTops.reserve(n);
+    laid.lineBottoms.reserve(n);
+    laid.lineStarts.reserve(n);
+    double top = 0;
+    for (int k = 0; k < n; ++k) {
+        laid.lineTops.append(top);
+        top += painter->pitch();
+        laid.lineBottoms.append(top);
+        const int start = k == 0 ? 0 : text->toModel(painter->lineStart(k));
+        laid.lineStarts.append(k == 0 ? 0 : std::max(start, laid.lineStarts.last()));
+    }
+    if (n > 0 && painter->height() > laid.lineBottoms.last())
+        laid.lineBottoms.last() = painter->height();
+    laid.length = text->length();
+    laid.text = std::move(text);
+    laid.painter = std::move(painter);
+    return laid;
+}
+
+QList<PagePtr> SectionLayout::paginate(int section, int start, int end) {
+    const QSizeF content = m_spec.contentSize();
+    const double W = content.width(), H = content.height();
+
+    QList<PagePtr> pages;
+    QList<PositionedFragment> fragments;
+    std::optional<ReadingPosition> pageStart;
+    double y = 0;  // used height of the page being filled
+
+    const auto flush = [&](ReadingPosition at) {
+        if (pageStart) {
+            auto page = std::make_shared<PageSlice>();
+            page->start = *pageStart;
+            page->end = at;
+            page->fragments = std::move(fragments);
+            page->section = section;
+            page->index = int(pages.size());
+            pages.append(std::move(page));
+        }
+        fragments = {};
+        pageStart.reset();
+        y = 0;
+    };
+
+    // Blocks of this run: the current one and the one keep-with-next looked at ahead.
+    std::map<int, LaidBlock> laid;
+    const auto get = [&](int i) -> const LaidBlock& {
+        auto it = laid.find(i);
+        if (it == laid.end()) it = laid.emplace(i, layBlock(i, W, H)).first;
+        return it->second;
+    };
+
+    for (int i = start; i < end; ++i) {
+        laid.erase(laid.begin(), laid.lower_bound(i));
+        const LaidBlock& b = get(i);
+        double before = y > 0 ? b.style.before : 0;
+
+        if (b.style.keepWithNext && y > 0 && i + 1 < end) {
+            const double h = b.height(), a = b.style.after, f = get(i + 1).firstLineHeight();
+            if (y + before + h + a + f > H && h + a + f <= H) {
+                flush({i, 0});
+                before = 0;
+            }
+        }
+
+        if (b.isImage || b.lineTops.isEmpty()) {
+            double d = b.height();
+            if (y > 0 && y + before + d > H) {
+                flush({i, 0});
+                before = 0;
+            }
+            if (!pageStart) pageStart = ReadingPosition{i, 0};
+            const double top = y + before;
+            d = std::min(d, H - top);
+            if (b.isImage) {
+                const QSizeF size = b.imageSize;
+                const double f = size.height() == 0 ? 1 : std::min(1.0, d / size.height());
+                const double w = size.width() * f, h = size.height() * f;
+                PositionedFragment piece;
+                piece.block = i;
+                piece.rect =
+                    QRectF(b.style.left + (W - b.style.left - b.style.right - w) / 2, top, w, h);
+                piece.imageKey = b.imageKey;
+                fragments.append(std::move(piece));
+            }
+            y = top + d + b.style.after;
+            continue;
+        }
+
+        const int n = int(b.lineTops.size());
+        int first = 0;
+        while (first < n) {
+            const double val = y + before;
+            int j = 0;
+            while (first + j < n &&
+                   b.lineBottoms[first + j] - b.lineTops[first] + val <= H + kFitTolerance)
+                ++j;
+            if (j == 0) {
+                if (y > 0) {
+                    flush({i, b.lineStarts[first]});
+                    before = 0;
+                    continue;
+                }
+                j = 1;  // a line taller than the page stands alone and is clipped when drawn
+            }
+            if (!pageStart) pageStart = ReadingPosition{i, b.lineStarts[first]};
+            PositionedFragment piece;
+            piece.block = i;
+            const double bottom = val + b.lineBottoms[first + j - 1] - b.lineTops[first];
+            piece.rect = QRectF(QPointF(b.style.left, val),
+                                QPointF(b.style.left + b.painter->width(), bottom));
+            piece.start = b.lineStarts[first];
+            piece.end = first + j < n ? b.lineStarts[first + j] : b.length;
+            piece.painter = b.painter;
+            piece.text = b.text;
+            piece.lineTop = b.lineTops[first];
+            fragments.append(std::move(piece));
+            y = bottom;
+            first += j;
+            before = 0;
+            if (first < n) flush({i, b.lineStarts[first]});
+        }
+        y += b.style.after;
+    }
+    flush({end, 0});
+
+    if (pages.isEmpty()) {
+        auto page = std::make_shared<PageSlice>();
+        page->start = {start, 0};
+        page->end = {end, 0};
+        page->section = section;
+        pages.append(std::move(page));
+    }
+    return pages;
+}

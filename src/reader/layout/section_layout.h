@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "core/model/book_document.h"
+#include "reader/layout/block_style.h"
+#include "reader/layout/block_styler.h"
+#include "reader/layout/page_geometry.h"
+#include "reader/layout/page_slice.h"
+
+class BlockLayout;
+class BlockText;
+
+// What the paginator needs of section layout: blocks [start, end) of section `section` laid
+// out into pages, at least one, in ascending order of their starts.
+class SectionLayouter {
+public:
+    virtual ~SectionLayouter() = default;
+    virtual QList<PagePtr> paginate(int section, int start, int end) = 0;
+};
+
+// One block laid out for one pagination run.
+struct LaidBlock {
+    std::shared_ptr<const BlockText> text;
+    BlockStyle style;
+    bool isImage = false;
+    // Pictures only: the display size.
+    QSizeF imageSize;
+    std::optional<QString> imageKey;
+    // Text blocks only.
+    std::shared_ptr<const BlockLayout> painter;
+    // Top and bottom of each line inside the layout, and the model offset each line starts at
+    // (never decreasing).
+    QList<double> lineTops;
+    QList<double> lineBottoms;
+    QList<int> lineStarts;
+    // Model text length.
+    int length = 0;
+
+    double height() const;
+    double firstLineHeight() const;
+};
+
+// Lays sections of one book out into pages of the PageSpec's content box: blocks from the top,
+// space above a block dropped at the top of a page, keep-with-next blocks moved on with the
+// first line after them, paragraphs continued on the next page at a line boundary, pictures
+// scaled into the page. Each block is laid out once per run.
+class SectionLayout final : public SectionLayouter {
+public:
+    SectionLayout(BookDocument document, PageSpec spec);
+
+    QList<PagePtr> paginate(int section, int start, int end) override;
+
+    // One block at content width `width`; pictures are kept within `maxHeight`.
+    LaidBlock layBlock(int index, double width, double maxHeight) const;
+
+    const BlockStyler& styler() const { return m_styler; }
+
+private:
+    BookDocument m_document;
+    PageSpec m_spec;
+    BlockStyler m_styler;
+};

@@ -1,0 +1,135 @@
+#include "reader/layout/block_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "layout_fixtures.h"
+#include "reader/layout/block_styler.h"
+#include "reader/layout/block_text.h"
+
+using namespace layout_fixtures;
+
+namespace {
+
+BlockText textOf(const BlockPtr& block, ReaderSettingsChanges more = {}, double width = 123) {
+    NoteMap notes{{QStringLiteral("n1"), {makeParagraph({Inline{QStringLiteral("note")}})}}};
+    const BookDocument doc(BookMeta{}, {block}, {}, notes);
+    return BlockStyler(doc, monoSettings(more), 1).textOf(*block, width);
+}
+
+// Lowest row with ink in columns [x0, x1), or -1.
+int inkBottom(const QImage& img, int x0, int x1, int y0, int y1) {
+    int bottom = -1;
+    for (int y = std::max(0, y0); y < std::min(img.height(), y1); ++y)
+        for (int x = x0; x < x1; ++x)
+            if (qAlpha(img.pixel(x, y)) > 128) bottom = y;
+    return bottom;
+}
+
+}  // namespace
+
+TEST(BlockLayoutTest, ConstantPitchWhateverTheRuns) {
+    // Line 0 holds a superscript note mark and a big code run, line 1 is plain: both lines are
+    // 20 high and their baselines 20 apart.
+    Inline note{QStringLiteral("12")};
+    note.link = QStringLiteral("n1");
+    Inline code{QStringLiteral("HHHH")};
+    code.code = true;
+    const BlockPtr block = makeParagraph({Inline{QStringLiteral("HHHH")}, note, code,
+                                          Inline{QStringLiteral(" HHHH HHHH HHHH HHHH")}});
+    const BlockText text = textOf(block);
+    const BlockLayout layout(text, 123, 1);
+    ASSERT_EQ(layout.lineCount(), 2);
+    EXPECT_DOUBLE_EQ(layout.pitch(), 20);
+    EXPECT_DOUBLE_EQ(layout.height(), 40);
+    EXPECT_DOUBLE_EQ(layout.lineTop(1), 20);
+
+    QImage img(140, 60, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    layout.draw(&p, {0, 0});
+    p.end();
+    // The first letter of each line stands on the baseline.
+    const int first = inkBottom(img, 0, 5, 0, 20), second = inkBottom(img, 0, 5, 20, 40);
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(second - first, 20);
+}
+
+TEST(BlockLayoutTest, EmptyTextIsOneBlankLine) {
+    const BlockLayout layout(textOf(makeParagraph({})), 123, 1);
+    EXPECT_EQ(layout.lineCount(), 1);
+    EXPECT_DOUBLE_EQ(layout.height(), 20);
+    EXPECT_EQ(layout.positionAt({50, 50}), 0);
+    EXPECT_TRUE(layout.boxesFor(0, 1).isEmpty());
+}
+
+TEST(BlockLayoutTest, IndentMovesTheFirstLineOnly) {
+    const BlockText text = textOf(lines(2), {.firstLineIndent = 3});
+    ASSERT_EQ(text.prefix(), 1);
+    const BlockLayout layout(text, 123, 1);
+    const QList<QRectF> first = layout.boxesFor(1, 2);  // the first letter after the placeholder
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_NEAR(first[0].left(), 30, 1e-9);
+    const QList<QRectF> second = layout.boxesFor(layout.lineStart(1), layout.lineStart(1) + 1);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_NEAR(second[0].left(), 0, 1e-9);
+    // An indent wider than half the column is held at half of it.
+    const BlockLayout narrow(textOf(lines(1), {.firstLineIndent = 6}), 80, 1);
+    EXPECT_NEAR(narrow.boxesFor(1, 2).value(0).left(), 40, 1e-9);
+}
+
+TEST(BlockLayoutTest, PositionsAtPoints) {
+    const BlockText text = textOf(lines(3));
+    const BlockLayout layout(text, 123, 1);
+    const double advance = layout.boxesFor(0, 1).value(0).width();
+    ASSERT_NEAR(advance, 6.02, 0.1);
+    const struct {
+        QPointF point;
+        int offset;
+    } cases[] = {
+        {{0, 5}, 0},
+        {{advance * 2.2, 25}, 22},  // line 1, nearest boundary
+        {{advance * 2.8, 25}, 23},
+        {{-50, 45}, 40},           // left of a line: its start
+        {{advance * 3, -30}, 3},   // above the text: the first line
+        {{advance * 3, 500}, 43},  // below it: the last line
+        {{1000, 45}, 59},          // right of the last line: the text's end
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(layout.positionAt(c.point), c.offset) << c.point.x() << "," << c.point.y();
+    EXPECT_EQ(layout.lineOf(0), 0);
+    EXPECT_EQ(layout.lineOf(19), 0);
+    EXPECT_EQ(layout.lineOf(20), 1);
+    EXPECT_EQ(layout.lineOf(59), 2);
+    EXPECT_EQ(layout.lineOf(9999), 2);
+}
+
+TEST(BlockLayoutTest, BoxesOnePerLineFullPitchHigh) {
+    const BlockLayout layout(textOf(lines(3)), 123, 1);
+    const QList<QRectF> boxes = layout.boxesFor(17, 43);
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_DOUBLE_EQ(boxes[0].top(), 0);
+    EXPECT_DOUBLE_EQ(boxes[0].bottom(), 20);
+    EXPECT_DOUBLE_EQ(boxes[2].top(), 40);
+    EXPECT_DOUBLE_EQ(boxes[2].bottom(), 60);
+    EXPECT_NEAR(boxes[2].left(), 0, 1e-9);
+    EXPECT_NEAR(boxes[2].width(), boxes[0].width(), 0.5);  // 3 characters each
+    EXPECT_TRUE(layout.boxesFor(30, 30).isEmpty());
+    EXPECT_TRUE(layout.boxesFor(40, 20).isEmpty());
+}
+
+TEST(BlockLayoutTest, LongWordsBreakInsideTheColumn) {
+    const BlockPtr block = makeParagraph({Inline{QString(70, u'w')}});
+    const BlockLayout layout(textOf(block), 123, 1);
+    EXPECT_EQ(layout.lineCount(), 4);
+    for (const QRectF& box : layout.boxesFor(0, 70)) EXPECT_LE(box.right(), 123 + 1e-9);
+}
+
+TEST(BlockLayoutTest, TextScaleScalesThePitch) {
+    const BlockLayout layout(textOf(lines(1)), 400, 1.5);
+    EXPECT_DOUBLE_EQ(layout.pitch(), 30);
+    // A scale that cannot be used counts as 1.
+    EXPECT_DOUBLE_EQ(BlockLayout(textOf(lines(1)), 400, std::nan("")).pitch(), 20);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <memory>
+
+#include "core/model/book_document.h"
+#include "reader/layout/section_layout.h"
+
+// Pages without fonts: every block starts a page, and a text block longer than `chars` is cut
+// into pages of that many characters. Counts how often each section is laid out.
+class FakeLayouter final : public SectionLayouter {
+public:
+    FakeLayouter(BookDocument document, int chars, std::shared_ptr<QList<int>> calls)
+        : m_document(std::move(document)), m_chars(chars), m_calls(std::move(calls)) {}
+
+    QList<PagePtr> paginate(int section, int start, int end) override {
+        m_calls->append(section);
+        QList<PagePtr> pages;
+        const auto add = [&](ReadingPosition from, ReadingPosition to) {
+            auto page = std::make_shared<PageSlice>();
+            page->start = from;
+            page->end = to;
+            page->section = section;
+            page->index = int(pages.size());
+            pages.append(page);
+        };
+        for (int b = start; b < end; ++b) {
+            const int length = int(m_document.blocks()[b]->text().size());
+            int at = 0;
+            for (; length - at > m_chars; at += m_chars) add({b, at}, {b, at + m_chars});
+            add({b, at}, {b + 1, 0});
+        }
+        if (pages.isEmpty()) add({start, 0}, {end, 0});
+        return pages;
+    }
+
+private:
+    BookDocument m_document;
+    int m_chars;
+    std::shared_ptr<QList<int>> m_calls;
+};
