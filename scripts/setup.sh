@@ -11,6 +11,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-dejavu-core
   hyphen-ru
+  dbus-daemon
 )
 
 missing=()
