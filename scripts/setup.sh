@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-dejavu-core
   hyphen-ru
   qpdf zlib1g-dev
+  dbus-daemon
 )
 
 missing=()

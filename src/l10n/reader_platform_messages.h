@@ -1,0 +1,9 @@
+#pragma once
+
+#include "l10n/message.h"
+
+// Texts the reader hands to the system.
+namespace msg {
+// The reason shown by the desktop while the reader keeps the screen on.
+L10N_DECLARE(keepScreenOnReason)
+}  // namespace msg

@@ -1,0 +1,52 @@
+#include "reader/reading_time_recorder.h"
+
+#include <QLoggingCategory>
+#include <exception>
+
+#include "library/library_repository.h"
+
+namespace {
+Q_LOGGING_CATEGORY(lcReadingTime, "lunoka.reader.time")
+}  // namespace
+
+ReadingTimeRecorder::ReadingTimeRecorder(LibraryRepository& repository, std::int64_t bookId,
+                                         const Clock& clock, Scheduler& scheduler)
+    : m_repository(&repository), m_bookId(bookId), m_scheduler(scheduler), m_timer(clock) {}
+
+void ReadingTimeRecorder::start() {
+    if (m_tick) return;
+    // The tick belongs to this object and dies with it, so the callback may use `this`.
+    m_tick = m_scheduler.every(kTickInterval, [this] {
+        m_timer.tick();
+        (void)flush(false);
+    });
+}
+
+void ReadingTimeRecorder::stop() { m_tick.reset(); }
+
+QCoro::Task<> ReadingTimeRecorder::flush(bool force) {
+    if (force) m_timer.tick();
+    std::int64_t seconds = 0;
+    if (force ||
+        m_timer.pendingMicros() >=
+            std::chrono::duration_cast<std::chrono::microseconds>(kWriteThreshold).count()) {
+        seconds = m_timer.takeSeconds();
+    }
+    // Not a coroutine itself: nothing of this object is kept once it returns.
+    return write(m_repository, m_bookId, seconds);
+}
+
+QCoro::Task<> ReadingTimeRecorder::write(QPointer<LibraryRepository> repository,
+                                         std::int64_t bookId, std::int64_t seconds) {
+    if (seconds <= 0 || !repository) co_return;
+    try {
+        auto pending = repository->addReadingTime(bookId, seconds);
+        co_await pending;
+    } catch (const std::exception& e) {
+        qCWarning(lcReadingTime, "reading time of book %lld not saved (%lld s): %s",
+                  static_cast<long long>(bookId), static_cast<long long>(seconds), e.what());
+    } catch (...) {
+        qCWarning(lcReadingTime, "reading time of book %lld not saved (%lld s)",
+                  static_cast<long long>(bookId), static_cast<long long>(seconds));
+    }
+}
