@@ -4,82 +4,40 @@
 
 namespace testing_support {
 
-struct FakeTime::Entry {
-    std::chrono::microseconds due;
-    std::chrono::microseconds interval;
-    bool repeating = false;
-    bool active = true;
-    std::uint64_t serial = 0;
-    std::shared_ptr<Scheduler::Callback> callback;
-};
-
-namespace {
-
-class FakeTimer final : public ScheduledTimer {
-public:
-    explicit FakeTimer(std::shared_ptr<FakeTime::Entry> entry) : m_entry(std::move(entry)) {}
-    ~FakeTimer() override { cancel(); }
-    void cancel() override { m_entry->active = false; }
-    bool isActive() const override { return m_entry->active; }
-
-private:
-    std::shared_ptr<FakeTime::Entry> m_entry;
-};
-
-}  // namespace
-
 FakeTime::FakeTime()
     : m_wallAtStart(std::chrono::system_clock::time_point(std::chrono::seconds(1709294400))) {}
-
-FakeTime::~FakeTime() = default;
 
 Clock::TimePoint FakeTime::now() const {
     return m_wallAtStart + std::chrono::duration_cast<std::chrono::system_clock::duration>(
                                m_elapsed + m_wallOffset);
 }
 
-std::unique_ptr<ScheduledTimer> FakeTime::after(std::chrono::milliseconds delay,
-                                                Callback callback) {
-    auto entry = std::make_shared<Entry>();
-    entry->due = m_elapsed + std::max(delay, std::chrono::milliseconds(0));
-    entry->serial = m_nextSerial++;
-    entry->callback = std::make_shared<Callback>(std::move(callback));
-    m_entries.push_back(entry);
-    return std::make_unique<FakeTimer>(entry);
+Scheduler::Id FakeTime::_Scheduler::callAfter(std::chrono::milliseconds delay,
+                                               std::function<void()> fn) {
+    const Id id = m_time.m_next++;
+    m_time.m_calls.emplace(
+        id, Call{m_time.m_elapsed + std::max(delay, std::chrono::milliseconds(0)), std::move(fn)});
+    return id;
 }
 
-std::unique_ptr<ScheduledTimer> FakeTime::every(std::chrono::milliseconds interval,
-                                                Callback callback) {
-    auto entry = std::make_shared<Entry>();
-    entry->interval = std::max(interval, std::chrono::milliseconds(1));
-    entry->due = m_elapsed + entry->interval;
-    entry->repeating = true;
-    entry->serial = m_nextSerial++;
-    entry->callback = std::make_shared<Callback>(std::move(callback));
-    m_entries.push_back(entry);
-    return std::make_unique<FakeTimer>(entry);
+std::chrono::milliseconds FakeTime::_Scheduler::now() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(m_time.m_elapsed);
 }
 
 void FakeTime::advance(std::chrono::microseconds step) {
     const std::chrono::microseconds target = m_elapsed + step;
     for (;;) {
-        std::erase_if(m_entries, [](const auto& e) { return !e->active; });
-        std::shared_ptr<Entry> next;
-        for (const auto& e : m_entries) {
-            if (e->due > target) continue;
-            if (!next || e->due < next->due || (e->due == next->due && e->serial < next->serial))
-                next = e;
-        }
-        if (!next) break;
-        m_elapsed = std::max(m_elapsed, next->due);
-        if (next->repeating) {
-            next->due += next->interval;
-            next->serial = m_nextSerial++;
-        } else {
-            next->active = false;
-        }
-        const std::shared_ptr<Callback> callback = next->callback;
-        (*callback)();
+        // Earliest due first; calls due at the same time in the order they were made (ids grow).
+        auto next = m_calls.end();
+        for (auto it = m_calls.begin(); it != m_calls.end(); ++it)
+            if (it->second.due <= target &&
+                (next == m_calls.end() || it->second.due < next->second.due))
+                next = it;
+        if (next == m_calls.end()) break;
+        m_elapsed = std::max(m_elapsed, next->second.due);
+        auto fn = std::move(next->second.fn);
+        m_calls.erase(next);
+        fn();
     }
     m_elapsed = target;
 }
@@ -90,10 +48,5 @@ void FakeTime::setWallClock(TimePoint wall) {
 }
 
 void FakeTime::shiftWallClock(std::chrono::microseconds by) { m_wallOffset += by; }
-
-int FakeTime::activeTimers() const {
-    return static_cast<int>(
-        std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return e->active; }));
-}
 
 }  // namespace testing_support

@@ -2,45 +2,76 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
-#include <vector>
+#include <functional>
+#include <map>
 
 #include "app/clock.h"
 #include "app/scheduler.h"
 
 namespace testing_support {
 
-// A clock and a scheduler under the test's control. `advance` moves time on and calls every
-// timer that falls due on the way, in time order, with the clock at its due time; hours take
-// milliseconds. `setWallClock` moves only the wall clock, as a user setting the time does:
-// timers keep counting elapsed time.
-class FakeTime final : public Clock, public Scheduler {
+// A wall clock and a scheduler under the test's control, handed to code as either (it converts
+// to `const Clock&` and to `Scheduler&`). `advance` moves time on and runs every call that falls
+// due on the way, in time order, with both clocks at its due time; hours take milliseconds.
+// `setWallClock` moves only the wall clock, as a user setting the time does: the scheduler keeps
+// counting elapsed time.
+class FakeTime {
 public:
+    using TimePoint = Clock::TimePoint;
+
     // Starts at 2024-03-01 12:00 UTC.
     FakeTime();
-    ~FakeTime() override;
+    FakeTime(const FakeTime&) = delete;
+    FakeTime& operator=(const FakeTime&) = delete;
 
-    TimePoint now() const override;
-    std::unique_ptr<ScheduledTimer> after(std::chrono::milliseconds delay,
-                                          Callback callback) override;
-    std::unique_ptr<ScheduledTimer> every(std::chrono::milliseconds interval,
-                                          Callback callback) override;
+    operator const Clock&() const { return m_clock; }
+    operator Scheduler&() { return m_scheduler; }
+    const Clock& clock() const { return m_clock; }
+    Scheduler& scheduler() { return m_scheduler; }
+
+    // The wall clock.
+    TimePoint now() const;
+    // Time counted since the start, which the wall clock's changes leave alone.
+    std::chrono::microseconds elapsed() const { return m_elapsed; }
 
     void advance(std::chrono::microseconds step);
     void setWallClock(TimePoint wall);
     void shiftWallClock(std::chrono::microseconds by);
 
-    // Timers still to fire.
-    int activeTimers() const;
-
-    struct Entry;
+    // Calls still to run.
+    int activeTimers() const { return static_cast<int>(m_calls.size()); }
 
 private:
+    struct Call {
+        std::chrono::microseconds due;
+        std::function<void()> fn;
+    };
+    class _Clock final : public Clock {
+    public:
+        explicit _Clock(const FakeTime& time) : m_time(time) {}
+        TimePoint now() const override { return m_time.now(); }
+
+    private:
+        const FakeTime& m_time;
+    };
+    class _Scheduler final : public Scheduler {
+    public:
+        explicit _Scheduler(FakeTime& time) : m_time(time) {}
+        Id callAfter(std::chrono::milliseconds delay, std::function<void()> fn) override;
+        void cancel(Id id) override { m_time.m_calls.erase(id); }
+        std::chrono::milliseconds now() const override;
+
+    private:
+        FakeTime& m_time;
+    };
+
     std::chrono::microseconds m_elapsed{0};
     TimePoint m_wallAtStart;
     std::chrono::microseconds m_wallOffset{0};
-    std::uint64_t m_nextSerial = 0;
-    std::vector<std::shared_ptr<Entry>> m_entries;
+    Scheduler::Id m_next = 1;
+    std::map<Scheduler::Id, Call> m_calls;
+    _Clock m_clock{*this};
+    _Scheduler m_scheduler{*this};
 };
 
 }  // namespace testing_support

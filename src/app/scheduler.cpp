@@ -1,71 +1,97 @@
 #include "app/scheduler.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
+#include <memory>
+#include <vector>
 
 namespace {
 
-// A QTimer per timer. The callback is copied before each call, so that destroying the timer
-// from inside it frees nothing that is still running; the QTimer is then deleted once control
-// has left its signal.
-class QtScheduledTimer final : public ScheduledTimer {
+class _SystemScheduler final : public Scheduler {
 public:
-    QtScheduledTimer(std::chrono::milliseconds interval, bool repeating,
-                     Scheduler::Callback callback)
-        : m_state(std::make_shared<State>()) {
-        m_state->callback = std::move(callback);
-        m_timer = new QTimer;
-        m_timer->setSingleShot(!repeating);
-        m_timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(m_timer, &QTimer::timeout, m_timer, [state = m_state] {
-            if (!state->callback) return;
-            const Scheduler::Callback callback = state->callback;
-            state->firing = true;
-            callback();
-            state->firing = false;
+    _SystemScheduler() { m_clock.start(); }
+
+    Id callAfter(std::chrono::milliseconds delay, std::function<void()> fn) override {
+        const Id id = m_next++;
+        auto* timer = new QTimer(&m_owner);
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(timer, &QTimer::timeout, timer, [this, id, fn = std::move(fn)] {
+            cancel(id);
+            fn();
         });
-        m_timer->start(interval);
+        m_timers.emplace(id, timer);
+        timer->start(delay);
+        return id;
     }
 
-    ~QtScheduledTimer() override {
-        cancel();
-        if (m_state->firing) {
-            m_timer->deleteLater();
-        } else {
-            delete m_timer;
-        }
+    void cancel(Id id) override {
+        auto it = m_timers.find(id);
+        if (it == m_timers.end()) return;
+        it->second->stop();
+        it->second->deleteLater();
+        m_timers.erase(it);
     }
 
-    void cancel() override {
-        m_timer->stop();
-        m_state->callback = nullptr;
+    std::chrono::milliseconds now() const override {
+        return std::chrono::milliseconds(m_clock.elapsed());
     }
-
-    bool isActive() const override { return m_timer->isActive(); }
 
 private:
-    struct State {
-        Scheduler::Callback callback;
-        bool firing = false;
-    };
-    std::shared_ptr<State> m_state;
-    QTimer* m_timer = nullptr;
-};
-
-class QtScheduler final : public Scheduler {
-public:
-    std::unique_ptr<ScheduledTimer> after(std::chrono::milliseconds delay,
-                                          Callback callback) override {
-        return std::make_unique<QtScheduledTimer>(delay, false, std::move(callback));
-    }
-    std::unique_ptr<ScheduledTimer> every(std::chrono::milliseconds interval,
-                                          Callback callback) override {
-        return std::make_unique<QtScheduledTimer>(interval, true, std::move(callback));
-    }
+    QObject m_owner;
+    QElapsedTimer m_clock;
+    Id m_next = 1;
+    std::map<Id, QTimer*> m_timers;
 };
 
 }  // namespace
 
 Scheduler& Scheduler::system() {
-    static QtScheduler scheduler;
-    return scheduler;
+    // Never destroyed: timers may still be pending when static objects go away.
+    static auto* scheduler = new _SystemScheduler;
+    return *scheduler;
+}
+
+Scheduler::Id ManualScheduler::callAfter(std::chrono::milliseconds delay,
+                                         std::function<void()> fn) {
+    const Id id = m_next++;
+    m_calls.emplace(id, Call{m_now + std::max(delay, std::chrono::milliseconds(0)), std::move(fn)});
+    return id;
+}
+
+void ManualScheduler::cancel(Id id) { m_calls.erase(id); }
+
+void ManualScheduler::advance(std::chrono::milliseconds step) {
+    const auto end = m_now + step;
+    for (;;) {
+        auto next = m_calls.end();
+        for (auto it = m_calls.begin(); it != m_calls.end(); ++it)
+            if (it->second.due <= end &&
+                (next == m_calls.end() || it->second.due < next->second.due))
+                next = it;
+        if (next == m_calls.end()) break;
+        m_now = std::max(m_now, next->second.due);
+        auto fn = std::move(next->second.fn);
+        m_calls.erase(next);
+        fn();
+    }
+    m_now = end;
+}
+
+void ScheduledCall::setScheduler(Scheduler* scheduler) {
+    stop();
+    m_scheduler = scheduler;
+}
+
+void ScheduledCall::start(std::chrono::milliseconds delay, std::function<void()> fn) {
+    stop();
+    m_id = scheduler().callAfter(delay, [this, fn = std::move(fn)] {
+        m_id = 0;
+        fn();
+    });
+}
+
+void ScheduledCall::stop() {
+    if (m_id != 0) scheduler().cancel(m_id);
+    m_id = 0;
 }

@@ -11,18 +11,28 @@ Q_LOGGING_CATEGORY(lcReadingTime, "lunoka.reader.time")
 
 ReadingTimeRecorder::ReadingTimeRecorder(LibraryRepository& repository, std::int64_t bookId,
                                          const Clock& clock, Scheduler& scheduler)
-    : m_repository(&repository), m_bookId(bookId), m_scheduler(scheduler), m_timer(clock) {}
+    : m_repository(&repository), m_bookId(bookId), m_timer(clock), m_tick(&scheduler) {}
 
 void ReadingTimeRecorder::start() {
-    if (m_tick) return;
-    // The tick belongs to this object and dies with it, so the callback may use `this`.
-    m_tick = m_scheduler.every(kTickInterval, [this] {
+    if (m_running) return;
+    m_running = true;
+    _arm();
+}
+
+void ReadingTimeRecorder::stop() {
+    m_running = false;
+    m_tick.stop();
+}
+
+void ReadingTimeRecorder::_arm() {
+    // The call belongs to this object and dies with it, so it may use `this`. The next tick is
+    // armed before this one runs, a tick every interval however long the flush takes.
+    m_tick.start(kTickInterval, [this] {
+        _arm();
         m_timer.tick();
         (void)flush(false);
     });
 }
-
-void ReadingTimeRecorder::stop() { m_tick.reset(); }
 
 QCoro::Task<> ReadingTimeRecorder::flush(bool force) {
     if (force) m_timer.tick();

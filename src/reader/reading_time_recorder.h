@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <chrono>
 #include <cstdint>
-#include <memory>
 
 #include "app/clock.h"
 #include "app/scheduler.h"
@@ -34,7 +33,7 @@ public:
     void start();
     // Cancels the periodic tick.
     void stop();
-    bool isRunning() const { return m_tick != nullptr; }
+    bool isRunning() const { return m_running; }
 
     // With `force`: ticks, then writes every whole second pending. Without: writes only once
     // 30 s have gathered. The seconds are taken at once; the write holds the repository, the
@@ -50,7 +49,9 @@ public:
 private:
     QPointer<LibraryRepository> m_repository;
     std::int64_t m_bookId;
-    Scheduler& m_scheduler;
     ReadingTimer m_timer;
-    std::unique_ptr<ScheduledTimer> m_tick;
+    ScheduledCall m_tick;
+    bool m_running = false;
+
+    void _arm();
 };

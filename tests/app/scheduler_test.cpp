@@ -15,48 +15,45 @@ using testing_support::FakeTime;
 
 namespace {
 
-TEST(SystemScheduler, OneShotFiresOnceAndIsThenInactive) {
+TEST(SystemScheduler, CallRunsOnceAfterItsDelay) {
     int calls = 0;
-    auto timer = Scheduler::system().after(5ms, [&] { ++calls; });
-    EXPECT_TRUE(timer->isActive());
+    Scheduler& scheduler = Scheduler::system();
+    const auto start = scheduler.now();
+    scheduler.callAfter(5ms, [&] { ++calls; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 2000));
+    EXPECT_GE(scheduler.now() - start, 5ms);
     QTest::qWait(30);
     EXPECT_EQ(calls, 1);
-    EXPECT_FALSE(timer->isActive());
 }
 
-TEST(SystemScheduler, RepeatingFiresUntilCancelled) {
+TEST(SystemScheduler, CancelledCallNeverRuns) {
     int calls = 0;
-    auto timer = Scheduler::system().every(2ms, [&] { ++calls; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls >= 3; }, 2000));
-    timer->cancel();
-    EXPECT_FALSE(timer->isActive());
-    const int seen = calls;
-    QTest::qWait(20);
-    EXPECT_EQ(calls, seen);
-}
-
-TEST(SystemScheduler, DestroyingTheHandleCancels) {
-    int calls = 0;
-    auto timer = Scheduler::system().after(1ms, [&] { ++calls; });
-    timer.reset();
+    const auto id = Scheduler::system().callAfter(1ms, [&] { ++calls; });
+    Scheduler::system().cancel(id);
+    Scheduler::system().cancel(id);  // a second cancel does nothing
     QTest::qWait(20);
     EXPECT_EQ(calls, 0);
 }
 
-TEST(SystemScheduler, TimerMayDestroyItselfFromItsCallback) {
-    // The callback owns state in its captures; they must outlive the call.
-    std::unique_ptr<ScheduledTimer> timer;
-    auto text = std::make_shared<std::vector<int>>(1000, 7);
-    int sum = 0;
-    timer = Scheduler::system().every(1ms, [&timer, text, &sum] {
-        timer.reset();
-        for (int v : *text) sum += v;
-    });
-    text.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer; }, 2000));
+TEST(ScheduledCall, DestroyingItCancelsAndACallMayRestartItself) {
+    int calls = 0;
+    {
+        ScheduledCall call;
+        call.start(1ms, [&] { ++calls; });
+    }
+    QTest::qWait(20);
+    EXPECT_EQ(calls, 0);
+
+    // A call that starts its own next round, as a repeating tick does.
+    ScheduledCall tick;
+    std::function<void()> round = [&] {
+        if (++calls < 3) tick.start(1ms, round);
+    };
+    tick.start(1ms, round);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 3; }, 2000));
     QTest::qWait(10);
-    EXPECT_EQ(sum, 7000);
+    EXPECT_EQ(calls, 3);
+    EXPECT_FALSE(tick.isActive());
 }
 
 TEST(SystemClock, LocalNowIsTheCurrentTime) {
@@ -68,44 +65,45 @@ TEST(SystemClock, LocalNowIsTheCurrentTime) {
     EXPECT_EQ(now.timeSpec(), Qt::LocalTime);
 }
 
-TEST(FakeTime, FiresDueTimersInTimeOrderWithTheClockAtTheirTime) {
+TEST(FakeTime, RunsDueCallsInTimeOrderWithTheClocksAtTheirTime) {
     FakeTime time;
+    Scheduler& scheduler = time;
     const auto start = time.now();
     std::vector<std::pair<int, long long>> fired;
     auto stamp = [&](int id) {
         fired.emplace_back(
             id, std::chrono::duration_cast<std::chrono::milliseconds>(time.now() - start).count());
+        EXPECT_EQ(scheduler.now(), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       time.now() - start));
     };
-    auto a = time.after(3000ms, [&] { stamp(1); });
-    auto b = time.every(1000ms, [&] { stamp(2); });
-    auto c = time.after(1000ms, [&] { stamp(3); });
+    scheduler.callAfter(3000ms, [&] { stamp(1); });
+    scheduler.callAfter(1000ms, [&] { stamp(2); });
+    scheduler.callAfter(1000ms, [&] { stamp(3); });
     time.advance(3500ms);
-    const std::vector<std::pair<int, long long>> expected{
-        {2, 1000}, {3, 1000}, {2, 2000}, {1, 3000}, {2, 3000}};
+    const std::vector<std::pair<int, long long>> expected{{2, 1000}, {3, 1000}, {1, 3000}};
     EXPECT_EQ(fired, expected);
     EXPECT_EQ(time.now() - start, 3500ms);
-}
-
-TEST(FakeTime, WallClockChangesLeaveTimersAlone) {
-    FakeTime time;
-    int calls = 0;
-    auto timer = time.every(5000ms, [&] { ++calls; });
-    time.shiftWallClock(-1h);
-    time.advance(4999ms);
-    EXPECT_EQ(calls, 0);
-    time.advance(1ms);
-    EXPECT_EQ(calls, 1);
-    timer->cancel();
-    time.advance(1h);
-    EXPECT_EQ(calls, 1);
     EXPECT_EQ(time.activeTimers(), 0);
 }
 
-TEST(FakeTime, TimerStartedByACallbackRunsInTheSameAdvance) {
+TEST(FakeTime, WallClockChangesLeaveTheSchedulerAlone) {
     FakeTime time;
-    std::unique_ptr<ScheduledTimer> second;
+    Scheduler& scheduler = time;
     int calls = 0;
-    auto first = time.after(1000ms, [&] { second = time.after(1000ms, [&] { ++calls; }); });
+    scheduler.callAfter(5000ms, [&] { ++calls; });
+    time.shiftWallClock(-1h);
+    time.advance(4999ms);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(scheduler.now(), 4999ms);
+    time.advance(1ms);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(FakeTime, CallMadeByACallRunsInTheSameAdvance) {
+    FakeTime time;
+    Scheduler& scheduler = time;
+    int calls = 0;
+    scheduler.callAfter(1000ms, [&] { scheduler.callAfter(1000ms, [&] { ++calls; }); });
     time.advance(2000ms);
     EXPECT_EQ(calls, 1);
 }
