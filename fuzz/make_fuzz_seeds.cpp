@@ -1,4 +1,6 @@
 // make_fuzz_seeds DIR: writes small books of every format into DIR/<format>/ as fuzzing seeds.
+// The archive formats get each book twice: as a bundle of its entries (fuzz_archive.h), which the
+// fuzz targets pack into a fresh archive, and as the archive itself.
 
 #include <zip.h>
 
@@ -11,10 +13,11 @@
 #include <cstdio>
 
 #include "formats/nesting_guard.h"
+#include "fuzz_archive.h"
 
 namespace {
 
-using Entries = QList<QPair<QByteArray, QByteArray>>;
+using Entries = QList<fuzz_archive::Entry>;
 
 // One pixel PNG.
 const char kPngBase64[] =
@@ -24,6 +27,17 @@ bool write(const QString& dir, const QString& name, const QByteArray& bytes) {
     QDir().mkpath(dir);
     QFile f(dir + QLatin1Char('/') + name);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+bool writeBundle(const QString& dir, const QString& name, const Entries& entries) {
+    return write(dir, name, fuzz_archive::joinBundle(entries));
+}
+
+// The entries with one of them replaced.
+Entries withEntry(Entries entries, const QByteArray& name, const QByteArray& data) {
+    for (auto& entry : entries)
+        if (entry.first == name) entry.second = data;
+    return entries;
 }
 
 bool writeZip(const QString& dir, const QString& name, const Entries& entries) {
@@ -121,9 +135,45 @@ Entries epubBook() {
     };
 }
 
+const QByteArray kWordNamespaces =
+    "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+
+// An EPUB 2 book: NCX contents, cover by meta, the old metadata wrapper, an HTML chapter.
+Entries epub2Book() {
+    return {
+        {"mimetype", "application/epub+zip"},
+        {"META-INF/container.xml",
+         "<?xml version=\"1.0\"?><container version=\"1.0\" "
+         "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
+         "<rootfile full-path=\"content.opf\" media-type=\"application/oebps-package+xml\"/>"
+         "</rootfiles></container>"},
+        {"content.opf",
+         "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">"
+         "<metadata><dc-metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+         "<dc:title>Anna</dc:title><dc:creator opf:role=\"aut\">Tolstoy</dc:creator>"
+         "<dc:language>ru</dc:language></dc-metadata><meta name=\"cover\" content=\"img\"/>"
+         "</metadata><manifest>"
+         "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>"
+         "<item id=\"img\" href=\"cover.png\" media-type=\"image/png\"/>"
+         "<item id=\"c1\" href=\"c1.html\" media-type=\"text/html\"/>"
+         "</manifest><spine toc=\"ncx\"><itemref idref=\"c1\"/></spine>"
+         "<guide><reference type=\"cover\" href=\"c1.html\"/></guide></package>"},
+        {"toc.ncx",
+         "<?xml version=\"1.0\"?><ncx><navMap><navPoint><navLabel><text>One</text></navLabel>"
+         "<content src=\"c1.html#a\"/><navPoint><navLabel><text>Two</text></navLabel>"
+         "<content src=\"c1.html#b\"/></navPoint></navPoint></navMap></ncx>"},
+        {"cover.png", QByteArray::fromBase64(kPngBase64)},
+        {"c1.html",
+         "<html><head><title>c</title></head><body><h1 id=\"a\">One</h1><p>Text<a href=\"#n1\">"
+         "<sup>1</sup></a> <q>quoted</q></p><h2 id=\"b\">Two</h2><ol><li><p>item</p></li></ol>"
+         "<aside id=\"n1\"><p>Note <a href=\"#a\">back</a></p></aside><table><tr><td>x</td>"
+         "</tr></table><font><div><b>soup<p>more</body></html>"},
+    };
+}
+
 Entries docxBook() {
-    const QByteArray w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-                         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    const QByteArray& w = kWordNamespaces;
     return {
         {"[Content_Types].xml",
          "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
@@ -173,6 +223,28 @@ Entries docxBook() {
          "2006/main\" r:embed=\"rId5\"/></w:drawing></w:r></w:p>"
          "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p><w:sectPr/></w:body></w:document>"},
     };
+}
+
+// Revisions, content controls, a text box, a nested table and endnotes.
+Entries docxRevisions() {
+    const QByteArray& w = kWordNamespaces;
+    Entries entries = withEntry(
+        docxBook(), "word/document.xml",
+        "<?xml version=\"1.0\"?><w:document " + w + "><w:body>"
+        "<w:p><w:ins><w:r><w:t>new</w:t></w:r></w:ins><w:del><w:r><w:delText>old</w:delText></w:r>"
+        "</w:del><w:moveTo><w:r><w:t>moved</w:t></w:r></w:moveTo><w:moveFrom><w:r><w:t>gone</w:t>"
+        "</w:r></w:moveFrom></w:p><w:p><w:del><w:r><w:delText>all</w:delText></w:r></w:del></w:p>"
+        "<w:sdt><w:sdtContent><w:p><w:r><w:t>control</w:t></w:r></w:p></w:sdtContent></w:sdt>"
+        "<w:p><w:r><w:pict><v:textbox xmlns:v=\"urn:schemas-microsoft-com:vml\"><w:txbxContent>"
+        "<w:p><w:r><w:t>box</w:t></w:r></w:p></w:txbxContent></v:textbox></w:pict></w:r></w:p>"
+        "<w:tbl><w:sdt><w:sdtContent><w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r>"
+        "<w:r><w:endnoteReference w:id=\"2\"/></w:r></w:p><w:tbl><w:tr><w:tc><w:p><w:r>"
+        "<w:t>inner</w:t></w:r></w:p></w:tc></w:tr></w:tbl></w:tc></w:tr></w:sdtContent></w:sdt>"
+        "</w:tbl><w:p><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p></w:body></w:document>");
+    entries.append({"word/endnotes.xml",
+                    "<?xml version=\"1.0\"?><w:endnotes " + w + "><w:endnote w:id=\"2\"><w:p><w:r>"
+                    "<w:t>End.</w:t></w:r></w:p></w:endnote></w:endnotes>"});
+    return entries;
 }
 
 QByteArray htmlBook() {
@@ -237,6 +309,13 @@ int main(int argc, char** argv) {
     ok &= writeZip(out + "/fb2zip", "book.fb2.zip", {{"book.fb2", fb2Book()}});
     ok &= writeZip(out + "/epub", "book.epub", epubBook());
     ok &= writeZip(out + "/docx", "book.docx", docxBook());
+    ok &= writeBundle(out + "/fb2zip", "book.bundle", {{"book.fb2", fb2Book()}});
+    ok &= writeBundle(out + "/fb2zip", "two.bundle",
+                      {{"readme.txt", "x"}, {"folder/", ""}, {"Book.FB2", fb2Book()}});
+    ok &= writeBundle(out + "/epub", "book.bundle", epubBook());
+    ok &= writeBundle(out + "/epub", "epub2.bundle", epub2Book());
+    ok &= writeBundle(out + "/docx", "book.bundle", docxBook());
+    ok &= writeBundle(out + "/docx", "revisions.bundle", docxRevisions());
     ok &= write(out + "/html", "book.html", htmlBook());
     ok &= write(out + "/rtf", "book.rtf", rtfBook());
     ok &= write(out + "/pdf", "info.pdf", pdfFile());
@@ -248,6 +327,10 @@ int main(int argc, char** argv) {
     ok &= write(out + "/html", "deep.html",
                 "<html><body>" + QByteArray("<div><b>").repeated(depth / 2) + "text");
     ok &= write(out + "/rtf", "deep.rtf", "{\\rtf1 " + QByteArray(depth, '{') + "text\\par}");
+    ok &= writeBundle(out + "/epub", "deep.bundle",
+                      withEntry(epubBook(), "OEBPS/text/chapter 1.xhtml",
+                                "<html><body>" + QByteArray("<div><b>").repeated(depth / 2) +
+                                    "text</body></html>"));
     ok &= write(out + "/detect", "seed", "\x01" + fb2Book().left(200));
     ok &= writeZip(out + "/detect", "seed.zip", {{"mimetype", "application/epub+zip"}});
     if (!ok) std::fprintf(stderr, "make_fuzz_seeds: could not write every seed\n");
