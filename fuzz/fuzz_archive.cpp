@@ -64,7 +64,8 @@ QByteArray zipEntries(const QList<Entry>& entries) {
     for (const auto& [name, data] : entries) {
         if (name.isEmpty() || name.contains('\0')) continue;
         // libzip reads the buffer at zip_close; `entries` outlives it.
-        zip_source_t* source = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+        zip_source_t* source =
+            zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
         if (!source) continue;
         const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_GUESS);
         if (index < 0) {
@@ -80,7 +81,9 @@ QByteArray zipEntries(const QList<Entry>& entries) {
         zip_source_seek(target, 0, SEEK_END);
         out.resize(qsizetype(zip_source_tell(target)));
         zip_source_seek(target, 0, SEEK_SET);
-        if (zip_source_read(target, out.data(), zip_uint64_t(out.size())) != zip_int64_t(out.size())) out.clear();
+        if (zip_source_read(target, out.data(), zip_uint64_t(out.size())) !=
+            zip_int64_t(out.size()))
+            out.clear();
         zip_source_close(target);
     }
     zip_source_free(target);

@@ -5,17 +5,18 @@
 // A failure other than BookParseException, a sanitizer report or a document that points
 // outside itself is a finding.
 
+#include <qcoro/qcorotask.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "formats/book_io.h"
-#include "fuzz_archive.h"
 #include "formats/book_parse_exception.h"
+#include "fuzz_archive.h"
 #include "l10n/l10n.h"
 
 #define LUNOKA_STR2(x) #x
@@ -24,7 +25,8 @@
 namespace {
 
 BookFormat _format() {
-    static const BookFormat format = *bookFormatFromName(QStringLiteral(LUNOKA_STR(LUNOKA_FUZZ_FORMAT)));
+    static const BookFormat format =
+        *bookFormatFromName(QStringLiteral(LUNOKA_STR(LUNOKA_FUZZ_FORMAT)));
     return format;
 }
 
@@ -66,10 +68,14 @@ void _checkToc(const QList<TocEntry>& entries, qsizetype blocks) {
 // The entry that bytes before the first entry line of a bundle become.
 const char* _defaultEntry(BookFormat format) {
     switch (format) {
-    case BookFormat::fb2zip: return "book.fb2";
-    case BookFormat::epub: return "mimetype";
-    case BookFormat::docx: return "[Content_Types].xml";
-    default: return nullptr;
+        case BookFormat::fb2zip:
+            return "book.fb2";
+        case BookFormat::epub:
+            return "mimetype";
+        case BookFormat::docx:
+            return "[Content_Types].xml";
+        default:
+            return nullptr;
     }
 }
 
