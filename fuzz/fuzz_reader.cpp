@@ -1,7 +1,11 @@
 // libFuzzer target for one book format (LUNOKA_FUZZ_FORMAT): the bytes go through parseBook and
 // readMeta on the calling thread, as a small file from the reader screen or the import would.
+// For the archive formats the input is a bundle of entries (fuzz_archive.h) packed into a fresh
+// archive; an input that already is a ZIP archive goes in as it stands.
 // A failure other than BookParseException, a sanitizer report or a document that points
 // outside itself is a finding.
+
+#include <qcoro/qcorotask.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -9,10 +13,10 @@
 #include <cstdlib>
 #include <exception>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "formats/book_io.h"
 #include "formats/book_parse_exception.h"
+#include "fuzz_archive.h"
 #include "l10n/l10n.h"
 
 #define LUNOKA_STR2(x) #x
@@ -21,7 +25,8 @@
 namespace {
 
 BookFormat _format() {
-    static const BookFormat format = *bookFormatFromName(QStringLiteral(LUNOKA_STR(LUNOKA_FUZZ_FORMAT)));
+    static const BookFormat format =
+        *bookFormatFromName(QStringLiteral(LUNOKA_STR(LUNOKA_FUZZ_FORMAT)));
     return format;
 }
 
@@ -60,6 +65,26 @@ void _checkToc(const QList<TocEntry>& entries, qsizetype blocks) {
     }
 }
 
+// The entry that bytes before the first entry line of a bundle become.
+const char* _defaultEntry(BookFormat format) {
+    switch (format) {
+        case BookFormat::fb2zip:
+            return "book.fb2";
+        case BookFormat::epub:
+            return "mimetype";
+        case BookFormat::docx:
+            return "[Content_Types].xml";
+        default:
+            return nullptr;
+    }
+}
+
+QByteArray _bookBytes(const QByteArray& input) {
+    const char* defaultEntry = _defaultEntry(_format());
+    if (!defaultEntry || input.startsWith("PK\x03\x04")) return input;
+    return fuzz_archive::zipEntries(fuzz_archive::splitBundle(input, defaultEntry));
+}
+
 void _quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 }  // namespace
@@ -73,7 +98,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size >= static_cast<size_t>(kBackgroundReadBytes)) return -1;
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QByteArray bytes =
+        _bookBytes(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     const QString name = QStringLiteral("fuzz.") + bookFormatName(_format());
     if (const auto doc = _result(parseBook(bytes, _format(), name))) {
         const qsizetype blocks = doc->blocks().size();

@@ -1,4 +1,6 @@
 // make_fuzz_seeds DIR: writes small books of every format into DIR/<format>/ as fuzzing seeds.
+// The archive formats get each book twice: as a bundle of its entries (fuzz_archive.h), which the
+// fuzz targets pack into a fresh archive, and as the archive itself.
 
 #include <zip.h>
 
@@ -11,19 +13,32 @@
 #include <cstdio>
 
 #include "formats/nesting_guard.h"
+#include "fuzz_archive.h"
 
 namespace {
 
-using Entries = QList<QPair<QByteArray, QByteArray>>;
+using Entries = QList<fuzz_archive::Entry>;
 
 // One pixel PNG.
 const char kPngBase64[] =
-    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg"
+    "==";
 
 bool write(const QString& dir, const QString& name, const QByteArray& bytes) {
     QDir().mkpath(dir);
     QFile f(dir + QLatin1Char('/') + name);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+bool writeBundle(const QString& dir, const QString& name, const Entries& entries) {
+    return write(dir, name, fuzz_archive::joinBundle(entries));
+}
+
+// The entries with one of them replaced.
+Entries withEntry(Entries entries, const QByteArray& name, const QByteArray& data) {
+    for (auto& entry : entries)
+        if (entry.first == name) entry.second = data;
+    return entries;
 }
 
 bool writeZip(const QString& dir, const QString& name, const Entries& entries) {
@@ -48,28 +63,28 @@ bool writeZip(const QString& dir, const QString& name, const Entries& entries) {
 
 QByteArray fb2Book() {
     return QByteArray(
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
-        "xmlns:l=\"http://www.w3.org/1999/xlink\">\n"
-        "<description><title-info><genre>prose_classic</genre><genre>sf</genre>"
-        "<author><first-name>Лев</first-name><middle-name>Н.</middle-name>"
-        "<last-name>Толстой</last-name></author><book-title>Война и мир</book-title>"
-        "<annotation><p>Роман-эпопея.</p><p><emphasis>Том</emphasis> первый</p></annotation>"
-        "<coverpage><image l:href=\"#cover.png\"/></coverpage><lang>ru</lang>"
-        "<sequence name=\"Эпопея\" number=\"2\"/></title-info></description>\n"
-        "<body><title><p>Война и мир</p></title><epigraph><p>Эпиграф</p>"
-        "<text-author>Автор</text-author></epigraph>"
-        "<section id=\"s1\"><title><p>Часть первая</p></title>"
-        "<section><title><p>Глава I</p></title><p>— Eh bien, mon prince.<a l:href=\"#n1\" "
-        "type=\"note\">1</a> <strong>Жирный</strong> и <emphasis>курсив</emphasis>, "
-        "<sup>2</sup><sub>3</sub><code>x</code> <a l:href=\"#s2\">дальше</a></p>"
-        "<empty-line/><subtitle>* * *</subtitle><poem><stanza><v>Строка</v></stanza></poem>"
-        "<cite><p>Цитата</p></cite><image l:href=\"#cover.png\"/></section></section>"
-        "<section id=\"s2\"><title><p>Глава II</p></title><p>Конец.</p>"
-        "<table><tr><td>ячейка</td></tr></table></section></body>\n"
-        "<body name=\"notes\"><section id=\"n1\"><title><p>1</p></title><p>Ну, князь.</p>"
-        "</section></body>\n<binary id=\"cover.png\" content-type=\"image/png\">") +
-        kPngBase64 + "</binary>\n</FictionBook>\n";
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+               "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
+               "xmlns:l=\"http://www.w3.org/1999/xlink\">\n"
+               "<description><title-info><genre>prose_classic</genre><genre>sf</genre>"
+               "<author><first-name>Лев</first-name><middle-name>Н.</middle-name>"
+               "<last-name>Толстой</last-name></author><book-title>Война и мир</book-title>"
+               "<annotation><p>Роман-эпопея.</p><p><emphasis>Том</emphasis> первый</p></annotation>"
+               "<coverpage><image l:href=\"#cover.png\"/></coverpage><lang>ru</lang>"
+               "<sequence name=\"Эпопея\" number=\"2\"/></title-info></description>\n"
+               "<body><title><p>Война и мир</p></title><epigraph><p>Эпиграф</p>"
+               "<text-author>Автор</text-author></epigraph>"
+               "<section id=\"s1\"><title><p>Часть первая</p></title>"
+               "<section><title><p>Глава I</p></title><p>— Eh bien, mon prince.<a l:href=\"#n1\" "
+               "type=\"note\">1</a> <strong>Жирный</strong> и <emphasis>курсив</emphasis>, "
+               "<sup>2</sup><sub>3</sub><code>x</code> <a l:href=\"#s2\">дальше</a></p>"
+               "<empty-line/><subtitle>* * *</subtitle><poem><stanza><v>Строка</v></stanza></poem>"
+               "<cite><p>Цитата</p></cite><image l:href=\"#cover.png\"/></section></section>"
+               "<section id=\"s2\"><title><p>Глава II</p></title><p>Конец.</p>"
+               "<table><tr><td>ячейка</td></tr></table></section></body>\n"
+               "<body name=\"notes\"><section id=\"n1\"><title><p>1</p></title><p>Ну, князь.</p>"
+               "</section></body>\n<binary id=\"cover.png\" content-type=\"image/png\">") +
+           kPngBase64 + "</binary>\n</FictionBook>\n";
 }
 
 Entries epubBook() {
@@ -89,7 +104,8 @@ Entries epubBook() {
          "<meta name=\"calibre:series\" content=\"Classics\"/>"
          "<meta name=\"calibre:series_index\" content=\"3\"/>"
          "<meta name=\"cover\" content=\"cover\"/></metadata><manifest>"
-         "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>"
+         "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" "
+         "properties=\"nav\"/>"
          "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>"
          "<item id=\"cover\" href=\"images/cover.png\" media-type=\"image/png\" "
          "properties=\"cover-image\"/>"
@@ -121,9 +137,45 @@ Entries epubBook() {
     };
 }
 
+const QByteArray kWordNamespaces =
+    "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+
+// An EPUB 2 book: NCX contents, cover by meta, the old metadata wrapper, an HTML chapter.
+Entries epub2Book() {
+    return {
+        {"mimetype", "application/epub+zip"},
+        {"META-INF/container.xml",
+         "<?xml version=\"1.0\"?><container version=\"1.0\" "
+         "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
+         "<rootfile full-path=\"content.opf\" media-type=\"application/oebps-package+xml\"/>"
+         "</rootfiles></container>"},
+        {"content.opf",
+         "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">"
+         "<metadata><dc-metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+         "<dc:title>Anna</dc:title><dc:creator opf:role=\"aut\">Tolstoy</dc:creator>"
+         "<dc:language>ru</dc:language></dc-metadata><meta name=\"cover\" content=\"img\"/>"
+         "</metadata><manifest>"
+         "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>"
+         "<item id=\"img\" href=\"cover.png\" media-type=\"image/png\"/>"
+         "<item id=\"c1\" href=\"c1.html\" media-type=\"text/html\"/>"
+         "</manifest><spine toc=\"ncx\"><itemref idref=\"c1\"/></spine>"
+         "<guide><reference type=\"cover\" href=\"c1.html\"/></guide></package>"},
+        {"toc.ncx",
+         "<?xml version=\"1.0\"?><ncx><navMap><navPoint><navLabel><text>One</text></navLabel>"
+         "<content src=\"c1.html#a\"/><navPoint><navLabel><text>Two</text></navLabel>"
+         "<content src=\"c1.html#b\"/></navPoint></navPoint></navMap></ncx>"},
+        {"cover.png", QByteArray::fromBase64(kPngBase64)},
+        {"c1.html",
+         "<html><head><title>c</title></head><body><h1 id=\"a\">One</h1><p>Text<a href=\"#n1\">"
+         "<sup>1</sup></a> <q>quoted</q></p><h2 id=\"b\">Two</h2><ol><li><p>item</p></li></ol>"
+         "<aside id=\"n1\"><p>Note <a href=\"#a\">back</a></p></aside><table><tr><td>x</td>"
+         "</tr></table><font><div><b>soup<p>more</body></html>"},
+    };
+}
+
 Entries docxBook() {
-    const QByteArray w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-                         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    const QByteArray& w = kWordNamespaces;
     return {
         {"[Content_Types].xml",
          "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
@@ -150,44 +202,81 @@ Entries docxBook() {
          "</Relationships>"},
         {"word/media/image1.png", QByteArray::fromBase64(kPngBase64)},
         {"word/styles.xml",
-         "<?xml version=\"1.0\"?><w:styles " + w + "><w:style w:type=\"paragraph\" "
-         "w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/><w:pPr><w:outlineLvl w:val=\"0\"/>"
-         "</w:pPr></w:style><w:style w:type=\"paragraph\" w:styleId=\"Title\"><w:name "
-         "w:val=\"Title\"/></w:style><w:style w:type=\"character\" w:styleId=\"Strong\">"
-         "<w:name w:val=\"Strong\"/><w:rPr><w:b/></w:rPr></w:style></w:styles>"},
-        {"word/footnotes.xml",
-         "<?xml version=\"1.0\"?><w:footnotes " + w + "><w:footnote w:id=\"1\"><w:p><w:r>"
-         "<w:t>Сноска.</w:t></w:r></w:p></w:footnote></w:footnotes>"},
+         "<?xml version=\"1.0\"?><w:styles " + w +
+             "><w:style w:type=\"paragraph\" "
+             "w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/><w:pPr><w:outlineLvl "
+             "w:val=\"0\"/>"
+             "</w:pPr></w:style><w:style w:type=\"paragraph\" w:styleId=\"Title\"><w:name "
+             "w:val=\"Title\"/></w:style><w:style w:type=\"character\" w:styleId=\"Strong\">"
+             "<w:name w:val=\"Strong\"/><w:rPr><w:b/></w:rPr></w:style></w:styles>"},
+        {"word/footnotes.xml", "<?xml version=\"1.0\"?><w:footnotes " + w +
+                                   "><w:footnote w:id=\"1\"><w:p><w:r>"
+                                   "<w:t>Сноска.</w:t></w:r></w:p></w:footnote></w:footnotes>"},
         {"word/document.xml",
-         "<?xml version=\"1.0\"?><w:document " + w + "><w:body>"
-         "<w:p><w:pPr><w:pStyle w:val=\"Title\"/></w:pPr><w:r><w:t>Война и мир</w:t></w:r></w:p>"
-         "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:bookmarkStart w:id=\"0\" "
-         "w:name=\"ch1\"/><w:r><w:t>Глава 1</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>"
-         "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Жирный </w:t></w:r>"
-         "<w:r><w:rPr><w:i/><w:vertAlign w:val=\"superscript\"/></w:rPr><w:t>x</w:t></w:r>"
-         "<w:r><w:footnoteReference w:id=\"1\"/></w:r><w:r><w:tab/><w:br/><w:t>text</w:t></w:r>"
-         "<w:hyperlink w:anchor=\"ch1\"><w:r><w:t>назад</w:t></w:r></w:hyperlink>"
-         "<w:hyperlink r:id=\"rId6\"><w:r><w:t>web</w:t></w:r></w:hyperlink></w:p>"
-         "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
-         "<w:p><w:r><w:drawing><a:blip xmlns:a=\"http://schemas.openxmlformats.org/drawingml/"
-         "2006/main\" r:embed=\"rId5\"/></w:drawing></w:r></w:p>"
-         "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p><w:sectPr/></w:body></w:document>"},
+         "<?xml version=\"1.0\"?><w:document " + w +
+             "><w:body>"
+             "<w:p><w:pPr><w:pStyle w:val=\"Title\"/></w:pPr><w:r><w:t>Война и "
+             "мир</w:t></w:r></w:p>"
+             "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:bookmarkStart w:id=\"0\" "
+             "w:name=\"ch1\"/><w:r><w:t>Глава 1</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>"
+             "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Жирный </w:t></w:r>"
+             "<w:r><w:rPr><w:i/><w:vertAlign w:val=\"superscript\"/></w:rPr><w:t>x</w:t></w:r>"
+             "<w:r><w:footnoteReference w:id=\"1\"/></w:r><w:r><w:tab/><w:br/><w:t>text</w:t></w:r>"
+             "<w:hyperlink w:anchor=\"ch1\"><w:r><w:t>назад</w:t></w:r></w:hyperlink>"
+             "<w:hyperlink r:id=\"rId6\"><w:r><w:t>web</w:t></w:r></w:hyperlink></w:p>"
+             "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+             "<w:p><w:r><w:drawing><a:blip xmlns:a=\"http://schemas.openxmlformats.org/drawingml/"
+             "2006/main\" r:embed=\"rId5\"/></w:drawing></w:r></w:p>"
+             "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p><w:sectPr/></w:body></w:document>"},
     };
+}
+
+// Revisions, content controls, a text box, a nested table and endnotes.
+Entries docxRevisions() {
+    const QByteArray& w = kWordNamespaces;
+    Entries entries = withEntry(
+        docxBook(), "word/document.xml",
+        "<?xml version=\"1.0\"?><w:document " + w +
+            "><w:body>"
+            "<w:p><w:ins><w:r><w:t>new</w:t></w:r></w:ins><w:del><w:r><w:delText>old</w:delText></"
+            "w:r>"
+            "</w:del><w:moveTo><w:r><w:t>moved</w:t></w:r></w:moveTo><w:moveFrom><w:r><w:t>gone</"
+            "w:t>"
+            "</w:r></w:moveFrom></w:p><w:p><w:del><w:r><w:delText>all</w:delText></w:r></w:del></"
+            "w:p>"
+            "<w:sdt><w:sdtContent><w:p><w:r><w:t>control</w:t></w:r></w:p></w:sdtContent></w:sdt>"
+            "<w:p><w:r><w:pict><v:textbox xmlns:v=\"urn:schemas-microsoft-com:vml\"><w:txbxContent>"
+            "<w:p><w:r><w:t>box</w:t></w:r></w:p></w:txbxContent></v:textbox></w:pict></w:r></w:p>"
+            "<w:tbl><w:sdt><w:sdtContent><w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r>"
+            "<w:r><w:endnoteReference w:id=\"2\"/></w:r></w:p><w:tbl><w:tr><w:tc><w:p><w:r>"
+            "<w:t>inner</w:t></w:r></w:p></w:tc></w:tr></w:tbl></w:tc></w:tr></w:sdtContent></"
+            "w:sdt>"
+            "</w:tbl><w:p><w:r><w:footnoteReference "
+            "w:id=\"1\"/></w:r></w:p></w:body></w:document>");
+    entries.append(
+        {"word/endnotes.xml", "<?xml version=\"1.0\"?><w:endnotes " + w +
+                                  "><w:endnote w:id=\"2\"><w:p><w:r>"
+                                  "<w:t>End.</w:t></w:r></w:p></w:endnote></w:endnotes>"});
+    return entries;
 }
 
 QByteArray htmlBook() {
     return QByteArray(
-        "<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"utf-8\"><title>Война и мир</title>"
-        "<meta name=\"author\" content=\"Лев Толстой\"><style>p{}</style><script>x<y</script>"
-        "</head><body><h1 id=\"top\">Том первый</h1><h2>Глава I</h2><p>Eh bien, <b>mon</b> "
-        "<i>prince</i><a href=\"#fn1\" class=\"footnote-ref\"><sup>1</sup></a>&nbsp;&amp;&#1078;"
-        "&#x436;&unknown;</p><p><a href=\"#top\">наверх</a> <a href=\"http://x\">web</a></p>"
-        "<hr><blockquote>цитата</blockquote><pre>  code\n  block</pre><ul><li>one<li>two</ul>"
-        "<table><tr><td>a<td>b</table><img src=\"data:image/png;base64,") +
-        kPngBase64 +
-        "\" alt=\"pic\"><div><div><span>deep</span></div></div><br>"
-        "<section class=\"footnotes\"><ol><li id=\"fn1\"><p>Ну, князь.</p></li></ol></section>"
-        "</body></html>";
+               "<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"utf-8\"><title>Война и "
+               "мир</title>"
+               "<meta name=\"author\" content=\"Лев "
+               "Толстой\"><style>p{}</style><script>x<y</script>"
+               "</head><body><h1 id=\"top\">Том первый</h1><h2>Глава I</h2><p>Eh bien, <b>mon</b> "
+               "<i>prince</i><a href=\"#fn1\" "
+               "class=\"footnote-ref\"><sup>1</sup></a>&nbsp;&amp;&#1078;"
+               "&#x436;&unknown;</p><p><a href=\"#top\">наверх</a> <a href=\"http://x\">web</a></p>"
+               "<hr><blockquote>цитата</blockquote><pre>  code\n  "
+               "block</pre><ul><li>one<li>two</ul>"
+               "<table><tr><td>a<td>b</table><img src=\"data:image/png;base64,") +
+           kPngBase64 +
+           "\" alt=\"pic\"><div><div><span>deep</span></div></div><br>"
+           "<section class=\"footnotes\"><ol><li id=\"fn1\"><p>Ну, князь.</p></li></ol></section>"
+           "</body></html>";
 }
 
 QByteArray rtfBook() {
@@ -237,17 +326,29 @@ int main(int argc, char** argv) {
     ok &= writeZip(out + "/fb2zip", "book.fb2.zip", {{"book.fb2", fb2Book()}});
     ok &= writeZip(out + "/epub", "book.epub", epubBook());
     ok &= writeZip(out + "/docx", "book.docx", docxBook());
+    ok &= writeBundle(out + "/fb2zip", "book.bundle", {{"book.fb2", fb2Book()}});
+    ok &= writeBundle(out + "/fb2zip", "two.bundle",
+                      {{"readme.txt", "x"}, {"folder/", ""}, {"Book.FB2", fb2Book()}});
+    ok &= writeBundle(out + "/epub", "book.bundle", epubBook());
+    ok &= writeBundle(out + "/epub", "epub2.bundle", epub2Book());
+    ok &= writeBundle(out + "/docx", "book.bundle", docxBook());
+    ok &= writeBundle(out + "/docx", "revisions.bundle", docxRevisions());
     ok &= write(out + "/html", "book.html", htmlBook());
     ok &= write(out + "/rtf", "book.rtf", rtfBook());
     ok &= write(out + "/pdf", "info.pdf", pdfFile());
     // Nesting just inside the readers' limit.
     const int depth = kMaxMarkupDepth - 10;
     ok &= write(out + "/fb2", "deep.fb2",
-                "<?xml version=\"1.0\"?><FictionBook><body>" + QByteArray("<section>").repeated(depth) +
-                    "<p>" + QByteArray("<emphasis>").repeated(depth) + "text</p></body></FictionBook>");
+                "<?xml version=\"1.0\"?><FictionBook><body>" +
+                    QByteArray("<section>").repeated(depth) + "<p>" +
+                    QByteArray("<emphasis>").repeated(depth) + "text</p></body></FictionBook>");
     ok &= write(out + "/html", "deep.html",
                 "<html><body>" + QByteArray("<div><b>").repeated(depth / 2) + "text");
     ok &= write(out + "/rtf", "deep.rtf", "{\\rtf1 " + QByteArray(depth, '{') + "text\\par}");
+    ok &= writeBundle(out + "/epub", "deep.bundle",
+                      withEntry(epubBook(), "OEBPS/text/chapter 1.xhtml",
+                                "<html><body>" + QByteArray("<div><b>").repeated(depth / 2) +
+                                    "text</body></html>"));
     ok &= write(out + "/detect", "seed", "\x01" + fb2Book().left(200));
     ok &= writeZip(out + "/detect", "seed.zip", {{"mimetype", "application/epub+zip"}});
     if (!ok) std::fprintf(stderr, "make_fuzz_seeds: could not write every seed\n");

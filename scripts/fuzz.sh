@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, ASan, UBSan) in build-fuzz/ and runs every target for
-# SECONDS seconds (default 60), four at a time. Findings land in build-fuzz/artifacts/<target>/.
+# SECONDS seconds (default 60), three at a time. Findings land in build-fuzz/artifacts/<target>/.
+# The EPUB, DOCX and zipped-FB2 targets take bundles of archive entries (fuzz/fuzz_archive.h).
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: txt fb2 fb2zip epub docx html rtf pdf detect)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,12 +10,19 @@ shift || true
 TARGETS=("$@")
 [ ${#TARGETS[@]} -eq 0 ] && TARGETS=(txt fb2 fb2zip epub docx html rtf pdf detect)
 B=build-fuzz
-JOBS="${FUZZ_JOBS:-4}"
+JOBS="${FUZZ_JOBS:-3}"
 
 cmake -S . -B "$B" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DLUNOKA_FUZZ=ON \
   -DLUNOKA_BUILD_TESTS=OFF -DLUNOKA_BUILD_BENCH=OFF -DLUNOKA_BUILD_TOOLS=OFF >/dev/null
-cmake --build "$B" -j6
+cmake --build "$B" --parallel "$JOBS"
+
+# The targets parse on the main thread: give it the parse stack of a sanitizer build
+# (kParseStackBytes, 64 MiB).
+PARSE_STACK_KIB=65536
+if [ "$(ulimit -s)" != unlimited ] && [ "$(ulimit -s)" -lt "$PARSE_STACK_KIB" ]; then
+  ulimit -s "$PARSE_STACK_KIB"
+fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"

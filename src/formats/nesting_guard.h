@@ -14,8 +14,21 @@ public:
 // build (a few times that unoptimised), so 3,000 levels fit well within kParseStackBytes,
 // the stack of every thread that parses: the background workers get it, and the program's
 // main thread has at least that much (8 MiB on Linux; set at link time on Windows).
+// AddressSanitizer pads every frame: there a level costs up to 8 KB (HTML at 3,000 levels
+// takes 22 MiB under gcc), so sanitizer builds give parsing threads 64 MiB.
 inline constexpr int kMaxMarkupDepth = 3000;
+#if defined(__SANITIZE_ADDRESS__)
+#define LUNOKA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUNOKA_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef LUNOKA_ADDRESS_SANITIZER
+inline constexpr unsigned kParseStackBytes = 64u * 1024u * 1024u;
+#else
 inline constexpr unsigned kParseStackBytes = 8u * 1024u * 1024u;
+#endif
 
 // One level of a recursive walk: construct on entry, with a counter owned by the walk.
 class NestingGuard {

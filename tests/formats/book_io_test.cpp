@@ -8,6 +8,9 @@
 #include <QThread>
 #include <memory>
 #include <stdexcept>
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 
 #include "formats/docx/docx_parser.h"
 #include "formats/epub/epub_parser.h"
@@ -464,6 +467,20 @@ TEST(BookIoTest, TheDepthLimitFitsTheParseStack) {
         const QString deep = outcomeOnThread(row.format, row.bytes(kMaxMarkupDepth * 20), kParseStackBytes);
         EXPECT_TRUE(deep == nesting || deep == QLatin1String("ok")) << deep.toStdString();
     }
+}
+
+// Small books are read on the calling thread, so the main thread needs the parse stack too; on
+// Linux its size is the process's stack limit (a sanitizer build raises it with `ulimit -s`).
+TEST(BookIoTest, TheMainThreadHasTheParseStack) {
+#ifdef Q_OS_LINUX
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_STACK, &limit), 0);
+    EXPECT_TRUE(limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= kParseStackBytes)
+        << "the stack limit is " << limit.rlim_cur / 1024 << " KiB; run with ulimit -s "
+        << kParseStackBytes / 1024 << " or more";
+#else
+    GTEST_SKIP() << "the main thread's stack is set at link time";
+#endif
 }
 
 TEST(BookIoTest, WorkerAndCallingThreadGiveTheSameResultInTheCallersLanguage) {
