@@ -31,8 +31,11 @@ bool PressObserver::eventFilter(QObject* watched, QEvent* event) {
     auto* pointer = static_cast<QPointerEvent*>(event);
     if (pointer->pointCount() == 0) return false;
     const QPointF global = pointer->point(0).globalPosition();
-    const QRectF area(m_area->mapToGlobal(QPointF(0, 0)), QSizeF(m_area->size()));
-    if (!area.contains(global)) return false;
+    // Left and top inclusive, right and bottom exclusive, as widgets share their edges.
+    const QPointF local = global - m_area->mapToGlobal(QPointF(0, 0));
+    if (local.x() < 0 || local.y() < 0 || local.x() >= m_area->width() ||
+        local.y() >= m_area->height())
+        return false;
     // A press handed on to a parent, or a touch that comes again as a mouse press, keeps its
     // time and place.
     if (m_reported && pointer->timestamp() == m_lastTimestamp && global == m_lastPosition)
