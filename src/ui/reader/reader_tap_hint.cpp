@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <exception>
 
 #include "app/app_theme.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int kGlyph = 40;
 constexpr int kPadding = 24;
-const QColor kVeil(0, 0, 0, 0xB3);
+const QColor kVeil(0, 0, 0, 0xCC);
 const QColor kLines(255, 255, 255, 0x4D);
 const QColor kText(Qt::white);
 const QColor kSoftText(255, 255, 255, 0xCC);
@@ -41,7 +42,10 @@ QWidget* _column(KitIcon icon, const QString& title, const QString& caption) {
     auto* heading = _label(title, TextRole::titleMedium, kText);
     heading->setFontAndLineBox(themeFont(AppTheme::textFamily(), 17, 700), 17 * 1.3);
     column->addWidget(heading);
-    column->addWidget(_label(caption, TextRole::bodyMedium, kSoftText));
+    // Room for three lines of caption, so that the symbols of the columns stay level.
+    auto* text = _label(caption, TextRole::bodyMedium, kSoftText);
+    text->setMinimumHeight(qCeil(3 * AppTheme::light().textStyle(TextRole::bodyMedium).lineBox()));
+    column->addWidget(text);
     column->addStretch(1);
 
     auto* scroll = new QScrollArea;
