@@ -5,8 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/message.h"
 
-// Texts of the reader screen's small pieces: the tap hint, the picture viewer and the book
-// dialogs.
+// Texts of the reader's tap hint, picture viewer and book dialogs.
 namespace msg {
 
 // The first-run hint over the page: one column per tap zone.
