@@ -8,8 +8,10 @@
 // the window's root (which has an application context, an overlay host and a snack host).
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -24,6 +26,7 @@
 #include "app/mascot_message.h"
 #include "l10n/l10n.h"
 #include "library/book_record.h"
+#include "settings/reading_theme.h"
 #include "ui/common/book_cover.h"
 #include "ui/common/book_grid_tile.h"
 #include "ui/common/book_list_model.h"
@@ -42,6 +45,10 @@
 #include "ui/common/kit/segmented_control.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/kit/step_slider.h"
+#include "ui/reader/book_actions.h"
+#include "ui/reader/image_viewer.h"
+#include "ui/reader/reader_status_bar.h"
+#include "ui/reader/reader_tap_hint.h"
 
 namespace {
 
@@ -376,6 +383,135 @@ void _snackAction(Snapshot& s) {
     s.snacks->show(QStringLiteral("Bookmark removed"), QStringLiteral("Undo"), [] {});
 }
 
+// A page of the reading theme with a few paragraphs of text, as the reader paints it.
+class _FakePage : public QWidget {
+public:
+    explicit _FakePage(const ReadingTheme& theme) : m_theme(theme) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), m_theme.background);
+        p.setPen(m_theme.textColor);
+        p.setFont(themeFont(QStringLiteral("serif"), 18, 400));
+        const QString text = QStringLiteral(
+            "Well, Prince, so Genoa and Lucca are now just family estates of the Buonapartes. "
+            "But I warn you, if you don't tell me that this means war, if you still try to "
+            "defend the infamies and horrors perpetrated by that Antichrist — I really believe "
+            "he is Antichrist — I will have nothing more to do with you.");
+        QRect box = rect().adjusted(24, 20, -24, -46);
+        for (int i = 0; i < 4 && box.height() > 0; ++i) {
+            QRect used;
+            p.drawText(box, Qt::TextWordWrap, text, &used);
+            box.setTop(used.bottom() + 14);
+        }
+    }
+
+private:
+    ReadingTheme m_theme;
+};
+
+QColor _barColor(const ReadingTheme& theme) {
+    QColor c = theme.textColor;
+    c.setAlphaF(0.6f);
+    return c;
+}
+
+void _readerStatusBar(Snapshot& s) {
+    const QDateTime nineOhFive(QDate(2025, 3, 7), QTime(9, 5));
+    QList<QWidget*> rows;
+    struct Row {
+        const char* theme;
+        QString text;
+        std::optional<int> battery;
+    };
+    const Row bars[] = {
+        {"paper", QStringLiteral("p. ≈11–12 of ≈340 · 3%"), std::nullopt},
+        {"sepia",
+         QStringLiteral("p. ≈211 of ≈340 · 62% · Book two, part three, chapter twenty-four, in "
+                        "which the page text is much too long for the bar"),
+         std::nullopt},
+        {"night", QStringLiteral("p. 7 of 9 · 78%"), 57},
+    };
+    for (const Row& r : bars) {
+        const ReadingTheme& theme = readingThemeById(QString::fromLatin1(r.theme));
+        auto* page = new QWidget;
+        page->setAutoFillBackground(true);
+        QPalette pal = page->palette();
+        pal.setColor(QPalette::Window, theme.background);
+        page->setPalette(pal);
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(
+            new ReaderStatusBar({r.text, nineOhFive, r.battery, _barColor(theme), 20}));
+        rows << _caption(QString::fromLatin1(r.theme)) << page;
+    }
+    _column(s, rows, 8);
+}
+
+void _readerTapHint(Snapshot& s) {
+    auto* screen = _fill(s, new _FakePage(readingThemeById(QStringLiteral("paper"))));
+    auto* hint = new ReaderTapHint([] {}, screen);
+    hint->setGeometry(QRect(QPoint(0, 0), s.root->size()));
+    hint->show();
+}
+
+QByteArray _picturePng() {
+    QImage img(900, 600, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 600);
+    sky.setColorAt(0, QColor(0x2B, 0x4C, 0x7E));
+    sky.setColorAt(1, QColor(0xE8, 0xA8, 0x7C));
+    p.fillRect(img.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFF, 0xE9, 0xA0));
+    p.drawEllipse(QPointF(620, 380), 70, 70);
+    p.setBrush(QColor(0x24, 0x30, 0x3A));
+    QPolygonF hills;
+    hills << QPointF(0, 600) << QPointF(0, 430) << QPointF(220, 340) << QPointF(430, 450)
+          << QPointF(700, 360) << QPointF(900, 440) << QPointF(900, 600);
+    p.drawPolygon(hills);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return bytes;
+}
+
+void _readerImageViewer(Snapshot& s) {
+    _fill(s, new _FakePage(readingThemeById(QStringLiteral("paper"))));
+    auto* viewer = new ImageViewer(_picturePng());
+    s.overlays->show(viewer);
+    QEventLoop wait;
+    QObject::connect(viewer, &ImageViewer::decoded, &wait, &QEventLoop::quit);
+    if (viewer->isDecoding()) wait.exec();
+}
+
+void _readerBookInfo(Snapshot& s) {
+    _fill(s, new _FakePage(readingThemeById(QStringLiteral("sepia"))));
+    BookRecord book = s.books[1];
+    book.format = BookFormat::epub;
+    book.sizeBytes = 5500000;
+    book.progress = 0.57;
+    book.status = BookStatus::reading;
+    book.annotation = QStringLiteral(
+        "  The sequel to Dune: twelve years after his victory, Paul Atreides rules an empire "
+        "that worships him, and sees where his visions lead.\n");
+    s.overlays->show(makeBookInfoDialog(book));
+}
+
+void _readerBookStatus(Snapshot& s) {
+    _fill(s, new _FakePage(readingThemeById(QStringLiteral("sepia"))));
+    s.overlays->show(makeStatusDialog(BookStatus::reading));
+}
+
+void _readerBookFinished(Snapshot& s) {
+    _fill(s, new _FakePage(readingThemeById(QStringLiteral("night"))));
+    s.overlays->show(makeFinishedDialog());
+}
+
 struct View {
     const char* name;
     QSize size;
@@ -401,6 +537,12 @@ const View kViews[] = {
     {"kit-bottom-sheet", {800, 700}, _bottomSheet},
     {"kit-snack", {640, 480}, _snack},
     {"kit-snack-action", {640, 480}, _snackAction},
+    {"reader-status-bar", {480, 260}, _readerStatusBar},
+    {"reader-tap-hint", {900, 640}, _readerTapHint},
+    {"reader-image-viewer", {800, 600}, _readerImageViewer},
+    {"reader-book-info", {800, 640}, _readerBookInfo},
+    {"reader-book-status", {800, 600}, _readerBookStatus},
+    {"reader-book-finished", {800, 600}, _readerBookFinished},
 };
 
 int _usage() {

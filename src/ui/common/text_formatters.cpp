@@ -14,9 +14,7 @@ constexpr std::int64_t kKiB = 1024;
 constexpr std::int64_t kMiB = 1024 * 1024;
 
 // Decimal digits of n, left-padded with "0" to at least two characters.
-QString _two(long long n) {
-    return QString::number(n).rightJustified(2, QLatin1Char('0'));
-}
+QString _two(long long n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); }
 
 bool _usesDecimalComma(Language language) {
     return language == Language::de || language == Language::ru;
@@ -27,10 +25,11 @@ bool _spacedPercent(Language language) {
     return language == Language::de || language == Language::ru;
 }
 
-QString _sizeUnit(Language language, int power) {
+QString _sizeUnit(Language language, SizeUnit unit) {
     static const char* const latin[] = {" B", " KB", " MB"};
     static const char* const cyrillic[] = {" Б", " КБ", " МБ"};
-    return QString::fromUtf8(language == Language::ru ? cyrillic[power] : latin[power]);
+    const int i = static_cast<int>(unit);
+    return QString::fromUtf8(language == Language::ru ? cyrillic[i] : latin[i]);
 }
 
 // n / d rounded to the nearest integer, halves up; n >= 0, d > 0, without overflow.
@@ -47,26 +46,29 @@ long long _roundHalfAway(long long a, long long b) {
     return -((-a + b / 2) / b);
 }
 
-// Whole numbers as integers ("3"), others in their shortest form with a comma ("2,5").
-QString _seriesNumber(double n) {
+}  // namespace
+
+QString sizeUnitSuffix(SizeUnit unit) { return _sizeUnit(L10n::current().language(), unit); }
+
+QString seriesNumberText(double n, QChar separator) {
     if (n == 0) return QStringLiteral("0");
     if (std::isfinite(n) && std::trunc(n) == n) return QString::number(n, 'f', 0);
     return QString::number(n, 'f', QLocale::FloatingPointShortest)
-        .replace(QLatin1Char('.'), QLatin1Char(','));
+        .replace(QLatin1Char('.'), separator);
 }
 
-QString _clock(const QDateTime& t) {
+QString clockText(const QDateTime& t) {
     const QTime time = t.time();
     return _two(qMax(0, time.hour())) + QLatin1Char(':') + _two(qMax(0, time.minute()));
 }
 
-}  // namespace
-
 QString formatSize(std::int64_t bytes) {
     const Language language = L10n::current().language();
     const std::int64_t n = qMax<std::int64_t>(0, bytes);
-    if (n < kKiB) return QString::number(n) + _sizeUnit(language, 0);
-    if (n < kMiB) return QString::number(_roundedQuotient(n, kKiB)) + _sizeUnit(language, 1);
+    if (n < kKiB) return QString::number(n) + _sizeUnit(language, SizeUnit::bytes);
+    if (n < kMiB)
+        return QString::number(_roundedQuotient(n, kKiB)) +
+               _sizeUnit(language, SizeUnit::kilobytes);
     // n / 2^20 is exact in binary, so rounding the integer quotient rounds the exact value.
     QString number;
     if (n < 10 * kMiB) {
@@ -77,7 +79,7 @@ QString formatSize(std::int64_t bytes) {
     } else {
         number = QString::number(_roundedQuotient(n, kMiB));
     }
-    return number + _sizeUnit(language, 2);
+    return number + _sizeUnit(language, SizeUnit::megabytes);
 }
 
 QString formatName(BookFormat format) {
@@ -93,8 +95,7 @@ QString percentText(double progress) {
     const Language language = L10n::current().language();
     const double p = std::isnan(progress) ? 0.0 : std::clamp(progress, 0.0, 1.0);
     const long long percent = std::llround(p * 100.0);  // halves away from zero
-    return QString::number(percent) +
-           QString::fromLatin1(_spacedPercent(language) ? " %" : "%");
+    return QString::number(percent) + QString::fromLatin1(_spacedPercent(language) ? " %" : "%");
 }
 
 QString statusLabel(BookStatus status) {
@@ -123,7 +124,8 @@ QString seriesLine(const BookRecord& book) {
     if (!book.series) return book.author;
     const QString series =
         book.seriesIndex
-            ? msg::seriesNumbered(L10n::current(), *book.series, _seriesNumber(*book.seriesIndex))
+            ? msg::seriesNumbered(L10n::current(), *book.series,
+                                  seriesNumberText(*book.seriesIndex, QLatin1Char(',')))
             : *book.series;
     return book.author + QStringLiteral(" · ") + series;
 }
@@ -158,7 +160,7 @@ QString lastReadText(const QDateTime& lastRead, const QDateTime& now) {
                                                         : lastRead.toTimeZone(now.timeZone());
     // Calendar days, not elapsed 24-hour spans: a day with a clock change is still one day.
     const qint64 days = t.date().daysTo(now.date());
-    const QString clock = _clock(t);
+    const QString clock = clockText(t);
     if (days < 1) return msg::lastReadToday(l, clock);
     if (days == 1) return msg::lastReadYesterday(l, clock);
     if (days > 6) return msg::lastReadOn(l, dateText(t));

@@ -13,6 +13,10 @@
 
 // "512 B", "2 KB", "3.4 MB" (decimal comma in German and Russian), "12 MB".
 QString formatSize(std::int64_t bytes);
+// The unit after a size number, with its leading space: " B", " KB", " MB" (" Б", " КБ", " МБ"
+// in Russian).
+enum class SizeUnit { bytes, kilobytes, megabytes };
+QString sizeUnitSuffix(SizeUnit unit);
 // "FB2.ZIP" for zipped FB2, otherwise the format's name in capitals.
 QString formatName(BookFormat format);
 // formatName, " · ", formatSize of the book's file: "EPUB · 1.2 MB".
@@ -25,6 +29,9 @@ QString statusLabel(BookStatus status);
 QString statusLine(const BookRecord& book);
 // The author, or "author · series #2,5" (number with a comma in every language, whole as "3").
 QString seriesLine(const BookRecord& book);
+// A series number: whole numbers as integers ("3"), others in their shortest decimal form with
+// `separator` as the decimal mark ("2,5" or "2.5").
+QString seriesNumberText(double number, QChar separator);
 // "45 min", "2 h 5 min", "3 h", or the under-a-minute text; fractions of a second are dropped.
 QString durationText(std::chrono::milliseconds duration);
 // "reading for 1 h 20 min", with " · about 40 min left" when an estimate is known; "" below
@@ -33,5 +40,7 @@ QString readingTimeText(const BookRecord& book);
 // "read today at 09:05", "read yesterday at …", "read 3 days ago", "read on <date>",
 // counted in calendar days of now's time zone.
 QString lastReadText(const QDateTime& lastRead, const QDateTime& now);
+// The time of day as two-digit hours (0 to 23) and minutes: "09:05".
+QString clockText(const QDateTime& time);
 // "2025-03-07" in English and Chinese, "07.03.2025" in German and Russian.
 QString dateText(const QDateTime& time);

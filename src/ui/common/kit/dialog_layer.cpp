@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -37,6 +38,9 @@ DialogLayer::DialogLayer(const QString& title, QWidget* parent) : OverlayLayer(p
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     scroll->setWidget(m_bodyHolder);
     scroll->setVisible(false);
+    // Its own minimum (room for both scroll bars) would outgrow a one-line body and take the
+    // room of the buttons; layoutPanel gives it the body's height.
+    scroll->setMinimumHeight(1);
     m_scroll = scroll;
     column->addWidget(scroll, 1);
 
@@ -44,7 +48,10 @@ DialogLayer::DialogLayer(const QString& title, QWidget* parent) : OverlayLayer(p
     m_buttonRow = new FlowLayout(m_buttons, 8, 8);
     m_buttonRow->setRowAlignment(Qt::AlignRight);
     m_buttons->setVisible(false);
-    column->addSpacing(8);
+    // The gap above the buttons opens with the first button, so a dialog without buttons
+    // gives its body all the room that layoutPanel counted.
+    m_buttonGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addItem(m_buttonGap);
     column->addWidget(m_buttons);
     setPanel(m_card);
 }
@@ -81,6 +88,8 @@ void DialogLayer::addAction(QAbstractButton* button, const QVariant& result) {
 
 void DialogLayer::addControl(QWidget* control) {
     m_buttonRow->addWidget(control);
+    m_buttonGap->changeSize(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_card->layout()->invalidate();
     m_buttons->setVisible(true);
     layoutPanel();
 }

@@ -5,6 +5,7 @@
 #include "ui/common/kit/overlay_host.h"
 
 class QAbstractButton;
+class QSpacerItem;
 class QVBoxLayout;
 class ElidedLabel;
 class FlowLayout;
@@ -48,5 +49,6 @@ private:
     QWidget* m_body = nullptr;
     QWidget* m_buttons;
     FlowLayout* m_buttonRow;
+    QSpacerItem* m_buttonGap;
     int m_contentWidth = 0;
 };

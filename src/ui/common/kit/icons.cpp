@@ -52,6 +52,30 @@ void paintKitIcon(QPainter& p, const QRectF& box, KitIcon icon, const QColor& co
             p.drawEllipse(QPointF(10.5, 10.5), 6, 6);
             p.drawLine(QPointF(15, 15), QPointF(20, 20));
             break;
+        case KitIcon::chevronLeft: {
+            QPainterPath angle(QPointF(15, 5));
+            angle.lineTo(8, 12);
+            angle.lineTo(15, 19);
+            p.drawPath(angle);
+            break;
+        }
+        case KitIcon::chevronRight: {
+            QPainterPath angle(QPointF(9, 5));
+            angle.lineTo(16, 12);
+            angle.lineTo(9, 19);
+            p.drawPath(angle);
+            break;
+        }
+        case KitIcon::menu:
+            for (double y : {6.5, 12.0, 17.5}) p.drawLine(QPointF(4.5, y), QPointF(19.5, y));
+            break;
+        case KitIcon::battery:
+            p.drawRoundedRect(QRectF(7, 4.5, 10, 17), 1.5, 1.5);
+            p.drawLine(QPointF(10.5, 2.5), QPointF(13.5, 2.5));
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawRect(QRectF(9.5, 12, 5, 7));
+            break;
     }
     p.restore();
 }

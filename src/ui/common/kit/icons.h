@@ -9,13 +9,17 @@ class QPainter;
 // Line glyphs of the interface, drawn on a 24-unit grid in one colour. A later glyph is one
 // more value and one more case in paintKitIcon.
 enum class KitIcon {
-    infoOutline,  // a circle with "i"
-    close,        // a cross
-    arrowBack,    // an arrow to the left
-    moreVert,     // three dots stacked
-    add,          // a plus
-    check,        // a tick
-    search,       // a magnifier
+    infoOutline,   // a circle with "i"
+    close,         // a cross
+    arrowBack,     // an arrow to the left
+    moreVert,      // three dots stacked
+    add,           // a plus
+    check,         // a tick
+    search,        // a magnifier
+    chevronLeft,   // an open angle pointing left
+    chevronRight,  // an open angle pointing right
+    menu,          // three horizontal lines
+    battery,       // an upright battery outline with a charge bar
 };
 
 // Draws the glyph scaled into `box` (a square works best).

@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <memory>
 #include <optional>
 
@@ -121,6 +124,47 @@ TEST_F(OverlayTest, DialogCardIsCentredAndAtMost560Wide) {
     EXPECT_NE(img.pixelColor(c.topLeft() + QPoint(1, 1)).rgb(), QColor(Qt::white).rgb());
     EXPECT_EQ(img.pixelColor(c.center().x(), c.top() + 1).rgb(), QColor(Qt::white).rgb());
     EXPECT_EQ(img.pixelColor(c.left() + 1, c.center().y()).rgb(), QColor(Qt::white).rgb());
+}
+
+TEST_F(OverlayTest, ABodyThatFitsNeverScrollsWithOrWithoutButtons) {
+    for (bool buttons : {false, true}) {
+        auto* dialog = new DialogLayer(QStringLiteral("Title"));
+        // Four rows of 48, like a list of choices.
+        auto* body = new QWidget;
+        auto* rows = new QVBoxLayout(body);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        for (int i = 0; i < 4; ++i) {
+            auto* row = new QWidget;
+            row->setFixedHeight(48);
+            rows->addWidget(row);
+        }
+        dialog->setBody(body);
+        if (buttons) dialog->addAction(new QPushButton(QStringLiteral("OK")), 1);
+        host.show(dialog);
+        QCoreApplication::processEvents();
+        auto* scroll = dialog->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_GE(scroll->viewport()->height(), 192) << buttons;
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << buttons;
+        dialog->close();
+        settle();
+    }
+}
+
+TEST_F(OverlayTest, AOneLineTextLeavesTheButtonsWhole) {
+    auto* dialog = new DialogLayer(QStringLiteral("Finished!"));
+    dialog->setText(QStringLiteral("Mark as read?"));
+    auto* mark = new QPushButton(QStringLiteral("Mark"));
+    dialog->addAction(new QPushButton(QStringLiteral("Not now")), 0);
+    dialog->addAction(mark, 1);
+    host.show(dialog);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mark->height(), mark->sizeHint().height());
+    const QRect inCard(mark->mapTo(dialog->panel(), QPoint(0, 0)), mark->size());
+    EXPECT_TRUE(dialog->panel()->rect().contains(inCard));
+    EXPECT_LE(inCard.bottom(), dialog->panel()->height() - 24);
+    EXPECT_EQ(mark->parentWidget()->height(), mark->height());
 }
 
 TEST_F(OverlayTest, DeletingTheRootDismissesWaitingDialogs) {

@@ -1,0 +1,79 @@
+#include "ui/common/kit/choice_list.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/app_theme.h"
+#include "ui/common/kit/elided_text.h"
+#include "ui/common/kit/icons.h"
+
+namespace {
+
+constexpr int kRowHeight = 48;
+constexpr int kGlyph = 24;
+constexpr int kGap = 16;
+constexpr int kSidePadding = 8;
+
+class _ChoiceRow : public QAbstractButton {
+public:
+    _ChoiceRow(const QString& label, bool marked) : m_marked(marked) {
+        setText(label);
+        setAccessibleName(label);
+        setCheckable(false);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_Hover);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    bool isMarked() const { return m_marked; }
+    QSize sizeHint() const override {
+        const QFontMetrics fm(AppTheme::light().font(TextRole::bodyLarge));
+        return {2 * kSidePadding + kGlyph + kGap + fm.horizontalAdvance(text()), kRowHeight};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const AppTheme& theme = AppTheme::light();
+        QPainter p(this);
+        if (underMouse() || isDown() || hasFocus()) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(theme.focusHighlight());
+            p.drawRoundedRect(QRectF(rect()), 8, 8);
+        }
+        const QRectF glyph(kSidePadding, (height() - kGlyph) / 2.0, kGlyph, kGlyph);
+        if (m_marked) paintKitIcon(p, glyph, KitIcon::check, theme.secondary);
+        const qreal left = glyph.right() + kGap;
+        const ElidedText label(text(), theme.textStyle(TextRole::bodyLarge),
+                               width() - left - kSidePadding, 1);
+        label.paint(p, QPointF(left, (height() - label.height()) / 2.0), theme.text);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+
+private:
+    bool m_marked;
+};
+
+}  // namespace
+
+ChoiceList::ChoiceList(const QStringList& labels, int current, QWidget* parent)
+    : QWidget(parent), m_current(current) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (int i = 0; i < labels.size(); ++i) {
+        auto* row = new _ChoiceRow(labels[i], i == current);
+        connect(row, &QAbstractButton::clicked, this, [this, i] { Q_EMIT chosen(i); });
+        column->addWidget(row);
+        m_rows.append(row);
+    }
+}

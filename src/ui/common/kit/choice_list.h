@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QAbstractButton;
+
+// A column of single-choice rows for a dialog's body: each row is a label in the body-large
+// role with a check mark in front of the current one and an empty space of the same width in
+// front of the others. Clicking a row (or Enter on it) emits `chosen` with its index.
+class ChoiceList : public QWidget {
+    Q_OBJECT
+public:
+    // `current` -1: no row is marked.
+    ChoiceList(const QStringList& labels, int current, QWidget* parent = nullptr);
+
+    int count() const { return static_cast<int>(m_rows.size()); }
+    int current() const { return m_current; }
+    QAbstractButton* row(int index) const { return m_rows.value(index); }
+
+Q_SIGNALS:
+    void chosen(int index);
+
+private:
+    QList<QAbstractButton*> m_rows;
+    int m_current;
+};

@@ -1,0 +1,202 @@
+#include "ui/reader/reader_tap_hint.h"
+
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QTest>
+#include <QWindow>
+#include <stdexcept>
+
+#include "app/await_task.h"
+#include "reader_test_support.h"
+#include "settings/preferences_store.h"
+#include "ui/common/kit/elided_label.h"
+
+namespace {
+
+using reader_test::Window;
+
+// A store whose every call fails.
+class BrokenStore final : public PreferencesStore {
+public:
+    std::optional<QString> getString(const QString&) const override { fail(); }
+    std::optional<bool> getBool(const QString&) const override { fail(); }
+    void setString(const QString&, const QString&) override { fail(); }
+    void setBool(const QString&, bool) override { fail(); }
+    void remove(const QString&) override { fail(); }
+
+private:
+    [[noreturn]] static void fail() { throw PreferencesException(QStringLiteral("disk gone")); }
+};
+
+// A page that counts presses and turns on each release, like the reader's tap zones.
+class Page : public QWidget {
+public:
+    int presses = 0;
+    int turns = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        ++presses;
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { ++turns; }
+};
+
+const QString kKey = QStringLiteral("reader.tap_hint_shown_v1");
+
+TEST(TapHintPreferenceTest, ShouldShowReadsTheFlag) {
+    struct Row {
+        const char* what;
+        std::function<void(MemoryPreferencesStore&)> stored;
+        bool shows;
+    };
+    const Row rows[] = {
+        {"missing", [](MemoryPreferencesStore&) {}, true},
+        {"false", [](MemoryPreferencesStore& s) { s.setBool(kKey, false); }, true},
+        {"true", [](MemoryPreferencesStore& s) { s.setBool(kKey, true); }, false},
+        // A value that is no boolean counts as a failure.
+        {"text", [](MemoryPreferencesStore& s) { s.setString(kKey, QStringLiteral("yes")); },
+         false},
+        {"text true", [](MemoryPreferencesStore& s) { s.setString(kKey, QStringLiteral("true")); },
+         false},
+    };
+    for (const Row& r : rows) {
+        MemoryPreferencesStore store;
+        r.stored(store);
+        EXPECT_EQ(awaitTask(ReaderTapHint::shouldShow(store)), r.shows) << r.what;
+    }
+    BrokenStore broken;
+    EXPECT_FALSE(awaitTask(ReaderTapHint::shouldShow(broken)));
+    EXPECT_EQ(ReaderTapHint::preferenceKey(), kKey);
+}
+
+TEST(TapHintPreferenceTest, MarkShownStoresTrueAndIgnoresFailures) {
+    MemoryPreferencesStore store;
+    awaitTask(ReaderTapHint::markShown(store));
+    EXPECT_EQ(store.getBool(kKey), std::optional<bool>(true));
+    EXPECT_FALSE(awaitTask(ReaderTapHint::shouldShow(store)));
+
+    // A failed write leaves the hint due for the next time.
+    MemoryPreferencesStore failing;
+    failing.setFailWrites(true);
+    EXPECT_NO_THROW(awaitTask(ReaderTapHint::markShown(failing)));
+    failing.setFailWrites(false);
+    EXPECT_TRUE(awaitTask(ReaderTapHint::shouldShow(failing)));
+    BrokenStore broken;
+    EXPECT_NO_THROW(awaitTask(ReaderTapHint::markShown(broken)));
+}
+
+// What a reader screen does with the hint: ask at start, show it over the page, hide it and
+// remember at the first press.
+struct HintedScreen {
+    Window window;
+    Page* page = new Page;
+    ReaderTapHint* hint = nullptr;
+    int dismissals = 0;
+
+    explicit HintedScreen(PreferencesStore& store) {
+        page->setParent(window.screen);
+        page->setGeometry(QRect(QPoint(0, 0), window.screen->size()));
+        page->show();
+        if (!awaitTask(ReaderTapHint::shouldShow(store))) return;
+        hint = new ReaderTapHint(
+            [this, &store] {
+                ++dismissals;
+                if (!hint->isVisible()) return;
+                hint->hide();
+                ReaderTapHint::markShown(store);  // not awaited
+            },
+            window.screen);
+        hint->setGeometry(QRect(QPoint(0, 0), window.screen->size()));
+        hint->show();
+        hint->raise();
+        QCoreApplication::processEvents();
+    }
+
+    // A click as the platform delivers it: through the window, to whatever lies under it.
+    void click(QPoint at) {
+        QWindow* w = window.root.windowHandle();
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST(TapHintTest, ShowsOnceAndTheDismissingTapStillReachesThePage) {
+    MemoryPreferencesStore store;
+    {
+        HintedScreen first(store);
+        ASSERT_NE(first.hint, nullptr);
+        EXPECT_TRUE(first.hint->isVisible());
+        // A tap in the right third: the hint goes and the page still turns.
+        first.click(QPoint(700, 300));
+        EXPECT_EQ(first.dismissals, 1);
+        EXPECT_FALSE(first.hint->isVisible());
+        EXPECT_EQ(first.page->presses, 1);
+        EXPECT_EQ(first.page->turns, 1);
+        EXPECT_EQ(store.getBool(kKey), std::optional<bool>(true));
+        // Later taps only turn pages.
+        first.click(QPoint(700, 300));
+        EXPECT_EQ(first.dismissals, 1);
+        EXPECT_EQ(first.page->turns, 2);
+    }
+    HintedScreen later(store);
+    EXPECT_EQ(later.hint, nullptr);
+}
+
+TEST(TapHintTest, APressHandedOnToAParentDismissesOnce) {
+    MemoryPreferencesStore store;
+    HintedScreen screen(store);
+    ASSERT_NE(screen.hint, nullptr);
+    // A child of the page that ignores presses: Qt hands the press on to the page.
+    auto* label = new QWidget(screen.page);
+    label->setGeometry(100, 100, 200, 50);
+    label->show();
+    int calls = 0;
+    auto* hint = new ReaderTapHint([&] { ++calls; }, screen.window.screen);
+    hint->setGeometry(screen.hint->geometry());
+    hint->show();
+    screen.click(QPoint(150, 120));
+    EXPECT_EQ(screen.page->presses, 1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(screen.dismissals, 1);
+}
+
+TEST(TapHintTest, ColumnsMatchTheTapThirdsAndCarryTheTexts) {
+    MemoryPreferencesStore store;
+    HintedScreen screen(store);
+    ASSERT_NE(screen.hint, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        const QRect c = screen.hint->column(i)->geometry();
+        EXPECT_NEAR(c.left(), 800 * i / 3, 1) << i;
+        EXPECT_NEAR(c.width(), 800 / 3, 1) << i;
+    }
+    QStringList texts;
+    for (ElidedLabel* label : screen.hint->findChildren<ElidedLabel*>()) texts << label->text();
+    for (const char* text :
+         {"Back", "Click on the left", "Menu", "Click in the middle: contents, bookmarks, settings",
+          "Next", "Click on the right",
+          "You can also turn pages with the ← → arrows or the mouse wheel. Long press on a "
+          "paragraph to copy it or bookmark it.",
+          "Tap anywhere to close this hint"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    // The page shows through the veil.
+    const QImage img = screen.window.root.grab().toImage();
+    const QColor veil = img.pixelColor(400, 5);
+    EXPECT_LT(veil.lightness(), 100);
+}
+
+TEST(TapHintTest, APressOutsideTheHintOrWhileHiddenDoesNotDismiss) {
+    MemoryPreferencesStore store;
+    HintedScreen screen(store);
+    ASSERT_NE(screen.hint, nullptr);
+    screen.hint->setGeometry(0, 0, 400, 300);
+    screen.click(QPoint(600, 500));
+    EXPECT_EQ(screen.dismissals, 0);
+    EXPECT_EQ(screen.page->presses, 1);
+    screen.hint->hide();
+    screen.click(QPoint(100, 100));
+    EXPECT_EQ(screen.dismissals, 0);
+}
+
+}  // namespace

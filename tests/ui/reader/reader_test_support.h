@@ -1,0 +1,72 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <exception>
+#include <memory>
+
+#include "app/app_context.h"
+#include "app/app_theme.h"
+#include "ui/common/kit/overlay_host.h"
+#include "ui/common/kit/snack_host.h"
+
+namespace reader_test {
+
+// A task started by a test: whether it has ended, and its failure.
+struct Running {
+    bool done = false;
+    std::exception_ptr error;
+};
+
+inline std::shared_ptr<Running> start(QCoro::Task<> task) {
+    auto running = std::make_shared<Running>();
+    [](QCoro::Task<> t, std::shared_ptr<Running> r) -> QCoro::Task<> {
+        try {
+            co_await std::move(t);
+        } catch (...) {
+            r->error = std::current_exception();
+        }
+        r->done = true;
+    }(std::move(task), running);
+    return running;
+}
+
+// Runs the event loop until `done` holds or two seconds have passed.
+template <typename F>
+bool waitFor(F done) {
+    return QTest::qWaitFor(done, 2000);
+}
+
+// Lets posted events and deferred deletions run.
+inline void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// A shown window's root with its context, overlay host and snack host, and a screen that
+// fills it.
+struct Window {
+    QWidget root;
+    AppContext context{&root};
+    OverlayHost* overlays = new OverlayHost(&root);
+    SnackHost* snacks = new SnackHost(&root);
+    QWidget* screen = new QWidget;
+
+    explicit Window(QSize size = {800, 600}) {
+        AppTheme::registerFonts();
+        auto* layout = new QVBoxLayout(&root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(screen);
+        root.resize(size);
+        root.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+}  // namespace reader_test
