@@ -447,6 +447,7 @@ QCoro::Task<MoveResult> ImportService::moveFromFallback() {
             }
             if (copyFailure) {
                 _releaseReserved(reserved);
+                _removeEmptyDirs(library_path::parentOf(reserved), root);
                 std::rethrow_exception(copyFailure);
             }
             if (record) {
@@ -460,6 +461,7 @@ QCoro::Task<MoveResult> ImportService::moveFromFallback() {
                 if (recordFailure) {
                     // The book stays in the fallback folder with its record.
                     _deleteQuietly(reserved);
+                    _removeEmptyDirs(library_path::parentOf(reserved), root);
                     std::rethrow_exception(recordFailure);
                 }
             }
