@@ -33,8 +33,10 @@ public:
     const char* name() const noexcept override { return "library move"; }
     std::string message(int value) const override {
         switch (MoveError(value)) {
-            case MoveError::nameTaken: return "name is already taken by another file";
-            case MoveError::copyMismatch: return "copy does not match the original";
+            case MoveError::nameTaken:
+                return "name is already taken by another file";
+            case MoveError::copyMismatch:
+                return "copy does not match the original";
         }
         return "move failed";
     }
@@ -296,8 +298,8 @@ QCoro::Task<void> ImportService::_fixCase(BookRecord book, QString root, QString
             _caseRename(oldName, current);
             journal.append({oldName, i + 1 < oldParts.size(), current});
         }
-        const bool folderRenamed =
-            std::any_of(journal.cbegin(), journal.cend(), [](const Step& s) { return s.isDirectory; });
+        const bool folderRenamed = std::any_of(journal.cbegin(), journal.cend(),
+                                               [](const Step& s) { return s.isDirectory; });
         if (folderRenamed) {
             auto listing = m_repository->all();
             const QList<BookRecord> books = co_await listing;

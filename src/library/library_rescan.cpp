@@ -401,8 +401,8 @@ QCoro::Task<void> ImportService::_backfillPdfCovers(std::shared_ptr<_RescanState
         BookMeta meta;
         meta.title = record.title;
         const std::int64_t id = record.id;
-        auto making = _makeCover(BookFormat::pdf, meta, record.hash, *state->coversDir,
-                                 record.path);
+        auto making =
+            _makeCover(BookFormat::pdf, meta, record.hash, *state->coversDir, record.path);
         const std::optional<QString> cover = co_await making;
         if (cover) {
             auto storing = m_repository->updateCoverThumb(id, *cover);

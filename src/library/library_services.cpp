@@ -60,9 +60,8 @@ std::unique_ptr<LibraryServices> LibraryServices::create(
     const std::shared_ptr<LibraryPaths> paths = services->m_paths;
     services->m_repository =
         std::make_shared<LibraryRepository>([paths] { return paths->databasePath(); }, paths);
-    services->m_importService =
-        std::make_shared<ImportService>(*services->m_repository, paths, resizeCoverImage,
-                                        createCoverThumb, std::move(files));
+    services->m_importService = std::make_shared<ImportService>(
+        *services->m_repository, paths, resizeCoverImage, createCoverThumb, std::move(files));
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     services->m_startedUp = done->future();

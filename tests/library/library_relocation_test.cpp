@@ -277,7 +277,9 @@ struct CaseBlindLibrary {
         lib.read(book);
         book = *lib.byId(book.id);
     }
-    QStringList rootFolders() const { return QDir(lib.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
+    QStringList rootFolders() const {
+        return QDir(lib.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
 };
 
 TEST(RelocateTest, ACaseOnlyChangeWhereCaseIsIgnoredRenamesInPlace) {
@@ -318,8 +320,7 @@ TEST(RelocateTest, AFailedCaseOnlyRenameIsUndone) {
              };
          },
          "Device or resource busy"},
-        {"the record cannot be updated",
-         [](CaseBlindLibrary& c) { _refuseAuthorChanges(c.lib); },
+        {"the record cannot be updated", [](CaseBlindLibrary& c) { _refuseAuthorChanges(c.lib); },
          "author changes refused"},
     };
     for (const Case& k : cases) {

@@ -101,7 +101,7 @@ TEST(RescanTest, NewFilesTakeAuthorAndSeriesFromMetadataOrFolders) {
 
 TEST(RescanTest, WhatIsNoNewBookIsNeverAdded) {
     ShelfLibrary lib;
-    lib.put("Ivo Brandt/x.fb2.part", bareBook("Part"));                 // a copy in progress
+    lib.put("Ivo Brandt/x.fb2.part", bareBook("Part"));                  // a copy in progress
     lib.put(".hidden.fb2", bareBook("Hidden"));                          // hidden file
     lib.put("Ivo Brandt/.trash/old.fb2", bareBook("Trash"));             // inside a hidden folder
     lib.put(kShelfCopyFileName, "{\"kind\": \"lunoka-reader-shelf\"}");  // the shelf copy
@@ -155,7 +155,8 @@ TEST(RescanTest, AVanishedBookGoesWithItsThumbnailButStaysInTheShelfCopy) {
     // Not a deletion by the user: the copy keeps the book's row, so its state comes back.
     EXPECT_TRUE(lib.repo->deletedHashes().isEmpty());
     ASSERT_TRUE(await(backup.saveToLibrary()));
-    const ShelfBackupData saved = ShelfBackup::parse(readFile(lib.root() + "/" + kShelfCopyFileName));
+    const ShelfBackupData saved =
+        ShelfBackup::parse(readFile(lib.root() + "/" + kShelfCopyFileName));
     ASSERT_EQ(saved.books.size(), 2u);
     EXPECT_EQ(saved.books[1]["hash"], gone.hash.toStdString());
     EXPECT_EQ(saved.bookmarks.size(), 2u);
@@ -201,7 +202,8 @@ TEST(RescanTest, AFolderThatLooksUnpluggedLosesNothing) {
         RescanResult expected;
     };
     const Case cases[] = {
-        {"the folder is gone", [](ShelfLibrary& l) { QDir(l.root()).removeRecursively(); },
+        {"the folder is gone",
+         [](ShelfLibrary& l) { QDir(l.root()).removeRecursively(); },
          {0, 0, 0, 2, 0}},
         {"every book file deleted by hand",
          [](ShelfLibrary& l) {

@@ -93,8 +93,8 @@ void _check(_Opened& lib, const QString& root, const QHash<QString, _State>& fir
         if (bytes.isEmpty()) continue;  // a reservation, cleared at the next start
         EXPECT_TRUE(kill_books::isWhole(bytes)) << entry.toStdString();
         // Killed between a checked copy and the deletion of its source.
-        EXPECT_TRUE(byHash.contains(sha1(bytes))) << "a book file without a record "
-                                                  << entry.toStdString();
+        EXPECT_TRUE(byHash.contains(sha1(bytes)))
+            << "a book file without a record " << entry.toStdString();
         ++seen.strayCopies;
     }
 }
@@ -133,9 +133,9 @@ TEST(RelocateDurabilityTest, KilledMovesLeaveEveryBookOnceWithItsState) {
     _Seen seen;
     for (int run = 0; run < kKills; ++run) {
         SCOPED_TRACE(run);
-        ASSERT_NO_FATAL_FAILURE(kill_harness::killAfter(
-            LUNOKA_RELOCATE_KILL_CHILD, {base.path(), QString::number(run)}, run % 6 == 5,
-            delay(random)));
+        ASSERT_NO_FATAL_FAILURE(kill_harness::killAfter(LUNOKA_RELOCATE_KILL_CHILD,
+                                                        {base.path(), QString::number(run)},
+                                                        run % 6 == 5, delay(random)));
         _Opened lib(base.path());
         const RescanResult result = await(lib.service->rescan());
         // Nothing vanished: every file is somewhere in the folder.

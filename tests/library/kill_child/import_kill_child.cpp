@@ -16,7 +16,6 @@
 #include "library/library_paths.h"
 #include "library/library_repository.h"
 
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 3) return 2;

@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
         try {
             if (i % 4 == 3) {
                 const QByteArray bytes = kill_books::book(1000 + run, i, 3'000 + i * 977, {});
-                const PickedBook picked = PickedBook::fromBytes(
-                    QStringLiteral("New %1-%2.fb2").arg(run).arg(i), bytes);
+                const PickedBook picked =
+                    PickedBook::fromBytes(QStringLiteral("New %1-%2.fb2").arg(run).arg(i), bytes);
                 const ImportCandidate candidate = awaitTask(service.analyze({picked})).value(0);
                 awaitTask(service.commit(candidate, candidate.suggested()));
                 continue;
