@@ -59,7 +59,7 @@ bool operator==(const _State& a, const _State& b) {
 struct _Seen {
     int moved = 0;
     int added = 0;
-    int strayCopies = 0;
+    int strayCopies = 0;  // in the folder after the last rescan
 };
 
 // After the rescan: every first book once, with its state, at a file of its content; every
@@ -85,6 +85,7 @@ void _check(_Opened& lib, const QString& root, const QHash<QString, _State>& fir
     for (auto it = first.cbegin(); it != first.cend(); ++it) {
         EXPECT_TRUE(byHash.contains(it.key())) << "a book went missing";
     }
+    seen.strayCopies = 0;
     for (const QString& entry : entriesBelow(root)) {
         const QString path = root + "/" + entry;
         const QFileInfo info(path);
