@@ -31,6 +31,13 @@ public:
     bool removeEmptyDirectory(const QString& path) override {
         return fileops::removeEmptyDirectory(path);
     }
+    QList<fileops::DirectoryEntry> listDirectory(const QString& path) override {
+        return fileops::listDirectory(path);
+    }
+    QByteArray readHead(const QString& path, qsizetype maxBytes) override {
+        return fileops::readHead(path, maxBytes);
+    }
+    bool sameFile(const QString& a, const QString& b) override { return fileops::sameFile(a, b); }
 };
 
 }  // namespace

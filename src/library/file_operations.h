@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "library/file_system.h"
+
 // The file operations of the import service, so that tests can put a failing layer between
 // the service and the disk. The system implementation forwards to `fileops`; every failure is a
 // FileSystemException with the operating system's error code. Calls may come from worker
@@ -35,6 +37,12 @@ public:
     virtual bool remove(const QString& path) = 0;
     // False when the folder is missing or not empty.
     virtual bool removeEmptyDirectory(const QString& path) = 0;
+    // The direct entries of a folder; a missing or unreadable folder fails.
+    virtual QList<fileops::DirectoryEntry> listDirectory(const QString& path) = 0;
+    // At most `maxBytes` from the start of the file.
+    virtual QByteArray readHead(const QString& path, qsizetype maxBytes) = 0;
+    // Whether both names lead to the same file or folder; false when either is missing.
+    virtual bool sameFile(const QString& a, const QString& b) = 0;
 };
 
 // The real file system.

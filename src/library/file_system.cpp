@@ -330,6 +330,45 @@ QStringList subfolderNames(const QString& folder) {
     return names;
 }
 
+QList<DirectoryEntry> listDirectory(const QString& folder) {
+    QList<DirectoryEntry> entries;
+    std::error_code ec;
+    fs::directory_iterator it(_toPath(folder), ec);
+    if (ec) _fail("list", folder, ec);
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        std::error_code stEc;
+        const fs::file_type type = it->symlink_status(stEc).type();
+        DirectoryEntry entry;
+        entry.name = _fromPath(it->path().filename());
+        entry.isFile = type == fs::file_type::regular;
+        entry.isDirectory = type == fs::file_type::directory;
+        entries.append(std::move(entry));
+    }
+    if (ec) _fail("list", folder, ec);
+    return entries;
+}
+
+QByteArray readHead(const QString& path, qsizetype maxBytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::error_code ec;
+        (void)fs::status(_toPath(path), ec);
+        _fail("read", path, ec ? ec : std::make_error_code(std::errc::permission_denied));
+    }
+    QByteArray bytes = file.read(maxBytes);
+    if (file.error() != QFileDevice::NoError) {
+        _fail("read", path, std::make_error_code(std::errc::io_error));
+    }
+    return bytes;
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    std::error_code ec;
+    const bool same = fs::equivalent(_toPath(a), _toPath(b), ec);
+    return !ec && same;
+}
+
 DirectoryListing listFilesRecursive(const QString& root) {
     DirectoryListing listing;
     std::vector<fs::path> pending{_toPath(root)};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -51,6 +52,22 @@ bool removeEmptyDirectory(const QString& path);
 // Names of the direct subfolders, in listing order, without following links; a missing
 // folder gives an empty list.
 QStringList subfolderNames(const QString& folder);
+
+// One entry of a folder; links are neither files nor folders here.
+struct DirectoryEntry {
+    QString name;
+    bool isFile = false;
+    bool isDirectory = false;
+};
+// The direct entries of a folder, in listing order, without following links; a missing or
+// unreadable folder fails, and so does an error part-way through the listing.
+QList<DirectoryEntry> listDirectory(const QString& folder);
+
+// At most `maxBytes` from the start of the file.
+QByteArray readHead(const QString& path, qsizetype maxBytes);
+
+// Whether both names lead to the same file or folder; false when either is missing.
+bool sameFile(const QString& a, const QString& b);
 
 struct DirectoryListing {
     QStringList files;              // regular files as root-joined paths, links not followed

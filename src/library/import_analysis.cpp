@@ -23,9 +23,31 @@ namespace {
 // Detection looks at no more than this.
 constexpr qsizetype kDetectBytes = 4096;
 
+// German nouns keep their capital.
+QString _lowerFirst(const QString& message) {
+    if (message.isEmpty() || L10n::current().localeName().startsWith(QStringLiteral("de"))) {
+        return message;
+    }
+    QString result = message;
+    result[0] = result[0].toLower();
+    return result;
+}
+
+ImportCandidate _failed(const PickedBook& book, const QString& title, const QString& reason) {
+    ImportCandidate candidate;
+    candidate.book = book;
+    candidate.meta.title = title;
+    candidate.noAuthor = true;
+    candidate.noSeries = true;
+    candidate.error = msg::couldNotOpenFile(L10n::current(), book.name, reason);
+    return candidate;
+}
+
+}  // namespace
+
 // A title from a file name: its last part without the book extensions, each removed at most
 // once in this order (so .fb2.zip loses both); the name unchanged when nothing is left.
-QString _titleFromName(const QString& name) {
+QString ImportService::_titleFromName(const QString& name) {
     static const char* const extensions[] = {".zip",  ".fbz", ".fb2",  ".epub", ".txt",  ".rtf",
                                              ".docx", ".pdf", ".html", ".htm",  ".xhtml"};
     const qsizetype slash = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
@@ -37,28 +59,6 @@ QString _titleFromName(const QString& name) {
     title = trimText(title);
     return title.isEmpty() ? name : title;
 }
-
-// German nouns keep their capital.
-QString _lowerFirst(const QString& message) {
-    if (message.isEmpty() || L10n::current().localeName().startsWith(QStringLiteral("de"))) {
-        return message;
-    }
-    QString result = message;
-    result[0] = result[0].toLower();
-    return result;
-}
-
-ImportCandidate _failed(const PickedBook& book, const QString& reason) {
-    ImportCandidate candidate;
-    candidate.book = book;
-    candidate.meta.title = _titleFromName(book.name);
-    candidate.noAuthor = true;
-    candidate.noSeries = true;
-    candidate.error = msg::couldNotOpenFile(L10n::current(), book.name, reason);
-    return candidate;
-}
-
-}  // namespace
 
 QCoro::Task<ImportCandidate> ImportService::_analyzeOne(PickedBook book,
                                                         QHash<QString, QString> batchTitles) {
@@ -93,7 +93,7 @@ QCoro::Task<ImportCandidate> ImportService::_analyzeOne(PickedBook book,
         }
     }
     if (reason) {
-        ImportCandidate failed = _failed(book, *reason);
+        ImportCandidate failed = _failed(book, _titleFromName(book.name), *reason);
         co_return failed;
     }
 

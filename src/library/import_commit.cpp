@@ -13,7 +13,9 @@
 #include "library/file_operations.h"
 #include "library/file_system_error.h"
 #include "library/import_service.h"
+#include "library/in_flight_paths.h"
 #include "library/library_exception.h"
+#include "library/library_path_rules.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
 #include "library/temp_name_counter.h"
@@ -39,20 +41,10 @@ struct _Copied {
     std::int64_t size = 0;
 };
 
-QString _parentOf(const QString& path) { return QFileInfo(path).path(); }
-
-QString _clean(const QString& path) { return QDir::cleanPath(QDir::fromNativeSeparators(path)); }
+QString _parentOf(const QString& path) { return library_path::parentOf(path); }
 
 bool _strictlyInside(const QString& folder, const QString& root) {
-    const QString f = _clean(folder);
-    QString r = _clean(root);
-    if (!r.endsWith(u'/')) r += u'/';
-#ifdef _WIN32
-    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
-#else
-    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
-#endif
-    return f.size() > r.size() && f.startsWith(r, cs);
+    return library_path::isStrictlyInside(folder, root);
 }
 
 // Target folder and file name of a relative path below the root.
@@ -102,25 +94,6 @@ void _syncFolders(FileOperations& files, const QString& folder, const QString& r
     }
 }
 
-// Removes its paths from the set of running operations when the operation ends.
-class _InFlight {
-public:
-    explicit _InFlight(QSet<QString>& set) : m_set(set) {}
-    ~_InFlight() {
-        for (const QString& path : m_paths) m_set.remove(path);
-    }
-    _InFlight(const _InFlight&) = delete;
-    _InFlight& operator=(const _InFlight&) = delete;
-    void add(const QString& path) {
-        m_set.insert(path);
-        m_paths.append(path);
-    }
-
-private:
-    QSet<QString>& m_set;
-    QStringList m_paths;
-};
-
 }  // namespace
 
 QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
@@ -150,7 +123,7 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
         earlyCover.emplace(_coverQuietly(format, candidate.meta, candidate.hash, QString()));
     }
 
-    _InFlight inFlight(m_inFlight);
+    InFlightPaths inFlight(m_inFlight);
     inFlight.add(temp);
     std::optional<QString> reserved;
     std::optional<QCoro::Task<void>> folderSync;
@@ -254,23 +227,25 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
 }
 
 QCoro::Task<QString> ImportService::_freeTarget(QString root, QString relativePath,
-                                                QString extension, std::optional<QString> self) {
+                                                QString extension, std::optional<QString> self,
+                                                Qt::CaseSensitivity selfCase) {
     const auto [folder, name] = _splitTarget(root, relativePath);
     for (int number = 1;; ++number) {
         const QString candidate = _candidateName(folder, name, extension, number);
-        if (self && _samePath(*self, candidate)) co_return candidate;
+        if (self && _sameName(*self, candidate, selfCase)) co_return candidate;
         auto checking = _taken(candidate);
         if (!co_await checking) co_return candidate;
     }
 }
 
 QCoro::Task<QString> ImportService::_reserveTarget(QString root, QString relativePath,
-                                                   QString extension, std::optional<QString> self) {
+                                                   QString extension, std::optional<QString> self,
+                                                   Qt::CaseSensitivity selfCase) {
     const auto [folder, name] = _splitTarget(root, relativePath);
     m_files->createDirectories(folder);
     for (int number = 1; number <= kMaxReservedNumber; ++number) {
         const QString candidate = _candidateName(folder, name, extension, number);
-        if (self && _samePath(*self, candidate)) co_return candidate;
+        if (self && _sameName(*self, candidate, selfCase)) co_return candidate;
         auto checking = _taken(candidate);
         if (co_await checking) continue;
         bool created = false;
@@ -357,7 +332,12 @@ QString ImportService::_reason(const std::exception_ptr& error) {
 }
 
 bool ImportService::_samePath(const QString& a, const QString& b) {
-    return _clean(a).toLower() == _clean(b).toLower();
+    return _sameName(a, b, Qt::CaseInsensitive);
+}
+
+bool ImportService::_sameName(const QString& a, const QString& b, Qt::CaseSensitivity cs) {
+    if (cs == Qt::CaseSensitive) return library_path::clean(a) == library_path::clean(b);
+    return library_path::clean(a).toLower() == library_path::clean(b).toLower();
 }
 
 QCoro::Task<std::optional<QString>> ImportService::_coverQuietly(BookFormat format, BookMeta meta,

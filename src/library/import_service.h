@@ -15,11 +15,14 @@
 #include "library/cover_thumbs.h"
 #include "library/import_candidate.h"
 #include "library/import_outcome.h"
+#include "library/library_relocation.h"
+#include "library/library_rescan.h"
 #include "library/picked_book.h"
 
 class FileOperations;
 class LibraryPaths;
 class LibraryRepository;
+struct BookRecord;
 
 // What cleanUpLeftovers removed.
 struct LeftoverCleanup {
@@ -27,9 +30,10 @@ struct LeftoverCleanup {
     int reservations = 0;    // empty files that claimed a final name and no record points at
 };
 
-// Adds books to the library: analysis of picked files, then the commit of each confirmed one.
-// Runs on the UI thread's event loop; file work and hashing of large content run in background
-// workers. The repository must outlive every operation.
+// The library's book files: adding books (analysis of picked files, then the commit of each
+// confirmed one), rescans of the library folder, moves, deletions and the change of the library
+// folder. Runs on the UI thread's event loop; file work and hashing of large content run in
+// background workers. The repository must outlive every operation.
 class ImportService {
 public:
     ImportService(LibraryRepository& repository, std::shared_ptr<LibraryPaths> paths,
@@ -52,18 +56,69 @@ public:
     // writing are left alone. Called once when the library services start.
     QCoro::Task<LeftoverCleanup> cleanUpLeftovers();
 
+    // Brings the database in line with the library folder: adds new book files, relinks moved
+    // ones by content hash and removes records whose file is gone. A root that is missing,
+    // unreadable or fails part-way through the walk, or that looks unplugged, loses no record.
+    // Database errors end the rescan and pass on.
+    QCoro::Task<RescanResult> rescan();
+
+    // Moves the book's file to where the decision places it and stores the new place. A missing
+    // file or a failed move throws LibraryException and leaves the book where it was; a failed
+    // update of the record moves the file back and passes the database's error on. Nothing
+    // happens for an id without a record.
+    QCoro::Task<void> relocate(std::int64_t bookId, ImportDecision decision);
+    // Deletes the book's record with its bookmarks and cover thumbnail, and with `deleteFile`
+    // its file and the folders that became empty. A file that cannot be deleted throws
+    // LibraryException and keeps everything. Nothing happens for an id without a record.
+    QCoro::Task<void> deleteBook(std::int64_t bookId, bool deleteFile);
+    // Makes `path` the library folder and rescans it; the old folder's records stay.
+    QCoro::Task<RescanResult> changeRoot(QString path);
+    // Moves the books of the fallback folder into the library folder, then rescans.
+    QCoro::Task<MoveResult> moveFromFallback();
+
 private:
+    struct _RescanState;
+
     QCoro::Task<ImportCandidate> _analyzeOne(PickedBook book, QHash<QString, QString> batchTitles);
+    // A title from a file name: its last part without the book extensions.
+    static QString _titleFromName(const QString& name);
+
+    // The folder walk of a rescan: adds, relinks and counts what it finds below the root.
+    QCoro::Task<void> _scanRoot(QString root, std::shared_ptr<_RescanState> state);
+    // The first 4,096 bytes of a file; none on a file-system error.
+    static std::optional<QByteArray> _readHead(FileOperations& files, const QString& path);
+    // A second cover attempt for PDF books without a thumbnail.
+    QCoro::Task<void> _backfillPdfCovers(std::shared_ptr<_RescanState> state);
+
+    QCoro::Task<void> _updateLocation(BookRecord book, QString path, ImportDecision placed);
+    // Moves the file onto its reserved name: a rename, else a copy that is checked against the
+    // source before the source is deleted. A failure leaves the file where it was.
+    QCoro::Task<void> _move(QString file, QString path);
+    // Copies the file to a temporary name next to `path`, checks the copy's SHA-1 against the
+    // source's, and moves it onto the reserved `path`; a failure leaves nothing but the
+    // reservation. The source stays.
+    QCoro::Task<void> _copyVerified(QString file, QString path);
+    // A change of letter case only, where the file system ignores case: renames the changed
+    // folders and the file in place and rewrites the paths of the other books below them.
+    QCoro::Task<void> _fixCase(BookRecord book, QString root, QString target,
+                               ImportDecision placed);
+    // Renames through a temporary name, as a file system that ignores case needs.
+    void _caseRename(const QString& from, const QString& to);
+    // Whether the file system of an existing path ignores letter case (probed by the name with
+    // its letters' case swapped).
+    bool _ignoresCase(const QString& path);
 
     // The first name of the relative path (then "Name (2).ext", "(3)", ... without limit) that
-    // is not taken, or `self` when that comes first.
+    // is not taken, or `self` when that comes first (compared by `selfCase`).
     QCoro::Task<QString> _freeTarget(QString root, QString relativePath, QString extension,
-                                     std::optional<QString> self = std::nullopt);
+                                     std::optional<QString> self = std::nullopt,
+                                     Qt::CaseSensitivity selfCase = Qt::CaseInsensitive);
     // Like _freeTarget, but claims the name by creating an empty file exclusively; at most the
     // plain name and the numbers 2 to 9,998. Throws LibraryException when all are taken. The
     // caller puts the reservation into m_inFlight before it next waits.
     QCoro::Task<QString> _reserveTarget(QString root, QString relativePath, QString extension,
-                                        std::optional<QString> self = std::nullopt);
+                                        std::optional<QString> self = std::nullopt,
+                                        Qt::CaseSensitivity selfCase = Qt::CaseInsensitive);
     // A file or folder at the path, or a record with exactly that path.
     QCoro::Task<bool> _taken(QString path);
     // Moves the file onto its reserved (empty) name in one step, and flushes the folder.
@@ -76,6 +131,8 @@ private:
     // The short reason of a failure, for the failure texts.
     static QString _reason(const std::exception_ptr& error);
     static bool _samePath(const QString& a, const QString& b);
+    // Equal after normalisation, letter case compared as `cs` says.
+    static bool _sameName(const QString& a, const QString& b, Qt::CaseSensitivity cs);
     // The cover thumbnail's path, or none; counts failed attempts of a PDF book.
     QCoro::Task<std::optional<QString>> _makeCover(BookFormat format, BookMeta meta, QString hash,
                                                    QString coversDir, QString bookPath);

@@ -97,8 +97,12 @@ public:
                                    std::optional<int> pdfPage = std::nullopt);
     // No-op without an event for a count that is not positive.
     QCoro::Task<void> addReadingTime(std::int64_t id, std::int64_t seconds);
-    // The book and its bookmarks, in one transaction.
+    // The book and its bookmarks, in one transaction; its hash is noted as deleted, so the shelf
+    // copy drops the book too.
     QCoro::Task<void> deleteBook(std::int64_t id);
+    // Like deleteBook for a book whose file has vanished from the library folder: its hash is
+    // not noted, so the shelf copy keeps its row and its state comes back with the file.
+    QCoro::Task<void> removeVanishedBook(std::int64_t id);
     // No-op without an event for an id that has no record.
     QCoro::Task<void> restoreBookState(std::int64_t id, nlohmann::ordered_json row);
     QCoro::Task<Bookmark> addBookmark(Bookmark bookmark);
@@ -126,6 +130,7 @@ private:
     void _changed();
     // Runs one write job on the database and emits its change event once it has completed.
     QCoro::Task<void> _write(std::function<void(SqliteConnection&)> job);
+    QCoro::Task<void> _deleteBook(std::int64_t id, bool noteHash);
 
     PathSupplier m_databasePath;
     std::shared_ptr<LibraryPaths> m_paths;

@@ -191,7 +191,13 @@ QCoro::Task<void> LibraryRepository::addReadingTime(std::int64_t id, std::int64_
     co_await pending;
 }
 
-QCoro::Task<void> LibraryRepository::deleteBook(std::int64_t id) {
+QCoro::Task<void> LibraryRepository::deleteBook(std::int64_t id) { return _deleteBook(id, true); }
+
+QCoro::Task<void> LibraryRepository::removeVanishedBook(std::int64_t id) {
+    return _deleteBook(id, false);
+}
+
+QCoro::Task<void> LibraryRepository::_deleteBook(std::int64_t id, bool noteHash) {
     const QPointer<LibraryRepository> self(this);
     const auto db = co_await _database();
     auto pending = db->run([id](SqliteConnection& c) {
@@ -206,7 +212,7 @@ QCoro::Task<void> LibraryRepository::deleteBook(std::int64_t id) {
     });
     const std::optional<QString> hash = co_await pending;
     if (!self) co_return;
-    if (hash) m_deletedHashes.insert(*hash);
+    if (hash && noteHash) m_deletedHashes.insert(*hash);
     _changed();
 }
 

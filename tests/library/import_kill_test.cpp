@@ -2,13 +2,12 @@
 #include <sqlite3.h>
 
 #include <QCryptographicHash>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <random>
 
 #include "import_test_support.h"
 #include "kill_child/kill_books.h"
+#include "kill_harness.h"
 #include "library/temp_name_counter.h"
 
 using namespace import_test;
@@ -112,20 +111,10 @@ TEST(ImportDurabilityTest, KilledCommitsLeaveWholeFilesAndRecords) {
     int reservationsSeen = 0;
     for (int run = 0; run < kKills; ++run) {
         SCOPED_TRACE(run);
-        QProcess child;
-        child.start(LUNOKA_IMPORT_KILL_CHILD, {base.path(), "run", QString::number(run)});
-        ASSERT_TRUE(child.waitForStarted(10'000));
         // Every sixth child is killed while it starts: opening the library, clearing leftovers.
-        if (run % 6 != 5) {
-            ASSERT_TRUE(child.waitForReadyRead(20'000))
-                << child.readAllStandardError().toStdString();
-            ASSERT_EQ(child.readLine().trimmed(), "ready");
-        }
-        QThread::msleep(delay(random));
-        ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
-        child.kill();  // SIGKILL
-        ASSERT_TRUE(child.waitForFinished(10'000));
-        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+        ASSERT_NO_FATAL_FAILURE(kill_harness::killAfter(LUNOKA_IMPORT_KILL_CHILD,
+                                                        {base.path(), "run", QString::number(run)},
+                                                        run % 6 == 5, delay(random)));
 
         const _Leftovers left = _check(base.path(), cover);
         temporarySeen += left.temporary;
@@ -135,10 +124,8 @@ TEST(ImportDurabilityTest, KilledCommitsLeaveWholeFilesAndRecords) {
     EXPECT_GE(books, std::size_t(10));
 
     // The next start clears the commit's temporary files and empty reservations, and only them.
-    QProcess cleaner;
-    cleaner.start(LUNOKA_IMPORT_KILL_CHILD, {base.path(), "clean"});
-    ASSERT_TRUE(cleaner.waitForFinished(20'000));
-    ASSERT_EQ(cleaner.exitCode(), 0) << cleaner.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(
+        kill_harness::runToEnd(LUNOKA_IMPORT_KILL_CHILD, {base.path(), "clean"}));
     const _Leftovers after = _check(base.path(), cover);
     EXPECT_EQ(after.temporary, 0);
     EXPECT_EQ(after.reservations, 0);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <system_error>
 
+#include "file_layers.h"
 #include "library/cover_thumbs.h"
 #include "library/file_operations.h"
 #include "library/file_system_error.h"
@@ -139,62 +140,7 @@ inline QStringList entriesBelow(const QString& folder) {
     return out;
 }
 
-// The real file system, failing at chosen calls: at the n-th call only, or from it on.
-class FailingFileOperations final : public FileOperations {
-public:
-    std::atomic<int> calls{0};
-    int failAt = 0;            // 0: never
-    bool failOnwards = false;  // also every call after the n-th
-    std::errc code = std::errc::no_space_on_device;
-
-    bool exists(const QString& p) override { return (check(p), real->exists(p)); }
-    bool isFile(const QString& p) override { return (check(p), real->isFile(p)); }
-    bool isDirectory(const QString& p) override { return (check(p), real->isDirectory(p)); }
-    std::int64_t fileSize(const QString& p) override { return (check(p), real->fileSize(p)); }
-    void createDirectories(const QString& p) override { check(p), real->createDirectories(p); }
-    bool createExclusive(const QString& p) override { return (check(p), real->createExclusive(p)); }
-    void renameNoReplace(const QString& a, const QString& b) override {
-        check(a), real->renameNoReplace(a, b);
-    }
-    void renameReplace(const QString& a, const QString& b) override {
-        check(a), real->renameReplace(a, b);
-    }
-    void writeFileDurable(const QString& p, const QByteArray& bytes) override {
-        if (failsNow()) {
-            // Half a file, as a full disk leaves it.
-            real->writeFileDurable(p, bytes.left(bytes.size() / 2));
-            fail(p);
-        }
-        real->writeFileDurable(p, bytes);
-    }
-    void copyFileDurable(const QString& from, const QString& to, const ChunkSink& sink) override {
-        if (failsNow()) {
-            real->writeFileDurable(to, "partial");
-            fail(to);
-        }
-        real->copyFileDurable(from, to, sink);
-    }
-    void syncDirectory(const QString& p) override { check(p), real->syncDirectory(p); }
-    QByteArray readFile(const QString& p) override { return (check(p), real->readFile(p)); }
-    bool remove(const QString& p) override { return (check(p), real->remove(p)); }
-    bool removeEmptyDirectory(const QString& p) override {
-        return (check(p), real->removeEmptyDirectory(p));
-    }
-
-private:
-    std::shared_ptr<FileOperations> real = systemFileOperations();
-
-    bool failsNow() {
-        const int n = ++calls;
-        return failAt > 0 && (n == failAt || (failOnwards && n > failAt));
-    }
-    [[noreturn]] void fail(const QString& path) {
-        throw FileSystemException(QStringLiteral("injected"), path, std::make_error_code(code));
-    }
-    void check(const QString& path) {
-        if (failsNow()) fail(path);
-    }
-};
+using file_layers::FailingFileOperations;
 
 // A library with its import service.
 struct ImportLibrary : library_test::Library {

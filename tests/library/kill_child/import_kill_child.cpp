@@ -9,27 +9,12 @@
 #include <optional>
 
 #include "app/await_task.h"
+#include "child_environment.h"
 #include "kill_books.h"
 #include "library/file_system.h"
 #include "library/import_service.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
-
-namespace {
-
-class _Environment final : public LibraryEnvironment {
-public:
-    explicit _Environment(QString base) : m_base(std::move(base)) {}
-    QString documentsDir() const override { return m_base + "/Documents"; }
-    QString appSupportDir() const override { return m_base + "/Support"; }
-    std::optional<QString> preference(const QString&) const override { return std::nullopt; }
-    void setPreference(const QString&, const QString&) override {}
-
-private:
-    QString m_base;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -38,7 +23,7 @@ int main(int argc, char** argv) {
     const QString mode = QString::fromLatin1(argv[2]);
     const int run = argc > 3 ? std::atoi(argv[3]) : 0;
 
-    auto paths = std::make_shared<LibraryPaths>(std::make_shared<_Environment>(base));
+    auto paths = std::make_shared<LibraryPaths>(std::make_shared<ChildEnvironment>(base));
     LibraryRepository repository([paths] { return paths->databasePath(); }, paths);
     ImportService service(repository, paths);
     // What the library services do at every start.

@@ -1,0 +1,239 @@
+// Rescan figures: a library of 10,000 FB2 books (files and records made here) rescanned with
+// no change, and with 100 new files; the reads of book content are counted.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "app/await_task.h"
+#include "library/file_operations.h"
+#include "library/import_service.h"
+#include "library/library_paths.h"
+#include "library/library_repository.h"
+#include "library/search_key.h"
+
+namespace {
+
+constexpr int kBooks = 10'000;
+
+class _Environment final : public LibraryEnvironment {
+public:
+    explicit _Environment(QString base) : m_base(std::move(base)) {}
+    QString documentsDir() const override { return m_base + "/Documents"; }
+    QString appSupportDir() const override { return m_base + "/Support"; }
+    std::optional<QString> preference(const QString&) const override { return std::nullopt; }
+    void setPreference(const QString&, const QString&) override {}
+
+private:
+    QString m_base;
+};
+
+// The real file system, counting the reads of file content.
+class _Counting final : public FileOperations {
+public:
+    std::atomic<int> heads{0};
+    std::atomic<int> wholeFiles{0};
+
+    bool exists(const QString& p) override { return m_real->exists(p); }
+    bool isFile(const QString& p) override { return m_real->isFile(p); }
+    bool isDirectory(const QString& p) override { return m_real->isDirectory(p); }
+    std::int64_t fileSize(const QString& p) override { return m_real->fileSize(p); }
+    void createDirectories(const QString& p) override { m_real->createDirectories(p); }
+    bool createExclusive(const QString& p) override { return m_real->createExclusive(p); }
+    void renameNoReplace(const QString& a, const QString& b) override {
+        m_real->renameNoReplace(a, b);
+    }
+    void renameReplace(const QString& a, const QString& b) override { m_real->renameReplace(a, b); }
+    void writeFileDurable(const QString& p, const QByteArray& b) override {
+        m_real->writeFileDurable(p, b);
+    }
+    void copyFileDurable(const QString& a, const QString& b, const ChunkSink& s) override {
+        m_real->copyFileDurable(a, b, s);
+    }
+    void syncDirectory(const QString& p) override { m_real->syncDirectory(p); }
+    QByteArray readFile(const QString& p) override {
+        ++wholeFiles;
+        return m_real->readFile(p);
+    }
+    bool remove(const QString& p) override { return m_real->remove(p); }
+    bool removeEmptyDirectory(const QString& p) override { return m_real->removeEmptyDirectory(p); }
+    QList<fileops::DirectoryEntry> listDirectory(const QString& p) override {
+        return m_real->listDirectory(p);
+    }
+    QByteArray readHead(const QString& p, qsizetype maxBytes) override {
+        ++heads;
+        return m_real->readHead(p, maxBytes);
+    }
+    bool sameFile(const QString& a, const QString& b) override { return m_real->sameFile(a, b); }
+
+private:
+    std::shared_ptr<FileOperations> m_real = systemFileOperations();
+};
+
+QByteArray _book(const QString& title, const QString& author, int paragraphs) {
+    QByteArray out =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook "
+        "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><description><title-info>"
+        "<author><nickname>" +
+        author.toUtf8() + "</nickname></author><book-title>" + title.toUtf8() +
+        "</book-title></title-info></description><body><section>";
+    for (int i = 0; i < paragraphs; ++i) {
+        out += "<p>The tide came in over the flats and went out again, " + QByteArray::number(i) +
+               " times.</p>";
+    }
+    out += "</section></body></FictionBook>\n";
+    return out;
+}
+
+void _exec(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "sqlite failed";
+        sqlite3_free(error);
+        throw std::runtime_error(message);
+    }
+}
+
+// A library of kBooks books in 100 author folders, 5 series each, with their records.
+struct _Library {
+    QTemporaryDir dir;
+    std::shared_ptr<LibraryPaths> paths =
+        std::make_shared<LibraryPaths>(std::make_shared<_Environment>(dir.path()));
+    std::unique_ptr<LibraryRepository> repo;
+    std::shared_ptr<_Counting> files = std::make_shared<_Counting>();
+    std::unique_ptr<ImportService> service;
+    QString root;
+
+    _Library() {
+        auto p = paths;
+        repo = std::make_unique<LibraryRepository>([p] { return p->databasePath(); }, paths);
+        service = std::make_unique<ImportService>(*repo, paths, resizeCoverImage, createCoverThumb,
+                                                  files);
+        root = awaitTask(paths->root());
+        // The schema comes from the repository; the rows go in in one transaction.
+        awaitTask(repo->bookCount());
+        awaitTask(repo->close());
+        const QString databaseFile = awaitTask(paths->databasePath());
+        sqlite3* db = nullptr;
+        if (sqlite3_open(databaseFile.toUtf8().constData(), &db) != SQLITE_OK) {
+            throw std::runtime_error("cannot open the database");
+        }
+        _exec(db, "BEGIN");
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO books (path, format, title, author, series, "
+                           "series_index, size_bytes, hash, status, added_at, search_key, "
+                           "sort_key) VALUES (?, 'fb2', ?, ?, ?, ?, ?, ?, 'unread', ?, ?, ?)",
+                           -1, &insert, nullptr);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        for (int i = 0; i < kBooks; ++i) {
+            const QString author = QStringLiteral("Author %1").arg(i % 100);
+            const QString series = QStringLiteral("Series %1").arg(i / 100 % 5);
+            const QString title = QStringLiteral("Book %1").arg(i);
+            const QString folder = root + "/" + author + "/" + series;
+            QDir().mkpath(folder);
+            const QString path = folder + "/" + title + ".fb2";
+            const QByteArray bytes = _book(title, author, 20 + i % 60);
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+                throw std::runtime_error("cannot write a book");
+            }
+            const QByteArray hash =
+                QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+            const auto text = [&](int column, const QString& value) {
+                const QByteArray utf8 = value.toUtf8();
+                sqlite3_bind_text(insert, column, utf8.constData(), int(utf8.size()),
+                                  SQLITE_TRANSIENT);
+            };
+            text(1, path);
+            text(2, title);
+            text(3, author);
+            text(4, series);
+            sqlite3_bind_double(insert, 5, i % 10);
+            sqlite3_bind_int64(insert, 6, bytes.size());
+            text(7, QString::fromLatin1(hash));
+            sqlite3_bind_int64(insert, 8, now);
+            text(9, searchKey(title + "\n" + author + "\n" + series));
+            text(10, searchKey(title));
+            if (sqlite3_step(insert) != SQLITE_DONE) throw std::runtime_error("insert failed");
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        _exec(db, "COMMIT");
+        sqlite3_close(db);
+    }
+    ~_Library() {
+        service.reset();
+        awaitTask(repo->close());
+    }
+};
+
+std::unique_ptr<_Library> g_library;
+
+// Made at the first use; closed in main while the application object still exists.
+_Library& _library() {
+    if (!g_library) g_library = std::make_unique<_Library>();
+    return *g_library;
+}
+
+void BM_Rescan10000BooksNoChange(benchmark::State& state) {
+    _Library& lib = _library();
+    awaitTask(lib.service->rescan());  // the records and folders in the caches, as in use
+    lib.files->heads = 0;
+    lib.files->wholeFiles = 0;
+    for (auto _ : state) {
+        const RescanResult result = awaitTask(lib.service->rescan());
+        if (!(result == RescanResult{})) state.SkipWithError("the rescan changed something");
+    }
+    state.counters["heads_read"] = double(lib.files->heads) / double(state.iterations());
+    state.counters["files_read"] = double(lib.files->wholeFiles) / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kBooks);
+}
+BENCHMARK(BM_Rescan10000BooksNoChange)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_Rescan10000BooksWith100New(benchmark::State& state) {
+    _Library& lib = _library();
+    int round = 0;
+    int added = 0;
+    lib.files->heads = 0;
+    lib.files->wholeFiles = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString folder = lib.root + QStringLiteral("/New %1").arg(round++);
+        QDir().mkpath(folder);
+        for (int i = 0; i < 100; ++i) {
+            QFile file(folder + QStringLiteral("/new %1.fb2").arg(i));
+            file.open(QIODevice::WriteOnly);
+            file.write(_book(QStringLiteral("New %1-%2").arg(round).arg(i), "New Author", 40));
+        }
+        state.ResumeTiming();
+        added += awaitTask(lib.service->rescan()).added;
+    }
+    state.counters["added"] = double(added) / double(state.iterations());
+    state.counters["heads_read"] = double(lib.files->heads) / double(state.iterations());
+    state.counters["files_read"] = double(lib.files->wholeFiles) / double(state.iterations());
+}
+BENCHMARK(BM_Rescan10000BooksWith100New)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_library.reset();
+    return 0;
+}

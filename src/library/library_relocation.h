@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <system_error>
+
+// The outcome of moving the books of the fallback folder into the library folder
+// (ImportService::moveFromFallback); all zero and empty when there was nothing to move.
+struct MoveResult {
+    int moved = 0;     // files of library books that were moved
+    int failed = 0;    // files whose move failed and that stayed where they were
+    QString rootPath;  // the library root they were moved to
+
+    bool operator==(const MoveResult&) const = default;
+};
+
+// File-system failures of the library's own moves, with fixed English messages.
+enum class MoveError {
+    nameTaken = 1,     // "name is already taken by another file"
+    copyMismatch = 2,  // "copy does not match the original"
+};
+std::error_code makeErrorCode(MoveError error);

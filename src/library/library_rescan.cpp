@@ -1,0 +1,412 @@
+// ImportService::rescan: the library folder compared with the database. New book files are
+// added, files moved by hand are relinked by content hash, records of vanished files removed,
+// and a folder that cannot be walked, or looks unplugged, loses no record.
+#include "library/library_rescan.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <deque>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "formats/book_io.h"
+#include "formats/format_detector.h"
+#include "formats/text_util.h"
+#include "library/background_task.h"
+#include "library/book_naming.h"
+#include "library/book_record.h"
+#include "library/file_operations.h"
+#include "library/file_system_error.h"
+#include "library/import_service.h"
+#include "library/known_author.h"
+#include "library/library_path_rules.h"
+#include "library/library_paths.h"
+#include "library/library_repository.h"
+#include "library/sha1_of.h"
+
+namespace {
+
+// Detection looks at no more than this.
+constexpr qsizetype kHeadBytes = 4096;
+
+// The comparison form of a path: absolute and normalised, in lower case where the file
+// system ignores case.
+QString _key(const QString& path, bool ignoresCase) {
+    QString absolute = QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path);
+    absolute = library_path::clean(absolute);
+    return ignoresCase ? absolute.toLower() : absolute;
+}
+
+// A file the walk has not met in the database.
+struct _Found {
+    QString path;
+    QStringList parts;  // below the root, the file name last
+};
+
+struct _Walk {
+    QList<_Found> files;       // in listing order
+    std::exception_ptr error;  // the file-system failure that ended the listing
+};
+
+// Lists the root depth first, each folder's entries sorted by name, without following links.
+// Hidden entries (a name beginning with "."), anything inside hidden folders, ".part" files and
+// known paths are left out. A file-system error ends the listing and is kept with what was
+// found before it; any other error passes on.
+_Walk _walk(FileOperations& files, const QString& root, const QSet<QString>& known,
+            bool ignoresCase) {
+    _Walk walk;
+    struct Pending {
+        QString folder;
+        QStringList parts;
+    };
+    std::vector<Pending> pending{{root, {}}};
+    try {
+        while (!pending.empty()) {
+            const Pending current = std::move(pending.back());
+            pending.pop_back();
+            QList<fileops::DirectoryEntry> entries = files.listDirectory(current.folder);
+            std::sort(entries.begin(), entries.end(),
+                      [](const auto& a, const auto& b) { return a.name < b.name; });
+            const QString prefix =
+                current.folder.endsWith(u'/') ? current.folder : current.folder + u'/';
+            std::vector<Pending> subfolders;
+            for (const fileops::DirectoryEntry& entry : entries) {
+                if (entry.name.startsWith(u'.')) continue;
+                const QString path = prefix + entry.name;
+                if (entry.isDirectory) {
+                    subfolders.push_back({path, current.parts + QStringList{entry.name}});
+                    continue;
+                }
+                if (!entry.isFile || entry.name.endsWith(QLatin1String(".part"))) continue;
+                if (known.contains(_key(path, ignoresCase))) continue;
+                walk.files.append({path, current.parts + QStringList{entry.name}});
+            }
+            // Files of a folder come before its subfolders; subfolders in name order.
+            for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) {
+                pending.push_back(std::move(*it));
+            }
+        }
+    } catch (const FileSystemException&) {
+        walk.error = std::current_exception();
+    }
+    return walk;
+}
+
+// What the rescan needs to know of the records' files before the walk.
+struct _Presence {
+    std::vector<char> exists;
+    bool doubtInsideRoot = false;  // a file inside the root whose state could not be read
+    bool rootExists = false;
+};
+
+_Presence _presence(FileOperations& files, const QStringList& paths, const QString& root,
+                    Qt::CaseSensitivity cs) {
+    _Presence presence;
+    presence.exists.resize(std::size_t(paths.size()), 0);
+    try {
+        presence.rootExists = files.isDirectory(root);
+    } catch (const FileSystemException&) {
+        presence.rootExists = false;
+    }
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        try {
+            presence.exists[std::size_t(i)] = files.isFile(paths[i]) ? 1 : 0;
+        } catch (const FileSystemException& e) {
+            // A file below a plain file simply is not there; any other failure leaves it open.
+            if (e.code() != std::errc::not_a_directory &&
+                library_path::isStrictlyInside(paths[i], root, cs)) {
+                presence.doubtInsideRoot = true;
+            }
+        }
+    }
+    return presence;
+}
+
+// A file the walk read: its format from the name and both the head and the whole content.
+struct _Probe {
+    std::optional<BookFormat> format;
+    QByteArray bytes;
+};
+
+}  // namespace
+
+struct ImportService::_RescanState {
+    QString root;
+    bool ignoresCase = false;
+    QList<BookRecord> records;
+    std::vector<char> present;   // per record: its file exists (or was relinked)
+    std::vector<char> relinked;  // per record
+    QSet<QString> known;
+    QSet<QString> presentHashes;
+    QHash<QString, std::deque<qsizetype>> missing;  // hash -> records without a file
+    QStringList missingHashes;                      // in the order first met
+    std::optional<QString> coversDir;
+    int added = 0;
+    int moved = 0;
+    int copiesSkipped = 0;
+
+    Qt::CaseSensitivity caseRule() const {
+        return ignoresCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    }
+};
+
+std::optional<QByteArray> ImportService::_readHead(FileOperations& files, const QString& path) {
+    try {
+        return files.readHead(path, kHeadBytes);
+    } catch (const FileSystemException&) {
+        return std::nullopt;
+    }
+}
+
+bool ImportService::_ignoresCase(const QString& path) {
+    const QString cleaned = library_path::clean(path);
+    const qsizetype slash = cleaned.lastIndexOf(u'/');
+    const QString name = cleaned.mid(slash + 1);
+    const QString swapped = library_path::swapCase(name);
+    if (swapped == name) return library_path::platformCase() == Qt::CaseInsensitive;
+    try {
+        return m_files->sameFile(cleaned, cleaned.left(slash + 1) + swapped);
+    } catch (const FileSystemException&) {
+        return false;
+    }
+}
+
+QCoro::Task<RescanResult> ImportService::rescan() {
+    auto gettingRoot = m_paths->root(false);
+    const QString root = co_await gettingRoot;
+    auto loading = m_repository->all();
+    const QList<BookRecord> records = co_await loading;
+
+    auto state = std::make_shared<_RescanState>();
+    state->root = root;
+    state->ignoresCase = _ignoresCase(root);
+    state->records = records;
+    const Qt::CaseSensitivity cs = state->caseRule();
+
+    QStringList paths;
+    paths.reserve(records.size());
+    for (const BookRecord& record : records) paths.append(record.path);
+    const std::shared_ptr<FileOperations> files = m_files;
+    auto checking =
+        inBackground([files, paths, root, cs] { return _presence(*files, paths, root, cs); });
+    const _Presence presence = co_await checking;
+
+    state->present = presence.exists;
+    state->relinked.assign(presence.exists.size(), 0);
+    int insideRoot = 0;
+    int presentInsideRoot = 0;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const BookRecord& record = records[i];
+        state->known.insert(_key(record.path, state->ignoresCase));
+        const bool inside = library_path::isStrictlyInside(record.path, root, cs);
+        if (inside) ++insideRoot;
+        if (state->present[std::size_t(i)]) {
+            state->presentHashes.insert(record.hash);
+            if (inside) ++presentInsideRoot;
+        } else {
+            auto it = state->missing.find(record.hash);
+            if (it == state->missing.end()) {
+                it = state->missing.insert(record.hash, {});
+                state->missingHashes.append(record.hash);
+            }
+            it->push_back(i);
+        }
+    }
+
+    bool available = presence.rootExists && !presence.doubtInsideRoot;
+    if (presence.rootExists) {
+        std::exception_ptr walkFailure;
+        try {
+            auto scanning = _scanRoot(root, state);
+            co_await scanning;
+        } catch (const FileSystemException&) {
+            walkFailure = std::current_exception();
+        }
+        if (walkFailure) available = false;
+    }
+    // Unplugged: the folder holds none of its books and nothing was found moved.
+    if (insideRoot > 0 && presentInsideRoot == 0 && state->moved == 0) available = false;
+
+    // A thumbnail goes only with the last record that uses it.
+    QHash<QString, int> coverUsers;
+    for (const BookRecord& record : records) {
+        if (record.coverThumbPath) ++coverUsers[library_path::clean(*record.coverThumbPath)];
+    }
+    RescanResult result;
+    for (const QString& hash : state->missingHashes) {
+        for (const qsizetype i : state->missing.value(hash)) {
+            const BookRecord& record = records[i];
+            if (!available || !library_path::isStrictlyInside(record.path, root, cs)) {
+                ++result.unavailable;
+                continue;
+            }
+            auto deleting = m_repository->removeVanishedBook(record.id);
+            co_await deleting;
+            ++result.removed;
+            if (record.coverThumbPath) {
+                const QString cover = library_path::clean(*record.coverThumbPath);
+                if (--coverUsers[cover] == 0) _deleteQuietly(*record.coverThumbPath);
+            }
+        }
+    }
+
+    auto backfilling = _backfillPdfCovers(state);
+    co_await backfilling;
+
+    result.added = state->added;
+    result.moved = state->moved;
+    result.copiesSkipped = state->copiesSkipped;
+    co_return result;
+}
+
+QCoro::Task<void> ImportService::_scanRoot(QString root, std::shared_ptr<_RescanState> state) {
+    const std::shared_ptr<FileOperations> files = m_files;
+    const QSet<QString> known = state->known;
+    const bool ignoresCase = state->ignoresCase;
+    auto listing = inBackground(
+        [files, root, known, ignoresCase] { return _walk(*files, root, known, ignoresCase); });
+    const _Walk walk = co_await listing;
+
+    // A name an operation of this service is writing right now (it may start while we wait).
+    const auto isInFlight = [this](const QString& path) {
+        const QString cleaned = library_path::clean(path);
+        for (const QString& busy : std::as_const(m_inFlight)) {
+            if (library_path::clean(busy) == cleaned) return true;
+        }
+        return false;
+    };
+
+    for (const _Found& found : walk.files) {
+        // The same file under another letter case, where case does not count.
+        if (state->known.contains(_key(found.path, ignoresCase))) continue;
+        if (isInFlight(found.path)) continue;
+        const QString name = found.parts.last();
+        const QString path = found.path;
+        auto probing = inBackground([files, path, name] {
+            _Probe probe;
+            const std::optional<QByteArray> head = _readHead(*files, path);
+            if (!head || head->isEmpty() || !detectFormat(name, *head)) return probe;
+            try {
+                probe.bytes = files->readFile(path);
+            } catch (...) {
+                return probe;
+            }
+            probe.format = detectFormat(
+                name, QByteArray::fromRawData(probe.bytes.constData(),
+                                              std::min<qsizetype>(probe.bytes.size(), kHeadBytes)));
+            if (!probe.format) probe.bytes.clear();
+            return probe;
+        });
+        _Probe probe = co_await probing;
+        if (!probe.format) continue;
+        const BookFormat format = *probe.format;
+        auto hashing = sha1Of(probe.bytes);
+        const QString hash = co_await hashing;
+
+        // Relink: a record of this content lost its file.
+        if (auto it = state->missing.find(hash); it != state->missing.end() && !it->empty()) {
+            const qsizetype index = it->front();
+            it->pop_front();
+            auto updating = m_repository->updatePath(state->records[index].id, path);
+            co_await updating;
+            state->records[index].path = path;
+            state->present[std::size_t(index)] = 1;
+            state->relinked[std::size_t(index)] = 1;
+            state->known.insert(_key(path, ignoresCase));
+            state->presentHashes.insert(hash);
+            ++state->moved;
+            continue;
+        }
+        if (state->presentHashes.contains(hash)) {
+            ++state->copiesSkipped;
+            continue;
+        }
+
+        // Add.
+        BookMeta meta;
+        try {
+            auto reading = readMeta(probe.bytes, format, name);
+            meta = co_await reading;
+        } catch (...) {
+            meta = BookMeta();
+            meta.title = _titleFromName(name);
+        }
+        const QString metaTitle = trimText(meta.title);
+        const QString title = metaTitle.isEmpty() ? _titleFromName(name) : metaTitle;
+        std::optional<QString> metaSeries;
+        if (isKnownName(meta.series)) metaSeries = trimText(*meta.series);
+        if (!state->coversDir) {
+            auto gettingCovers = m_paths->coversDir();
+            state->coversDir = co_await gettingCovers;
+        }
+        auto making = _makeCover(format, meta, hash, *state->coversDir, path);
+        const std::optional<QString> cover = co_await making;
+
+        const QStringList& parts = found.parts;
+        NewBook row;
+        row.path = path;
+        row.format = format;
+        row.title = title;
+        if (const std::optional<QString> author = knownAuthor(meta)) {
+            row.author = *author;
+        } else if (parts.size() >= 2) {
+            row.author = parts.at(0);
+        } else {
+            row.author = placeholderAuthor();
+        }
+        if (metaSeries) {
+            row.series = metaSeries;
+            row.seriesIndex = meta.seriesIndex;
+        } else if (parts.size() >= 3) {
+            row.series = parts.at(1);
+        }
+        row.sizeBytes = probe.bytes.size();
+        row.hash = hash;
+        row.coverThumbPath = cover;
+        row.annotation = meta.annotation;
+        probe.bytes.clear();
+
+        std::exception_ptr insertFailure;
+        try {
+            auto inserting = m_repository->insertBook(row);
+            co_await inserting;
+        } catch (...) {
+            insertFailure = std::current_exception();
+        }
+        if (insertFailure) {
+            // No record of this content exists (it would be among the present hashes).
+            if (cover) _deleteQuietly(*cover);
+            std::rethrow_exception(insertFailure);
+        }
+        state->known.insert(_key(path, ignoresCase));
+        state->presentHashes.insert(hash);
+        ++state->added;
+    }
+    if (walk.error) std::rethrow_exception(walk.error);
+}
+
+QCoro::Task<void> ImportService::_backfillPdfCovers(std::shared_ptr<_RescanState> state) {
+    for (qsizetype i = 0; i < state->records.size(); ++i) {
+        const BookRecord& record = state->records[i];
+        if (record.format != BookFormat::pdf || record.coverThumbPath) continue;
+        if (!state->present[std::size_t(i)]) continue;
+        if (!state->coversDir) {
+            auto gettingCovers = m_paths->coversDir();
+            state->coversDir = co_await gettingCovers;
+        }
+        if (_coverFailures(*state->coversDir, record.hash) >= 2) continue;
+        BookMeta meta;
+        meta.title = record.title;
+        const std::int64_t id = record.id;
+        auto making =
+            _makeCover(BookFormat::pdf, meta, record.hash, *state->coversDir, record.path);
+        const std::optional<QString> cover = co_await making;
+        if (cover) {
+            auto storing = m_repository->updateCoverThumb(id, *cover);
+            co_await storing;
+        }
+    }
+}

@@ -1,0 +1,79 @@
+#include "library/library_services.h"
+
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
+#include <sqlite3.h>
+
+#include <QPromise>
+#include <QtGlobal>
+#include <chrono>
+#include <exception>
+
+#include "library/cover_thumbs.h"
+#include "library/file_operations.h"
+#include "library/import_service.h"
+#include "library/library_paths.h"
+#include "library/library_repository.h"
+
+namespace {
+
+// Opening and closing an in-memory database once sets the SQLite engine up.
+void _initialiseSqlite() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(":memory:", &db) == SQLITE_OK) {
+        sqlite3_close(db);
+    } else if (db) {
+        sqlite3_close(db);
+    }
+}
+
+// A detached root: waits one turn of the event loop (so creating the services opens nothing),
+// clears leftovers and logs a failure. It holds the services it uses until it ends.
+QCoro::Task<void> _cleanUp(std::shared_ptr<LibraryRepository> repository,
+                           std::shared_ptr<ImportService> service,
+                           std::shared_ptr<QPromise<void>> done) {
+    try {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        auto cleaning = service->cleanUpLeftovers();
+        co_await cleaning;
+    } catch (const std::exception& e) {
+        qWarning("library clean-up at start failed: %s", e.what());
+    } catch (...) {
+        qWarning("library clean-up at start failed");
+    }
+    done->finish();
+    (void)repository;
+}
+
+}  // namespace
+
+std::unique_ptr<LibraryServices> LibraryServices::create(
+    std::shared_ptr<PreferencesStore> preferences) {
+    return create(systemLibraryEnvironment(std::move(preferences)));
+}
+
+std::unique_ptr<LibraryServices> LibraryServices::create(
+    std::shared_ptr<LibraryEnvironment> environment, std::shared_ptr<FileOperations> files) {
+    std::unique_ptr<LibraryServices> services(new LibraryServices());
+    services->m_paths = std::make_shared<LibraryPaths>(std::move(environment));
+    _initialiseSqlite();
+    const std::shared_ptr<LibraryPaths> paths = services->m_paths;
+    services->m_repository =
+        std::make_shared<LibraryRepository>([paths] { return paths->databasePath(); }, paths);
+    services->m_importService = std::make_shared<ImportService>(
+        *services->m_repository, paths, resizeCoverImage, createCoverThumb, std::move(files));
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    services->m_startedUp = done->future();
+    _cleanUp(services->m_repository, services->m_importService, done);
+    return services;
+}
+
+LibraryServices::~LibraryServices() = default;
+
+QCoro::Task<void> LibraryServices::dispose() {
+    const QFuture<void> startedUp = m_startedUp;
+    co_await startedUp;
+    auto closing = m_repository->close();
+    co_await closing;
+}

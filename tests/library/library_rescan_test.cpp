@@ -1,0 +1,389 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <filesystem>
+
+#include "rescan_test_support.h"
+
+using namespace rescan_test;
+
+namespace {
+
+const ImportDecision kTides{"Ivo Brandt", QString("Tides"), 1.0};
+const ImportDecision kIvo{"Ivo Brandt", std::nullopt, std::nullopt};
+
+// A tiny PDF whose title the metadata reader finds by a text search.
+QByteArray _pdf(const QString& title) {
+    return "%PDF-1.4\n1 0 obj << /Title (" + title.toLatin1() +
+           ") >> endobj\ntrailer << /Info 1 0 R >>\n%%EOF\n";
+}
+
+// A cover maker that counts its calls and never makes a thumbnail.
+struct _NoCovers {
+    std::shared_ptr<int> calls = std::make_shared<int>(0);
+    CoverMaker maker() const {
+        auto counter = calls;
+        return [counter](CoverRequest) -> QCoro::Task<std::optional<QString>> {
+            ++*counter;
+            co_return std::nullopt;
+        };
+    }
+};
+
+// Counts the calls of each operation, so a test can see what a rescan read.
+struct _Counted {
+    std::shared_ptr<FailingFileOperations> files = std::make_shared<FailingFileOperations>();
+    std::shared_ptr<QHash<QString, int>> counts = std::make_shared<QHash<QString, int>>();
+    _Counted() {
+        auto c = counts;
+        files->onCall = [c](const char* operation, const QString&) {
+            ++(*c)[QString::fromLatin1(operation)];
+        };
+    }
+    int operator[](const char* operation) const {
+        return counts->value(QString::fromLatin1(operation));
+    }
+};
+
+TEST(RescanTest, NewFilesTakeAuthorAndSeriesFromMetadataOrFolders) {
+    struct Case {
+        const char* relative;
+        QByteArray bytes;
+        QString author;
+        std::optional<QString> series;
+        std::optional<double> index;
+        QString title;
+    };
+    Fb2Book withSeries;
+    withSeries.title = "Sea Glass";
+    withSeries.authors = {"Anna Berg"};
+    withSeries.series = "Sea";
+    withSeries.number = "3";
+    Fb2Book placeholderSeries;
+    placeholderSeries.title = "Deep";
+    placeholderSeries.authors = {"unknown."};
+    placeholderSeries.series = "Неизвестно";
+    placeholderSeries.number = "4";
+    Fb2Book untitled;
+    untitled.title = "  ";
+    untitled.authors.clear();
+    const Case cases[] = {
+        // Folders name what the metadata does not; the number comes only with its series.
+        {"Ivo Brandt/Tides/x.fb2", bareBook("X"), "Ivo Brandt", QString("Tides"), {}, "X"},
+        {"Unknown author/Tides/y.fb2", bareBook("Y"), "Unknown author", QString("Tides"), {}, "Y"},
+        {"A/B/C/w.fb2", placeholderSeries.bytes(), "A", QString("B"), {}, "Deep"},
+        // A file directly in the root without an author gets the placeholder.
+        {"z.fb2", bareBook("Z"), "Unknown author", {}, {}, "Z"},
+        // Metadata wins over the folders.
+        {"Folder/Other/s.fb2", withSeries.bytes(), "Anna Berg", QString("Sea"), 3.0, "Sea Glass"},
+        // A blank title comes from the file name.
+        {"Lone/My.Book.fb2", untitled.bytes(), "Lone", {}, {}, "My.Book"},
+    };
+    ShelfLibrary lib;
+    for (const Case& c : cases) lib.put(c.relative, c.bytes);
+    const RescanResult result = lib.rescan();
+    EXPECT_EQ(result, (RescanResult{int(std::size(cases)), 0, 0, 0, 0}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.relative);
+        const auto book = await(lib.repo->byPath(lib.root() + "/" + c.relative));
+        ASSERT_TRUE(book);
+        EXPECT_EQ(book->author, c.author);
+        EXPECT_EQ(book->series, c.series);
+        EXPECT_EQ(book->seriesIndex, c.index);
+        EXPECT_EQ(book->title, c.title);
+        EXPECT_EQ(book->hash, sha1(c.bytes));
+        EXPECT_EQ(book->sizeBytes, c.bytes.size());
+    }
+    // A second rescan finds nothing new.
+    EXPECT_EQ(lib.rescan(), RescanResult{});
+}
+
+TEST(RescanTest, WhatIsNoNewBookIsNeverAdded) {
+    ShelfLibrary lib;
+    lib.put("Ivo Brandt/x.fb2.part", bareBook("Part"));                  // a copy in progress
+    lib.put(".hidden.fb2", bareBook("Hidden"));                          // hidden file
+    lib.put("Ivo Brandt/.trash/old.fb2", bareBook("Trash"));             // inside a hidden folder
+    lib.put(kShelfCopyFileName, "{\"kind\": \"lunoka-reader-shelf\"}");  // the shelf copy
+    lib.put("Ivo Brandt/empty.fb2", {});                                 // a reservation
+    lib.put("Ivo Brandt/data.bin", QByteArray("\x00\x01\x02 binary", 10));
+    lib.put("Ivo Brandt/README", "plain words");
+    EXPECT_EQ(lib.rescan(), RescanResult{});
+    EXPECT_TRUE(lib.books().isEmpty());
+    // Letter case counts: X.fb2.PART is no copy in progress, and its content is an FB2 book.
+    lib.put("Ivo Brandt/X.fb2.PART", bareBook("Upper"));
+    EXPECT_EQ(lib.rescan().added, 1);
+}
+
+TEST(RescanTest, AFileMovedByHandIsRelinkedWithItsState) {
+    ShelfLibrary lib;
+    const BookRecord book = lib.addBook("The First Tide", kTides);
+    lib.addBook("Second", kIvo);
+    lib.read(book);
+    const QString moved = lib.root() + "/Elsewhere/deep/tide.fb2";
+    QDir().mkpath(QFileInfo(moved).path());
+    ASSERT_TRUE(QFile::rename(book.path, moved));
+
+    EXPECT_EQ(lib.rescan(), (RescanResult{0, 0, 1, 0, 0}));
+    const BookRecord after = *lib.byId(book.id);
+    EXPECT_EQ(after.path, moved);
+    EXPECT_EQ(after.author, "Ivo Brandt");  // stays as stored
+    EXPECT_EQ(after.series, QString("Tides"));
+    EXPECT_EQ(after.coverThumbPath, book.coverThumbPath);
+    EXPECT_TRUE(lib.stillRead(book.id));
+}
+
+TEST(RescanTest, AVanishedBookGoesWithItsThumbnailButStaysInTheShelfCopy) {
+    ShelfLibrary lib;
+    Fb2Book covered;
+    covered.title = "Covered";
+    covered.cover = pictureBytes(30, 40, "PNG");
+    const BookRecord gone = lib.addBytes(covered.bytes(), kIvo);
+    const BookRecord kept = lib.addBook("Kept", kIvo);
+    ASSERT_TRUE(gone.coverThumbPath);
+    lib.read(gone);
+    ShelfBackup backup(*lib.repo, lib.paths);
+    ASSERT_TRUE(await(backup.saveToLibrary()));
+
+    ASSERT_TRUE(QFile::remove(gone.path));
+    EXPECT_EQ(lib.rescan(), (RescanResult{0, 1, 0, 0, 0}));
+    EXPECT_FALSE(lib.byId(gone.id));
+    EXPECT_TRUE(await(lib.repo->bookmarks(gone.id)).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(*gone.coverThumbPath));
+    EXPECT_TRUE(lib.byId(kept.id));
+
+    // Not a deletion by the user: the copy keeps the book's row, so its state comes back.
+    EXPECT_TRUE(lib.repo->deletedHashes().isEmpty());
+    ASSERT_TRUE(await(backup.saveToLibrary()));
+    const ShelfBackupData saved =
+        ShelfBackup::parse(readFile(lib.root() + "/" + kShelfCopyFileName));
+    ASSERT_EQ(saved.books.size(), 2u);
+    EXPECT_EQ(saved.books[1]["hash"], gone.hash.toStdString());
+    EXPECT_EQ(saved.bookmarks.size(), 2u);
+
+    // A deletion through the program drops it.
+    await(lib.service->deleteBook(kept.id, false));
+    EXPECT_TRUE(lib.repo->deletedHashes().contains(kept.hash));
+}
+
+TEST(RescanTest, AThumbnailAnotherRecordUsesStays) {
+    ShelfLibrary lib;
+    const QString cover = lib.covers() + "/shared.png";
+    writeFile(cover, pictureBytes(10, 10, "PNG"));
+    const QByteArray bytes = bareBook("Twin");
+    NewBook row;
+    row.format = BookFormat::fb2;
+    row.title = "Twin";
+    row.author = "Ivo Brandt";
+    row.hash = sha1(bytes);
+    row.sizeBytes = bytes.size();
+    row.coverThumbPath = cover;
+    row.path = lib.put("Ivo Brandt/Twin.fb2", bytes);
+    await(lib.repo->insertBook(row));
+    row.path = lib.root() + "/Ivo Brandt/Twin (2).fb2";  // never there
+    await(lib.repo->insertBook(row));
+
+    EXPECT_EQ(lib.rescan().removed, 1);
+    EXPECT_TRUE(QFileInfo::exists(cover));
+}
+
+TEST(RescanTest, ASecondCopyIsSkipped) {
+    ShelfLibrary lib;
+    const BookRecord book = lib.addBook("Tide", kIvo);
+    lib.put("Copies/tide.fb2", readFile(book.path));
+    EXPECT_EQ(lib.rescan(), (RescanResult{0, 0, 0, 0, 1}));
+    EXPECT_EQ(lib.books().size(), 1);
+}
+
+TEST(RescanTest, AFolderThatLooksUnpluggedLosesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(ShelfLibrary&)> change;
+        RescanResult expected;
+    };
+    const Case cases[] = {
+        {"the folder is gone",
+         [](ShelfLibrary& l) { QDir(l.root()).removeRecursively(); },
+         {0, 0, 0, 2, 0}},
+        {"every book file deleted by hand",
+         [](ShelfLibrary& l) {
+             for (const BookRecord& b : l.books()) QFile::remove(b.path);
+         },
+         {0, 0, 0, 2, 0}},
+        {"every book file deleted and a new one added",
+         [](ShelfLibrary& l) {
+             for (const BookRecord& b : l.books()) QFile::remove(b.path);
+             l.put("New/new.fb2", bareBook("New"));
+         },
+         {1, 0, 0, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShelfLibrary lib;
+        const BookRecord a = lib.addBook("A", kIvo);
+        lib.read(a);
+        lib.addBook("B", kTides);
+        c.change(lib);
+        EXPECT_EQ(lib.rescan(), c.expected);
+        EXPECT_TRUE(lib.stillRead(a.id));
+        EXPECT_EQ(lib.books().size(), 2 + c.expected.added);
+    }
+}
+
+TEST(RescanTest, AFolderThatFailsDuringTheWalkLosesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(FailingFileOperations&, const QString& root)> inject;
+    };
+    const Case cases[] = {
+        {"the root vanishes in the middle of the walk",
+         [](FailingFileOperations& files, const QString& root) {
+             auto listings = std::make_shared<int>(0);
+             files.onCall = [root, listings](const char* op, const QString&) {
+                 if (QLatin1String(op) != QLatin1String("listDirectory")) return;
+                 // After the root and its first folder: unplugged.
+                 if (++*listings == 3) QDir().rename(root, root + "-away");
+             };
+         }},
+        {"a subfolder cannot be read",
+         [](FailingFileOperations& files, const QString& root) {
+             files.code = std::errc::permission_denied;
+             files.failWhen = [root](const char* op, const QString& path) {
+                 return QLatin1String(op) == QLatin1String("listDirectory") &&
+                        path == root + "/Ivo Brandt";
+             };
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto files = std::make_shared<FailingFileOperations>();
+        ShelfLibrary lib(files);
+        const BookRecord early = lib.addBook("Early", ImportDecision{"Anna Berg", {}, {}});
+        const BookRecord gone = lib.addBook("Gone", kIvo);
+        lib.addBook("Late", ImportDecision{"Zed", {}, {}});
+        lib.read(gone);
+        ASSERT_TRUE(QFile::remove(gone.path));
+        // A moved book met before the failure is relinked; nothing is deleted.
+        const QString moved = lib.root() + "/Anna Berg/early moved.fb2";
+        ASSERT_TRUE(QFile::rename(early.path, moved));
+        c.inject(*files, lib.root());
+
+        const RescanResult result = lib.rescan();
+        EXPECT_EQ(result.removed, 0);
+        EXPECT_EQ(result.unavailable, 1 + (result.moved == 1 ? 0 : 1));
+        EXPECT_TRUE(lib.stillRead(gone.id));
+        EXPECT_EQ(lib.books().size(), 3);
+        if (QLatin1String(c.name).startsWith(QLatin1String("a subfolder"))) {
+            EXPECT_EQ(result.moved, 1);
+            EXPECT_EQ(lib.byId(early.id)->path, moved);
+        }
+    }
+}
+
+TEST(RescanTest, AnUnreadableFolderOnDiskLosesNothing) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not block reading for root";
+    ShelfLibrary lib;
+    const BookRecord gone = lib.addBook("Gone", kIvo);
+    const BookRecord locked = lib.addBook("Locked", ImportDecision{"Zed", {}, {}});
+    ASSERT_TRUE(QFile::remove(gone.path));
+    const QString folder = lib.root() + "/Zed";
+    namespace fs = std::filesystem;
+    fs::permissions(folder.toStdString(), fs::perms::none);
+    const RescanResult result = lib.rescan();
+    fs::permissions(folder.toStdString(), fs::perms::owner_all);
+    EXPECT_EQ(result.removed, 0);
+    // The locked book's file cannot be looked at: it counts as unavailable too.
+    EXPECT_EQ(result.unavailable, 2);
+    EXPECT_TRUE(lib.byId(gone.id));
+    EXPECT_TRUE(lib.byId(locked.id));
+}
+
+TEST(RescanTest, ARecordOutsideTheRootIsNeverDeletedAndFollowsItsContentIn) {
+    ShelfLibrary lib;
+    const BookRecord old = lib.addBook("Old Root", kIvo);
+    lib.read(old);
+    const QByteArray bytes = readFile(old.path);
+    lib.addBook("Stays", kIvo);
+    // The library moves on; the old folder's drive is gone.
+    const QString newRoot = lib.dir.filePath("Elsewhere/Library");
+    RescanResult changed = await(lib.service->changeRoot(newRoot));
+    QDir(lib.root()).removeRecursively();
+    EXPECT_EQ(changed.removed, 0);
+    EXPECT_EQ(lib.rescan(), (RescanResult{0, 0, 0, 2, 0}));
+
+    writeFile(newRoot + "/Found/old.fb2", bytes);
+    EXPECT_EQ(lib.rescan(), (RescanResult{0, 0, 1, 1, 0}));
+    EXPECT_EQ(lib.byId(old.id)->path, newRoot + "/Found/old.fb2");
+    EXPECT_TRUE(lib.stillRead(old.id));
+}
+
+TEST(RescanTest, APdfWhoseCoverFailedIsTriedOnceMore) {
+    _NoCovers covers;
+    ShelfLibrary lib(nullptr, covers.maker());
+    const BookRecord pdf = lib.addBytes(_pdf("Chart"), kIvo, "chart.pdf");
+    ASSERT_EQ(pdf.format, BookFormat::pdf);
+    const QString counter = lib.covers() + "/" + pdf.hash + ".nocover";
+    EXPECT_EQ(readFile(counter), "1");
+    EXPECT_EQ(*covers.calls, 1);
+
+    lib.rescan();
+    EXPECT_EQ(*covers.calls, 2);
+    EXPECT_EQ(readFile(counter), "2");
+    lib.rescan();
+    EXPECT_EQ(*covers.calls, 2);  // two attempts over all
+}
+
+TEST(RescanTest, APdfFoundByTheScanGetsItsFirstAttemptThere) {
+    _NoCovers covers;
+    ShelfLibrary lib(nullptr, covers.maker());
+    lib.put("Ivo Brandt/chart.pdf", _pdf("Chart"));
+    EXPECT_EQ(lib.rescan().added, 1);
+    EXPECT_EQ(*covers.calls, 1);
+    lib.rescan();
+    EXPECT_EQ(*covers.calls, 2);
+    lib.rescan();
+    EXPECT_EQ(*covers.calls, 2);
+}
+
+TEST(RescanTest, NothingNewReadsNoBookContent) {
+    _Counted counted;
+    ShelfLibrary lib(counted.files);
+    for (const char* title : {"A", "B", "C"}) lib.addBook(title, kTides);
+    counted.counts->clear();
+    EXPECT_EQ(lib.rescan(), RescanResult{});
+    EXPECT_EQ(counted["readHead"], 0);
+    EXPECT_EQ(counted["readFile"], 0);
+
+    // A new book: one head, then the whole file once.
+    lib.put("New/new.fb2", bareBook("New"));
+    lib.put("New/notes.bin", "no book here");
+    counted.counts->clear();
+    EXPECT_EQ(lib.rescan().added, 1);
+    EXPECT_EQ(counted["readHead"], 2);
+    EXPECT_EQ(counted["readFile"], 1);
+}
+
+TEST(RescanTest, LetterCaseOfPathsCountsAsTheFileSystemCountsIt) {
+    {
+        SCOPED_TRACE("letter case counts: a name differing only in case is another file");
+        ShelfLibrary lib;
+        const BookRecord book = lib.addBook("Tide", ImportDecision{"ivo brandt", {}, {}});
+        lib.read(book);
+        QDir(lib.root()).rename("ivo brandt", "Ivo Brandt");
+        EXPECT_EQ(lib.rescan(), (RescanResult{0, 0, 1, 0, 0}));
+        EXPECT_EQ(lib.byId(book.id)->path, lib.root() + "/Ivo Brandt/Tide.fb2");
+        EXPECT_TRUE(lib.stillRead(book.id));
+    }
+    {
+        SCOPED_TRACE("letter case ignored: the same file under another case is known");
+        auto files = std::make_shared<file_layers::CaseBlindFileOperations>();
+        ShelfLibrary lib(files);
+        const BookRecord book = lib.addBook("Tide", ImportDecision{"ivo brandt", {}, {}});
+        QDir(lib.root()).rename("ivo brandt", "IVO BRANDT");
+        EXPECT_EQ(lib.rescan(), RescanResult{});
+        EXPECT_EQ(lib.books().size(), 1);
+        EXPECT_EQ(lib.byId(book.id)->path, book.path);
+    }
+}
+
+}  // namespace
