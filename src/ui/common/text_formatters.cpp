@@ -47,14 +47,6 @@ long long _roundHalfAway(long long a, long long b) {
     return -((-a + b / 2) / b);
 }
 
-// Whole numbers as integers ("3"), others in their shortest form with a comma ("2,5").
-QString _seriesNumber(double n) {
-    if (n == 0) return QStringLiteral("0");
-    if (std::isfinite(n) && std::trunc(n) == n) return QString::number(n, 'f', 0);
-    return QString::number(n, 'f', QLocale::FloatingPointShortest)
-        .replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 QString _clock(const QDateTime& t) {
     const QTime time = t.time();
     return _two(qMax(0, time.hour())) + QLatin1Char(':') + _two(qMax(0, time.minute()));
@@ -121,11 +113,19 @@ QString statusLine(const BookRecord& book) {
 
 QString seriesLine(const BookRecord& book) {
     if (!book.series) return book.author;
-    const QString series =
-        book.seriesIndex
-            ? msg::seriesNumbered(L10n::current(), *book.series, _seriesNumber(*book.seriesIndex))
-            : *book.series;
+    const QString series = book.seriesIndex
+                               ? msg::seriesNumbered(L10n::current(), *book.series,
+                                                     seriesNumberText(*book.seriesIndex))
+                               : *book.series;
     return book.author + QStringLiteral(" · ") + series;
+}
+
+// Whole numbers as integers ("3"), others in their shortest form with a comma ("2,5").
+QString seriesNumberText(double n) {
+    if (n == 0) return QStringLiteral("0");
+    if (std::isfinite(n) && std::trunc(n) == n) return QString::number(n, 'f', 0);
+    return QString::number(n, 'f', QLocale::FloatingPointShortest)
+        .replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 QString durationText(std::chrono::milliseconds duration) {

@@ -25,6 +25,9 @@ QString statusLabel(BookStatus status);
 QString statusLine(const BookRecord& book);
 // The author, or "author · series #2,5" (number with a comma in every language, whole as "3").
 QString seriesLine(const BookRecord& book);
+// A series number as rows show it, in every language: a whole number without a fraction
+// ("3"), any other in its shortest decimal form with a comma ("2,5").
+QString seriesNumberText(double number);
 // "45 min", "2 h 5 min", "3 h", or the under-a-minute text; fractions of a second are dropped.
 QString durationText(std::chrono::milliseconds duration);
 // "reading for 1 h 20 min", with " · about 40 min left" when an estimate is known; "" below

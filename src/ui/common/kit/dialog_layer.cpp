@@ -74,6 +74,11 @@ void DialogLayer::setContentWidth(int width) {
     layoutPanel();
 }
 
+void DialogLayer::setMaxHeightFraction(double fraction) {
+    m_maxHeightFraction = fraction;
+    layoutPanel();
+}
+
 void DialogLayer::addAction(QAbstractButton* button, const QVariant& result) {
     connect(button, &QAbstractButton::clicked, this, [this, result] { close(result); });
     addControl(button);
@@ -111,5 +116,7 @@ void DialogLayer::layoutPanel() {
     }
     height += 16 * std::max(0, parts - 1);
     height = std::min(height, area.height() - 2 * kVerticalGap);
+    if (m_maxHeightFraction > 0)
+        height = std::min(height, static_cast<int>(area.height() * m_maxHeightFraction));
     m_card->setGeometry((area.width() - width) / 2, (area.height() - height) / 2, width, height);
 }

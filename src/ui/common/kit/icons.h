@@ -16,6 +16,7 @@ enum class KitIcon {
     add,          // a plus
     check,        // a tick
     search,       // a magnifier
+    edit,         // a pencil
 };
 
 // Draws the glyph scaled into `box` (a square works best).
