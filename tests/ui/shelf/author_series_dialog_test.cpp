@@ -307,6 +307,22 @@ TEST_F(AuthorSeriesDialogTest, LoadsFinishingAfterCloseAndFailingLoadersAreHarml
     EXPECT_EQ((*failed.result)->decision, decision(QStringLiteral("Someone")));
 }
 
+TEST_F(AuthorSeriesDialogTest, ActionKeyMovesOnToTheNextField) {
+    FixedLoaders loaders;
+    runDialog(&root, false, QStringLiteral("b.fb2"),
+              decision(QStringLiteral("A B"), QStringLiteral("S")), loaders.authorsLoader(),
+              loaders.seriesLoader());
+    settle();
+    // The window's focus child, which holds also while the offscreen window is not active.
+    EXPECT_EQ(root.focusWidget(), field("author-field"));  // the dialog's first field
+    QTest::keyClick(field("author-field"), Qt::Key_Return);
+    EXPECT_EQ(root.focusWidget(), field("series-field"));
+    QTest::keyClick(field("series-field"), Qt::Key_Return);
+    EXPECT_EQ(root.focusWidget(), field("number-field"));
+    EXPECT_NE(dialog(), nullptr);  // the action key never closes it
+    click("place-cancel");
+}
+
 TEST_F(AuthorSeriesDialogTest, ShowsTheFileAndWhatWasReadInTheInterfaceLanguage) {
     testing_support::useLanguage(Language::ru);
     FixedLoaders loaders;

@@ -32,6 +32,8 @@ DialogLayer::DialogLayer(const QString& title, QWidget* parent) : OverlayLayer(p
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The first control of the body gets the focus, not the area around it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     m_bodyHolder = new QWidget;
     m_bodyLayout = new QVBoxLayout(m_bodyHolder);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
