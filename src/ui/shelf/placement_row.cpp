@@ -1,5 +1,6 @@
 #include "ui/shelf/placement_row.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -48,6 +49,20 @@ TextStyle _tagStyle() {
     style.weight = 600;
     style.lineHeight = 1.3;
     return style;
+}
+
+// The texts every row repeats (the band's sentence, the tags) are laid out once per width:
+// shaping them again for each of a thousand rows would cost most of a long plan's layout.
+ElidedText _shared(const QString& text, const TextStyle& style, qreal width, int maxLines) {
+    static QHash<QString, ElidedText> cache;
+    const QString key = text + QChar(0x1F) + QString::number(width) + QChar(0x1F) +
+                        QString::number(maxLines) + QChar(0x1F) + QString::number(style.size) +
+                        QChar(0x1F) + QString::number(style.weight);
+    if (const auto it = cache.constFind(key); it != cache.cend()) return *it;
+    if (cache.size() > 256) cache.clear();  // widths change while a window is resized
+    ElidedText laidOut(text, style, width, maxLines);
+    cache.insert(key, laidOut);
+    return laidOut;
 }
 
 }  // namespace
@@ -108,7 +123,7 @@ void PlacementRowLayout::_layoutItem(const PlacementRowContent& content, qreal l
         qreal x = textLeft;
         for (const PlacementTag& tag : content.tags) {
             const qreal room = textLeft + textWidth - x;
-            ElidedText probe(tag.caption, style, textWidth - 2 * kTagPadding, 1);
+            ElidedText probe = _shared(tag.caption, style, textWidth - 2 * kTagPadding, 1);
             qreal w = probe.naturalWidth() + 2 * kTagPadding;
             if (w > room && x > textLeft) {  // wraps to a new row
                 x = textLeft;
@@ -130,7 +145,7 @@ void PlacementRowLayout::_layoutItem(const PlacementRowContent& content, qreal l
         const TextStyle buttonStyle = _role(TextRole::labelLarge);
         const QString text = l.text(msg::placementSimilarSeries);
         const QString label = msg::placementPutInto(l, *content.similar);
-        const ElidedText oneLine(text, bandStyle, inner, 1);
+        const ElidedText oneLine = _shared(text, bandStyle, inner, 1);
         ElidedText button(label, buttonStyle, std::max<qreal>(40, inner - 2 * kButtonPad), 1);
         const qreal buttonWidth = button.naturalWidth() + 2 * kButtonPad;
         qreal bandHeight;
@@ -141,7 +156,7 @@ void PlacementRowLayout::_layoutItem(const PlacementRowContent& content, qreal l
             m_bandTextAt =
                 QPointF(cardLeft + kBandPadH, mainHeight + (bandHeight - m_bandText.height()) / 2);
         } else {
-            m_bandText = ElidedText(text, bandStyle, inner, 3);
+            m_bandText = _shared(text, bandStyle, inner, 3);
             m_bandTextAt = QPointF(cardLeft + kBandPadH, mainHeight + kBandPadV + 4);
             bandHeight = kBandPadV + 4 + m_bandText.height() + 4 + kButtonHeight + kBandPadV;
         }

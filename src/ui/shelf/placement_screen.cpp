@@ -254,8 +254,7 @@ QCoro::Task<> PlacementScreen::_warm(QPointer<PlacementScreen> self, SeriesLoade
         co_return;
     }
     if (!self) co_return;
-    self->m_state.storeSeries(author, series);
-    self->_scheduleRefresh();
+    if (self->m_state.storeSeries(author, series)) self->_scheduleRefresh();
 }
 
 AuthorsLoader PlacementScreen::_authorsLoader() const {

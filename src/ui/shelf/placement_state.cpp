@@ -138,9 +138,14 @@ std::optional<QString> PlacementState::seriesToWarm(const PlanItem& item) {
     return placement->author;
 }
 
-void PlacementState::storeSeries(const QString& author, QStringList series) {
+bool PlacementState::storeSeries(const QString& author, QStringList series) {
+    const auto it = m_seriesCache.constFind(author);
+    if (it != m_seriesCache.cend() && *it == series) return false;
     m_seriesCache.insert(author, std::move(series));
-    _changed();
+    // Only that author's suggestions depend on the cache entry.
+    const QString prefix = author + QChar(0x1F);
+    m_similar.removeIf([&prefix](const auto& entry) { return entry.key().startsWith(prefix); });
+    return true;
 }
 
 ImportDecision PlacementState::startDecision(const PlanItem& item) {

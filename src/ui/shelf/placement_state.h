@@ -62,7 +62,8 @@ public:
     // The author whose series are to be loaded for the item, or none when there is nothing to
     // load or it is loaded or loading already; an empty entry is put in at once.
     std::optional<QString> seriesToWarm(const PlanItem& item);
-    void storeSeries(const QString& author, QStringList series);
+    // Stores a loaded list; false when it changes nothing.
+    bool storeSeries(const QString& author, QStringList series);
 
     // What the dialog starts from, and whether it offers "Apply to the rest" (another item is
     // reviewable).
