@@ -19,6 +19,7 @@ ImportDecision decision(QString author, std::optional<QString> series = std::nul
 }
 
 const QString kTolstoy = QStringLiteral("Лев Толстой");
+const QString kHerbert = QStringLiteral("Frank Herbert");
 
 TEST(PlanItemTest, StartValuesFollowWhatTheFileNames) {
     struct Row {
@@ -291,7 +292,9 @@ TEST_F(PlacementStateTest, SimilarSeriesComesFromTheCacheAndTheOtherItems) {
         const auto author = state.seriesToWarm(*it);
         ASSERT_EQ(author, QStringLiteral("Frank Herbert"));
         EXPECT_FALSE(state.seriesToWarm(*it));  // loaded once
-        state.storeSeries(*author, r.cached);
+        // The entry starts empty: storing an empty list changes nothing.
+        EXPECT_EQ(state.storeSeries(*author, r.cached), !r.cached.isEmpty());
+        EXPECT_FALSE(state.storeSeries(*author, r.cached));
         EXPECT_EQ(state.similar(*it), r.similar) << r.rowSeries << " " << r.otherSeries;
         // A skipped row shows no band.
         it->skipped = true;
@@ -316,6 +319,15 @@ TEST_F(PlacementStateTest, SimilarIgnoresSkippedItemsAndPuttingIntoItSettlesTheR
               decision(QStringLiteral("Frank Herbert"), QStringLiteral("Dune Chronicles"), 2));
     EXPECT_TRUE(row->ownConfirmed);
     EXPECT_FALSE(state.similar(*row));
+
+    // A list that arrives after the row was shown brings its band.
+    auto late = item(candidate(QStringLiteral("Late"), {kHerbert}, QStringLiteral("Foundation")));
+    PlacementState waiting({late}, {});
+    EXPECT_FALSE(waiting.similar(*late));
+    ASSERT_EQ(waiting.seriesToWarm(*late), kHerbert);
+    EXPECT_FALSE(waiting.similar(*late));
+    EXPECT_TRUE(waiting.storeSeries(kHerbert, {QStringLiteral("The Foundation Trilogy")}));
+    EXPECT_EQ(waiting.similar(*late), QStringLiteral("The Foundation Trilogy"));
 }
 
 TEST_F(PlacementStateTest, ReadInfoSaysWhatTheFileNamed) {
