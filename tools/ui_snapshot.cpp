@@ -23,6 +23,7 @@
 #include "app/app_header.h"
 #include "app/app_theme.h"
 #include "app/mascot_message.h"
+#include "l10n/import_messages.h"
 #include "l10n/l10n.h"
 #include "library/book_record.h"
 #include "library/import_candidate.h"
@@ -451,12 +452,14 @@ PlanItems _fixturePlan() {
     return items;
 }
 
+// Files that didn't open, with the analysis' own reasons in the interface language.
 QList<ProblemFile> _fixtureExtras() {
-    return {{QStringLiteral("anna-karenina.fb2"),
-             QStringLiteral("Already in the library: Анна Каренина")},
-            {QStringLiteral("a-very-long-file-name-of-a-scanned-book-that-nobody-ever-renamed-"
-                            "2019-final-final.pdf"),
-             QStringLiteral("Couldn't open the file: the file is damaged or isn't a book")}};
+    const AppLocalizations& l = L10n::current();
+    const QString empty = QStringLiteral("empty.fb2");
+    const QString scan = QStringLiteral(
+        "a-very-long-file-name-of-a-scanned-book-that-nobody-ever-renamed-2019-final-final.pdf");
+    return {{empty, msg::couldNotOpenFile(l, empty, l.text(msg::importFileEmpty))},
+            {scan, msg::couldNotOpenFile(l, scan, l.text(msg::importFileDamaged))}};
 }
 
 PlacementScreen* _placementScreen(Snapshot& s) {

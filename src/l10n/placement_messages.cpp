@@ -41,8 +41,9 @@ L10N_MESSAGE(placementSkipped, "Skipped — won't be added to the library. Tap t
              "已跳过——不会加入书库。点按即可恢复。")
 L10N_MESSAGE(placementNoAuthor, "No author", "Kein Autor", "Без автора", "无作者")
 L10N_MESSAGE(placementNoSeries, "no series", "keine Reihe", "без серии", "无系列")
-L10N_MESSAGE(placementSeriesNumberFmt, "{series} · #{number}", "{series} · Nr. {number}",
-             "{series} · №{number}", "{series} · 第 {number} 册")
+// No-break spaces keep the number with its words.
+L10N_MESSAGE(placementSeriesNumberFmt, "{series} · #{number}", "{series} · Nr.\u00A0{number}",
+             "{series} · №{number}", "{series} · 第\u00A0{number}\u00A0册")
 L10N_MESSAGE(placementCopyNote,
              "The same book as above — I won't copy it twice. Skip the first one to add this one.",
              "Dasselbe Buch wie oben — ich kopiere es nicht zweimal. Überspringen Sie das erste, "

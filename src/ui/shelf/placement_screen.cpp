@@ -324,7 +324,6 @@ void PlacementScreen::_refresh() {
     if (m_list->rows()->setRows(std::move(rows))) m_list->relayout();
     m_fill->setVisible(m_state.anyReviewable());
     m_sort->setEnabled(m_state.canSort());
-    Q_EMIT refreshed();
 }
 
 void PlacementScreen::_retranslate() {

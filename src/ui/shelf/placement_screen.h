@@ -50,10 +50,6 @@ public:
     // to the rest".
     QCoro::Task<> fillMissing();
 
-Q_SIGNALS:
-    // After a row or the bar changed (the list has its new rows).
-    void refreshed();
-
 private:
     static QCoro::Task<bool> _edit(QPointer<PlacementScreen> self, std::shared_ptr<PlanItem> item);
     static QCoro::Task<> _fillMissing(QPointer<PlacementScreen> self);

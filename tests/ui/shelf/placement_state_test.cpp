@@ -163,10 +163,10 @@ TEST_F(PlacementStateTest, PlacementLineWritesSeriesAndNumber) {
     auto it = item(candidate(QStringLiteral("Dune"), {QStringLiteral("Frank Herbert")}));
     it->ownDecision = decision(QStringLiteral("Herbert"), QStringLiteral("Dune"), 2.5);
     EXPECT_EQ(PlacementState({it}, {}).placementLine(*it),
-              QStringLiteral("Herbert · Dune · 第 2,5 册"));
+              QString::fromUtf8("Herbert · Dune · 第\u00A02,5\u00A0册"));
     testing_support::useLanguage(Language::de);
     EXPECT_EQ(PlacementState({it}, {}).placementLine(*it),
-              QStringLiteral("Herbert · Dune · Nr. 2,5"));
+              QString::fromUtf8("Herbert · Dune · Nr.\u00A02,5"));
 }
 
 TEST_F(PlacementStateTest, AuthorWithoutSeriesIsTaggedButDoesNotBlock) {
