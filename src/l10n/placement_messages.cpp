@@ -14,7 +14,6 @@ L10N_MESSAGE(placeSeriesHint, "Series name, if there is one", "Name der Reihe, f
 L10N_MESSAGE(placeNoSeries, "No series", "Keine Reihe", "Без серии", "无系列")
 L10N_MESSAGE(placeNumberLabel, "Number in series", "Nummer in der Reihe", "Номер в серии",
              "系列中的序号")
-L10N_MESSAGE(placeNumberHint, "1", "1", "1", "1")
 L10N_MESSAGE(placeCancel, "Cancel", "Abbrechen", "Отмена", "取消")
 L10N_MESSAGE(placeSkip, "Skip", "Überspringen", "Пропустить", "跳过")
 L10N_MESSAGE(placeApplyRest, "Apply to the rest", "Auf die übrigen anwenden",

@@ -93,7 +93,7 @@ AuthorSeriesDialog::AuthorSeriesDialog(const QString& title, const ImportDecisio
     column->addSpacing(12);
 
     m_numberField = new TextField(l.text(msg::placeNumberLabel));
-    m_numberField->setHint(l.text(msg::placeNumberHint));
+    m_numberField->setHint(QStringLiteral("1"));  // a digit in every language
     m_numberField->lineEdit()->setObjectName(QStringLiteral("number-field"));
     m_numberField->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_numberField->setText(m_state.number());
