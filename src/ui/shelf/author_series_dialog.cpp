@@ -31,6 +31,16 @@ QWidget* _chipBox(FlowLayout*& row) {
     return box;
 }
 
+// Chips go away after the current event: the one clicked may be among them.
+void _dropChips(QList<Chip*>& chips, FlowLayout* row) {
+    for (Chip* chip : chips) {
+        row->removeWidget(chip);
+        chip->hide();
+        chip->deleteLater();
+    }
+    chips.clear();
+}
+
 void _logFailure(const char* what) {
     try {
         throw;
@@ -210,8 +220,7 @@ void AuthorSeriesDialog::_refresh() {
 void AuthorSeriesDialog::_refreshAuthorChips() {
     const QStringList names = m_state.authorChips();
     if (names != m_authorChipNames) {
-        qDeleteAll(m_authorChips);
-        m_authorChips.clear();
+        _dropChips(m_authorChips, m_authorChipRow);
         m_authorChipNames = names;
         for (const QString& name : names) {
             auto* chip = new Chip(name);
@@ -235,8 +244,7 @@ void AuthorSeriesDialog::_refreshSeriesChips() {
     QStringList names;
     for (const auto& chip : chips) names.append(chip.name);
     if (names != m_seriesChipNames) {
-        qDeleteAll(m_seriesChips);
-        m_seriesChips.clear();
+        _dropChips(m_seriesChips, m_seriesChipRow);
         m_seriesChipNames = names;
         for (const QString& name : names) {
             auto* chip = new Chip(name);
