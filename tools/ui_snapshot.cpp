@@ -488,6 +488,7 @@ void _placementRows(Snapshot& s) {
         row.coverAuthor = PlacementState::coverAuthor(item);
         row.line = state.placementLine(item);
         row.detail = state.detailLine(item);
+        row.detailIsNote = item.follows();
         row.tags = state.tags(item);
         row.pencil = !item.follows();
         row.skipped = item.skipped;

@@ -113,7 +113,8 @@ void PlacementRowLayout::_layoutItem(const PlacementRowContent& content, qreal l
     y += m_line.height();
     if (!content.detail.isEmpty()) {
         y += kLineGap;
-        m_detail = ElidedText(content.detail, _role(TextRole::bodySmall), textWidth, 2);
+        m_detail = ElidedText(content.detail, _role(TextRole::bodySmall), textWidth,
+                              content.detailIsNote ? 0 : 2);
         m_detailAt = QPointF(textLeft, y);
         y += m_detail.height();
     }

@@ -15,14 +15,15 @@ struct PlacementRowContent {
     enum class Kind { headline, item, extra };
 
     Kind kind = Kind::item;
-    int index = -1;            // the plan item's or the extra file's index; -1 for the headline
-    QString title;             // the book's title, the file name, or the headline
-    QString coverAuthor;       // the author on the drawn cover
-    QString line;              // the placement line, or the extra file's reason
-    QString detail;            // the path or the copy note; may be empty
-    QList<PlacementTag> tags;  // below the lines
-    bool pencil = false;       // an item that can be edited
-    bool skipped = false;      // drawn dimmed
+    int index = -1;             // the plan item's or the extra file's index; -1 for the headline
+    QString title;              // the book's title, the file name, or the headline
+    QString coverAuthor;        // the author on the drawn cover
+    QString line;               // the placement line, or the extra file's reason
+    QString detail;             // the path or the copy note; may be empty
+    bool detailIsNote = false;  // the copy note is never cut; a path takes two lines at most
+    QList<PlacementTag> tags;   // below the lines
+    bool pencil = false;        // an item that can be edited
+    bool skipped = false;       // drawn dimmed
     std::optional<QString> similar;  // the suggestion band's series
 
     bool operator==(const PlacementRowContent&) const = default;

@@ -307,6 +307,7 @@ void PlacementScreen::_refresh() {
         row.coverAuthor = PlacementState::coverAuthor(item);
         row.line = m_state.placementLine(item);
         row.detail = m_state.detailLine(item);
+        row.detailIsNote = item.follows();
         row.tags = m_state.tags(item);
         row.pencil = !item.follows();
         row.skipped = item.skipped;
