@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -24,9 +25,12 @@
 #include "app/app_header.h"
 #include "app/app_theme.h"
 #include "app/mascot_message.h"
+#include "l10n/import_messages.h"
 #include "l10n/l10n.h"
 #include "library/book_record.h"
 #include "settings/reading_theme.h"
+#include "library/import_candidate.h"
+#include "library/known_author.h"
 #include "ui/common/book_cover.h"
 #include "ui/common/book_grid_tile.h"
 #include "ui/common/book_list_model.h"
@@ -49,6 +53,9 @@
 #include "ui/reader/image_viewer.h"
 #include "ui/reader/reader_status_bar.h"
 #include "ui/reader/reader_tap_hint.h"
+#include "ui/shelf/author_series_dialog.h"
+#include "ui/shelf/placement_list.h"
+#include "ui/shelf/placement_screen.h"
 
 namespace {
 
@@ -512,6 +519,148 @@ void _readerBookFinished(Snapshot& s) {
     s.overlays->show(makeFinishedDialog());
 }
 
+// The placement screen's fixtures: analysed files of one run and the library's names.
+ImportCandidate _candidate(const QString& file, const QString& title, const QStringList& authors,
+                           std::optional<QString> series = std::nullopt,
+                           std::optional<double> index = std::nullopt) {
+    ImportCandidate c;
+    c.book = PickedBook::fromBytes(file, title.toUtf8());
+    const QString extension = file.section(QLatin1Char('.'), -1).toLower();
+    c.format = bookFormatFromName(extension).value_or(BookFormat::fb2);
+    c.meta.title = title;
+    c.meta.authors = authors;
+    c.meta.series = series;
+    c.meta.seriesIndex = index;
+    c.noAuthor = !knownAuthor(c.meta).has_value();
+    c.noSeries = !isKnownName(series);
+    c.hash = QString::number(qHash(file), 16).rightJustified(40, u'0');
+    return c;
+}
+
+QCoro::Task<QStringList> _readyNames(QStringList names) { co_return names; }
+
+AuthorsLoader _fixtureAuthors() {
+    return [] {
+        return _readyNames({QStringLiteral("Толстой Лев"), QStringLiteral("Herbert Frank"),
+                            QStringLiteral("Достоевский Фёдор"), QStringLiteral("曹雪芹")});
+    };
+}
+
+SeriesLoader _fixtureSeries() {
+    return [](QString author) {
+        if (author == QStringLiteral("Толстой Лев"))
+            return _readyNames({QStringLiteral("Война и мир"), QStringLiteral("Повести")});
+        if (author == QStringLiteral("Frank Herbert"))
+            return _readyNames({QStringLiteral("Dune Chronicles")});
+        return _readyNames({});
+    };
+}
+
+// One row of every kind: settled with a fractional number, without an author, without a
+// series, with a suggestion band, skipped, a second copy, and long texts.
+PlanItems _fixturePlan() {
+    auto item = [](ImportCandidate c, std::shared_ptr<PlanItem> copyOf = nullptr) {
+        return std::make_shared<PlanItem>(std::move(c), std::move(copyOf));
+    };
+    PlanItems items;
+    items.append(
+        item(_candidate(QStringLiteral("dune-messiah.epub"), QStringLiteral("Dune Messiah"),
+                        {QStringLiteral("Frank Herbert")}, QStringLiteral("Dune"), 2.5)));
+    items.append(
+        item(_candidate(QStringLiteral("voyna-i-mir.txt"), QStringLiteral("voyna-i-mir"), {})));
+    items.append(item(_candidate(QStringLiteral("hadji-murat.fb2"), QStringLiteral("Хаджи-Мурат"),
+                                 {QStringLiteral("Лев Толстой")})));
+    items.append(item(_candidate(
+        QStringLiteral("lighthouse.docx"),
+        QStringLiteral("The Extraordinary and Thoroughly Documented Adventures of a Small "
+                       "Lighthouse Keeper Who Read Every Book Ever Written Twice"),
+        {QStringLiteral("Anonymous Writer of Very Long Names")},
+        QStringLiteral("Lighthouse Chronicles of the Northern Sea"), 12)));
+    auto skipped = item(_candidate(QStringLiteral("notes.rtf"), QStringLiteral("Notes"),
+                                   {QStringLiteral("Someone")}, QStringLiteral("Drafts")));
+    skipped->skipped = true;
+    items.append(skipped);
+    items.append(item(
+        _candidate(QStringLiteral("dune-messiah (1).epub"), QStringLiteral("Dune Messiah"), {}),
+        items[0]));
+    items.append(item(_candidate(QStringLiteral("honglou.epub"), QStringLiteral("红楼梦"),
+                                 {QStringLiteral("曹雪芹")}, QStringLiteral("四大名著"), 3)));
+    return items;
+}
+
+// Files that didn't open, with the analysis' own reasons in the interface language.
+QList<ProblemFile> _fixtureExtras() {
+    const AppLocalizations& l = L10n::current();
+    const QString empty = QStringLiteral("empty.fb2");
+    const QString scan = QStringLiteral(
+        "a-very-long-file-name-of-a-scanned-book-that-nobody-ever-renamed-2019-final-final.pdf");
+    return {{empty, msg::couldNotOpenFile(l, empty, l.text(msg::importFileEmpty))},
+            {scan, msg::couldNotOpenFile(l, scan, l.text(msg::importFileDamaged))}};
+}
+
+PlacementScreen* _placementScreen(Snapshot& s) {
+    auto* screen =
+        new PlacementScreen(_fixturePlan(), _fixtureAuthors(), _fixtureSeries(), _fixtureExtras());
+    _fill(s, screen);
+    return screen;
+}
+
+void _placement(Snapshot& s) { _placementScreen(s); }
+
+// The rows alone, on a narrow page.
+void _placementRows(Snapshot& s) {
+    auto* list = new PlacementListView;
+    PlacementState state(_fixturePlan(), _fixtureExtras());
+    QList<PlacementRowContent> rows;
+    PlacementRowContent headline;
+    headline.kind = PlacementRowContent::Kind::headline;
+    headline.title = state.headline();
+    rows.append(headline);
+    for (int i = 0; i < state.items().size(); ++i) {
+        const PlanItem& item = *state.items()[i];
+        PlacementRowContent row;
+        row.index = i;
+        row.title = item.candidate.meta.title;
+        row.coverAuthor = PlacementState::coverAuthor(item);
+        row.line = state.placementLine(item);
+        row.detail = state.detailLine(item);
+        row.detailIsNote = item.follows();
+        row.tags = state.tags(item);
+        row.pencil = !item.follows();
+        row.skipped = item.skipped;
+        if (i == 0) row.similar = QStringLiteral("Dune Chronicles");
+        rows.append(row);
+    }
+    PlacementRowContent extra;
+    extra.kind = PlacementRowContent::Kind::extra;
+    extra.title = state.extras()[1].name;
+    extra.line = state.extras()[1].reason;
+    rows.append(extra);
+    list->rows()->setRows(rows);
+    _fill(s, list);
+}
+
+// The author and series dialog over the screen, for the book the file names no author of.
+void _authorDialog(Snapshot& s) {
+    PlacementScreen* screen = _placementScreen(s);
+    screen->edit(1);
+}
+
+// The dialog of a book whose file names its author: the library's spelling and its series.
+void _authorDialogSeries(Snapshot& s) {
+    PlacementScreen* screen = _placementScreen(s);
+    screen->edit(2);
+}
+
+// A confirm without an author shows the error under the field.
+void _authorDialogError(Snapshot& s) {
+    PlacementScreen* screen = _placementScreen(s);
+    screen->edit(1);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    if (auto* confirm = s.root->findChild<QPushButton*>(QStringLiteral("place-confirm")))
+        confirm->click();
+}
+
 struct View {
     const char* name;
     QSize size;
@@ -543,6 +692,11 @@ const View kViews[] = {
     {"reader-book-info", {800, 640}, _readerBookInfo},
     {"reader-book-status", {800, 600}, _readerBookStatus},
     {"reader-book-finished", {800, 600}, _readerBookFinished},
+    {"placement", {800, 1100}, _placement},
+    {"placement-rows", {420, 1200}, _placementRows},
+    {"author-dialog", {800, 900}, _authorDialog},
+    {"author-dialog-series", {800, 900}, _authorDialogSeries},
+    {"author-dialog-error", {800, 900}, _authorDialogError},
 };
 
 int _usage() {

@@ -31,7 +31,7 @@ QString statusLine(const BookRecord& book);
 QString seriesLine(const BookRecord& book);
 // A series number: whole numbers as integers ("3"), others in their shortest decimal form with
 // `separator` as the decimal mark ("2,5" or "2.5").
-QString seriesNumberText(double number, QChar separator);
+QString seriesNumberText(double number, QChar separator = QLatin1Char(','));
 // "45 min", "2 h 5 min", "3 h", or the under-a-minute text; fractions of a second are dropped.
 QString durationText(std::chrono::milliseconds duration);
 // "reading for 1 h 20 min", with " · about 40 min left" when an estimate is known; "" below

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "app/app_theme.h"
@@ -18,8 +19,13 @@ Chip::Chip(const QString& text, QWidget* parent) : QAbstractButton(parent) {
     setText(text);
     setFont(AppTheme::light().font(TextRole::labelMedium));
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
+    // The tick of a selected chip makes it wider.
+    connect(this, &QAbstractButton::toggled, this, [this] {
+        updateGeometry();
+        update();
+    });
 }
 
 QSize Chip::sizeHint() const {
@@ -27,6 +33,11 @@ QSize Chip::sizeHint() const {
     qreal w = fm.horizontalAdvance(text()) + 2 * kPadding;
     if (isCheckable() && isChecked()) w += kTick + kTickGap;
     return {static_cast<int>(std::ceil(w)), kHeight};
+}
+
+QSize Chip::minimumSizeHint() const {
+    const QSize full = sizeHint();
+    return {std::min(full.width(), kMinWidth), full.height()};
 }
 
 void Chip::enterEvent(QEnterEvent* event) {
@@ -65,6 +76,7 @@ void Chip::paintEvent(QPaintEvent*) {
     }
     p.setPen(color);
     p.setFont(font());
-    p.drawText(QRectF(x, 0, width() - x - kPadding + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
-               text());
+    const QRectF label(x, 0, width() - x - kPadding + 1, height());
+    p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
+               QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, label.width()));
 }

@@ -4,14 +4,17 @@
 
 // A pill-shaped chip with a border of the divider colour and a label in the label-medium role.
 // Checkable chips (choice and filter chips) show their selected state filled with the primary
-// container colour and a tick before the label.
+// container colour and a tick before the label. A chip given less than its full width (down to
+// `kMinWidth`) cuts its label with "…".
 class Chip : public QAbstractButton {
     Q_OBJECT
 public:
+    static constexpr int kMinWidth = 96;
+
     explicit Chip(const QString& text, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

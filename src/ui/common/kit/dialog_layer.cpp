@@ -33,6 +33,8 @@ DialogLayer::DialogLayer(const QString& title, QWidget* parent) : OverlayLayer(p
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The first control of the body gets the focus, not the area around it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     m_bodyHolder = new QWidget;
     m_bodyLayout = new QVBoxLayout(m_bodyHolder);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -81,6 +83,11 @@ void DialogLayer::setContentWidth(int width) {
     layoutPanel();
 }
 
+void DialogLayer::setMaxHeightFraction(double fraction) {
+    m_maxHeightFraction = fraction;
+    layoutPanel();
+}
+
 void DialogLayer::addAction(QAbstractButton* button, const QVariant& result) {
     connect(button, &QAbstractButton::clicked, this, [this, result] { close(result); });
     addControl(button);
@@ -120,5 +127,7 @@ void DialogLayer::layoutPanel() {
     }
     height += 16 * std::max(0, parts - 1);
     height = std::min(height, area.height() - 2 * kVerticalGap);
+    if (m_maxHeightFraction > 0)
+        height = std::min(height, static_cast<int>(area.height() * m_maxHeightFraction));
     m_card->setGeometry((area.width() - width) / 2, (area.height() - height) / 2, width, height);
 }

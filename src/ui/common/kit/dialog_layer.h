@@ -30,6 +30,9 @@ public:
     void setBody(QWidget* body);
     // A fixed body width instead of the window-dependent one (the add-books summary's 480).
     void setContentWidth(int width);
+    // The card's height at most this fraction of the window's (default: the window less 24
+    // above and below); the body scrolls inside.
+    void setMaxHeightFraction(double fraction);
     // A button that closes the dialog with `result` when clicked.
     void addAction(QAbstractButton* button, const QVariant& result);
     // A control in the button row that does not close the dialog (a copy-details button).
@@ -51,4 +54,5 @@ private:
     FlowLayout* m_buttonRow;
     QSpacerItem* m_buttonGap;
     int m_contentWidth = 0;
+    double m_maxHeightFraction = 0;
 };

@@ -76,6 +76,18 @@ void paintKitIcon(QPainter& p, const QRectF& box, KitIcon icon, const QColor& co
             p.setBrush(color);
             p.drawRect(QRectF(9.5, 12, 5, 7));
             break;
+        case KitIcon::edit: {
+            // A pencil from the bottom left up to the top right, its tip at the bottom.
+            QPainterPath pencil(QPointF(4.5, 19.5));
+            pencil.lineTo(5.5, 15.5);
+            pencil.lineTo(15.5, 5.5);
+            pencil.lineTo(18.5, 8.5);
+            pencil.lineTo(8.5, 18.5);
+            pencil.closeSubpath();
+            p.drawPath(pencil);
+            p.drawLine(QPointF(13.5, 7.5), QPointF(16.5, 10.5));
+            break;
+        }
     }
     p.restore();
 }

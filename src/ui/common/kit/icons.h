@@ -20,6 +20,7 @@ enum class KitIcon {
     chevronRight,  // an open angle pointing right
     menu,          // three horizontal lines
     battery,       // an upright battery outline with a charge bar
+    edit,          // a pencil
 };
 
 // Draws the glyph scaled into `box` (a square works best).

@@ -139,12 +139,14 @@ void OverlayLayer::showEvent(QShowEvent* event) {
         setFocus();
         return;
     }
-    // Focus moves into the layer so keys reach it and not the screen below.
-    QWidget* first = m_panel->nextInFocusChain();
-    while (first && first != m_panel && !m_panel->isAncestorOf(first))
-        first = first->nextInFocusChain();
-    if (first && m_panel->isAncestorOf(first) && first->focusPolicy() != Qt::NoFocus)
-        first->setFocus();
-    else
-        setFocus();
+    // Focus moves into the layer so keys reach it and not the screen below: to the first
+    // control of the panel that takes focus by tabbing, else to the layer.
+    for (QWidget* w = m_panel->nextInFocusChain(); w && w != m_panel; w = w->nextInFocusChain()) {
+        if (m_panel->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(m_panel)) {
+            w->setFocus();
+            return;
+        }
+    }
+    setFocus();
 }

@@ -149,6 +149,24 @@ TEST(ChipTest, PillWithADividerBorder) {
     EXPECT_EQ(selected.pixelColor(selected.width() - 16, 4).rgb(), QColor(0xFFD5F7F2).rgb());
 }
 
+TEST(ChipTest, ShrinksInANarrowRowDownToItsMinimum) {
+    AppTheme::registerFonts();
+    Chip wide(QStringLiteral("Johann Wolfgang von Goethe und seine gesammelten Werke in Auswahl"));
+    EXPECT_GT(wide.sizeHint().width(), 300);
+    EXPECT_EQ(wide.minimumSizeHint().width(), Chip::kMinWidth);
+    Chip small(QStringLiteral("Ab"));
+    EXPECT_EQ(small.minimumSizeHint(), small.sizeHint());
+    // In a flow narrower than the label the chip takes the row's width, not more.
+    QWidget holder;
+    auto* flow = new FlowLayout(&holder, 8, 8);
+    auto* chip = new Chip(wide.text());
+    flow->addWidget(chip);
+    EXPECT_LE(flow->minimumSize().width(), Chip::kMinWidth);
+    holder.resize(200, 40);
+    flow->setGeometry(QRect(0, 0, 200, 40));
+    EXPECT_EQ(chip->width(), 200);
+}
+
 TEST(ElidedLabelTest, HeightFollowsLinesAndWidth) {
     AppTheme::registerFonts();
     const QString text = QString(QStringLiteral("word ")).repeated(40);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 #include "app/app_theme.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/dialog_layer.h"
+#include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/snack_host.h"
 
 namespace {
@@ -165,6 +167,45 @@ TEST_F(OverlayTest, AOneLineTextLeavesTheButtonsWhole) {
     EXPECT_TRUE(dialog->panel()->rect().contains(inCard));
     EXPECT_LE(inCard.bottom(), dialog->panel()->height() - 24);
     EXPECT_EQ(mark->parentWidget()->height(), mark->height());
+}
+
+TEST_F(OverlayTest, FocusGoesToTheFirstControlThatTakesIt) {
+    auto* dialog = new DialogLayer(QStringLiteral("Title"));
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->addWidget(new ElidedLabel(QStringLiteral("Text first"), TextRole::bodyMedium));
+    auto* disabled = new QLineEdit;
+    disabled->setEnabled(false);
+    column->addWidget(disabled);
+    auto* edit = new QLineEdit;
+    column->addWidget(edit);
+    dialog->setBody(body);
+    dialog->addAction(new QPushButton(QStringLiteral("OK")), 1);
+    host.show(dialog);
+    // Not the title, the scrolling area or a disabled field: the first field that takes focus.
+    EXPECT_EQ(root.focusWidget(), edit);
+    dialog->close();
+}
+
+TEST_F(OverlayTest, TallDialogKeepsToItsHeightFraction) {
+    root.resize(800, 1000);
+    struct Row {
+        double fraction;
+        int height;
+    };
+    // Without a fraction the card keeps 24 from the window's top and bottom.
+    for (const Row& r : {Row{0, 1000 - 48}, Row{0.92, 920}, Row{0.5, 500}}) {
+        auto* dialog = new DialogLayer(QStringLiteral("Tall"));
+        struct Tall : QWidget {
+            QSize sizeHint() const override { return {400, 3000}; }
+        };
+        dialog->setBody(new Tall);
+        if (r.fraction > 0) dialog->setMaxHeightFraction(r.fraction);
+        host.show(dialog);
+        EXPECT_EQ(dialog->panel()->height(), r.height) << r.fraction;
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(OverlayTest, DeletingTheRootDismissesWaitingDialogs) {

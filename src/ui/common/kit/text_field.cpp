@@ -1,0 +1,164 @@
+#include "ui/common/kit/text_field.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QPainter>
+#include <cmath>
+
+#include "app/app_theme.h"
+#include "ui/common/kit/elided_text.h"
+
+namespace {
+// Room above the box for the upper half of the floating label.
+constexpr int kLabelTop = 9;
+constexpr qreal kInset = 16;
+constexpr qreal kNotchPad = 4;
+constexpr int kEditHeight = 28;
+constexpr int kErrorGap = 4;
+constexpr int kErrorLines = 2;
+constexpr qreal kRestingSize = 16;
+constexpr qreal kFloatingSize = 12;
+
+QFont _labelFont(qreal size) { return themeFont(AppTheme::textFamily(), size, 500); }
+}  // namespace
+
+TextField::TextField(const QString& label, QWidget* parent) : QWidget(parent), m_label(label) {
+    m_edit = new QLineEdit(this);
+    m_edit->setFrame(false);
+    // The field draws the box; the edit is only the text inside it.
+    m_edit->setStyleSheet(QStringLiteral(
+        "QLineEdit { border: none; background: transparent; padding: 0px; font-size: 16px; }"));
+    m_edit->setFont(themeFont(AppTheme::textFamily(), kRestingSize, 400));
+    m_edit->installEventFilter(this);
+    setFocusProxy(m_edit);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_edit, &QLineEdit::textChanged, this, [this] {
+        _updateHint();
+        update();
+    });
+    _place();
+}
+
+QString TextField::text() const { return m_edit->text(); }
+
+void TextField::setText(const QString& text) { m_edit->setText(text); }
+
+void TextField::setLabel(const QString& label) {
+    m_label = label;
+    update();
+}
+
+void TextField::setHint(const QString& hint) {
+    m_hint = hint;
+    _updateHint();
+}
+
+void TextField::setError(const QString& error) {
+    if (error == m_error) return;
+    m_error = error;
+    updateGeometry();
+    update();
+}
+
+bool TextField::isLabelFloating() const { return m_edit->hasFocus() || !m_edit->text().isEmpty(); }
+
+int TextField::_errorHeight(int width) const {
+    if (m_error.isEmpty()) return 0;
+    const TextStyle style = AppTheme::light().textStyle(TextRole::bodySmall);
+    const ElidedText text(m_error, style, std::max<qreal>(40, width - 2 * kInset), kErrorLines);
+    return kErrorGap + static_cast<int>(std::ceil(text.height()));
+}
+
+int TextField::heightForWidth(int width) const {
+    return kLabelTop + kBoxHeight + _errorHeight(width);
+}
+
+QSize TextField::sizeHint() const {
+    const int w = width() > 0 ? width() : 280;
+    return {280, heightForWidth(w)};
+}
+
+QSize TextField::minimumSizeHint() const {
+    return {120, heightForWidth(width() > 0 ? width() : 280)};
+}
+
+void TextField::_place() {
+    m_edit->setGeometry(static_cast<int>(kInset), kLabelTop + (kBoxHeight - kEditHeight) / 2,
+                        std::max(0, width() - 2 * static_cast<int>(kInset)), kEditHeight);
+}
+
+void TextField::_updateHint() {
+    // Only a floating label leaves room for the hint inside the box.
+    m_edit->setPlaceholderText(m_edit->hasFocus() ? m_hint : QString());
+}
+
+void TextField::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _place();
+    // The error text may wrap differently at the new width.
+    if (!m_error.isEmpty()) updateGeometry();
+}
+
+void TextField::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) update();
+}
+
+bool TextField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_edit &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        _updateHint();
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TextField::paintEvent(QPaintEvent*) {
+    const AppTheme& theme = AppTheme::light();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(0.38);
+    const bool focused = m_edit->hasFocus();
+    const bool failed = !m_error.isEmpty();
+    const QColor accent = failed ? theme.error : focused ? theme.secondary : theme.muted();
+    const qreal borderWidth = focused || failed ? 2 : 1;
+    const QRectF box =
+        QRectF(0, kLabelTop, width(), kBoxHeight)
+            .adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
+    p.setPen(QPen(failed || focused ? accent : theme.outline, borderWidth));
+    p.setBrush(theme.surface);
+    p.drawRoundedRect(box, AppTheme::kInputRadius, AppTheme::kInputRadius);
+
+    if (!m_label.isEmpty()) {
+        if (isLabelFloating()) {
+            const QFont font = _labelFont(kFloatingSize);
+            const QFontMetricsF fm(font);
+            const qreal maxWidth = width() - 2 * kInset - 2 * kNotchPad;
+            const QString shown = fm.elidedText(m_label, Qt::ElideRight, maxWidth);
+            const qreal textWidth = fm.horizontalAdvance(shown);
+            // The notch: the surface behind the label hides the border line.
+            const QRectF notch(kInset - kNotchPad, kLabelTop - fm.height() / 2,
+                               textWidth + 2 * kNotchPad, fm.height());
+            p.fillRect(notch, theme.surface);
+            p.setFont(font);
+            p.setPen(accent);
+            p.drawText(notch.adjusted(kNotchPad, 0, -kNotchPad, 0), Qt::AlignCenter, shown);
+        } else {
+            const QFont font = _labelFont(kRestingSize);
+            const QFontMetricsF fm(font);
+            p.setFont(font);
+            p.setPen(failed ? theme.error : theme.muted());
+            const QRectF area(kInset, kLabelTop, width() - 2 * kInset, kBoxHeight);
+            p.drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
+                       fm.elidedText(m_label, Qt::ElideRight, area.width()));
+        }
+    }
+
+    if (failed) {
+        const TextStyle style = theme.textStyle(TextRole::bodySmall);
+        const ElidedText text(m_error, style, std::max<qreal>(40, width() - 2 * kInset),
+                              kErrorLines);
+        text.paint(p, QPointF(kInset, kLabelTop + kBoxHeight + kErrorGap), theme.error);
+    }
+}
