@@ -9,13 +9,22 @@ class QPainter;
 // Line glyphs of the interface, drawn on a 24-unit grid in one colour. A later glyph is one
 // more value and one more case in paintKitIcon.
 enum class KitIcon {
-    infoOutline,  // a circle with "i"
-    close,        // a cross
-    arrowBack,    // an arrow to the left
-    moreVert,     // three dots stacked
-    add,          // a plus
-    check,        // a tick
-    search,       // a magnifier
+    infoOutline,     // a circle with "i"
+    close,           // a cross
+    arrowBack,       // an arrow to the left
+    moreVert,        // three dots stacked
+    add,             // a plus
+    check,           // a tick
+    search,          // a magnifier
+    bookmark,        // a ribbon with a notch, outlined
+    bookmarkFilled,  // the same ribbon, filled
+    home,            // a house
+    contents,        // a bulleted list
+    pageByPage,      // two pages side by side
+    pageScroll,      // pages one below the other
+    nightMode,       // a crescent moon
+    dayMode,         // a sun
+    deleteOutline,   // a bin with a lid
 };
 
 // Draws the glyph scaled into `box` (a square works best).
