@@ -122,7 +122,10 @@ void PdfBookmarksSheet::_rebuild() {
     m_shown = m_session ? pdfBookmarksByPage(m_session->bookmarks()) : QList<Bookmark>();
     while (m_rowLayout->count() > 1) {
         QLayoutItem* item = m_rowLayout->takeAt(0);
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     for (qsizetype i = 0; i < m_shown.size(); ++i) {
