@@ -51,11 +51,19 @@ protected:
             p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 12, 12);
         }
         paintKitIcon(p, QRectF(width() / 2.0 - 12, 6, 24, 24), m_icon, Qt::white);
-        p.setFont(m_font);
+        // A label too wide for a narrow bar is set smaller, down to 10 pixels, then cut.
+        // (Sizes are points at 96 dpi: 7.5 points are 10 pixels.)
+        QFont font = m_font;
+        const int room = width() - 4;
+        qreal size = font.pointSizeF();
+        while (size > 7.5 && QFontMetricsF(font).horizontalAdvance(text()) > room) {
+            size -= 0.375;
+            font.setPointSizeF(size);
+        }
+        p.setFont(font);
         p.setPen(Qt::white);
-        const QFontMetrics metrics(m_font);
-        p.drawText(QRect(2, 32, width() - 4, 20), Qt::AlignHCenter | Qt::AlignVCenter,
-                   metrics.elidedText(text(), Qt::ElideRight, width() - 4));
+        p.drawText(QRect(2, 32, room, 20), Qt::AlignHCenter | Qt::AlignVCenter,
+                   QFontMetrics(font).elidedText(text(), Qt::ElideRight, room));
     }
 
 private:
@@ -78,10 +86,11 @@ PdfBottomBar::PdfBottomBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pdf-bottom-bar"));
     const AppTheme& theme = AppTheme::light();
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 4, 16, 8);
+    column->setContentsMargins(0, 4, 0, 8);
     column->setSpacing(2);
 
     auto* pageRow = new QHBoxLayout;
+    pageRow->setContentsMargins(16, 0, 16, 0);
     pageRow->setSpacing(8);
     m_pageText = new ElidedLabel(TextRole::labelLarge, 1, this);
     m_pageText->setObjectName(QStringLiteral("pdf-page-text"));
@@ -100,6 +109,7 @@ PdfBottomBar::PdfBottomBar(QWidget* parent) : QWidget(parent) {
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(0);
+    actions->setContentsMargins(4, 0, 4, 0);
     m_home = new _BarAction(KitIcon::home, "pdf-home", this);
     m_contents = new _BarAction(KitIcon::contents, "pdf-contents", this);
     m_bookmarks = new _BarAction(KitIcon::bookmark, "pdf-bookmarks", this);
@@ -118,7 +128,10 @@ PdfBottomBar::PdfBottomBar(QWidget* parent) : QWidget(parent) {
     m_note->setObjectName(QStringLiteral("pdf-note"));
     m_note->setColor(kNoteColour);
     m_note->setAlignment(Qt::AlignHCenter);
-    column->addWidget(m_note);
+    auto* noteRow = new QHBoxLayout;
+    noteRow->setContentsMargins(16, 0, 16, 0);
+    noteRow->addWidget(m_note);
+    column->addLayout(noteRow);
 
     connect(L10n::notifier(), &L10nNotifier::rebuildRequested, this, &PdfBottomBar::_retranslate);
     _retranslate();

@@ -80,16 +80,13 @@ _Row _layoutRow(const PdfOutlineItem& item, int width) {
     return row;
 }
 
+// Rows are laid out for the width of the list's viewport, read when they are asked for, and
+// kept until that width changes.
 class _OutlineDelegate : public QStyledItemDelegate {
 public:
-    _OutlineDelegate(QList<PdfOutlineItem> items, QObject* parent)
-        : QStyledItemDelegate(parent), m_items(std::move(items)) {}
+    _OutlineDelegate(QList<PdfOutlineItem> items, QListView* view)
+        : QStyledItemDelegate(view), m_items(std::move(items)), m_view(view) {}
 
-    void setWidth(int width) {
-        if (width == m_width) return;
-        m_width = width;
-        m_rows.clear();
-    }
     const _Row& row(int index, int width) const {
         if (width != m_width) {
             m_width = width;
@@ -101,14 +98,15 @@ public:
     }
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
-        return {m_width, row(index.row(), m_width).height};
+        const int width = std::max(1, m_view->viewport()->width());
+        return {width, row(index.row(), width).height};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         const AppTheme& theme = AppTheme::light();
-        const _Row& r = row(index.row(), m_width);
         const QRect box = option.rect;
+        const _Row& r = row(index.row(), box.width());
         const bool selected = index.data(selectedRole).toBool();
         p->save();
         if (selected)
@@ -128,7 +126,8 @@ public:
 
 private:
     QList<PdfOutlineItem> m_items;
-    mutable int m_width = 360;
+    QListView* m_view;
+    mutable int m_width = 0;
     mutable QHash<int, _Row> m_rows;
 };
 
@@ -154,6 +153,8 @@ PdfOutlineSheet::PdfOutlineSheet(QList<PdfOutlineItem> outline, int currentPage,
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Rows are laid out again for every new width.
+    m_list->setResizeMode(QListView::Adjust);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setMouseTracking(true);
     m_list->viewport()->setAttribute(Qt::WA_Hover);
@@ -210,11 +211,3 @@ int PdfOutlineSheet::heightForWidth(int width) const {
 }
 
 QSize PdfOutlineSheet::sizeHint() const { return {360, heightForWidth(360)}; }
-
-void PdfOutlineSheet::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (!m_list) return;
-    auto* delegate = static_cast<_OutlineDelegate*>(m_list->itemDelegate());
-    delegate->setWidth(m_list->viewport()->width());
-    m_list->doItemsLayout();
-}

@@ -44,9 +44,6 @@ public:
 Q_SIGNALS:
     void picked(int page);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     int _maxHeight() const;
 
