@@ -6,6 +6,7 @@
 
 #include "app/app_context.h"
 #include "app/navigation_stack.h"
+#include "l10n/l10n.h"
 #include "library/library_repository.h"
 #include "settings/settings_store.h"
 #include "ui/common/error_details.h"
@@ -52,6 +53,14 @@ PdfScreen::PdfScreen(std::int64_t bookId, std::optional<int> initialPage, QWidge
     connect(m_bottomBar, &PdfBottomBar::nightToggled, m_state, &PdfScreenState::toggleNight);
 
     connect(m_state, &PdfScreenState::changed, this, &PdfScreen::_refresh);
+    // The bars retranslate themselves; the error view is made again in the new language.
+    connect(L10n::notifier(), &L10nNotifier::rebuildRequested, this, [this] {
+        if (!m_errorView || m_closed) return;
+        m_errorView->deleteLater();
+        m_errorView = nullptr;
+        _showError();
+        _place();
+    });
     connect(m_state, &PdfScreenState::goToRequested, this, [this](int page) {
         if (m_viewer) m_viewer->goToPage(page);
     });

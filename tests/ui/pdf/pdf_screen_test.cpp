@@ -10,6 +10,7 @@
 
 #include "app/mascot_message.h"
 #include "formats/pdf/pdf_worker.h"
+#include "l10n/l10n.h"
 #include "pdf_screen_fixture.h"
 #include "ui/common/copy_details_button.h"
 #include "ui/common/kit/buttons.h"
@@ -424,4 +425,27 @@ TEST_F(PdfScreenTest, APasswordErrorHasNoDetailsButtonAndAnUnexpectedOneHas) {
     ASSERT_TRUE(details);
     EXPECT_TRUE(details->isVisible());
     EXPECT_TRUE(details->details().contains("No SettingsStore"));
+}
+
+TEST_F(PdfScreenTest, TextsFollowAChangeOfTheInterfaceLanguage) {
+    PdfScreen* reading = open(addPdf(3).id);
+    L10n::use(QLocale(QLocale::Russian, QLocale::Russia));
+    settle();
+    EXPECT_EQ(label(reading->bottomBar(), "pdf-night"), "Ночь");
+    EXPECT_EQ(label(reading->bottomBar(), "pdf-layout"), "Лента");
+    EXPECT_EQ(find<ElidedLabel>(reading->bottomBar(), "pdf-page-text")->text(), "с. 1 из 3");
+    EXPECT_EQ(find<QAbstractButton>(reading->topBar(), "pdf-bookmark")->toolTip(),
+              "Заложить эту страницу");
+
+    PdfScreen* failed = open(9999);
+    L10n::use(QLocale(QLocale::English, QLocale::UnitedStates));
+    settle();
+    ASSERT_TRUE(failed->errorView());
+    EXPECT_EQ(failed->errorView()->message()->titleLabel()->text(), "This PDF didn't open");
+    L10n::use(QLocale(QLocale::German, QLocale::Germany));
+    settle();
+    ASSERT_TRUE(failed->errorView());
+    EXPECT_EQ(failed->errorView()->message()->titleLabel()->text(),
+              "Dieses PDF ließ sich nicht öffnen");
+    EXPECT_EQ(find<QPushButton>(failed->errorView(), "pdf-error-back")->text(), "Zurück zum Regal");
 }
