@@ -1,6 +1,8 @@
 // PDF page view figures on a 300-page book of text pages (A4) made here with QPdfWriter, in a
 // view of 1200 x 900: the first page on screen from the file, a page turn with the next page
-// rendered ahead, and the memory the page cache holds while paging through the whole book.
+// rendered ahead, and the memory the page cache holds while paging through the whole book; and
+// the whole PDF screen's first page, from pushing it to its first page painted (the book's
+// record, the file, its outline, the reading record and its bookmarks, the bars).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,9 +13,19 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "app/app_context.h"
+#include "app/await_task.h"
+#include "app/navigation_stack.h"
 #include "formats/pdf/pdf_cover.h"
 #include "formats/pdf/pdf_document.h"
+#include "library/library_paths.h"
+#include "library/library_repository.h"
+#include "settings/preferences_store.h"
+#include "settings/settings_store.h"
+#include "ui/common/kit/overlay_host.h"
 #include "ui/pdf/pdf_page_view.h"
+#include "ui/pdf/pdf_screen.h"
+#include "ui/pdf/pdf_screen_state.h"
 
 namespace {
 
@@ -122,6 +134,70 @@ void BM_CacheWhilePagingThrough(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CacheWhilePagingThrough)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+class _Folders final : public LibraryEnvironment {
+public:
+    explicit _Folders(QString base) : m_base(std::move(base)) {}
+    QString documentsDir() const override { return m_base + QStringLiteral("/Documents"); }
+    QString appSupportDir() const override { return m_base + QStringLiteral("/Support"); }
+    std::optional<QString> preference(const QString&) const override { return std::nullopt; }
+    void setPreference(const QString&, const QString&) override {}
+
+private:
+    QString m_base;
+};
+
+// The PDF screen pushed onto a window's navigation stack, until its first page is painted.
+void BM_ScreenFirstPage(benchmark::State& state) {
+    ensurePdfEngine().waitForFinished();
+    QTemporaryDir dir;
+    auto paths = std::make_shared<LibraryPaths>(std::make_shared<_Folders>(dir.path()));
+    LibraryRepository repository([paths] { return paths->databasePath(); }, paths);
+    MemoryPreferencesStore preferences;
+    const std::unique_ptr<SettingsStore> settings = SettingsStore::load(preferences);
+    NewBook book;
+    book.path = g_book;
+    book.format = BookFormat::pdf;
+    book.title = QStringLiteral("Benchmark");
+    book.author = QStringLiteral("Bench");
+    book.hash = QString(40, u'b');
+    const std::int64_t id = awaitTask(repository.insertBook(book)).id;
+    {
+        QWidget root;
+        root.resize(kView);
+        AppContext context(&root);
+        OverlayHost overlays(&root);
+        auto* stack = new NavigationStack(&root);
+        stack->setAnimated(false);
+        stack->resize(kView);
+        stack->setHome(new QWidget);
+        context.provide<LibraryRepository>(&repository);
+        context.provide<SettingsStore>(settings.get());
+        context.provide<NavigationStack>(stack);
+        root.show();
+        for (auto _ : state) {
+            auto* screen = new PdfScreen(id);
+            (void)stack->push(screen);
+            const bool shown = _waitFor([&] {
+                PdfPageView* viewer = screen->viewer();
+                return viewer && viewer->currentPage() &&
+                       viewer->isPageRendered(*viewer->currentPage());
+            });
+            if (!shown) state.SkipWithError("no page");
+            root.repaint();
+            state.PauseTiming();
+            stack->goHome();
+            _waitFor([] { return PdfDocument::openCount() == 0; });
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            state.ResumeTiming();
+        }
+    }
+    try {
+        awaitTask(repository.close());
+    } catch (...) {
+    }
+}
+BENCHMARK(BM_ScreenFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -23,5 +23,50 @@ L10N_MESSAGE(pdfDamaged,
              "Не удалось открыть этот PDF: файл повреждён или это не PDF. Попробуйте скачать его заново.",
              "无法打开此 PDF：文件已损坏或不是 PDF。请尝试重新下载。")
 L10N_MESSAGE(pdfPageFmt, "Page {page}", "Seite {page}", "Страница {page}", "第 {page} 页")
+L10N_MESSAGE(pdfBookGone,
+             "This book is no longer in the library. Go back to the shelf and refresh it.",
+             "Dieses Buch ist nicht mehr in der Bibliothek. Gehen Sie zurück zum Regal und aktualisieren Sie es.",
+             "Этой книги больше нет в библиотеке. Вернитесь на полку и обновите её.",
+             "这本书已不在书库中。请返回书架并刷新。")
+
+L10N_MESSAGE(pdfBackToShelf, "Back to the shelf", "Zurück zum Regal", "Назад на полку", "返回书架")
+L10N_MESSAGE(pdfRemoveBookmark, "Remove bookmark from page", "Lesezeichen von der Seite entfernen",
+             "Убрать закладку со страницы", "移除本页书签")
+L10N_MESSAGE(pdfAddBookmark, "Bookmark this page", "Diese Seite mit Lesezeichen versehen",
+             "Заложить эту страницу", "为本页添加书签")
+
+L10N_MESSAGE(pdfPageOfFmt, "p. {page} of {count}", "S. {page} von {count}", "с. {page} из {count}",
+             "第 {page} 页，共 {count} 页")
+L10N_MESSAGE(pdfHome, "Home", "Start", "Домой", "首页")
+L10N_MESSAGE(pdfContents, "Contents", "Inhalt", "Оглавление", "目录")
+L10N_MESSAGE(pdfBookmarks, "Bookmarks", "Lesezeichen", "Закладки", "书签")
+L10N_MESSAGE(pdfByPage, "By page", "Seitenweise", "По страницам", "逐页")
+L10N_MESSAGE(pdfScroll, "Scroll", "Scrollen", "Лента", "滚动")
+L10N_MESSAGE(pdfNight, "Night", "Nacht", "Ночь", "夜间")
+L10N_MESSAGE(pdfDay, "Day", "Tag", "День", "日间")
+L10N_MESSAGE(pdfFixedLook,
+             "Font and background can't be changed in a PDF — the page is shown as it is in the file",
+             "Schrift und Hintergrund lassen sich in einem PDF nicht ändern – die Seite wird so gezeigt, wie sie in der Datei steht",
+             "В PDF нельзя изменить шрифт и фон — страница показана так, как она записана в файле",
+             "PDF 中无法更改字体和背景——页面按文件原样显示")
+
+L10N_MESSAGE(pdfNoContents, "This PDF has no table of contents", "Dieses PDF hat kein Inhaltsverzeichnis",
+             "В этом PDF нет оглавления", "此 PDF 没有目录")
+L10N_MESSAGE(pdfNoBookmarks,
+             "No bookmarks yet. Tap the bookmark icon at the top — it will be placed on the current page.",
+             "Noch keine Lesezeichen. Tippen Sie oben auf das Lesezeichen-Symbol – es wird auf die aktuelle Seite gesetzt.",
+             "Закладок пока нет. Нажмите на значок закладки вверху — она появится на текущей странице.",
+             "还没有书签。点按顶部的书签图标——书签会放在当前页。")
+L10N_MESSAGE(pdfDeleteBookmark, "Delete bookmark", "Lesezeichen löschen", "Удалить закладку", "删除书签")
+
+L10N_MESSAGE(pdfDidNotOpen, "This PDF didn't open", "Dieses PDF ließ sich nicht öffnen",
+             "Этот PDF не открылся", "此 PDF 未能打开")
+L10N_MESSAGE(pdfOpenFailed, "Couldn't open the PDF. Try opening the book again.",
+             "Das PDF ließ sich nicht öffnen. Versuchen Sie, das Buch erneut zu öffnen.",
+             "Не удалось открыть PDF. Попробуйте открыть книгу ещё раз.",
+             "无法打开此 PDF。请尝试再次打开这本书。")
+L10N_MESSAGE(pdfDidNotOpenNamedFmt, "The PDF “{title}” didn't open",
+             "Das PDF „{title}“ ließ sich nicht öffnen", "PDF «{title}» не открылся",
+             "PDF“{title}”未能打开")
 
 }  // namespace msg

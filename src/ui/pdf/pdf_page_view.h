@@ -69,6 +69,10 @@ public:
     void setScheduler(std::shared_ptr<PdfScheduler> scheduler);
     void setDoubleTapInterval(std::chrono::milliseconds interval);
     void setCacheLimit(qint64 bytes);
+    QColor backgroundColor() const { return m_background; }
+    const std::optional<PdfPageShadow>& pageShadow() const { return m_shadow.shadow(); }
+    const std::optional<PdfColorMatrix>& colorFilter() const { return m_filter; }
+    bool hasLayoutFunction() const { return bool(m_layoutFunction); }
 
     // The controller.
     QSize viewSize() const;

@@ -46,6 +46,10 @@ QCoro::Task<void> _finishChain(std::shared_ptr<PdfSession> session) {
 
 }  // namespace
 
+void runPdfTaskDetached(QCoro::Task<void> task, const char* what) {
+    (void)_logged(std::move(task), what);
+}
+
 std::shared_ptr<PdfSession> PdfSession::create(std::int64_t bookId, int initialPage, int pageCount,
                                                LibraryRepository* repository,
                                                std::shared_ptr<PdfScheduler> scheduler) {

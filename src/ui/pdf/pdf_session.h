@@ -14,6 +14,10 @@
 
 class LibraryRepository;
 
+// Runs an operation without waiting for it: a detached root that logs its failure as `what`
+// ("Writing the PDF page") and ignores it.
+void runPdfTaskDetached(QCoro::Task<void> task, const char* what);
+
 // What the PDF screen knows of one open PDF book: the current page and its progress, the
 // page bookmarks and the reading time not yet written. It writes through LibraryRepository:
 // the page 600 ms after the last page change, the reading time when its owner commits it.

@@ -1,5 +1,6 @@
 #include "ui/common/kit/bottom_sheet.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -26,7 +27,15 @@ BottomSheet::BottomSheet(QWidget* parent) : OverlayLayer(parent) {
     connect(m_gestures, &GestureRecognizer::dragStarted, this, [this] { _dragStarted(); });
     connect(m_gestures, &GestureRecognizer::dragMoved, this, &BottomSheet::_dragMoved);
     connect(m_gestures, &GestureRecognizer::dragEnded, this, &BottomSheet::_dragEnded);
+    m_panel->installEventFilter(this);
     setPanel(m_panel);
+}
+
+bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
+    // The content's size hint changed: a fitted sheet takes its new height.
+    if (watched == m_panel && event->type() == QEvent::LayoutRequest && m_mode == _Mode::fitted)
+        layoutPanel();
+    return OverlayLayer::eventFilter(watched, event);
 }
 
 void BottomSheet::setContent(QWidget* content) {

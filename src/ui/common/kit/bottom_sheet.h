@@ -13,7 +13,8 @@ class QVBoxLayout;
 // - draggable: starts at `initial` of the window height and is dragged between `min` and
 //   `max`; it does not snap;
 // - fixed: a height in pixels, kept when the window is resized;
-// - fitted (default): the content's height, at most `maxFraction` of the window.
+// - fitted (default): the content's height, at most `maxFraction` of the window; it follows
+//   the content when that asks for another size (updateGeometry).
 // Dragging it down past a quarter of its lowest height, or flinging it down, closes it, as do a
 // tap outside (unless turned off) and Escape. Scrolling content keeps its own drags.
 class BottomSheet : public OverlayLayer {
@@ -41,6 +42,7 @@ public:
 
 protected:
     void layoutPanel() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class _Mode { fitted, draggable, fixed };

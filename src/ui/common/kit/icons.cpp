@@ -88,6 +88,83 @@ void paintKitIcon(QPainter& p, const QRectF& box, KitIcon icon, const QColor& co
             p.drawLine(QPointF(13.5, 7.5), QPointF(16.5, 10.5));
             break;
         }
+        case KitIcon::bookmark:
+        case KitIcon::bookmarkFilled: {
+            QPainterPath ribbon(QPointF(6.5, 4));
+            ribbon.lineTo(17.5, 4);
+            ribbon.lineTo(17.5, 20);
+            ribbon.lineTo(12, 15.5);
+            ribbon.lineTo(6.5, 20);
+            ribbon.closeSubpath();
+            if (icon == KitIcon::bookmarkFilled) p.setBrush(color);
+            p.drawPath(ribbon);
+            break;
+        }
+        case KitIcon::home: {
+            QPainterPath house(QPointF(4, 11));
+            house.lineTo(12, 4);
+            house.lineTo(20, 11);
+            p.drawPath(house);
+            QPainterPath walls(QPointF(6.5, 9.5));
+            walls.lineTo(6.5, 19.5);
+            walls.lineTo(10, 19.5);
+            walls.lineTo(10, 14.5);
+            walls.lineTo(14, 14.5);
+            walls.lineTo(14, 19.5);
+            walls.lineTo(17.5, 19.5);
+            walls.lineTo(17.5, 9.5);
+            p.drawPath(walls);
+            break;
+        }
+        case KitIcon::contents:
+            for (double y : {7.0, 12.0, 17.0}) p.drawLine(QPointF(9, y), QPointF(20, y));
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            for (double y : {7.0, 12.0, 17.0}) p.drawEllipse(QPointF(5, y), 1.4, 1.4);
+            break;
+        case KitIcon::pageByPage:
+            p.drawRoundedRect(QRectF(3, 5, 7.5, 14), 1.2, 1.2);
+            p.drawRoundedRect(QRectF(13.5, 5, 7.5, 14), 1.2, 1.2);
+            break;
+        case KitIcon::pageScroll:
+            p.drawRoundedRect(QRectF(6, 2.5, 12, 8), 1.2, 1.2);
+            p.drawRoundedRect(QRectF(6, 13.5, 12, 8), 1.2, 1.2);
+            break;
+        case KitIcon::nightMode: {
+            // A disc less a disc shifted up and to the right.
+            QPainterPath moon;
+            moon.addEllipse(QPointF(12, 12), 8, 8);
+            QPainterPath bite;
+            bite.addEllipse(QPointF(16.5, 8), 7, 7);
+            p.drawPath(moon.subtracted(bite));
+            break;
+        }
+        case KitIcon::dayMode:
+            p.drawEllipse(QPointF(12, 12), 4, 4);
+            for (int i = 0; i < 8; ++i) {
+                p.save();
+                p.translate(12, 12);
+                p.rotate(45.0 * i);
+                p.drawLine(QPointF(0, -7), QPointF(0, -9.5));
+                p.restore();
+            }
+            break;
+        case KitIcon::deleteOutline: {
+            p.drawLine(QPointF(4.5, 6.5), QPointF(19.5, 6.5));
+            QPainterPath handle(QPointF(9.5, 6.5));
+            handle.lineTo(9.5, 4);
+            handle.lineTo(14.5, 4);
+            handle.lineTo(14.5, 6.5);
+            p.drawPath(handle);
+            QPainterPath bin(QPointF(6.5, 6.5));
+            bin.lineTo(7.5, 20);
+            bin.lineTo(16.5, 20);
+            bin.lineTo(17.5, 6.5);
+            p.drawPath(bin);
+            p.drawLine(QPointF(10.5, 10), QPointF(10.5, 16.5));
+            p.drawLine(QPointF(13.5, 10), QPointF(13.5, 16.5));
+            break;
+        }
     }
     p.restore();
 }

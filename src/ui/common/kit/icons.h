@@ -21,6 +21,22 @@ enum class KitIcon {
     menu,          // three horizontal lines
     battery,       // an upright battery outline with a charge bar
     edit,          // a pencil
+    infoOutline,     // a circle with "i"
+    close,           // a cross
+    arrowBack,       // an arrow to the left
+    moreVert,        // three dots stacked
+    add,             // a plus
+    check,           // a tick
+    search,          // a magnifier
+    bookmark,        // a ribbon with a notch, outlined
+    bookmarkFilled,  // the same ribbon, filled
+    home,            // a house
+    contents,        // a bulleted list
+    pageByPage,      // two pages side by side
+    pageScroll,      // pages one below the other
+    nightMode,       // a crescent moon
+    dayMode,         // a sun
+    deleteOutline,   // a bin with a lid
 };
 
 // Draws the glyph scaled into `box` (a square works best).

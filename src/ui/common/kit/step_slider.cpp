@@ -1,5 +1,6 @@
 #include "ui/common/kit/step_slider.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,42 @@ namespace {
 constexpr qreal kInset = 16;  // the thumb's centre never comes closer to the ends
 constexpr qreal kTrack = 4;
 constexpr qreal kThumbRadius = 10;
+constexpr int kBubbleHeight = 28;
+constexpr int kBubblePadding = 10;
+
+// The value label above a dragged thumb: a pill of the thumb's colour with white text.
+class _Bubble : public QWidget {
+public:
+    _Bubble(QWidget* parent, QColor colour) : QWidget(parent), m_colour(std::move(colour)) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+        m_font = AppTheme::light().font(TextRole::labelMedium);
+    }
+    void setText(const QString& text) {
+        m_text = text;
+        const int w = QFontMetrics(m_font).horizontalAdvance(text) + 2 * kBubblePadding;
+        resize(std::max(w, kBubbleHeight), kBubbleHeight);
+        update();
+    }
+    const QString& text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_colour);
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        p.setPen(Qt::white);
+        p.setFont(m_font);
+        p.drawText(rect(), Qt::AlignCenter, m_text);
+    }
+
+private:
+    QColor m_colour;
+    QFont m_font;
+    QString m_text;
+};
 }  // namespace
 
 StepSlider::StepSlider(QWidget* parent) : QWidget(parent) {
@@ -24,6 +61,9 @@ StepSlider::StepSlider(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
+// The bubble lives on the window, so it goes with the slider.
+StepSlider::~StepSlider() { delete m_bubble; }
+
 void StepSlider::setRange(double minimum, double maximum, int divisions) {
     m_min = minimum;
     m_max = std::max(minimum, maximum);
@@ -34,6 +74,7 @@ void StepSlider::setRange(double minimum, double maximum, int divisions) {
 void StepSlider::setValue(double value) {
     m_value = std::isnan(value) ? m_min : std::clamp(value, m_min, m_max);
     _updateAccessible();
+    if (m_bubble) _updateBubble();
     update();
 }
 
@@ -47,6 +88,35 @@ void StepSlider::setColors(const QColor& active, const QColor& inactive, const Q
 void StepSlider::setValueText(std::function<QString(double)> text) {
     m_valueText = std::move(text);
     _updateAccessible();
+}
+
+void StepSlider::setValueLabel(std::function<QString(double)> label) {
+    m_valueLabel = std::move(label);
+    _updateBubble();
+}
+
+QString StepSlider::shownValueLabel() const {
+    return m_bubble && m_bubble->isVisible() ? static_cast<_Bubble*>(m_bubble.data())->text()
+                                             : QString();
+}
+
+void StepSlider::_updateBubble() {
+    if (!m_dragging || !m_valueLabel) {
+        delete m_bubble;
+        return;
+    }
+    QWidget* host = window();
+    if (!m_bubble) {
+        m_bubble = new _Bubble(host, m_thumb);
+        m_bubble->show();
+    }
+    auto* bubble = static_cast<_Bubble*>(m_bubble.data());
+    bubble->setText(m_valueLabel(m_value));
+    const QPoint thumb = mapTo(host, QPoint(qRound(positionOf(m_value)), 0));
+    const int x = std::clamp(thumb.x() - bubble->width() / 2, 0,
+                             std::max(0, host->width() - bubble->width()));
+    bubble->move(x, std::max(0, thumb.y() - bubble->height() - 2));
+    bubble->raise();
 }
 
 void StepSlider::_updateAccessible() {
@@ -86,6 +156,7 @@ void StepSlider::mousePressEvent(QMouseEvent* event) {
     m_dragging = true;
     Q_EMIT dragStarted();
     _pick(valueAt(event->position().x()));
+    _updateBubble();
 }
 
 void StepSlider::mouseMoveEvent(QMouseEvent* event) {
@@ -96,6 +167,7 @@ void StepSlider::mouseReleaseEvent(QMouseEvent* event) {
     if (!m_dragging || event->button() != Qt::LeftButton) return;
     _pick(valueAt(event->position().x()));
     m_dragging = false;
+    _updateBubble();
     update();
     Q_EMIT released(m_value);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -10,11 +11,13 @@
 // picked value changes (for a stepped slider: each time it reaches another step); `released`
 // fires once at the end with the last value. Arrow keys move one step (continuous: 1 % of the
 // range). Colours default to the theme's: active track accent, inactive track divider, thumb
-// secondary.
+// secondary. With a value label, a small bubble with the label of the value stands above the
+// thumb while it is dragged (it is painted on the window, so it may reach above the slider).
 class StepSlider : public QWidget {
     Q_OBJECT
 public:
     explicit StepSlider(QWidget* parent = nullptr);
+    ~StepSlider() override;
 
     void setRange(double minimum, double maximum, int divisions = 0);
     double minimum() const { return m_min; }
@@ -28,6 +31,10 @@ public:
     void setColors(const QColor& active, const QColor& inactive, const QColor& thumb);
     // Text announced to accessibility services for a value (default: none).
     void setValueText(std::function<QString(double)> text);
+    // Text of the bubble shown above the thumb while dragging (default: none, no bubble).
+    void setValueLabel(std::function<QString(double)> label);
+    // The bubble's text while it is shown, else "".
+    QString shownValueLabel() const;
 
     // The value picked at a point of the widget: snapped to a step and clamped.
     double valueAt(qreal x) const;
@@ -53,6 +60,7 @@ private:
     double _snap(double value) const;
     void _pick(double value);
     void _updateAccessible();
+    void _updateBubble();
 
     double m_min = 0;
     double m_max = 1;
@@ -63,4 +71,6 @@ private:
     QColor m_inactive;
     QColor m_thumb;
     std::function<QString(double)> m_valueText;
+    std::function<QString(double)> m_valueLabel;
+    QPointer<QWidget> m_bubble;
 };
