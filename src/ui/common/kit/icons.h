@@ -9,18 +9,6 @@ class QPainter;
 // Line glyphs of the interface, drawn on a 24-unit grid in one colour. A later glyph is one
 // more value and one more case in paintKitIcon.
 enum class KitIcon {
-    infoOutline,   // a circle with "i"
-    close,         // a cross
-    arrowBack,     // an arrow to the left
-    moreVert,      // three dots stacked
-    add,           // a plus
-    check,         // a tick
-    search,        // a magnifier
-    chevronLeft,   // an open angle pointing left
-    chevronRight,  // an open angle pointing right
-    menu,          // three horizontal lines
-    battery,       // an upright battery outline with a charge bar
-    edit,          // a pencil
     infoOutline,     // a circle with "i"
     close,           // a cross
     arrowBack,       // an arrow to the left
@@ -28,6 +16,11 @@ enum class KitIcon {
     add,             // a plus
     check,           // a tick
     search,          // a magnifier
+    chevronLeft,     // an open angle pointing left
+    chevronRight,    // an open angle pointing right
+    menu,            // three horizontal lines
+    battery,         // an upright battery outline with a charge bar
+    edit,            // a pencil
     bookmark,        // a ribbon with a notch, outlined
     bookmarkFilled,  // the same ribbon, filled
     home,            // a house
