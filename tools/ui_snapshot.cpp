@@ -17,13 +17,19 @@
 #include <QVBoxLayout>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "app/app_context.h"
 #include "app/app_header.h"
 #include "app/app_theme.h"
+#include "app/await_task.h"
 #include "app/mascot_message.h"
 #include "l10n/l10n.h"
 #include "library/book_record.h"
+#include "library/import_service.h"
+#include "library/library_paths.h"
+#include "library/library_repository.h"
 #include "ui/common/book_cover.h"
 #include "ui/common/book_grid_tile.h"
 #include "ui/common/book_list_model.h"
@@ -42,6 +48,8 @@
 #include "ui/common/kit/segmented_control.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/kit/step_slider.h"
+#include "ui/shelf/shelf_environment.h"
+#include "ui/shelf/shelf_screen.h"
 
 namespace {
 
@@ -51,6 +59,11 @@ struct Snapshot {
     OverlayHost* overlays;
     SnackHost* snacks;
     QList<BookRecord> books;
+    QString fixturesDir;
+    // Kept alive as long as the views (library objects under a screen).
+    std::vector<std::shared_ptr<void>> keep;
+    // The picture is taken once this holds (or after five seconds).
+    std::function<bool()> ready;
 };
 
 // Fills the root with one widget.
@@ -376,6 +389,113 @@ void _snackAction(Snapshot& s) {
     s.snacks->show(QStringLiteral("Bookmark removed"), QStringLiteral("Undo"), [] {});
 }
 
+// Folders inside the fixtures folder; preferences in memory.
+class _SnapshotEnvironment final : public LibraryEnvironment {
+public:
+    explicit _SnapshotEnvironment(QString base) : m_base(std::move(base)) {}
+    QString documentsDir() const override { return m_base + QStringLiteral("/Documents"); }
+    QString appSupportDir() const override { return m_base + QStringLiteral("/Support"); }
+    std::optional<QString> preference(const QString&) const override { return std::nullopt; }
+    void setPreference(const QString&, const QString&) override {}
+
+private:
+    QString m_base;
+};
+
+// A real library in the fixtures folder, provided in the root's context.
+struct _SnapshotLibrary {
+    std::shared_ptr<LibraryPaths> paths;
+    std::shared_ptr<LibraryRepository> repository;
+    std::shared_ptr<ImportService> import;
+    SystemShelfEnvironment environment;
+};
+
+std::shared_ptr<_SnapshotLibrary> _library(Snapshot& s) {
+    auto library = std::make_shared<_SnapshotLibrary>();
+    library->paths = std::make_shared<LibraryPaths>(
+        std::make_shared<_SnapshotEnvironment>(s.fixturesDir + QStringLiteral("/library")));
+    auto paths = library->paths;
+    library->repository =
+        std::make_shared<LibraryRepository>([paths] { return paths->databasePath(); }, paths);
+    library->import = std::make_shared<ImportService>(*library->repository, library->paths);
+    AppContext& context = AppContext::of(s.root);
+    context.provide<LibraryPaths>(library->paths.get());
+    context.provide<LibraryRepository>(library->repository.get());
+    context.provide<ImportService>(library->import.get());
+    s.keep.push_back(library);
+    return library;
+}
+
+// Stores a fixture book; `opened` books are marked opened in the order of the calls.
+BookRecord _store(_SnapshotLibrary& library, const BookRecord& b, bool opened) {
+    NewBook book;
+    book.path = QStringLiteral("/books/%1-%2.fb2").arg(b.id).arg(qHash(b.title));
+    book.format = b.format;
+    book.title = b.title;
+    book.author = b.author;
+    book.series = b.series;
+    book.seriesIndex = b.seriesIndex;
+    book.sizeBytes = 180000 + b.id * 73519;
+    book.hash = QString::number(b.id).rightJustified(40, QLatin1Char('0'));
+    book.coverThumbPath = b.coverThumbPath;
+    LibraryRepository& repo = *library.repository;
+    const BookRecord stored = awaitTask(repo.insertBook(book));
+    if (b.status != BookStatus::unread) awaitTask(repo.setStatus(stored.id, b.status));
+    if (opened) awaitTask(repo.markOpened(stored.id));
+    if (b.progress > 0) awaitTask(repo.savePosition(stored.id, b.progress));
+    return stored;
+}
+
+void _shelf(Snapshot& s, ShelfEnvironment& environment) {
+    auto* screen = new ShelfScreen(environment);
+    _fill(s, screen);
+    s.ready = [screen] { return screen->view() != ShelfScreen::View::loading; };
+}
+
+void _shelfEmpty(Snapshot& s) {
+    auto library = _library(s);
+    _shelf(s, library->environment);
+}
+
+void _shelfFew(Snapshot& s) {
+    auto library = _library(s);
+    // Opened oldest first, so the war novel is the one being read.
+    _store(*library, s.books[1], true);
+    _store(*library, s.books[5], true);
+    _store(*library, s.books[3], false);
+    _store(*library, s.books[2], true);
+    const BookRecord war = _store(*library, s.books[0], true);
+    LibraryRepository& repo = *library->repository;
+    awaitTask(repo.addReadingTime(war.id, 2 * 3600 + 25 * 60));
+    Bookmark mark;
+    mark.bookId = war.id;
+    mark.position = ReadingPosition{12, 0};
+    mark.excerpt = QStringLiteral("Eh bien, mon prince.");
+    mark.createdAt = QDateTime::currentDateTime();
+    awaitTask(repo.addBookmark(mark));
+    _shelf(s, library->environment);
+}
+
+void _shelfMany(Snapshot& s) {
+    auto library = _library(s);
+    const QList<BookRecord> many = _manyBooks(s.books, 30);
+    for (int i = 0; i < many.size(); ++i) {
+        BookRecord b = many[i];
+        b.title = QStringLiteral("%1 (%2)").arg(b.title).arg(i + 1);
+        _store(*library, b, i >= 4);
+    }
+    LibraryRepository& repo = *library->repository;
+    for (int i = 0; i < 7; ++i) {
+        Bookmark mark;
+        mark.bookId = 5 + i;
+        mark.position = ReadingPosition{i, 0};
+        mark.excerpt = QStringLiteral("Bookmark %1").arg(i);
+        mark.createdAt = QDateTime::currentDateTime();
+        awaitTask(repo.addBookmark(mark));
+    }
+    _shelf(s, library->environment);
+}
+
 struct View {
     const char* name;
     QSize size;
@@ -401,6 +521,9 @@ const View kViews[] = {
     {"kit-bottom-sheet", {800, 700}, _bottomSheet},
     {"kit-snack", {640, 480}, _snack},
     {"kit-snack-action", {640, 480}, _snackAction},
+    {"shelf-empty", {1100, 780}, _shelfEmpty},
+    {"shelf-few", {1100, 780}, _shelfFew},
+    {"shelf-many", {1100, 780}, _shelfMany},
 };
 
 int _usage() {
@@ -460,9 +583,14 @@ int main(int argc, char** argv) {
     root.setAutoFillBackground(true);
     root.resize(size);
     AppContext context(&root);
-    Snapshot s{&root, new OverlayHost(&root), new SnackHost(&root), _fixtureBooks(fixtures.path())};
+    Snapshot s{&root, new OverlayHost(&root), new SnackHost(&root), _fixtureBooks(fixtures.path()),
+               fixtures.path()};
     view->build(s);
     root.show();
+    QElapsedTimer waiting;
+    waiting.start();
+    while (s.ready && !s.ready() && waiting.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     // Let layouts settle, covers load and deferred deletions run.
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents();
