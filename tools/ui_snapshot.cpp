@@ -476,6 +476,14 @@ void _shelfFew(Snapshot& s) {
     _shelf(s, library->environment);
 }
 
+// Files dragged over a shelf with books.
+void _shelfDrop(Snapshot& s) {
+    _shelfFew(s);
+    auto* screen = s.root->findChild<ShelfScreen*>();
+    QObject::connect(screen->state(), &ShelfScreenState::dataChanged, screen,
+                     [screen] { screen->state()->setDragging(true); });
+}
+
 void _shelfMany(Snapshot& s) {
     auto library = _library(s);
     const QList<BookRecord> many = _manyBooks(s.books, 30);
@@ -524,6 +532,7 @@ const View kViews[] = {
     {"shelf-empty", {1100, 780}, _shelfEmpty},
     {"shelf-few", {1100, 780}, _shelfFew},
     {"shelf-many", {1100, 780}, _shelfMany},
+    {"shelf-drop", {1100, 780}, _shelfDrop},
 };
 
 int _usage() {

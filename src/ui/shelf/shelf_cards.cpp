@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kCardPadding = 16;
+constexpr int kProgressMaxWidth = 420;
 
 void _makeCard(QFrame* frame) {
     frame->setProperty("kind", QStringLiteral("card"));
@@ -77,9 +78,11 @@ ShelfCurrentBookCard::ShelfCurrentBookCard(ShelfBookActions actions, QWidget* pa
     m_progress->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_percent = _label(TextRole::labelMedium, 1, this);
     m_percent->setFixedWidth(48);
-    m_percent->setAlignment(Qt::AlignRight);
+    // The percent stays beside the bar on a wide card.
+    m_progress->setMaximumWidth(kProgressMaxWidth);
     progressRow->addWidget(m_progress, 1, Qt::AlignVCenter);
     progressRow->addWidget(m_percent, 0, Qt::AlignVCenter);
+    progressRow->addStretch(0);
     column->addLayout(progressRow);
     column->addSpacing(4);
 

@@ -125,6 +125,7 @@ const QStringList& ShelfScreen::menuIds() {
 ShelfScreen::ShelfScreen(ShelfEnvironment& environment, QWidget* parent, Scheduler* scheduler)
     : QWidget(parent), m_state(new ShelfScreenState(this, environment, scheduler)) {
     setObjectName(QStringLiteral("shelf-screen"));
+    setFocusPolicy(Qt::StrongFocus);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -279,7 +280,11 @@ void ShelfScreen::showEvent(QShowEvent* event) {
         w->installEventFilter(this);
     }
     _updateColumns();
-    if (!m_state->isStarted()) _start();
+    if (!m_state->isStarted()) {
+        // The screen takes the first focus itself, so no control of it looks hovered at start.
+        if (!w->focusWidget()) setFocus(Qt::OtherFocusReason);
+        _start();
+    }
 }
 
 void ShelfScreen::resizeEvent(QResizeEvent* event) {
