@@ -362,6 +362,24 @@ TEST(ShelfScreenTest, TheAddCardStartsARunThatPicksFiles) {
     ASSERT_TRUE(waitUntil([&] { return w.runs.runs->size() == 2; }));  // a new run each time
 }
 
+TEST(ShelfScreenTest, TheAddHintStandsBesideTheButtonOrBelowIt) {
+    const std::pair<int, bool> cases[] = {{1100, true}, {600, false}, {480, false}};
+    for (const auto& [width, beside] : cases) {
+        ShelfWindow w;
+        w.library.add("A book");
+        ShelfScreen& screen = w.open({width, 780});
+        const QRect button = screen.body()->addCard()->addButton()->geometry();
+        const QRect hint = screen.body()->addCard()->hintLabel()->geometry();
+        EXPECT_LE(hint.width(), 520) << width;
+        if (beside) {
+            EXPECT_GT(hint.left(), button.right()) << width;
+            EXPECT_LT(hint.top(), button.bottom()) << width;
+        } else {
+            EXPECT_GT(hint.top(), button.bottom()) << width;
+        }
+    }
+}
+
 TEST(ShelfScreenTest, BooksOpenOnATapAndAskForTheirMenuOnALongPress) {
     ShelfWindow w;
     const BookRecord older = w.library.add("Older");
