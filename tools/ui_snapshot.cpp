@@ -46,6 +46,7 @@
 #include "library/library_repository.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
+#include "library/import_service.h"
 #include "ui/common/book_cover.h"
 #include "ui/common/book_grid_tile.h"
 #include "ui/common/book_list_model.h"
@@ -74,6 +75,8 @@
 #include "ui/pdf/pdf_page_view.h"
 #include "ui/pdf/pdf_screen.h"
 #include "ui/pdf/pdf_screen_state.h"
+#include "ui/shelf/shelf_environment.h"
+#include "ui/shelf/shelf_screen.h"
 
 namespace {
 
@@ -682,8 +685,7 @@ void _authorDialogError(Snapshot& s) {
         confirm->click();
 }
 
-// PDF screens: a library in the fixtures folder with one book written here by QPdfWriter.
-
+// Library folders inside the fixtures folder; preferences in memory.
 class _SnapshotEnvironment final : public LibraryEnvironment {
 public:
     explicit _SnapshotEnvironment(QString base) : m_base(std::move(base)) {}
@@ -696,6 +698,7 @@ private:
     QString m_base;
 };
 
+// PDF screens: a library in the fixtures folder with one book written here by QPdfWriter.
 struct _PdfWorld {
     explicit _PdfWorld(const QString& dir)
         : paths(std::make_shared<LibraryPaths>(std::make_shared<_SnapshotEnvironment>(dir))) {
@@ -947,6 +950,108 @@ void _pdfErrorDetails(Snapshot& s) {
     _pdfScreen(s, false, false, _PdfSheet::none, _PdfFailure::unexpected);
 }
 
+// A real library in the fixtures folder, provided in the root's context.
+struct _SnapshotLibrary {
+    std::shared_ptr<LibraryPaths> paths;
+    std::shared_ptr<LibraryRepository> repository;
+    std::shared_ptr<ImportService> import;
+    SystemShelfEnvironment environment;
+};
+
+std::shared_ptr<_SnapshotLibrary> _library(Snapshot& s) {
+    auto library = std::make_shared<_SnapshotLibrary>();
+    library->paths = std::make_shared<LibraryPaths>(
+        std::make_shared<_SnapshotEnvironment>(s.dir + QStringLiteral("/library")));
+    auto paths = library->paths;
+    library->repository =
+        std::make_shared<LibraryRepository>([paths] { return paths->databasePath(); }, paths);
+    library->import = std::make_shared<ImportService>(*library->repository, library->paths);
+    AppContext& context = AppContext::of(s.root);
+    context.provide<LibraryPaths>(library->paths.get());
+    context.provide<LibraryRepository>(library->repository.get());
+    context.provide<ImportService>(library->import.get());
+    s.keep.push_back(library);
+    return library;
+}
+
+// Stores a fixture book; `opened` books are marked opened in the order of the calls.
+BookRecord _store(_SnapshotLibrary& library, const BookRecord& b, bool opened) {
+    NewBook book;
+    book.path = QStringLiteral("/books/%1-%2.fb2").arg(b.id).arg(qHash(b.title));
+    book.format = b.format;
+    book.title = b.title;
+    book.author = b.author;
+    book.series = b.series;
+    book.seriesIndex = b.seriesIndex;
+    book.sizeBytes = 180000 + b.id * 73519;
+    book.hash = QString::number(b.id).rightJustified(40, QLatin1Char('0'));
+    book.coverThumbPath = b.coverThumbPath;
+    LibraryRepository& repo = *library.repository;
+    const BookRecord stored = awaitTask(repo.insertBook(book));
+    if (b.status != BookStatus::unread) awaitTask(repo.setStatus(stored.id, b.status));
+    if (opened) awaitTask(repo.markOpened(stored.id));
+    if (b.progress > 0) awaitTask(repo.savePosition(stored.id, b.progress));
+    return stored;
+}
+
+void _shelf(Snapshot& s, ShelfEnvironment& environment) {
+    auto* screen = new ShelfScreen(environment);
+    _fill(s, screen);
+    s.ready = [screen] { return screen->view() != ShelfScreen::View::loading; };
+}
+
+void _shelfEmpty(Snapshot& s) {
+    auto library = _library(s);
+    _shelf(s, library->environment);
+}
+
+void _shelfFew(Snapshot& s) {
+    auto library = _library(s);
+    // Opened oldest first, so the war novel is the one being read.
+    _store(*library, s.books[1], true);
+    _store(*library, s.books[5], true);
+    _store(*library, s.books[3], false);
+    _store(*library, s.books[2], true);
+    const BookRecord war = _store(*library, s.books[0], true);
+    LibraryRepository& repo = *library->repository;
+    awaitTask(repo.addReadingTime(war.id, 2 * 3600 + 25 * 60));
+    Bookmark mark;
+    mark.bookId = war.id;
+    mark.position = ReadingPosition{12, 0};
+    mark.excerpt = QStringLiteral("Eh bien, mon prince.");
+    mark.createdAt = QDateTime::currentDateTime();
+    awaitTask(repo.addBookmark(mark));
+    _shelf(s, library->environment);
+}
+
+// Files dragged over a shelf with books.
+void _shelfDrop(Snapshot& s) {
+    _shelfFew(s);
+    auto* screen = s.root->findChild<ShelfScreen*>();
+    QObject::connect(screen->state(), &ShelfScreenState::dataChanged, screen,
+                     [screen] { screen->state()->setDragging(true); });
+}
+
+void _shelfMany(Snapshot& s) {
+    auto library = _library(s);
+    const QList<BookRecord> many = _manyBooks(s.books, 30);
+    for (int i = 0; i < many.size(); ++i) {
+        BookRecord b = many[i];
+        b.title = QStringLiteral("%1 (%2)").arg(b.title).arg(i + 1);
+        _store(*library, b, i >= 4);
+    }
+    LibraryRepository& repo = *library->repository;
+    for (int i = 0; i < 7; ++i) {
+        Bookmark mark;
+        mark.bookId = 5 + i;
+        mark.position = ReadingPosition{i, 0};
+        mark.excerpt = QStringLiteral("Bookmark %1").arg(i);
+        mark.createdAt = QDateTime::currentDateTime();
+        awaitTask(repo.addBookmark(mark));
+    }
+    _shelf(s, library->environment);
+}
+
 struct View {
     const char* name;
     QSize size;
@@ -991,6 +1096,10 @@ const View kViews[] = {
     {"pdf-bookmarks", {480, 800}, _pdfBookmarks},
     {"pdf-error", {480, 800}, _pdfError},
     {"pdf-error-details", {480, 800}, _pdfErrorDetails},
+    {"shelf-empty", {1100, 780}, _shelfEmpty},
+    {"shelf-few", {1100, 780}, _shelfFew},
+    {"shelf-many", {1100, 780}, _shelfMany},
+    {"shelf-drop", {1100, 780}, _shelfDrop},
 };
 
 int _usage() {

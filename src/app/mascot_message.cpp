@@ -88,9 +88,15 @@ MascotMessage::MascotMessage(MascotPose pose, const QString& title, const QStrin
     column->addWidget(m_row);
     m_row->setVisible(hasRow);
 
-    outer->addWidget(m_column, 0, Qt::AlignHCenter);
+    // The column takes the page's width up to its maximum, centred between two stretches: an
+    // alignment would give it its hinted width while its height came from the page's width.
+    auto* centring = new QHBoxLayout;
+    centring->setSpacing(0);
+    centring->addStretch(0);
+    centring->addWidget(m_column, 1);
+    centring->addStretch(0);
+    outer->addLayout(centring);
     outer->addStretch(1);
-    // The column takes the page's width up to its maximum.
     m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setWidget(page);
 }

@@ -53,6 +53,26 @@ TEST(MascotMessageTest, MessageUnderTheTitle) {
     EXPECT_EQ(m.messageLabel()->color().rgba(), 0xFF4B5E6Bu);
 }
 
+// In a window wider than the column, a message that wraps inside the 440-wide column still
+// gets the height of all its lines: nothing overlaps.
+TEST(MascotMessageTest, AWrappedMessageInAWideWindowOverlapsNothing) {
+    auto* action = new QPushButton(QStringLiteral("Add books"));
+    MascotMessage m(MascotPose::empty, QStringLiteral("No books here yet"),
+                    QStringLiteral("Add your first ones — I'll sort them by author and series, "
+                                   "and keep them in the library folder."),
+                    action);
+    show(m, {1100, 700});
+    const QRect picture = m.pictureLabel()->geometry();
+    const QRect title = m.titleLabel()->geometry();
+    const QRect message = m.messageLabel()->geometry();
+    EXPECT_LE(m.column()->width(), MascotMessage::kMaxWidth);
+    EXPECT_GE(m.messageLabel()->layoutText().lineCount(), 2);
+    EXPECT_EQ(message.height(), m.messageLabel()->heightForWidth(message.width()));
+    EXPECT_EQ(title.top() - picture.bottom() - 1, 24);
+    EXPECT_EQ(message.top() - title.bottom() - 1, 12);
+    EXPECT_GE(m.actionRow()->geometry().top() - message.bottom() - 1, 24);
+}
+
 TEST(MascotMessageTest, DetailsAloneAreCentred) {
     auto* details = new QPushButton(QStringLiteral("Copy details"));
     MascotMessage m(MascotPose::error, QStringLiteral("Couldn't open"), {}, nullptr, details);

@@ -4,28 +4,172 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "app/app_context.h"
+#include "app/app_theme.h"
 #include "library/import_candidate.h"
+#include "library/import_service.h"
 #include "library/known_author.h"
+#include "library/library_test_support.h"
+#include "ui/common/cover_cache.h"
 #include "ui/common/kit/completion.h"
 #include "ui/shelf/author_series_dialog.h"
 #include "ui/shelf/plan_item.h"
+#include "ui/shelf/shelf_environment.h"
+#include "ui/shelf/shelf_screen.h"
+#include "ui/shelf/shelf_services.h"
 
 namespace shelf_test {
 
-// Lets queued resumes, deferred deletions and zero timers run.
-inline void settle(int turns = 4) {
+// Runs the event loop until `done` holds or `ms` have passed; whether it holds.
+inline bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// Lets pending events (queued resumes, deferred deletes, zero timers) run.
+inline void settle(int turns = 5) {
     for (int i = 0; i < turns; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
 }
+
+// Platform operations with answers set by the test.
+class FakeShelfEnvironment final : public ShelfEnvironment {
+public:
+    QList<PickedBook> files;
+    std::optional<QString> folder;
+    std::optional<QByteArray> backup;
+    QList<std::optional<QStringList>> filePicks;
+
+    QCoro::Task<QList<PickedBook>> filePicker(std::optional<QStringList> extensions) override {
+        filePicks.append(extensions);
+        QList<PickedBook> picked = files;
+        co_return picked;
+    }
+    QCoro::Task<std::optional<QString>> folderPicker() override {
+        std::optional<QString> chosen = folder;
+        co_return chosen;
+    }
+    QCoro::Task<bool> backupSaver(QString, QByteArray) override { co_return false; }
+    QCoro::Task<std::optional<QByteArray>> backupPicker() override {
+        std::optional<QByteArray> bytes = backup;
+        co_return bytes;
+    }
+};
+
+// Records the books it was asked to open.
+class FakeBookOpener final : public BookOpener {
+public:
+    QList<BookRecord> opened;
+    QList<QWidget*> contexts;
+    QCoro::Task<> openBook(QWidget* context, BookRecord book) override {
+        contexts.append(context);
+        opened.append(book);
+        co_return;
+    }
+    QCoro::Task<> openBookAt(QWidget*, BookRecord book, Bookmark) override {
+        opened.append(book);
+        co_return;
+    }
+};
+
+// Records the runs it made and what each was asked to do.
+class FakeAddBooksRuns final : public AddBooksRuns {
+public:
+    struct Record {
+        QWidget* context = nullptr;
+        ShelfEnvironment* environment = nullptr;
+        int picks = 0;
+        QList<QList<PickedBook>> added;
+    };
+    std::shared_ptr<QList<Record>> runs = std::make_shared<QList<Record>>();
+
+    std::unique_ptr<AddBooksRun> make(QWidget* context, ImportService&, LibraryRepository&,
+                                      ShelfEnvironment& environment) override {
+        runs->append(Record{context, &environment, 0, {}});
+        return std::make_unique<_Run>(runs, runs->size() - 1);
+    }
+
+private:
+    class _Run final : public AddBooksRun {
+    public:
+        _Run(std::shared_ptr<QList<Record>> runs, qsizetype index)
+            : m_runs(std::move(runs)), m_index(index) {}
+        QCoro::Task<> pickAndAdd() override {
+            ++(*m_runs)[m_index].picks;
+            co_return;
+        }
+        QCoro::Task<> addPicked(QList<PickedBook> books) override {
+            (*m_runs)[m_index].added.append(books);
+            co_return;
+        }
+
+    private:
+        std::shared_ptr<QList<Record>> m_runs;
+        qsizetype m_index;
+    };
+};
+
+// A window with the services of the application in its context and the shelf in it, over a
+// real database in a temporary folder.
+struct ShelfWindow {
+    library_test::Library library;
+    ImportService importService{*library.repo, library.paths};
+    FakeShelfEnvironment environment;
+    FakeBookOpener opener;
+    FakeAddBooksRuns runs;
+    QWidget window;
+    AppContext context{&window};
+    ShelfScreen* screen = nullptr;
+
+    explicit ShelfWindow(Scheduler* scheduler = nullptr) : m_scheduler(scheduler) {
+        AppTheme::registerFonts();
+        CoverCache::shared().setSynchronous(true);
+        context.provide<LibraryRepository>(library.repo.get());
+        context.provide<LibraryPaths>(library.paths.get());
+        context.provide<ImportService>(&importService);
+        context.provide<BookOpener>(&opener);
+        context.provide<AddBooksRuns>(&runs);
+    }
+    ~ShelfWindow() {
+        delete screen;
+        settle();
+    }
+
+    // Builds and shows the shelf at the window size; waits for the first load unless told not.
+    ShelfScreen& open(QSize size = {1100, 780}, bool waitForLoad = true) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        screen = new ShelfScreen(environment, &window, m_scheduler);
+        layout->addWidget(screen);
+        window.resize(size);
+        window.show();
+        if (waitForLoad) loaded();
+        return *screen;
+    }
+    void loaded() {
+        waitUntil([this] { return screen->view() != ShelfScreen::View::loading; });
+        QCoreApplication::processEvents();
+    }
+
+private:
+    Scheduler* m_scheduler;
+};
 
 // An analysed file: author and series count as present exactly when the file names usable
 // ones, as the analysis decides.

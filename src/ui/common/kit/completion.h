@@ -7,11 +7,12 @@
 #include <optional>
 #include <utility>
 #include <variant>
+#include <vector>
 
-// A one-time result that a coroutine can co_await: `complete` stores the value and resumes the
-// waiter on the next turn of the event loop (never inside the caller, which may be a destructor
-// or a click handler). Copies share one state; completing twice keeps the first value.
-// UI thread only.
+// A one-time result that coroutines can co_await: `complete` stores the value and resumes every
+// waiter, in the order they began to wait, on the next turn of the event loop (never inside the
+// caller, which may be a destructor or a click handler). Copies share one state; completing
+// twice keeps the first value. UI thread only.
 template <typename T = std::monostate>
 class Completion {
 public:
@@ -20,7 +21,7 @@ public:
     void complete(T value = T()) const {
         if (m_state->value) return;
         m_state->value.emplace(std::move(value));
-        if (auto waiter = std::exchange(m_state->waiter, {}))
+        for (std::coroutine_handle<> waiter : std::exchange(m_state->waiters, {}))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
     }
@@ -30,7 +31,7 @@ public:
         struct Awaiter {
             std::shared_ptr<typename Completion::_State> state;
             bool await_ready() const noexcept { return state->value.has_value(); }
-            void await_suspend(std::coroutine_handle<> h) noexcept { state->waiter = h; }
+            void await_suspend(std::coroutine_handle<> h) noexcept { state->waiters.push_back(h); }
             T await_resume() { return *state->value; }
         };
         return Awaiter{m_state};
@@ -39,7 +40,7 @@ public:
 private:
     struct _State {
         std::optional<T> value;
-        std::coroutine_handle<> waiter;
+        std::vector<std::coroutine_handle<>> waiters;
     };
     std::shared_ptr<_State> m_state;
 };

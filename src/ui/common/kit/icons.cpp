@@ -165,6 +165,96 @@ void paintKitIcon(QPainter& p, const QRectF& box, KitIcon icon, const QColor& co
             p.drawLine(QPointF(13.5, 10), QPointF(13.5, 16.5));
             break;
         }
+        case KitIcon::library: {
+            p.drawLine(QPointF(3, 20.5), QPointF(21, 20.5));
+            p.drawRect(QRectF(4.5, 6, 3.5, 14.5));
+            p.drawRect(QRectF(9.5, 4, 3.5, 16.5));
+            QPainterPath leaning(QPointF(14.5, 8.5));
+            leaning.lineTo(17.8, 7.6);
+            leaning.lineTo(21, 19.6);
+            leaning.lineTo(17.7, 20.5);
+            leaning.closeSubpath();
+            p.drawPath(leaning);
+            break;
+        }
+        case KitIcon::person: {
+            p.drawEllipse(QPointF(12, 8), 3.8, 3.8);
+            QPainterPath shoulders(QPointF(4.5, 20));
+            shoulders.cubicTo(QPointF(5, 14.5), QPointF(19, 14.5), QPointF(19.5, 20));
+            p.drawPath(shoulders);
+            break;
+        }
+        case KitIcon::series: {
+            QPainterPath back(QPointF(9, 3.5));
+            back.lineTo(19, 3.5);
+            back.lineTo(19, 17);
+            p.drawPath(back);
+            QPainterPath front(QPointF(5, 7));
+            front.lineTo(15, 7);
+            front.lineTo(15, 20.5);
+            front.lineTo(10, 16.8);
+            front.lineTo(5, 20.5);
+            front.closeSubpath();
+            p.drawPath(front);
+            break;
+        }
+        case KitIcon::titles: {
+            QPainterPath a(QPointF(2.5, 18));
+            a.lineTo(6.5, 6);
+            a.lineTo(10.5, 18);
+            p.drawPath(a);
+            p.drawLine(QPointF(4, 14), QPointF(9, 14));
+            QPainterPath z(QPointF(13.5, 6));
+            z.lineTo(21, 6);
+            z.lineTo(13.5, 18);
+            z.lineTo(21, 18);
+            p.drawPath(z);
+            break;
+        }
+        case KitIcon::openBook: {
+            QPainterPath left(QPointF(12, 7));
+            left.cubicTo(QPointF(9.5, 5), QPointF(5.5, 4.8), QPointF(2.5, 5.8));
+            left.lineTo(2.5, 18.5);
+            left.cubicTo(QPointF(5.5, 17.5), QPointF(9.5, 17.8), QPointF(12, 19.8));
+            left.cubicTo(QPointF(14.5, 17.8), QPointF(18.5, 17.5), QPointF(21.5, 18.5));
+            left.lineTo(21.5, 5.8);
+            left.cubicTo(QPointF(18.5, 4.8), QPointF(14.5, 5), QPointF(12, 7));
+            p.drawPath(left);
+            p.drawLine(QPointF(12, 7), QPointF(12, 19.5));
+            break;
+        }
+        case KitIcon::calendarNote:
+            p.drawRoundedRect(QRectF(4, 5, 16, 15.5), 2, 2);
+            p.drawLine(QPointF(4, 9.5), QPointF(20, 9.5));
+            p.drawLine(QPointF(8, 3), QPointF(8, 6.5));
+            p.drawLine(QPointF(16, 3), QPointF(16, 6.5));
+            p.drawLine(QPointF(8, 13.5), QPointF(16, 13.5));
+            p.drawLine(QPointF(8, 17), QPointF(12.5, 17));
+            break;
+        case KitIcon::checkCircle: {
+            p.drawEllipse(QPointF(12, 12), 9, 9);
+            QPainterPath tick(QPointF(8, 12.3));
+            tick.lineTo(10.9, 15.2);
+            tick.lineTo(16.2, 9.4);
+            p.drawPath(tick);
+            break;
+        }
+        case KitIcon::circle:
+            p.drawEllipse(QPointF(12, 12), 9, 9);
+            break;
+        case KitIcon::restore: {
+            // Clockwise from nine o'clock round to the lower left; the head turns it back.
+            p.drawArc(QRectF(5.5, 4.5, 15, 15), 180 * 16, -290 * 16);
+            QPainterPath head(QPointF(2.8, 9.6));
+            head.lineTo(5.5, 12.4);
+            head.lineTo(8.2, 9.6);
+            p.drawPath(head);
+            QPainterPath hands(QPointF(13, 8));
+            hands.lineTo(13, 12);
+            hands.lineTo(15.8, 14.2);
+            p.drawPath(hands);
+            break;
+        }
     }
     p.restore();
 }

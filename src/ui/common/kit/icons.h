@@ -30,6 +30,15 @@ enum class KitIcon {
     nightMode,       // a crescent moon
     dayMode,         // a sun
     deleteOutline,   // a bin with a lid
+    library,         // books standing on a shelf
+    person,          // a head and shoulders
+    series,          // two bookmarks stacked
+    titles,          // the letters A and Z
+    openBook,        // an open book
+    calendarNote,    // a calendar page with lines
+    checkCircle,     // a tick in a circle
+    circle,          // an empty circle
+    restore,         // a clock face with a turning-back arrow
 };
 
 // Draws the glyph scaled into `box` (a square works best).

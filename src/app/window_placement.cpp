@@ -1,0 +1,266 @@
+#include "app/window_placement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindowStateChangeEvent>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <nlohmann/json.hpp>
+
+#include "settings/preferences_store.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPlacement, "lunoka.app.placement")
+
+using Json = nlohmann::ordered_json;
+namespace wp = window_placement;
+
+std::optional<double> _number(const Json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_number()) return std::nullopt;
+    return it->get<double>();
+}
+
+// The work areas and the primary one; any failure of the display queries gives none of either.
+std::pair<QList<QRectF>, std::optional<QRectF>> _workAreas(const DesktopWindow& window) {
+    try {
+        QList<QRectF> areas = window.workAreas();
+        std::optional<QRectF> primary = window.primaryWorkArea();
+        return {std::move(areas), std::move(primary)};
+    } catch (const std::exception& e) {
+        qCWarning(lcPlacement, "Asking for the displays failed: %s", e.what());
+    } catch (...) {
+        qCWarning(lcPlacement, "Asking for the displays failed");
+    }
+    return {{}, std::nullopt};
+}
+
+QRectF _fromRect(const QRect& r) { return QRectF(r.x(), r.y(), r.width(), r.height()); }
+
+QRect _toRect(const QRectF& r) {
+    return QRect(qRound(r.left()), qRound(r.top()), qRound(r.width()), qRound(r.height()));
+}
+
+}  // namespace
+
+std::optional<SavedWindow> readSavedWindow(const PreferencesStore& preferences) {
+    const std::optional<QString> text = preferences.getString(QString::fromLatin1(wp::kPreference));
+    if (!text) return std::nullopt;
+    const QByteArray utf8 = text->toUtf8();
+    const Json json = Json::parse(utf8.constBegin(), utf8.constEnd(), nullptr, false);
+    if (!json.is_object()) return std::nullopt;
+    const auto x = _number(json, "x");
+    const auto y = _number(json, "y");
+    const auto w = _number(json, "w");
+    const auto h = _number(json, "h");
+    if (!x || !y || !w || !h) return std::nullopt;
+    const double left = *x, top = *y, right = *x + *w, bottom = *y + *h;
+    for (double edge : {left, top, right, bottom})
+        if (!std::isfinite(edge)) return std::nullopt;
+    if (right - left < wp::kMinimumSize.width() || bottom - top < wp::kMinimumSize.height())
+        return std::nullopt;
+    SavedWindow placement;
+    auto max = json.find("max");
+    placement.maximized = max != json.end() && max->is_boolean() && max->get<bool>();
+    placement.bounds = QRectF(QPointF(left, top), QPointF(right, bottom));
+    return placement;
+}
+
+QString encodeSavedWindow(const SavedWindow& placement) {
+    const QRectF& r = placement.bounds;
+    Json json = Json::object();
+    json["x"] = static_cast<double>(r.left());
+    json["y"] = static_cast<double>(r.top());
+    json["w"] = static_cast<double>(r.right() - r.left());
+    json["h"] = static_cast<double>(r.bottom() - r.top());
+    json["max"] = placement.maximized;
+    return QString::fromStdString(json.dump());
+}
+
+QRectF placeOnScreen(const QRectF& rect, const QList<QRectF>& workAreas,
+                     const std::optional<QRectF>& primaryWorkArea) {
+    if (workAreas.isEmpty()) return rect;
+    for (const QRectF& area : workAreas) {
+        const qreal left = std::max(rect.left(), area.left());
+        const qreal top = std::max(rect.top(), area.top());
+        const qreal right = std::min(rect.right(), area.right());
+        const qreal bottom = std::min(rect.bottom(), area.bottom());
+        if (right - left >= wp::kMinimumOverlap && bottom - top >= wp::kMinimumOverlap) return rect;
+    }
+    const QRectF target = primaryWorkArea.value_or(workAreas.first());
+    const qreal width = std::clamp<qreal>(rect.width(), 0, std::max<qreal>(0, target.width()));
+    const qreal height = std::clamp<qreal>(rect.height(), 0, std::max<qreal>(0, target.height()));
+    const QPointF centre = target.center();
+    return QRectF(centre.x() - width / 2, centre.y() - height / 2, width, height);
+}
+
+WindowPlacementRecorder::WindowPlacementRecorder(PreferencesStore& preferences,
+                                                 DesktopWindow& window, QRectF lastNormalBounds,
+                                                 Scheduler* scheduler)
+    : m_preferences(preferences),
+      m_window(window),
+      m_lastNormal(lastNormalBounds),
+      m_save(scheduler) {
+    m_window.setEventListener([this](WindowEvent event) {
+        switch (event) {
+            case WindowEvent::resized:
+            case WindowEvent::moved:
+            case WindowEvent::maximized:
+            case WindowEvent::restored:
+                _changed();
+                break;
+            case WindowEvent::minimized:
+            case WindowEvent::other:
+                break;
+        }
+    });
+}
+
+void WindowPlacementRecorder::_changed() {
+    if (!m_window.isMaximized() && !m_window.isMinimized() && !m_window.isFullScreen())
+        m_lastNormal = m_window.bounds();
+    m_save.start(wp::kSaveDelay, [this] { _write(); });
+}
+
+void WindowPlacementRecorder::_write() {
+    const SavedWindow placement{m_window.isMaximized(), m_lastNormal};
+    // Nothing waits for the write or looks at its outcome beyond the log.
+    try {
+        m_preferences.setString(QString::fromLatin1(wp::kPreference), encodeSavedWindow(placement));
+    } catch (const PreferencesException& e) {
+        qCWarning(lcPlacement, "Saving the window placement failed: %s", qPrintable(e.message()));
+    }
+}
+
+std::unique_ptr<WindowPlacementRecorder> setupDesktopWindow(PreferencesStore& preferences,
+                                                            DesktopWindow* window,
+                                                            Scheduler* scheduler) {
+    if (!window) return nullptr;
+    window->setTitle(QString::fromLatin1(wp::kTitle));
+    window->setMinimumSize(wp::kMinimumSize);
+    const std::optional<SavedWindow> saved = readSavedWindow(preferences);
+    const auto [areas, primary] = _workAreas(*window);
+    std::optional<QRectF> target;
+    if (saved) target = placeOnScreen(saved->bounds, areas, primary);
+    if (target) {
+        window->setBounds(*target);
+    } else {
+        window->setSize(wp::kDefaultSize);
+        window->center();
+    }
+    window->show();
+    if (saved && saved->maximized) window->maximize();
+    const QRectF lastNormal = target ? *target : window->bounds();
+    return std::make_unique<WindowPlacementRecorder>(preferences, *window, lastNormal, scheduler);
+}
+
+struct QtDesktopWindow::Private {
+    QPointer<QWidget> window;
+    std::function<void(WindowEvent)> listener;
+};
+
+QtDesktopWindow::QtDesktopWindow(QWidget* window) : d(std::make_unique<Private>()) {
+    d->window = window;
+    if (window) window->installEventFilter(this);
+}
+
+QtDesktopWindow::~QtDesktopWindow() {
+    if (d->window) d->window->removeEventFilter(this);
+}
+
+QWidget* QtDesktopWindow::widget() const { return d->window; }
+
+void QtDesktopWindow::setTitle(const QString& title) {
+    if (d->window) d->window->setWindowTitle(title);
+}
+
+void QtDesktopWindow::setMinimumSize(QSizeF size) {
+    if (d->window) d->window->setMinimumSize(size.toSize());
+}
+
+void QtDesktopWindow::setSize(QSizeF size) {
+    if (d->window) d->window->resize(size.toSize());
+}
+
+void QtDesktopWindow::setBounds(const QRectF& bounds) {
+    if (d->window) d->window->setGeometry(_toRect(bounds));
+}
+
+void QtDesktopWindow::center() {
+    if (!d->window) return;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame = d->window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    d->window->move(frame.topLeft());
+}
+
+void QtDesktopWindow::show() {
+    if (d->window) d->window->show();
+}
+
+void QtDesktopWindow::maximize() {
+    if (d->window) d->window->showMaximized();
+}
+
+QRectF QtDesktopWindow::bounds() const {
+    return d->window ? _fromRect(d->window->geometry()) : QRectF();
+}
+
+bool QtDesktopWindow::isMaximized() const { return d->window && d->window->isMaximized(); }
+
+bool QtDesktopWindow::isMinimized() const { return d->window && d->window->isMinimized(); }
+
+bool QtDesktopWindow::isFullScreen() const { return d->window && d->window->isFullScreen(); }
+
+void QtDesktopWindow::setEventListener(std::function<void(WindowEvent)> listener) {
+    d->listener = std::move(listener);
+}
+
+QList<QRectF> QtDesktopWindow::workAreas() const {
+    QList<QRectF> areas;
+    for (QScreen* screen : QGuiApplication::screens())
+        areas.append(_fromRect(screen->availableGeometry()));
+    return areas;
+}
+
+std::optional<QRectF> QtDesktopWindow::primaryWorkArea() const {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return std::nullopt;
+    return _fromRect(screen->availableGeometry());
+}
+
+bool QtDesktopWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != d->window || !d->listener) return false;
+    switch (event->type()) {
+        case QEvent::Resize:
+            d->listener(WindowEvent::resized);
+            break;
+        case QEvent::Move:
+            d->listener(WindowEvent::moved);
+            break;
+        case QEvent::WindowStateChange: {
+            const Qt::WindowStates now = d->window->windowState();
+            const Qt::WindowStates before =
+                static_cast<QWindowStateChangeEvent*>(event)->oldState();
+            if (now & Qt::WindowMinimized)
+                d->listener(WindowEvent::minimized);
+            else if (now & Qt::WindowMaximized)
+                d->listener(WindowEvent::maximized);
+            else if (now & Qt::WindowFullScreen)
+                d->listener(WindowEvent::other);
+            else if (before & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+                d->listener(WindowEvent::restored);
+            break;
+        }
+        default:
+            break;
+    }
+    return false;
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "ui/common/kit/scheduler.h"
+
+class PreferencesStore;
+class QWidget;
+
+// A window's normal bounds (left, top, right, bottom in the window interface's logical desktop
+// coordinates) and whether it was maximised. The bounds are the normal ones also when
+// `maximized` is set: un-maximising returns the window to them.
+struct SavedWindow {
+    bool maximized = false;
+    QRectF bounds;
+
+    bool operator==(const SavedWindow&) const = default;
+};
+
+namespace window_placement {
+inline constexpr const char* kPreference = "window_bounds_v1";
+inline constexpr const char* kTitle = "[Lunoka]Reader";
+inline constexpr QSizeF kMinimumSize{480, 600};
+inline constexpr QSizeF kDefaultSize{1100, 780};
+// A saved rectangle stays where it is when it overlaps a work area by this much both ways.
+inline constexpr qreal kMinimumOverlap = 40;
+inline constexpr std::chrono::milliseconds kSaveDelay{400};
+}  // namespace window_placement
+
+// What a window tells its listener; only resized, moved, maximized and restored are recorded.
+enum class WindowEvent { resized, moved, maximized, restored, minimized, other };
+
+// The native window and its displays, as the placement sees them. All rectangles share one
+// coordinate system (left, top, right, bottom).
+class DesktopWindow {
+public:
+    virtual ~DesktopWindow() = default;
+
+    virtual void setTitle(const QString& title) = 0;
+    virtual void setMinimumSize(QSizeF size) = 0;
+    virtual void setSize(QSizeF size) = 0;
+    virtual void setBounds(const QRectF& bounds) = 0;
+    // Centres the window on the primary display in the interface's own way.
+    virtual void center() = 0;
+    virtual void show() = 0;
+    virtual void maximize() = 0;
+    virtual QRectF bounds() const = 0;
+    virtual bool isMaximized() const = 0;
+    virtual bool isMinimized() const = 0;
+    virtual bool isFullScreen() const = 0;
+    // One listener; a later call replaces it.
+    virtual void setEventListener(std::function<void(WindowEvent)> listener) = 0;
+    // Work areas (a display minus its task bars) of all displays, in the interface's order, and
+    // the primary display's; either may throw.
+    virtual QList<QRectF> workAreas() const = 0;
+    virtual std::optional<QRectF> primaryWorkArea() const = 0;
+};
+
+// The placement saved under "window_bounds_v1", or none when nothing is stored or the text is
+// malformed, not finite or smaller than 480 x 600 (ignored as a whole).
+std::optional<SavedWindow> readSavedWindow(const PreferencesStore& preferences);
+// {"x": left, "y": top, "w": width, "h": height, "max": flag}, the numbers written as reals.
+QString encodeSavedWindow(const SavedWindow& placement);
+// `rect` unchanged when no area is known or it overlaps one by at least 40 x 40; otherwise its
+// size cut to the primary area (the first one without a primary), centred on it.
+QRectF placeOnScreen(const QRectF& rect, const QList<QRectF>& workAreas,
+                     const std::optional<QRectF>& primaryWorkArea);
+
+// Keeps the window's placement for the rest of the run: records the last normal bounds at every
+// resize, move, maximise and restore, and writes the placement 400 ms after the last of them.
+class WindowPlacementRecorder {
+public:
+    WindowPlacementRecorder(PreferencesStore& preferences, DesktopWindow& window,
+                            QRectF lastNormalBounds, Scheduler* scheduler = nullptr);
+    WindowPlacementRecorder(const WindowPlacementRecorder&) = delete;
+    WindowPlacementRecorder& operator=(const WindowPlacementRecorder&) = delete;
+
+    QRectF lastNormalBounds() const { return m_lastNormal; }
+    bool isSavePending() const { return m_save.isActive(); }
+
+private:
+    void _changed();
+    void _write();
+
+    PreferencesStore& m_preferences;
+    DesktopWindow& m_window;
+    QRectF m_lastNormal;
+    ScheduledCall m_save;
+};
+
+// Titles the window, sets its minimum size, restores its saved placement (or 1100 x 780,
+// centred), shows it, maximises it when it was, and starts recording. Null without a window.
+std::unique_ptr<WindowPlacementRecorder> setupDesktopWindow(PreferencesStore& preferences,
+                                                            DesktopWindow* window,
+                                                            Scheduler* scheduler = nullptr);
+
+// The placement's view of a top-level widget and the application's screens. Bounds are the
+// widget's geometry (without the frame) in global logical pixels.
+class QtDesktopWindow final : public QObject, public DesktopWindow {
+    Q_OBJECT
+public:
+    explicit QtDesktopWindow(QWidget* window);
+    ~QtDesktopWindow() override;
+
+    QWidget* widget() const;
+
+    void setTitle(const QString& title) override;
+    void setMinimumSize(QSizeF size) override;
+    void setSize(QSizeF size) override;
+    void setBounds(const QRectF& bounds) override;
+    void center() override;
+    void show() override;
+    void maximize() override;
+    QRectF bounds() const override;
+    bool isMaximized() const override;
+    bool isMinimized() const override;
+    bool isFullScreen() const override;
+    void setEventListener(std::function<void(WindowEvent)> listener) override;
+    QList<QRectF> workAreas() const override;
+    std::optional<QRectF> primaryWorkArea() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "ui/common/kit/scheduler.h"
+#include "ui/shelf/shelf_screen_state.h"
+
+class AppHeader;
+class IconButton;
+class MascotMessage;
+class ProgressSpinner;
+class QAction;
+class QMenu;
+class QPushButton;
+class QStackedLayout;
+class ShelfBody;
+class ShelfEnvironment;
+
+// The home screen: the brand header with the menu, and below it one drop target that shows a
+// spinner until the first load, then the shelf of the library's books or, in an empty
+// library, the mascot's invitation to add books; while files are dragged over it the drop
+// zone lies on top. It keeps no data of its own (see ShelfScreenState) and starts when first
+// shown. The environment must outlive the screen.
+class ShelfScreen : public QWidget {
+    Q_OBJECT
+public:
+    // Section cards stand in two columns from this window width on.
+    static constexpr int kTwoColumnsMinWindowWidth = 860;
+    // The menu entries' identifiers, in their order.
+    static const QStringList& menuIds();
+
+    explicit ShelfScreen(ShelfEnvironment& environment, QWidget* parent = nullptr,
+                         Scheduler* scheduler = nullptr);
+    ~ShelfScreen() override;
+
+    ShelfEnvironment& environment() const;
+    ShelfScreenState* state() const { return m_state; }
+
+    enum class View { loading, shelf, empty };
+    View view() const { return m_view; }
+    ShelfBody* body() const { return m_body; }
+    MascotMessage* emptyView() const { return m_empty; }
+    QWidget* dropTarget() const { return m_dropTarget; }
+    QWidget* dropZone() const { return m_dropZone; }
+    IconButton* menuButton() const { return m_menuButton; }
+    QMenu* menu() const { return m_menu; }
+    QAction* menuAction(const QString& id) const { return m_actions.value(id); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void _start();
+    void _retranslate();
+    void _refresh();
+    void _updateColumns();
+    void _showMenu();
+
+    ShelfScreenState* m_state;
+    AppHeader* m_header;
+    IconButton* m_menuButton;
+    QMenu* m_menu;
+    QMap<QString, QAction*> m_actions;
+    QWidget* m_dropTarget;
+    QStackedLayout* m_pages;
+    ProgressSpinner* m_spinner;
+    QWidget* m_spinnerPage;
+    ShelfBody* m_body;
+    MascotMessage* m_empty;
+    QPushButton* m_emptyAdd;
+    QPushButton* m_emptyReturn;
+    QWidget* m_dropZone;
+    View m_view = View::loading;
+    QPointer<QWidget> m_watchedWindow;
+};

@@ -1,0 +1,113 @@
+#include "ui/shelf/shelf_screen_state.h"
+
+#include <QWidget>
+
+#include "app/app_context.h"
+#include "library/import_service.h"
+#include "library/library_repository.h"
+#include "ui/common/kit/detached.h"
+#include "ui/shelf/dropped_files.h"
+#include "ui/shelf/shelf_environment.h"
+#include "ui/shelf/shelf_services.h"
+
+ShelfScreenState::ShelfScreenState(QWidget* screen, ShelfEnvironment& environment,
+                                   Scheduler* scheduler)
+    : QObject(screen), m_screen(screen), m_environment(environment), m_reloadTimer(scheduler) {}
+
+ShelfScreenState::~ShelfScreenState() {
+    disconnect(m_changesSubscription);
+    m_reloadTimer.stop();
+}
+
+void ShelfScreenState::start() {
+    if (m_repository) return;
+    m_repository = &AppContext::service<LibraryRepository>(m_screen);
+    m_changesSubscription = connect(m_repository, &LibraryRepository::changed, this,
+                                    &ShelfScreenState::_libraryChanged);
+    runDetached(reload(), "Loading the shelf");
+}
+
+void ShelfScreenState::_libraryChanged() {
+    // A burst of writes gives one reload, 120 ms after its last event.
+    m_reloadTimer.start(kReloadDelay, [this] { runDetached(reload(), "Reloading the shelf"); });
+}
+
+void ShelfScreenState::setDragging(bool dragging) {
+    if (m_dragging == dragging) return;
+    m_dragging = dragging;
+    Q_EMIT draggingChanged(dragging);
+}
+
+QCoro::Task<> ShelfScreenState::reload() {
+    if (!m_repository) co_return;
+    QPointer<ShelfScreenState> self(this);
+    Q_EMIT reloadStarted();
+    auto loading = ShelfData::load(*m_repository);
+    ShelfData data = co_await loading;
+    if (!self) co_return;
+    m_data = data;
+    Q_EMIT dataChanged();
+    if (m_data->total() == 0 && !m_autoReturnTried) {
+        m_autoReturnTried = true;
+        runDetached(returnShelf(true), "Bringing the books back");
+    }
+}
+
+QCoro::Task<> ShelfScreenState::_waitForReturn() {
+    if (!m_returning) co_return;
+    const Completion<> running = *m_returning;
+    co_await running;
+}
+
+QCoro::Task<> ShelfScreenState::add() {
+    QPointer<ShelfScreenState> self(this);
+    auto waiting = _waitForReturn();
+    co_await waiting;
+    if (!self) co_return;
+    std::unique_ptr<AddBooksRun> run = _flow();
+    auto adding = run->pickAndAdd();
+    co_await adding;
+}
+
+QCoro::Task<> ShelfScreenState::dropped(QStringList paths) {
+    QPointer<ShelfScreenState> self(this);
+    auto waiting = _waitForReturn();
+    co_await waiting;
+    if (!self) co_return;
+    auto picking = pickedFromPaths(std::move(paths));
+    QList<PickedBook> books = co_await picking;
+    if (books.isEmpty() || !self) co_return;
+    std::unique_ptr<AddBooksRun> run = _flow();
+    auto adding = run->addPicked(std::move(books));
+    co_await adding;
+}
+
+QCoro::Task<> ShelfScreenState::returnShelf(bool quiet) {
+    Q_EMIT returnShelfRequested(quiet);
+    co_return;
+}
+
+std::unique_ptr<AddBooksRun> ShelfScreenState::_flow() {
+    AppContext& context = AppContext::of(m_screen);
+    return context.get<AddBooksRuns>().make(m_screen, context.get<ImportService>(),
+                                            context.get<LibraryRepository>(), m_environment);
+}
+
+void ShelfScreenState::openBook(const BookRecord& book) {
+    QPointer<QWidget> screen = m_screen;
+    auto opening = [](QPointer<QWidget> screen, BookRecord book) -> QCoro::Task<> {
+        if (!screen) co_return;
+        BookOpener& opener = AppContext::service<BookOpener>(screen);
+        auto shown = opener.openBook(screen, std::move(book));
+        co_await shown;
+    };
+    runDetached(opening(screen, book), "Opening a book");
+}
+
+void ShelfScreenState::showBookMenu(const BookRecord& book) { Q_EMIT bookMenuRequested(book); }
+
+void ShelfScreenState::navigate(const ShelfDestination& destination) {
+    Q_EMIT destinationRequested(destination);
+}
+
+void ShelfScreenState::runCommand(const QString& id) { Q_EMIT commandRequested(id); }
