@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "reader/layout/block_style.h"
 #include "reader/layout/block_text.h"
 #include "reader/layout/page_geometry.h"
 
@@ -42,6 +43,10 @@ BlockLayout::BlockLayout(const BlockText& text, double width, double textScale) 
         line.setPosition(QPointF(x, k * m_pitch + baseline - line.ascent()));
     }
     m_layout.endLayout();
+}
+
+double BlockLayout::widthFor(const BlockStyle& style, double contentWidth) {
+    return std::max(20.0, contentWidth - style.left - style.right);
 }
 
 int BlockLayout::lineStart(int line) const { return m_layout.lineAt(line).textStart(); }
