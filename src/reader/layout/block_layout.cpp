@@ -10,7 +10,8 @@
 #include "reader/layout/block_text.h"
 #include "reader/layout/page_geometry.h"
 
-BlockLayout::BlockLayout(const BlockText& text, double width, double textScale) : m_width(width) {
+BlockLayout::BlockLayout(const BlockText& text, double width, double textScale, bool keepShaping)
+    : m_width(width) {
     const double scale = effectiveTextScale(textScale);
     const TextStyle& style = text.style().textStyle;
     const QFont font(style.font(scale), textLayoutDevice());
@@ -24,6 +25,7 @@ BlockLayout::BlockLayout(const BlockText& text, double width, double textScale) 
     // A word longer than the line is broken inside rather than run past the column.
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_layout.setTextOption(option);
+    m_layout.setCacheEnabled(keepShaping);
 
     // The baseline of the block font stands where its ascent and descent, centred in the
     // pitch, put it, whatever the runs of the line are.

@@ -16,7 +16,9 @@ struct BlockStyle;
 // by every piece of the block on pages and by the scroll view; not copyable, UI thread only.
 class BlockLayout {
 public:
-    BlockLayout(const BlockText& text, double width, double textScale);
+    // `keepShaping` keeps Qt's shaped glyphs after layout, so drawing does not shape the text
+    // again: for the few blocks a scroll holds, not for whole sections of pages.
+    BlockLayout(const BlockText& text, double width, double textScale, bool keepShaping = false);
     BlockLayout(const BlockLayout&) = delete;
     BlockLayout& operator=(const BlockLayout&) = delete;
 

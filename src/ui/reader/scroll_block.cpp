@@ -108,7 +108,7 @@ ScrollBlock layScrollBlock(const BookDocument& document, const BlockStyler& styl
     }
     auto shared = std::make_shared<const BlockText>(std::move(text));
     auto layout = std::make_shared<const BlockLayout>(
-        *shared, BlockLayout::widthFor(*style, contentWidth), styler.textScale());
+        *shared, BlockLayout::widthFor(*style, contentWidth), styler.textScale(), true);
     out.height = style->before + layout->height() + style->after;
     out.text = std::move(shared);
     out.layout = std::move(layout);
