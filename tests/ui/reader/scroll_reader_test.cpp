@@ -279,6 +279,25 @@ TEST(ScrollReaderTest, TheScrollBarShowsTheProgressAndPagesOnAClick) {
     EXPECT_LT(bar->value(), bar->maximum() / 20);
 }
 
+TEST(ScrollReaderTest, DraggingTheScrollBarsHandleMovesThroughTheBook) {
+    Reader r(fieldsOf(book(paragraphs(1000, 5))));
+    QScrollBar* bar = r.view.findChild<QScrollBar*>();
+    ASSERT_TRUE(bar);
+    bar->setSliderDown(true);
+    bar->setSliderPosition(bar->maximum() / 2);
+    EXPECT_NEAR(r.state().progress(), 0.5, 0.002);
+    // Laid out afresh there: block 500 or so at the top, only the view's blocks laid out.
+    ASSERT_FALSE(r.reports.isEmpty());
+    EXPECT_NEAR(r.reports.last().block, 499, 2);
+    EXPECT_LT(r.state().blocks().size(), 15u);
+    bar->setSliderPosition(bar->maximum() / 2 + bar->maximum() / 1000);
+    bar->setSliderDown(false);
+    // The release ends the scroll: the line at the top is the last one reported.
+    EXPECT_EQ(r.reports.last(), r.state().topPosition());
+    EXPECT_EQ(r.state().lastReported(), r.state().topPosition());
+    EXPECT_NEAR(bar->value(), bar->maximum() / 2, bar->maximum() / 200);
+}
+
 TEST(ScrollReaderTest, ABookWithoutBlocksIsAnEmptyList) {
     Reader r(fieldsOf(book({})));
     r.view.scrollByPage(1);
