@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPageSize>
@@ -24,6 +25,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <functional>
@@ -39,6 +41,9 @@
 #include "app/navigation_stack.h"
 #include "l10n/l10n.h"
 #include "library/book_record.h"
+#include "reader/layout/page_geometry.h"
+#include "reader/layout/picture_cache.h"
+#include "reader/layout/shared_styler.h"
 #include "settings/reading_theme.h"
 #include "library/import_candidate.h"
 #include "library/known_author.h"
@@ -77,6 +82,7 @@
 #include "ui/pdf/pdf_screen_state.h"
 #include "ui/shelf/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
+#include "ui/reader/scroll_reader.h"
 
 namespace {
 
@@ -1052,6 +1058,80 @@ void _shelfMany(Snapshot& s) {
     _shelf(s, library->environment);
 }
 
+// The scroll reader over a short fixture book on the paper theme, centred in a column of the
+// page width as the reader shows it: a heading, text with a note mark, a picture, a marked
+// search match, a poem and a scene break; the picture decoded before the snapshot.
+void _scrollReader(Snapshot& s) {
+    const auto para = [](QList<Inline> runs, ParaKind kind = ParaKind::normal) {
+        return makeParagraph(std::move(runs), kind);
+    };
+    const QString prince = QStringLiteral(
+        "“Well, Prince, so Genoa and Lucca are now just family estates of the Buonapartes. But "
+        "I warn you, if you don’t tell me that this means war, if you still try to defend the "
+        "infamies and horrors perpetrated by that Antichrist — I really believe he is "
+        "Antichrist — I will have nothing more to do with you.”");
+    const BookDocument doc(
+        BookMeta{},
+        {makeHeading(1, {Inline{QStringLiteral("Book One: 1805")}}),
+         makeHeading(2, {Inline{QStringLiteral("Chapter I")}}),
+         para({Inline{prince}, Inline{.text = QStringLiteral("1"), .link = QStringLiteral("n1")}}),
+         para({Inline{QStringLiteral("It was in July, 1805, and the speaker was the well-known "
+                                     "Anna Pávlovna Schérer, maid of honour and favourite of "
+                                     "the Empress Márya Fëdorovna. With these words she "
+                                     "greeted Prince Vasíli Kurágin, a man of high rank and "
+                                     "importance, who was the first to arrive at her "
+                                     "reception.")}}),
+         makeImage(QStringLiteral("evening")),
+         para({Inline{.text = QStringLiteral("All her invitations were written in French, "),
+                      .italic = true},
+               Inline{QStringLiteral("and delivered by a scarlet-liveried footman that "
+                                     "morning.")}}),
+         para({Inline{QStringLiteral("The night is still, the river sleeps,")}}, ParaKind::poem),
+         para({Inline{QStringLiteral("and only the old oak remembers.")}}, ParaKind::poem),
+         makeBreak(),
+         para({Inline{QStringLiteral("“If you have nothing better to do, Count, come and spend "
+                                     "the evening with a poor invalid.”")}})},
+        {}, {{QStringLiteral("n1"), {para({Inline{QStringLiteral("A note.")}})}}}, {},
+        {{QStringLiteral("evening"), _picturePng()}});
+    const ReaderSettings settings =
+        ReaderSettings().copyWith({.fontFamily = QStringLiteral("serif"), .fontSize = 18});
+    const ReadingTheme& theme = readingThemeById(QStringLiteral("paper"));
+    const double pageWidth =
+        std::min(double(s.root->width()),
+                 maxColumnWidth(settings, 1) + 2 * LayoutMetrics::of(settings).marginH);
+    const PageSpec spec = PageSpec::fromSettings(QSizeF(pageWidth, s.root->height()), settings, 1);
+    static PictureCache pictures;
+    QColor mark = theme.linkColor.value_or(QColor::fromRgba(0xFF46E0CC));
+    mark.setAlphaF(0.28f);
+    auto* view = new ScrollReader({.document = doc,
+                                   .styler = makeSharedStyler(doc, settings, 1),
+                                   .contentWidth = spec.contentSize().width(),
+                                   .margins = spec.padding(),
+                                   .highlight = TextHighlight{{3, 57}, 21},
+                                   .highlightColor = mark},
+                                  nullptr, nullptr, &pictures);
+    view->setFixedWidth(int(pageWidth));
+    auto* page = new QWidget;
+    page->setAutoFillBackground(true);
+    QPalette pal = page->palette();
+    pal.setColor(QPalette::Window, theme.background);
+    page->setPalette(pal);
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(view);
+    row->addStretch(1);
+    _fill(s, page);
+    // Paint once so the picture is asked for, and wait for it.
+    s.root->show();
+    QCoreApplication::processEvents();
+    QEventLoop wait;
+    QObject::connect(&pictures, &PictureCache::pictureReady, &wait, &QEventLoop::quit);
+    QTimer::singleShot(3000, &wait, &QEventLoop::quit);
+    view->grab();
+    if (pictures.count() == 0) wait.exec();
+}
+
 struct View {
     const char* name;
     QSize size;
@@ -1100,6 +1180,7 @@ const View kViews[] = {
     {"shelf-few", {1100, 780}, _shelfFew},
     {"shelf-many", {1100, 780}, _shelfMany},
     {"shelf-drop", {1100, 780}, _shelfDrop},
+    {"reader-scroll", {800, 700}, _scrollReader},
 };
 
 int _usage() {

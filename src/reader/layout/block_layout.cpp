@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "reader/layout/block_style.h"
 #include "reader/layout/block_text.h"
 #include "reader/layout/page_geometry.h"
 
-BlockLayout::BlockLayout(const BlockText& text, double width, double textScale) : m_width(width) {
+BlockLayout::BlockLayout(const BlockText& text, double width, double textScale, bool keepShaping)
+    : m_width(width) {
     const double scale = effectiveTextScale(textScale);
     const TextStyle& style = text.style().textStyle;
     const QFont font(style.font(scale), textLayoutDevice());
@@ -23,6 +25,7 @@ BlockLayout::BlockLayout(const BlockText& text, double width, double textScale) 
     // A word longer than the line is broken inside rather than run past the column.
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_layout.setTextOption(option);
+    m_layout.setCacheEnabled(keepShaping);
 
     // The baseline of the block font stands where its ascent and descent, centred in the
     // pitch, put it, whatever the runs of the line are.
@@ -42,6 +45,10 @@ BlockLayout::BlockLayout(const BlockText& text, double width, double textScale) 
         line.setPosition(QPointF(x, k * m_pitch + baseline - line.ascent()));
     }
     m_layout.endLayout();
+}
+
+double BlockLayout::widthFor(const BlockStyle& style, double contentWidth) {
+    return std::max(20.0, contentWidth - style.left - style.right);
 }
 
 int BlockLayout::lineStart(int line) const { return m_layout.lineAt(line).textStart(); }

@@ -7,6 +7,7 @@
 
 class BlockText;
 class QPainter;
+struct BlockStyle;
 
 // The displayed text of one block laid out at a fixed width: one QTextLayout, its lines made
 // by hand at a constant pitch (font size x text scale x line height of the block style), so
@@ -15,9 +16,15 @@ class QPainter;
 // by every piece of the block on pages and by the scroll view; not copyable, UI thread only.
 class BlockLayout {
 public:
-    BlockLayout(const BlockText& text, double width, double textScale);
+    // `keepShaping` keeps Qt's shaped glyphs after layout, so drawing does not shape the text
+    // again: for the few blocks a scroll holds, not for whole sections of pages.
+    BlockLayout(const BlockText& text, double width, double textScale, bool keepShaping = false);
     BlockLayout(const BlockLayout&) = delete;
     BlockLayout& operator=(const BlockLayout&) = delete;
+
+    // The layout width of a block in a content box `contentWidth` wide: its side indents taken
+    // off, at least 20.
+    static double widthFor(const BlockStyle& style, double contentWidth);
 
     // The layout width, used as the minimum and the maximum width of the lines.
     double width() const { return m_width; }

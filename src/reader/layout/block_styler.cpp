@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "reader/layout/hyphenation/hyphenator.h"
+#include "reader/layout/shared_styler.h"
 
 namespace {
 
@@ -205,4 +206,9 @@ BlockText BlockStyler::textOf(const Block& block, double contentWidth) const {
     }
     return BlockText(std::move(root), *style, prefix, std::move(softHyphens), int(model.size()),
                      false);
+}
+
+std::shared_ptr<const BlockStyler> makeSharedStyler(BookDocument document, ReaderSettings settings,
+                                                    double textScale) {
+    return std::make_shared<const BlockStyler>(std::move(document), std::move(settings), textScale);
 }

@@ -54,12 +54,13 @@ int Paginator::_textLength(int block) const {
     return runsOf(b) ? int(b.text().size()) : 0;
 }
 
-int Paginator::_weight(int block) const {
-    const Block& b = *m_document.blocks().at(block);
-    if (blockAs<BreakBlock>(b)) return 1;
-    if (blockAs<ImageBlock>(b)) return 300;
-    return std::max(1, _textLength(block));
+int blockWeight(const Block& block) {
+    if (blockAs<BreakBlock>(block)) return 1;
+    if (blockAs<ImageBlock>(block)) return 300;
+    return std::max(1, runsOf(block) ? int(block.text().size()) : 0);
 }
+
+int Paginator::_weight(int block) const { return blockWeight(*m_document.blocks().at(block)); }
 
 void Paginator::_buildWeights() {
     const int n = int(m_document.blocks().size());

@@ -15,6 +15,10 @@
 
 class SectionLayouter;
 
+// The weight of a block in progress and positions: a break 1, a picture 300, text its length
+// (at least 1). It does not depend on the page geometry.
+int blockWeight(const Block& block);
+
 // The paged model of one book at one page geometry. The book is cut into sections at chapter
 // boundaries and, inside long chapters, after about 40000 characters; a section is laid out
 // only when one of its pages is needed, and the pages of the 12 most recently used sections

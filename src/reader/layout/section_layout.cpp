@@ -62,7 +62,7 @@ LaidBlock SectionLayout::layBlock(int index, double width, double maxHeight) con
     }
 
     auto text = std::make_shared<const BlockText>(m_styler.textOf(block, width));
-    const double layoutWidth = std::max(20.0, width - style->left - style->right);
+    const double layoutWidth = BlockLayout::widthFor(*style, width);
     auto painter = std::make_shared<const BlockLayout>(*text, layoutWidth, m_spec.textScale());
     const int n = painter->lineCount();
     laid.lineTops.reserve(n);
