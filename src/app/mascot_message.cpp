@@ -88,7 +88,14 @@ MascotMessage::MascotMessage(MascotPose pose, const QString& title, const QStrin
     column->addWidget(m_row);
     m_row->setVisible(hasRow);
 
-    outer->addWidget(m_column, 0, Qt::AlignHCenter);
+    // Centred between stretches rather than by alignment: the page's height is then worked out
+    // at the column's own width, so a row of buttons that wraps only there gets its room.
+    auto* centred = new QHBoxLayout;
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addStretch(1);
+    centred->addWidget(m_column);
+    centred->addStretch(1);
+    outer->addLayout(centred);
     outer->addStretch(1);
     // The column takes the page's width up to its maximum.
     m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedLayout>
 #include <QTimer>
@@ -145,10 +146,13 @@ void ReaderScreen::_refresh() {
             m_error = new ReaderErrorView(
                 *error, details, [this] { _leave(); }, this);
             m_views->addWidget(m_error);
+            m_views->setCurrentWidget(m_error);
+            // The main action, not the title bar's arrow, takes the keys.
+            m_error->shelfButton()->setFocus();
         } else {
             m_error->setMessage(*error);
+            m_views->setCurrentWidget(m_error);
         }
-        m_views->setCurrentWidget(m_error);
     } else if (m_state->isLoading()) {
         m_views->setCurrentWidget(m_loading);
     } else {

@@ -69,13 +69,15 @@ ReaderErrorView::ReaderErrorView(const QString& message, const QString& details,
     row->addStretch(1);
     column->addWidget(bar);
 
-    m_shelf = filledButton(QString());
+    m_shelf = filledButton(L10n::current().text(msg::readerBackToShelf));
     m_shelf->setObjectName(QStringLiteral("reader-error-shelf"));
     if (!details.isEmpty()) {
         m_details = new CopyDetailsButton(details);
         m_details->setObjectName(QStringLiteral("reader-error-details"));
     }
-    m_message = new MascotMessage(MascotPose::error, QString(), message, m_shelf, m_details, this);
+    m_message =
+        new MascotMessage(MascotPose::error, L10n::current().text(msg::readerOpenFailedTitle),
+                          message, m_shelf, m_details, this);
     column->addWidget(m_message, 1);
 
     connect(m_back, &QAbstractButton::clicked, this, [leave] { leave(); });
