@@ -11,8 +11,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -28,7 +28,13 @@
 #include "app/mascot_message.h"
 #include "l10n/l10n.h"
 #include "library/book_record.h"
+#include "library/library_paths.h"
+#include "library/library_repository.h"
+#include "reader/reader_platform.h"
+#include "reader/wake_lock.h"
+#include "settings/preferences_store.h"
 #include "settings/reading_theme.h"
+#include "settings/settings_store.h"
 #include "ui/common/book_cover.h"
 #include "ui/common/book_grid_tile.h"
 #include "ui/common/book_list_model.h"
@@ -50,12 +56,6 @@
 #include "ui/common/kit/step_slider.h"
 #include "ui/reader/book_actions.h"
 #include "ui/reader/image_viewer.h"
-#include "library/library_paths.h"
-#include "library/library_repository.h"
-#include "reader/reader_platform.h"
-#include "reader/wake_lock.h"
-#include "settings/preferences_store.h"
-#include "settings/settings_store.h"
 #include "ui/reader/reader_screen.h"
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_status_bar.h"
@@ -555,8 +555,9 @@ public:
         }
         repo = std::make_unique<LibraryRepository>(where, paths);
         preferences.setBool(ReaderTapHint::preferenceKey(), true);
-        preferences.setString(SettingsStore::kPreferenceKey,
-                              ReaderSettings::defaults().copyWith({.themeId = themeId}).toJsonText());
+        preferences.setString(
+            SettingsStore::kPreferenceKey,
+            ReaderSettings::defaults().copyWith({.themeId = themeId}).toJsonText());
         store = SettingsStore::load(preferences);
     }
 
@@ -583,7 +584,8 @@ public:
         context->provide<LibraryRepository>(repo.get());
         context->provide<SettingsStore>(store.get());
         context->provide<PreferencesStore>(&preferences);
-        auto* screen = new ReaderScreen(bookId, std::nullopt, nullptr, {nullptr, nullptr, &platform});
+        auto* screen =
+            new ReaderScreen(bookId, std::nullopt, nullptr, {nullptr, nullptr, &platform});
         _fill(s, screen);
         s.root->show();
         QElapsedTimer waited;
@@ -646,9 +648,8 @@ void _readerLoading(Snapshot& s) {
 
 void _readerErrorMissing(Snapshot& s) {
     g_readerLibrary = std::make_unique<_ReaderLibrary>(QStringLiteral("paper"));
-    const std::int64_t id =
-        g_readerLibrary->add(QStringLiteral("The Lighthouse Keeper.epub"), std::nullopt,
-                             BookFormat::epub);
+    const std::int64_t id = g_readerLibrary->add(QStringLiteral("The Lighthouse Keeper.epub"),
+                                                 std::nullopt, BookFormat::epub);
     g_readerLibrary->show(s, id);
 }
 
