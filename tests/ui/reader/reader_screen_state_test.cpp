@@ -227,6 +227,49 @@ TEST(ReaderScreenStateTest, InScrollModeTheOfferComesInTheLastBlock) {
     EXPECT_EQ(offers.count(), 1);
 }
 
+TEST(ReaderScreenStateTest, ASettingsChangeRepaginatesAndKeepsThePlace) {
+    Fixture f;
+    const BookRecord record =
+        f.add(f.write(QStringLiteral("b.txt"), linesBook(600)), BookFormat::txt);
+    auto state = openState(f, record.id, ReadingPosition{300, 10});
+    QSignalSpy changes(state.get(), &ReaderScreenState::changed);
+    const Paginator* before = state->paginator();
+    const PagePtr page = state->page();
+    // The same size again changes nothing.
+    state->layoutReadingArea({600, 800});
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(state->page(), page);
+    await(f.store->update([](const ReaderSettings& s) { return s.copyWith({.fontSize = 26}); }));
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_NE(state->paginator(), before);
+    EXPECT_EQ(state->paginator()->spec().settings().fontSize(), 26);
+    ASSERT_TRUE(state->page());
+    EXPECT_NE(state->page(), page);
+    EXPECT_EQ(state->position(), (ReadingPosition{300, 10}));
+    EXPECT_LE(state->page()->start, state->position());
+    EXPECT_LT(state->position(), state->page()->end);
+    // A narrower area lays the book out for its width.
+    state->layoutReadingArea({320, 800});
+    EXPECT_EQ(state->paginator()->spec().size().width(), 320);
+    EXPECT_EQ(state->paginator()->spec().size().height(),
+              800 - ReaderScreenState::kStatusBarHeight);
+}
+
+TEST(ReaderScreenStateTest, ThePageGeometryKeepsTheColumnReadable) {
+    const ReaderSettings settings = ReaderSettings::defaults();
+    const double widest = maxColumnWidth(settings, 1) + 2 * 20;
+    struct Case {
+        QSizeF area;
+        QSizeF page;
+    };
+    for (const Case& c : {Case{{600, 800}, {600, 774}}, Case{{3000, 900}, {widest, 874}},
+                          Case{{50, 60}, {100, 100}}, Case{{1100, 126}, {widest, 100}}}) {
+        const ReadingAreaGeometry g = ReaderScreenState::readingAreaGeometry(c.area, settings, 1);
+        EXPECT_EQ(g.spec.size(), c.page) << c.area.width() << "x" << c.area.height();
+        EXPECT_FALSE(g.spread);
+    }
+}
+
 // How a failed opening reads: its text, and whether the error is kept for the details.
 struct FailureCase {
     const char* name;
