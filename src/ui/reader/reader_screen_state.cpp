@@ -159,9 +159,7 @@ void ReaderScreenState::start(const Services& services) {
     }
     m_time = std::make_unique<ReadingTimeRecorder>(
         *m_repo, m_bookId, services.clock ? *services.clock : Clock::system(), scheduler);
-    connect(m_store, &SettingsStore::changed, this, [this] {
-        if (!m_closed && _relayout()) Q_EMIT changed();
-    });
+    connect(m_store, &SettingsStore::changed, this, &ReaderScreenState::_settingsChanged);
     m_applicationWatch = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
                                  &ReaderScreenState::applicationStateChanged);
     startDetached(_load(), QStringLiteral("reader: opening book %1").arg(m_bookId));
@@ -291,13 +289,8 @@ void ReaderScreenState::_opened(BookRecord record, BookDocument document) {
     m_position = _clampPos(wanted, document);
     m_book = std::move(record);
     m_document = std::move(document);
-    try {
-        _relayout();
-    } catch (...) {
-        _fail(L10n::current().text(msg::readerBookDamaged), std::current_exception(),
-              captureStackTrace());
-        return;
-    }
+    _relayoutGuarded();
+    if (m_error) return;
     Q_EMIT changed();
     m_time->start();
     _armClock();
@@ -343,12 +336,24 @@ ReadingAreaGeometry ReaderScreenState::readingAreaGeometry(QSizeF area,
 void ReaderScreenState::layoutReadingArea(QSizeF area) {
     if (m_closed) return;
     m_areaSize = area;
+    if (_relayoutGuarded()) Q_EMIT changed();
+}
+
+void ReaderScreenState::_settingsChanged() {
+    if (m_closed) return;
+    // Whatever changed, the screen shows the new settings.
+    _relayoutGuarded();
+    if (!m_closed) Q_EMIT changed();
+}
+
+bool ReaderScreenState::_relayoutGuarded() {
     try {
-        if (_relayout()) Q_EMIT changed();
+        return _relayout();
     } catch (...) {
         qCWarning(lcReader, "book %lld could not be laid out", static_cast<long long>(m_bookId));
         _fail(L10n::current().text(msg::readerBookDamaged), std::current_exception(),
               captureStackTrace());
+        return false;
     }
 }
 

@@ -183,6 +183,9 @@ private:
     void _install(const PageSpec& spec);
     // Installs a pagination or picks the page when needed; true when anything changed.
     bool _relayout();
+    // The same; a failure of the layout becomes the damaged-book failure (false).
+    bool _relayoutGuarded();
+    void _settingsChanged();
     void _armClock();
     void _reword();
     void _failWith(std::function<QString()> wording, std::exception_ptr error, QString stack);
