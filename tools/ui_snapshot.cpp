@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPageSize>
@@ -44,6 +45,11 @@
 #include "reader/layout/page_geometry.h"
 #include "reader/layout/picture_cache.h"
 #include "reader/layout/shared_styler.h"
+#include "library/library_paths.h"
+#include "library/library_repository.h"
+#include "reader/reader_platform.h"
+#include "reader/wake_lock.h"
+#include "settings/preferences_store.h"
 #include "settings/reading_theme.h"
 #include "library/import_candidate.h"
 #include "library/known_author.h"
@@ -52,6 +58,7 @@
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
 #include "library/import_service.h"
+#include "settings/settings_store.h"
 #include "ui/common/book_cover.h"
 #include "ui/common/book_grid_tile.h"
 #include "ui/common/book_list_model.h"
@@ -63,6 +70,7 @@
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/chip.h"
+#include "ui/common/kit/completion.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"
@@ -72,6 +80,8 @@
 #include "ui/common/kit/step_slider.h"
 #include "ui/reader/book_actions.h"
 #include "ui/reader/image_viewer.h"
+#include "ui/reader/reader_screen.h"
+#include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_status_bar.h"
 #include "ui/reader/reader_tap_hint.h"
 #include "ui/shelf/author_series_dialog.h"
@@ -1132,6 +1142,143 @@ void _scrollReader(Snapshot& s) {
     if (pictures.count() == 0) wait.exec();
 }
 
+// The reader screen over a library of its own in a temporary folder, kept until the picture
+// is taken.
+class _ReaderLibrary {
+public:
+    class Environment final : public LibraryEnvironment {
+    public:
+        explicit Environment(QString base) : m_base(std::move(base)) {}
+        QString documentsDir() const override { return m_base + QStringLiteral("/Documents"); }
+        QString appSupportDir() const override { return m_base + QStringLiteral("/Support"); }
+        std::optional<QString> preference(const QString&) const override { return std::nullopt; }
+        void setPreference(const QString&, const QString&) override {}
+
+    private:
+        QString m_base;
+    };
+    class NoWakeLock final : public WakeLock {
+    public:
+        QCoro::Task<> setHeld(bool) override { co_return; }
+    };
+
+    // `stalled`: the database never opens, so the screen stays on its loading view.
+    explicit _ReaderLibrary(const QString& themeId, bool stalled = false) {
+        auto p = paths;
+        LibraryRepository::PathSupplier where = [p] { return p->databasePath(); };
+        if (stalled) {
+            where = []() -> QCoro::Task<QString> {
+                Completion<QString> never;
+                co_return co_await never;
+            };
+        }
+        repo = std::make_unique<LibraryRepository>(where, paths);
+        preferences.setBool(ReaderTapHint::preferenceKey(), true);
+        preferences.setString(
+            SettingsStore::kPreferenceKey,
+            ReaderSettings::defaults().copyWith({.themeId = themeId}).toJsonText());
+        store = SettingsStore::load(preferences);
+    }
+
+    // A record of a file written with `bytes`, or of a missing file without them.
+    std::int64_t add(const QString& name, std::optional<QByteArray> bytes, BookFormat format) {
+        const QString path = dir.path() + QLatin1Char('/') + name;
+        if (bytes) {
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write(*bytes);
+        }
+        NewBook book;
+        book.path = path;
+        book.format = format;
+        book.title = QStringLiteral("The Lighthouse Keeper");
+        book.author = QStringLiteral("Anna Brandt");
+        book.hash = QString(40, QLatin1Char('a'));
+        return awaitTask(repo->insertBook(book)).id;
+    }
+
+    // The reader screen of the book filling the root, once it has opened (or failed).
+    ReaderScreen* show(Snapshot& s, std::int64_t bookId, bool wait = true) {
+        auto* context = AppContext::find(s.root);
+        context->provide<LibraryRepository>(repo.get());
+        context->provide<SettingsStore>(store.get());
+        context->provide<PreferencesStore>(&preferences);
+        auto* screen =
+            new ReaderScreen(bookId, std::nullopt, nullptr, {nullptr, nullptr, &platform});
+        _fill(s, screen);
+        s.root->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (wait && screen->state().isLoading() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return screen;
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<LibraryPaths> paths =
+        std::make_shared<LibraryPaths>(std::make_shared<Environment>(dir.path()));
+    std::unique_ptr<LibraryRepository> repo;
+    MemoryPreferencesStore preferences;
+    std::unique_ptr<SettingsStore> store;
+    ReaderPlatform platform{std::make_shared<NoWakeLock>(), [] { return nullptr; }};
+};
+
+std::unique_ptr<_ReaderLibrary> g_readerLibrary;
+
+QByteArray _fixtureFb2() {
+    QByteArray body;
+    const char* paragraphs[] = {
+        "The lamp at the top of the tower had burned for ninety years without a single night "
+        "of rest, and Marta had tended it for the last thirty of them.",
+        "Every evening she climbed the hundred and twelve steps with a can of oil, a clean "
+        "cloth and a book under her arm. The oil was for the lamp, the cloth for the glass, "
+        "and the book was for the long hours between the last ship of the day and the first "
+        "one of the morning.",
+        "She read slowly, the way her father had taught her: one page, then a look at the sea, "
+        "then the next page. The sea never minded the interruptions.",
+        "On the night this story begins, the book was a thick volume of letters that a "
+        "traveller had left at the harbour inn, and the sea was restless.",
+        "“Read me the one about the winter,” said the boy who had followed her up the stairs, "
+        "and she found the place without looking for it.",
+    };
+    for (int round = 0; round < 3; ++round)
+        for (const char* p : paragraphs) body += QByteArray("<p>") + p + "</p>";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+           "<FictionBook xmlns=\"http://www.gribuse.com/FictionBook/2.0\"><description>"
+           "<title-info><book-title>The Lighthouse Keeper</book-title></title-info>"
+           "</description><body><section><title><p>Chapter One</p><p>The Lamp</p></title>" +
+           body + "</section></body></FictionBook>";
+}
+
+void _readerPage(Snapshot& s, const char* theme) {
+    g_readerLibrary = std::make_unique<_ReaderLibrary>(QString::fromLatin1(theme));
+    const std::int64_t id =
+        g_readerLibrary->add(QStringLiteral("lighthouse.fb2"), _fixtureFb2(), BookFormat::fb2);
+    g_readerLibrary->show(s, id);
+}
+
+void _readerPagePaper(Snapshot& s) { _readerPage(s, "paper"); }
+void _readerPageNight(Snapshot& s) { _readerPage(s, "night"); }
+
+void _readerLoading(Snapshot& s) {
+    g_readerLibrary = std::make_unique<_ReaderLibrary>(QStringLiteral("paper"), true);
+    g_readerLibrary->show(s, 1, false);
+}
+
+void _readerErrorMissing(Snapshot& s) {
+    g_readerLibrary = std::make_unique<_ReaderLibrary>(QStringLiteral("paper"));
+    const std::int64_t id = g_readerLibrary->add(QStringLiteral("The Lighthouse Keeper.epub"),
+                                                 std::nullopt, BookFormat::epub);
+    g_readerLibrary->show(s, id);
+}
+
+void _readerErrorDamaged(Snapshot& s) {
+    g_readerLibrary = std::make_unique<_ReaderLibrary>(QStringLiteral("paper"));
+    const std::int64_t id = g_readerLibrary->add(
+        QStringLiteral("broken.fb2"), QByteArray("<FictionBook><body><p>cut"), BookFormat::fb2);
+    g_readerLibrary->show(s, id);
+}
+
 struct View {
     const char* name;
     QSize size;
@@ -1181,6 +1328,11 @@ const View kViews[] = {
     {"shelf-many", {1100, 780}, _shelfMany},
     {"shelf-drop", {1100, 780}, _shelfDrop},
     {"reader-scroll", {800, 700}, _scrollReader},
+    {"reader-page", {900, 700}, _readerPagePaper},
+    {"reader-page-night", {900, 700}, _readerPageNight},
+    {"reader-loading", {700, 600}, _readerLoading},
+    {"reader-error-missing", {700, 720}, _readerErrorMissing},
+    {"reader-error-damaged", {700, 720}, _readerErrorDamaged},
 };
 
 int _usage() {
@@ -1258,6 +1410,9 @@ int main(int argc, char** argv) {
         CoverCache::shared().waitForLoads();
     }
     const QImage picture = root.grab().toImage();
+    // Screens go before the library they read.
+    qDeleteAll(root.findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    g_readerLibrary.reset();
     if (!picture.save(out, "PNG")) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(out));
         return 1;

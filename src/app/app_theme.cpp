@@ -8,11 +8,11 @@ namespace {
 // Commissioner roles tighten by 0.02 of their size.
 constexpr qreal kHeadingTracking = -0.02;
 
-TextStyle _heading(qreal size) {
+RoleStyle _heading(qreal size) {
     return {AppTheme::headingFamily(), size, 800, 1.15, size * kHeadingTracking, false};
 }
 
-TextStyle _text(qreal size, int weight, bool muted = false) {
+RoleStyle _text(qreal size, int weight, bool muted = false) {
     return {AppTheme::textFamily(), size, weight, 1.45, 0, muted};
 }
 
@@ -41,7 +41,7 @@ QFont themeFont(const QString& family, qreal pixelSize, int weight, qreal letter
     return font;
 }
 
-QFont TextStyle::font() const { return themeFont(family, size, weight, letterSpacing); }
+QFont RoleStyle::font() const { return themeFont(family, size, weight, letterSpacing); }
 
 const AppTheme& AppTheme::light() {
     static const AppTheme theme;
@@ -61,7 +61,7 @@ QColor AppTheme::focusHighlight() const {
     return c;
 }
 
-TextStyle AppTheme::textStyle(TextRole role) const {
+RoleStyle AppTheme::textStyle(TextRole role) const {
     switch (role) {
         case TextRole::displaySmall:
             return _heading(33.6);

@@ -25,7 +25,7 @@ enum class TextRole {
 };
 
 // One text role: sizes in logical pixels, the line height as a multiple of the size.
-struct TextStyle {
+struct RoleStyle {
     QString family;
     qreal size = 15;
     int weight = 400;
@@ -92,7 +92,7 @@ public:
     // The families tried after either font, in order, for Chinese text.
     static const QStringList& fallbackFamilies();
 
-    TextStyle textStyle(TextRole role) const;
+    RoleStyle textStyle(TextRole role) const;
     QFont font(TextRole role) const { return textStyle(role).font(); }
     // The text colour of the role: muted roles take the muted colour.
     QColor textColor(TextRole role) const;

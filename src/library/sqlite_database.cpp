@@ -1,7 +1,9 @@
 #include "library/sqlite_database.h"
 
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QThread>
 #include <atomic>
@@ -13,6 +15,8 @@
 #include "library/database_exception.h"
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcDatabase, "lunoka.database")
 
 std::atomic<int> _runningWorkers{0};
 
@@ -248,6 +252,7 @@ private:
 
 SqliteDatabase::SqliteDatabase(QString path, SqliteOpenOptions options)
     : m_path(std::move(path)),
+      m_closeWait(options.closeWait),
       m_worker(std::make_unique<Worker>(m_path, std::move(options))) {
     m_opened = m_worker->openedFuture();
     m_worker->start();
@@ -255,7 +260,19 @@ SqliteDatabase::SqliteDatabase(QString path, SqliteOpenOptions options)
 
 SqliteDatabase::~SqliteDatabase() {
     m_worker->stop();
-    m_worker->wait();
+    if (m_worker->wait(QDeadlineTimer(m_closeWait))) return;
+    // Destroying a running QThread aborts the program, and waiting on would hold the caller
+    // (the exit) for as long as the disk hangs. The thread finishes its queue, closes the
+    // connection and ends by itself; its object is deleted after that.
+    qCWarning(lcDatabase, "database %s: worker still busy after %lld ms, left to finish",
+              qPrintable(m_path), static_cast<long long>(m_closeWait.count()));
+    Worker* worker = m_worker.release();
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    if (worker->isFinished()) {
+        // Ended meanwhile; deleting it drops the deferred deletion posted for it, if any.
+        worker->wait();
+        delete worker;
+    }
 }
 
 std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path,

@@ -4,6 +4,7 @@
 #include <QPromise>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -89,11 +90,15 @@ struct SqliteOpenOptions {
     int version = 1;                 // recorded in user_version after the creation step
     QStringList configure;           // run at every opening, before anything else
     QStringList create;              // run in one transaction when user_version is still 0
+    // How long closing waits for the worker to finish the queued statements.
+    std::chrono::milliseconds closeWait{3000};
 };
 
 // A SQLite database whose statements all run, one at a time in the order issued, on the
 // database's own worker thread, which owns the connection. Destroying the object (the last
-// owner letting go) runs the queued work, closes the connection and joins the thread.
+// owner letting go) runs the queued work, closes the connection and joins the thread. A thread
+// still busy after `closeWait` (a statement stuck on a hung disk) is not waited for: it is left
+// to finish its queue and end by itself, and is deleted once it has.
 class SqliteDatabase {
 public:
     // The open database at `path`; opening the same path while it is open gives the same object.
@@ -143,6 +148,7 @@ private:
     void _enqueue(Job job);
 
     QString m_path;
+    std::chrono::milliseconds m_closeWait;
     std::unique_ptr<Worker> m_worker;
     QFuture<void> m_opened;
 };

@@ -69,7 +69,7 @@ TEST(AppThemeTest, TextRoles) {
     };
     const AppTheme& t = AppTheme::light();
     for (const Row& r : rows) {
-        const TextStyle s = t.textStyle(r.role);
+        const RoleStyle s = t.textStyle(r.role);
         SCOPED_TRACE(static_cast<int>(r.role));
         EXPECT_EQ(s.family, QLatin1String(r.family));
         EXPECT_DOUBLE_EQ(s.size, r.size);

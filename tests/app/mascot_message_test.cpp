@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -92,6 +93,24 @@ TEST(MascotMessageTest, ActionAndDetailsInOneRow12Apart) {
     EXPECT_EQ(action->y(), details->y());
     EXPECT_EQ(details->x() - action->geometry().right() - 1, 12);
     EXPECT_LE(m.column()->width(), MascotMessage::kMaxWidth);
+}
+
+TEST(MascotMessageTest, ARowThatWrapsAtTheColumnsWidthGetsItsRoom) {
+    // Together wider than the column but narrower than the window: two rows in the column.
+    auto* action = new QPushButton(QStringLiteral("Back"));
+    action->setFixedWidth(230);
+    auto* details = new QPushButton(QStringLiteral("Details"));
+    details->setFixedWidth(230);
+    MascotMessage m(MascotPose::error, QStringLiteral("Couldn't open"),
+                    QStringLiteral("A message of a few words"), action, details);
+    show(m, {800, 700});
+    ASSERT_EQ(m.column()->width(), MascotMessage::kMaxWidth);
+    ASSERT_GT(details->y(), action->y());
+    const int pictureBottom = m.pictureLabel()->geometry().bottom();
+    EXPECT_EQ(m.titleLabel()->geometry().top() - pictureBottom - 1, 24);
+    EXPECT_GE(m.messageLabel()->geometry().top(), m.titleLabel()->geometry().bottom());
+    EXPECT_EQ(m.actionRow()->height(),
+              m.actionRow()->layout()->heightForWidth(m.actionRow()->width()));
 }
 
 TEST(MascotMessageTest, AShortWindowScrolls) {

@@ -607,10 +607,29 @@ TEST(ShelfBackupTest, OperationsFailWhenTheRepositoryIsGone) {
     Shelf shelf;
     shelf.makeRoot();
     shelf.lib.add("Tide");
+    shelf.lib.repo.reset();
+    EXPECT_THROW(await(shelf.backup.saveToLibrary()), std::logic_error);
+    EXPECT_THROW(await(shelf.backup.exportCopy()), std::logic_error);
+    EXPECT_FALSE(QFile::exists(shelf.copyPath()));
+}
+
+TEST(ShelfBackupTest, ASaveUnderWayWhenTheRepositoryGoesIsWholeOrNothing) {
+    Shelf shelf;
+    shelf.makeRoot();
+    shelf.lib.add("Tide");
     auto saving = shelf.backup.saveToLibrary();
     shelf.lib.repo.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return saving.isReady(); }, 10000));
-    EXPECT_THROW(await(std::move(saving)), std::logic_error);
-    EXPECT_THROW(await(shelf.backup.exportCopy()), std::logic_error);
-    EXPECT_FALSE(QFile::exists(shelf.copyPath()));
+    // The reads may have been answered before the repository went; then the save is whole.
+    bool refused = false;
+    try {
+        await(std::move(saving));
+    } catch (const std::logic_error&) {
+        refused = true;
+    }
+    if (refused) {
+        EXPECT_FALSE(QFile::exists(shelf.copyPath()));
+    } else {
+        EXPECT_EQ(ShelfBackup::parse(fileBytes(shelf.copyPath())).books.size(), 1u);
+    }
 }

@@ -7,7 +7,6 @@
 
 class BlockStyler;
 
-// A styler for widget code that must not see the layout's text styles (they share the name
-// TextStyle with the application theme's).
+// A styler for one book and its settings, shared by the views that show it.
 std::shared_ptr<const BlockStyler> makeSharedStyler(BookDocument document, ReaderSettings settings,
                                                     double textScale);

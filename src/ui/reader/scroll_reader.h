@@ -28,8 +28,6 @@ class ScrollReaderState;
 // top. Page steps animate for 200 ms. Only the blocks near the view are laid out. The view
 // reads nothing but the document it is given; taps and long presses are left to its owner
 // (hitAt tells what lies under a point). Time comes from the scheduler.
-// (The header keeps the layout's types out: Qt's moc compiles every widget header of the
-// program in one unit, where the reader's TextStyle would meet the application theme's.)
 class ScrollReader : public QWidget {
     Q_OBJECT
 public:

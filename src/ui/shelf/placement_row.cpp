@@ -40,10 +40,10 @@ const QColor kNeutralBackground{0xEE, 0xF2, 0xF4};
 const QColor kNeutralText{0x4B, 0x5E, 0x6B};
 const QColor kBand{0xD5, 0xF7, 0xF2};
 
-TextStyle _role(TextRole role) { return AppTheme::light().textStyle(role); }
+RoleStyle _role(TextRole role) { return AppTheme::light().textStyle(role); }
 
-TextStyle _tagStyle() {
-    TextStyle style;
+RoleStyle _tagStyle() {
+    RoleStyle style;
     style.family = AppTheme::textFamily();
     style.size = 13;
     style.weight = 600;
@@ -53,7 +53,7 @@ TextStyle _tagStyle() {
 
 // The texts every row repeats (the band's sentence, the tags) are laid out once per width:
 // shaping them again for each of a thousand rows would cost most of a long plan's layout.
-ElidedText _shared(const QString& text, const TextStyle& style, qreal width, int maxLines) {
+ElidedText _shared(const QString& text, const RoleStyle& style, qreal width, int maxLines) {
     static QHash<QString, ElidedText> cache;
     const QString key = text + QChar(0x1F) + QString::number(width) + QChar(0x1F) +
                         QString::number(maxLines) + QChar(0x1F) + QString::number(style.size) +
@@ -120,7 +120,7 @@ void PlacementRowLayout::_layoutItem(const PlacementRowContent& content, qreal l
     }
     if (!content.tags.isEmpty()) {
         y += 6;
-        const TextStyle style = _tagStyle();
+        const RoleStyle style = _tagStyle();
         qreal x = textLeft;
         for (const PlacementTag& tag : content.tags) {
             const qreal room = textLeft + textWidth - x;
@@ -142,8 +142,8 @@ void PlacementRowLayout::_layoutItem(const PlacementRowContent& content, qreal l
     if (content.similar) {
         const AppLocalizations& l = L10n::current();
         const qreal inner = cardWidth - 2 * kBandPadH;
-        const TextStyle bandStyle = _role(TextRole::bodyMedium);
-        const TextStyle buttonStyle = _role(TextRole::labelLarge);
+        const RoleStyle bandStyle = _role(TextRole::bodyMedium);
+        const RoleStyle buttonStyle = _role(TextRole::labelLarge);
         const QString text = l.text(msg::placementSimilarSeries);
         const QString label = msg::placementPutInto(l, *content.similar);
         const ElidedText oneLine = _shared(text, bandStyle, inner, 1);

@@ -24,6 +24,7 @@
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/elided_text.h"
 #include "ui/common/kit/progress.h"
+#include "ui/common/kit/spinner.h"
 #include "ui/shelf/shelf_body.h"
 #include "ui/shelf/shelf_environment.h"
 
@@ -157,7 +158,7 @@ ShelfScreen::ShelfScreen(ShelfEnvironment& environment, QWidget* parent, Schedul
 
     m_spinnerPage = new QWidget(target);
     auto* spinnerColumn = new QVBoxLayout(m_spinnerPage);
-    m_spinner = new ProgressSpinner(m_spinnerPage);
+    m_spinner = new Spinner(m_spinnerPage);
     m_spinner->setObjectName(QStringLiteral("shelf-spinner"));
     spinnerColumn->addWidget(m_spinner, 0, Qt::AlignCenter);
     m_pages->addWidget(m_spinnerPage);

@@ -11,7 +11,7 @@
 class AppHeader;
 class IconButton;
 class MascotMessage;
-class ProgressSpinner;
+class Spinner;
 class QAction;
 class QMenu;
 class QPushButton;
@@ -68,7 +68,7 @@ private:
     QMap<QString, QAction*> m_actions;
     QWidget* m_dropTarget;
     QStackedLayout* m_pages;
-    ProgressSpinner* m_spinner;
+    Spinner* m_spinner;
     QWidget* m_spinnerPage;
     ShelfBody* m_body;
     MascotMessage* m_empty;

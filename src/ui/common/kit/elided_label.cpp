@@ -31,7 +31,7 @@ void ElidedLabel::setFontAndLineBox(const QFont& font, qreal lineBox) {
 
 void ElidedLabel::setRole(TextRole role) {
     const AppTheme& theme = AppTheme::light();
-    const TextStyle style = theme.textStyle(role);
+    const RoleStyle style = theme.textStyle(role);
     m_font = style.font();
     m_lineBox = style.lineBox();
     m_color = theme.textColor(role);

@@ -40,7 +40,7 @@ QString _elide(const QString& text, const QFontMetricsF& fm, qreal width) {
 
 }  // namespace
 
-ElidedText::ElidedText(const QString& text, const TextStyle& style, qreal width, int maxLines)
+ElidedText::ElidedText(const QString& text, const RoleStyle& style, qreal width, int maxLines)
     : ElidedText(text, style.font(), style.lineBox(), width, maxLines) {}
 
 ElidedText::ElidedText(const QString& source, const QFont& font, qreal lineBox, qreal width,

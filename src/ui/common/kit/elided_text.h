@@ -8,7 +8,7 @@
 #include <QString>
 
 class QPainter;
-struct TextStyle;
+struct RoleStyle;
 
 // A text laid out for one width in lines of a fixed line box: wrapped at word boundaries (long
 // words anywhere), at most `maxLines` lines (0: no limit), the last one cut with "…" when the
@@ -18,7 +18,7 @@ class ElidedText {
 public:
     ElidedText() = default;
     ElidedText(const QString& text, const QFont& font, qreal lineBox, qreal width, int maxLines);
-    ElidedText(const QString& text, const TextStyle& style, qreal width, int maxLines);
+    ElidedText(const QString& text, const RoleStyle& style, qreal width, int maxLines);
 
     int lineCount() const { return static_cast<int>(m_lines.size()); }
     qreal height() const { return lineCount() * m_lineBox; }

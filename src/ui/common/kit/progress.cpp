@@ -1,7 +1,6 @@
 #include "ui/common/kit/progress.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 
@@ -46,45 +45,4 @@ void LinearProgress::paintEvent(QPaintEvent*) {
     p.setBrush(m_fill);
     p.drawRoundedRect(QRectF(bar.topLeft(), QSizeF(std::min(filled, bar.width()), m_height)),
                       radius, radius);
-}
-
-ProgressSpinner::ProgressSpinner(QWidget* parent)
-    : QWidget(parent), m_turn(new QVariantAnimation(this)) {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAttribute(Qt::WA_TranslucentBackground);
-    m_turn->setStartValue(0.0);
-    m_turn->setEndValue(1.0);
-    m_turn->setDuration(1400);
-    m_turn->setLoopCount(-1);
-    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_phase = v.toReal();
-        update();
-    });
-}
-
-bool ProgressSpinner::isSpinning() const { return m_turn->state() == QAbstractAnimation::Running; }
-
-void ProgressSpinner::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    m_turn->start();
-}
-
-void ProgressSpinner::hideEvent(QHideEvent* event) {
-    m_turn->stop();
-    QWidget::hideEvent(event);
-}
-
-void ProgressSpinner::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal side = std::min(width(), height());
-    const qreal stroke = std::max<qreal>(2, side / 10);
-    const QRectF box(QPointF((width() - side) / 2 + stroke / 2, (height() - side) / 2 + stroke / 2),
-                     QSizeF(side - stroke, side - stroke));
-    QPen pen(AppTheme::light().primary, stroke, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(pen);
-    // The arc turns once per cycle and grows and shrinks between a quarter and three quarters.
-    const qreal sweep = 90 + 180 * (0.5 - 0.5 * std::cos(m_phase * 2 * M_PI));
-    const qreal start = -360 * m_phase * 2;
-    p.drawArc(box, qRound(start * 16), qRound(-sweep * 16));
 }

@@ -3,8 +3,6 @@
 #include <QColor>
 #include <QWidget>
 
-class QVariantAnimation;
-
 // A thin bar with rounded ends filled to `value` (clamped to 0..1): the accent on the divider
 // colour by default. Its height is its own (6 unless told otherwise); it takes any width.
 class LinearProgress : public QWidget {
@@ -28,24 +26,4 @@ private:
     int m_height = 6;
     QColor m_fill;
     QColor m_track;
-};
-
-// A spinning arc in the accent colour, 40 x 40 by default, for work of unknown length. It
-// turns only while it is shown.
-class ProgressSpinner : public QWidget {
-    Q_OBJECT
-public:
-    explicit ProgressSpinner(QWidget* parent = nullptr);
-
-    bool isSpinning() const;
-    QSize sizeHint() const override { return {40, 40}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    QVariantAnimation* m_turn;
-    qreal m_phase = 0;
 };

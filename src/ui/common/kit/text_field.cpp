@@ -65,7 +65,7 @@ bool TextField::isLabelFloating() const { return m_edit->hasFocus() || !m_edit->
 
 int TextField::_errorHeight(int width) const {
     if (m_error.isEmpty()) return 0;
-    const TextStyle style = AppTheme::light().textStyle(TextRole::bodySmall);
+    const RoleStyle style = AppTheme::light().textStyle(TextRole::bodySmall);
     const ElidedText text(m_error, style, std::max<qreal>(40, width - 2 * kInset), kErrorLines);
     return kErrorGap + static_cast<int>(std::ceil(text.height()));
 }
@@ -156,7 +156,7 @@ void TextField::paintEvent(QPaintEvent*) {
     }
 
     if (failed) {
-        const TextStyle style = theme.textStyle(TextRole::bodySmall);
+        const RoleStyle style = theme.textStyle(TextRole::bodySmall);
         const ElidedText text(m_error, style, std::max<qreal>(40, width() - 2 * kInset),
                               kErrorLines);
         text.paint(p, QPointF(kInset, kLabelTop + kBoxHeight + kErrorGap), theme.error);

@@ -26,14 +26,4 @@ TEST(LinearProgressTest, ValuesAreClampedAndTheBarFillsToThem) {
     EXPECT_EQ(image.pixelColor(110, 3), track);
 }
 
-TEST(ProgressSpinnerTest, TurnsOnlyWhileShown) {
-    ProgressSpinner spinner;
-    EXPECT_FALSE(spinner.isSpinning());
-    spinner.show();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(spinner.isSpinning());
-    spinner.hide();
-    EXPECT_FALSE(spinner.isSpinning());
-}
-
 }  // namespace

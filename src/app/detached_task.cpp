@@ -1,0 +1,53 @@
+#include "app/detached_task.h"
+
+#include <QLoggingCategory>
+#include <exception>
+
+#include "app/scheduler.h"
+#include "ui/common/kit/completion.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcTasks, "lunoka.tasks")
+
+// Runs the task to its end; true when it completed, false when it failed (logged).
+QCoro::Task<bool> _guarded(QCoro::Task<> task, QString what) {
+    try {
+        co_await std::move(task);
+        co_return true;
+    } catch (const std::exception& e) {
+        qCWarning(lcTasks, "%s failed: %s", qPrintable(what), e.what());
+    } catch (...) {
+        qCWarning(lcTasks, "%s failed", qPrintable(what));
+    }
+    co_return false;
+}
+
+enum class _End { completed, failed, timedOut };
+
+QCoro::Task<> _report(QCoro::Task<> task, QString what, Completion<_End> done) {
+    auto running = _guarded(std::move(task), std::move(what));
+    const bool ok = co_await std::move(running);
+    done.complete(ok ? _End::completed : _End::failed);
+}
+
+}  // namespace
+
+void startDetached(QCoro::Task<> task, QString what) {
+    // The returned task is dropped: the coroutine runs on by itself and frees itself at its end.
+    (void)_guarded(std::move(task), std::move(what));
+}
+
+QCoro::Task<bool> finishedWithin(QCoro::Task<> task, Scheduler& scheduler,
+                                 std::chrono::milliseconds limit, QString what) {
+    Completion<_End> done;
+    (void)_report(std::move(task), what, done);
+    const Scheduler::Id timer =
+        scheduler.callAfter(limit, [done] { done.complete(_End::timedOut); });
+    const _End end = co_await done;
+    scheduler.cancel(timer);
+    if (end == _End::timedOut)
+        qCWarning(lcTasks, "%s: not finished within %lld ms, left running", qPrintable(what),
+                  static_cast<long long>(limit.count()));
+    co_return end == _End::completed;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+
+#include "core/model/reading_position.h"
+
+class BookPageView;
+class Clock;
+class QStackedLayout;
+class ReaderErrorView;
+class ReaderLoadingView;
+class ReaderPlatform;
+class ReaderScreenState;
+class ReaderStatusBar;
+class ReaderTapHint;
+class Scheduler;
+
+// The clock, timers and platform switches of a reader screen; none means the system's.
+struct ReaderScreenEnvironment {
+    const Clock* clock = nullptr;
+    Scheduler* scheduler = nullptr;
+    ReaderPlatform* platform = nullptr;
+};
+
+// The reading screen of one book in any format but PDF, shown as a full page of the window's
+// navigation stack. Made with the book's id and, when opened at a bookmark, the bookmark's
+// position. When it is first shown it takes the LibraryRepository, the SettingsStore and, when
+// there are any, the ShelfAutoSave and the PreferencesStore from the window's AppContext, and
+// opens the book (ReaderScreenState holds what it knows and decides): the loading view, then
+// the book at the given position, else at its saved one, else at the start, or the error view.
+//
+// It observes the application's state (paused, inactive, hidden, a minimised window: the place
+// and the reading time are written) until it is closed: taken off the navigation stack or
+// destroyed, whichever comes first. UI thread only.
+class ReaderScreen : public QWidget {
+    Q_OBJECT
+public:
+    using Environment = ReaderScreenEnvironment;
+
+    explicit ReaderScreen(std::int64_t bookId,
+                          std::optional<ReadingPosition> initialPosition = std::nullopt,
+                          QWidget* parent = nullptr, ReaderScreenEnvironment environment = {});
+    ~ReaderScreen() override;
+
+    std::int64_t bookId() const;
+    const std::optional<ReadingPosition>& initialPosition() const;
+    ReaderScreenState& state() const { return *m_state; }
+
+    // The entry for the application's exit request (the main window's close event): writes the
+    // position and the reading time (at most 3 s), then has the shelf auto-save write the shelf
+    // copy (at most 3 s more), and answers true, always: the exit goes ahead after 6 s at the
+    // latest, whatever the disk does. The screen may be destroyed while it runs. Before the
+    // book is open it answers at once.
+    QCoro::Task<bool> onExitRequested();
+
+    // The views, for tests and pictures.
+    ReaderLoadingView* loadingView() const { return m_loading; }
+    // Null until the book failed.
+    ReaderErrorView* errorView() const { return m_error; }
+    QWidget* readingView() const { return m_reading; }
+    BookPageView* pageView() const { return m_pageView; }
+    ReaderStatusBar* statusBar() const { return m_statusBar; }
+    // Null while the hint is not shown.
+    ReaderTapHint* tapHint() const { return m_tapHint; }
+    QWidget* currentView() const;
+
+Q_SIGNALS:
+    // The user asked to leave from the error view; the screen has also been taken off its
+    // navigation stack when it stands on one.
+    void leaveRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void _start();
+    void _close();
+    void _refresh();
+    void _placePage();
+    void _leave();
+    void _offerFinished();
+    void _retranslate();
+
+    Environment m_environment;
+    ReaderScreenState* m_state;
+    QStackedLayout* m_views;
+    ReaderLoadingView* m_loading;
+    ReaderErrorView* m_error = nullptr;
+    QWidget* m_reading;
+    BookPageView* m_pageView;
+    ReaderStatusBar* m_statusBar;
+    ReaderTapHint* m_tapHint = nullptr;
+    QPointer<QWidget> m_watchedWindow;
+    bool m_minimized = false;
+};

@@ -1,0 +1,588 @@
+#include "ui/reader/reader_screen_state.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+
+#include "formats/book_io.h"
+#include "formats/book_parse_exception.h"
+#include "l10n/l10n.h"
+#include "library/file_system_error.h"
+#include "reader/layout/paginator.h"
+#include "reader/reading_timer.h"
+#include "reader_screen_support.h"
+#include "ui/common/problem_texts.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using library_test::await;
+using reader_screen_test::Fixture;
+using reader_screen_test::linesBook;
+using reader_screen_test::StalledDatabase;
+using reader_screen_test::startTask;
+
+std::unique_ptr<ReaderScreenState> openState(Fixture& f, std::int64_t id,
+                                             std::optional<ReadingPosition> initial = {},
+                                             QSizeF area = {600, 800}) {
+    auto state = std::make_unique<ReaderScreenState>(id, initial);
+    state->layoutReadingArea(area);
+    state->start(f.services());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state->isLoading(); }, 10000));
+    return state;
+}
+
+// Runs the event loop until the library has seen `count` change events.
+bool eventsReach(Fixture& f, int count) {
+    return QTest::qWaitFor([&] { return f.library.events >= count; }, 5000);
+}
+
+// The event loop runs a little and no further change event comes.
+bool noMoreEvents(Fixture& f, int count) {
+    QTest::qWait(80);
+    return f.library.events == count;
+}
+
+TEST(ReaderScreenStateTest, OpensAtTheBookmarkElseTheSavedPlaceElseTheStart) {
+    struct Case {
+        const char* name;
+        std::optional<ReadingPosition> initial;
+        std::optional<ReadingPosition> saved;
+        // -1: the last block.
+        ReadingPosition expected;
+    };
+    const Case cases[] = {
+        {"nothing stored", std::nullopt, std::nullopt, {0, 0}},
+        {"saved place", std::nullopt, ReadingPosition{120, 5}, {120, 5}},
+        {"the bookmark wins", ReadingPosition{40, 3}, ReadingPosition{120, 5}, {40, 3}},
+        // The offset is the paginator's to clamp; the block is kept.
+        {"offset past its block", ReadingPosition{7, 9999}, std::nullopt, {7, 9999}},
+        {"saved place past the end", std::nullopt, ReadingPosition{5000, 7}, {-1, 0}},
+        {"bookmark past the end", ReadingPosition{400, 1}, ReadingPosition{2, 0}, {-1, 0}},
+        {"negative block", ReadingPosition{-3, 2}, std::nullopt, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        const QString path = f.write(QStringLiteral("book.txt"), linesBook(400));
+        const BookRecord record = f.add(path, BookFormat::txt, c.saved);
+        auto state = openState(f, record.id, c.initial);
+        ASSERT_FALSE(state->error()) << c.name << ": " << state->error()->toStdString();
+        ASSERT_TRUE(state->book() && state->document()) << c.name;
+        const int blocks = static_cast<int>(state->document()->blocks().size());
+        ASSERT_EQ(blocks, 400) << c.name;
+        const ReadingPosition expected =
+            c.expected.block < 0 ? ReadingPosition{blocks - 1, 0} : c.expected;
+        EXPECT_EQ(state->position(), expected) << c.name;
+        ASSERT_TRUE(state->page()) << c.name;
+        const ReadingPosition shown = state->paginator()->_clamp(expected);
+        EXPECT_LE(state->page()->start, shown) << c.name;
+        EXPECT_TRUE(shown < state->page()->end || state->page()->end == state->page()->start ||
+                    state->_progress() == 1.0)
+            << c.name;
+        // Opening marks the book opened, once.
+        const BookRecord now = f.stored(record.id);
+        EXPECT_TRUE(now.lastOpenedAt) << c.name;
+        EXPECT_EQ(now.status, BookStatus::reading) << c.name;
+    }
+}
+
+TEST(ReaderScreenStateTest, TenMovesInARowGiveOneSaveOneSecondAfterTheLast) {
+    Fixture f;
+    const BookRecord record =
+        f.add(f.write(QStringLiteral("b.txt"), linesBook(600)), BookFormat::txt);
+    auto state = openState(f, record.id);
+    ASSERT_TRUE(state->page());
+    const int opened = f.library.events;
+    PagePtr page = state->page();
+    for (int i = 0; i < 10; ++i) {
+        page = state->paginator()->next(*page);
+        ASSERT_TRUE(page);
+        state->_jump(page->start);
+        EXPECT_EQ(state->page(), page);
+        if (i < 9) f.time.advance(400ms);
+    }
+    f.time.advance(999ms);
+    EXPECT_TRUE(noMoreEvents(f, opened)) << "saved before a second had passed";
+    f.time.advance(1ms);
+    ASSERT_TRUE(eventsReach(f, opened + 1));
+    EXPECT_TRUE(noMoreEvents(f, opened + 1));
+    const BookRecord saved = f.stored(record.id);
+    EXPECT_EQ(saved.position, page->start);
+    EXPECT_DOUBLE_EQ(saved.progress, state->paginator()->progressOf(page->end));
+    EXPECT_DOUBLE_EQ(saved.progress, state->_progress());
+    EXPECT_FALSE(state->dirty());
+}
+
+TEST(ReaderScreenStateTest, LosingFocusWritesThePlaceAndTheReadingTimeWithoutAMove) {
+    Fixture f;
+    const BookRecord record =
+        f.add(f.write(QStringLiteral("b.txt"), linesBook(300)), BookFormat::txt);
+    auto state = openState(f, record.id);
+    const int opened = f.library.events;
+    f.time.advance(10s);
+    // 10 s gathered: below the 30 s the tick writes at.
+    EXPECT_TRUE(noMoreEvents(f, opened));
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    ASSERT_TRUE(eventsReach(f, opened + 2));
+    const BookRecord saved = f.stored(record.id);
+    EXPECT_EQ(saved.readingSeconds, 10);
+    EXPECT_EQ(saved.position, state->position());
+    EXPECT_DOUBLE_EQ(saved.progress, state->_progress());
+    EXPECT_GT(saved.progress, 0);
+    // Paused: the time away is not counted.
+    f.time.advance(1h);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    f.time.advance(5s);
+    state->applicationStateChanged(Qt::ApplicationHidden);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).readingSeconds == 15; }, 5000));
+}
+
+TEST(ReaderScreenStateTest, AClockGoingBackwardsCreditsNothing) {
+    Fixture f;
+    const BookRecord record =
+        f.add(f.write(QStringLiteral("b.txt"), linesBook(300)), BookFormat::txt);
+    auto state = openState(f, record.id);
+    state->_jump({3, 0});
+    f.time.advance(10s);
+    f.time.shiftWallClock(-std::chrono::hours(1));
+    state->applicationStateChanged(Qt::ApplicationInactive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).readingSeconds == 10; }, 5000));
+    // Counting goes on normally from the new time.
+    state->applicationStateChanged(Qt::ApplicationActive);
+    f.time.advance(20s);
+    state->applicationStateChanged(Qt::ApplicationInactive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).readingSeconds == 30; }, 5000));
+    EXPECT_TRUE(noMoreEvents(f, f.library.events));
+    EXPECT_EQ(f.stored(record.id).readingSeconds, 30);
+}
+
+TEST(ReaderScreenStateTest, AnHourWithoutActivityCredits180Seconds) {
+    Fixture f;
+    const BookRecord record =
+        f.add(f.write(QStringLiteral("b.txt"), linesBook(300)), BookFormat::txt);
+    auto state = openState(f, record.id);
+    state->_jump({5, 0});
+    f.time.advance(1h);
+    // Written by the tick in 30 s portions, nothing more once the user is idle.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).readingSeconds == 180; }, 5000));
+    f.time.advance(1h);
+    state->applicationStateChanged(Qt::ApplicationInactive);
+    QTest::qWait(80);
+    EXPECT_EQ(f.stored(record.id).readingSeconds, 180);
+    // The next move counts again from its own moment.
+    state->applicationStateChanged(Qt::ApplicationActive);
+    state->_jump({6, 0});
+    f.time.advance(7s);
+    state->applicationStateChanged(Qt::ApplicationInactive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).readingSeconds == 187; }, 5000));
+}
+
+TEST(ReaderScreenStateTest, TheFinishedOfferComesOnceAtTheFirstPageEndingPast995) {
+    Fixture f;
+    const BookRecord record =
+        f.add(f.write(QStringLiteral("long.txt"), linesBook(8000)), BookFormat::txt);
+    auto state = openState(f, record.id);
+    QSignalSpy offers(state.get(), &ReaderScreenState::finishedOfferDue);
+    Paginator& paginator = *state->paginator();
+    PagePtr page = paginator.pageAt(paginator.positionAtProgress(0.98));
+    PagePtr firstOffered;
+    double before = 0;
+    while (page) {
+        state->_jump(page->start);
+        const double progress = paginator.progressOf(page->end);
+        if (!firstOffered && progress >= ReaderScreenState::kFinishedProgress) firstOffered = page;
+        EXPECT_EQ(offers.count(), firstOffered ? 1 : 0) << page->toString().toStdString();
+        if (!firstOffered) before = progress;
+        page = paginator.next(*page);
+    }
+    ASSERT_TRUE(firstOffered);
+    EXPECT_LT(before, 0.995);
+    // The offer is not kept for the last page: its threshold is the progress.
+    EXPECT_NE(firstOffered, paginator.lastPage());
+    EXPECT_TRUE(state->finishOffered());
+    state->_jump({0, 0});
+    state->_jump(paginator.lastPage()->start);
+    EXPECT_EQ(offers.count(), 1);
+}
+
+TEST(ReaderScreenStateTest, InScrollModeTheOfferComesInTheLastBlock) {
+    Fixture f;
+    QByteArray text = linesBook(10);
+    text += QByteArray(20000, 'x') + "\n";
+    const BookRecord record = f.add(f.write(QStringLiteral("s.txt"), text), BookFormat::txt);
+    await(
+        f.store->update([](const ReaderSettings& s) { return s.copyWith({.pagedMode = false}); }));
+    auto state = openState(f, record.id);
+    QSignalSpy offers(state.get(), &ReaderScreenState::finishedOfferDue);
+    EXPECT_FALSE(state->page());
+    const int last = static_cast<int>(state->document()->blocks().size()) - 1;
+    state->_jump({last - 1, 0});
+    EXPECT_EQ(offers.count(), 0);
+    state->_jump({last, 0});
+    EXPECT_LT(state->_progress(), 0.5);
+    EXPECT_EQ(offers.count(), 1);
+}
+
+TEST(ReaderScreenStateTest, ASettingsChangeRepaginatesAndKeepsThePlace) {
+    Fixture f;
+    const BookRecord record =
+        f.add(f.write(QStringLiteral("b.txt"), linesBook(600)), BookFormat::txt);
+    auto state = openState(f, record.id, ReadingPosition{300, 10});
+    QSignalSpy changes(state.get(), &ReaderScreenState::changed);
+    const Paginator* before = state->paginator();
+    const PagePtr page = state->page();
+    // The same size again changes nothing.
+    state->layoutReadingArea({600, 800});
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(state->page(), page);
+    await(f.store->update([](const ReaderSettings& s) { return s.copyWith({.fontSize = 26}); }));
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_NE(state->paginator(), before);
+    EXPECT_EQ(state->paginator()->spec().settings().fontSize(), 26);
+    ASSERT_TRUE(state->page());
+    EXPECT_NE(state->page(), page);
+    EXPECT_EQ(state->position(), (ReadingPosition{300, 10}));
+    EXPECT_LE(state->page()->start, state->position());
+    EXPECT_LT(state->position(), state->page()->end);
+    // A narrower area lays the book out for its width.
+    state->layoutReadingArea({320, 800});
+    EXPECT_EQ(state->paginator()->spec().size().width(), 320);
+    EXPECT_EQ(state->paginator()->spec().size().height(),
+              800 - ReaderScreenState::kStatusBarHeight);
+}
+
+TEST(ReaderScreenStateTest, ThePageGeometryKeepsTheColumnReadable) {
+    const ReaderSettings settings = ReaderSettings::defaults();
+    const double widest = maxColumnWidth(settings, 1) + 2 * 20;
+    struct Case {
+        QSizeF area;
+        QSizeF page;
+    };
+    for (const Case& c : {Case{{600, 800}, {600, 774}}, Case{{3000, 900}, {widest, 874}},
+                          Case{{50, 60}, {100, 100}}, Case{{1100, 126}, {widest, 100}}}) {
+        const ReadingAreaGeometry g = ReaderScreenState::readingAreaGeometry(c.area, settings, 1);
+        EXPECT_EQ(g.spec.size(), c.page) << c.area.width() << "x" << c.area.height();
+        EXPECT_FALSE(g.spread);
+    }
+}
+
+// How a failed opening reads: its text, and whether the error is kept for the details.
+struct FailureCase {
+    const char* name;
+    std::function<std::int64_t(Fixture&)> make;
+    std::function<QString(Fixture&)> text;
+    bool details;
+};
+
+QString brokenFb2Message() {
+    try {
+        (void)await(parseBook(QByteArray("<?xml version=\"1.0\"?><FictionBook><body><p>cut"),
+                              BookFormat::fb2, QStringLiteral("broken.fb2")));
+    } catch (const BookParseException& e) {
+        return e.message();
+    }
+    return QStringLiteral("(no parse failure)");
+}
+
+TEST(ReaderScreenStateTest, EachFailureHasItsOwnText) {
+    std::vector<FailureCase> cases = {
+        {"no record", [](Fixture&) { return std::int64_t(4242); },
+         [](Fixture&) {
+             return QStringLiteral(
+                 "This book is no longer in the library. Go back to the shelf "
+                 "and open another one.");
+         },
+         false},
+        {"no file",
+         [](Fixture& f) {
+             return f
+                 .add(f.library.dir.path() + QStringLiteral("/gone/Lost book.fb2"), BookFormat::fb2)
+                 .id;
+         },
+         [](Fixture&) {
+             return QStringLiteral(
+                 "The file “Lost book.fb2” is not in the library folder. "
+                 "Refresh the library on the shelf or add the book again.");
+         },
+         false},
+        {"a folder where the file was",
+         [](Fixture& f) { return f.add(f.library.dir.path(), BookFormat::txt).id; },
+         [](Fixture& f) {
+             return QStringLiteral(
+                        "The file “%1” is not in the library folder. Refresh the "
+                        "library on the shelf or add the book again.")
+                 .arg(QFileInfo(f.library.dir.path()).fileName());
+         },
+         false},
+        {"a damaged file",
+         [](Fixture& f) {
+             return f
+                 .add(f.write(QStringLiteral("broken.fb2"),
+                              "<?xml version=\"1.0\"?><FictionBook><body><p>cut"),
+                      BookFormat::fb2)
+                 .id;
+         },
+         [](Fixture&) { return brokenFb2Message(); }, true},
+    };
+    // A file that opens but cannot be read.
+    if (QFileInfo(QStringLiteral("/proc/self/mem")).isFile()) {
+        cases.push_back(
+            {"an unreadable file",
+             [](Fixture& f) { return f.add(QStringLiteral("/proc/self/mem"), BookFormat::txt).id; },
+             [](Fixture&) {
+                 const FileSystemException failed(QStringLiteral("read"),
+                                                  QStringLiteral("/proc/self/mem"),
+                                                  std::make_error_code(std::errc::io_error));
+                 return QStringLiteral(
+                            "Couldn't read the book file: %1. Check that it's in "
+                            "place and try again.")
+                     .arg(humanError(failed));
+             },
+             true});
+    }
+    for (const FailureCase& c : cases) {
+        Fixture f;
+        const std::int64_t id = c.make(f);
+        const int before = f.library.events;
+        auto state = openState(f, id);
+        ASSERT_TRUE(state->error()) << c.name;
+        EXPECT_EQ(*state->error(), c.text(f)) << c.name;
+        EXPECT_EQ(bool(state->errorObject()), c.details) << c.name;
+        EXPECT_EQ(!state->errorStack().isEmpty(), c.details) << c.name;
+        EXPECT_FALSE(state->book()) << c.name;
+        EXPECT_FALSE(state->document()) << c.name;
+        EXPECT_EQ(state->errorDetailsHeading(), QStringLiteral("The book “%1” didn't open").arg(id))
+            << c.name;
+        // A failed screen runs no timers and writes nothing, also when it closes.
+        EXPECT_EQ(f.time.activeTimers(), 0) << c.name;
+        state->close();
+        EXPECT_TRUE(noMoreEvents(f, before)) << c.name;
+        EXPECT_TRUE(f.wakeLock->wishes.isEmpty()) << c.name;
+    }
+}
+
+TEST(ReaderScreenStateTest, ADatabaseFailureReadsAsADamagedBook) {
+    Fixture f;
+    auto failing = std::make_unique<LibraryRepository>(
+        []() -> QCoro::Task<QString> { co_return QStringLiteral("/proc/no/such/dir/library.db"); },
+        f.library.paths);
+    ReaderScreenState::Services services = f.services();
+    services.repository = failing.get();
+    ReaderScreenState state(1, std::nullopt);
+    state.start(services);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isLoading(); }, 5000));
+    ASSERT_TRUE(state.error());
+    EXPECT_EQ(*state.error(), QStringLiteral("The book file is damaged or unusually structured. "
+                                             "Try adding it again."));
+    EXPECT_TRUE(state.errorObject());
+}
+
+TEST(ReaderScreenStateTest, AChangeOfLanguageWordsTheFailureAgain) {
+    Fixture f;
+    auto state = openState(f, 77);
+    ASSERT_TRUE(state->error());
+    testing_support::useLanguage(Language::de);
+    Q_EMIT L10n::notifier()->rebuildRequested();
+    EXPECT_EQ(*state->error(), QStringLiteral("Dieses Buch ist nicht mehr in der Bibliothek. "
+                                              "Gehen Sie zurück zum Regal und öffnen Sie ein "
+                                              "anderes."));
+}
+
+TEST(ReaderScreenStateTest, ClosingDuringTheLoadStillMarksTheBookOpenedAndNothingElse) {
+    Fixture f;
+    // Past 512 KiB: parsed in a background worker.
+    const QByteArray text = linesBook(12000);
+    ASSERT_GT(text.size(), 524288);
+    const BookRecord record = f.add(f.write(QStringLiteral("big.txt"), text), BookFormat::txt);
+    const int before = f.library.events;
+    auto state = std::make_unique<ReaderScreenState>(record.id, std::nullopt);
+    QSignalSpy changes(state.get(), &ReaderScreenState::changed);
+    state->layoutReadingArea({600, 800});
+    state->start(f.services());
+    state->close();
+    ASSERT_TRUE(eventsReach(f, before + 1));
+    EXPECT_TRUE(f.stored(record.id).lastOpenedAt);
+    EXPECT_EQ(f.stored(record.id).status, BookStatus::reading);
+    QTest::qWait(100);
+    EXPECT_TRUE(state->isLoading());
+    EXPECT_FALSE(state->error());
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(f.time.activeTimers(), 0);
+    f.time.advance(1h);
+    EXPECT_TRUE(noMoreEvents(f, before + 1));
+    EXPECT_EQ(f.stored(record.id).readingSeconds, 0);
+    EXPECT_FALSE(f.stored(record.id).position);
+    EXPECT_TRUE(f.wakeLock->wishes.isEmpty());
+}
+
+TEST(ReaderScreenStateTest, ClosingWritesThePlaceAndTheTimeAfterTheScreenIsGone) {
+    Fixture f;
+    const BookRecord record =
+        f.add(f.write(QStringLiteral("b.txt"), linesBook(300)), BookFormat::txt);
+    auto state = openState(f, record.id);
+    const int opened = f.library.events;
+    state->_jump({100, 0});
+    const ReadingPosition place = state->position();
+    const double progress = state->_progress();
+    f.time.advance(12s);
+    state.reset();
+    EXPECT_EQ(f.time.activeTimers(), 0);
+    ASSERT_TRUE(eventsReach(f, opened + 2));
+    const BookRecord saved = f.stored(record.id);
+    EXPECT_EQ(saved.position, place);
+    EXPECT_DOUBLE_EQ(saved.progress, progress);
+    EXPECT_EQ(saved.readingSeconds, 12);
+    EXPECT_EQ(f.wakeLock->wishes, QList<bool>{false});
+}
+
+TEST(ReaderScreenStateTest, TheExitWritesThePlaceTheTimeAndTheShelfCopy) {
+    Fixture f;
+    f.withShelfSave();
+    const BookRecord record =
+        f.add(f.write(QStringLiteral("b.txt"), linesBook(300)), BookFormat::txt);
+    QDir().mkpath(f.library.root());
+    auto state = openState(f, record.id);
+    f.time.advance(8s);
+    auto answer = startTask(state->exitRequested());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer->value.has_value(); }, 5000));
+    EXPECT_TRUE(*answer->value);
+    const BookRecord saved = f.stored(record.id);
+    EXPECT_EQ(saved.position, state->position());
+    EXPECT_EQ(saved.readingSeconds, 8);
+    EXPECT_TRUE(QFileInfo::exists(f.library.root() +
+                                  QStringLiteral("/[Lunoka]Reader — полка и закладки.json")));
+}
+
+TEST(ReaderScreenStateTest, TheExitAnswersAtOnceBeforeTheBookIsOpen) {
+    Fixture f;
+    ReaderScreenState state(5, std::nullopt);
+    auto answer = startTask(state.exitRequested());
+    ASSERT_TRUE(answer->value.has_value());
+    EXPECT_TRUE(*answer->value);
+}
+
+TEST(ReaderScreenStateTest, AHungDatabaseHoldsTheExitThreeSecondsAndNoLonger) {
+    Fixture f;
+    f.withShelfSave();
+    const BookRecord record =
+        f.add(f.write(QStringLiteral("b.txt"), linesBook(300)), BookFormat::txt);
+    auto state = openState(f, record.id);
+    state->_jump({42, 0});
+    const ReadingPosition place = state->position();
+    auto stall = std::make_unique<StalledDatabase>(f.library.databaseFile());
+    auto answer = startTask(state->exitRequested());
+    f.time.advance(2999ms);
+    QTest::qWait(50);
+    EXPECT_FALSE(answer->value);
+    f.time.advance(1ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer->value.has_value(); }, 2000));
+    EXPECT_TRUE(*answer->value);
+    // The exit goes ahead: the screen and the repository go away while the write still waits.
+    state.reset();
+    await(f.library.repo->close());
+    // The disk comes back: the place is not lost.
+    stall->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).position == place; }, 5000));
+}
+
+TEST(ReaderScreenStateTest, AHungShelfCopyHoldsTheExitThreeSecondsMore) {
+    Fixture f;
+    f.withShelfSave();
+    const BookRecord record =
+        f.add(f.write(QStringLiteral("b.txt"), linesBook(300)), BookFormat::txt);
+    auto state = openState(f, record.id);
+    f.time.advance(6s);
+    // The disk hangs once the book's two writes are done, before the shelf copy reads.
+    std::unique_ptr<StalledDatabase> stall;
+    const int opened = f.library.events;
+    QObject::connect(f.library.repo.get(), &LibraryRepository::changed, [&] {
+        if (f.library.events == opened + 2 && !stall)
+            stall = std::make_unique<StalledDatabase>(f.library.databaseFile());
+    });
+    auto answer = startTask(state->exitRequested());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(stall); }, 5000));
+    QTest::qWait(50);
+    EXPECT_FALSE(answer->value);
+    f.time.advance(2999ms);
+    QTest::qWait(50);
+    EXPECT_FALSE(answer->value);
+    f.time.advance(1ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer->value.has_value(); }, 2000));
+    EXPECT_TRUE(*answer->value);
+    EXPECT_LE(f.time.elapsed(), std::chrono::microseconds(6s + 6s));
+    stall->release();
+}
+
+TEST(ReaderScreenStateTest, ClampKeepsBlocksInsideTheBook) {
+    const BookDocument empty(BookMeta{}, {});
+    const BookDocument three(BookMeta{}, {makeParagraph({Inline{QStringLiteral("a")}}), makeBreak(),
+                                          makeParagraph({Inline{QStringLiteral("b")}})});
+    struct Case {
+        const BookDocument* document;
+        ReadingPosition in;
+        ReadingPosition out;
+    };
+    for (const Case& c : {Case{&empty, {0, 0}, {0, 0}}, Case{&empty, {4, 2}, {0, 0}},
+                          Case{&three, {1, 7}, {1, 7}}, Case{&three, {2, 99}, {2, 99}},
+                          Case{&three, {3, 5}, {2, 0}}, Case{&three, {-1, 5}, {0, 0}}})
+        EXPECT_EQ(ReaderScreenState::_clampPos(c.in, *c.document), c.out)
+            << c.in.toString().toStdString();
+}
+
+BlockPtr para(const QString& text) { return makeParagraph({Inline{text}}); }
+
+TEST(ReaderScreenStateTest, ExcerptsTakeAHundredCharactersWithoutHalfACharacter) {
+    const QString emoji = QString::fromUtf8("😀");  // two UTF-16 units
+    const QString x98 = QString(98, u'x');
+    struct Case {
+        const char* name;
+        QList<BlockPtr> blocks;
+        ReadingPosition at;
+        QString excerpt;
+    };
+    const QString a150 = QString(150, u'a');
+    const Case cases[] = {
+        {"short text, trimmed and joined",
+         {para(QStringLiteral("  Hello ")), makeBreak(), makeImage(QStringLiteral("p")),
+          para(QStringLiteral("world\n"))},
+         {0, 0},
+         QStringLiteral("Hello world")},
+        {"from the offset", {para(QStringLiteral("Hello world"))}, {0, 6}, QStringLiteral("world")},
+        {"offset past its block starts with the next",
+         {para(QStringLiteral("abc")), para(QStringLiteral("next"))},
+         {0, 50},
+         QStringLiteral("next")},
+        {"150 characters: the first 100 and an ellipsis",
+         {para(a150)},
+         {0, 0},
+         QString(100, u'a') + QChar(0x2026)},
+        {"trailing blanks before the cut are removed",
+         {para(QString(95, u'a') + QStringLiteral("      tail"))},
+         {0, 0},
+         QString(95, u'a') + QChar(0x2026)},
+        {"a pair across the cut is left out whole",
+         {para(QStringLiteral("y") + x98 + emoji + QStringLiteral("zzz"))},
+         {0, 0},
+         QStringLiteral("y") + x98 + QChar(0x2026)},
+        {"a pair before the cut stays",
+         {para(x98 + emoji + QStringLiteral("zzz"))},
+         {0, 0},
+         x98 + emoji + QChar(0x2026)},
+        {"an offset inside a pair starts at the character",
+         {para(QStringLiteral("ab") + emoji + QStringLiteral("cd"))},
+         {0, 3},
+         emoji + QStringLiteral("cd")},
+        {"negative offset", {para(QStringLiteral("abc"))}, {0, -4}, QStringLiteral("abc")},
+        {"past the last block", {para(QStringLiteral("abc"))}, {3, 0}, QString()},
+    };
+    for (const Case& c : cases) {
+        const BookDocument document(BookMeta{}, c.blocks);
+        EXPECT_EQ(ReaderScreenState::excerptOf(document, c.at), c.excerpt) << c.name;
+    }
+}
+
+}  // namespace
