@@ -13,6 +13,7 @@ PACKAGES=(
   hyphen-ru
   qpdf zlib1g-dev
   dbus-daemon
+  xvfb xauth x11-utils
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the packages, builds everything and runs every test through CTest.
+# Installs the packages, builds everything, runs every test through CTest, then starts the real
+# program under Xvfb as a smoke test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -10,3 +11,4 @@ cmake -S . -B "$BUILD_DIR" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 300
+bash scripts/smoke.sh "$BUILD_DIR"

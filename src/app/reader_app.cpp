@@ -1,0 +1,191 @@
+#include "app/reader_app.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLocale>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "app/app_context.h"
+#include "app/app_theme.h"
+#include "app/detached_task.h"
+#include "app/navigation_stack.h"
+#include "app/reader_app_state.h"
+#include "app/window_placement.h"
+#include "l10n/l10n.h"
+#include "l10n/qt_translations.h"
+#include "library/import_service.h"
+#include "library/library_paths.h"
+#include "library/library_repository.h"
+#include "library/library_services.h"
+#include "library/shelf_auto_save.h"
+#include "reader/reader_platform.h"
+#include "settings/preferences_store.h"
+#include "settings/settings_store.h"
+#include "ui/common/kit/overlay_host.h"
+#include "ui/common/kit/snack_host.h"
+#include "ui/reader/reader_screen.h"
+#include "ui/shelf/shelf_environment.h"
+#include "ui/shelf/shelf_screen.h"
+
+namespace {
+
+QList<QLocale> _systemLocales() {
+    QList<QLocale> locales;
+    for (const QString& name : QLocale::system().uiLanguages()) locales.append(QLocale(name));
+    return locales;
+}
+
+QVBoxLayout* _fill(QWidget* parent, QWidget* child) {
+    auto* layout = new QVBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(child);
+    return layout;
+}
+
+}  // namespace
+
+ReaderApp::ReaderApp(std::unique_ptr<SettingsStore> store,
+                     std::shared_ptr<PreferencesStore> preferences, QWidget* window,
+                     ReaderAppEnvironment environment)
+    : QWidget(window),
+      m_preferences(std::move(preferences)),
+      m_store(std::move(store)),
+      m_environment(std::move(environment)),
+      m_window(window) {
+    setObjectName(QStringLiteral("reader-app"));
+    if (window) {
+        _fill(window, this);
+        m_minimized = window->isMinimized();
+        window->installEventFilter(this);
+    }
+    std::shared_ptr<LibraryEnvironment> library = m_environment.library;
+    if (!library) library = systemLibraryEnvironment(m_preferences);
+    m_state =
+        std::make_unique<ReaderAppState>(*m_store, std::move(library), m_environment.scheduler);
+    m_state->start();
+
+    m_context = new AppContext(this);
+    m_overlays = new OverlayHost(this);
+    m_snacks = new SnackHost(this);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        AppTheme::light().apply(*app);
+    // The language is chosen before the first screen takes its texts.
+    _build();
+
+    m_stack = new NavigationStack(this);
+    _fill(this, m_stack);
+    _provide();
+    if (!m_environment.shelf) m_systemShelf = std::make_unique<SystemShelfEnvironment>();
+    m_shelf = new ShelfScreen(m_environment.shelf ? *m_environment.shelf : *m_systemShelf);
+    m_stack->setHome(m_shelf);
+
+    connect(m_store.get(), &SettingsStore::changed, this, &ReaderApp::_build);
+}
+
+ReaderApp::~ReaderApp() {
+    if (m_window) m_window->removeEventFilter(this);
+    // The screens go before the services they use.
+    delete m_stack;
+    m_stack = nullptr;
+    m_shelf = nullptr;
+    m_state.reset();
+}
+
+void ReaderApp::_provide() {
+    LibraryServices& library = *m_state->library();
+    AppContext& c = *m_context;
+    c.provide<SettingsStore>(m_store.get());
+    c.provide<PreferencesStore>(m_preferences.get());
+    c.provide<LibraryPaths>(library.paths().get());
+    c.provide<LibraryRepository>(library.repository().get());
+    c.provide<ImportService>(library.importService().get());
+    c.provide<ShelfAutoSave>(m_state->autoSave());
+    c.provide<NavigationStack>(m_stack);
+    c.provide<BookOpener>(&m_opener);
+    c.provide<ReaderScreenEnvironment>(&m_environment.reader);
+}
+
+void ReaderApp::_build() {
+    const QLocale locale = L10n::localeInForce(m_store->settings().language(), _systemLocales());
+    L10n::use(locale);
+    const Language language = languageOf(locale).value_or(Language::en);
+    if (language != m_language) {
+        m_language = language;
+        installQtTranslations(locale);
+        setLocale(locale);
+    }
+    if (m_window) m_window->setWindowTitle(QString::fromLatin1(window_placement::kTitle));
+    // Asked for around every screen: a light page. This desktop has no such bars.
+    m_systemBars = systemBarsStyle(false);
+}
+
+bool ReaderApp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window) {
+        switch (event->type()) {
+            case QEvent::Close:
+                if (m_exited) break;
+                // Put off until the writes are done.
+                event->ignore();
+                requestExit();
+                return true;
+            case QEvent::WindowStateChange: {
+                const bool minimized = m_window->isMinimized();
+                if (minimized != m_minimized) {
+                    m_minimized = minimized;
+                    m_state->applicationStateChanged(minimized ? Qt::ApplicationHidden
+                                                               : Qt::ApplicationActive);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReaderApp::requestExit() {
+    if (m_exiting) return;
+    m_exiting = true;
+    startDetached(_exit(), QStringLiteral("Exit"));
+}
+
+QCoro::Task<> ReaderApp::_exit() {
+    QPointer<ReaderApp> self(this);
+    // Open reading screens write their place first; each answers within its own bound.
+    QList<QPointer<ReaderScreen>> readers;
+    for (int i = 0; i < m_stack->depth(); ++i)
+        if (auto* reader = qobject_cast<ReaderScreen*>(m_stack->screenAt(i)))
+            readers.append(reader);
+    for (const QPointer<ReaderScreen>& reader : readers) {
+        if (!reader) continue;
+        try {
+            auto answer = reader->onExitRequested();
+            co_await answer;
+        } catch (const std::exception& e) {
+            qWarning("A reading screen's exit writes failed: %s", e.what());
+        } catch (...) {
+            qWarning("A reading screen's exit writes failed");
+        }
+        if (!self) co_return;
+    }
+    try {
+        auto answer = m_state->exitRequested();
+        co_await answer;
+    } catch (const std::exception& e) {
+        qWarning("The exit's shelf copy failed: %s", e.what());
+    } catch (...) {
+        qWarning("The exit's shelf copy failed");
+    }
+    if (!self) co_return;
+    _finishExit();
+}
+
+void ReaderApp::_finishExit() {
+    m_exited = true;
+    m_state->end();
+    if (m_window) m_window->close();
+    Q_EMIT exitFinished();
+}

@@ -1,0 +1,393 @@
+#include "app/reader_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+#include <memory>
+
+#include "app/app_context.h"
+#include "app/detached_task.h"
+#include "app/mascot_message.h"
+#include "app/navigation.h"
+#include "app/navigation_stack.h"
+#include "app/reader_app_state.h"
+#include "app/window_placement.h"
+#include "l10n/l10n.h"
+#include "l10n/shelf_screen_messages.h"
+#include "library/import_service.h"
+#include "library/library_paths.h"
+#include "library/library_services.h"
+#include "library/shelf_auto_save.h"
+#include "library/shelf_backup.h"
+#include "reader/layout/paginator.h"
+#include "settings/preferences_store.h"
+#include "settings/settings_store.h"
+#include "test_support.h"
+#include "ui/common/kit/elided_label.h"
+#include "ui/common/kit/overlay_host.h"
+#include "ui/common/text_formatters.h"
+#include "ui/reader/reader_screen_state.h"
+#include "ui/reader/reader_screen_support.h"
+#include "ui/shelf/shelf_body.h"
+#include "ui/shelf/shelf_cards.h"
+#include "ui/shelf/shelf_screen.h"
+#include "ui/shelf/shelf_test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using library_test::await;
+using reader_screen_test::linesBook;
+using reader_screen_test::StalledDatabase;
+using shelf_test::settle;
+using shelf_test::waitUntil;
+
+// The user's folders inside one home folder; the preferences are the program's store.
+class HomeEnvironment final : public LibraryEnvironment {
+public:
+    HomeEnvironment(QString home, std::shared_ptr<PreferencesStore> preferences)
+        : m_home(std::move(home)), m_preferences(std::move(preferences)) {}
+    QString documentsDir() const override { return m_home + QStringLiteral("/Documents"); }
+    QString appSupportDir() const override { return m_home + QStringLiteral("/Support"); }
+    std::optional<QString> preference(const QString& key) const override {
+        return m_preferences->getString(key);
+    }
+    void setPreference(const QString& key, const QString& value) override {
+        m_preferences->setString(key, value);
+    }
+
+private:
+    QString m_home;
+    std::shared_ptr<PreferencesStore> m_preferences;
+};
+
+QString libraryRoot(const QString& home) {
+    return home + QStringLiteral("/Documents/LunokaReader");
+}
+QString databaseFile(const QString& home) { return home + QStringLiteral("/Support/library.db"); }
+QString shelfCopy(const QString& home) {
+    return libraryRoot(home) + QLatin1Char('/') + kShelfCopyFileName;
+}
+
+// One run of the program over a home folder: its preferences file, the real library services
+// and database, the real shelf and reading screens; only the file dialogs, the clocks of the
+// time limits and the screen saver are the test's.
+struct AppRun {
+    std::shared_ptr<QSettingsPreferencesStore> preferences;
+    shelf_test::FakeShelfEnvironment shelfEnvironment;
+    testing_support::FakeTime time;
+    std::shared_ptr<reader_screen_test::FakeWakeLock> wakeLock =
+        std::make_shared<reader_screen_test::FakeWakeLock>();
+    std::unique_ptr<ReaderPlatform> platform =
+        std::make_unique<ReaderPlatform>(wakeLock, [] { return nullptr; });
+    QWidget window;
+    ReaderApp* app = nullptr;
+
+    explicit AppRun(const QString& home)
+        : preferences(std::make_shared<QSettingsPreferencesStore>(home + "/preferences.ini")) {
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        // A new user: English, with the project's test font for the book pages.
+        if (!preferences->getString(SettingsStore::kPreferenceKey))
+            preferences->setString(SettingsStore::kPreferenceKey,
+                                   ReaderSettings::defaults()
+                                       .copyWith({.fontFamily = testing_support::testSerifFamily(),
+                                                  .language = QStringLiteral("en")})
+                                       .toJsonText());
+        preferences->setBool(ReaderTapHint::preferenceKey(), true);
+        ReaderAppEnvironment environment;
+        environment.library = std::make_shared<HomeEnvironment>(home, preferences);
+        environment.shelf = &shelfEnvironment;
+        environment.scheduler = &time.scheduler();
+        environment.reader = {&time.clock(), &time.scheduler(), platform.get()};
+        app = new ReaderApp(SettingsStore::load(*preferences), preferences, &window, environment);
+        window.resize(1100, 780);
+        window.show();
+    }
+    ~AppRun() {
+        delete app;
+        settle(10);
+    }
+
+    ShelfScreen& shelf() const { return *app->shelf(); }
+    bool shelfShows(ShelfScreen::View view) const {
+        return waitUntil([&] { return shelf().view() == view; });
+    }
+    ReaderScreen* reader() const { return qobject_cast<ReaderScreen*>(app->stack()->top()); }
+    // The reading screen on top once its book is open (or failed).
+    ReaderScreen* openedReader() const {
+        waitUntil([&] { return reader() && !reader()->state().isLoading(); }, 10000);
+        return reader();
+    }
+    // Closes the window as the user does: true when the close was put off.
+    bool closeWindow() { return !window.close() && window.isVisible(); }
+    bool exited() const {
+        return waitUntil([&] { return app->hasExited(); }, 10000);
+    }
+
+    // Adds a book through the import service as the add-books flow does: analysis, then the
+    // commit of the suggested placement.
+    BookRecord importBook(const QString& path) {
+        ImportService& importer = AppContext::service<ImportService>(&shelf());
+        const QList<ImportCandidate> candidates =
+            await(importer.analyze({PickedBook::fromPath(QFileInfo(path).fileName(), path)}));
+        EXPECT_EQ(candidates.size(), 1);
+        EXPECT_FALSE(candidates.value(0).error) << candidates.value(0).error->toStdString();
+        const ImportCandidate& c = candidates.front();
+        return await(importer.commit(c, c.suggested())).book;
+    }
+};
+
+QString writeFile(const QString& folder, const QString& name, const QByteArray& bytes) {
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+// Runs the scheduler on in steps, letting the event loop resume what each step finished.
+void advance(testing_support::FakeTime& time, std::chrono::milliseconds by) {
+    constexpr std::chrono::milliseconds kStep{50};
+    for (std::chrono::milliseconds done{0}; done < by;) {
+        const auto step = std::min(kStep, by - done);
+        time.advance(step);
+        done += step;
+        settle(3);
+    }
+}
+
+TEST(ReaderAppTest, AFirstStartAddingAndReadingABookAndTheNextStart) {
+    QTemporaryDir home;
+    BookRecord book;
+    ReadingPosition place;
+    {
+        AppRun run(home.path());
+        EXPECT_EQ(run.window.windowTitle(), "[Lunoka]Reader");
+        // The shelf is the home screen, shown at once with its spinner, then empty.
+        ASSERT_EQ(run.app->stack()->depth(), 1);
+        EXPECT_EQ(run.app->stack()->top(), &run.shelf());
+        EXPECT_EQ(&run.shelf().environment(), &run.shelfEnvironment);
+        ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
+        EXPECT_EQ(run.shelf().emptyView()->titleLabel()->text(), "No books here yet");
+
+        book = run.importBook(
+            writeFile(home.path() + "/Downloads", "Night Train.txt", linesBook(400)));
+        ASSERT_GT(book.id, 0);
+        ASSERT_TRUE(run.shelfShows(ShelfScreen::View::shelf));
+        EXPECT_FALSE(run.shelf().body()->currentCard()->isVisible());
+
+        // Opened through the shelf's book opener, as its collections do.
+        auto opened =
+            reader_screen_test::startTask([](QWidget* shelf, BookRecord b) -> QCoro::Task<bool> {
+                auto shown = AppContext::service<BookOpener>(shelf).openBook(shelf, b);
+                co_await shown;
+                co_return true;
+            }(&run.shelf(), book));
+        ReaderScreen* reader = run.openedReader();
+        ASSERT_NE(reader, nullptr);
+        ReaderScreenState& state = reader->state();
+        ASSERT_FALSE(state.error()) << state.error()->toStdString();
+        ASSERT_TRUE(waitUntil([&] { return state.page() != nullptr; }));
+        for (int turn = 0; turn < 3; ++turn) {
+            const PagePtr next = state.paginator()->next(*state.page());
+            ASSERT_NE(next, nullptr);
+            state._jump(next->start);
+        }
+        place = state.position();
+        EXPECT_GT(place.block, 0);
+        EXPECT_FALSE(opened->value);
+
+        ASSERT_TRUE(run.closeWindow());
+        ASSERT_TRUE(run.exited());
+        EXPECT_FALSE(run.window.isVisible());
+        // The exit wrote the place and the shelf copy into the library folder.
+        EXPECT_TRUE(QFile::exists(shelfCopy(home.path())));
+        const BookRecord saved =
+            *await(AppContext::service<LibraryRepository>(&run.shelf()).byId(book.id));
+        EXPECT_EQ(saved.position, place);
+    }
+    {
+        AppRun run(home.path());
+        ASSERT_TRUE(run.shelfShows(ShelfScreen::View::shelf));
+        const BookRecord stored =
+            *await(AppContext::service<LibraryRepository>(&run.shelf()).byId(book.id));
+        EXPECT_EQ(stored.position, place);
+        EXPECT_GT(stored.progress, 0.0);
+        EXPECT_LT(stored.progress, 1.0);
+        ShelfCurrentBookCard* card = run.shelf().body()->currentCard();
+        ASSERT_TRUE(card->isVisible());
+        EXPECT_EQ(card->book().id, book.id);
+        EXPECT_EQ(card->percentLabel()->text(), percentText(stored.progress));
+
+        // A tap on the current book opens it where it was left.
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(200, 40));
+        ReaderScreen* reader = run.openedReader();
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->bookId(), book.id);
+        EXPECT_EQ(reader->state().position(), place);
+
+        goHome(reader);
+        EXPECT_EQ(run.app->stack()->depth(), 1);
+        EXPECT_EQ(run.app->stack()->top(), &run.shelf());
+        ASSERT_TRUE(run.closeWindow());
+        ASSERT_TRUE(run.exited());
+    }
+}
+
+TEST(ReaderAppTest, TheExitIsPutOffAndEndsWithinItsBoundWhenTheDiskHangs) {
+    struct Case {
+        const char* name;
+        bool readerOpen;
+        // The shelf copy's 3 s, after the reading screen's writes (whose step stops at 3 s).
+        std::chrono::milliseconds bound;
+    };
+    for (const Case& c : {Case{"shelf only", false, 3000ms}, Case{"reading", true, 6000ms}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        AppRun run(home.path());
+        ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
+        const BookRecord book =
+            run.importBook(writeFile(home.path() + "/Downloads", "Book.txt", linesBook(200)));
+        ASSERT_TRUE(run.shelfShows(ShelfScreen::View::shelf));
+        if (c.readerOpen) {
+            startDetached(openBook(&run.shelf(), book), QStringLiteral("open"));
+            ASSERT_NE(run.openedReader(), nullptr);
+        }
+
+        StalledDatabase stall(databaseFile(home.path()));
+        ASSERT_TRUE(run.closeWindow());
+        advance(run.time, c.bound - 50ms);
+        EXPECT_FALSE(run.app->hasExited());
+        EXPECT_TRUE(run.window.isVisible());
+        advance(run.time, 50ms);
+        EXPECT_TRUE(run.exited());
+        EXPECT_FALSE(run.window.isVisible());
+        // A second close after the exit goes through at once.
+        EXPECT_TRUE(run.window.close());
+        stall.release();
+    }
+}
+
+TEST(ReaderAppTest, PausingOrMinimisingWritesAPendingShelfCopyAtOnce) {
+    QTemporaryDir home;
+    AppRun run(home.path());
+    ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
+    run.importBook(writeFile(home.path() + "/Downloads", "Book.txt", linesBook(50)));
+    const QString copy = shelfCopy(home.path());
+    auto written = [&] { return waitUntil([&] { return QFile::exists(copy); }, 3000); };
+    auto notWritten = [&] {
+        QTest::qWait(150);
+        return !QFile::exists(copy);
+    };
+
+    // The addition is pending (60 s); coming back to the front writes nothing.
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(notWritten());
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationSuspended);
+    EXPECT_TRUE(written());
+
+    // A settings change is a change of the copy too; minimising writes it.
+    ASSERT_TRUE(QFile::remove(copy));
+    await(run.app->settingsStore().update(
+        [](const ReaderSettings& s) { return s.copyWith({.fontSize = 23.0}); }));
+    EXPECT_TRUE(notWritten());
+    run.window.setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(written());
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\"fontSize\": 23.0"));
+
+    // Nothing pending: hiding again writes nothing.
+    ASSERT_TRUE(QFile::remove(copy));
+    run.window.setWindowState(Qt::WindowNoState);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationHidden);
+    EXPECT_TRUE(notWritten());
+}
+
+TEST(ReaderAppTest, TheInterfaceLanguageFollowsTheSettingFromTheNextFrame) {
+    QTemporaryDir home;
+    AppRun run(home.path());
+    ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
+    const auto title = [&] { return run.shelf().emptyView()->titleLabel()->text(); };
+    EXPECT_EQ(L10n::current().language(), Language::en);
+    EXPECT_EQ(title(), "No books here yet");
+
+    struct Case {
+        const char* setting;
+        Language language;
+    };
+    for (const Case& c : {Case{"de", Language::de}, Case{"zh", Language::zh},
+                          Case{"ru", Language::ru}, Case{"en", Language::en}}) {
+        SCOPED_TRACE(c.setting);
+        await(run.app->settingsStore().update([&](const ReaderSettings& s) {
+            return s.copyWith({.language = QString::fromLatin1(c.setting)});
+        }));
+        // The catalogue changes at once; the screens are worded again on the next turn.
+        EXPECT_EQ(L10n::current().language(), c.language);
+        settle();
+        EXPECT_EQ(title(), catalogueFor(c.language).text(msg::shelfEmptyTitle));
+    }
+    EXPECT_EQ(run.window.windowTitle(), "[Lunoka]Reader");
+}
+
+TEST(ReaderAppTest, TheWindowsServicesAreTheApplicationsOwn) {
+    QTemporaryDir home;
+    AppRun run(home.path());
+    AppContext& context = AppContext::of(&run.shelf());
+    EXPECT_EQ(&context, &run.app->context());
+    LibraryServices& library = *run.app->state().library();
+    EXPECT_EQ(&context.get<LibraryRepository>(), library.repository().get());
+    EXPECT_EQ(&context.get<LibraryPaths>(), library.paths().get());
+    EXPECT_EQ(&context.get<ImportService>(), library.importService().get());
+    EXPECT_EQ(&context.get<ShelfAutoSave>(), run.app->state().autoSave());
+    EXPECT_EQ(&context.get<SettingsStore>(), &run.app->settingsStore());
+    EXPECT_EQ(&context.get<PreferencesStore>(), run.preferences.get());
+    EXPECT_EQ(NavigationStack::of(&run.shelf()), run.app->stack());
+    EXPECT_NE(context.find<BookOpener>(), nullptr);
+    EXPECT_NE(OverlayHost::of(&run.shelf()), nullptr);
+    // Not there until the add-books flow provides it.
+    EXPECT_EQ(context.find<AddBooksRuns>(), nullptr);
+    // The shelf's first load opened the database in the home's service folder.
+    ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
+    EXPECT_TRUE(QFile::exists(databaseFile(home.path())));
+}
+
+TEST(ReaderAppTest, FilesDroppedOnTheWindowReachTheShelf) {
+    QTemporaryDir home;
+    AppRun run(home.path());
+    shelf_test::FakeAddBooksRuns runs;
+    run.app->context().provide<AddBooksRuns>(&runs);
+    ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
+    const QString path = writeFile(home.path() + "/Downloads", "Dropped.fb2", "<FictionBook/>");
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QWidget* target = run.shelf().dropTarget();
+    const QPointF at = target->mapTo(&run.window, target->rect().center());
+    QWindow* window = run.window.windowHandle();
+    ASSERT_NE(window, nullptr);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(run.shelf().state()->isDragging());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    EXPECT_FALSE(run.shelf().state()->isDragging());
+    ASSERT_TRUE(
+        waitUntil([&] { return !runs.runs->isEmpty() && !runs.runs->front().added.isEmpty(); }));
+    const QList<PickedBook>& added = runs.runs->front().added.front();
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added.front().path, path);
+    EXPECT_EQ(added.front().name, "Dropped.fb2");
+}
+
+}  // namespace
