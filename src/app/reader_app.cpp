@@ -82,6 +82,7 @@ ReaderApp::ReaderApp(std::unique_ptr<SettingsStore> store,
     m_stack->setHome(m_shelf);
 
     connect(m_store.get(), &SettingsStore::changed, this, &ReaderApp::_build);
+    connect(m_stack, &NavigationStack::topChanged, this, &ReaderApp::_focusTop);
 }
 
 ReaderApp::~ReaderApp() {
@@ -119,6 +120,17 @@ void ReaderApp::_build() {
     if (m_window) m_window->setWindowTitle(QString::fromLatin1(window_placement::kTitle));
     // Asked for around every screen: a light page. This desktop has no such bars.
     m_systemBars = systemBarsStyle(false);
+}
+
+void ReaderApp::_focusTop(QWidget* top) {
+    if (!top || !m_window) return;
+    const QWidget* focus = m_window->focusWidget();
+    if (focus && focus->isVisible() && (focus == top || top->isAncestorOf(focus))) return;
+    // Keys reach the top screen, and what it leaves (Escape) reaches the stack.
+    if (top->focusPolicy() != Qt::NoFocus)
+        top->setFocus(Qt::OtherFocusReason);
+    else
+        m_stack->setFocus(Qt::OtherFocusReason);
 }
 
 bool ReaderApp::eventFilter(QObject* watched, QEvent* event) {

@@ -82,6 +82,8 @@ private:
     void _provide();
     // The frame for the current settings: the interface language, the title, the bars.
     void _build();
+    // Gives the keyboard to the screen on top, else to the stack.
+    void _focusTop(QWidget* top);
     QCoro::Task<> _exit();
     void _finishExit();
 

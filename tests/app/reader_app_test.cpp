@@ -203,6 +203,7 @@ TEST(ReaderAppTest, AFirstStartAddingAndReadingABookAndTheNextStart) {
         }
         place = state.position();
         EXPECT_GT(place.block, 0);
+        EXPECT_GT(state._progress(), 0.0);
         EXPECT_FALSE(opened->value);
 
         ASSERT_TRUE(run.closeWindow());
@@ -234,7 +235,16 @@ TEST(ReaderAppTest, AFirstStartAddingAndReadingABookAndTheNextStart) {
         EXPECT_EQ(reader->bookId(), book.id);
         EXPECT_EQ(reader->state().position(), place);
 
-        goHome(reader);
+        // Escape goes back to the shelf; goHome does too.
+        QWidget* focus = run.window.focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(focus == reader || reader->isAncestorOf(focus) || focus == run.app->stack());
+        QTest::keyClick(focus, Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return run.app->stack()->depth() == 1; }));
+        EXPECT_EQ(run.app->stack()->top(), &run.shelf());
+        QTest::mouseClick(run.shelf().body()->currentCard(), Qt::LeftButton, {}, QPoint(200, 40));
+        ASSERT_NE(run.openedReader(), nullptr);
+        goHome(run.reader());
         EXPECT_EQ(run.app->stack()->depth(), 1);
         EXPECT_EQ(run.app->stack()->top(), &run.shelf());
         ASSERT_TRUE(run.closeWindow());
@@ -264,7 +274,10 @@ TEST(ReaderAppTest, TheExitIsPutOffAndEndsWithinItsBoundWhenTheDiskHangs) {
 
         StalledDatabase stall(databaseFile(home.path()));
         ASSERT_TRUE(run.closeWindow());
-        advance(run.time, c.bound - 50ms);
+        advance(run.time, c.bound / 2);
+        // Asking again while the writes wait starts nothing new.
+        EXPECT_TRUE(run.closeWindow());
+        advance(run.time, c.bound / 2 - 50ms);
         EXPECT_FALSE(run.app->hasExited());
         EXPECT_TRUE(run.window.isVisible());
         advance(run.time, 50ms);
