@@ -1,10 +1,12 @@
 #include "ui/shelf/add_books_flow.h"
 
 #include <QAbstractButton>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -58,7 +60,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const AppTheme& theme = AppTheme::light();
-        if (underMouse() || hasFocus()) {
+        if (underMouse() || (hasFocus() && m_keyboardFocus)) {
             p.setPen(Qt::NoPen);
             p.setBrush(theme.focusHighlight());
             p.drawRoundedRect(QRectF(rect()), 12, 12);
@@ -74,6 +76,13 @@ protected:
         p.translate(-glyph.center());
         paintKitIcon(p, glyph, KitIcon::chevronRight, theme.muted());
     }
+    // The dialog gives its first control the focus when it opens; only focus reached by the
+    // keyboard is shown.
+    void focusInEvent(QFocusEvent* event) override {
+        m_keyboardFocus =
+            event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+        QAbstractButton::focusInEvent(event);
+    }
     void enterEvent(QEnterEvent* event) override {
         QAbstractButton::enterEvent(event);
         update();
@@ -86,6 +95,7 @@ protected:
 private:
     static constexpr int kHeight = 48;
     QFont m_font;
+    bool m_keyboardFocus = false;
 };
 
 // The working dialog's layer: the text and the bar, redrawn at every new record.
@@ -182,7 +192,6 @@ public:
     explicit SummaryDialog(const AddSummary& summary) : DialogLayer(summary.headline()) {
         const AppLocalizations& l = L10n::current();
         setObjectName(QStringLiteral("add-summary"));
-        setContentWidth(kSummaryWidth);
         auto* body = new QWidget;
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
@@ -208,6 +217,25 @@ public:
         done->setObjectName(QStringLiteral("add-summary-done"));
         addAction(done, 1);
     }
+
+protected:
+    // 480 wide, less where the window leaves no room for that beside the card's margins.
+    void layoutPanel() override {
+        const int room = width() - 2 * (kSideGap + kCardPadding);
+        const int content = std::max(kMinContentWidth, std::min(kSummaryWidth, room));
+        if (content != m_content) {
+            m_content = content;
+            setContentWidth(content);  // lays the card out again
+            return;
+        }
+        DialogLayer::layoutPanel();
+    }
+
+private:
+    static constexpr int kSideGap = 16;
+    static constexpr int kCardPadding = 24;
+    static constexpr int kMinContentWidth = 200;
+    int m_content = 0;
 };
 
 // The extension after the last ".", in lower case; empty without a ".".

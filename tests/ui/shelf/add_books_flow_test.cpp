@@ -358,6 +358,14 @@ TEST(AddBooksFlowTest, TheSummaryClosesOnATapOutside) {
     FlowWindow w;
     auto done = w.add({picked(".DS_Store", "x")});
     ASSERT_TRUE(w.waitForSummary());
+    // The content is 480 wide, inside the card's padding of 24, while the window has room.
+    auto* card = w.summary()->findChild<QWidget*>("dialog");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->width(), 480 + 2 * 24);
+    w.root.resize(400, 700);
+    settle();
+    EXPECT_EQ(card->geometry().left(), 16);
+    EXPECT_EQ(card->geometry().right(), 400 - 16 - 1);
     QTest::mouseClick(w.summary(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_TRUE(waitUntil([&] { return *done; }));
     EXPECT_EQ(w.summary(), nullptr);
