@@ -2,8 +2,9 @@
 // the add-books flow, over a real library in a temporary folder:
 // - BM_DropFolderUntilPlacement: from the drop to the placement screen (then cancelled, so
 //   nothing is written and every round starts alike). Counters: the time until the working
-//   dialog is shown and painted (goal: 100 ms), the longest turn of the event loop on the way
-//   (goal: at most 50 ms), the time until the placement screen is on top.
+//   dialog is shown and painted (goal: 100 ms) and until the placement screen is on top; the
+//   longest turn of the event loop (goal: at most 50 ms) before the dialog, while it shows,
+//   and from its closing until the screen has measured its rows.
 // - BM_CopyBooks: "Sort" on that screen, the 1,000 copies under the working dialog and the
 //   summary; the longest turn while copying. One round (each needs an empty library).
 
@@ -173,9 +174,11 @@ struct _Window {
 
 void BM_DropFolderUntilPlacement(benchmark::State& state) {
     _booksFolder();
-    qint64 longestTurn = 0;
     double toDialog = 0;
     double toPlacement = 0;
+    qint64 beforeDialog = 0;
+    qint64 analysing = 0;
+    qint64 opening = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto window = std::make_unique<_Window>();
@@ -184,21 +187,29 @@ void BM_DropFolderUntilPlacement(benchmark::State& state) {
         clock.start();
         auto done = window->drop();
         // Shown, and painted by the next turn.
-        window->turnUntil([&] { return window->layer("working-dialog") != nullptr; }, longestTurn);
+        window->turnUntil([&] { return window->layer("working-dialog") != nullptr; }, beforeDialog);
         QCoreApplication::processEvents();
         toDialog = std::max<double>(toDialog, clock.elapsed());
-        window->turnUntil([&] { return window->placement() != nullptr; }, longestTurn);
+        window->turnUntil([&] { return window->layer("working-dialog") == nullptr; }, analysing);
+        window->turnUntil([&] { return window->placement() != nullptr; }, opening);
         toPlacement = std::max<double>(toPlacement, clock.elapsed());
         state.PauseTiming();
+        // The screen measures its rows over the next turns.
+        QElapsedTimer settling;
+        settling.start();
+        window->turnUntil([&] { return settling.elapsed() > 500; }, opening);
         if (window->placement()->state().items().size() != kBooks) std::abort();
         window->stack->goHome();
-        window->turnUntil([&] { return *done; }, longestTurn);
+        qint64 ignored = 0;
+        window->turnUntil([&] { return *done; }, ignored);
         window.reset();
         state.ResumeTiming();
     }
     state.counters["to_dialog_ms"] = toDialog;
     state.counters["to_placement_ms"] = toPlacement;
-    state.counters["longest_turn_ms"] = static_cast<double>(longestTurn);
+    state.counters["turn_before_dialog_ms"] = static_cast<double>(beforeDialog);
+    state.counters["turn_analysing_ms"] = static_cast<double>(analysing);
+    state.counters["turn_opening_ms"] = static_cast<double>(opening);
 }
 BENCHMARK(BM_DropFolderUntilPlacement)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

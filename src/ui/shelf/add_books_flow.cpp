@@ -1,5 +1,7 @@
 #include "ui/shelf/add_books_flow.h"
 
+#include <qcoro/qcorotimer.h>
+
 #include <QAbstractButton>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -443,6 +445,9 @@ QCoro::Task<> AddBooksFlow::_run(_Services s, QList<PickedBook> files) {
         }
 
         if (!plan.isEmpty()) {
+            // The window shows the closed dialog before the screen of a long plan is built.
+            auto turning = QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_await turning;
             if (!s.context) co_return;
             LibraryRepository* repository = s.repository;
             AuthorsLoader authors = [repository] { return repository->authors(); };
