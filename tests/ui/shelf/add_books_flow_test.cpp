@@ -148,6 +148,41 @@ TEST(AddSummaryTest, HeadlineCountsEachList) {
     EXPECT_EQ(summary.headline(), QStringLiteral("Added 3, already there 1, didn't open 2"));
 }
 
+TEST(AddSummaryDialogTest, ListsDidNotOpenFirstBothClosedAtFirst) {
+    FlowWindow w;
+    AddSummary summary;
+    summary.added = 2;
+    summary.alreadyThere = {{"a.fb2", "Already in the library: A"},
+                            {"b.fb2", "Already in the library: B"}};
+    summary.didNotOpen = {{"c.txt", "This isn't a book or the format isn't supported"}};
+    auto done = FlowWindow::start(showAddSummary(w.screen, summary));
+    settle();
+    DialogLayer* dialog = w.summary();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(w.title(dialog), QStringLiteral("Added 2, already there 2, didn't open 1"));
+    auto* failed = dialog->findChild<QWidget*>("problems-did-not-open");
+    auto* there = dialog->findChild<QWidget*>("problems-already-there");
+    ASSERT_TRUE(failed && there);
+    EXPECT_LT(failed->y(), there->y());
+    for (QWidget* list : {failed, there}) {
+        EXPECT_FALSE(list->findChild<QWidget*>("problem-list-rows")->isVisibleTo(list));
+    }
+    EXPECT_EQ(failed->findChild<QAbstractButton*>("problem-list-header")->text(),
+              QStringLiteral("Didn't open (1)"));
+    EXPECT_EQ(there->findChild<QAbstractButton*>("problem-list-header")->text(),
+              QStringLiteral("Already in the library (2)"));
+    // Opening a list makes the card taller.
+    auto* card = dialog->findChild<QWidget*>("dialog");
+    const int closedHeight = card->height();
+    EXPECT_EQ(
+        w.problems("problems-already-there"),
+        (QStringList{"a.fb2", "Already in the library: A", "b.fb2", "Already in the library: B"}));
+    EXPECT_GT(card->height(), closedHeight);
+    EXPECT_FALSE(*done);
+    w.press(dialog, "add-summary-done");
+    EXPECT_TRUE(waitUntil([&] { return *done; }));
+}
+
 // The working dialog.
 
 TEST(WorkingDialogTest, ShowsTheRecordAndRedrawsWhenItIsReplaced) {
