@@ -38,6 +38,7 @@
 #include "app/app_theme.h"
 #include "app/await_task.h"
 #include "app/mascot_message.h"
+#include "l10n/add_books_messages.h"
 #include "l10n/import_messages.h"
 #include "app/navigation_stack.h"
 #include "l10n/l10n.h"
@@ -69,6 +70,7 @@
 #include "ui/common/drawn_cover.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/buttons.h"
+#include "ui/common/kit/detached.h"
 #include "ui/common/kit/chip.h"
 #include "ui/common/kit/completion.h"
 #include "ui/common/kit/dialog_layer.h"
@@ -84,6 +86,7 @@
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_status_bar.h"
 #include "ui/reader/reader_tap_hint.h"
+#include "ui/shelf/add_books_flow.h"
 #include "ui/shelf/author_series_dialog.h"
 #include "ui/shelf/placement_list.h"
 #include "ui/shelf/placement_screen.h"
@@ -1279,6 +1282,35 @@ void _readerErrorDamaged(Snapshot& s) {
     g_readerLibrary->show(s, id);
 }
 
+// The copying of added books, over the shelf.
+void _addWorking(Snapshot& s) {
+    _shelfFew(s);
+    const AppLocalizations& l = L10n::current();
+    std::shared_ptr<WorkingDialog> dialog = WorkingDialog::show(
+        s.root, msg::addCopyingOne(l, 3, 12, s.books[0].title), 2.0 / 12.0);
+    s.keep.push_back(dialog);
+}
+
+// The summary of a run with files that didn't open (their list opened) and one already there.
+void _addSummary(Snapshot& s) {
+    _shelfFew(s);
+    const AppLocalizations& l = L10n::current();
+    const QString broken = QStringLiteral("Tolstoy - Hadji Murat (scan, 1912 edition).epub");
+    AddSummary summary;
+    summary.added = 5;
+    summary.didNotOpen = {
+        {QStringLiteral(".DS_Store"), l.text(msg::addSystemFile)},
+        {QStringLiteral("cover.png"), l.text(msg::addNotABook)},
+        {broken, msg::couldNotOpenFile(l, broken, l.text(msg::importFileDamaged))}};
+    summary.alreadyThere = {{QStringLiteral("anna-karenina.fb2"),
+                             msg::addAlreadyThere(l, s.books[1].title)}};
+    runDetached(showAddSummary(s.root, summary), "Showing the summary");
+    if (auto* list = s.root->findChild<QWidget*>(QStringLiteral("problems-did-not-open")))
+        if (auto* header =
+                list->findChild<QAbstractButton*>(QStringLiteral("problem-list-header")))
+            header->click();
+}
+
 struct View {
     const char* name;
     QSize size;
@@ -1333,6 +1365,8 @@ const View kViews[] = {
     {"reader-loading", {700, 600}, _readerLoading},
     {"reader-error-missing", {700, 720}, _readerErrorMissing},
     {"reader-error-damaged", {700, 720}, _readerErrorDamaged},
+    {"add-working", {1100, 780}, _addWorking},
+    {"add-summary", {1100, 780}, _addSummary},
 };
 
 int _usage() {

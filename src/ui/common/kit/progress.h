@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // A thin bar with rounded ends filled to `value` (clamped to 0..1): the accent on the divider
-// colour by default. Its height is its own (6 unless told otherwise); it takes any width.
+// colour by default. Without a value (indeterminate) a short segment runs along the bar while
+// it is shown. Its height is its own (6 unless told otherwise); it takes any width.
 class LinearProgress : public QWidget {
     Q_OBJECT
 public:
@@ -12,6 +13,11 @@ public:
 
     void setValue(double value);
     double value() const { return m_value; }
+    // Shows work of unknown length instead of the value; setValue keeps the value for later.
+    void setIndeterminate(bool indeterminate);
+    bool isIndeterminate() const { return m_indeterminate; }
+    // The running segment moves (indeterminate and shown).
+    bool isRunning() const;
     void setBarHeight(int height);
     void setColors(const QColor& fill, const QColor& track);
 
@@ -20,10 +26,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void _updateRun();
+
     double m_value = 0;
     int m_height = 6;
     QColor m_fill;
     QColor m_track;
+    bool m_indeterminate = false;
+    QVariantAnimation* m_run = nullptr;
+    qreal m_phase = 0;
 };
