@@ -1,5 +1,6 @@
 #include "ui/common/kit/progress.h"
 
+#include <QVariantAnimation>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>

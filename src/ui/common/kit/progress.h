@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QVariantAnimation;
+
 // A thin bar with rounded ends filled to `value` (clamped to 0..1): the accent on the divider
 // colour by default. Without a value (indeterminate) a short segment runs along the bar while
 // it is shown. Its height is its own (6 unless told otherwise); it takes any width.
