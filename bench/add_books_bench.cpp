@@ -40,18 +40,6 @@ namespace {
 
 constexpr int kBooks = 1000;
 
-class _Environment final : public LibraryEnvironment {
-public:
-    explicit _Environment(QString base) : m_base(std::move(base)) {}
-    QString documentsDir() const override { return m_base + QStringLiteral("/Documents"); }
-    QString appSupportDir() const override { return m_base + QStringLiteral("/Support"); }
-    std::optional<QString> preference(const QString&) const override { return std::nullopt; }
-    void setPreference(const QString&, const QString&) override {}
-
-private:
-    QString m_base;
-};
-
 class _NoPlatform final : public ShelfEnvironment {
 public:
     QCoro::Task<QList<PickedBook>> filePicker(std::optional<QStringList>) override {
@@ -102,7 +90,7 @@ const QString& _booksFolder() {
 struct _Window {
     QTemporaryDir dir;
     std::shared_ptr<LibraryPaths> paths =
-        std::make_shared<LibraryPaths>(std::make_shared<_Environment>(dir.path()));
+        std::make_shared<LibraryPaths>(folderLibraryEnvironment(dir.path()));
     std::unique_ptr<LibraryRepository> repo;
     std::unique_ptr<ImportService> importService;
     _NoPlatform platform;

@@ -22,18 +22,6 @@ namespace {
 
 constexpr int kFiles = 1'000;
 
-class _Environment final : public LibraryEnvironment {
-public:
-    explicit _Environment(QString base) : m_base(std::move(base)) {}
-    QString documentsDir() const override { return m_base + "/Documents"; }
-    QString appSupportDir() const override { return m_base + "/Support"; }
-    std::optional<QString> preference(const QString&) const override { return std::nullopt; }
-    void setPreference(const QString&, const QString&) override {}
-
-private:
-    QString m_base;
-};
-
 QByteArray _zip(const QList<std::pair<QByteArray, QByteArray>>& files) {
     zip_error_t error;
     zip_error_init(&error);
@@ -169,7 +157,7 @@ _Files& _files() {
 struct _Library {
     QTemporaryDir dir{QDir::tempPath() + "/import_bench_library_XXXXXX"};
     std::shared_ptr<LibraryPaths> paths =
-        std::make_shared<LibraryPaths>(std::make_shared<_Environment>(dir.path()));
+        std::make_shared<LibraryPaths>(folderLibraryEnvironment(dir.path()));
     LibraryRepository repo{[p = paths] { return p->databasePath(); }, paths};
     ImportService service{repo, paths};
 

@@ -23,22 +23,10 @@ T _await(QCoro::Task<T>&& task) {
     return awaitTask(std::move(task));
 }
 
-class _Environment final : public LibraryEnvironment {
-public:
-    explicit _Environment(QString base) : m_base(std::move(base)) {}
-    QString documentsDir() const override { return m_base + "/Documents"; }
-    QString appSupportDir() const override { return m_base + "/Support"; }
-    std::optional<QString> preference(const QString&) const override { return std::nullopt; }
-    void setPreference(const QString&, const QString&) override {}
-
-private:
-    QString m_base;
-};
-
 struct _Library {
     QTemporaryDir dir;
     std::shared_ptr<LibraryPaths> paths =
-        std::make_shared<LibraryPaths>(std::make_shared<_Environment>(dir.path()));
+        std::make_shared<LibraryPaths>(folderLibraryEnvironment(dir.path()));
     LibraryRepository repo{[p = paths] { return p->databasePath(); }, paths};
 
     ~_Library() {

@@ -135,23 +135,11 @@ void BM_CacheWhilePagingThrough(benchmark::State& state) {
 }
 BENCHMARK(BM_CacheWhilePagingThrough)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-class _Folders final : public LibraryEnvironment {
-public:
-    explicit _Folders(QString base) : m_base(std::move(base)) {}
-    QString documentsDir() const override { return m_base + QStringLiteral("/Documents"); }
-    QString appSupportDir() const override { return m_base + QStringLiteral("/Support"); }
-    std::optional<QString> preference(const QString&) const override { return std::nullopt; }
-    void setPreference(const QString&, const QString&) override {}
-
-private:
-    QString m_base;
-};
-
 // The PDF screen pushed onto a window's navigation stack, until its first page is painted.
 void BM_ScreenFirstPage(benchmark::State& state) {
     ensurePdfEngine().waitForFinished();
     QTemporaryDir dir;
-    auto paths = std::make_shared<LibraryPaths>(std::make_shared<_Folders>(dir.path()));
+    auto paths = std::make_shared<LibraryPaths>(folderLibraryEnvironment(dir.path()));
     LibraryRepository repository([paths] { return paths->databasePath(); }, paths);
     MemoryPreferencesStore preferences;
     const std::unique_ptr<SettingsStore> settings = SettingsStore::load(preferences);

@@ -25,18 +25,6 @@ namespace {
 
 constexpr int kBooks = 10'000;
 
-class _Environment final : public LibraryEnvironment {
-public:
-    explicit _Environment(QString base) : m_base(std::move(base)) {}
-    QString documentsDir() const override { return m_base + "/Documents"; }
-    QString appSupportDir() const override { return m_base + "/Support"; }
-    std::optional<QString> preference(const QString&) const override { return std::nullopt; }
-    void setPreference(const QString&, const QString&) override {}
-
-private:
-    QString m_base;
-};
-
 // The real file system, counting the reads of file content.
 class _Counting final : public FileOperations {
 public:
@@ -107,7 +95,7 @@ void _exec(sqlite3* db, const char* sql) {
 struct _Library {
     QTemporaryDir dir;
     std::shared_ptr<LibraryPaths> paths =
-        std::make_shared<LibraryPaths>(std::make_shared<_Environment>(dir.path()));
+        std::make_shared<LibraryPaths>(folderLibraryEnvironment(dir.path()));
     std::unique_ptr<LibraryRepository> repo;
     std::shared_ptr<_Counting> files = std::make_shared<_Counting>();
     std::unique_ptr<ImportService> service;

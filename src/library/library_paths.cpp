@@ -8,15 +8,18 @@
 
 namespace {
 
+// The platform's folders, or both under one base folder when it is given.
 class _SystemEnvironment final : public LibraryEnvironment {
 public:
-    explicit _SystemEnvironment(std::shared_ptr<PreferencesStore> preferences)
-        : m_preferences(std::move(preferences)) {}
+    _SystemEnvironment(std::shared_ptr<PreferencesStore> preferences, QString base = {})
+        : m_preferences(std::move(preferences)), m_base(std::move(base)) {}
 
     QString documentsDir() const override {
+        if (!m_base.isEmpty()) return m_base + QStringLiteral("/Documents");
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     }
     QString appSupportDir() const override {
+        if (!m_base.isEmpty()) return m_base + QStringLiteral("/Support");
         return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     }
     std::optional<QString> preference(const QString& key) const override {
@@ -28,6 +31,7 @@ public:
 
 private:
     std::shared_ptr<PreferencesStore> m_preferences;
+    QString m_base;
 };
 
 QString _join(const QString& folder, const char* name) {
@@ -39,6 +43,12 @@ QString _join(const QString& folder, const char* name) {
 std::shared_ptr<LibraryEnvironment> systemLibraryEnvironment(
     std::shared_ptr<PreferencesStore> preferences) {
     return std::make_shared<_SystemEnvironment>(std::move(preferences));
+}
+
+std::shared_ptr<LibraryEnvironment> folderLibraryEnvironment(
+    const QString& base, std::shared_ptr<PreferencesStore> preferences) {
+    if (!preferences) preferences = std::make_shared<MemoryPreferencesStore>();
+    return std::make_shared<_SystemEnvironment>(std::move(preferences), base);
 }
 
 QCoro::Task<bool> StoragePermission::isGranted() const { co_return true; }

@@ -26,6 +26,12 @@ public:
 std::shared_ptr<LibraryEnvironment> systemLibraryEnvironment(
     std::shared_ptr<PreferencesStore> preferences);
 
+// "Documents" and "Support" under `base` instead of the platform's folders, for a library kept
+// apart from the user's (developer tools, tests, benchmarks); the preferences in memory unless
+// a store is given.
+std::shared_ptr<LibraryEnvironment> folderLibraryEnvironment(
+    const QString& base, std::shared_ptr<PreferencesStore> preferences = nullptr);
+
 // Storage access; always granted on the desktop.
 class StoragePermission {
 public:

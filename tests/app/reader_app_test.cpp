@@ -49,25 +49,6 @@ using reader_screen_test::StalledDatabase;
 using shelf_test::settle;
 using shelf_test::waitUntil;
 
-// The user's folders inside one home folder; the preferences are the program's store.
-class HomeEnvironment final : public LibraryEnvironment {
-public:
-    HomeEnvironment(QString home, std::shared_ptr<PreferencesStore> preferences)
-        : m_home(std::move(home)), m_preferences(std::move(preferences)) {}
-    QString documentsDir() const override { return m_home + QStringLiteral("/Documents"); }
-    QString appSupportDir() const override { return m_home + QStringLiteral("/Support"); }
-    std::optional<QString> preference(const QString& key) const override {
-        return m_preferences->getString(key);
-    }
-    void setPreference(const QString& key, const QString& value) override {
-        m_preferences->setString(key, value);
-    }
-
-private:
-    QString m_home;
-    std::shared_ptr<PreferencesStore> m_preferences;
-};
-
 QString libraryRoot(const QString& home) {
     return home + QStringLiteral("/Documents/LunokaReader");
 }
@@ -102,7 +83,7 @@ struct AppRun {
                                        .toJsonText());
         preferences->setBool(ReaderTapHint::preferenceKey(), true);
         ReaderAppEnvironment environment;
-        environment.library = std::make_shared<HomeEnvironment>(home, preferences);
+        environment.library = folderLibraryEnvironment(home, preferences);
         environment.shelf = &shelfEnvironment;
         environment.scheduler = &time.scheduler();
         environment.reader = {&time.clock(), &time.scheduler(), platform.get()};

@@ -13,7 +13,7 @@ namespace {
 
 struct Paths {
     QTemporaryDir dir;
-    std::shared_ptr<TestEnvironment> env = std::make_shared<TestEnvironment>(dir.path());
+    std::shared_ptr<LibraryEnvironment> env = folderLibraryEnvironment(dir.path());
     LibraryPaths paths{env};
 };
 
@@ -85,6 +85,17 @@ TEST(LibraryPathsTest, TheRootChoiceGoesThroughTheCheckedPreferencesStore) {
     EXPECT_THROW(await(paths.setRoot(dir.filePath("Second"))), PreferencesException);
     EXPECT_EQ(prefs->getString("library.root"), first);
     EXPECT_EQ(await(paths.root(false)), first);
+}
+
+TEST(LibraryPathsTest, AFolderEnvironmentKeepsItsFoldersUnderItsBaseAndUsesTheGivenStore) {
+    QTemporaryDir dir;
+    const auto prefs = std::make_shared<MemoryPreferencesStore>();
+    const auto environment = folderLibraryEnvironment(dir.path(), prefs);
+    EXPECT_EQ(environment->documentsDir(), dir.path() + "/Documents");
+    EXPECT_EQ(environment->appSupportDir(), dir.path() + "/Support");
+    LibraryPaths paths(environment);
+    await(paths.setRoot(dir.filePath("Books")));
+    EXPECT_EQ(prefs->getString("library.root"), dir.filePath("Books"));
 }
 
 TEST(LibraryPathsTest, AnUnwritablePreferencesFileFailsSetRoot) {

@@ -22,7 +22,7 @@ QCoro::Task<void> _waitFor(QFuture<void> future) { co_await future; }
 
 TEST(LibraryServicesTest, CreatedTogetherClosedTogether) {
     QTemporaryDir base;
-    auto environment = std::make_shared<library_test::TestEnvironment>(base.path());
+    auto environment = folderLibraryEnvironment(base.path());
     const QString root = environment->documentsDir() + "/LunokaReader";
     // What a killed commit of an earlier run left: its temporary file and an empty reservation.
     const QString temporary = temporaryNameFor(root + "/Ivo Brandt/Tide.fb2");
@@ -58,7 +58,7 @@ TEST(LibraryServicesTest, CreatedTogetherClosedTogether) {
 
 TEST(LibraryServicesTest, DisposedBeforeTheCleanUpRanWaitsForIt) {
     QTemporaryDir base;
-    auto environment = std::make_shared<library_test::TestEnvironment>(base.path());
+    auto environment = folderLibraryEnvironment(base.path());
     const int workersBefore = SqliteDatabase::runningWorkers();
     std::unique_ptr<LibraryServices> services = LibraryServices::create(environment);
     await(services->dispose());

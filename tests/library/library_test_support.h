@@ -21,30 +21,10 @@ T await(QCoro::Task<T>&& task) {
     return awaitTask(std::move(task));
 }
 
-// Folders and preferences inside one temporary folder.
-class TestEnvironment final : public LibraryEnvironment {
-public:
-    explicit TestEnvironment(const QString& base) : m_base(base) {}
-    QString documentsDir() const override { return m_base + QStringLiteral("/Documents"); }
-    QString appSupportDir() const override { return m_base + QStringLiteral("/Support"); }
-    std::optional<QString> preference(const QString& key) const override {
-        if (!m_prefs.contains(key)) return std::nullopt;
-        return m_prefs.value(key);
-    }
-    void setPreference(const QString& key, const QString& value) override {
-        m_prefs.insert(key, value);
-    }
-
-private:
-    QString m_base;
-    QHash<QString, QString> m_prefs;
-};
-
 // A repository over a database in a temporary folder; counts change events.
 struct Library {
     QTemporaryDir dir;
-    std::shared_ptr<TestEnvironment> environment =
-        std::make_shared<TestEnvironment>(dir.path());
+    std::shared_ptr<LibraryEnvironment> environment = folderLibraryEnvironment(dir.path());
     std::shared_ptr<LibraryPaths> paths = std::make_shared<LibraryPaths>(environment);
     std::unique_ptr<LibraryRepository> repo;
     int events = 0;

@@ -3,7 +3,6 @@
 #include <QTemporaryDir>
 #include <random>
 
-#include "kill_child/child_environment.h"
 #include "kill_child/kill_books.h"
 #include "kill_harness.h"
 #include "rescan_test_support.h"
@@ -19,7 +18,7 @@ struct _Opened {
     std::unique_ptr<ImportService> service;
 
     explicit _Opened(const QString& base)
-        : paths(std::make_shared<LibraryPaths>(std::make_shared<ChildEnvironment>(base))) {
+        : paths(std::make_shared<LibraryPaths>(folderLibraryEnvironment(base))) {
         auto p = paths;
         repo = std::make_unique<LibraryRepository>([p] { return p->databasePath(); }, paths);
         service = std::make_unique<ImportService>(*repo, paths);

@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "app/await_task.h"
-#include "child_environment.h"
 #include "kill_books.h"
 #include "library/file_system.h"
 #include "library/import_service.h"
@@ -23,7 +22,7 @@ int main(int argc, char** argv) {
     const QString mode = QString::fromLatin1(argv[2]);
     const int run = argc > 3 ? std::atoi(argv[3]) : 0;
 
-    auto paths = std::make_shared<LibraryPaths>(std::make_shared<ChildEnvironment>(base));
+    auto paths = std::make_shared<LibraryPaths>(folderLibraryEnvironment(base));
     LibraryRepository repository([paths] { return paths->databasePath(); }, paths);
     ImportService service(repository, paths);
     // What the library services do at every start.

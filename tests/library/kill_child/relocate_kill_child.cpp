@@ -10,7 +10,6 @@
 #include <random>
 
 #include "app/await_task.h"
-#include "child_environment.h"
 #include "file_layers.h"
 #include "kill_books.h"
 #include "library/import_service.h"
@@ -25,7 +24,7 @@ int main(int argc, char** argv) {
 
     std::shared_ptr<FileOperations> files = systemFileOperations();
     if (run % 2 == 1) files = std::make_shared<file_layers::CrossDeviceFileOperations>();
-    auto paths = std::make_shared<LibraryPaths>(std::make_shared<ChildEnvironment>(base));
+    auto paths = std::make_shared<LibraryPaths>(folderLibraryEnvironment(base));
     LibraryRepository repository([paths] { return paths->databasePath(); }, paths);
     ImportService service(repository, paths, resizeCoverImage, createCoverThumb, files);
     // What the library services do at every start.
