@@ -106,6 +106,7 @@ void ReaderApp::_provide() {
     c.provide<NavigationStack>(m_stack);
     c.provide<BookOpener>(&m_opener);
     c.provide<ReaderScreenEnvironment>(&m_environment.reader);
+    c.provide<AddBooksRuns>(&m_addBooks);
 }
 
 void ReaderApp::_build() {

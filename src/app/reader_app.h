@@ -11,6 +11,7 @@
 #include "l10n/app_localizations.h"
 #include "reader/reader_platform.h"
 #include "ui/reader/reader_screen.h"
+#include "ui/shelf/add_books_runs.h"
 
 class AppContext;
 class LibraryEnvironment;
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<ShelfEnvironment> m_systemShelf;
     std::unique_ptr<ReaderAppState> m_state;
     NavigationBookOpener m_opener;
+    AddBooksFlowRuns m_addBooks;
     QPointer<QWidget> m_window;
     AppContext* m_context = nullptr;
     OverlayHost* m_overlays = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QAbstractButton>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QMimeData>
@@ -36,6 +37,7 @@
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_screen_support.h"
 #include "ui/shelf/shelf_body.h"
+#include "ui/shelf/placement_screen.h"
 #include "ui/shelf/shelf_cards.h"
 #include "ui/shelf/shelf_screen.h"
 #include "ui/shelf/shelf_test_support.h"
@@ -348,11 +350,55 @@ TEST(ReaderAppTest, TheWindowsServicesAreTheApplicationsOwn) {
     EXPECT_EQ(NavigationStack::of(&run.shelf()), run.app->stack());
     EXPECT_NE(context.find<BookOpener>(), nullptr);
     EXPECT_NE(OverlayHost::of(&run.shelf()), nullptr);
-    // Not there until the add-books flow provides it.
-    EXPECT_EQ(context.find<AddBooksRuns>(), nullptr);
+    EXPECT_NE(dynamic_cast<AddBooksFlowRuns*>(context.find<AddBooksRuns>()), nullptr);
     // The shelf's first load opened the database in the home's service folder.
     ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
     EXPECT_TRUE(QFile::exists(databaseFile(home.path())));
+}
+
+TEST(ReaderAppTest, TheAddButtonRunsTheAddBooksFlowIntoTheLibrary) {
+    QTemporaryDir home;
+    AppRun run(home.path());
+    ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
+    const QString path = writeFile(
+        home.path() + "/Downloads", "night-train.fb2",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+        "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><description>"
+        "<title-info><author><first-name>Anna</first-name><last-name>Berg</last-name></author>"
+        "<book-title>Night Train</book-title></title-info></description>"
+        "<body><section><p>The train left at midnight.</p></section></body></FictionBook>");
+    run.shelfEnvironment.files = {PickedBook::fromPath("night-train.fb2", path)};
+
+    auto* add = run.shelf().findChild<QAbstractButton*>("shelf-empty-add");
+    ASSERT_NE(add, nullptr);
+    add->click();
+    auto placement = [&] { return qobject_cast<PlacementScreen*>(run.app->stack()->top()); };
+    ASSERT_TRUE(waitUntil([&] { return placement() != nullptr; }, 10000));
+    auto* sort = placement()->findChild<QAbstractButton*>("placement-sort");
+    ASSERT_NE(sort, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return sort->isEnabled(); }));
+    sort->click();
+    OverlayHost* host = OverlayHost::of(&run.shelf());
+    auto summary = [&]() -> OverlayLayer* {
+        for (OverlayLayer* layer : host->layers())
+            if (layer->objectName() == "add-summary") return layer;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return summary() != nullptr; }, 20000));
+    auto* done = summary()->findChild<QAbstractButton*>("add-summary-done");
+    ASSERT_NE(done, nullptr);
+    done->click();
+
+    // The book is in the library and on the shelf; the file the user picked stays where it was.
+    ASSERT_TRUE(run.shelfShows(ShelfScreen::View::shelf));
+    const QList<BookRecord> books =
+        await(AppContext::service<LibraryRepository>(&run.shelf()).all());
+    ASSERT_EQ(books.size(), 1);
+    EXPECT_TRUE(QFile::exists(books.front().path));
+    EXPECT_NE(books.front().path, path);
+    EXPECT_EQ(books.front().title, "Night Train");
+    EXPECT_TRUE(books.front().path.startsWith(home.path() + "/Documents/LunokaReader/"));
+    EXPECT_TRUE(QFile::exists(path));
 }
 
 TEST(ReaderAppTest, FilesDroppedOnTheWindowReachTheShelf) {
