@@ -153,21 +153,36 @@ QString resolveTypedAuthor(const QString& typed, const QStringList& knownAuthors
 }
 
 std::optional<QString> similarSeries(const QString& name, const QStringList& existingSeries) {
+    if (existingSeries.contains(name)) return std::nullopt;
+    return SeriesMatcher(existingSeries).similar(name);
+}
+
+SeriesMatcher::SeriesMatcher(const QStringList& existingSeries) {
+    m_entries.reserve(existingSeries.size());
+    for (const QString& series : existingSeries) {
+        QString key = _seriesKey(series);
+        // A short key is never proposed.
+        if (key.size() < 3) continue;
+        QString tail = _seriesKey(_seriesTail(series));
+        if (tail.size() < 3) tail.clear();
+        m_entries.append({series, std::move(key), std::move(tail)});
+    }
+}
+
+std::optional<QString> SeriesMatcher::similar(const QString& name) const {
     const QString key = _seriesKey(name);
     if (key.size() < 3) return std::nullopt;
     // An alternative title that is empty or too short ("Мир, или ") is no key: every text
     // contains the empty one.
     const QString tailKey = _seriesKey(_seriesTail(name));
     const bool tailUsable = tailKey.size() >= 3;
-    if (existingSeries.contains(name)) return std::nullopt;
-    for (const QString& series : existingSeries) {
-        const QString k = _seriesKey(series);
-        if (k.size() < 3) continue;
-        const QString t = _seriesKey(_seriesTail(series));
-        const bool tUsable = t.size() >= 3;
-        if (k == key || (tailUsable && t == tailKey) || key.contains(k) || k.contains(key) ||
-            (tUsable && key.contains(t)) || (tailUsable && k.contains(tailKey))) {
-            return series;
+    for (const Entry& e : m_entries) {
+        if (e.series == name) continue;
+        const bool tUsable = !e.tailKey.isEmpty();
+        if (e.key == key || (tailUsable && e.tailKey == tailKey) || key.contains(e.key) ||
+            e.key.contains(key) || (tUsable && key.contains(e.tailKey)) ||
+            (tailUsable && e.key.contains(tailKey))) {
+            return e.series;
         }
     }
     return std::nullopt;

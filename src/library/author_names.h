@@ -16,3 +16,19 @@ QString resolveAuthor(const QString& name, const QStringList& knownAuthors);
 QString resolveTypedAuthor(const QString& typed, const QStringList& knownAuthors);
 // An existing series of the author that the typed series name resembles, or none.
 std::optional<QString> similarSeries(const QString& name, const QStringList& existingSeries);
+
+// similarSeries over one list for many names: the keys of the list are worked out once.
+class SeriesMatcher {
+public:
+    explicit SeriesMatcher(const QStringList& existingSeries);
+    // The first series of the list that `name` resembles, passing over entries equal to it.
+    std::optional<QString> similar(const QString& name) const;
+
+private:
+    struct Entry {
+        QString series;
+        QString key;
+        QString tailKey;  // empty when too short to count
+    };
+    QList<Entry> m_entries;
+};

@@ -86,6 +86,18 @@ TEST(AuthorNamesTest, SimilarSeries) {
     EXPECT_FALSE(similarSeries("Storms", existing));
 }
 
+TEST(AuthorNamesTest, AMatcherPassesOverItsOwnNameAndOtherwiseAnswersAsSimilarSeries) {
+    const QStringList existing{"Ма", "Tides of Time", "Ночной дозор, или Дозоры", "Дозоры"};
+    const SeriesMatcher matcher(existing);
+    // Its own entry is passed over: the next one that resembles it is the answer.
+    EXPECT_EQ(matcher.similar("Дозоры"), QString("Ночной дозор, или Дозоры"));
+    EXPECT_EQ(matcher.similar("Tides of Time"), std::nullopt);
+    for (const char* name : {"ночной дозор", "Дозор, ИЛИ Ночной", "Мама", "tides-of-time!", "Time",
+                             "Storms", "Ма", ""}) {
+        EXPECT_EQ(matcher.similar(name), similarSeries(name, existing)) << name;
+    }
+}
+
 TEST(AuthorNamesTest, SimilarSeriesIgnoresAnEmptyOrShortAlternativeTitle) {
     // Every key contains the empty one: an alternative title with nothing (or next to nothing)
     // after "или" must not match unrelated series.

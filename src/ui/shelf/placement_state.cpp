@@ -112,10 +112,19 @@ std::optional<QString> PlacementState::similar(const PlanItem& item) const {
     // with every series but this one, and duplicates do not change the first match.
     const QString key = placement->author + QChar(0x1F) + series;
     if (const auto it = m_similar.constFind(key); it != m_similar.cend()) return *it;
-    QStringList candidates = m_seriesCache.value(placement->author);
-    for (const QString& other : _seriesByAuthor().value(placement->author))
-        if (other != series) candidates.append(other);
-    const std::optional<QString> found = similarSeries(series, candidates);
+    const QStringList& cached = m_seriesCache.value(placement->author);
+    std::optional<QString> found;
+    if (!cached.contains(series)) {
+        // The library's series of the author first, then the run's other ones.
+        auto matcher = m_matchers.constFind(placement->author);
+        if (matcher == m_matchers.cend()) {
+            matcher = m_matchers.insert(
+                placement->author,
+                std::make_shared<SeriesMatcher>(cached +
+                                                _seriesByAuthor().value(placement->author)));
+        }
+        found = (*matcher)->similar(series);
+    }
     m_similar.insert(key, found);
     return found;
 }
@@ -145,6 +154,7 @@ bool PlacementState::storeSeries(const QString& author, QStringList series) {
     // Only that author's suggestions depend on the cache entry.
     const QString prefix = author + QChar(0x1F);
     m_similar.removeIf([&prefix](const auto& entry) { return entry.key().startsWith(prefix); });
+    m_matchers.remove(author);
     return true;
 }
 
@@ -233,4 +243,5 @@ QStringList PlacementState::seriesOf(const QList<ImportDecision>& decisions,
 void PlacementState::_changed() {
     m_byAuthor.reset();
     m_similar.clear();
+    m_matchers.clear();
 }

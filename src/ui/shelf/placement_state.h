@@ -12,6 +12,8 @@
 #include "ui/shelf/plan_item.h"
 #include "ui/shelf/problem_file.h"
 
+class SeriesMatcher;
+
 using PlanItems = QList<std::shared_ptr<PlanItem>>;
 
 // A small pill label of a plan row: a warning, or a neutral note.
@@ -94,4 +96,5 @@ private:
     QHash<QString, QStringList> m_seriesCache;
     mutable std::optional<QHash<QString, QStringList>> m_byAuthor;
     mutable QHash<QString, std::optional<QString>> m_similar;  // by author + U+001F + series
+    mutable QHash<QString, std::shared_ptr<SeriesMatcher>> m_matchers;  // by author
 };
