@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "shelf_test_support.h"
+#include "ui/common/kit/completion.h"
 #include "ui/shelf/shelf_screen_state.h"
 
 namespace {
@@ -51,22 +52,31 @@ TEST(ShelfDataTest, LoadsCurrentRecentCountsAndBookmarks) {
 TEST(ShelfScreenStateTest, AScreenGoneWhileLoadingTakesNoResult) {
     library_test::Library lib;
     lib.add("A");
+    // The database opens only when the gate opens, so the first load is still running when
+    // the screen goes.
+    Completion<QString> gate;
+    LibraryRepository repo([gate]() -> QCoro::Task<QString> { co_return co_await gate; },
+                           lib.paths);
     shelf_test::FakeShelfEnvironment environment;
     QWidget window;
     AppContext context(&window);
     auto* screen = new QWidget(&window);
-    context.provide<LibraryRepository>(lib.repo.get());
+    context.provide<LibraryRepository>(&repo);
     QPointer<ShelfScreenState> state = new ShelfScreenState(screen, environment);
     int shown = 0;
     QObject::connect(state, &ShelfScreenState::dataChanged, [&] { ++shown; });
     state->start();
     EXPECT_TRUE(state->isStarted());
-    delete screen;  // takes the state with it, while the first load runs
-    EXPECT_TRUE(state.isNull());
     shelf_test::settle();
-    // The repository still answers; nothing of the gone screen was touched.
-    EXPECT_EQ(library_test::await(lib.repo->bookCount()), 1);
+    EXPECT_FALSE(state->data().has_value());
+    delete screen;  // takes the state with it, while the first load waits
+    EXPECT_TRUE(state.isNull());
+    gate.complete(library_test::await(lib.paths->databasePath()));
+    shelf_test::settle();
+    // The load ran on and the repository still answers; nothing of the gone screen was touched.
+    EXPECT_EQ(library_test::await(repo.bookCount()), 1);
     EXPECT_EQ(shown, 0);
+    library_test::await(repo.close());
 }
 
 TEST(ShelfScreenStateTest, StartingTwiceSubscribesOnce) {
