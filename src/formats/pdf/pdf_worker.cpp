@@ -102,8 +102,10 @@ private:
             lock.unlock();
             std::shared_ptr<PdfLane> lane;
             if (auto expire = entry.ticket->claimForExpiry(entry.phase, lane)) {
-                expire(entry.phase);
+                // The lane goes first: whoever hears of the timeout and asks again gets a
+                // fresh lane, not the hung one.
                 if (lane) abandonPdfLane(lane);
+                expire(entry.phase);
             }
             lock.lock();
         }

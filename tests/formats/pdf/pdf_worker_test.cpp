@@ -48,12 +48,20 @@ QThread* threadOfTask(std::shared_ptr<PdfLane> lane) {
     return f.result();
 }
 
-// A lane whose thread hangs in a task until `release` is released; the task has a short limit,
-// so the lane is abandoned at once.
-std::shared_ptr<PdfLane> hungLane(std::shared_ptr<QSemaphore> release) {
+// The lane's thread is running and idle, so a task posted next starts at once, also on a busy
+// machine (a task whose limit passes before it starts times out as queued, not as hanging).
+std::shared_ptr<PdfLane> warmLane() {
     std::shared_ptr<PdfLane> lane = currentPdfLane();
+    EXPECT_NE(threadOfTask(lane), nullptr);
+    return lane;
+}
+
+// A lane whose thread hangs in a task until `release` is released; the task has a short limit,
+// so the lane is abandoned soon.
+std::shared_ptr<PdfLane> hungLane(std::shared_ptr<QSemaphore> release) {
+    std::shared_ptr<PdfLane> lane = warmLane();
     QFuture<void> hung = runBoundedPdfTask<void>(
-        lane, [release] { release->acquire(); }, 20ms, "Timed out while hanging");
+        lane, [release] { release->acquire(); }, 200ms, "Timed out while hanging");
     EXPECT_EQ(timeoutOf(hung), std::string("Timed out while hanging"));
     return lane;
 }
@@ -98,10 +106,10 @@ TEST(PdfLaneTest, HungTaskAbandonsItsLaneAndAFreshOneServesLaterWork) {
 
 TEST(PdfLaneTest, WorkQueuedBehindAHungTaskTimesOutAndNeverRuns) {
     auto release = std::make_shared<QSemaphore>();
-    std::shared_ptr<PdfLane> lane = currentPdfLane();
+    std::shared_ptr<PdfLane> lane = warmLane();
     PdfLane::Resident resident(lane);
     QFuture<void> hung = runBoundedPdfTask<void>(
-        lane, [release] { release->acquire(); }, 30ms, "hung");
+        lane, [release] { release->acquire(); }, 200ms, "hung");
     auto ran = std::make_shared<std::atomic<bool>>(false);
     QFuture<void> queued = runBoundedPdfTask<void>(
         lane, [ran] { *ran = true; }, 30ms, "Timed out while queued");
