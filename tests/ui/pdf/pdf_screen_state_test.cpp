@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QByteArray>
 #include <QSignalSpy>
 #include <future>
 
@@ -33,8 +34,8 @@ protected:
     void dropTable(const char* table) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(lib.databaseFile().toUtf8().constData(), &db), SQLITE_OK);
-        const std::string sql = std::string("DROP TABLE ") + table;
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        const QByteArray sql = QByteArray("DROP TABLE ") + table;
+        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
 
