@@ -7,7 +7,9 @@ bash scripts/setup.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 GEN=()
 command -v ninja >/dev/null && GEN=(-G Ninja)
-cmake -S . -B "$BUILD_DIR" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Line tables only and no benchmarks keep the build short; `--target benchmarks` builds those.
+cmake -S . -B "$BUILD_DIR" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLUNOKA_DEBUG_INFO=lines -DLUNOKA_BENCH_IN_ALL=OFF
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -20,8 +20,11 @@ QCoro::Task<> _push(QWidget* context, BookRecord book, std::optional<Bookmark> b
 
 QWidget* bookRoute(const BookRecord& book, const std::optional<Bookmark>& bookmark,
                    const ReaderScreenEnvironment& readerEnvironment) {
-    if (book.format == BookFormat::pdf)
-        return new PdfScreen(book.id, bookmark ? bookmark->pdfPage : std::nullopt);
+    if (book.format == BookFormat::pdf) {
+        auto* screen = new PdfScreen(book.id, bookmark ? bookmark->pdfPage : std::nullopt);
+        screen->setScheduler(readerEnvironment.scheduler);
+        return screen;
+    }
     return new ReaderScreen(book.id, bookmark ? bookmark->position : std::nullopt, nullptr,
                             readerEnvironment);
 }

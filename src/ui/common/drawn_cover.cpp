@@ -1,8 +1,14 @@
 #include "ui/common/drawn_cover.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QStringList>
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "app/app_theme.h"
 #include "ui/common/kit/elided_text.h"
@@ -32,9 +38,152 @@ QPair<QColor, QColor> coverColors(int index) {
     return {QColor::fromRgba(p.topLeft), QColor::fromRgba(p.bottomRight)};
 }
 
+namespace {
+
+constexpr qreal kTitleLineFactor = 1.15;
+
+struct _TitleLines {
+    QStringList texts;
+    QList<qreal> widths;
+    bool overflows = false;  // a word wider than the width
+};
+
+// `text` wrapped at `width` between words only; a word wider than the width keeps its line.
+_TitleLines _wrapAtWords(const QString& text, const QFont& font, qreal width) {
+    _TitleLines out;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(false);
+    const QFontMetricsF fm(font);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        const QString lineText = text.mid(line.textStart(), line.textLength()).trimmed();
+        const qreal w = fm.horizontalAdvance(lineText);
+        if (w > width + 0.01) out.overflows = true;
+        out.texts.append(lineText);
+        out.widths.append(w);
+    }
+    layout.endLayout();
+    return out;
+}
+
+// The longest start of `text` that fits `width` with "…" after it; a surrogate pair stays whole.
+QString _elided(const QString& text, const QFontMetricsF& fm, qreal width) {
+    const QString ellipsis(QChar(0x2026));
+    QString rest = text.trimmed();
+    int lo = 0, hi = static_cast<int>(rest.size());
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (fm.horizontalAdvance(rest.left(mid) + ellipsis) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    if (lo > 0 && lo < rest.size() && rest.at(lo).isLowSurrogate()) --lo;
+    return rest.left(lo).trimmed() + ellipsis;
+}
+
+qreal _lineBox(const QFont& font, qreal size) {
+    const QFontMetricsF fm(font);
+    return std::max(size * kTitleLineFactor, fm.ascent() + fm.descent());
+}
+
+}  // namespace
+
+DrawnCoverLayout layoutDrawnCover(const QRectF& box, const QString& title, const QString& author) {
+    DrawnCoverLayout out;
+    const bool small = box.width() < 80;
+    const qreal margin = small ? 8 : 12;
+    out.inner = box.adjusted(margin, margin, -margin, -margin);
+    const QRectF& inner = out.inner;
+    if (inner.width() <= 0 || inner.height() <= 0) return out;
+
+    const qreal barWidth = small ? 18 : 28;
+    out.bar = QRectF(inner.left(), inner.top(), std::min(barWidth, inner.width()),
+                     std::min<qreal>(3, inner.height()));
+    const qreal authorTop = inner.top() + 3 + (small ? 4 : 8);
+
+    const qreal baseSize = small ? 11 : 14;
+    const qreal floorSize = small ? 8 : 10;
+    const QString text = title.simplified();
+    out.titleFont = themeFont(AppTheme::headingFamily(), floorSize, 800);
+    const qreal floorLineBox = _lineBox(out.titleFont, floorSize);
+    // Room the title needs at least; the author gives way to it.
+    const qreal titleRoom = text.isEmpty() ? 0 : floorLineBox;
+
+    if (box.width() >= 60 && !author.isEmpty()) {
+        const qreal size = small ? 9 : 11;
+        out.authorFont = themeFont(AppTheme::textFamily(), size, 400);
+        const QFontMetricsF fm(out.authorFont);
+        const qreal gap = small ? 3 : 4;
+        for (int maxLines = 2; maxLines > 0; --maxLines) {
+            const ElidedText authorText(author, out.authorFont, size * 1.2, inner.width(),
+                                        maxLines);
+            if (authorTop + authorText.height() + gap + titleRoom > inner.bottom() + 0.01) continue;
+            const qreal inset = (authorText.lineBox() - (fm.ascent() + fm.descent())) / 2;
+            const QStringList lines = authorText.lineTexts();
+            for (int i = 0; i < lines.size(); ++i)
+                out.author.append(
+                    {lines[i], QRectF(inner.left(), authorTop + i * authorText.lineBox() + inset,
+                                      fm.horizontalAdvance(lines[i]), fm.ascent() + fm.descent())});
+            break;
+        }
+    }
+
+    if (text.isEmpty()) return out;
+    qreal titleTop = authorTop;
+    if (!out.author.isEmpty()) titleTop = out.author.back().rect.bottom() + (small ? 3 : 4);
+    const qreal room = inner.bottom() - titleTop;
+    if (room < floorLineBox - 0.01) return out;
+
+    // The largest size at which every line is whole and all of them fit.
+    _TitleLines lines;
+    qreal size = baseSize;
+    qreal lineBox = 0;
+    for (;; size -= 0.5) {
+        size = std::max(size, floorSize);
+        out.titleFont = themeFont(AppTheme::headingFamily(), size, 800);
+        lineBox = _lineBox(out.titleFont, size);
+        lines = _wrapAtWords(text, out.titleFont, inner.width());
+        if (!lines.overflows && lines.texts.size() * lineBox <= room + 0.01) break;
+        if (size <= floorSize) break;
+    }
+    out.titleSize = size;
+
+    // At the floor: what still does not fit is cut with "…".
+    const QFontMetricsF fm(out.titleFont);
+    const int maxLines = std::max(1, static_cast<int>(std::floor((room + 0.01) / lineBox)));
+    const int shown = std::min(static_cast<int>(lines.texts.size()), maxLines);
+    QStringList texts;
+    QList<qreal> widths;
+    for (int i = 0; i < shown; ++i) {
+        QString lineText = lines.texts[i];
+        qreal w = lines.widths[i];
+        const bool cutRest = i == shown - 1 && lines.texts.size() > shown;
+        if (cutRest || w > inner.width() + 0.01) {
+            lineText =
+                _elided(cutRest ? QStringList(lines.texts.mid(i)).join(QLatin1Char(' ')) : lineText,
+                        fm, inner.width());
+            w = fm.horizontalAdvance(lineText);
+            out.titleElided = true;
+        }
+        texts.append(lineText);
+        widths.append(w);
+    }
+    const qreal inset = (lineBox - (fm.ascent() + fm.descent())) / 2;
+    const qreal top = inner.bottom() - shown * lineBox;
+    for (int i = 0; i < shown; ++i)
+        out.title.append({texts[i], QRectF(inner.left(), top + i * lineBox + inset, widths[i],
+                                           fm.ascent() + fm.descent())});
+    return out;
+}
+
 void paintDrawnCover(QPainter& p, const QRectF& box, const QString& title, const QString& author) {
-    const qreal w = box.width();
-    const bool small = w < 80;
     const auto [from, to] = coverColors(coverColorIndex(title));
     QLinearGradient gradient(box.topLeft(), box.bottomRight());
     gradient.setColorAt(0, from);
@@ -42,40 +191,27 @@ void paintDrawnCover(QPainter& p, const QRectF& box, const QString& title, const
     p.save();
     p.fillRect(box, gradient);
 
-    const qreal margin = small ? 8 : 12;
-    const QRectF inner = box.adjusted(margin, margin, -margin, -margin);
-    if (inner.width() <= 0 || inner.height() <= 0) {
+    const DrawnCoverLayout layout = layoutDrawnCover(box, title, author);
+    if (layout.inner.width() <= 0 || layout.inner.height() <= 0) {
         p.restore();
         return;
     }
-    p.setClipRect(inner, Qt::IntersectClip);
+    p.setClipRect(layout.inner, Qt::IntersectClip);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    p.fillRect(layout.bar, QColor::fromRgba(kAccent));
 
-    qreal y = inner.top();
-    const qreal barWidth = small ? 18 : 28;
-    p.fillRect(QRectF(inner.left(), y, std::min(barWidth, inner.width()), 3),
-               QColor::fromRgba(kAccent));
-    y += 3 + (small ? 4 : 8);
-
-    if (w >= 60 && !author.isEmpty()) {
-        const qreal size = small ? 9 : 11;
-        const ElidedText authorText(author, themeFont(AppTheme::textFamily(), size, 400),
-                                    size * 1.2, inner.width(), 2);
-        authorText.paint(p, QPointF(inner.left(), y), QColor::fromRgba(kAuthorColor));
-        y += authorText.height();
-    }
-
-    // The title sits on the bottom edge; lines that do not fit above are clipped at the top.
-    const QRectF titleArea(inner.left(), y, inner.width(), inner.bottom() - y);
-    if (titleArea.height() > 0) {
-        const qreal size = small ? 11 : 14;
-        const ElidedText titleText(title, themeFont(AppTheme::headingFamily(), size, 800),
-                                   size * 1.15, inner.width(), small ? 8 : 10);
-        p.setClipRect(titleArea, Qt::IntersectClip);
-        titleText.paint(p, QPointF(inner.left(), titleArea.bottom() - titleText.height()),
-                        Qt::white);
-    }
+    const auto paintLines = [&p](const QList<DrawnCoverLine>& lines, const QFont& font,
+                                 const QColor& color) {
+        if (lines.isEmpty()) return;
+        p.setFont(font);
+        p.setPen(color);
+        const qreal ascent = QFontMetricsF(font).ascent();
+        for (const DrawnCoverLine& line : lines)
+            p.drawText(QPointF(line.rect.left(), line.rect.top() + ascent), line.text);
+    };
+    paintLines(layout.author, layout.authorFont, QColor::fromRgba(kAuthorColor));
+    paintLines(layout.title, layout.titleFont, Qt::white);
     p.restore();
 }
 

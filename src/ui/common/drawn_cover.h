@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QList>
 #include <QPair>
 #include <QRectF>
 #include <QString>
@@ -13,10 +15,33 @@ class QPainter;
 int coverColorIndex(const QString& title);
 QPair<QColor, QColor> coverColors(int index);
 
-// Paints the drawn cover of a title and author into `box`: the colour pair's diagonal gradient,
-// an accent bar, the author (from 60 wide on, at most 2 lines) and the title at the bottom left
-// (at most 10 lines, 8 when small), both cut with "…"; below 80 wide everything is smaller.
-// Square corners: callers that round them clip first.
+// One line of text on a drawn cover: what is shown and the rectangle its glyphs take (the
+// font's ascent to descent over the line's width).
+struct DrawnCoverLine {
+    QString text;
+    QRectF rect;
+};
+
+// Where the parts of a drawn cover go. The author (from 60 wide on, at most 2 lines, cut with
+// "…") sits under the accent bar; the title sits on the bottom edge below it, in the largest
+// size from the normal one down to a floor at which it fits, wrapped only between words. At the
+// floor a word wider than the cover and the last line that fits are cut with "…". When even
+// one title line at the floor has no room, the author gives up its second line, then itself.
+struct DrawnCoverLayout {
+    QRectF inner;  // inside the margins
+    QRectF bar;
+    QFont authorFont;
+    QList<DrawnCoverLine> author;
+    QFont titleFont;
+    qreal titleSize = 0;  // pixels
+    QList<DrawnCoverLine> title;
+    bool titleElided = false;
+};
+DrawnCoverLayout layoutDrawnCover(const QRectF& box, const QString& title, const QString& author);
+
+// Paints the drawn cover of a title and author into `box` as `layoutDrawnCover` places them:
+// the colour pair's diagonal gradient, the accent bar, the author and the title; below 80 wide
+// everything is smaller. Square corners: callers that round them clip first.
 void paintDrawnCover(QPainter& painter, const QRectF& box, const QString& title,
                      const QString& author);
 

@@ -87,10 +87,7 @@ void PdfPageView::setColorFilter(std::optional<PdfColorMatrix> filter) {
 
 void PdfPageView::setInitialFit(PdfFit fit) { m_fit = fit; }
 
-void PdfPageView::setScheduler(std::shared_ptr<PdfScheduler> scheduler) {
-    m_singleTap.reset();
-    m_scheduler = std::move(scheduler);
-}
+void PdfPageView::setScheduler(Scheduler* scheduler) { m_singleTap.setScheduler(scheduler); }
 
 void PdfPageView::setDoubleTapInterval(std::chrono::milliseconds interval) {
     m_doubleTapInterval = interval;
@@ -383,7 +380,7 @@ void PdfPageView::mouseMoveEvent(QMouseEvent* event) {
     const QPointF pos = event->position();
     if (!m_panning && (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
         m_panning = true;
-        m_singleTap.reset();
+        m_singleTap.stop();
     }
     if (m_panning) {
         _scrollBy(m_lastPos - pos);
@@ -399,16 +396,15 @@ void PdfPageView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !m_pressed) return;
     m_pressed = false;
     if (m_panning) return;
-    if (m_singleTap) {
-        m_singleTap.reset();
+    if (m_singleTap.isActive()) {
+        m_singleTap.stop();
         _tap(PdfTapKind::doubleTap, event->position());
         return;
     }
     // Told only once no second tap has come within the double-click interval.
     m_singleTapPos = event->position();
-    m_singleTap = m_scheduler->singleShot(m_doubleTapInterval, [this] {
+    m_singleTap.start(m_doubleTapInterval, [this] {
         const QPointF at = m_singleTapPos;
-        m_singleTap.reset();
         _tap(PdfTapKind::singleTap, at);
     });
 }

@@ -9,11 +9,11 @@
 #include <memory>
 #include <optional>
 
+#include "app/scheduler.h"
 #include "formats/pdf/pdf_document.h"
 #include "ui/pdf/pdf_page_cache.h"
 #include "ui/pdf/pdf_page_geometry.h"
 #include "ui/pdf/pdf_page_shadow.h"
-#include "ui/pdf/pdf_scheduler.h"
 
 enum class PdfTapKind { singleTap, doubleTap, otherTap };
 
@@ -66,7 +66,8 @@ public:
     void setPageShadow(std::optional<PdfPageShadow> shadow);
     void setColorFilter(std::optional<PdfColorMatrix> filter);
     void setInitialFit(PdfFit fit);
-    void setScheduler(std::shared_ptr<PdfScheduler> scheduler);
+    // None: the system scheduler.
+    void setScheduler(Scheduler* scheduler);
     void setDoubleTapInterval(std::chrono::milliseconds interval);
     void setCacheLimit(qint64 bytes);
     QColor backgroundColor() const { return m_background; }
@@ -141,7 +142,6 @@ private:
     std::optional<PdfColorMatrix> m_filter;
     int m_filterVersion = 0;
     PdfFit m_fit = PdfFit::width;
-    std::shared_ptr<PdfScheduler> m_scheduler = PdfScheduler::system();
     std::chrono::milliseconds m_doubleTapInterval;
 
     PdfViewTransform m_transform;
@@ -160,6 +160,6 @@ private:
     bool m_panning = false;
     QPointF m_pressPos;
     QPointF m_lastPos;
-    std::unique_ptr<PdfScheduler::Timer> m_singleTap;
+    ScheduledCall m_singleTap;
     QPointF m_singleTapPos;
 };

@@ -31,8 +31,7 @@ const PdfPageShadow kDayShadow{QColor::fromRgba(0x33182B3A), QPointF(0, 2), 6, 0
 }  // namespace
 
 PdfScreen::PdfScreen(std::int64_t bookId, std::optional<int> initialPage, QWidget* parent)
-    : QWidget(parent),
-      m_state(new PdfScreenState(bookId, initialPage, PdfScheduler::system(), this)) {
+    : QWidget(parent), m_state(new PdfScreenState(bookId, initialPage, nullptr, this)) {
     setObjectName(QStringLiteral("pdf-screen"));
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -74,9 +73,7 @@ PdfScreen::PdfScreen(std::int64_t bookId, std::optional<int> initialPage, QWidge
 
 PdfScreen::~PdfScreen() { _close(); }
 
-void PdfScreen::setScheduler(std::shared_ptr<PdfScheduler> scheduler) {
-    m_state->setScheduler(std::move(scheduler));
-}
+void PdfScreen::setScheduler(Scheduler* scheduler) { m_state->setScheduler(scheduler); }
 
 void PdfScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -135,7 +132,7 @@ void PdfScreen::_makeViewer() {
     m_viewerByPage = m_state->byPage();
     auto* viewer = new PdfPageView(this);
     viewer->setObjectName(QStringLiteral("pdf-viewer"));
-    viewer->setScheduler(m_state->scheduler());
+    viewer->setScheduler(&m_state->scheduler());
     viewer->setPageMargin(kPageMargin);
     if (m_viewerByPage) {
         viewer->setLayoutFunction(horizontalPdfLayout);

@@ -7,12 +7,12 @@
 #include <optional>
 
 #include "ui/common/kit/bottom_sheet.h"
-#include "ui/pdf/pdf_scheduler.h"
 
 class PdfBottomBar;
 class PdfErrorView;
 class PdfPageView;
 class PdfScreenState;
+class Scheduler;
 class PdfTopBar;
 class Spinner;
 
@@ -32,7 +32,8 @@ public:
     ~PdfScreen() override;
 
     // Before the screen is first shown: the clock and timers (tests move a manual one on).
-    void setScheduler(std::shared_ptr<PdfScheduler> scheduler);
+    // None: the system's.
+    void setScheduler(Scheduler* scheduler);
 
     PdfScreenState* state() const { return m_state; }
     // Null until the book is shown.

@@ -8,16 +8,27 @@
 #include "ui/common/error_details.h"
 
 PdfScreenState::PdfScreenState(std::int64_t bookId, std::optional<int> initialPage,
-                               std::shared_ptr<PdfScheduler> scheduler, QObject* parent)
+                               Scheduler* scheduler, QObject* parent)
     : QObject(parent),
       m_bookId(bookId),
       m_initialPage(initialPage),
-      m_scheduler(scheduler ? std::move(scheduler) : PdfScheduler::system()) {}
+      m_scheduler(scheduler ? scheduler : &Scheduler::system()),
+      m_timeTimer(m_scheduler) {}
 
 PdfScreenState::~PdfScreenState() { close(); }
 
-void PdfScreenState::setScheduler(std::shared_ptr<PdfScheduler> scheduler) {
-    if (scheduler) m_scheduler = std::move(scheduler);
+void PdfScreenState::setScheduler(Scheduler* scheduler) {
+    m_scheduler = scheduler ? scheduler : &Scheduler::system();
+    m_timeTimer.setScheduler(m_scheduler);
+}
+
+void PdfScreenState::_commitTimeRepeatedly() {
+    std::weak_ptr<PdfSession> weak = m_session;
+    m_timeTimer.start(PdfSession::kTimeCommitInterval, [this, weak] {
+        _commitTimeRepeatedly();
+        if (std::shared_ptr<PdfSession> s = weak.lock())
+            runPdfTaskDetached(s->commitTime(), "Writing the PDF reading time");
+    });
 }
 
 QCoro::Task<void> PdfScreenState::load(LibraryRepository* repositoryPointer, bool pagedMode) {
@@ -27,7 +38,7 @@ QCoro::Task<void> PdfScreenState::load(LibraryRepository* repositoryPointer, boo
     QPointer<LibraryRepository> repository(repositoryPointer);
     const std::int64_t bookId = m_bookId;
     const std::optional<int> initialPage = m_initialPage;
-    const std::shared_ptr<PdfScheduler> scheduler = m_scheduler;
+    Scheduler* const scheduler = m_scheduler;
     const auto gone = [&self] { return !self || self->m_closed; };
     m_byPage = pagedMode;
 
@@ -68,13 +79,9 @@ QCoro::Task<void> PdfScreenState::load(LibraryRepository* repositoryPointer, boo
             co_return;
         }
 
-        std::weak_ptr<PdfSession> weak = session;
-        m_timeTimer = scheduler->repeating(PdfSession::kTimeCommitInterval, [weak] {
-            if (std::shared_ptr<PdfSession> s = weak.lock())
-                runPdfTaskDetached(s->commitTime(), "Writing the PDF reading time");
-        });
         m_document = std::move(document);
         m_session = std::move(session);
+        _commitTimeRepeatedly();
         m_outline = std::move(outline);
         m_loading = false;
         Q_EMIT changed();
@@ -195,7 +202,7 @@ void PdfScreenState::setForeground(bool foreground) {
 void PdfScreenState::close() {
     if (m_closed) return;
     m_closed = true;
-    m_timeTimer.reset();
+    m_timeTimer.stop();
     PdfSession::finish(std::exchange(m_session, nullptr));
     m_document.reset();
 }

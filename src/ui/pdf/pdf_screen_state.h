@@ -11,11 +11,11 @@
 #include <memory>
 #include <optional>
 
+#include "app/scheduler.h"
 #include "formats/pdf/pdf_document.h"
 #include "library/book_record.h"
 #include "ui/pdf/pdf_loader.h"
 #include "ui/pdf/pdf_page_view.h"
-#include "ui/pdf/pdf_scheduler.h"
 #include "ui/pdf/pdf_session.h"
 
 class LibraryRepository;
@@ -36,16 +36,16 @@ public:
     static constexpr double kForwardZoneStart = 0.78;
 
     PdfScreenState(std::int64_t bookId, std::optional<int> initialPage,
-                   std::shared_ptr<PdfScheduler> scheduler = PdfScheduler::system(),
-                   QObject* parent = nullptr);
+                   Scheduler* scheduler = nullptr, QObject* parent = nullptr);
     // Closes, when that has not happened yet.
     ~PdfScreenState() override;
 
     std::int64_t bookId() const { return m_bookId; }
     std::optional<int> initialPage() const { return m_initialPage; }
-    const std::shared_ptr<PdfScheduler>& scheduler() const { return m_scheduler; }
-    // Before loading: the clock and timers of the reading record and the time commits.
-    void setScheduler(std::shared_ptr<PdfScheduler> scheduler);
+    Scheduler& scheduler() const { return *m_scheduler; }
+    // Before loading: the clock and timers of the reading record and the time commits (none:
+    // the system's). It outlives the state and every write the state starts.
+    void setScheduler(Scheduler* scheduler);
 
     // Opens the book: its record, the file, the outline, the reading record at the start page
     // (the initial page, else the stored PDF page, else 1), its bookmarks, the opened mark.
@@ -108,10 +108,12 @@ Q_SIGNALS:
 
 private:
     void _failed(std::exception_ptr error, QString stack);
+    // Commits the reading time every kTimeCommitInterval from now on.
+    void _commitTimeRepeatedly();
 
     std::int64_t m_bookId;
     std::optional<int> m_initialPage;
-    std::shared_ptr<PdfScheduler> m_scheduler;
+    Scheduler* m_scheduler;
 
     std::shared_ptr<const PdfDocument> m_document;
     std::shared_ptr<PdfSession> m_session;
@@ -124,5 +126,5 @@ private:
     bool m_night = false;
     bool m_byPage = false;
     bool m_closed = false;
-    std::unique_ptr<PdfScheduler::Timer> m_timeTimer;
+    ScheduledCall m_timeTimer;
 };

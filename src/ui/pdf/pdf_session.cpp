@@ -52,19 +52,20 @@ void runPdfTaskDetached(QCoro::Task<void> task, const char* what) {
 
 std::shared_ptr<PdfSession> PdfSession::create(std::int64_t bookId, int initialPage, int pageCount,
                                                LibraryRepository* repository,
-                                               std::shared_ptr<PdfScheduler> scheduler) {
+                                               Scheduler* scheduler) {
     return std::shared_ptr<PdfSession>(
-        new PdfSession(bookId, initialPage, pageCount, repository, std::move(scheduler)));
+        new PdfSession(bookId, initialPage, pageCount, repository, scheduler));
 }
 
 PdfSession::PdfSession(std::int64_t bookId, int initialPage, int pageCount,
-                       LibraryRepository* repository, std::shared_ptr<PdfScheduler> scheduler)
+                       LibraryRepository* repository, Scheduler* scheduler)
     : m_repository(repository),
       m_bookId(bookId),
       m_pageCount(pageCount),
-      m_scheduler(std::move(scheduler)),
+      m_scheduler(scheduler ? *scheduler : Scheduler::system()),
       m_page(_clamp(initialPage)),
-      m_activeSince(m_scheduler->now()) {}
+      m_saveTimer(&m_scheduler),
+      m_activeSince(m_scheduler.now()) {}
 
 PdfSession::~PdfSession() = default;
 
@@ -84,10 +85,10 @@ void PdfSession::pageChanged(int page) {
     if (clamped == m_page) return;
     m_page = clamped;
     m_dirty = true;
-    m_saveTimer.reset();
+    m_saveTimer.stop();
     if (!m_disposed) {
         std::weak_ptr<PdfSession> weak = weak_from_this();
-        m_saveTimer = m_scheduler->singleShot(kSaveDelay, [weak] {
+        m_saveTimer.start(kSaveDelay, [weak] {
             if (std::shared_ptr<PdfSession> self = weak.lock())
                 (void)_logged(self->flush(), "Writing the PDF page");
         });
@@ -97,7 +98,7 @@ void PdfSession::pageChanged(int page) {
 
 QCoro::Task<void> PdfSession::flush() {
     const std::shared_ptr<PdfSession> self = shared_from_this();
-    m_saveTimer.reset();
+    m_saveTimer.stop();
     if (!m_dirty) co_return;
     // Cleared before the write: a change is written once, and a failed write is not retried.
     m_dirty = false;
@@ -158,17 +159,15 @@ QCoro::Task<void> PdfSession::removeBookmark(Bookmark bookmark) {
     co_await reloading;
 }
 
-std::int64_t PdfSession::_secondsSince(PdfScheduler::Clock::time_point since) const {
-    const auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(m_scheduler->now() - since).count();
-    return std::max<std::int64_t>(0, micros / 1'000'000);
+std::int64_t PdfSession::_secondsSince(std::chrono::milliseconds since) const {
+    return std::max<std::int64_t>(0, (m_scheduler.now() - since).count() / 1000);
 }
 
 void PdfSession::setActive(bool on) {
     if (on == m_active) return;
     if (m_active) m_pendingSeconds += _secondsSince(m_activeSince);
     m_active = on;
-    m_activeSince = m_scheduler->now();
+    m_activeSince = m_scheduler.now();
 }
 
 QCoro::Task<void> PdfSession::commitTime() {
@@ -176,7 +175,7 @@ QCoro::Task<void> PdfSession::commitTime() {
     std::int64_t total = m_pendingSeconds;
     if (m_active) {
         total += _secondsSince(m_activeSince);
-        m_activeSince = m_scheduler->now();
+        m_activeSince = m_scheduler.now();
     }
     // Reset before the write: a failed write is lost, never counted twice.
     m_pendingSeconds = 0;
@@ -187,7 +186,7 @@ QCoro::Task<void> PdfSession::commitTime() {
 
 void PdfSession::dispose() {
     m_disposed = true;
-    m_saveTimer.reset();
+    m_saveTimer.stop();
     disconnect(this, &PdfSession::changed, nullptr, nullptr);
 }
 

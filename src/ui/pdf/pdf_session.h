@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/scheduler.h"
 #include "library/book_record.h"
-#include "ui/pdf/pdf_scheduler.h"
 
 class LibraryRepository;
 
@@ -32,10 +32,10 @@ public:
     static constexpr std::chrono::milliseconds kTimeCommitInterval{30'000};
 
     // The page is clamped to 1 .. max(1, pageCount). The repository is not owned; once it is
-    // gone, nothing more is written.
-    static std::shared_ptr<PdfSession> create(
-        std::int64_t bookId, int initialPage, int pageCount, LibraryRepository* repository,
-        std::shared_ptr<PdfScheduler> scheduler = PdfScheduler::system());
+    // gone, nothing more is written. The scheduler (none: the system's) outlives the session.
+    static std::shared_ptr<PdfSession> create(std::int64_t bookId, int initialPage, int pageCount,
+                                              LibraryRepository* repository,
+                                              Scheduler* scheduler = nullptr);
     ~PdfSession() override;
 
     std::int64_t bookId() const { return m_bookId; }
@@ -80,21 +80,21 @@ Q_SIGNALS:
 
 private:
     PdfSession(std::int64_t bookId, int initialPage, int pageCount, LibraryRepository* repository,
-               std::shared_ptr<PdfScheduler> scheduler);
+               Scheduler* scheduler);
     int _clamp(int page) const;
-    std::int64_t _secondsSince(PdfScheduler::Clock::time_point since) const;
+    std::int64_t _secondsSince(std::chrono::milliseconds since) const;
     void _notify();
 
     QPointer<LibraryRepository> m_repository;
     std::int64_t m_bookId;
     int m_pageCount;
-    std::shared_ptr<PdfScheduler> m_scheduler;
+    Scheduler& m_scheduler;
     int m_page;
-    std::unique_ptr<PdfScheduler::Timer> m_saveTimer;
+    ScheduledCall m_saveTimer;
     bool m_dirty = false;
     bool m_disposed = false;
     QList<Bookmark> m_bookmarks;
     bool m_active = true;
-    PdfScheduler::Clock::time_point m_activeSince;
+    std::chrono::milliseconds m_activeSince;
     std::int64_t m_pendingSeconds = 0;
 };

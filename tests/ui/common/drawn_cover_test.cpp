@@ -5,6 +5,8 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include "app/app_theme.h"
 
@@ -123,6 +125,125 @@ TEST(DrawnCoverTest, ChineseTitle) {
     if (cjkFont) {
         EXPECT_GT(whitePixels(img, QRect(12, 90, 76, 48)), 10);
     }
+}
+
+// Words of a title, split at white space.
+QStringList words(const QString& text) {
+    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+TEST(DrawnCoverTest, TitleFitsBelowTheAuthorOnEverySize) {
+    AppTheme::registerFonts();
+    const QString ellipsis(QChar(0x2026));
+    const QString titles[] = {
+        QStringLiteral("Notes"),
+        QStringLiteral("Krieg und Frieden"),
+        QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitän"),
+        QStringLiteral("Die Rindfleischetikettierungsüberwachungsaufgabenübertragung"),
+        QStringLiteral("Das Kraftfahrzeughaftpflichtversicherungsgesetz und andere Erzählungen"),
+        QStringLiteral("红楼梦"),
+        QStringLiteral("三国演义：一部很长很长的中国古典小说的书名"),
+        QStringLiteral("The Remarkable and Entirely Unabridged Chronicle of a Very Long Voyage "
+                       "Across Seven Seas, Three Deserts and One Particularly Stubborn Mountain "
+                       "Range, Told in Twelve Parts"),
+    };
+    const QString authors[] = {QString(), QStringLiteral("Lew Nikolajewitsch Tolstoi"),
+                               QStringLiteral("曹雪芹")};
+    const QSizeF sizes[] = {{40, 60},  {59, 88},   {60, 90},   {64, 96},  {79, 118},
+                            {80, 120}, {100, 150}, {120, 180}, {160, 240}};
+    for (const QSizeF& size : sizes) {
+        for (const QString& title : titles) {
+            for (const QString& author : authors) {
+                SCOPED_TRACE(QStringLiteral("%1x%2 \"%3\" by \"%4\"")
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(title, author)
+                                 .toStdString());
+                const QRectF box(QPointF(0, 0), size);
+                const DrawnCoverLayout layout = layoutDrawnCover(box, title, author);
+                const bool small = size.width() < 80;
+                const bool latin = !title.contains(QRegularExpression(QStringLiteral("\\p{Han}")));
+                ASSERT_FALSE(layout.title.isEmpty());
+                EXPECT_GE(layout.titleSize, small ? 8 : 10);
+                EXPECT_LE(layout.titleSize, small ? 11 : 14);
+                QRectF authorBounds;
+                for (const DrawnCoverLine& a : layout.author) {
+                    EXPECT_TRUE(layout.inner.contains(a.rect));
+                    authorBounds |= a.rect;
+                }
+                QString shown;
+                for (int i = 0; i < layout.title.size(); ++i) {
+                    const DrawnCoverLine& line = layout.title[i];
+                    EXPECT_TRUE(layout.inner.contains(line.rect)) << line.text.toStdString();
+                    EXPECT_TRUE(box.contains(line.rect));
+                    for (const DrawnCoverLine& a : layout.author)
+                        EXPECT_FALSE(line.rect.intersects(a.rect)) << line.text.toStdString();
+                    if (!authorBounds.isNull()) EXPECT_GE(line.rect.top(), authorBounds.bottom());
+                    if (i > 0) EXPECT_GE(line.rect.top(), layout.title[i - 1].rect.bottom());
+                    EXPECT_FALSE(line.text.isEmpty());
+                    // A line is cut only with "…"; whole words are never split across lines.
+                    QString text = line.text;
+                    const bool cut = text.endsWith(ellipsis);
+                    if (cut) text.chop(1);
+                    const QStringList lineWords = words(text);
+                    for (int w = 0; latin && w < lineWords.size(); ++w)
+                        if (!(cut && w == lineWords.size() - 1))
+                            EXPECT_TRUE(words(title).contains(lineWords[w]))
+                                << lineWords[w].toStdString();
+                    if (!shown.isEmpty() && !words(title).isEmpty() && words(title).size() > 1)
+                        shown += QLatin1Char(' ');
+                    shown += line.text;
+                }
+                EXPECT_EQ(layout.titleElided, shown.contains(ellipsis)) << shown.toStdString();
+                if (!layout.titleElided) {
+                    // Everything is shown, in order.
+                    QString expected = title.simplified();
+                    if (words(title).size() <= 1) shown.remove(QLatin1Char(' '));
+                    EXPECT_EQ(shown.toStdString(), expected.toStdString());
+                }
+            }
+        }
+    }
+}
+
+TEST(DrawnCoverTest, TitleShrinksBeforeItIsCut) {
+    AppTheme::registerFonts();
+    // A short title keeps the normal size; a longer one shrinks on a small cover and keeps all
+    // its words; one that cannot fit at the floor ends in "…".
+    const DrawnCoverLayout normal =
+        layoutDrawnCover({0, 0, 100, 150}, QStringLiteral("Notes"), QStringLiteral("Someone"));
+    EXPECT_EQ(normal.titleSize, 14);
+    EXPECT_FALSE(normal.titleElided);
+
+    const QString compound = QStringLiteral("Gesellschaften");
+    const DrawnCoverLayout shrunk =
+        layoutDrawnCover({0, 0, 100, 150}, compound, QStringLiteral("Someone"));
+    EXPECT_LT(shrunk.titleSize, 14);
+    EXPECT_FALSE(shrunk.titleElided);
+    ASSERT_EQ(shrunk.title.size(), 1);
+    EXPECT_EQ(shrunk.title[0].text.toStdString(), compound.toStdString());
+
+    const QString longTitle = QString(QStringLiteral("Word ")).repeated(80).trimmed();
+    const DrawnCoverLayout cut =
+        layoutDrawnCover({0, 0, 80, 120}, longTitle, QStringLiteral("Someone"));
+    EXPECT_EQ(cut.titleSize, 10);
+    EXPECT_TRUE(cut.titleElided);
+    ASSERT_FALSE(cut.title.isEmpty());
+    EXPECT_TRUE(cut.title.back().text.endsWith(QChar(0x2026)));
+    // The lines fill the room under the author.
+    EXPECT_GE(cut.title.size(), 4);
+}
+
+TEST(DrawnCoverTest, AuthorGivesWayToTheTitleOnATinyCover) {
+    AppTheme::registerFonts();
+    const QString author = QStringLiteral("A Rather Long Author Name");
+    EXPECT_EQ(layoutDrawnCover({0, 0, 60, 90}, QStringLiteral("Title"), author).author.size(), 2);
+    const DrawnCoverLayout layout =
+        layoutDrawnCover({0, 0, 60, 52}, QStringLiteral("Title"), author);
+    ASSERT_EQ(layout.title.size(), 1);
+    EXPECT_EQ(layout.author.size(), 1);
+    for (const DrawnCoverLine& a : layout.author)
+        EXPECT_FALSE(layout.title[0].rect.intersects(a.rect));
 }
 
 TEST(DrawnCoverTest, WidgetHasItsSize) {

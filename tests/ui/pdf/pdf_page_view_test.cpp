@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/scheduler.h"
 #include "formats/pdf/pdf_fixtures.h"
-#include "manual_scheduler.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ protected:
     // A shown view of `size` over a document of `pages` pages.
     std::unique_ptr<PdfPageView> view(int pages, int start = 1, QSize size = QSize(400, 300)) {
         auto v = std::make_unique<PdfPageView>();
-        v->setScheduler(clock);
+        v->setScheduler(&clock);
         v->setBackgroundColor(kBackground);
         v->resize(size);
         v->setDocument(open(pages), start);
@@ -51,9 +51,10 @@ protected:
         return (point - v.transform().topLeft) * v.transform().zoom;
     }
 
+    // First, so that it outlives everything that holds a call on it.
+    ManualScheduler clock;
     QTemporaryDir dir;
     int files = 0;
-    std::shared_ptr<ManualScheduler> clock = std::make_shared<ManualScheduler>();
 };
 
 }  // namespace
@@ -143,7 +144,7 @@ TEST_F(PdfPageViewTest, DraggingPansInBothDirectionsAndIsNoTap) {
     const QPointF moved = v->transform().topLeft - start;
     EXPECT_NEAR(moved.x(), 50 / 3.0, 1e-6);
     EXPECT_NEAR(moved.y(), 50 / 3.0, 1e-6);
-    clock->advance(1s);
+    clock.advance(1s);
     EXPECT_EQ(taps.count(), 0);
 }
 
@@ -156,9 +157,9 @@ TEST_F(PdfPageViewTest, SingleTapWaitsForTheDoubleClickIntervalAndADoubleTapIsOn
         tap->handled = true;
     });
     QTest::mouseClick(v.get(), Qt::LeftButton, {}, QPoint(30, 40));
-    clock->advance(299ms);
+    clock.advance(299ms);
     EXPECT_TRUE(taps.isEmpty());
-    clock->advance(1ms);
+    clock.advance(1ms);
     ASSERT_EQ(taps.size(), 1);
     EXPECT_EQ(taps[0].first, PdfTapKind::singleTap);
     EXPECT_EQ(taps[0].second, QPointF(30, 40));
@@ -166,7 +167,7 @@ TEST_F(PdfPageViewTest, SingleTapWaitsForTheDoubleClickIntervalAndADoubleTapIsOn
     taps.clear();
     // The second press of a double click comes as a double-click event.
     QTest::mouseClick(v.get(), Qt::LeftButton, {}, QPoint(200, 150));
-    clock->advance(100ms);
+    clock.advance(100ms);
     const QPointF at(200, 150);
     QMouseEvent second(QEvent::MouseButtonDblClick, at, v->mapToGlobal(at), Qt::LeftButton,
                        Qt::LeftButton, Qt::NoModifier);
@@ -174,7 +175,7 @@ TEST_F(PdfPageViewTest, SingleTapWaitsForTheDoubleClickIntervalAndADoubleTapIsOn
     QMouseEvent release(QEvent::MouseButtonRelease, at, v->mapToGlobal(at), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(v.get(), &release);
-    clock->advance(1s);
+    clock.advance(1s);
     ASSERT_EQ(taps.size(), 1);
     EXPECT_EQ(taps[0].first, PdfTapKind::doubleTap);
 

@@ -11,9 +11,9 @@
 
 #include "app/app_context.h"
 #include "app/navigation_stack.h"
+#include "app/scheduler.h"
 #include "formats/pdf/pdf_fixtures.h"
 #include "library/library_test_support.h"
-#include "manual_scheduler.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
 #include "ui/common/kit/overlay_host.h"
@@ -73,7 +73,7 @@ protected:
     // Pushes the screen of the book; it starts loading after its first frame.
     PdfScreen* push(std::int64_t bookId, std::optional<int> initialPage = std::nullopt) {
         auto* screen = new PdfScreen(bookId, initialPage);
-        screen->setScheduler(clock);
+        screen->setScheduler(&clock);
         auto pushing = stack->push(screen);
         (void)pushing;
         return screen;
@@ -118,10 +118,11 @@ protected:
         return in->findChild<T*>(QString::fromLatin1(name));
     }
 
+    // First, so that it outlives everything that holds a call on it.
+    ManualScheduler clock;
     library_test::Library lib;
     MemoryPreferencesStore preferences;
     std::unique_ptr<SettingsStore> settings;
-    std::shared_ptr<ManualScheduler> clock = std::make_shared<ManualScheduler>();
     QWidget root;
     AppContext* context;
     OverlayHost* overlays;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QByteArray>
 #include <QSignalSpy>
 #include <future>
 
@@ -23,7 +24,7 @@ protected:
     std::unique_ptr<PdfScreenState> loaded(std::int64_t bookId,
                                            std::optional<int> initialPage = std::nullopt,
                                            bool pagedMode = false) {
-        auto state = std::make_unique<PdfScreenState>(bookId, initialPage, clock);
+        auto state = std::make_unique<PdfScreenState>(bookId, initialPage, &clock);
         awaitTask(state->load(lib.repo.get(), pagedMode));
         settle();
         return state;
@@ -33,8 +34,8 @@ protected:
     void dropTable(const char* table) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(lib.databaseFile().toUtf8().constData(), &db), SQLITE_OK);
-        const std::string sql = std::string("DROP TABLE ") + table;
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        const QByteArray sql = QByteArray("DROP TABLE ") + table;
+        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
 
@@ -151,7 +152,7 @@ TEST_F(PdfScreenStateTest, AnUnexpectedFailureNamesTheBookInItsDetails) {
     EXPECT_FALSE(state->document());
 
     // Before the book was read, the id stands for its title.
-    PdfScreenState early(4242, std::nullopt, clock);
+    PdfScreenState early(4242, std::nullopt, &clock);
     QSignalSpy changed(&early, &PdfScreenState::changed);
     early.fail(std::make_exception_ptr(ServiceNotFoundError("No SettingsStore")), {});
     EXPECT_EQ(changed.count(), 1);
@@ -221,12 +222,12 @@ TEST_F(PdfScreenStateTest, KeysTurnPagesAndAtTheEndsWriteNothing) {
         EXPECT_EQ(state->session()->page(), c.page) << c.key;
         // At the ends the viewer is only sent to the same page again.
         EXPECT_EQ(goTo.count(), c.handled ? 1 : 0) << c.key;
-        clock->advance(1s);
+        clock.advance(1s);
         settle();
         EXPECT_EQ(lib.events, c.page != c.start ? 1 : 0) << c.key;
     }
     // Before the reading record exists nothing is handled.
-    PdfScreenState early(book.id, std::nullopt, clock);
+    PdfScreenState early(book.id, std::nullopt, &clock);
     EXPECT_FALSE(early.key(Qt::Key_Right));
     early.goTo(3);
     EXPECT_FALSE(early.session());
@@ -237,15 +238,15 @@ TEST_F(PdfScreenStateTest, ThePageIsWritten600msAfterTheLastChange) {
     auto state = loaded(book.id, 1);
     lib.events = 0;
     state->goTo(2);
-    clock->advance(200ms);
+    clock.advance(200ms);
     state->step(+1);
-    clock->advance(200ms);
+    clock.advance(200ms);
     state->goTo(99);  // clamped to the last page
-    clock->advance(599ms);
+    clock.advance(599ms);
     settle();
     EXPECT_EQ(lib.events, 0);
     EXPECT_EQ(record(book.id).pdfPage, std::nullopt);
-    clock->advance(1ms);
+    clock.advance(1ms);
     settle();
     EXPECT_EQ(lib.events, 1);
     EXPECT_EQ(record(book.id).pdfPage, 10);
@@ -255,15 +256,15 @@ TEST_F(PdfScreenStateTest, ThePageIsWritten600msAfterTheLastChange) {
 TEST_F(PdfScreenStateTest, LeavingTheForegroundWritesAtOnceAndStopsCountingTime) {
     const BookRecord book = addPdf(10);
     auto state = loaded(book.id, 1);
-    clock->advance(5s);
+    clock.advance(5s);
     state->goTo(3);
     state->setForeground(false);
     settle();
     EXPECT_EQ(record(book.id).pdfPage, 3);
     EXPECT_EQ(record(book.id).readingSeconds, 5);
-    clock->advance(10min);  // in the background
+    clock.advance(10min);  // in the background
     state->setForeground(true);
-    clock->advance(2s);
+    clock.advance(2s);
     state.reset();
     settle();
     EXPECT_EQ(record(book.id).readingSeconds, 7);
@@ -272,13 +273,13 @@ TEST_F(PdfScreenStateTest, LeavingTheForegroundWritesAtOnceAndStopsCountingTime)
 TEST_F(PdfScreenStateTest, ReadingTimeIsCommittedEvery30Seconds) {
     const BookRecord book = addPdf(3);
     auto state = loaded(book.id);
-    clock->advance(29s);
+    clock.advance(29s);
     settle();
     EXPECT_EQ(record(book.id).readingSeconds, 0);
-    clock->advance(1s);
+    clock.advance(1s);
     settle();
     EXPECT_EQ(record(book.id).readingSeconds, 30);
-    clock->advance(30s);
+    clock.advance(30s);
     settle();
     EXPECT_EQ(record(book.id).readingSeconds, 60);
 }
@@ -289,7 +290,7 @@ TEST_F(PdfScreenStateTest, ClosingWritesThroughAChainThatOutlivesTheState) {
     std::weak_ptr<PdfSession> session = state->session();
     std::weak_ptr<const PdfDocument> document = state->document();
     state->goTo(4);
-    clock->advance(12s);
+    clock.advance(12s);
     state.reset();  // the screen goes at once; its writes are still to come
     EXPECT_FALSE(document.lock());
     settle();
@@ -298,7 +299,7 @@ TEST_F(PdfScreenStateTest, ClosingWritesThroughAChainThatOutlivesTheState) {
     EXPECT_TRUE(session.expired());
     EXPECT_TRUE(QTest::qWaitFor([] { return PdfDocument::openCount() == 0; }, 5000));
     // The timers went with it.
-    clock->advance(1min);
+    clock.advance(1min);
     settle();
     EXPECT_EQ(record(book.id).readingSeconds, 12);
 }
@@ -312,7 +313,7 @@ TEST_F(PdfScreenStateTest, ClosingWhileTheFileOpensLetsTheDocumentGoAndStartsNoR
     currentPdfLane()->post([open] { open.wait(); });
     const long long before = pdfTasksStarted();
 
-    auto state = std::make_unique<PdfScreenState>(book.id, std::nullopt, clock);
+    auto state = std::make_unique<PdfScreenState>(book.id, std::nullopt, &clock);
     runPdfTaskDetached(state->load(lib.repo.get(), false), "test");
     // The record has been read: the opening is under way.
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->book().has_value(); }, 5000));

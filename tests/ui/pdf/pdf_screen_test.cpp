@@ -44,7 +44,7 @@ protected:
     // A click on the viewer, told once the double-click interval has passed.
     void tapAt(PdfScreen* screen, int x) {
         QTest::mouseClick(screen->viewer(), Qt::LeftButton, {}, QPoint(x, 300));
-        clock->advance(doubleClick());
+        clock.advance(doubleClick());
     }
 
     // The second press of a double click comes as a double-click event.
@@ -140,9 +140,9 @@ TEST_F(PdfScreenTest, ASingleTapWaitsForTheDoubleClickIntervalAndADoubleTapTurns
     const BookRecord book = addPdf(10);
     PdfScreen* screen = open(book.id, 5);
     QTest::mouseClick(screen->viewer(), Qt::LeftButton, {}, QPoint(450, 300));
-    clock->advance(doubleClick() - 1ms);
+    clock.advance(doubleClick() - 1ms);
     EXPECT_EQ(page(screen), 5);
-    clock->advance(1ms);
+    clock.advance(1ms);
     EXPECT_EQ(page(screen), 6);
 
     // Zoomed out first (page 6 still under the line), so fitting the width shows.
@@ -150,7 +150,7 @@ TEST_F(PdfScreenTest, ASingleTapWaitsForTheDoubleClickIntervalAndADoubleTapTurns
     viewer->goToTransform(PdfViewTransform{0.5, QPointF(0, 1800)});
     ASSERT_EQ(viewer->currentPage(), 6);
     doubleTapAt(viewer, QPoint(450, 300));
-    clock->advance(1s);
+    clock.advance(1s);
     EXPECT_EQ(page(screen), 6);
     EXPECT_EQ(viewer->transform(), viewer->fitWidthTransform(6));
     EXPECT_NE(viewer->transform().zoom, 0.5);
@@ -173,7 +173,7 @@ TEST_F(PdfScreenTest, KeysTurnPagesAndAHeldKeyKeepsTurning) {
     // Other keys are the viewer's own: End goes to the last page, and the record follows.
     QTest::keyClick(viewer, Qt::Key_End);
     EXPECT_EQ(page(screen), 10);
-    clock->advance(600ms);
+    clock.advance(600ms);
     settle();
     EXPECT_EQ(record(book.id).pdfPage, 10);
 }
@@ -271,7 +271,7 @@ TEST_F(PdfScreenTest, DraggingTheSliderShowsEachPageAndWritesOnce) {
     auto at = [&](int p) { return QPoint(qRound(slider->positionOf(p)), slider->height() / 2); };
     QTest::mousePress(slider, Qt::LeftButton, {}, at(1));
     for (int p = 2; p <= 6; ++p) {
-        clock->advance(100ms);
+        clock.advance(100ms);
         QMouseEvent move(QEvent::MouseMove, at(p), slider->mapToGlobal(at(p)), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(slider, &move);
@@ -281,10 +281,10 @@ TEST_F(PdfScreenTest, DraggingTheSliderShowsEachPageAndWritesOnce) {
     EXPECT_EQ(shown, (QList<int>{2, 3, 4, 5, 6}));
     EXPECT_EQ(find<ElidedLabel>(screen->bottomBar(), "pdf-page-text")->text(), "p. 6 of 10");
     EXPECT_EQ(slider->shownValueLabel(), QString());
-    clock->advance(599ms);
+    clock.advance(599ms);
     settle();
     EXPECT_EQ(lib.events, 0);
-    clock->advance(1ms);
+    clock.advance(1ms);
     settle();
     EXPECT_EQ(lib.events, 1);
     EXPECT_EQ(record(book.id).pdfPage, 6);
@@ -336,15 +336,15 @@ TEST_F(PdfScreenTest, BackLeavesThisScreenAndHomeGoesToTheShelf) {
 TEST_F(PdfScreenTest, LeavingTheForegroundWritesThePageAndTheTimeAtOnce) {
     const BookRecord book = addPdf(10);
     PdfScreen* screen = open(book.id, 1);
-    clock->advance(7s);
+    clock.advance(7s);
     QTest::keyClick(screen->viewer(), Qt::Key_Right);
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
     settle();
     EXPECT_EQ(record(book.id).pdfPage, 2);
     EXPECT_EQ(record(book.id).readingSeconds, 7);
-    clock->advance(5min);
+    clock.advance(5min);
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-    clock->advance(3s);
+    clock.advance(3s);
     stack->goHome();
     settle();
     EXPECT_EQ(record(book.id).readingSeconds, 10);
@@ -354,7 +354,7 @@ TEST_F(PdfScreenTest, ClosingWritesThePageAndTimeAfterTheScreenHasGone) {
     const BookRecord book = addPdf(10);
     QPointer<PdfScreen> screen = open(book.id, 1);
     QTest::keyClick(screen->viewer(), Qt::Key_PageDown);
-    clock->advance(20s);
+    clock.advance(20s);
     stack->goHome();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(screen.isNull());

@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include "app/scheduler.h"
 #include "library/library_test_support.h"
-#include "manual_scheduler.h"
 #include "test_support.h"
 
 namespace {
@@ -28,7 +28,7 @@ protected:
     }
 
     std::shared_ptr<PdfSession> session(int page, int count = 10) {
-        return PdfSession::create(bookId, page, count, lib.repo.get(), clock);
+        return PdfSession::create(bookId, page, count, lib.repo.get(), &clock);
     }
 
     // Lets writes that were started but not awaited complete.
@@ -50,9 +50,10 @@ protected:
         return await(lib.repo->addBookmark(b));
     }
 
+    // First, so that it outlives everything that holds a call on it.
+    ManualScheduler clock;
     library_test::Library lib;
     std::int64_t bookId = 0;
-    std::shared_ptr<ManualScheduler> clock = std::make_shared<ManualScheduler>();
 };
 
 }  // namespace
@@ -83,12 +84,12 @@ TEST_F(PdfSessionTest, SamePageNeitherNotifiesNorSchedules) {
     s->pageChanged(10);
     s->pageChanged(25);  // clamps to the current last page
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_EQ(clock->pending(), 0);
+    EXPECT_EQ(clock.pending(), 0);
     EXPECT_FALSE(s->dirty());
     s->pageChanged(0);
     EXPECT_EQ(s->page(), 1);
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(clock->pending(), 1);
+    EXPECT_EQ(clock.pending(), 1);
 }
 
 TEST_F(PdfSessionTest, QuickPageChangesGiveOneWriteAfterTheLast) {
@@ -98,20 +99,20 @@ TEST_F(PdfSessionTest, QuickPageChangesGiveOneWriteAfterTheLast) {
     QSignalSpy changed(s.get(), &PdfSession::changed);
     for (int page : {2, 3, 4}) {
         s->pageChanged(page);
-        clock->advance(200ms);
+        clock.advance(200ms);
     }
     EXPECT_EQ(changed.count(), 3);
-    clock->advance(399ms);  // 599 ms after the third change
+    clock.advance(399ms);  // 599 ms after the third change
     settle();
     EXPECT_EQ(lib.events, 0);
-    clock->advance(1ms);
+    clock.advance(1ms);
     settle();
     EXPECT_EQ(lib.events, 1);
     const BookRecord r = record();
     EXPECT_EQ(r.pdfPage, 4);
     EXPECT_DOUBLE_EQ(r.progress, 3.0 / 9.0);
     EXPECT_EQ(r.position, std::nullopt);
-    clock->advance(5s);
+    clock.advance(5s);
     settle();
     EXPECT_EQ(lib.events, 1);
 }
@@ -124,7 +125,7 @@ TEST_F(PdfSessionTest, FlushWritesAtOnceAndOnlyAChange) {
     await(s->flush());
     EXPECT_EQ(lib.events, 1);
     EXPECT_EQ(record().pdfPage, 5);
-    EXPECT_EQ(clock->pending(), 0);  // the pending write was cancelled
+    EXPECT_EQ(clock.pending(), 0);  // the pending write was cancelled
     await(s->flush());
     EXPECT_EQ(lib.events, 1);
 }
@@ -189,22 +190,22 @@ TEST_F(PdfSessionTest, OnlyPageBookmarksAreListedNewestFirst) {
 
 TEST_F(PdfSessionTest, ReadingTimeCountsWholeSecondsInTheForegroundOnly) {
     auto s = session(1);
-    clock->advance(65'700ms);
+    clock.advance(65'700ms);
     s->setActive(false);
     EXPECT_EQ(s->pendingSeconds(), 65);
-    clock->advance(10min);
+    clock.advance(10min);
     s->setActive(false);  // no change
     EXPECT_EQ(s->pendingSeconds(), 65);
     s->setActive(true);
-    clock->advance(5'500ms);
+    clock.advance(5'500ms);
     await(s->commitTime());
     EXPECT_EQ(s->pendingSeconds(), 0);
     EXPECT_EQ(record().readingSeconds, 70);
     EXPECT_EQ(lib.events, 1);
     // The fraction of the interval is dropped, not carried on.
-    clock->advance(999ms);
+    clock.advance(999ms);
     await(s->commitTime());
-    clock->advance(999ms);
+    clock.advance(999ms);
     await(s->commitTime());
     EXPECT_EQ(lib.events, 1);
     EXPECT_EQ(record().readingSeconds, 70);
@@ -216,7 +217,7 @@ TEST_F(PdfSessionTest, DisposeDropsListenersAndThePendingWrite) {
     s->pageChanged(3);
     s->dispose();
     EXPECT_TRUE(s->disposed());
-    clock->advance(1s);
+    clock.advance(1s);
     settle();
     EXPECT_EQ(lib.events, 0);
     pageMark(3);
@@ -228,7 +229,7 @@ TEST_F(PdfSessionTest, DisposeDropsListenersAndThePendingWrite) {
 TEST_F(PdfSessionTest, FinishKeepsTheSessionUntilItsWritesAreDone) {
     auto s = session(1);
     std::weak_ptr<PdfSession> watch = s;
-    clock->advance(12s);
+    clock.advance(12s);
     s->pageChanged(6);
     // The owner closes and lets go at once.
     PdfSession::finish(std::move(s));
@@ -243,18 +244,18 @@ TEST_F(PdfSessionTest, FinishKeepsTheSessionUntilItsWritesAreDone) {
 
 TEST_F(PdfSessionTest, PauseWritesARecentPageAndTheTimeAtOnce) {
     auto s = session(1);
-    clock->advance(8s);
+    clock.advance(8s);
     s->pageChanged(2);
-    clock->advance(300ms);
+    clock.advance(300ms);
     PdfSession::pause(s);
     settle();
     EXPECT_FALSE(s->active());
     EXPECT_EQ(record().pdfPage, 2);
     EXPECT_EQ(record().readingSeconds, 8);
     // Time in the background is not counted; counting resumes from the return.
-    clock->advance(1h);
+    clock.advance(1h);
     s->setActive(true);
-    clock->advance(3s);
+    clock.advance(3s);
     await(s->commitTime());
     EXPECT_EQ(record().readingSeconds, 11);
 }
@@ -264,7 +265,7 @@ TEST_F(PdfSessionTest, WritesStopWhenTheRepositoryIsGone) {
     s->pageChanged(4);
     await(lib.repo->close());
     lib.repo.reset();
-    clock->advance(1s);
+    clock.advance(1s);
     await(s->flush());
     await(s->commitTime());
     await(s->toggleBookmark());
