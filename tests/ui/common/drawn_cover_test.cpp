@@ -178,8 +178,12 @@ TEST(DrawnCoverTest, TitleFitsBelowTheAuthorOnEverySize) {
                     EXPECT_TRUE(box.contains(line.rect));
                     for (const DrawnCoverLine& a : layout.author)
                         EXPECT_FALSE(line.rect.intersects(a.rect)) << line.text.toStdString();
-                    if (!authorBounds.isNull()) EXPECT_GE(line.rect.top(), authorBounds.bottom());
-                    if (i > 0) EXPECT_GE(line.rect.top(), layout.title[i - 1].rect.bottom());
+                    if (!authorBounds.isNull()) {
+                        EXPECT_GE(line.rect.top(), authorBounds.bottom());
+                    }
+                    if (i > 0) {
+                        EXPECT_GE(line.rect.top(), layout.title[i - 1].rect.bottom());
+                    }
                     EXPECT_FALSE(line.text.isEmpty());
                     // A line is cut only with "…"; whole words are never split across lines.
                     QString text = line.text;
@@ -187,9 +191,10 @@ TEST(DrawnCoverTest, TitleFitsBelowTheAuthorOnEverySize) {
                     if (cut) text.chop(1);
                     const QStringList lineWords = words(text);
                     for (int w = 0; latin && w < lineWords.size(); ++w)
-                        if (!(cut && w == lineWords.size() - 1))
+                        if (!(cut && w == lineWords.size() - 1)) {
                             EXPECT_TRUE(words(title).contains(lineWords[w]))
                                 << lineWords[w].toStdString();
+                        }
                     if (!shown.isEmpty() && !words(title).isEmpty() && words(title).size() > 1)
                         shown += QLatin1Char(' ');
                     shown += line.text;

@@ -67,8 +67,11 @@ TEST(MarkSpanTest, PiecesInheritTheirSpansStyle) {
     EXPECT_EQ(run.children[0].style, TextStyle{});
     EXPECT_EQ(run.children[1].text, QStringLiteral("world"));
     EXPECT_EQ(run.children[1].style, TextStyle{.background = kMark});
-    for (const StyledRun& r : out.runs())
-        if (!r.placeholder) EXPECT_EQ(r.style.fontWeight, 700);
+    for (const StyledRun& r : out.runs()) {
+        if (!r.placeholder) {
+            EXPECT_EQ(r.style.fontWeight, 700);
+        }
+    }
 }
 
 TEST(MarkSpanTest, ASpansOwnTextComesBeforeItsChildrenAndEmptyTextsCountNothing) {
