@@ -1,0 +1,365 @@
+#include "ui/reader/reader_layers.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include "reader/layout/paginator.h"
+#include "reader_screen_support.h"
+#include "reader_test_support.h"
+#include "settings/reading_theme.h"
+#include "ui/common/kit/elided_label.h"
+#include "ui/common/kit/step_slider.h"
+#include "ui/reader/page_info.h"
+#include "ui/reader/reader_menu.h"
+#include "ui/reader/reader_screen.h"
+#include "ui/reader/reader_screen_state.h"
+#include "ui/reader/reader_status_bar.h"
+#include "ui/reader/reader_tap_hint.h"
+#include "ui/reader/reading_area.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using reader_screen_test::Fixture;
+using reader_screen_test::linesBook;
+
+// A window of the given size with the fixture's services and an open reader screen filling it.
+struct Open {
+    reader_test::Window window;
+    ReaderScreen* screen = nullptr;
+
+    Open(Fixture& f, QSize size, std::function<ReaderSettings(const ReaderSettings&)> change = {},
+         std::optional<ReadingPosition> at = std::nullopt)
+        : window(size) {
+        if (change) library_test::await(f.store->update(change));
+        const BookRecord record =
+            f.add(f.write(QStringLiteral("b.txt"), linesBook(400)), BookFormat::txt);
+        f.provide(window.context);
+        screen = new ReaderScreen(record.id, at, nullptr, f.environment());
+        auto* layout = new QVBoxLayout(window.screen);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(screen);
+        screen->show();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !screen->state().isLoading() && screen->state().paginator(); }, 10000));
+        QCoreApplication::processEvents();
+    }
+    ReaderScreenState& state() { return screen->state(); }
+    ReadingArea& area() { return *screen->readingArea(); }
+    ReaderLayers& layers() { return *screen->readingView(); }
+    void resize(int width, int height) {
+        window.root.resize(width, height);
+        QCoreApplication::processEvents();
+    }
+    // A press and release at a point of the window, found by the window as a user's click is.
+    void click(QPointF inArea) {
+        const QPoint p = area().mapTo(&window.root, inArea.toPoint());
+        QTest::mouseClick(window.root.windowHandle(), Qt::LeftButton, {}, p);
+        QCoreApplication::processEvents();
+    }
+    void wheel(int angleY) {
+        const QPointF at(area().width() / 2.0, area().height() / 2.0);
+        QWheelEvent event(at, area().mapToGlobal(at), QPoint(), QPoint(0, angleY), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&area(), &event);
+    }
+};
+
+ReaderSettings spreadOn(const ReaderSettings& s) {
+    return s.copyWith({.animation = PageAnimation::none, .twoPageSpread = true});
+}
+
+ReaderSettings noAnimation(const ReaderSettings& s) {
+    return s.copyWith({.animation = PageAnimation::none});
+}
+
+TEST(ReaderLayersTest, TwoPagesStandSideBySideFromAWidthOf1100) {
+    const ReaderSettings settings = spreadOn(ReaderSettings::defaults());
+    const double widest =
+        maxColumnWidth(settings, 1) + 2 * LayoutMetrics::of(settings, std::nullopt, 1).marginH;
+    struct Case {
+        int width;
+        bool spread;
+        double pageWidth;
+    };
+    for (const Case& c :
+         {Case{1099, false, std::min(1099.0, widest)}, Case{1100, true, std::min(538.0, widest)},
+          Case{1600, true, std::min(788.0, widest)}}) {
+        SCOPED_TRACE(c.width);
+        Fixture f;
+        Open open(f, QSize(c.width, 700), spreadOn);
+        EXPECT_EQ(open.state().spread(), c.spread);
+        EXPECT_EQ(open.state().paginator()->spec().size().width(), c.pageWidth);
+        ASSERT_TRUE(open.area().shownPage(0));
+        EXPECT_EQ(open.area().shownPage(1) != nullptr, c.spread);
+        EXPECT_EQ(open.area().pageBox(0).width(), c.pageWidth);
+        if (c.spread) {
+            // 24 apart, centred; the status bar spans the whole area.
+            EXPECT_EQ(open.area().pageBox(1).left() - open.area().pageBox(0).right(), 24);
+            EXPECT_NEAR(open.area().pageBox(0).right() + 12, c.width / 2.0, 1);
+            EXPECT_EQ(open.area().shownPage(1),
+                      open.state().paginator()->next(*open.area().shownPage(0)));
+            EXPECT_EQ(open.screen->statusBar()->width(), c.width);
+        } else {
+            EXPECT_EQ(open.screen->statusBar()->width(), int(c.pageWidth));
+        }
+    }
+}
+
+TEST(ReaderLayersTest, ANewSizeIsPaginatedOnceItStayed150msAndGoingBackCancels) {
+    Fixture f;
+    Open open(f, QSize(500, 700), noAnimation);
+    ReaderScreenState& state = open.state();
+    const int first = state.layoutGeneration();
+    const ReadingPosition place = state.position();
+    // A resize in steps 100 ms apart keeps the old pages.
+    for (int width : {520, 540, 560}) {
+        open.resize(width, 700);
+        EXPECT_TRUE(state.resizePending());
+        f.time.advance(100ms);
+        EXPECT_EQ(state.layoutGeneration(), first);
+        EXPECT_EQ(state.paginator()->spec().size().width(), 500);
+    }
+    f.time.advance(60ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state.layoutGeneration(), first + 1);
+    EXPECT_EQ(state.paginator()->spec().size().width(), 560);
+    EXPECT_FALSE(state.resizePending());
+    EXPECT_LE(state.page()->start, place);
+    EXPECT_EQ(open.area().shownPage(0), state.page());
+    // Back to the size in use before the wait ends: nothing is paginated.
+    open.resize(600, 700);
+    EXPECT_TRUE(state.resizePending());
+    f.time.advance(100ms);
+    open.resize(560, 700);
+    EXPECT_FALSE(state.resizePending());
+    f.time.advance(1s);
+    EXPECT_EQ(state.layoutGeneration(), first + 1);
+    // A layout setting paginates at once.
+    library_test::await(
+        f.store->update([](const ReaderSettings& s) { return s.copyWith({.fontSize = 24}); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state.layoutGeneration(), first + 2);
+}
+
+TEST(ReaderLayersTest, WheelSignalsTurnAtMostEvery180ms) {
+    Fixture f;
+    Open open(f, QSize(600, 700), noAnimation);
+    ReaderScreenState& state = open.state();
+    const PagePtr first = state.page();
+    // Qt's wheel turned towards the user is negative: the next page.
+    open.wheel(-120);
+    const PagePtr second = state.page();
+    EXPECT_EQ(second, state.paginator()->next(*first));
+    f.time.advance(100ms);
+    open.wheel(-120);
+    EXPECT_EQ(state.page(), second);
+    f.time.advance(100ms);
+    open.wheel(-120);
+    EXPECT_EQ(state.page(), state.paginator()->next(*second));
+    f.time.advance(200ms);
+    open.wheel(0);
+    EXPECT_EQ(state.page(), state.paginator()->next(*second));
+    // Turned away from the user: back.
+    open.wheel(120);
+    EXPECT_EQ(state.page(), second);
+    EXPECT_EQ(open.area().shownPage(0), second);
+}
+
+TEST(ReaderLayersTest, KeysTurnJumpAndLeaveTheRestToTheScreen) {
+    Fixture f;
+    Open open(f, QSize(600, 700), noAnimation);
+    ReaderScreenState& state = open.state();
+    Paginator& paginator = *state.paginator();
+    const PagePtr first = state.page();
+    QWidget* keys = &open.layers();
+    EXPECT_TRUE(keys->hasFocus());
+    QTest::keyClick(keys, Qt::Key_Right);
+    EXPECT_EQ(state.page(), paginator.next(*first));
+    QTest::keyClick(keys, Qt::Key_Space);
+    QTest::keyClick(keys, Qt::Key_PageUp);
+    QTest::keyClick(keys, Qt::Key_Left);
+    EXPECT_EQ(state.page(), first);
+    // Up and Down belong to the scroll view; Escape without menu and full screen goes on.
+    for (int key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Escape, Qt::Key_A}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(state._onKey(key, Qt::NoModifier, false));
+        EXPECT_EQ(state.page(), first);
+    }
+    // End and Home are remembered places; Alt+Left returns through them.
+    QTest::keyClick(keys, Qt::Key_End);
+    EXPECT_EQ(state.page(), paginator.lastPage());
+    EXPECT_EQ(state.history().size(), 1);
+    QTest::keyClick(keys, Qt::Key_Right);
+    EXPECT_EQ(state.page(), paginator.lastPage());
+    QTest::keyClick(keys, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(state.page(), first);
+    EXPECT_FALSE(state.canReturn());
+}
+
+TEST(ReaderLayersTest, ABackRequestClosesTheMenuThenReturnsThroughTheHistory) {
+    Fixture f;
+    Open open(f, QSize(600, 700), noAnimation);
+    ReaderScreenState& state = open.state();
+    const ReadingPosition start = state.position();
+    state.goTo({200, 0});
+    state.goTo({300, 0});
+    EXPECT_EQ(state.history(), (QList<ReadingPosition>{start, {200, 0}}));
+    state.openMenu();
+    EXPECT_FALSE(open.screen->allowBack());
+    EXPECT_FALSE(state.menuOpen());
+    EXPECT_EQ(state.position(), (ReadingPosition{300, 0}));
+    EXPECT_FALSE(open.screen->allowBack());
+    EXPECT_EQ(state.position(), (ReadingPosition{200, 0}));
+    EXPECT_FALSE(open.screen->allowBack());
+    EXPECT_EQ(state.position(), start);
+    EXPECT_EQ(open.area().shownPage(0), state.page());
+    EXPECT_TRUE(open.screen->allowBack());
+    // The 21st place drops the oldest.
+    for (int i = 1; i <= 21; ++i) state.goTo({i, 0});
+    EXPECT_EQ(state.history().size(), 20);
+    EXPECT_EQ(state.history().first(), (ReadingPosition{1, 0}));
+}
+
+TEST(ReaderLayersTest, TapsInTheThirdsTurnBackOpenTheMenuAndTurnForward) {
+    Fixture f;
+    Open open(f, QSize(600, 700), noAnimation, ReadingPosition{100, 0});
+    ReaderScreenState& state = open.state();
+    const PagePtr first = state.page();
+    const double w = open.area().width();
+    open.click({w * 5 / 6, 300});
+    EXPECT_EQ(state.page(), state.paginator()->next(*first));
+    open.click({w / 6, 300});
+    EXPECT_EQ(state.page(), first);
+    open.click({w / 2, 300});
+    EXPECT_TRUE(state.menuOpen());
+    EXPECT_TRUE(open.layers().topPanel()->isVisible());
+    EXPECT_TRUE(open.layers().bottomPanel()->isVisible());
+    // A tap on the page only closes the menu.
+    open.click({w * 5 / 6, 300});
+    EXPECT_FALSE(state.menuOpen());
+    EXPECT_FALSE(open.layers().topPanel()->isVisible());
+    EXPECT_EQ(state.page(), first);
+}
+
+TEST(ReaderLayersTest, TheHintShowsOnceAndTheTapThatDismissesItTurnsThePage) {
+    Fixture f(/*tapHintSeen=*/false);
+    Open open(f, QSize(600, 700), noAnimation);
+    ReaderScreenState& state = open.state();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.screen->tapHint() != nullptr; }, 2000));
+    const PagePtr first = state.page();
+    open.click({open.area().width() * 5.0 / 6, 300});
+    EXPECT_EQ(state.page(), state.paginator()->next(*first));
+    EXPECT_EQ(open.screen->tapHint(), nullptr);
+    EXPECT_FALSE(state.tapHint());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return f.preferences.getBool(ReaderTapHint::preferenceKey()) == true; }, 2000));
+    // Dismissed for good: the menu opening and closing brings nothing back.
+    state.openMenu();
+    state.hideMenu();
+    EXPECT_EQ(open.screen->tapHint(), nullptr);
+}
+
+TEST(ReaderLayersTest, AKeyDismissesTheHint) {
+    Fixture f(/*tapHintSeen=*/false);
+    Open open(f, QSize(600, 700), noAnimation);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.screen->tapHint() != nullptr; }, 2000));
+    QTest::keyClick(&open.layers(), Qt::Key_A);
+    EXPECT_EQ(open.screen->tapHint(), nullptr);
+}
+
+TEST(ReaderLayersTest, DimmingDarkensThePageButNotTheMenu) {
+    Fixture f;
+    Open open(f, QSize(600, 700), [](const ReaderSettings& s) {
+        return s.copyWith({.animation = PageAnimation::none, .dim = 0.5});
+    });
+    ReaderLayers& layers = open.layers();
+    EXPECT_NEAR(layers.dimLayer()->color().alphaF(), 0.4, 1.0 / 255);
+    EXPECT_EQ(layers.dimLayer()->geometry(), layers.rect());
+    const QColor background = resolveReadingTheme(open.state().settings()).background;
+    // A corner of the page's margin: the background under 40 % black.
+    const QImage dimmed = layers.grab().toImage();
+    const QColor corner = dimmed.pixelColor(2, 2);
+    EXPECT_NEAR(corner.red(), background.red() * 0.6, 2);
+    EXPECT_NEAR(corner.green(), background.green() * 0.6, 2);
+    EXPECT_NEAR(corner.blue(), background.blue() * 0.6, 2);
+    // The menu lies above it in its own colour.
+    open.state().openMenu();
+    QCoreApplication::processEvents();
+    const QImage menu = layers.grab().toImage();
+    EXPECT_EQ(menu.pixelColor(layers.width() - 2, 2).rgb(),
+              QColor::fromRgba(kReaderMenuColor).rgb());
+    EXPECT_EQ(menu.pixelColor(layers.width() - 2, layers.height() - 2).rgb(),
+              QColor::fromRgba(kReaderMenuColor).rgb());
+    // Without dimming the page keeps its colour.
+    library_test::await(
+        f.store->update([](const ReaderSettings& s) { return s.copyWith({.dim = 0.0}); }));
+    open.state().hideMenu();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layers.grab().toImage().pixelColor(2, 2).rgb(), background.rgb());
+}
+
+TEST(ReaderLayersTest, TheClockReadsFivePastNine) {
+    Fixture f;
+    f.time.setWallClock(std::chrono::system_clock::time_point(std::chrono::milliseconds(
+        QDateTime(QDate(2024, 3, 1), QTime(9, 5, 40)).toMSecsSinceEpoch())));
+    Open open(f, QSize(600, 700), noAnimation);
+    EXPECT_EQ(open.screen->statusBar()->clockLabel()->text(), QStringLiteral("09:05"));
+    f.time.advance(20s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(open.screen->statusBar()->clockLabel()->text(), QStringLiteral("09:06"));
+}
+
+TEST(ReaderLayersTest, TheSliderMovesNothingUntilReleased) {
+    Fixture f;
+    Open open(f, QSize(600, 700), noAnimation);
+    ReaderScreenState& state = open.state();
+    state.openMenu();
+    QCoreApplication::processEvents();
+    ReaderBottomPanel& bottom = *open.layers().bottomPanel();
+    ReaderTopPanel& top = *open.layers().topPanel();
+    EXPECT_FALSE(bottom.goBackButton()->isVisible());
+    EXPECT_FALSE(top.returnButton()->isVisible());
+    StepSlider& slider = *bottom.slider();
+    const ReadingPosition before = state.position();
+    const int y = slider.height() / 2;
+    QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(int(slider.positionOf(0.2)), y));
+    QTest::mouseMove(&slider, QPoint(int(slider.positionOf(0.5)), y));
+    const double dragged = *bottom.dragValue();
+    EXPECT_NEAR(dragged, 0.5, 0.02);
+    EXPECT_EQ(bottom.percentLabel()->text(), pagePercentText(dragged));
+    EXPECT_EQ(state.position(), before);
+    EXPECT_TRUE(state.history().isEmpty());
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(int(slider.positionOf(0.5)), y));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bottom.dragValue());
+    EXPECT_EQ(state.position(), state.paginator()->positionAtProgress(dragged));
+    EXPECT_EQ(state.history(), QList<ReadingPosition>{before});
+    // The place left can be gone back to from either panel.
+    EXPECT_TRUE(state.menuOpen());
+    EXPECT_TRUE(bottom.goBackButton()->isVisible());
+    EXPECT_TRUE(top.returnButton()->isVisible());
+    QTest::mouseClick(bottom.goBackButton(), Qt::LeftButton);
+    EXPECT_EQ(state.position(), before);
+}
+
+TEST(ReaderLayersTest, ToTheShelfLeavesEvenWithAHistory) {
+    Fixture f;
+    Open open(f, QSize(600, 700), noAnimation);
+    open.state().goTo({200, 0});
+    open.state().openMenu();
+    QCoreApplication::processEvents();
+    QSignalSpy left(open.screen, &ReaderScreen::leaveRequested);
+    open.layers().topPanel()->backButton()->click();
+    EXPECT_EQ(left.count(), 1);
+}
+
+}  // namespace
