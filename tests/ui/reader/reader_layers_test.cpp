@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "app/navigation_stack.h"
 #include "reader/layout/paginator.h"
 #include "reader_screen_support.h"
 #include "reader_test_support.h"
@@ -360,6 +361,130 @@ TEST(ReaderLayersTest, ToTheShelfLeavesEvenWithAHistory) {
     QSignalSpy left(open.screen, &ReaderScreen::leaveRequested);
     open.layers().topPanel()->backButton()->click();
     EXPECT_EQ(left.count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// An FB2 book of `sections` chapters of `paragraphs` paragraphs each.
+QByteArray sectionsBook(int sections, int paragraphs) {
+    QByteArray body;
+    for (int s = 1; s <= sections; ++s) {
+        body += "<section><title><p>Chapter " + QByteArray::number(s) + "</p></title>";
+        for (int p = 1; p <= paragraphs; ++p)
+            body += "<p>Paragraph " + QByteArray::number(p) +
+                    " of this chapter, with enough words in it to fill a line or two.</p>";
+        body += "</section>";
+    }
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+           "<FictionBook xmlns=\"http://www.gribuse.com/FictionBook/2.0\"><description>"
+           "<title-info><book-title>Sections</book-title></title-info></description><body>" +
+           body + "</body></FictionBook>";
+}
+
+TEST(ReaderLayersTest, EstimatedPageNumbersBecomeExactWithoutInput) {
+    Fixture f;
+    library_test::await(f.store->update(noAnimation));
+    const BookRecord record =
+        f.add(f.write(QStringLiteral("s.fb2"), sectionsBook(6, 60)), BookFormat::fb2);
+    reader_test::Window window(QSize(600, 700));
+    f.provide(window.context);
+    auto* screen = new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
+    auto* layout = new QVBoxLayout(window.screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(screen);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state().page() != nullptr; }, 10000));
+    QCoreApplication::processEvents();
+    const QString estimated = screen->statusBar()->values().pageText;
+    EXPECT_TRUE(estimated.contains(QChar(0x2248))) << estimated.toStdString();
+    EXPECT_FALSE(screen->state().paginator()->bookCounted());
+    // One section per turn of the event loop.
+    for (int step = 0; step < 20 && !screen->state().paginator()->bookCounted(); ++step) {
+        f.time.advance(1ms);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(screen->state().paginator()->bookCounted());
+    const QString exact = screen->statusBar()->values().pageText;
+    EXPECT_FALSE(exact.contains(QChar(0x2248))) << exact.toStdString();
+    EXPECT_TRUE(exact.startsWith(QStringLiteral("p. 1 of "))) << exact.toStdString();
+}
+
+TEST(ReaderLayersTest, FullScreenFollowsTheSettingAfterTheNextFrame) {
+    Fixture f;
+    reader_test::Window* shownWindow = nullptr;
+    f.platform = std::make_unique<ReaderPlatform>(
+        f.wakeLock, [&]() -> QWidget* { return shownWindow ? &shownWindow->root : nullptr; });
+    Open open(f, QSize(600, 700), noAnimation);
+    shownWindow = &open.window;
+    QWidget* keys = &open.layers();
+    EXPECT_FALSE(open.window.root.isFullScreen());
+    QTest::keyClick(keys, Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.store->settings().fullscreen(); }, 2000));
+    // The window follows after the next frame.
+    EXPECT_FALSE(open.window.root.isFullScreen());
+    f.time.advance(1ms);
+    EXPECT_TRUE(open.window.root.isFullScreen());
+    // Escape leaves full screen; then it is the screen's again.
+    EXPECT_TRUE(open.state()._onKey(Qt::Key_Escape, Qt::NoModifier, false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.store->settings().fullscreen(); }, 2000));
+    f.time.advance(1ms);
+    EXPECT_FALSE(open.window.root.isFullScreen());
+    EXPECT_FALSE(open.state()._onKey(Qt::Key_Escape, Qt::NoModifier, false));
+}
+
+TEST(ReaderLayersTest, InScrollModeTapsStillUseTheThirdsAndTheTextIsThePercent) {
+    Fixture f;
+    Open open(f, QSize(600, 700),
+              [](const ReaderSettings& s) { return s.copyWith({.pagedMode = false}); });
+    ReaderScreenState& state = open.state();
+    ASSERT_TRUE(open.area().scrollView());
+    EXPECT_EQ(state.page(), nullptr);
+    EXPECT_EQ(open.screen->statusBar()->values().pageText, pagePercentText(state._progress()));
+    open.click({open.area().width() / 2.0, 300});
+    EXPECT_TRUE(state.menuOpen());
+    open.click({open.area().width() / 2.0, 300});
+    EXPECT_FALSE(state.menuOpen());
+}
+
+TEST(ReaderLayersTest, EscapeOnTheStackReturnsThroughTheHistoryBeforeLeaving) {
+    Fixture f;
+    library_test::await(f.store->update(noAnimation));
+    const BookRecord record =
+        f.add(f.write(QStringLiteral("b.txt"), linesBook(400)), BookFormat::txt);
+    reader_test::Window window(QSize(600, 700));
+    f.provide(window.context);
+    auto* stack = new NavigationStack;
+    stack->setAnimated(false);
+    auto* layout = new QVBoxLayout(window.screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(stack);
+    stack->setHome(new QWidget);
+    auto* screen = new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
+    QCoro::Task<> pushed = stack->push(screen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state().page() != nullptr; }, 10000));
+    QCoreApplication::processEvents();
+    const ReadingPosition start = screen->state().position();
+    screen->state().goTo({250, 0});
+    QTest::keyClick(screen->readingView(), Qt::Key_Escape);
+    EXPECT_EQ(stack->depth(), 2);
+    EXPECT_EQ(screen->state().position(), start);
+    QTest::keyClick(screen->readingView(), Qt::Key_Escape);
+    EXPECT_EQ(stack->depth(), 1);
+}
+
+TEST(ReaderLayersTest, ATurnClearsTheMarkedMatch) {
+    Fixture f;
+    Open open(f, QSize(600, 700), noAnimation);
+    ReaderScreenState& state = open.state();
+    state.setHighlight(state.page()->start, 4);
+    EXPECT_TRUE(state.highlight());
+    QTest::keyClick(&open.layers(), Qt::Key_Right);
+    EXPECT_FALSE(state.highlight());
+    state.setHighlight(state.page()->start, 4);
+    state.goTo({5, 0});
+    EXPECT_FALSE(state.highlight());
 }
 
 }  // namespace
