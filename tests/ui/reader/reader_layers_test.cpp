@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,7 +19,9 @@
 #include "reader_test_support.h"
 #include "settings/reading_theme.h"
 #include "ui/common/kit/elided_label.h"
+#include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/step_slider.h"
+#include "ui/reader/image_viewer.h"
 #include "ui/reader/page_info.h"
 #include "ui/reader/reader_menu.h"
 #include "ui/reader/reader_screen.h"
@@ -485,6 +489,77 @@ TEST(ReaderLayersTest, ATurnClearsTheMarkedMatch) {
     state.setHighlight(state.page()->start, 4);
     state.goTo({5, 0});
     EXPECT_FALSE(state.highlight());
+}
+
+}  // namespace
+
+namespace {
+
+// A paragraph, a picture of 200 x 150, and more paragraphs.
+QByteArray pictureBook() {
+    QImage image(200, 150, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QByteArray paragraphs;
+    for (int i = 0; i < 12; ++i)
+        paragraphs +=
+            "<p>A paragraph after the picture, long enough to fill two lines of the page "
+            "at least.</p>";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+           "<FictionBook xmlns=\"http://www.gribuse.com/FictionBook/2.0\" "
+           "xmlns:l=\"http://www.w3.org/1999/xlink\"><description><title-info>"
+           "<book-title>Pictures</book-title></title-info></description><body><section>"
+           "<p>The first paragraph.</p><image l:href=\"#pic.png\"/>" +
+           paragraphs + "</section></body><binary id=\"pic.png\" content-type=\"image/png\">" +
+           png.toBase64() + "</binary></FictionBook>";
+}
+
+TEST(ReaderLayersTest, ATapOnAPictureOpensTheViewerAndALongPressOnItDoesNothing) {
+    Fixture f;
+    library_test::await(f.store->update(noAnimation));
+    const BookRecord record =
+        f.add(f.write(QStringLiteral("p.fb2"), pictureBook()), BookFormat::fb2);
+    reader_test::Window window(QSize(600, 800));
+    f.provide(window.context);
+    auto* screen = new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
+    auto* layout = new QVBoxLayout(window.screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(screen);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state().page() != nullptr; }, 10000));
+    QCoreApplication::processEvents();
+    ReadingArea& area = *screen->readingArea();
+    std::optional<QPointF> picture;
+    std::optional<QPointF> text;
+    for (const PositionedFragment& fragment : area.shownPage(0)->fragments) {
+        const QPointF centre = area.contentBox(0).topLeft() + fragment.rect.center();
+        if (fragment.imageKey && !picture) picture = centre;
+        if (!fragment.imageKey && fragment.block >= 2 && !text) text = centre;
+    }
+    ASSERT_TRUE(picture && text);
+    QSignalSpy paragraphs(&screen->state(), &ReaderScreenState::paragraphRequested);
+    const auto longPress = [&](QPointF at) {
+        QTest::mousePress(&area, Qt::LeftButton, {}, at.toPoint());
+        f.time.advance(600ms);
+        QTest::mouseRelease(&area, Qt::LeftButton, {}, at.toPoint());
+    };
+    longPress(*picture);
+    EXPECT_EQ(paragraphs.count(), 0);
+    EXPECT_EQ(window.overlays->topLayer(), nullptr);
+    longPress(*text);
+    ASSERT_EQ(paragraphs.count(), 1);
+    EXPECT_GE(paragraphs.first().first().toInt(), 2);
+    EXPECT_FALSE(screen->state().menuOpen());
+    // The picture sits in the middle third, yet a tap opens the viewer, not the menu.
+    const PagePtr page = screen->state().page();
+    QTest::mouseClick(&area, Qt::LeftButton, {}, picture->toPoint());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return qobject_cast<ImageViewer*>(window.overlays->topLayer()) != nullptr; }, 2000));
+    EXPECT_FALSE(screen->state().menuOpen());
+    EXPECT_EQ(screen->state().page(), page);
 }
 
 }  // namespace
