@@ -37,6 +37,7 @@
 #include "app/await_task.h"
 #include "app/mascot_message.h"
 #include "app/navigation_stack.h"
+#include "app/scheduler.h"
 #include "l10n/add_books_messages.h"
 #include "l10n/import_messages.h"
 #include "l10n/l10n.h"
@@ -1195,13 +1196,14 @@ public:
     }
 
     // The reader screen of the book filling the root, once it has opened (or failed).
-    ReaderScreen* show(Snapshot& s, std::int64_t bookId, bool wait = true) {
+    ReaderScreen* show(Snapshot& s, std::int64_t bookId, bool wait = true,
+                       Scheduler* scheduler = nullptr) {
         auto* context = AppContext::find(s.root);
         context->provide<LibraryRepository>(repo.get());
         context->provide<SettingsStore>(store.get());
         context->provide<PreferencesStore>(&preferences);
         auto* screen =
-            new ReaderScreen(bookId, std::nullopt, nullptr, {nullptr, nullptr, &platform});
+            new ReaderScreen(bookId, std::nullopt, nullptr, {nullptr, scheduler, &platform});
         _fill(s, screen);
         s.root->show();
         QElapsedTimer waited;
@@ -1275,6 +1277,20 @@ ReaderSettings _twoPages(const ReaderSettings& r) {
 }
 
 void _readerSpread(Snapshot& s) { _readerWith(s, "paper", _twoPages); }
+
+// Halfway through the slide of a forward turn, on a clock that stands still.
+void _readerSlide(Snapshot& s) {
+    g_readerLibrary = std::make_unique<_ReaderLibrary>(QStringLiteral("paper"));
+    auto scheduler = std::make_shared<ManualScheduler>();
+    s.keep.push_back(scheduler);
+    const std::int64_t id =
+        g_readerLibrary->add(QStringLiteral("lighthouse.fb2"), _fixtureFb2(8), BookFormat::fb2);
+    ReaderScreen* screen = g_readerLibrary->show(s, id, true, scheduler.get());
+    QCoreApplication::processEvents();
+    if (screen->state().isLoading()) return;
+    screen->state()._turn(1);
+    scheduler->advance(std::chrono::milliseconds(48));
+}
 
 void _readerScrollMode(Snapshot& s) {
     _readerWith(s, "sepia",
@@ -1415,6 +1431,7 @@ const View kViews[] = {
     {"reader-page", {900, 700}, _readerPagePaper},
     {"reader-page-night", {900, 700}, _readerPageNight},
     {"reader-spread", {1400, 820}, _readerSpread},
+    {"reader-slide", {900, 700}, _readerSlide},
     {"reader-scroll-mode", {900, 700}, _readerScrollMode},
     {"reader-menu", {900, 700}, _readerMenuPaper},
     {"reader-menu-night", {900, 700}, _readerMenuNight},
