@@ -563,3 +563,51 @@ TEST(ReaderLayersTest, ATapOnAPictureOpensTheViewerAndALongPressOnItDoesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReaderLayersTest, TheMenuButtonsOpenThePanelsWithTheReader) {
+    Fixture f;
+    library_test::await(f.store->update(noAnimation));
+    const BookRecord record =
+        f.add(f.write(QStringLiteral("b.txt"), linesBook(400)), BookFormat::txt);
+    reader_test::Window window(QSize(700, 700));
+    f.provide(window.context);
+    QStringList opened;
+    QList<ReaderHandle*> handles;
+    const auto entry = [&](const char* name) -> ReaderPanels::Open {
+        return [&opened, &handles, name](QWidget*, ReaderHandle& reader) -> QCoro::Task<> {
+            opened << QString::fromLatin1(name);
+            handles << &reader;
+            co_return;
+        };
+    };
+    ReaderScreen::Environment environment = f.environment();
+    environment.panels = ReaderPanels{
+        entry("contents"), entry("bookmarks"), entry("search"), entry("settings"), {}, {}};
+    auto* stack = new NavigationStack;
+    stack->setAnimated(false);
+    auto* layout = new QVBoxLayout(window.screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(stack);
+    stack->setHome(new QWidget);
+    auto* screen = new ReaderScreen(record.id, std::nullopt, nullptr, environment);
+    QCoro::Task<> pushed = stack->push(screen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state().page() != nullptr; }, 10000));
+    screen->state().openMenu();
+    QCoreApplication::processEvents();
+    const QList<QAbstractButton*> buttons = screen->readingView()->bottomPanel()->buttons();
+    ASSERT_EQ(buttons.size(), 5);
+    QStringList labels;
+    for (QAbstractButton* b : buttons) labels << b->text();
+    EXPECT_EQ(labels, (QStringList{"Home", "Contents", "Bookmarks", "Search", "Settings"}));
+    for (int i = 1; i < 5; ++i) QTest::mouseClick(buttons[i], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, (QStringList{"contents", "bookmarks", "search", "settings"}));
+    for (ReaderHandle* h : handles) EXPECT_EQ(h, static_cast<ReaderHandle*>(&screen->state()));
+    // "Home" goes back to the first screen.
+    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    EXPECT_EQ(stack->depth(), 1);
+}
+
+}  // namespace
