@@ -1511,8 +1511,9 @@ int main(int argc, char** argv) {
     AppContext context(&root);
     Snapshot s{&root, new OverlayHost(&root), new SnackHost(&root), _fixtureBooks(fixtures.path()),
                fixtures.path()};
-    view->build(s);
     // The pointer stays out of the window, so no control under it shows as hovered.
+    QCursor::setPos(-10000, -10000);
+    view->build(s);
     QCursor::setPos(-10000, -10000);
     root.show();
     if (s.ready) {
