@@ -611,3 +611,37 @@ TEST(ReaderLayersTest, TheMenuButtonsOpenThePanelsWithTheReader) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReaderLayersTest, FastSwipesTurnAndSlowOnesDoNot) {
+    Fixture f;
+    Open open(f, QSize(600, 700), noAnimation, ReadingPosition{100, 0});
+    ReaderScreenState& state = open.state();
+    ReadingArea& area = open.area();
+    // A drag of 120 px in `steps` moves 10 ms apart.
+    const auto swipe = [&](int dx, int steps) {
+        const QPoint start(300, 300);
+        QTest::mousePress(&area, Qt::LeftButton, {}, start);
+        for (int i = 1; i <= steps; ++i) {
+            f.time.advance(10ms);
+            QTest::mouseMove(&area, start + QPoint(dx * i / steps, 0));
+        }
+        QTest::mouseRelease(&area, Qt::LeftButton, {}, start + QPoint(dx, 0));
+        QCoreApplication::processEvents();
+    };
+    const PagePtr first = state.page();
+    // Leftwards at 1,200 px/s: the next page.
+    swipe(-120, 10);
+    const PagePtr second = state.paginator()->next(*first);
+    EXPECT_EQ(state.page(), second);
+    // Rightwards, fast: back.
+    swipe(120, 10);
+    EXPECT_EQ(state.page(), first);
+    // 120 px in 1.2 s: 100 px/s, too slow.
+    swipe(-120, 120);
+    EXPECT_EQ(state.page(), first);
+    EXPECT_FALSE(state.menuOpen());
+}
+
+}  // namespace
