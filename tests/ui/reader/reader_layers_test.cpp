@@ -645,3 +645,52 @@ TEST(ReaderLayersTest, FastSwipesTurnAndSlowOnesDoNot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReaderLayersTest, ThePagePictureIsSizedForTheColumnAndPadsTheReadingArea) {
+    const ReaderSettings one = ReaderSettings::defaults();
+    const ReaderSettings two = one.copyWith({.twoPageSpread = true});
+    const double column =
+        maxColumnWidth(one, 1) + 2 * LayoutMetrics::of(one, std::nullopt, 1).marginH;
+    ReadingTheme theme = readingThemeById(QStringLiteral("parchment_sheet"));
+    ASSERT_TRUE(theme.pageImage);
+    theme.pageInsets = {0.1, 0.05};
+    struct Case {
+        const char* name;
+        ReaderSettings settings;
+        QSizeF screen;
+        double side;
+        double sheetWidth;
+    };
+    for (const Case& c : {
+             Case{"one page", one, {1600, 800}, 0, column / 0.8},
+             Case{"two pages", two, {2400, 800}, 0, (2 * column + 24) / 0.8},
+             // Two pages need 1,100 beside the side panel.
+             Case{"two pages, panel", two, {1300, 800}, 300, std::min(1000.0, column / 0.8)},
+             Case{"narrow", one, {300, 800}, 0, 300},
+         }) {
+        SCOPED_TRACE(c.name);
+        const std::optional<ReaderSheet> sheet =
+            ReaderScreenState::_sheet(theme, c.settings, c.screen, c.side, 1);
+        ASSERT_TRUE(sheet);
+        const double avail = c.screen.width() - c.side;
+        const double dx = (avail - c.sheetWidth) / 2;
+        EXPECT_DOUBLE_EQ(sheet->rect.width(), c.sheetWidth);
+        EXPECT_DOUBLE_EQ(sheet->rect.left(), dx);
+        EXPECT_EQ(sheet->rect.height(), c.screen.height());
+        EXPECT_DOUBLE_EQ(sheet->padding.left(), 0.1 * c.sheetWidth + dx);
+        EXPECT_DOUBLE_EQ(sheet->padding.top(), 0.05 * 800);
+        EXPECT_DOUBLE_EQ(sheet->padding.right(), dx + 0.1 * c.sheetWidth + c.side);
+        EXPECT_DOUBLE_EQ(sheet->padding.bottom(), 0.05 * 800);
+    }
+    // Insets leaving less than 40 % count as 40 %.
+    theme.pageInsets = {0.45, 0};
+    EXPECT_DOUBLE_EQ(ReaderScreenState::_sheet(theme, one, {3000, 800}, 0, 1)->rect.width(),
+                     column / 0.4);
+    // No page picture: no sheet.
+    EXPECT_FALSE(ReaderScreenState::_sheet(readingThemeById(QStringLiteral("paper")), one,
+                                           {1600, 800}, 0, 1));
+}
+
+}  // namespace
