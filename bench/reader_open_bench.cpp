@@ -114,7 +114,7 @@ void openFrom(benchmark::State& state, const char* name) {
     std::int64_t pages = 0;
     for (auto _ : state) {
         ReaderScreenState reader(library.bookId, std::nullopt);
-        reader.layoutReadingArea(QSizeF(kArea));
+        reader.layoutScreen(QSizeF(kArea));
         reader.start(library.services());
         spinUntil([&] { return !reader.isLoading(); });
         if (reader.error() || !reader.page()) {

@@ -10,20 +10,18 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QBuffer>
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPageSize>
 #include <QPainter>
-#include <QPushButton>
 #include <QPdfWriter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,27 +36,24 @@
 #include "app/app_theme.h"
 #include "app/await_task.h"
 #include "app/mascot_message.h"
+#include "app/navigation_stack.h"
+#include "app/scheduler.h"
 #include "l10n/add_books_messages.h"
 #include "l10n/import_messages.h"
-#include "app/navigation_stack.h"
 #include "l10n/l10n.h"
 #include "library/book_record.h"
+#include "library/import_candidate.h"
+#include "library/import_service.h"
+#include "library/known_author.h"
+#include "library/library_paths.h"
+#include "library/library_repository.h"
 #include "reader/layout/page_geometry.h"
 #include "reader/layout/picture_cache.h"
 #include "reader/layout/shared_styler.h"
-#include "library/library_paths.h"
-#include "library/library_repository.h"
 #include "reader/reader_platform.h"
 #include "reader/wake_lock.h"
 #include "settings/preferences_store.h"
 #include "settings/reading_theme.h"
-#include "library/import_candidate.h"
-#include "library/known_author.h"
-#include "library/library_paths.h"
-#include "library/library_repository.h"
-#include "settings/preferences_store.h"
-#include "settings/settings_store.h"
-#include "library/import_service.h"
 #include "settings/settings_store.h"
 #include "ui/common/book_cover.h"
 #include "ui/common/book_grid_tile.h"
@@ -70,9 +65,9 @@
 #include "ui/common/drawn_cover.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/buttons.h"
-#include "ui/common/kit/detached.h"
 #include "ui/common/kit/chip.h"
 #include "ui/common/kit/completion.h"
+#include "ui/common/kit/detached.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"
@@ -80,22 +75,22 @@
 #include "ui/common/kit/segmented_control.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/kit/step_slider.h"
+#include "ui/pdf/pdf_page_view.h"
+#include "ui/pdf/pdf_screen.h"
+#include "ui/pdf/pdf_screen_state.h"
 #include "ui/reader/book_actions.h"
 #include "ui/reader/image_viewer.h"
 #include "ui/reader/reader_screen.h"
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_status_bar.h"
 #include "ui/reader/reader_tap_hint.h"
+#include "ui/reader/scroll_reader.h"
 #include "ui/shelf/add_books_flow.h"
 #include "ui/shelf/author_series_dialog.h"
 #include "ui/shelf/placement_list.h"
 #include "ui/shelf/placement_screen.h"
-#include "ui/pdf/pdf_page_view.h"
-#include "ui/pdf/pdf_screen.h"
-#include "ui/pdf/pdf_screen_state.h"
 #include "ui/shelf/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
-#include "ui/reader/scroll_reader.h"
 
 namespace {
 
@@ -1201,13 +1196,14 @@ public:
     }
 
     // The reader screen of the book filling the root, once it has opened (or failed).
-    ReaderScreen* show(Snapshot& s, std::int64_t bookId, bool wait = true) {
+    ReaderScreen* show(Snapshot& s, std::int64_t bookId, bool wait = true,
+                       Scheduler* scheduler = nullptr) {
         auto* context = AppContext::find(s.root);
         context->provide<LibraryRepository>(repo.get());
         context->provide<SettingsStore>(store.get());
         context->provide<PreferencesStore>(&preferences);
         auto* screen =
-            new ReaderScreen(bookId, std::nullopt, nullptr, {nullptr, nullptr, &platform});
+            new ReaderScreen(bookId, std::nullopt, nullptr, {nullptr, scheduler, &platform});
         _fill(s, screen);
         s.root->show();
         QElapsedTimer waited;
@@ -1228,7 +1224,7 @@ public:
 
 std::unique_ptr<_ReaderLibrary> g_readerLibrary;
 
-QByteArray _fixtureFb2() {
+QByteArray _fixtureFb2(int rounds = 3) {
     QByteArray body;
     const char* paragraphs[] = {
         "The lamp at the top of the tower had burned for ninety years without a single night "
@@ -1244,7 +1240,7 @@ QByteArray _fixtureFb2() {
         "“Read me the one about the winter,” said the boy who had followed her up the stairs, "
         "and she found the place without looking for it.",
     };
-    for (int round = 0; round < 3; ++round)
+    for (int round = 0; round < rounds; ++round)
         for (const char* p : paragraphs) body += QByteArray("<p>") + p + "</p>";
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
            "<FictionBook xmlns=\"http://www.gribuse.com/FictionBook/2.0\"><description>"
@@ -1262,6 +1258,79 @@ void _readerPage(Snapshot& s, const char* theme) {
 
 void _readerPagePaper(Snapshot& s) { _readerPage(s, "paper"); }
 void _readerPageNight(Snapshot& s) { _readerPage(s, "night"); }
+
+// The reader screen of a longer fixture book with the settings changed, then `then` on it.
+void _readerWith(Snapshot& s, const char* theme,
+                 std::function<ReaderSettings(const ReaderSettings&)> change,
+                 std::function<void(ReaderScreen&)> then = {}) {
+    g_readerLibrary = std::make_unique<_ReaderLibrary>(QString::fromLatin1(theme));
+    awaitTask(g_readerLibrary->store->update(std::move(change)));
+    const std::int64_t id =
+        g_readerLibrary->add(QStringLiteral("lighthouse.fb2"), _fixtureFb2(8), BookFormat::fb2);
+    ReaderScreen* screen = g_readerLibrary->show(s, id);
+    QCoreApplication::processEvents();
+    if (then && !screen->state().isLoading()) then(*screen);
+}
+
+ReaderSettings _twoPages(const ReaderSettings& r) {
+    return r.copyWith({.animation = PageAnimation::none, .twoPageSpread = true});
+}
+
+void _readerSpread(Snapshot& s) { _readerWith(s, "paper", _twoPages); }
+
+// Halfway through the slide of a forward turn, on a clock that stands still.
+void _readerSlide(Snapshot& s) {
+    g_readerLibrary = std::make_unique<_ReaderLibrary>(QStringLiteral("paper"));
+    auto scheduler = std::make_shared<ManualScheduler>();
+    s.keep.push_back(scheduler);
+    const std::int64_t id =
+        g_readerLibrary->add(QStringLiteral("lighthouse.fb2"), _fixtureFb2(8), BookFormat::fb2);
+    ReaderScreen* screen = g_readerLibrary->show(s, id, true, scheduler.get());
+    QCoreApplication::processEvents();
+    if (screen->state().isLoading()) return;
+    screen->state()._turn(1);
+    scheduler->advance(std::chrono::milliseconds(48));
+}
+
+void _readerScrollMode(Snapshot& s) {
+    _readerWith(s, "sepia",
+                [](const ReaderSettings& r) { return r.copyWith({.pagedMode = false}); });
+}
+
+// The menu open after a jump, so the ways back show.
+void _readerMenu(Snapshot& s, const char* theme) {
+    _readerWith(
+        s, theme, [](const ReaderSettings& r) { return r; },
+        [](ReaderScreen& screen) {
+            screen.state().goTo({12, 0});
+            screen.state().openMenu();
+        });
+}
+
+void _readerMenuPaper(Snapshot& s) { _readerMenu(s, "paper"); }
+void _readerMenuNight(Snapshot& s) { _readerMenu(s, "night"); }
+
+void _readerDimmed(Snapshot& s) {
+    _readerWith(
+        s, "paper", [](const ReaderSettings& r) { return r.copyWith({.dim = 0.5}); },
+        [](ReaderScreen& screen) { screen.state().openMenu(); });
+}
+
+// Each theme with a picture (texture or page), one page and two.
+void _readerTheme(Snapshot& s, const char* theme, bool spread) {
+    _readerWith(
+        s, theme, spread ? _twoPages : [](const ReaderSettings& r) { return r; });
+}
+
+void _readerPaperGrain(Snapshot& s) { _readerTheme(s, "paper_grain", false); }
+void _readerParchment(Snapshot& s) { _readerTheme(s, "parchment", false); }
+void _readerParchmentSheet(Snapshot& s) { _readerTheme(s, "parchment_sheet", false); }
+void _readerParchmentSheetSpread(Snapshot& s) { _readerTheme(s, "parchment_sheet", true); }
+void _readerScroll(Snapshot& s) { _readerTheme(s, "scroll", false); }
+void _readerScrollSpread(Snapshot& s) { _readerTheme(s, "scroll", true); }
+void _readerWhiteWood(Snapshot& s) { _readerTheme(s, "white_wood", false); }
+void _readerSpringLeaves(Snapshot& s) { _readerTheme(s, "spring_leaves", false); }
+void _readerSpringLeavesSpread(Snapshot& s) { _readerTheme(s, "spring_leaves", true); }
 
 void _readerLoading(Snapshot& s) {
     g_readerLibrary = std::make_unique<_ReaderLibrary>(QStringLiteral("paper"), true);
@@ -1286,8 +1355,8 @@ void _readerErrorDamaged(Snapshot& s) {
 void _addWorking(Snapshot& s) {
     _shelfFew(s);
     const AppLocalizations& l = L10n::current();
-    std::shared_ptr<WorkingDialog> dialog = WorkingDialog::show(
-        s.root, msg::addCopyingOne(l, 3, 12, s.books[0].title), 2.0 / 12.0);
+    std::shared_ptr<WorkingDialog> dialog =
+        WorkingDialog::show(s.root, msg::addCopyingOne(l, 3, 12, s.books[0].title), 2.0 / 12.0);
     s.keep.push_back(dialog);
 }
 
@@ -1302,12 +1371,11 @@ void _addSummary(Snapshot& s) {
         {QStringLiteral(".DS_Store"), l.text(msg::addSystemFile)},
         {QStringLiteral("cover.png"), l.text(msg::addNotABook)},
         {broken, msg::couldNotOpenFile(l, broken, l.text(msg::importFileDamaged))}};
-    summary.alreadyThere = {{QStringLiteral("anna-karenina.fb2"),
-                             msg::addAlreadyThere(l, s.books[1].title)}};
+    summary.alreadyThere = {
+        {QStringLiteral("anna-karenina.fb2"), msg::addAlreadyThere(l, s.books[1].title)}};
     runDetached(showAddSummary(s.root, summary), "Showing the summary");
     if (auto* list = s.root->findChild<QWidget*>(QStringLiteral("problems-did-not-open")))
-        if (auto* header =
-                list->findChild<QAbstractButton*>(QStringLiteral("problem-list-header")))
+        if (auto* header = list->findChild<QAbstractButton*>(QStringLiteral("problem-list-header")))
             header->click();
 }
 
@@ -1362,6 +1430,21 @@ const View kViews[] = {
     {"reader-scroll", {800, 700}, _scrollReader},
     {"reader-page", {900, 700}, _readerPagePaper},
     {"reader-page-night", {900, 700}, _readerPageNight},
+    {"reader-spread", {1400, 820}, _readerSpread},
+    {"reader-slide", {900, 700}, _readerSlide},
+    {"reader-scroll-mode", {900, 700}, _readerScrollMode},
+    {"reader-menu", {900, 700}, _readerMenuPaper},
+    {"reader-menu-night", {900, 700}, _readerMenuNight},
+    {"reader-dimmed", {900, 700}, _readerDimmed},
+    {"reader-theme-paper-grain", {900, 700}, _readerPaperGrain},
+    {"reader-theme-parchment", {900, 700}, _readerParchment},
+    {"reader-theme-parchment-sheet", {1000, 760}, _readerParchmentSheet},
+    {"reader-theme-parchment-sheet-spread", {1500, 860}, _readerParchmentSheetSpread},
+    {"reader-theme-scroll", {1000, 760}, _readerScroll},
+    {"reader-theme-scroll-spread", {1500, 860}, _readerScrollSpread},
+    {"reader-theme-white-wood", {1000, 760}, _readerWhiteWood},
+    {"reader-theme-spring-leaves", {1000, 760}, _readerSpringLeaves},
+    {"reader-theme-spring-leaves-spread", {1500, 860}, _readerSpringLeavesSpread},
     {"reader-loading", {700, 600}, _readerLoading},
     {"reader-error-missing", {700, 720}, _readerErrorMissing},
     {"reader-error-damaged", {700, 720}, _readerErrorDamaged},
@@ -1428,8 +1511,9 @@ int main(int argc, char** argv) {
     AppContext context(&root);
     Snapshot s{&root, new OverlayHost(&root), new SnackHost(&root), _fixtureBooks(fixtures.path()),
                fixtures.path()};
-    view->build(s);
     // The pointer stays out of the window, so no control under it shows as hovered.
+    QCursor::setPos(-10000, -10000);
+    view->build(s);
     QCursor::setPos(-10000, -10000);
     root.show();
     if (s.ready) {

@@ -41,4 +41,23 @@ L10N_MESSAGE(readerOpenFailedDetailsFmt, "The book “{title}” didn't open",
              "Das Buch „{title}“ ließ sich nicht öffnen", "Книга «{title}» не открылась",
              "图书“{title}”没有打开")
 
+L10N_MESSAGE(readerToShelf, "To the shelf", "Zum Regal", "К полке", "回到书架")
+L10N_MESSAGE(readerReturnToPlace, "Back to previous place", "Zurück zur vorigen Stelle",
+             "Вернуться к прежнему месту", "回到上一个位置")
+L10N_MESSAGE(readerDayBackground, "Day background", "Tageshintergrund", "Дневной фон", "日间背景")
+L10N_MESSAGE(readerNightBackground, "Night background", "Nachthintergrund", "Ночной фон",
+             "夜间背景")
+L10N_MESSAGE(readerBookMenu, "Book menu", "Buchmenü", "Меню книги", "图书菜单")
+L10N_MESSAGE(readerBookCard, "Book card", "Buchkarte", "Карточка книги", "图书卡片")
+L10N_MESSAGE(readerGoBack, "Go back", "Zurück", "Вернуться", "返回")
+L10N_MESSAGE(readerMenuHome, "Home", "Start", "Домой", "首页")
+L10N_MESSAGE(readerMenuContents, "Contents", "Inhalt", "Оглавление", "目录")
+L10N_MESSAGE(readerMenuBookmarks, "Bookmarks", "Lesezeichen", "Закладки", "书签")
+L10N_MESSAGE(readerMenuSearch, "Search", "Suche", "Поиск", "搜索")
+L10N_MESSAGE(readerMenuSettings, "Settings", "Einstellungen", "Настройки", "设置")
+
+L10N_MESSAGE(readerPageInfoFmt, "p. {page} of {total} · {percent}",
+             "S. {page} von {total} · {percent}", "с. {page} из {total} · {percent}",
+             "第 {page} 页，共 {total} 页 · {percent}")
+
 }  // namespace msg

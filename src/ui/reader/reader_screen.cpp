@@ -6,8 +6,6 @@
 #include <QResizeEvent>
 #include <QStackedLayout>
 #include <QTimer>
-#include <algorithm>
-#include <cmath>
 
 #include "app/app_context.h"
 #include "app/detached_task.h"
@@ -16,24 +14,23 @@
 #include "l10n/reader_screen_messages.h"
 #include "library/library_repository.h"
 #include "library/shelf_auto_save.h"
-#include "reader/layout/paginator.h"
 #include "settings/preferences_store.h"
-#include "settings/reading_theme.h"
 #include "settings/settings_store.h"
 #include "ui/common/error_details.h"
 #include "ui/reader/book_actions.h"
-#include "ui/reader/book_page_view.h"
+#include "ui/reader/image_viewer.h"
+#include "ui/reader/reader_input.h"
+#include "ui/reader/reader_layers.h"
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_screen_views.h"
-#include "ui/reader/reader_status_bar.h"
-#include "ui/reader/reader_tap_hint.h"
+#include "ui/reader/reading_area.h"
 
 namespace {
 
-// The status bar's text while page numbers are not shown: the whole per cent read.
-QString _percentText(double progress) {
-    const double p = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
-    return QString::number(static_cast<int>(std::floor(p * 100))) + QLatin1Char('%');
+// Runs `task`, then, while the screen is still there, gives the keys back to its page.
+QCoro::Task<> _thenFocus(QCoro::Task<> task, QPointer<QWidget> page) {
+    co_await std::move(task);
+    if (page && page->isVisible()) page->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace
@@ -42,6 +39,7 @@ ReaderScreen::ReaderScreen(std::int64_t bookId, std::optional<ReadingPosition> i
                            QWidget* parent, Environment environment)
     : QWidget(parent),
       m_environment(environment),
+      m_panels(environment.panels.value_or(defaultReaderPanels())),
       m_state(new ReaderScreenState(bookId, initialPosition, this)) {
     setObjectName(QStringLiteral("reader-screen"));
     m_views = new QStackedLayout(this);
@@ -49,20 +47,40 @@ ReaderScreen::ReaderScreen(std::int64_t bookId, std::optional<ReadingPosition> i
     m_loading = new ReaderLoadingView(this);
     m_views->addWidget(m_loading);
 
-    m_reading = new QWidget(this);
-    m_reading->setObjectName(QStringLiteral("reader-page"));
-    m_reading->setAutoFillBackground(true);
-    m_pageView = new BookPageView(m_reading);
-    m_statusBar = new ReaderStatusBar(m_reading);
+    ReaderMenuActions actions;
+    actions.back = [this] { _leave(); };
+    actions.home = [this] { _goHome(); };
+    actions.contents = [this] { _run(m_panels.openToc, "reader: contents"); };
+    actions.bookmarks = [this] { _run(m_panels.openBookmarks, "reader: bookmarks"); };
+    actions.search = [this] { _run(m_panels.openSearch, "reader: search"); };
+    actions.settings = [this] { _run(m_panels.showSettingsPanel, "reader: settings"); };
+    m_reading = new ReaderLayers(*m_state, std::move(actions), this, this, environment.scheduler);
+    m_input = new ReaderInput(*m_state, m_reading, m_reading->readingArea(), environment.scheduler);
     m_views->addWidget(m_reading);
     m_views->setCurrentWidget(m_loading);
 
     connect(m_state, &ReaderScreenState::changed, this, &ReaderScreen::_refresh);
     connect(m_state, &ReaderScreenState::finishedOfferDue, this, &ReaderScreen::_offerFinished);
+    connect(m_state, &ReaderScreenState::pictureRequested, this, [this](QByteArray bytes) {
+        _runTask(showImageViewer(this, std::move(bytes)), "reader: picture");
+    });
+    connect(m_state, &ReaderScreenState::linkRequested, this, [this](QString target) {
+        if (m_panels.openLink)
+            _runTask(m_panels.openLink(this, *m_state, std::move(target)), "reader: link");
+    });
+    connect(m_state, &ReaderScreenState::paragraphRequested, this, [this](int block) {
+        if (m_panels.onParagraphLongPress)
+            _runTask(m_panels.onParagraphLongPress(this, *m_state, block), "reader: paragraph");
+    });
     connect(L10n::notifier(), &L10nNotifier::rebuildRequested, this, &ReaderScreen::_retranslate);
 }
 
-ReaderScreen::~ReaderScreen() { _close(); }
+ReaderScreen::~ReaderScreen() {
+    _close();
+    // The views go before the state they show.
+    delete m_reading;
+    m_reading = nullptr;
+}
 
 std::int64_t ReaderScreen::bookId() const { return m_state->bookId(); }
 
@@ -71,6 +89,14 @@ const std::optional<ReadingPosition>& ReaderScreen::initialPosition() const {
 }
 
 QWidget* ReaderScreen::currentView() const { return m_views->currentWidget(); }
+
+ReadingArea* ReaderScreen::readingArea() const { return m_reading->readingArea(); }
+
+ReaderStatusBar* ReaderScreen::statusBar() const { return readingArea()->statusBar(); }
+
+ReaderTapHint* ReaderScreen::tapHint() const { return m_reading->tapHint(); }
+
+bool ReaderScreen::allowBack() { return m_state->_backRequested(); }
 
 QCoro::Task<bool> ReaderScreen::onExitRequested() { return m_state->exitRequested(); }
 
@@ -105,7 +131,7 @@ void ReaderScreen::_start() {
             if (screen == this) _close();
         });
     }
-    m_state->layoutReadingArea(QSizeF(size()));
+    m_state->layoutScreen(QSizeF(size()));
     m_state->start(services);
 }
 
@@ -131,9 +157,8 @@ bool ReaderScreen::eventFilter(QObject* watched, QEvent* event) {
 
 void ReaderScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (m_tapHint) m_tapHint->setGeometry(rect());
-    m_state->layoutReadingArea(QSizeF(event->size()));
-    if (m_views->currentWidget() == m_reading) _placePage();
+    m_state->layoutScreen(QSizeF(event->size()));
+    if (m_views->currentWidget() == m_reading) m_reading->refresh();
 }
 
 void ReaderScreen::_refresh() {
@@ -156,65 +181,12 @@ void ReaderScreen::_refresh() {
     } else if (m_state->isLoading()) {
         m_views->setCurrentWidget(m_loading);
     } else {
+        const bool first = m_views->currentWidget() != m_reading;
         m_views->setCurrentWidget(m_reading);
-        _placePage();
+        m_reading->refresh();
+        // The reader's focus takes the keys once the book shows.
+        if (first) m_reading->setFocus(Qt::OtherFocusReason);
     }
-
-    const bool hint = m_state->tapHint() && m_views->currentWidget() == m_reading;
-    if (hint && !m_tapHint) {
-        QPointer<ReaderScreenState> state(m_state);
-        m_tapHint = new ReaderTapHint(
-            [state] {
-                if (state) state->_hideTapHint();
-            },
-            this);
-        m_tapHint->setGeometry(rect());
-        m_tapHint->show();
-        m_tapHint->raise();
-    } else if (!hint && m_tapHint) {
-        // Dismissal comes from inside the hint's own press handling.
-        m_tapHint->hide();
-        m_tapHint->deleteLater();
-        m_tapHint = nullptr;
-    }
-}
-
-void ReaderScreen::_placePage() {
-    const ReaderSettings& settings = m_state->settings();
-    const ReadingTheme theme = resolveReadingTheme(settings);
-    QPalette palette = m_reading->palette();
-    palette.setColor(QPalette::Window, theme.background);
-    m_reading->setPalette(palette);
-
-    Paginator* paginator = m_state->paginator();
-    if (!paginator || !m_state->document()) {
-        m_pageView->hide();
-        m_statusBar->hide();
-        return;
-    }
-    // The pages keep the size they were laid out for while the area's size is still settling.
-    const PageSpec& spec = paginator->spec();
-    const QSizeF page = spec.size();
-    const int x = static_cast<int>(std::round((width() - page.width()) / 2));
-    const int pageWidth = static_cast<int>(std::round(page.width()));
-    const int pageHeight = static_cast<int>(std::round(page.height()));
-    const QMarginsF padding = spec.padding();
-    m_pageView->setGeometry(x, 0, pageWidth, pageHeight);
-    m_pageView->setContentsMargins(static_cast<int>(std::round(padding.left())),
-                                   static_cast<int>(std::round(padding.top())),
-                                   static_cast<int>(std::round(padding.right())),
-                                   static_cast<int>(std::round(padding.bottom())));
-    m_pageView->setPage(m_state->page(), *m_state->document());
-    m_pageView->show();
-
-    QColor barColor = theme.textColor;
-    barColor.setAlphaF(0.62f);
-    const double marginH = LayoutMetrics::of(settings, std::nullopt, 1.0).marginH;
-    m_statusBar->setGeometry(x, pageHeight, pageWidth,
-                             static_cast<int>(ReaderScreenState::kStatusBarHeight));
-    m_statusBar->setValues({_percentText(m_state->_progress()), m_state->clock(),
-                            m_state->battery(), barColor, std::clamp(marginH, 12.0, 64.0)});
-    m_statusBar->show();
 }
 
 void ReaderScreen::_leave() {
@@ -222,6 +194,20 @@ void ReaderScreen::_leave() {
     Q_EMIT leaveRequested();
     if (!self) return;
     if (NavigationStack* stack = NavigationStack::of(this)) stack->remove(this);
+}
+
+void ReaderScreen::_goHome() {
+    if (NavigationStack* stack = NavigationStack::of(this)) stack->goHome();
+}
+
+void ReaderScreen::_run(const ReaderPanels::Open& open, const char* what) {
+    if (!open || m_state->isClosed() || !m_state->document()) return;
+    _runTask(open(this, *m_state), what);
+}
+
+void ReaderScreen::_runTask(QCoro::Task<> task, const char* what) {
+    startDetached(_thenFocus(std::move(task), QPointer<QWidget>(m_reading)),
+                  QString::fromLatin1(what));
 }
 
 void ReaderScreen::_offerFinished() {

@@ -7,24 +7,30 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/navigation_stack.h"
 #include "core/model/reading_position.h"
+#include "ui/reader/reader_panels.h"
 
-class BookPageView;
 class Clock;
 class QStackedLayout;
 class ReaderErrorView;
+class ReaderInput;
+class ReaderLayers;
 class ReaderLoadingView;
 class ReaderPlatform;
 class ReaderScreenState;
 class ReaderStatusBar;
 class ReaderTapHint;
+class ReadingArea;
 class Scheduler;
 
-// The clock, timers and platform switches of a reader screen; none means the system's.
+// The clock, timers and platform switches of a reader screen, none meaning the system's, and
+// its panels, none meaning the program's.
 struct ReaderScreenEnvironment {
     const Clock* clock = nullptr;
     Scheduler* scheduler = nullptr;
     ReaderPlatform* platform = nullptr;
+    std::optional<ReaderPanels> panels;
 };
 
 // The reading screen of one book in any format but PDF, shown as a full page of the window's
@@ -34,10 +40,15 @@ struct ReaderScreenEnvironment {
 // opens the book (ReaderScreenState holds what it knows and decides): the loading view, then
 // the book at the given position, else at its saved one, else at the start, or the error view.
 //
+// The book shows on the reading page (ReaderLayers): one or two pages or the scroll view with
+// the status bar, under the dimming, the menu and the first-run tap hint. A back request goes
+// through while the menu is closed and no jump is remembered; otherwise it closes the menu or
+// goes back one place.
+//
 // It observes the application's state (paused, inactive, hidden, a minimised window: the place
 // and the reading time are written) until it is closed: taken off the navigation stack or
 // destroyed, whichever comes first. UI thread only.
-class ReaderScreen : public QWidget {
+class ReaderScreen : public QWidget, public BackHandler {
     Q_OBJECT
 public:
     using Environment = ReaderScreenEnvironment;
@@ -62,12 +73,15 @@ public:
     ReaderLoadingView* loadingView() const { return m_loading; }
     // Null until the book failed.
     ReaderErrorView* errorView() const { return m_error; }
-    QWidget* readingView() const { return m_reading; }
-    BookPageView* pageView() const { return m_pageView; }
-    ReaderStatusBar* statusBar() const { return m_statusBar; }
+    ReaderLayers* readingView() const { return m_reading; }
+    ReadingArea* readingArea() const;
+    ReaderStatusBar* statusBar() const;
     // Null while the hint is not shown.
-    ReaderTapHint* tapHint() const { return m_tapHint; }
+    ReaderTapHint* tapHint() const;
     QWidget* currentView() const;
+
+    // A back request (Escape, the window's back): see the class comment.
+    bool allowBack() override;
 
 Q_SIGNALS:
     // The user asked to leave from the error view; the screen has also been taken off its
@@ -83,20 +97,22 @@ private:
     void _start();
     void _close();
     void _refresh();
-    void _placePage();
     void _leave();
+    void _goHome();
     void _offerFinished();
     void _retranslate();
+    // Runs a panel's entry (when it is there) and gives the keys back to the page afterwards.
+    void _run(const ReaderPanels::Open& open, const char* what);
+    void _runTask(QCoro::Task<> task, const char* what);
 
     Environment m_environment;
+    ReaderPanels m_panels;
     ReaderScreenState* m_state;
     QStackedLayout* m_views;
     ReaderLoadingView* m_loading;
     ReaderErrorView* m_error = nullptr;
-    QWidget* m_reading;
-    BookPageView* m_pageView;
-    ReaderStatusBar* m_statusBar;
-    ReaderTapHint* m_tapHint = nullptr;
+    ReaderLayers* m_reading;
+    ReaderInput* m_input;
     QPointer<QWidget> m_watchedWindow;
     bool m_minimized = false;
 };

@@ -145,7 +145,8 @@ void ReaderScreenState::start(const Services& services) {
     m_started = true;
     m_services = services;
     Scheduler& scheduler = _scheduler();
-    for (ScheduledCall* call : {&m_resizeTimer, &m_warmTimer, &m_saveTimer, &m_clockTimer})
+    for (ScheduledCall* call :
+         {&m_flip, &m_resizeTimer, &m_warmTimer, &m_saveTimer, &m_clockTimer, &m_platformCall})
         call->setScheduler(&scheduler);
     m_repo = services.repository;
     m_shelfSave = services.shelfSave;
@@ -265,9 +266,13 @@ void ReaderScreenState::_failWith(std::function<QString()> wording, std::excepti
     m_error = m_errorWording();
     m_errorObject = std::move(error);
     m_errorStack = std::move(stack);
-    // A failed screen runs no timers and saves nothing.
+    // A failed screen runs no timers, saves nothing and touches no platform switch.
     m_saveTimer.stop();
     m_clockTimer.stop();
+    m_flip.stop();
+    m_resizeTimer.stop();
+    m_warmTimer.stop();
+    m_platformCall.stop();
     if (m_time) m_time->stop();
     Q_EMIT changed();
 }
@@ -289,12 +294,14 @@ void ReaderScreenState::_opened(BookRecord record, BookDocument document) {
     m_position = _clampPos(wanted, document);
     m_book = std::move(record);
     m_document = std::move(document);
+    _placeArea();
     _relayoutGuarded();
     if (m_error) return;
     Q_EMIT changed();
     m_time->start();
     _armClock();
     startDetached(_refreshClock(), QStringLiteral("reader: clock"));
+    _schedulePlatform();
 }
 
 ReadingPosition ReaderScreenState::_clampPos(ReadingPosition position,
@@ -321,74 +328,6 @@ QCoro::Task<> ReaderScreenState::_refreshClock() {
     m_clock = (m_services.clock ? *m_services.clock : Clock::system()).localNow();
     m_battery = level;
     Q_EMIT changed();
-}
-
-ReadingAreaGeometry ReaderScreenState::readingAreaGeometry(QSizeF area,
-                                                           const ReaderSettings& settings,
-                                                           double textScale) {
-    const double marginH = LayoutMetrics::of(settings, std::nullopt, textScale).marginH;
-    const double widest = maxColumnWidth(settings, textScale) + 2 * marginH;
-    const double width = std::max(100.0, std::min(area.width(), widest));
-    const double height = std::max(100.0, area.height() - kStatusBarHeight);
-    return {PageSpec::fromSettings(QSizeF(width, height), settings, textScale), false};
-}
-
-void ReaderScreenState::layoutReadingArea(QSizeF area) {
-    if (m_closed) return;
-    m_areaSize = area;
-    if (_relayoutGuarded()) Q_EMIT changed();
-}
-
-void ReaderScreenState::_settingsChanged() {
-    if (m_closed) return;
-    // Whatever changed, the screen shows the new settings.
-    _relayoutGuarded();
-    if (!m_closed) Q_EMIT changed();
-}
-
-bool ReaderScreenState::_relayoutGuarded() {
-    try {
-        return _relayout();
-    } catch (...) {
-        qCWarning(lcReader, "book %lld could not be laid out", static_cast<long long>(m_bookId));
-        _fail(L10n::current().text(msg::readerBookDamaged), std::current_exception(),
-              captureStackTrace());
-        return false;
-    }
-}
-
-bool ReaderScreenState::_relayout() {
-    if (!m_document || m_error || m_areaSize.isEmpty()) return false;
-    const ReadingAreaGeometry geometry = readingAreaGeometry(m_areaSize, settings(), 1.0);
-    bool changed = false;
-    if (!m_paginator || !(m_paginator->spec() == geometry.spec)) {
-        _install(geometry.spec);
-        m_spread = geometry.spread;
-        changed = true;
-    }
-    if (pagedMode() && !m_page) {
-        m_page = m_paginator->pageAt(m_position);
-        changed = true;
-    } else if (!pagedMode() && m_page) {
-        m_page.reset();
-        changed = true;
-    }
-    return changed;
-}
-
-void ReaderScreenState::_install(const PageSpec& spec) {
-    m_paginator = std::make_unique<Paginator>(*m_document, spec);
-    m_page.reset();
-    m_resizeTimer.stop();
-    m_warmTimer.stop();
-}
-
-void ReaderScreenState::_jump(ReadingPosition position) {
-    if (!m_document || m_closed) return;
-    m_position = position;
-    m_page = (pagedMode() && m_paginator) ? m_paginator->pageAt(position) : nullptr;
-    Q_EMIT changed();
-    _moved();
 }
 
 void ReaderScreenState::_moved() {
@@ -468,6 +407,8 @@ void ReaderScreenState::close() {
     m_clockTimer.stop();
     m_resizeTimer.stop();
     m_warmTimer.stop();
+    m_flip.stop();
+    m_platformCall.stop();
     if (!m_book) return;
     // Both finish after the screen is gone: they hold values, not this object.
     startDetached(_saveNow(), QStringLiteral("reader: position on closing"));

@@ -2,10 +2,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QColor>
 #include <QDateTime>
 #include <QList>
+#include <QMarginsF>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <chrono>
@@ -21,7 +24,13 @@
 #include "library/book_record.h"
 #include "reader/layout/page_geometry.h"
 #include "reader/layout/page_slice.h"
+#include "reader/layout/text_highlight.h"
+#include "settings/reader_settings.h"
+#include "settings/reading_theme.h"
+#include "ui/reader/reader_handle.h"
+#include "ui/reader/reader_hit.h"
 
+class BlockStyler;
 class Clock;
 class LibraryRepository;
 class Paginator;
@@ -39,6 +48,13 @@ struct ReadingAreaGeometry {
     bool spread = false;
 };
 
+// Where a theme's page picture stands on the screen (`rect`) and how far the reading area
+// keeps from the screen's edges inside it (`padding`).
+struct ReaderSheet {
+    QRectF rect;
+    QMarginsF padding;
+};
+
 // What the reader screen knows and decides about one open book, apart from painting and input:
 // opening it with every failure text, the reading position and the page shown, saving the
 // position, the progress and the reading time, the clock of the status bar, the finished offer,
@@ -47,7 +63,7 @@ struct ReadingAreaGeometry {
 //
 // Writes that outlive the screen (the position saved on closing, the reading time, the exit's
 // writes) hold the repository, the book id and the values, never this object. UI thread only.
-class ReaderScreenState : public QObject {
+class ReaderScreenState : public QObject, public ReaderHandle {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kSaveDelay{1000};
@@ -58,6 +74,19 @@ public:
     static constexpr double kFinishedProgress = 0.995;
     // The status bar under the pages.
     static constexpr double kStatusBarHeight = 26;
+    // From this width of the reading area two pages may stand side by side, this far apart.
+    static constexpr double kSpreadWidth = 1100;
+    static constexpr double kSpreadGap = 24;
+    // A new size of the reading area is paginated once it has stayed this long.
+    static constexpr std::chrono::milliseconds kResizeDelay{150};
+    // The slide of a page turn.
+    static constexpr std::chrono::milliseconds kFlipDuration{220};
+    // Wheel signals turn pages at most this often.
+    static constexpr std::chrono::milliseconds kWheelInterval{180};
+    // Swipes slower than this (pixels per second) turn nothing.
+    static constexpr double kSwipeVelocity = 200;
+    // Places remembered for "Back to previous place".
+    static constexpr int kHistoryLimit = 20;
 
     // The services of the screen's context, and the injectable clock, timers and platform.
     struct Services {
@@ -95,8 +124,8 @@ public:
     QCoro::Task<bool> exitRequested();
 
     // The book: none until it is open; `book` and `document` are set together, once.
-    const std::optional<BookRecord>& book() const { return m_book; }
-    const std::optional<BookDocument>& document() const { return m_document; }
+    const std::optional<BookRecord>& book() const override { return m_book; }
+    const std::optional<BookDocument>& document() const override { return m_document; }
     // The failure text; when set, the screen shows only its error view.
     const std::optional<QString>& error() const { return m_error; }
     // The error behind it and the stack where it was caught, for the copied details.
@@ -109,11 +138,33 @@ public:
     QString errorDetailsHeading() const;
 
     // Reading state.
-    const ReadingPosition& position() const { return m_position; }
-    Paginator* paginator() const { return m_paginator.get(); }
+    const ReadingPosition& position() const override { return m_position; }
+    Paginator* paginator() const override { return m_paginator.get(); }
+    // Raised at every new pagination: work started for one paginator checks it.
+    int layoutGeneration() const { return m_layoutGeneration; }
+    // The paginator's styler, shared with the scroll view; null without a paginator.
+    std::shared_ptr<const BlockStyler> sharedStyler() const;
     // The page shown (the left one of a spread); none in scroll mode and before a layout.
     const PagePtr& page() const { return m_page; }
+    // With a spread, the page beside `page` (none at the book's end or without a spread).
+    PagePtr rightPage() const;
     bool spread() const { return m_spread; }
+    // The page sliding out while a turn animates, and the direction of the last turn.
+    const PagePtr& outgoing() const { return m_outgoing; }
+    int turnDirection() const { return m_turnDir; }
+    // The slide's eased progress, 0 ... 1, while `outgoing` is set; 1 otherwise.
+    double flipProgress() const;
+    const std::optional<TextHighlight>& highlight() const { return m_highlight; }
+    // The theme's link colour, or 0xFF46E0CC without one, at 28 % opacity.
+    QColor highlightColor() const;
+    // Raised at every jump: the scroll view starts again at the position.
+    int jumpSerial() const { return m_jumpSerial; }
+    const QList<ReadingPosition>& history() const { return m_history; }
+    bool canReturn() const override { return !m_history.isEmpty(); }
+    bool menuOpen() const { return m_menu; }
+    double sidePanelWidth() const { return m_sidePanelWidth; }
+    // The settings last handed to the platform switches; none before the first time.
+    const std::optional<ReaderSettings>& applied() const { return m_applied; }
     // The status bar's time and battery level, refreshed every kClockInterval.
     const QDateTime& clock() const { return m_clock; }
     const std::optional<int>& battery() const { return m_battery; }
@@ -125,18 +176,95 @@ public:
     bool pagedMode() const;
     const ReaderSettings& settings() const;
 
-    // The reading area's page geometry for its size (W x H): one page as wide as the area,
-    // kept between 100 and the widest comfortable column plus the margins, and as high as the
-    // area less the status bar, at least 100.
+    // The reading area's page geometry for its size (W x H): two pages side by side in paged
+    // mode with the two-page setting from a width of kSpreadWidth, each (W - 24) / 2 wide, else
+    // one page as wide as the area; a page kept between 100 and the widest comfortable column
+    // plus the margins, and as high as the area less the status bar, at least 100.
     static ReadingAreaGeometry readingAreaGeometry(QSizeF area, const ReaderSettings& settings,
                                                    double textScale);
-    // Lays the book out for the reading area's size: a new pagination when the geometry
-    // differs from the current one, and the page that holds the position when none is chosen.
-    void layoutReadingArea(QSizeF area);
-    QSizeF readingAreaSize() const { return m_areaSize; }
+    // The page picture's place and the reading area's padding for a theme with a page picture
+    // on a screen of `screen`, with `sidePanel` kept free at the right; none without a picture.
+    static std::optional<ReaderSheet> _sheet(const ReadingTheme& theme,
+                                             const ReaderSettings& settings, QSizeF screen,
+                                             double sidePanel, double textScale);
+    // Lays the screen out for its size: the reading area (inside the page picture's padding, or
+    // the screen less the side panel) and its pagination. A new layout setting, text scale or
+    // spread installs a new pagination at once; a new size only once it has stayed for
+    // kResizeDelay (the pages keep their old size meanwhile), and going back to the size in
+    // use cancels the wait.
+    void layoutScreen(QSizeF screen);
+    QSizeF screenSize() const { return m_screenSize; }
+    // The reading area in screen coordinates, and the page picture's place when there is one.
+    QRectF readingAreaRect() const { return m_areaRect; }
+    const std::optional<ReaderSheet>& sheet() const { return m_sheet; }
+    QSizeF readingAreaSize() const { return m_areaRect.size(); }
+    // A new size waits to become stable.
+    bool resizePending() const { return m_resizeTimer.isActive(); }
 
-    // Shows the position: the page that holds it in paged mode, then `_moved`.
+    // Shows the position: the page that holds it in paged mode (the scroll view starts again
+    // there), clears the slide and the highlight, then `_moved`.
     void _jump(ReadingPosition position);
+    // Jumps and remembers the place left; the oldest of more than 20 places is dropped.
+    void goTo(ReadingPosition position) override;
+    // Jumps to the last place remembered and forgets it.
+    void returnBack() override;
+    // Paged mode: goTo the start of the last page (end) or of the book; scroll mode: asks the
+    // scroll view to go to its end or start (not remembered).
+    void _toEdge(bool end);
+    // Turns one page (two with a spread) forward (1) or back (-1); with the menu open it only
+    // closes the menu; in scroll mode it asks the scroll view for a page step. Nothing at the
+    // book's edges. With the slide setting the old page slides out for kFlipDuration.
+    void _turn(int direction);
+    // The scroll view reports the position at its top.
+    void _scrollPositionReported(ReadingPosition position);
+
+    // Input, after the screen has turned events into values. Keys: only presses and repeats
+    // come here; answers whether the key was used (Escape without menu or full screen is not).
+    bool _onKey(int key, Qt::KeyboardModifiers modifiers, bool repeat);
+    // A tap at x of an area `width` wide with what lies under it: closes an open menu, opens a
+    // picture or a link, else turns back (left third), forward (right third) or opens the menu.
+    void _onTapUp(double x, double width, const std::optional<ReaderHit>& hit);
+    // A wheel signal in paged mode; `dy` > 0 scrolls down (forward). Signals below 1 and those
+    // within kWheelInterval of the last turn are ignored.
+    void _onWheel(double dy);
+    // The end of a horizontal drag in paged mode, with its velocity (positive: rightwards).
+    void _onSwipe(double velocity);
+    // The start of a long press over `hit`: a text block asks for the paragraph menu.
+    void _onLongPress(const std::optional<ReaderHit>& hit);
+
+    // The menu over the page.
+    void openMenu();
+    void hideMenu() override;
+    // A back request: allowed only with the menu closed and no history; otherwise it closes
+    // the menu, or else goes back one place.
+    bool _backRequested();
+    // The title of the chapter holding the position; none without a chapter or paginator.
+    std::optional<QString> _chapterTitle(ReadingPosition position) const;
+    // The chapter title at a progress value, and the jump there (the slider's).
+    std::optional<QString> chapterTitleAt(double progress) const;
+    void seekTo(double progress);
+    // The day/night switch of the menu.
+    void _dayNight();
+    // Sets the full-screen setting (default: the opposite of the current one); the window
+    // follows after the next frame.
+    void _toggleWindowFullscreen(std::optional<bool> on = std::nullopt);
+
+    // The status bar's text; `_pageInfo` also keeps it and, while a page number is estimated,
+    // has the page numbers counted one section per turn of the event loop.
+    QString _pageInfoText();
+    QString _pageInfo();
+    const std::optional<QString>& pageText() const { return m_pageText; }
+
+    // Handle operations.
+    void setHighlight(ReadingPosition position, int length) override;
+    QCoro::Task<> updateSettings(
+        std::function<ReaderSettings(const ReaderSettings&)> change) override;
+    void setSidePanelWidth(double width) override;
+    QObject* handleObject() override { return this; }
+
+    // Hands the settings to the platform switches that changed since the last time (all of
+    // them the first time): keep-screen-on, full screen, and the phone-only ones.
+    void _applyPlatform(const ReaderSettings& settings, std::optional<bool> portrait);
 
     // Opens the book; started by `start`, not awaited.
     QCoro::Task<> _load();
@@ -169,7 +297,7 @@ public:
     // Up to 100 characters of the book's text from a position on, for a bookmark: the blocks'
     // texts trimmed and joined by single spaces; a longer text is cut, trimmed at its end and
     // followed by "…". A character made of two UTF-16 units is never cut in half.
-    QString excerptAt(ReadingPosition position) const;
+    QString excerptAt(ReadingPosition position) const override;
     static QString excerptOf(const BookDocument& document, ReadingPosition position);
 
 Q_SIGNALS:
@@ -177,12 +305,28 @@ Q_SIGNALS:
     void changed();
     // The book's end is reached: the screen offers to mark it finished after the next frame.
     void finishedOfferDue();
+    // For the scroll view: a page step, and the way to an edge.
+    void scrollPageRequested(int direction);
+    void scrollEdgeRequested(bool end);
+    // A tap asks for the picture viewer with the picture's bytes, or for a link.
+    void pictureRequested(QByteArray bytes);
+    void linkRequested(QString target);
+    // A long press asks for the paragraph menu of a block.
+    void paragraphRequested(int block);
 
 private:
     void _opened(BookRecord book, BookDocument document);
-    void _install(const PageSpec& spec);
+    void _install(const PageSpec& spec, bool spread);
     // Installs a pagination or picks the page when needed; true when anything changed.
     bool _relayout();
+    // The reading area's place for the screen's size and the current settings.
+    void _placeArea();
+    void _resizeSettled();
+    void _flipDone();
+    void _warmBook();
+    void _warmStep(int generation);
+    void _schedulePlatform();
+    std::optional<bool> _portrait() const;
     // The same; a failure of the layout becomes the damaged-book failure (false).
     bool _relayoutGuarded();
     void _settingsChanged();
@@ -207,13 +351,29 @@ private:
     std::optional<BookDocument> m_document;
     std::optional<QString> m_error;
     ReadingPosition m_position;
-    std::unique_ptr<Paginator> m_paginator;
+    QList<ReadingPosition> m_history;
+    // Shared with the scroll view's styler, so that styler never outlives it.
+    std::shared_ptr<Paginator> m_paginator;
     PagePtr m_page;
+    PagePtr m_outgoing;
+    int m_turnDir = 1;
     bool m_spread = false;
+    // The slide: when it started on the scheduler's clock, and its end.
+    std::chrono::milliseconds m_flipStart{0};
+    ScheduledCall m_flip;
+    std::optional<TextHighlight> m_highlight;
+    int m_jumpSerial = 0;
     ScheduledCall m_resizeTimer;
+    std::optional<PageSpec> m_pendingSpec;
+    bool m_pendingStable = false;
     ScheduledCall m_warmTimer;
+    double m_sidePanelWidth = 0;
+    bool m_menu = false;
+    std::optional<ReaderSettings> m_applied;
     QDateTime m_clock;
     std::optional<int> m_battery;
+    // The scheduler's time of the last wheel turn; none before the first.
+    std::optional<std::chrono::milliseconds> m_lastWheel;
     ScheduledCall m_saveTimer;
     ScheduledCall m_clockTimer;
     // The reading timer with its 5 s tick and its writes.
@@ -223,9 +383,16 @@ private:
     bool m_tapHint = false;
     std::exception_ptr m_errorObject;
     QString m_errorStack;
+    std::optional<QString> m_pageText;
 
     // How the failure text is worded, so a change of language words it again.
     std::function<QString()> m_errorWording;
-    QSizeF m_areaSize;
+    QSizeF m_screenSize;
+    QRectF m_areaRect;
+    std::optional<ReaderSheet> m_sheet;
+    int m_layoutGeneration = 0;
+    // The scroll view's styler for the current paginator, made when first asked for.
+    mutable std::shared_ptr<const BlockStyler> m_sharedStyler;
+    ScheduledCall m_platformCall;
     QMetaObject::Connection m_applicationWatch;
 };

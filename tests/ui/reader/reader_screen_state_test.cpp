@@ -30,7 +30,7 @@ std::unique_ptr<ReaderScreenState> openState(Fixture& f, std::int64_t id,
                                              std::optional<ReadingPosition> initial = {},
                                              QSizeF area = {600, 800}) {
     auto state = std::make_unique<ReaderScreenState>(id, initial);
-    state->layoutReadingArea(area);
+    state->layoutScreen(area);
     state->start(f.services());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !state->isLoading(); }, 10000));
     return state;
@@ -236,7 +236,7 @@ TEST(ReaderScreenStateTest, ASettingsChangeRepaginatesAndKeepsThePlace) {
     const Paginator* before = state->paginator();
     const PagePtr page = state->page();
     // The same size again changes nothing.
-    state->layoutReadingArea({600, 800});
+    state->layoutScreen({600, 800});
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(state->page(), page);
     await(f.store->update([](const ReaderSettings& s) { return s.copyWith({.fontSize = 26}); }));
@@ -248,8 +248,10 @@ TEST(ReaderScreenStateTest, ASettingsChangeRepaginatesAndKeepsThePlace) {
     EXPECT_EQ(state->position(), (ReadingPosition{300, 10}));
     EXPECT_LE(state->page()->start, state->position());
     EXPECT_LT(state->position(), state->page()->end);
-    // A narrower area lays the book out for its width.
-    state->layoutReadingArea({320, 800});
+    // A narrower area lays the book out for its width once the size has settled.
+    state->layoutScreen({320, 800});
+    EXPECT_EQ(state->paginator()->spec().size().width(), 600);
+    f.time.advance(ReaderScreenState::kResizeDelay);
     EXPECT_EQ(state->paginator()->spec().size().width(), 320);
     EXPECT_EQ(state->paginator()->spec().size().height(),
               800 - ReaderScreenState::kStatusBarHeight);
@@ -401,7 +403,7 @@ TEST(ReaderScreenStateTest, ClosingDuringTheLoadStillMarksTheBookOpenedAndNothin
     const int before = f.library.events;
     auto state = std::make_unique<ReaderScreenState>(record.id, std::nullopt);
     QSignalSpy changes(state.get(), &ReaderScreenState::changed);
-    state->layoutReadingArea({600, 800});
+    state->layoutScreen({600, 800});
     state->start(f.services());
     state->close();
     ASSERT_TRUE(eventsReach(f, before + 1));
@@ -436,7 +438,8 @@ TEST(ReaderScreenStateTest, ClosingWritesThePlaceAndTheTimeAfterTheScreenIsGone)
     EXPECT_EQ(saved.position, place);
     EXPECT_DOUBLE_EQ(saved.progress, progress);
     EXPECT_EQ(saved.readingSeconds, 12);
-    EXPECT_EQ(f.wakeLock->wishes, QList<bool>{false});
+    // Kept on once the book showed, released on closing.
+    EXPECT_EQ(f.wakeLock->wishes, (QList<bool>{true, false}));
 }
 
 TEST(ReaderScreenStateTest, TheExitWritesThePlaceTheTimeAndTheShelfCopy) {

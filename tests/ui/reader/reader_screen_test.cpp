@@ -18,9 +18,10 @@
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/spinner.h"
-#include "ui/reader/book_page_view.h"
+#include "ui/reader/reader_layers.h"
 #include "ui/reader/reader_screen_views.h"
 #include "ui/reader/reader_status_bar.h"
+#include "ui/reader/reading_area.h"
 
 namespace {
 
@@ -66,18 +67,25 @@ TEST(ReaderScreenTest, ShowsTheLoadingViewThenThePageWithItsStatusBar) {
     EXPECT_TRUE(screen.loadingView()->spinner()->isSpinning());
     stall->release();
     ASSERT_TRUE(shown.loaded());
-    EXPECT_EQ(screen.currentView(), screen.readingView());
+    EXPECT_EQ(screen.currentView(), static_cast<QWidget*>(screen.readingView()));
     EXPECT_FALSE(screen.loadingView()->spinner()->isSpinning());
     ASSERT_TRUE(screen.state().page());
-    EXPECT_EQ(screen.pageView()->slice(), screen.state().page());
-    EXPECT_LE(screen.pageView()->slice()->start, (ReadingPosition{150, 0}));
+    ReadingArea& area = *screen.readingArea();
+    EXPECT_EQ(area.shownPage(0), screen.state().page());
+    EXPECT_EQ(area.shownPage(1), nullptr);
+    EXPECT_LE(area.shownPage(0)->start, (ReadingPosition{150, 0}));
     // One page, centred, above the status bar.
-    const QRect page = screen.pageView()->geometry();
+    const QRectF page = area.pageBox(0);
+    EXPECT_EQ(area.geometry(), screen.rect());
     EXPECT_EQ(page.top(), 0);
     EXPECT_NEAR(page.center().x(), screen.width() / 2.0, 1.0);
     EXPECT_EQ(page.height(), screen.height() - ReaderStatusBar::kHeight);
-    EXPECT_EQ(screen.statusBar()->geometry().top(), page.bottom() + 1);
-    EXPECT_EQ(screen.statusBar()->values().pageText, percentOf(screen.state()._progress()));
+    EXPECT_EQ(screen.statusBar()->geometry().top(), page.bottom());
+    // The page of the book (the short book is counted at once) and the whole per cent read.
+    const QString info = screen.statusBar()->values().pageText;
+    EXPECT_TRUE(info.startsWith(QStringLiteral("p. "))) << info.toStdString();
+    EXPECT_TRUE(info.endsWith(QStringLiteral(" · ") + percentOf(screen.state()._progress())))
+        << info.toStdString();
     EXPECT_EQ(screen.statusBar()->values().clock, f.time.clock().localNow());
     // The clock is refreshed every 20 s.
     f.time.advance(20s);
@@ -85,8 +93,8 @@ TEST(ReaderScreenTest, ShowsTheLoadingViewThenThePageWithItsStatusBar) {
         [&] { return screen.statusBar()->values().clock == f.time.clock().localNow(); }, 2000));
     // A move shows its page.
     screen.state()._jump({290, 0});
-    EXPECT_EQ(screen.pageView()->slice(), screen.state().page());
-    EXPECT_EQ(screen.statusBar()->values().pageText, QStringLiteral("100%"));
+    EXPECT_EQ(area.shownPage(0), screen.state().page());
+    EXPECT_TRUE(screen.statusBar()->values().pageText.endsWith(QStringLiteral(" · 100%")));
 }
 
 TEST(ReaderScreenTest, ErrorViewsOfferTheDetailsOnlyWithAnError) {
@@ -189,7 +197,8 @@ TEST(ReaderScreenTest, TakenOffTheStackItClosesAndWritesThePlace) {
     EXPECT_EQ(f.time.activeTimers(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).position == place; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).readingSeconds == 9; }, 5000));
-    EXPECT_EQ(f.wakeLock->wishes, QList<bool>{false});
+    // Kept on once the book showed, released on closing.
+    EXPECT_EQ(f.wakeLock->wishes, (QList<bool>{true, false}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return pushed->done; }, 2000));
 }
 
@@ -223,8 +232,8 @@ TEST(ReaderScreenTest, TheTapHintShowsOnTheFirstOpeningAndGoesWithAPress) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.screen->tapHint() != nullptr; }, 2000));
     EXPECT_TRUE(shown.screen->tapHint()->isVisible());
     EXPECT_EQ(shown.screen->tapHint()->geometry(), shown.screen->rect());
-    QTest::mousePress(shown.screen->pageView(), Qt::LeftButton, {}, QPoint(20, 20));
-    QTest::mouseRelease(shown.screen->pageView(), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mousePress(shown.screen->readingArea(), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(shown.screen->readingArea(), Qt::LeftButton, {}, QPoint(20, 20));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.screen->tapHint() == nullptr; }, 2000));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return f.preferences.getBool(ReaderTapHint::preferenceKey()) == true; }, 2000));

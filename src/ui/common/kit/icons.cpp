@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <utility>
 
 void paintKitIcon(QPainter& p, const QRectF& box, KitIcon icon, const QColor& color) {
     p.save();
@@ -255,6 +256,28 @@ void paintKitIcon(QPainter& p, const QRectF& box, KitIcon icon, const QColor& co
             p.drawPath(hands);
             break;
         }
+        case KitIcon::undo: {
+            // From the right end along the bottom, up and round to the left, where the head is.
+            QPainterPath bend(QPointF(19, 18));
+            bend.lineTo(19, 14);
+            bend.cubicTo(19, 10.5, 16.5, 9, 13.5, 9);
+            bend.lineTo(5.5, 9);
+            p.drawPath(bend);
+            QPainterPath head(QPointF(9.5, 5));
+            head.lineTo(5.5, 9);
+            head.lineTo(9.5, 13);
+            p.drawPath(head);
+            break;
+        }
+        case KitIcon::tune:
+            // Three tracks, each knob at another place.
+            for (const auto& [y, knob] : {std::pair{6.0, 15.0}, {12.0, 8.0}, {18.0, 13.0}}) {
+                p.drawLine(QPointF(4, y), QPointF(knob - 2.5, y));
+                p.drawLine(QPointF(knob + 2.5, y), QPointF(20, y));
+                p.drawLine(QPointF(knob - 2.5, y - 2.5), QPointF(knob - 2.5, y + 2.5));
+                p.drawLine(QPointF(knob + 2.5, y - 2.5), QPointF(knob + 2.5, y + 2.5));
+            }
+            break;
     }
     p.restore();
 }

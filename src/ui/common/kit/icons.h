@@ -39,6 +39,8 @@ enum class KitIcon {
     checkCircle,     // a tick in a circle
     circle,          // an empty circle
     restore,         // a clock face with a turning-back arrow
+    undo,            // an arrow bending back to the left
+    tune,            // three sliders with their knobs
 };
 
 // Draws the glyph scaled into `box` (a square works best).

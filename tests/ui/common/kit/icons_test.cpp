@@ -24,7 +24,7 @@ TEST(KitIconsTest, EveryGlyphDrawsItsOwnPictureInsideItsBox) {
         KitIcon::add,          KitIcon::check,        KitIcon::search,    KitIcon::library,
         KitIcon::person,       KitIcon::series,       KitIcon::titles,    KitIcon::openBook,
         KitIcon::calendarNote, KitIcon::checkCircle,  KitIcon::circle,    KitIcon::bookmark,
-        KitIcon::restore,      KitIcon::chevronRight,
+        KitIcon::restore,      KitIcon::chevronRight, KitIcon::undo,      KitIcon::tune,
     };
     QSet<QByteArray> pictures;
     for (KitIcon icon : icons) {

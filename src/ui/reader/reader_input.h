@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+#include "app/scheduler.h"
+
+class GestureRecognizer;
+class QWidget;
+class ReaderScreenState;
+class ReadingArea;
+
+// All input of the reader screen in one place: the keys of the reader's focus (`keys`, the
+// reading page), the wheel over the reading area in paged mode, and taps, long presses and
+// horizontal swipes over the reading area through the kit's recogniser (also around the scroll
+// view, whose own drags scroll it). Each becomes a value for the state, which decides; a tap
+// and a long press carry what lies under them. Keys the state leaves go on to the screen.
+class ReaderInput : public QObject {
+    Q_OBJECT
+public:
+    ReaderInput(ReaderScreenState& state, QWidget* keys, ReadingArea* area,
+                Scheduler* scheduler = nullptr);
+
+    GestureRecognizer* gestures() const { return m_gestures; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ReaderScreenState& m_state;
+    QWidget* m_keys;
+    ReadingArea* m_area;
+    GestureRecognizer* m_gestures;
+};

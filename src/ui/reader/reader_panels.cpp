@@ -1,0 +1,3 @@
+#include "ui/reader/reader_panels.h"
+
+ReaderPanels defaultReaderPanels() { return {}; }

@@ -1,0 +1,160 @@
+// What the reader screen's state shows above the pages and how it follows the settings: the
+// menu and the back request, the page information with its page-number warm-up, the marked
+// match, and the platform switches.
+
+#include <QPointer>
+
+#include "app/detached_task.h"
+#include "reader/day_night.h"
+#include "reader/layout/paginator.h"
+#include "reader/reader_platform.h"
+#include "settings/settings_store.h"
+#include "ui/reader/page_info.h"
+#include "ui/reader/reader_screen_state.h"
+
+namespace {
+
+QCoro::Task<> _noChange() { co_return; }
+
+}  // namespace
+
+void ReaderScreenState::openMenu() {
+    if (m_menu || m_closed) return;
+    m_menu = true;
+    Q_EMIT changed();
+}
+
+void ReaderScreenState::hideMenu() {
+    if (!m_menu || m_closed) return;
+    m_menu = false;
+    Q_EMIT changed();
+}
+
+bool ReaderScreenState::_backRequested() {
+    if (!m_menu && m_history.isEmpty()) return true;
+    if (m_menu)
+        hideMenu();
+    else
+        returnBack();
+    return false;
+}
+
+std::optional<QString> ReaderScreenState::_chapterTitle(ReadingPosition position) const {
+    if (!m_paginator) return std::nullopt;
+    const std::optional<TocEntry> chapter = m_paginator->chapterOf(position);
+    if (!chapter) return std::nullopt;
+    return chapter->title;
+}
+
+std::optional<QString> ReaderScreenState::chapterTitleAt(double progress) const {
+    if (!m_paginator) return std::nullopt;
+    return _chapterTitle(m_paginator->positionAtProgress(progress));
+}
+
+void ReaderScreenState::seekTo(double progress) {
+    if (!m_paginator || m_closed) return;
+    goTo(m_paginator->positionAtProgress(progress));
+}
+
+void ReaderScreenState::_dayNight() {
+    if (!m_store || m_closed) return;
+    startDetached(m_store->update(toggleDayNight), QStringLiteral("reader: day and night"));
+}
+
+void ReaderScreenState::_toggleWindowFullscreen(std::optional<bool> on) {
+    if (!m_store || m_closed) return;
+    const bool current = settings().fullscreen();
+    const bool wanted = on.value_or(!current);
+    if (wanted == current) return;
+    startDetached(m_store->update([wanted](const ReaderSettings& s) {
+        return s.copyWith({.fullscreen = wanted});
+    }),
+                  QStringLiteral("reader: full screen"));
+}
+
+QCoro::Task<> ReaderScreenState::updateSettings(
+    std::function<ReaderSettings(const ReaderSettings&)> change) {
+    if (!m_store) return _noChange();
+    return m_store->update(std::move(change));
+}
+
+QString ReaderScreenState::_pageInfoText() {
+    const double progress = _progress();
+    if (!m_paginator || !m_page || !pagedMode()) return pageInfoText(progress, std::nullopt, false);
+    const BookPage page = m_paginator->bookPage(*m_page);
+    return pageInfoText(progress, page, rightPage() != nullptr);
+}
+
+QString ReaderScreenState::_pageInfo() {
+    const QString text = _pageInfoText();
+    m_pageText = text;
+    if (pagedMode() && m_paginator && m_page && text.contains(QChar(0x2248))) _warmBook();
+    return text;
+}
+
+void ReaderScreenState::_warmBook() {
+    if (m_warmTimer.isActive() || m_closed) return;
+    const int generation = m_layoutGeneration;
+    // One section per turn of the event loop.
+    m_warmTimer.start(std::chrono::milliseconds(0), [this, generation] { _warmStep(generation); });
+}
+
+void ReaderScreenState::_warmStep(int generation) {
+    // The pagination this step was meant for is gone: a new one starts its own warm-up.
+    if (m_closed || generation != m_layoutGeneration || !m_paginator) return;
+    if (!m_paginator->bookCounted()) m_paginator->warmBook(m_page.get());
+    const QString text = _pageInfoText();
+    if (text == m_pageText) {
+        if (!m_paginator->bookCounted()) _warmBook();
+        return;
+    }
+    // The screen shows the new text and goes on through _pageInfo while a "≈" remains.
+    Q_EMIT changed();
+}
+
+void ReaderScreenState::setHighlight(ReadingPosition position, int length) {
+    if (m_closed) return;
+    m_highlight = TextHighlight{position, length};
+    Q_EMIT changed();
+}
+
+std::optional<bool> ReaderScreenState::_portrait() const {
+    if (m_screenSize.isEmpty()) return std::nullopt;
+    return m_screenSize.height() >= m_screenSize.width();
+}
+
+void ReaderScreenState::_schedulePlatform() {
+    if (m_closed || !m_document || m_error || (m_applied && *m_applied == settings())) return;
+    // After the next frame, and only if the settings still differ then.
+    m_platformCall.start(std::chrono::milliseconds(0), [this] {
+        if (m_closed || !m_document || m_error) return;
+        const ReaderSettings current = settings();
+        if (m_applied && *m_applied == current) return;
+        _applyPlatform(current, _portrait());
+    });
+}
+
+void ReaderScreenState::_applyPlatform(const ReaderSettings& settings,
+                                       std::optional<bool> portrait) {
+    if (!m_platform) return;
+    const std::optional<ReaderSettings> previous = std::exchange(m_applied, settings);
+    ReaderPlatform& platform = *m_platform;
+    if (!previous || previous->keepScreenOn() != settings.keepScreenOn())
+        startDetached(platform.keepScreenOn(settings.keepScreenOn()),
+                      QStringLiteral("reader: keep-screen-on"));
+    if (!previous || previous->fullscreen() != settings.fullscreen()) {
+        startDetached(platform.setSystemFullscreen(settings.fullscreen()),
+                      QStringLiteral("reader: system bars"));
+        if (platform.isWindowFullscreen() != settings.fullscreen())
+            platform.setWindowFullscreen(settings.fullscreen());
+    }
+    // Phone switches: nothing on this platform.
+    if (!previous || previous->lockOrientation() != settings.lockOrientation())
+        platform.setOrientationLock(settings.lockOrientation() ? portrait : std::nullopt);
+    if (!previous || previous->volumeKeys() != settings.volumeKeys()) {
+        QPointer<ReaderScreenState> self(this);
+        platform.setVolumeKeys(settings.volumeKeys(), [self](int direction) {
+            if (self) self->_turn(direction);
+        });
+    }
+}

@@ -1,0 +1,408 @@
+// The reading area of the reader screen's state: page geometry and pagination, page turns and
+// their slide, jumps with their history, and the input that leads to them.
+
+#include <QEasingCurve>
+#include <QLoggingCategory>
+#include <algorithm>
+#include <cmath>
+
+#include "app/detached_task.h"
+#include "core/model/block.h"
+#include "l10n/l10n.h"
+#include "l10n/reader_screen_messages.h"
+#include "reader/layout/block_styler.h"
+#include "reader/layout/paginator.h"
+#include "reader/reading_time_recorder.h"
+#include "settings/settings_store.h"
+#include "ui/common/error_details.h"
+#include "ui/reader/reader_screen_state.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPages, "lunoka.reader.pages")
+
+// The ease-out of the slide: (0, 0, 0.58, 1), as the scroll view's page steps.
+double _easeOut(double t) {
+    static const QEasingCurve curve = [] {
+        QEasingCurve c(QEasingCurve::BezierSpline);
+        c.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+        return c;
+    }();
+    return curve.valueForProgress(std::clamp(t, 0.0, 1.0));
+}
+
+}  // namespace
+
+ReadingAreaGeometry ReaderScreenState::readingAreaGeometry(QSizeF area,
+                                                           const ReaderSettings& settings,
+                                                           double textScale) {
+    const double marginH = LayoutMetrics::of(settings, std::nullopt, textScale).marginH;
+    const double widest = maxColumnWidth(settings, textScale) + 2 * marginH;
+    const bool spread =
+        settings.pagedMode() && settings.twoPageSpread() && area.width() >= kSpreadWidth;
+    const double wanted = spread ? (area.width() - kSpreadGap) / 2 : area.width();
+    // At least 100 even when the column limit is narrower.
+    const double width = std::max(100.0, std::min(wanted, widest));
+    const double height = std::max(100.0, area.height() - kStatusBarHeight);
+    return {PageSpec::fromSettings(QSizeF(width, height), settings, textScale), spread};
+}
+
+std::optional<ReaderSheet> ReaderScreenState::_sheet(const ReadingTheme& theme,
+                                                     const ReaderSettings& settings, QSizeF screen,
+                                                     double sidePanel, double textScale) {
+    if (!theme.pageImage) return std::nullopt;
+    const double height = screen.height();
+    const double avail = std::max(100.0, screen.width() - sidePanel);
+    const double marginH = LayoutMetrics::of(settings, std::nullopt, textScale).marginH;
+    double width = maxColumnWidth(settings, textScale) + 2 * marginH;
+    if (settings.pagedMode() && settings.twoPageSpread() && avail >= kSpreadWidth)
+        width = 2 * width + kSpreadGap;
+    const double left = theme.pageInsets.horizontal;
+    const double right = theme.pageInsets.horizontal;
+    const double top = theme.pageInsets.vertical;
+    const double bottom = theme.pageInsets.vertical;
+    const double share = std::clamp(1 - left - right, 0.4, 1.0);
+    const double sheetWidth = std::clamp(width / share, 100.0, avail);
+    const double dx = (avail - sheetWidth) / 2;
+    // This build has no system insets (status and navigation bars).
+    const double insetTop = 0;
+    const double insetBottom = 0;
+    ReaderSheet sheet;
+    sheet.rect = QRectF(dx, 0, sheetWidth, height);
+    sheet.padding = QMarginsF(left * sheetWidth + dx, std::max(insetTop, top * height),
+                              avail - dx - sheetWidth + right * sheetWidth + sidePanel,
+                              std::max(insetBottom, bottom * height));
+    return sheet;
+}
+
+void ReaderScreenState::layoutScreen(QSizeF screen) {
+    if (m_closed) return;
+    m_screenSize = screen;
+    _placeArea();
+    if (_relayoutGuarded()) Q_EMIT changed();
+}
+
+void ReaderScreenState::_placeArea() {
+    const ReaderSettings& s = settings();
+    m_sheet = _sheet(resolveReadingTheme(s), s, m_screenSize, m_sidePanelWidth, 1.0);
+    const QRectF screen(QPointF(0, 0), m_screenSize);
+    QRectF area = m_sheet ? screen.marginsRemoved(m_sheet->padding)
+                          : screen.marginsRemoved(QMarginsF(0, 0, m_sidePanelWidth, 0));
+    area.setWidth(std::max(0.0, area.width()));
+    area.setHeight(std::max(0.0, area.height()));
+    m_areaRect = area;
+}
+
+void ReaderScreenState::setSidePanelWidth(double width) {
+    if (m_closed || !std::isfinite(width) || width == m_sidePanelWidth) return;
+    m_sidePanelWidth = std::max(0.0, width);
+    _placeArea();
+    _relayoutGuarded();
+    if (!m_closed) Q_EMIT changed();
+}
+
+void ReaderScreenState::_settingsChanged() {
+    if (m_closed) return;
+    // Whatever changed, the screen shows the new settings.
+    _placeArea();
+    _relayoutGuarded();
+    if (m_closed) return;
+    Q_EMIT changed();
+    _schedulePlatform();
+}
+
+bool ReaderScreenState::_relayoutGuarded() {
+    try {
+        return _relayout();
+    } catch (...) {
+        qCWarning(lcPages, "book %lld could not be laid out", static_cast<long long>(m_bookId));
+        _fail(L10n::current().text(msg::readerBookDamaged), std::current_exception(),
+              captureStackTrace());
+        return false;
+    }
+}
+
+bool ReaderScreenState::_relayout() {
+    if (!m_document || m_error || m_closed) return false;
+    const QSizeF area = m_areaRect.size();
+    if (area.width() <= 0 || area.height() <= 0) return false;
+    const ReadingAreaGeometry g = readingAreaGeometry(area, settings(), 1.0);
+    bool changed = false;
+    if (!m_paginator || !m_paginator->spec().sameLayoutExceptSize(g.spec)) {
+        // A layout setting or the text scale changed: at once.
+        _install(g.spec, g.spread);
+        changed = true;
+    } else if (g.spread != m_spread) {
+        if (m_paginator->spec() == g.spec) {
+            // One or two pages of the same size: the pagination stays.
+            m_spread = g.spread;
+            m_outgoing.reset();
+            m_flip.stop();
+        } else {
+            _install(g.spec, g.spread);
+        }
+        changed = true;
+    } else if (m_paginator->spec() == g.spec) {
+        // Back at the size in use: a pending repagination is dropped.
+        m_resizeTimer.stop();
+        m_pendingSpec.reset();
+        m_pendingStable = false;
+    } else if (m_pendingStable && m_pendingSpec && *m_pendingSpec == g.spec) {
+        _install(g.spec, g.spread);
+        changed = true;
+    } else if (!m_pendingSpec || !(*m_pendingSpec == g.spec)) {
+        // Only the size changed: the old pages stay until the size has settled.
+        m_pendingSpec = g.spec;
+        m_pendingStable = false;
+        m_resizeTimer.start(kResizeDelay, [this] { _resizeSettled(); });
+    }
+    if (pagedMode() && !m_page) {
+        m_page = m_paginator->pageAt(m_position);
+        changed = true;
+    } else if (!pagedMode() && (m_page || m_outgoing)) {
+        m_page.reset();
+        m_outgoing.reset();
+        m_flip.stop();
+        changed = true;
+    }
+    return changed;
+}
+
+void ReaderScreenState::_resizeSettled() {
+    if (m_closed) return;
+    m_pendingStable = true;
+    if (_relayoutGuarded()) Q_EMIT changed();
+}
+
+void ReaderScreenState::_install(const PageSpec& spec, bool spread) {
+    m_paginator = std::make_shared<Paginator>(*m_document, spec);
+    ++m_layoutGeneration;
+    m_sharedStyler.reset();
+    m_spread = spread;
+    m_outgoing.reset();
+    m_flip.stop();
+    // Found again from the position.
+    m_page.reset();
+    m_resizeTimer.stop();
+    m_pendingSpec.reset();
+    m_pendingStable = false;
+    m_warmTimer.stop();
+}
+
+std::shared_ptr<const BlockStyler> ReaderScreenState::sharedStyler() const {
+    if (!m_paginator) return {};
+    // Shares the paginator's ownership, so the styler keeps the paginator it belongs to.
+    if (!m_sharedStyler)
+        m_sharedStyler = std::shared_ptr<const BlockStyler>(m_paginator, &m_paginator->styler());
+    return m_sharedStyler;
+}
+
+PagePtr ReaderScreenState::rightPage() const {
+    if (!m_spread || !m_page || !m_paginator) return {};
+    return m_paginator->next(*m_page);
+}
+
+double ReaderScreenState::flipProgress() const {
+    if (!m_outgoing) return 1;
+    const double elapsed = double((_scheduler().now() - m_flipStart).count());
+    return _easeOut(elapsed / double(kFlipDuration.count()));
+}
+
+QColor ReaderScreenState::highlightColor() const {
+    QColor color = resolveReadingTheme(settings()).linkColor.value_or(QColor::fromRgba(0xFF46E0CC));
+    color.setAlphaF(0.28f);
+    return color;
+}
+
+void ReaderScreenState::_flipDone() {
+    if (m_closed || !m_outgoing) return;
+    m_outgoing.reset();
+    Q_EMIT changed();
+}
+
+void ReaderScreenState::_turn(int direction) {
+    if (!m_document || m_closed || m_error) return;
+    if (m_time) m_time->timer().activity();
+    if (m_menu) {
+        hideMenu();
+        return;
+    }
+    if (!pagedMode()) {
+        Q_EMIT scrollPageRequested(direction);
+        return;
+    }
+    if (!m_paginator || !m_page) return;
+    PagePtr reached = m_page;
+    bool moved = false;
+    for (int step = 0; step < (m_spread ? 2 : 1); ++step) {
+        PagePtr next =
+            direction > 0 ? m_paginator->next(*reached) : m_paginator->previous(*reached);
+        if (!next) break;
+        reached = std::move(next);
+        moved = true;
+    }
+    // At the book's edge nothing moves and nothing is saved.
+    if (!moved) return;
+    const bool slide = settings().animation() == PageAnimation::slide;
+    m_outgoing = slide ? m_page : nullptr;
+    m_highlight.reset();
+    m_turnDir = direction > 0 ? 1 : -1;
+    m_page = reached;
+    m_position = reached->start;
+    if (slide) {
+        m_flipStart = _scheduler().now();
+        m_flip.start(kFlipDuration, [this] { _flipDone(); });
+    } else {
+        m_flip.stop();
+    }
+    Q_EMIT changed();
+    _moved();
+}
+
+void ReaderScreenState::_jump(ReadingPosition position) {
+    if (!m_document || m_closed) return;
+    m_position = position;
+    m_outgoing.reset();
+    m_flip.stop();
+    m_highlight.reset();
+    m_page = (pagedMode() && m_paginator) ? m_paginator->pageAt(position) : nullptr;
+    ++m_jumpSerial;
+    Q_EMIT changed();
+    _moved();
+}
+
+void ReaderScreenState::goTo(ReadingPosition position) {
+    if (!m_document || m_closed) return;
+    m_history.append(m_position);
+    while (m_history.size() > kHistoryLimit) m_history.removeFirst();
+    _jump(_clampPos(position, *m_document));
+}
+
+void ReaderScreenState::returnBack() {
+    if (m_history.isEmpty() || m_closed) return;
+    _jump(m_history.takeLast());
+}
+
+void ReaderScreenState::_toEdge(bool end) {
+    if (!m_paginator || m_closed) return;
+    if (!pagedMode()) {
+        Q_EMIT scrollEdgeRequested(end);
+        return;
+    }
+    if (!end) {
+        goTo(ReadingPosition::start());
+    } else if (const PagePtr last = m_paginator->lastPage()) {
+        goTo(last->start);
+    }
+}
+
+void ReaderScreenState::_scrollPositionReported(ReadingPosition position) {
+    if (!m_document || m_closed || pagedMode()) return;
+    m_position = position;
+    m_page.reset();
+    Q_EMIT changed();
+    _moved();
+}
+
+bool ReaderScreenState::_onKey(int key, Qt::KeyboardModifiers modifiers, bool repeat) {
+    if (!m_document || m_error || m_closed) return false;
+    _hideTapHint();
+    const bool paged = pagedMode();
+    switch (key) {
+        case Qt::Key_Left:
+            if (modifiers & Qt::AltModifier) {
+                if (!repeat) returnBack();
+                return true;
+            }
+            _turn(-1);
+            return true;
+        case Qt::Key_Right:
+        case Qt::Key_PageDown:
+        case Qt::Key_Space:
+            _turn(1);
+            return true;
+        case Qt::Key_PageUp:
+            _turn(-1);
+            return true;
+        case Qt::Key_Down:
+            if (paged) return false;
+            _turn(1);
+            return true;
+        case Qt::Key_Up:
+            if (paged) return false;
+            _turn(-1);
+            return true;
+        case Qt::Key_Home:
+            _toEdge(false);
+            return true;
+        case Qt::Key_End:
+            _toEdge(true);
+            return true;
+        case Qt::Key_F11:
+            if (repeat) return false;
+            _toggleWindowFullscreen();
+            return true;
+        case Qt::Key_Escape:
+            if (repeat) return false;
+            if (m_menu) {
+                hideMenu();
+                return true;
+            }
+            if (settings().fullscreen()) {
+                _toggleWindowFullscreen(false);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+void ReaderScreenState::_onTapUp(double x, double width, const std::optional<ReaderHit>& hit) {
+    if (!m_document || m_error || m_closed) return;
+    if (m_time) m_time->timer().activity();
+    if (m_menu) {
+        hideMenu();
+        return;
+    }
+    if (hit && hit->image) {
+        const auto picture = m_document->images().constFind(*hit->image);
+        if (picture != m_document->images().constEnd()) {
+            Q_EMIT pictureRequested(*picture);
+            return;
+        }
+    }
+    if (hit && hit->link) {
+        Q_EMIT linkRequested(*hit->link);
+        return;
+    }
+    if (x < width / 3)
+        _turn(-1);
+    else if (x > 2 * width / 3)
+        _turn(1);
+    else
+        openMenu();
+}
+
+void ReaderScreenState::_onWheel(double dy) {
+    if (!m_document || m_error || m_closed || !pagedMode()) return;
+    if (!(std::abs(dy) >= 1)) return;
+    const std::chrono::milliseconds now = _scheduler().now();
+    if (m_lastWheel && now - *m_lastWheel < kWheelInterval) return;
+    m_lastWheel = now;
+    _turn(dy > 0 ? 1 : -1);
+}
+
+void ReaderScreenState::_onSwipe(double velocity) {
+    if (!m_document || m_error || m_closed || !pagedMode()) return;
+    if (!(std::abs(velocity) >= kSwipeVelocity)) return;
+    // A finger moving rightwards pulls the previous page in.
+    _turn(velocity >= 0 ? -1 : 1);
+}
+
+void ReaderScreenState::_onLongPress(const std::optional<ReaderHit>& hit) {
+    if (!m_document || m_error || m_closed || !hit || hit->image || hit->block < 0) return;
+    const QList<BlockPtr>& blocks = m_document->blocks();
+    if (hit->block >= blocks.size() || blockAs<ImageBlock>(blocks[hit->block])) return;
+    Q_EMIT paragraphRequested(hit->block);
+}
