@@ -699,23 +699,10 @@ void _authorDialogError(Snapshot& s) {
         confirm->click();
 }
 
-// Library folders inside the fixtures folder; preferences in memory.
-class _SnapshotEnvironment final : public LibraryEnvironment {
-public:
-    explicit _SnapshotEnvironment(QString base) : m_base(std::move(base)) {}
-    QString documentsDir() const override { return m_base + QStringLiteral("/Documents"); }
-    QString appSupportDir() const override { return m_base + QStringLiteral("/Support"); }
-    std::optional<QString> preference(const QString&) const override { return std::nullopt; }
-    void setPreference(const QString&, const QString&) override {}
-
-private:
-    QString m_base;
-};
-
 // PDF screens: a library in the fixtures folder with one book written here by QPdfWriter.
 struct _PdfWorld {
     explicit _PdfWorld(const QString& dir)
-        : paths(std::make_shared<LibraryPaths>(std::make_shared<_SnapshotEnvironment>(dir))) {
+        : paths(std::make_shared<LibraryPaths>(folderLibraryEnvironment(dir))) {
         auto p = paths;
         repo = std::make_unique<LibraryRepository>([p] { return p->databasePath(); }, paths);
         settings = SettingsStore::load(preferences);
@@ -975,7 +962,7 @@ struct _SnapshotLibrary {
 std::shared_ptr<_SnapshotLibrary> _library(Snapshot& s) {
     auto library = std::make_shared<_SnapshotLibrary>();
     library->paths = std::make_shared<LibraryPaths>(
-        std::make_shared<_SnapshotEnvironment>(s.dir + QStringLiteral("/library")));
+        folderLibraryEnvironment(s.dir + QStringLiteral("/library")));
     auto paths = library->paths;
     library->repository =
         std::make_shared<LibraryRepository>([paths] { return paths->databasePath(); }, paths);
@@ -1144,22 +1131,6 @@ void _scrollReader(Snapshot& s) {
 // is taken.
 class _ReaderLibrary {
 public:
-    class Environment final : public LibraryEnvironment {
-    public:
-        explicit Environment(QString base) : m_base(std::move(base)) {}
-        QString documentsDir() const override { return m_base + QStringLiteral("/Documents"); }
-        QString appSupportDir() const override { return m_base + QStringLiteral("/Support"); }
-        std::optional<QString> preference(const QString&) const override { return std::nullopt; }
-        void setPreference(const QString&, const QString&) override {}
-
-    private:
-        QString m_base;
-    };
-    class NoWakeLock final : public WakeLock {
-    public:
-        QCoro::Task<> setHeld(bool) override { co_return; }
-    };
-
     // `stalled`: the database never opens, so the screen stays on its loading view.
     explicit _ReaderLibrary(const QString& themeId, bool stalled = false) {
         auto p = paths;
@@ -1215,11 +1186,11 @@ public:
 
     QTemporaryDir dir;
     std::shared_ptr<LibraryPaths> paths =
-        std::make_shared<LibraryPaths>(std::make_shared<Environment>(dir.path()));
+        std::make_shared<LibraryPaths>(folderLibraryEnvironment(dir.path()));
     std::unique_ptr<LibraryRepository> repo;
     MemoryPreferencesStore preferences;
     std::unique_ptr<SettingsStore> store;
-    ReaderPlatform platform{std::make_shared<NoWakeLock>(), [] { return nullptr; }};
+    ReaderPlatform platform{noWakeLock(), [] { return nullptr; }};
 };
 
 std::unique_ptr<_ReaderLibrary> g_readerLibrary;

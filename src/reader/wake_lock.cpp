@@ -45,8 +45,10 @@ std::shared_ptr<WakeLock> systemWakeLock() {
 #elif defined(LUNOKA_HAVE_DBUS)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) return std::make_shared<ScreenSaverWakeLock>(bus);
-    return std::make_shared<NoWakeLock>();
+    return noWakeLock();
 #else
-    return std::make_shared<NoWakeLock>();
+    return noWakeLock();
 #endif
 }
+
+std::shared_ptr<WakeLock> noWakeLock() { return std::make_shared<NoWakeLock>(); }

@@ -18,3 +18,6 @@ public:
 // when a session bus is there, the thread execution state on Windows, otherwise one that
 // does nothing.
 std::shared_ptr<WakeLock> systemWakeLock();
+
+// A wake lock that holds nothing, for tools and benchmarks.
+std::shared_ptr<WakeLock> noWakeLock();
