@@ -25,6 +25,7 @@
 #include "app/app_theme.h"
 #include "app/await_task.h"
 #include "app/navigation_stack.h"
+#include "bench_support.h"
 #include "library/import_service.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
@@ -87,12 +88,8 @@ const QString& _booksFolder() {
 }
 
 // A window with the flow's services over a new library.
-struct _Window {
-    QTemporaryDir dir;
-    std::shared_ptr<LibraryPaths> paths =
-        std::make_shared<LibraryPaths>(folderLibraryEnvironment(dir.path()));
-    std::unique_ptr<LibraryRepository> repo;
-    std::unique_ptr<ImportService> importService;
+struct _Window : BenchLibrary {
+    ImportService& service = importService();
     _NoPlatform platform;
     AddBooksFlowRuns runs;
     QWidget root;
@@ -102,9 +99,6 @@ struct _Window {
     QWidget* home = new QWidget;
 
     _Window() {
-        auto p = paths;
-        repo = std::make_unique<LibraryRepository>([p] { return p->databasePath(); }, paths);
-        importService = std::make_unique<ImportService>(*repo, paths);
         auto* layout = new QVBoxLayout(&root);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(stack);
@@ -119,10 +113,7 @@ struct _Window {
         for (OverlayLayer* layer : host->layers()) layer->close();
         stack->goHome();
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-        try {
-            awaitTask(repo->close());
-        } catch (...) {
-        }
+        close();
     }
 
     OverlayLayer* layer(const char* name) const {
@@ -148,7 +139,7 @@ struct _Window {
     // The drop: the folder's books, then a new run with them.
     std::shared_ptr<bool> drop() {
         auto done = std::make_shared<bool>(false);
-        std::unique_ptr<AddBooksRun> run = runs.make(home, *importService, *repo, platform);
+        std::unique_ptr<AddBooksRun> run = runs.make(home, service, *repo, platform);
         [](std::shared_ptr<bool> out, std::unique_ptr<AddBooksRun> run) -> QCoro::Task<> {
             auto listing = pickedFromPaths({_booksFolder()});
             const QList<PickedBook> books = co_await listing;
@@ -236,13 +227,10 @@ BENCHMARK(BM_CopyBooks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QApplication app(argc, argv);
     AppTheme::registerFonts();
     AppTheme::light().apply(app);
     CoverCache::shared().setSynchronous(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

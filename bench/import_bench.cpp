@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "app/await_task.h"
+#include "bench_support.h"
 #include "library/import_service.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
@@ -154,24 +155,15 @@ _Files& _files() {
 }
 
 // An empty library on the disk (not in memory), with its import service.
-struct _Library {
-    QTemporaryDir dir{QDir::tempPath() + "/import_bench_library_XXXXXX"};
-    std::shared_ptr<LibraryPaths> paths =
-        std::make_shared<LibraryPaths>(folderLibraryEnvironment(dir.path()));
-    LibraryRepository repo{[p = paths] { return p->databasePath(); }, paths};
-    ImportService service{repo, paths};
+struct _Library : BenchLibrary {
+    ImportService& service = importService();
 
-    _Library(int authorFolders = 0) {
-        awaitTask(repo.bookCount());
+    _Library(int authorFolders = 0)
+        : BenchLibrary(QDir::tempPath() + "/import_bench_library_XXXXXX") {
+        awaitTask(repo->bookCount());
         const QString root = awaitTask(paths->root());
         for (int i = 0; i < authorFolders; ++i)
             QDir(root).mkpath(QStringLiteral("Автор%1 Фамилия%1").arg(i));
-    }
-    ~_Library() {
-        try {
-            awaitTask(repo.close());
-        } catch (...) {
-        }
     }
 };
 
@@ -272,10 +264,4 @@ BENCHMARK(BM_Commit1000BooksOneByOne)->Unit(benchmark::kMillisecond)->UseRealTim
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runCoreBenchmarks(argc, argv); }

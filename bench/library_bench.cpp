@@ -5,11 +5,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QTemporaryDir>
-#include <exception>
 #include <optional>
 
 #include "app/await_task.h"
+#include "bench_support.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
 
@@ -23,28 +22,13 @@ T _await(QCoro::Task<T>&& task) {
     return awaitTask(std::move(task));
 }
 
-struct _Library {
-    QTemporaryDir dir;
-    std::shared_ptr<LibraryPaths> paths =
-        std::make_shared<LibraryPaths>(folderLibraryEnvironment(dir.path()));
-    LibraryRepository repo{[p = paths] { return p->databasePath(); }, paths};
-
-    ~_Library() {
-        try {
-            _await([this]() -> QCoro::Task<bool> {
-                co_await repo.close();
-                co_return true;
-            }());
-        } catch (...) {
-        }
-    }
-
+struct _Library : BenchLibrary {
     QString author(int i) const { return QStringLiteral("Автор%1 Фамилия%1").arg(i % kAuthors); }
 
     NewBook book(int i) const {
         NewBook b;
-        b.path = dir.path() + QStringLiteral("/Documents/LunokaReader/%1/Book %2.fb2")
-                                  .arg(author(i)).arg(i);
+        b.path = dir.path() +
+                 QStringLiteral("/Documents/LunokaReader/%1/Book %2.fb2").arg(author(i)).arg(i);
         b.format = BookFormat::fb2;
         b.title = QStringLiteral("Книга номер %1 — The Tide of %2").arg(i).arg(i * 7919 % 10007);
         b.author = author(i);
@@ -58,7 +42,7 @@ struct _Library {
     }
 
     void fill(int count) {
-        for (int i = 0; i < count; ++i) _await(repo.insertBook(book(i)));
+        for (int i = 0; i < count; ++i) _await(repo->insertBook(book(i)));
         const QString root = _await(paths->root());
         for (int i = 0; i < kAuthors; ++i) QDir(root).mkpath(author(i));
     }
@@ -76,7 +60,8 @@ _Library& _shared() {
 void BM_Insert10000Books(benchmark::State& state) {
     for (auto _ : state) {
         _Library lib;
-        for (int i = 0; i < kBooks; ++i) benchmark::DoNotOptimize(_await(lib.repo.insertBook(lib.book(i))));
+        for (int i = 0; i < kBooks; ++i)
+            benchmark::DoNotOptimize(_await(lib.repo->insertBook(lib.book(i))));
     }
     state.SetItemsProcessed(state.iterations() * kBooks);
 }
@@ -85,7 +70,7 @@ BENCHMARK(BM_Insert10000Books)->Iterations(1)->Unit(benchmark::kMillisecond)->Us
 void BM_ReadAll10000Books(benchmark::State& state) {
     _Library& lib = _shared();
     for (auto _ : state) {
-        const QList<BookRecord> all = _await(lib.repo.all());
+        const QList<BookRecord> all = _await(lib.repo->all());
         if (all.size() != kBooks) state.SkipWithError("wrong count");
     }
 }
@@ -97,7 +82,7 @@ void BM_Search(benchmark::State& state) {
                                QStringLiteral("100%"), QStringLiteral("серия 5")};
     size_t matched = 0;
     for (auto _ : state) {
-        for (const QString& q : queries) matched += _await(lib.repo.all({.query = q})).size();
+        for (const QString& q : queries) matched += _await(lib.repo->all({.query = q})).size();
     }
     state.SetItemsProcessed(state.iterations() * std::size(queries));  // items = searches
     benchmark::DoNotOptimize(matched);
@@ -107,7 +92,7 @@ BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_AuthorList(benchmark::State& state) {
     _Library& lib = _shared();
     for (auto _ : state) {
-        const QStringList authors = _await(lib.repo.authors());
+        const QStringList authors = _await(lib.repo->authors());
         if (authors.size() != kAuthors) state.SkipWithError("wrong author count");
     }
 }
@@ -115,10 +100,4 @@ BENCHMARK(BM_AuthorList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runCoreBenchmarks(argc, argv); }

@@ -4,13 +4,11 @@
 #include <malloc.h>
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFontDatabase>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 
+#include "bench_support.h"
 #include "formats/fb2/fb2_parser.h"
 #include "reader/layout/hyphenation/hyphenator.h"
 #include "reader/layout/page_painter.h"
@@ -21,26 +19,6 @@
 namespace {
 
 const QSizeF kPage(800, 1000);
-
-QString serifFamily() {
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(
-            QStringLiteral(LUNOKA_TEST_FONTS_DIR "/DejaVuSerif.ttf"));
-        return id >= 0 ? QFontDatabase::applicationFontFamilies(id).value(0) : QString();
-    }();
-    return family;
-}
-
-// Parsed once; empty when the corpus is absent.
-const BookDocument* warAndPeace() {
-    static const std::optional<BookDocument> doc = []() -> std::optional<BookDocument> {
-        QFile file(
-            QStringLiteral(LUNOKA_CORPUS_DIR "/war-and-peace/war-and-peace.pandoc-notes.fb2"));
-        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-        return parseFb2(file.readAll(), QStringLiteral("war-and-peace.pandoc-notes.fb2"));
-    }();
-    return doc ? &*doc : nullptr;
-}
 
 PageSpec spec() {
     const ReaderSettings settings =
@@ -69,7 +47,7 @@ qint64 heapInUse() { return qint64(mallinfo2().uordblks); }
 // most hold 40,000 characters and a little more.
 const BookDocument* runningText() {
     static const std::optional<BookDocument> doc = []() -> std::optional<BookDocument> {
-        const BookDocument* book = warAndPeace();
+        const BookDocument* book = warAndPeaceDocument();
         if (!book) return std::nullopt;
         QList<BlockPtr> blocks;
         for (const BlockPtr& b : book->blocks())
@@ -101,7 +79,7 @@ void BM_LayoutSection(benchmark::State& state) {
 
 // Goal: under 40 ms from the parsed book to its first page.
 void BM_FirstPage(benchmark::State& state) {
-    const BookDocument* doc = warAndPeace();
+    const BookDocument* doc = warAndPeaceDocument();
     if (!doc) return state.SkipWithError("corpus absent");
     Hyphenator::russian();
     for (auto _ : state) {
@@ -112,7 +90,7 @@ void BM_FirstPage(benchmark::State& state) {
 
 // Goal: every page counted under 1.5 s in all, each warm-up step under 16 ms.
 void BM_CountAllPages(benchmark::State& state) {
-    const BookDocument* doc = warAndPeace();
+    const BookDocument* doc = warAndPeaceDocument();
     if (!doc) return state.SkipWithError("corpus absent");
     Hyphenator::russian();
     double longestStep = 0;
@@ -137,7 +115,7 @@ void BM_CountAllPages(benchmark::State& state) {
 
 // Goal: under 4 ms to paint one page (text and highlight; pictures once decoded).
 void BM_PaintPage(benchmark::State& state) {
-    const BookDocument* doc = warAndPeace();
+    const BookDocument* doc = warAndPeaceDocument();
     if (!doc) return state.SkipWithError("corpus absent");
     Paginator p(*doc, spec());
     const PagePtr page = p.pageAt(p.positionAtProgress(0.5));
@@ -160,7 +138,7 @@ void BM_PaintPage(benchmark::State& state) {
 
 // Goal: under 40 MB for the pages of the 12 cached sections (the largest ones).
 void BM_CachedSectionsMemory(benchmark::State& state) {
-    const BookDocument* doc = warAndPeace();
+    const BookDocument* doc = warAndPeaceDocument();
     if (!doc) return state.SkipWithError("corpus absent");
     Hyphenator::russian();
     double megabytes = 0;
@@ -190,11 +168,4 @@ BENCHMARK(BM_CountAllPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PaintPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedSectionsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runGuiBenchmarks(argc, argv); }

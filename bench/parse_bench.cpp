@@ -23,6 +23,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "app/await_task.h"
+#include "bench_support.h"
 #include "formats/book_io.h"
 #include "formats/book_parse_exception.h"
 #include "formats/format_detector.h"
@@ -252,7 +253,7 @@ const Synthetic kSynthetic[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QGuiApplication app(argc, argv);
     L10n::use(QLocale(QStringLiteral("en")));
     QLoggingCategory::setFilterRules(QStringLiteral("lunoka.formats.warning=false"));
@@ -285,8 +286,5 @@ int main(int argc, char** argv) {
                 ->UseRealTime();
         }
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

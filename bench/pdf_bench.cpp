@@ -16,9 +16,9 @@
 #include "app/app_context.h"
 #include "app/await_task.h"
 #include "app/navigation_stack.h"
+#include "bench_support.h"
 #include "formats/pdf/pdf_cover.h"
 #include "formats/pdf/pdf_document.h"
-#include "library/library_paths.h"
 #include "library/library_repository.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
@@ -138,9 +138,8 @@ BENCHMARK(BM_CacheWhilePagingThrough)->Unit(benchmark::kMillisecond)->UseRealTim
 // The PDF screen pushed onto a window's navigation stack, until its first page is painted.
 void BM_ScreenFirstPage(benchmark::State& state) {
     ensurePdfEngine().waitForFinished();
-    QTemporaryDir dir;
-    auto paths = std::make_shared<LibraryPaths>(folderLibraryEnvironment(dir.path()));
-    LibraryRepository repository([paths] { return paths->databasePath(); }, paths);
+    BenchLibrary library;
+    LibraryRepository& repository = *library.repo;
     MemoryPreferencesStore preferences;
     const std::unique_ptr<SettingsStore> settings = SettingsStore::load(preferences);
     NewBook book;
@@ -180,23 +179,17 @@ void BM_ScreenFirstPage(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    try {
-        awaitTask(repository.close());
-    } catch (...) {
-    }
+    library.close();
 }
 BENCHMARK(BM_ScreenFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     g_book = dir.filePath(QStringLiteral("book.pdf"));
     _writeBook(g_book);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

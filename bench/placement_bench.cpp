@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "app/app_theme.h"
+#include "bench_support.h"
 #include "library/import_candidate.h"
 #include "library/known_author.h"
 #include "ui/shelf/placement_list.h"
@@ -133,11 +134,4 @@ BENCHMARK(BM_RowTexts)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMilli
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

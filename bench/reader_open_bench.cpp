@@ -5,23 +5,14 @@
 // Goal: under 150 ms.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QCryptographicHash>
-#include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <memory>
 
 #include "app/app_context.h"
 #include "app/await_task.h"
-#include "library/library_paths.h"
+#include "bench_support.h"
 #include "library/library_repository.h"
 #include "reader/reader_platform.h"
-#include "reader/wake_lock.h"
-#include "settings/preferences_store.h"
 #include "settings/settings_store.h"
 #include "ui/reader/reader_screen.h"
 #include "ui/reader/reader_screen_state.h"
@@ -30,61 +21,16 @@ namespace {
 
 const QSize kArea(1100, 800);
 
-QString serifFamily() {
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(
-            QStringLiteral(LUNOKA_TEST_FONTS_DIR "/DejaVuSerif.ttf"));
-        return id >= 0 ? QFontDatabase::applicationFontFamilies(id).value(0) : QString();
-    }();
-    return family;
-}
-
-class _Environment final : public LibraryEnvironment {
-public:
-    explicit _Environment(QString base) : m_base(std::move(base)) {}
-    QString documentsDir() const override { return m_base + QStringLiteral("/Documents"); }
-    QString appSupportDir() const override { return m_base + QStringLiteral("/Support"); }
-    std::optional<QString> preference(const QString&) const override { return std::nullopt; }
-    void setPreference(const QString&, const QString&) override {}
-
-private:
-    QString m_base;
-};
-
-class _NoWakeLock final : public WakeLock {
-public:
-    QCoro::Task<> setHeld(bool) override { co_return; }
-};
-
 // A library holding one record of a corpus file.
-struct Library {
-    QTemporaryDir dir;
-    std::shared_ptr<LibraryPaths> paths =
-        std::make_shared<LibraryPaths>(std::make_shared<_Environment>(dir.path()));
-    std::unique_ptr<LibraryRepository> repo;
-    MemoryPreferencesStore preferences;
-    std::unique_ptr<SettingsStore> store;
-    ReaderPlatform platform{std::make_shared<_NoWakeLock>(), [] { return nullptr; }};
+struct Library : ReaderBenchLibrary {
     std::int64_t bookId = 0;
 
     explicit Library(const QString& file) {
-        auto p = paths;
-        repo = std::make_unique<LibraryRepository>([p] { return p->databasePath(); }, paths);
-        const ReaderSettings settings =
-            ReaderSettings::defaults().copyWith({.fontFamily = serifFamily()});
-        preferences.setString(SettingsStore::kPreferenceKey, settings.toJsonText());
-        store = SettingsStore::load(preferences);
-        NewBook book;
-        book.path = file;
-        book.format = BookFormat::fb2;
-        book.title = QStringLiteral("Война и мир");
+        loadSettings(ReaderSettings::defaults().copyWith({.fontFamily = serifFamily()}));
+        NewBook book = warAndPeaceRecord(file);
         book.author = QStringLiteral("Лев Толстой");
-        book.sizeBytes = QFileInfo(file).size();
-        book.hash = QString::fromLatin1(
-            QCryptographicHash::hash(file.toUtf8(), QCryptographicHash::Sha1).toHex());
         bookId = awaitTask(repo->insertBook(book)).id;
     }
-    ~Library() { awaitTask(repo->close()); }
 
     ReaderScreenState::Services services() {
         ReaderScreenState::Services s;
@@ -94,18 +40,6 @@ struct Library {
         return s;
     }
 };
-
-// Runs the event loop until `done` holds.
-template <typename F>
-void spinUntil(F done) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    poll.start(0);
-    if (!done()) loop.exec();
-}
 
 void openFrom(benchmark::State& state, const char* name) {
     const QString file = QStringLiteral(LUNOKA_CORPUS_DIR "/war-and-peace/") + QLatin1String(name);
@@ -172,11 +106,4 @@ BENCHMARK(BM_OpenWarAndPeaceFb2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenWarAndPeaceCalibreFb2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenWarAndPeaceFb2Screen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

@@ -6,26 +6,19 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QCryptographicHash>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <memory>
 
 #include "app/app_context.h"
 #include "app/await_task.h"
 #include "app/scheduler.h"
-#include "library/library_paths.h"
+#include "bench_support.h"
 #include "library/library_repository.h"
 #include "reader/layout/paginator.h"
 #include "reader/reader_platform.h"
-#include "reader/wake_lock.h"
-#include "settings/preferences_store.h"
 #include "settings/settings_store.h"
 #include "ui/reader/reader_layers.h"
 #include "ui/reader/reader_screen.h"
@@ -38,52 +31,8 @@ using namespace std::chrono_literals;
 
 const QSize kScreen(1920, 1080);
 
-QString serifFamily() {
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(
-            QStringLiteral(LUNOKA_TEST_FONTS_DIR "/DejaVuSerif.ttf"));
-        return id >= 0 ? QFontDatabase::applicationFontFamilies(id).value(0) : QString();
-    }();
-    return family;
-}
-
-class _Environment final : public LibraryEnvironment {
-public:
-    explicit _Environment(QString base) : m_base(std::move(base)) {}
-    QString documentsDir() const override { return m_base + QStringLiteral("/Documents"); }
-    QString appSupportDir() const override { return m_base + QStringLiteral("/Support"); }
-    std::optional<QString> preference(const QString&) const override { return std::nullopt; }
-    void setPreference(const QString&, const QString&) override {}
-
-private:
-    QString m_base;
-};
-
-class _NoWakeLock final : public WakeLock {
-public:
-    QCoro::Task<> setHeld(bool) override { co_return; }
-};
-
-template <typename F>
-void spinUntil(F done) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    poll.start(0);
-    if (!done()) loop.exec();
-}
-
 // The book open in a reader screen filling a window, on a clock that moves only when told.
-struct OpenBook {
-    QTemporaryDir dir;
-    std::shared_ptr<LibraryPaths> paths =
-        std::make_shared<LibraryPaths>(std::make_shared<_Environment>(dir.path()));
-    std::unique_ptr<LibraryRepository> repo;
-    MemoryPreferencesStore preferences;
-    std::unique_ptr<SettingsStore> store;
-    ReaderPlatform platform{std::make_shared<_NoWakeLock>(), [] { return nullptr; }};
+struct OpenBook : ReaderBenchLibrary {
     ManualScheduler scheduler;
     QWidget window;
     std::unique_ptr<AppContext> context;
@@ -91,23 +40,12 @@ struct OpenBook {
     QImage frame{kScreen, QImage::Format_ARGB32_Premultiplied};
 
     OpenBook(const QString& file, bool slide, bool spread) {
-        auto p = paths;
-        repo = std::make_unique<LibraryRepository>([p] { return p->databasePath(); }, paths);
-        const ReaderSettings settings = ReaderSettings::defaults().copyWith(
+        preferences.setBool(ReaderTapHint::preferenceKey(), true);
+        loadSettings(ReaderSettings::defaults().copyWith(
             {.fontFamily = serifFamily(),
              .animation = slide ? PageAnimation::slide : PageAnimation::none,
-             .twoPageSpread = spread});
-        preferences.setString(SettingsStore::kPreferenceKey, settings.toJsonText());
-        preferences.setBool(ReaderTapHint::preferenceKey(), true);
-        store = SettingsStore::load(preferences);
-        NewBook book;
-        book.path = file;
-        book.format = BookFormat::fb2;
-        book.title = QStringLiteral("Война и мир");
-        book.sizeBytes = QFileInfo(file).size();
-        book.hash = QString::fromLatin1(
-            QCryptographicHash::hash(file.toUtf8(), QCryptographicHash::Sha1).toHex());
-        const std::int64_t id = awaitTask(repo->insertBook(book)).id;
+             .twoPageSpread = spread}));
+        const std::int64_t id = awaitTask(repo->insertBook(warAndPeaceRecord(file))).id;
         window.resize(kScreen);
         context = std::make_unique<AppContext>(&window);
         context->provide<LibraryRepository>(repo.get());
@@ -120,7 +58,7 @@ struct OpenBook {
     }
     ~OpenBook() {
         delete screen;
-        awaitTask(repo->close());
+        close();
     }
 
     bool ok() const { return !screen->state().error() && screen->state().page(); }
@@ -186,11 +124,4 @@ void BM_SlideFrame(benchmark::State& state) {
 BENCHMARK(BM_TurnPage)->ArgName("spread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SlideFrame)->ArgName("spread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "app/await_task.h"
+#include "bench_support.h"
 #include "library/file_operations.h"
 #include "library/import_service.h"
 #include "library/library_paths.h"
@@ -92,18 +93,12 @@ void _exec(sqlite3* db, const char* sql) {
 }
 
 // A library of kBooks books in 100 author folders, 5 series each, with their records.
-struct _Library {
-    QTemporaryDir dir;
-    std::shared_ptr<LibraryPaths> paths =
-        std::make_shared<LibraryPaths>(folderLibraryEnvironment(dir.path()));
-    std::unique_ptr<LibraryRepository> repo;
+struct _Library : BenchLibrary {
     std::shared_ptr<_Counting> files = std::make_shared<_Counting>();
     std::unique_ptr<ImportService> service;
     QString root;
 
     _Library() {
-        auto p = paths;
-        repo = std::make_unique<LibraryRepository>([p] { return p->databasePath(); }, paths);
         service = std::make_unique<ImportService>(*repo, paths, resizeCoverImage, createCoverThumb,
                                                   files);
         root = awaitTask(paths->root());
@@ -161,7 +156,7 @@ struct _Library {
     }
     ~_Library() {
         service.reset();
-        awaitTask(repo->close());
+        close();
     }
 };
 
@@ -219,9 +214,7 @@ BENCHMARK(BM_Rescan10000BooksWith100New)
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = runBenchmarks(argc, argv);
     g_library.reset();
-    return 0;
+    return result;
 }

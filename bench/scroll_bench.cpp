@@ -5,9 +5,7 @@
 #include <malloc.h>
 #include <time.h>
 
-#include <QApplication>
-#include <QFile>
-#include <QFontDatabase>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWheelEvent>
@@ -15,6 +13,7 @@
 #include <optional>
 
 #include "app/scheduler.h"
+#include "bench_support.h"
 #include "formats/fb2/fb2_parser.h"
 #include "reader/layout/block_styler.h"
 #include "reader/layout/hyphenation/hyphenator.h"
@@ -27,26 +26,6 @@ namespace {
 
 const QSize kView(1200, 900);
 const QMarginsF kMargins(20, 16, 20, 16);
-
-QString serifFamily() {
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(
-            QStringLiteral(LUNOKA_TEST_FONTS_DIR "/DejaVuSerif.ttf"));
-        return id >= 0 ? QFontDatabase::applicationFontFamilies(id).value(0) : QString();
-    }();
-    return family;
-}
-
-// Parsed once; empty when the corpus is absent.
-const BookDocument* warAndPeace() {
-    static const std::optional<BookDocument> doc = []() -> std::optional<BookDocument> {
-        QFile file(
-            QStringLiteral(LUNOKA_CORPUS_DIR "/war-and-peace/war-and-peace.pandoc-notes.fb2"));
-        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-        return parseFb2(file.readAll(), QStringLiteral("war-and-peace.pandoc-notes.fb2"));
-    }();
-    return doc ? &*doc : nullptr;
-}
 
 ReaderSettings settings() {
     return ReaderSettings().copyWith({.fontFamily = serifFamily(), .fontSize = 18});
@@ -102,7 +81,7 @@ double threadMs() {
 // Goal: under 8 ms a frame. One frame of a wheel scroll (75 px, three lines): the offset moves,
 // blocks coming into reach are laid out, far ones dropped, the top reported, the view painted.
 void BM_ScrollFrame(benchmark::State& state) {
-    const BookDocument* doc = warAndPeace();
+    const BookDocument* doc = warAndPeaceDocument();
     if (!doc) return state.SkipWithError("corpus absent");
     Hyphenator::russian();
     Scene scene(fieldsAt(*doc, positionAt(*doc, 0.3)));
@@ -121,7 +100,7 @@ void BM_ScrollFrame(benchmark::State& state) {
 // Goal: under 8 ms a frame. The frames of page steps: a step of 0.9 x 900 px animated over
 // 200 ms, one frame every 16 ms.
 void BM_PageStepFrame(benchmark::State& state) {
-    const BookDocument* doc = warAndPeace();
+    const BookDocument* doc = warAndPeaceDocument();
     if (!doc) return state.SkipWithError("corpus absent");
     Hyphenator::russian();
     Scene scene(fieldsAt(*doc, positionAt(*doc, 0.5)));
@@ -139,7 +118,7 @@ void BM_PageStepFrame(benchmark::State& state) {
 
 // Goal: under 50 ms. A jump of the open reader to the middle of the book, to its first paint.
 void BM_JumpToMiddleAndPaint(benchmark::State& state) {
-    const BookDocument* doc = warAndPeace();
+    const BookDocument* doc = warAndPeaceDocument();
     if (!doc) return state.SkipWithError("corpus absent");
     Hyphenator::russian();
     const ReadingPosition middle = positionAt(*doc, 0.5);
@@ -160,7 +139,7 @@ void BM_JumpToMiddleAndPaint(benchmark::State& state) {
 // Goal: under 50 ms. A new reader opened at the middle of the book (the switch from pages to
 // the scroll), to its first paint.
 void BM_OpenAtMiddleAndPaint(benchmark::State& state) {
-    const BookDocument* doc = warAndPeace();
+    const BookDocument* doc = warAndPeaceDocument();
     if (!doc) return state.SkipWithError("corpus absent");
     Hyphenator::russian();
     const ReadingPosition middle = positionAt(*doc, 0.5);
@@ -174,7 +153,7 @@ void BM_OpenAtMiddleAndPaint(benchmark::State& state) {
 // Goal: bounded. A scroll through the whole book in frames of 75 px: the blocks laid out at
 // most, and the heap in use between a tenth and nine tenths of the way.
 void BM_MemoryOverTheWholeBook(benchmark::State& state) {
-    const BookDocument* doc = warAndPeace();
+    const BookDocument* doc = warAndPeaceDocument();
     if (!doc) return state.SkipWithError("corpus absent");
     Hyphenator::russian();
     size_t most = 0;
@@ -216,11 +195,4 @@ BENCHMARK(BM_JumpToMiddleAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAtMiddleAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryOverTheWholeBook)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

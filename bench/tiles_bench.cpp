@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "app/app_theme.h"
+#include "bench_support.h"
 #include "library/book_record.h"
 #include "ui/common/book_list_model.h"
 #include "ui/common/book_tile_view.h"
@@ -108,11 +109,4 @@ BENCHMARK(BM_GridScroll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

@@ -1,0 +1,104 @@
+#include "bench_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <optional>
+
+#include "app/await_task.h"
+#include "formats/fb2/fb2_parser.h"
+#include "library/import_service.h"
+#include "library/library_paths.h"
+#include "reader/wake_lock.h"
+
+QString serifFamily() {
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(
+            QStringLiteral(LUNOKA_TEST_FONTS_DIR "/DejaVuSerif.ttf"));
+        return id >= 0 ? QFontDatabase::applicationFontFamilies(id).value(0) : QString();
+    }();
+    return family;
+}
+
+const BookDocument* warAndPeaceDocument() {
+    static const std::optional<BookDocument> doc = []() -> std::optional<BookDocument> {
+        QFile file(
+            QStringLiteral(LUNOKA_CORPUS_DIR "/war-and-peace/war-and-peace.pandoc-notes.fb2"));
+        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+        return parseFb2(file.readAll(), QStringLiteral("war-and-peace.pandoc-notes.fb2"));
+    }();
+    return doc ? &*doc : nullptr;
+}
+
+NewBook warAndPeaceRecord(const QString& file) {
+    NewBook book;
+    book.path = file;
+    book.format = BookFormat::fb2;
+    book.title = QStringLiteral("Война и мир");
+    book.sizeBytes = QFileInfo(file).size();
+    book.hash = QString::fromLatin1(
+        QCryptographicHash::hash(file.toUtf8(), QCryptographicHash::Sha1).toHex());
+    return book;
+}
+
+BenchLibrary::BenchLibrary(const QString& folderTemplate)
+    : dir(folderTemplate.isEmpty() ? QTemporaryDir() : QTemporaryDir(folderTemplate)),
+      paths(std::make_shared<LibraryPaths>(folderLibraryEnvironment(dir.path()))) {
+    auto p = paths;
+    repo = std::make_unique<LibraryRepository>([p] { return p->databasePath(); }, paths);
+}
+
+BenchLibrary::~BenchLibrary() { close(); }
+
+ImportService& BenchLibrary::importService() {
+    if (!m_import) m_import = std::make_unique<ImportService>(*repo, paths);
+    return *m_import;
+}
+
+void BenchLibrary::close() {
+    if (m_closed) return;
+    m_closed = true;
+    try {
+        awaitTask(repo->close());
+    } catch (...) {
+    }
+}
+
+ReaderBenchLibrary::ReaderBenchLibrary() : platform(noWakeLock(), [] { return nullptr; }) {}
+
+void ReaderBenchLibrary::loadSettings(const ReaderSettings& settings) {
+    preferences.setString(SettingsStore::kPreferenceKey, settings.toJsonText());
+    store = SettingsStore::load(preferences);
+}
+
+void preferOffscreen() {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+int runBenchmarks(int& argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+int runWidgetBenchmarks(int argc, char** argv) {
+    preferOffscreen();
+    QApplication app(argc, argv);
+    return runBenchmarks(argc, argv);
+}
+
+int runGuiBenchmarks(int argc, char** argv) {
+    preferOffscreen();
+    QGuiApplication app(argc, argv);
+    return runBenchmarks(argc, argv);
+}
+
+int runCoreBenchmarks(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    return runBenchmarks(argc, argv);
+}
