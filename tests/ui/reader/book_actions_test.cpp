@@ -55,15 +55,8 @@ TEST(BookInfoSizeTest, KilobytesRoundUpAndMegabytesHaveOneDecimalWithAPoint) {
 }
 
 TEST(BookInfoPercentTest, RoundsDownWithoutFloatingError) {
-    struct Row {
-        double progress;
-        const char* shown;
-    };
-    for (const Row& r :
-         {Row{0, "0%"}, Row{0.57, "57%"}, Row{0.29, "29%"}, Row{0.999, "99%"},
-          Row{0.9999999, "99%"}, Row{0.995, "99%"}, Row{1.0, "100%"}, Row{0.004, "0%"},
-          Row{1.7, "100%"}, Row{-0.2, "0%"}, Row{std::nan(""), "0%"}})
-        EXPECT_EQ(bookInfoPercent(r.progress), QString::fromLatin1(r.shown)) << r.progress;
+    for (const reader_test::PercentCase& c : reader_test::percentCases())
+        EXPECT_EQ(bookInfoPercent(c.progress), QString::fromLatin1(c.text)) << c.progress;
     // Every whole percent written as a fraction reads as itself.
     for (int k = 0; k <= 100; ++k) EXPECT_EQ(bookInfoPercent(k / 100.0), QString::number(k) + "%");
     // No space in Russian either.

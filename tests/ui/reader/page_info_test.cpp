@@ -2,25 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
-
 #include "l10n/l10n.h"
+#include "reader_test_support.h"
 
 namespace {
 
 TEST(PageInfoTest, PercentIsTheWholePartWithoutFloatingError) {
-    struct Case {
-        double progress;
-        const char* text;
-    };
-    for (const Case& c :
-         {Case{0.57, "57%"}, Case{0.29, "29%"}, Case{0.58, "58%"}, Case{0.999, "99%"},
-          Case{0.9999999, "99%"}, Case{1.0, "100%"}, Case{0.0, "0%"}, Case{0.005, "0%"},
-          Case{-0.3, "0%"}, Case{1.7, "100%"}, Case{std::nan(""), "0%"},
-          Case{std::numeric_limits<double>::infinity(), "100%"}}) {
+    for (const reader_test::PercentCase& c : reader_test::percentCases())
         EXPECT_EQ(pagePercentText(c.progress), QString::fromUtf8(c.text)) << c.progress;
-    }
 }
 
 TEST(PageInfoTest, PagesWithEstimatesAndASpread) {

@@ -36,6 +36,29 @@ using namespace std::chrono_literals;
 using reader_screen_test::Fixture;
 using reader_screen_test::linesBook;
 
+// A reader screen of the book filling the window, shown but not yet waited for.
+ReaderScreen* fillWithScreen(Fixture& f, reader_test::Window& window, std::int64_t bookId,
+                             std::optional<ReadingPosition> at = std::nullopt) {
+    f.provide(window.context);
+    auto* screen = new ReaderScreen(bookId, at, nullptr, f.environment());
+    auto* layout = new QVBoxLayout(window.screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(screen);
+    screen->show();
+    return screen;
+}
+
+// A navigation stack without animation filling the window, over an empty home.
+NavigationStack* fillWithStack(reader_test::Window& window) {
+    auto* stack = new NavigationStack;
+    stack->setAnimated(false);
+    auto* layout = new QVBoxLayout(window.screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(stack);
+    stack->setHome(new QWidget);
+    return stack;
+}
+
 // A window of the given size with the fixture's services and an open reader screen filling it.
 struct Open {
     reader_test::Window window;
@@ -47,12 +70,7 @@ struct Open {
         if (change) library_test::await(f.store->update(change));
         const BookRecord record =
             f.add(f.write(QStringLiteral("b.txt"), linesBook(400)), BookFormat::txt);
-        f.provide(window.context);
-        screen = new ReaderScreen(record.id, at, nullptr, f.environment());
-        auto* layout = new QVBoxLayout(window.screen);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(screen);
-        screen->show();
+        screen = fillWithScreen(f, window, record.id, at);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return !screen->state().isLoading() && screen->state().paginator(); }, 10000));
         QCoreApplication::processEvents();
@@ -393,12 +411,7 @@ TEST(ReaderLayersTest, EstimatedPageNumbersBecomeExactWithoutInput) {
     const BookRecord record =
         f.add(f.write(QStringLiteral("s.fb2"), sectionsBook(6, 60)), BookFormat::fb2);
     reader_test::Window window(QSize(600, 700));
-    f.provide(window.context);
-    auto* screen = new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
-    auto* layout = new QVBoxLayout(window.screen);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(screen);
-    screen->show();
+    ReaderScreen* screen = fillWithScreen(f, window, record.id);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state().page() != nullptr; }, 10000));
     QCoreApplication::processEvents();
     const QString estimated = screen->statusBar()->values().pageText;
@@ -459,12 +472,7 @@ TEST(ReaderLayersTest, EscapeOnTheStackReturnsThroughTheHistoryBeforeLeaving) {
         f.add(f.write(QStringLiteral("b.txt"), linesBook(400)), BookFormat::txt);
     reader_test::Window window(QSize(600, 700));
     f.provide(window.context);
-    auto* stack = new NavigationStack;
-    stack->setAnimated(false);
-    auto* layout = new QVBoxLayout(window.screen);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(stack);
-    stack->setHome(new QWidget);
+    NavigationStack* stack = fillWithStack(window);
     auto* screen = new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
     QCoro::Task<> pushed = stack->push(screen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state().page() != nullptr; }, 10000));
@@ -523,12 +531,7 @@ TEST(ReaderLayersTest, ATapOnAPictureOpensTheViewerAndALongPressOnItDoesNothing)
     const BookRecord record =
         f.add(f.write(QStringLiteral("p.fb2"), pictureBook()), BookFormat::fb2);
     reader_test::Window window(QSize(600, 800));
-    f.provide(window.context);
-    auto* screen = new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
-    auto* layout = new QVBoxLayout(window.screen);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(screen);
-    screen->show();
+    ReaderScreen* screen = fillWithScreen(f, window, record.id);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state().page() != nullptr; }, 10000));
     QCoreApplication::processEvents();
     ReadingArea& area = *screen->readingArea();
@@ -585,12 +588,7 @@ TEST(ReaderLayersTest, TheMenuButtonsOpenThePanelsWithTheReader) {
     ReaderScreen::Environment environment = f.environment();
     environment.panels = ReaderPanels{
         entry("contents"), entry("bookmarks"), entry("search"), entry("settings"), {}, {}};
-    auto* stack = new NavigationStack;
-    stack->setAnimated(false);
-    auto* layout = new QVBoxLayout(window.screen);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(stack);
-    stack->setHome(new QWidget);
+    NavigationStack* stack = fillWithStack(window);
     auto* screen = new ReaderScreen(record.id, std::nullopt, nullptr, environment);
     QCoro::Task<> pushed = stack->push(screen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state().page() != nullptr; }, 10000));

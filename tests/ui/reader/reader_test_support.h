@@ -6,8 +6,11 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <cmath>
 #include <exception>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "app/app_context.h"
 #include "app/app_theme.h"
@@ -15,6 +18,22 @@
 #include "ui/common/kit/snack_host.h"
 
 namespace reader_test {
+
+// Progress values and the whole percent shown for them: rounded down, without floating error,
+// clamped to 0-100, NaN as 0.
+struct PercentCase {
+    double progress;
+    const char* text;
+};
+
+inline std::vector<PercentCase> percentCases() {
+    return {
+        {0.0, "0%"},    {0.57, "57%"},        {0.29, "29%"},
+        {0.58, "58%"},  {0.999, "99%"},       {0.9999999, "99%"},
+        {0.995, "99%"}, {1.0, "100%"},        {0.005, "0%"},
+        {0.004, "0%"},  {-0.3, "0%"},         {-0.2, "0%"},
+        {1.7, "100%"},  {std::nan(""), "0%"}, {std::numeric_limits<double>::infinity(), "100%"}};
+}
 
 // A task started by a test: whether it has ended, and its failure.
 struct Running {
