@@ -41,11 +41,7 @@ struct ShelfFlowWindow {
         AppTheme::registerFonts();
         AppTheme::light().apply(*qApp);
         CoverCache::shared().setSynchronous(true);
-        context.provide<LibraryRepository>(library.repo.get());
-        context.provide<LibraryPaths>(library.paths.get());
-        context.provide<ImportService>(&importService);
-        context.provide<BookOpener>(&opener);
-        context.provide<AddBooksRuns>(&runs);
+        shelf_test::provideServices(context, library, importService, opener, runs);
         context.provide<NavigationStack>(stack);
         auto* layout = new QVBoxLayout(&root);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -125,6 +125,16 @@ private:
     };
 };
 
+// The library's services and the shelf's collaborators, as the application provides them.
+inline void provideServices(AppContext& context, library_test::Library& library,
+                            ImportService& importService, BookOpener& opener, AddBooksRuns& runs) {
+    context.provide<LibraryRepository>(library.repo.get());
+    context.provide<LibraryPaths>(library.paths.get());
+    context.provide<ImportService>(&importService);
+    context.provide<BookOpener>(&opener);
+    context.provide<AddBooksRuns>(&runs);
+}
+
 // A window with the services of the application in its context and the shelf in it, over a
 // real database in a temporary folder.
 struct ShelfWindow {
@@ -140,11 +150,7 @@ struct ShelfWindow {
     explicit ShelfWindow(Scheduler* scheduler = nullptr) : m_scheduler(scheduler) {
         AppTheme::registerFonts();
         CoverCache::shared().setSynchronous(true);
-        context.provide<LibraryRepository>(library.repo.get());
-        context.provide<LibraryPaths>(library.paths.get());
-        context.provide<ImportService>(&importService);
-        context.provide<BookOpener>(&opener);
-        context.provide<AddBooksRuns>(&runs);
+        provideServices(context, library, importService, opener, runs);
     }
     ~ShelfWindow() {
         delete screen;
