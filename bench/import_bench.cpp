@@ -1,7 +1,6 @@
 // Import figures: analysing 1,000 small FB2 and EPUB files (20-200 KB, made here) in one
 // request, and committing them one by one, each commit flushed to the disk.
 #include <benchmark/benchmark.h>
-#include <zip.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -18,36 +17,17 @@
 #include "library/import_service.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
+#include "test_zip.h"
 
 namespace {
 
 constexpr int kFiles = 1'000;
 
+// The files deflated in this order, the EPUB's mimetype stored.
 QByteArray _zip(const QList<std::pair<QByteArray, QByteArray>>& files) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(target);
-    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    if (!archive) throw std::runtime_error("zip_open_from_source failed");
-    for (const auto& [name, data] : files) {
-        zip_source_t* source =
-            zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
-        const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
-        if (name == "mimetype")
-            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
-    }
-    if (zip_close(archive) != 0) throw std::runtime_error("zip_close failed");
-    QByteArray out;
-    zip_source_open(target);
-    zip_source_seek(target, 0, SEEK_END);
-    out.resize(qsizetype(zip_source_tell(target)));
-    zip_source_seek(target, 0, SEEK_SET);
-    zip_source_read(target, out.data(), zip_uint64_t(out.size()));
-    zip_source_close(target);
-    zip_source_free(target);
-    zip_error_fini(&error);
-    return out;
+    QList<testing_support::ZipItem> items;
+    for (const auto& [name, data] : files) items.append({name, data, false, name == "mimetype"});
+    return testing_support::buildZip(items);
 }
 
 // Paragraphs of pseudo-random words until the text has `bytes` bytes.
