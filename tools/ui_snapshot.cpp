@@ -35,6 +35,7 @@
 #include "app/app_header.h"
 #include "app/app_theme.h"
 #include "app/await_task.h"
+#include "app/detached_task.h"
 #include "app/mascot_message.h"
 #include "app/navigation_stack.h"
 #include "app/scheduler.h"
@@ -67,7 +68,6 @@
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/chip.h"
 #include "ui/common/kit/completion.h"
-#include "ui/common/kit/detached.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"
@@ -1344,7 +1344,7 @@ void _addSummary(Snapshot& s) {
         {broken, msg::couldNotOpenFile(l, broken, l.text(msg::importFileDamaged))}};
     summary.alreadyThere = {
         {QStringLiteral("anna-karenina.fb2"), msg::addAlreadyThere(l, s.books[1].title)}};
-    runDetached(showAddSummary(s.root, summary), "Showing the summary");
+    startDetached(showAddSummary(s.root, summary), "Showing the summary");
     if (auto* list = s.root->findChild<QWidget*>(QStringLiteral("problems-did-not-open")))
         if (auto* header = list->findChild<QAbstractButton*>(QStringLiteral("problem-list-header")))
             header->click();

@@ -15,12 +15,12 @@
 
 #include "app/app_header.h"
 #include "app/app_theme.h"
+#include "app/detached_task.h"
 #include "app/mascot_message.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_messages.h"
 #include "l10n/shelf_screen_messages.h"
 #include "ui/common/kit/buttons.h"
-#include "ui/common/kit/detached.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/elided_text.h"
 #include "ui/common/kit/progress.h"
@@ -166,7 +166,7 @@ ShelfScreen::ShelfScreen(ShelfEnvironment& environment, QWidget* parent, Schedul
     ShelfBodyActions actions;
     actions.books.open = [this](const BookRecord& book) { m_state->openBook(book); };
     actions.books.menu = [this](const BookRecord& book) { m_state->showBookMenu(book); };
-    actions.add = [this] { runDetached(m_state->add(), "Adding books"); };
+    actions.add = [this] { startDetached(m_state->add(), "Adding books"); };
     actions.navigate = [this](const ShelfDestination& d) { m_state->navigate(d); };
     m_body = new ShelfBody(actions, target);
     m_pages->addWidget(m_body);
@@ -175,12 +175,12 @@ ShelfScreen::ShelfScreen(ShelfEnvironment& environment, QWidget* parent, Schedul
     m_emptyAdd->setObjectName(QStringLiteral("shelf-empty-add"));
     m_emptyAdd->setIcon(kitIcon(KitIcon::add, AppTheme::light().onPrimary));
     connect(m_emptyAdd, &QPushButton::clicked, this,
-            [this] { runDetached(m_state->add(), "Adding books"); });
+            [this] { startDetached(m_state->add(), "Adding books"); });
     m_emptyReturn = textButton(QString());
     m_emptyReturn->setObjectName(QStringLiteral("shelf-empty-return"));
     m_emptyReturn->setIcon(kitIcon(KitIcon::restore, AppTheme::light().secondary));
     connect(m_emptyReturn, &QPushButton::clicked, this,
-            [this] { runDetached(m_state->returnShelf(), "Bringing the books back"); });
+            [this] { startDetached(m_state->returnShelf(), "Bringing the books back"); });
     m_empty = new MascotMessage(MascotPose::empty, QString(), QString(), m_emptyAdd, m_emptyReturn,
                                 target);
     m_empty->setObjectName(QStringLiteral("shelf-empty"));
@@ -194,7 +194,7 @@ ShelfScreen::ShelfScreen(ShelfEnvironment& environment, QWidget* parent, Schedul
     target->left = [this] { m_state->setDragging(false); };
     target->dropped = [this](QStringList paths) {
         m_state->setDragging(false);
-        runDetached(m_state->dropped(std::move(paths)), "Adding dropped books");
+        startDetached(m_state->dropped(std::move(paths)), "Adding dropped books");
     };
 
     connect(m_state, &ShelfScreenState::dataChanged, this, &ShelfScreen::_refresh);

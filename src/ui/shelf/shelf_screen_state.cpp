@@ -3,9 +3,9 @@
 #include <QWidget>
 
 #include "app/app_context.h"
+#include "app/detached_task.h"
 #include "library/import_service.h"
 #include "library/library_repository.h"
-#include "ui/common/kit/detached.h"
 #include "ui/shelf/dropped_files.h"
 #include "ui/shelf/shelf_environment.h"
 #include "ui/shelf/shelf_services.h"
@@ -24,12 +24,12 @@ void ShelfScreenState::start() {
     m_repository = &AppContext::service<LibraryRepository>(m_screen);
     m_changesSubscription = connect(m_repository, &LibraryRepository::changed, this,
                                     &ShelfScreenState::_libraryChanged);
-    runDetached(reload(), "Loading the shelf");
+    startDetached(reload(), "Loading the shelf");
 }
 
 void ShelfScreenState::_libraryChanged() {
     // A burst of writes gives one reload, 120 ms after its last event.
-    m_reloadTimer.start(kReloadDelay, [this] { runDetached(reload(), "Reloading the shelf"); });
+    m_reloadTimer.start(kReloadDelay, [this] { startDetached(reload(), "Reloading the shelf"); });
 }
 
 void ShelfScreenState::setDragging(bool dragging) {
@@ -49,7 +49,7 @@ QCoro::Task<> ShelfScreenState::reload() {
     Q_EMIT dataChanged();
     if (m_data->total() == 0 && !m_autoReturnTried) {
         m_autoReturnTried = true;
-        runDetached(returnShelf(true), "Bringing the books back");
+        startDetached(returnShelf(true), "Bringing the books back");
     }
 }
 
@@ -101,7 +101,7 @@ void ShelfScreenState::openBook(const BookRecord& book) {
         auto shown = opener.openBook(screen, std::move(book));
         co_await shown;
     };
-    runDetached(opening(screen, book), "Opening a book");
+    startDetached(opening(screen, book), "Opening a book");
 }
 
 void ShelfScreenState::showBookMenu(const BookRecord& book) { Q_EMIT bookMenuRequested(book); }
