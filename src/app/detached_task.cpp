@@ -15,10 +15,8 @@ QCoro::Task<bool> _guarded(QCoro::Task<> task, QString what) {
     try {
         co_await std::move(task);
         co_return true;
-    } catch (const std::exception& e) {
-        qCWarning(lcTasks, "%s failed: %s", qPrintable(what), e.what());
     } catch (...) {
-        qCWarning(lcTasks, "%s failed", qPrintable(what));
+        logCurrentFailure(what + QStringLiteral(" failed"));
     }
     co_return false;
 }
@@ -32,6 +30,18 @@ QCoro::Task<> _report(QCoro::Task<> task, QString what, Completion<_End> done) {
 }
 
 }  // namespace
+
+void logCurrentFailure(const QString& what) { logCurrentFailure(lcTasks(), what); }
+
+void logCurrentFailure(const QLoggingCategory& category, const QString& what) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        qCWarning(category, "%s: %s", qPrintable(what), e.what());
+    } catch (...) {
+        qCWarning(category, "%s", qPrintable(what));
+    }
+}
 
 void startDetached(QCoro::Task<> task, QString what) {
     // The returned task is dropped: the coroutine runs on by itself and frees itself at its end.

@@ -7,6 +7,13 @@
 
 class Scheduler;
 
+class QLoggingCategory;
+
+// Writes the failure being handled to the log as "`what`: its message" (in the tasks' category
+// unless one is given); only inside a catch.
+void logCurrentFailure(const QString& what);
+void logCurrentFailure(const QLoggingCategory& category, const QString& what);
+
 // Runs a task that nobody waits for. Its failure is caught and written to the log with `what`,
 // never passed on, so no exception leaves the event handler or timer that started it.
 void startDetached(QCoro::Task<> task, QString what);

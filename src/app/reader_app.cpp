@@ -177,20 +177,16 @@ QCoro::Task<> ReaderApp::_exit() {
         try {
             auto answer = reader->onExitRequested();
             co_await answer;
-        } catch (const std::exception& e) {
-            qWarning("A reading screen's exit writes failed: %s", e.what());
         } catch (...) {
-            qWarning("A reading screen's exit writes failed");
+            logCurrentFailure(QStringLiteral("A reading screen's exit writes failed"));
         }
         if (!self) co_return;
     }
     try {
         auto answer = m_state->exitRequested();
         co_await answer;
-    } catch (const std::exception& e) {
-        qWarning("The exit's shelf copy failed: %s", e.what());
     } catch (...) {
-        qWarning("The exit's shelf copy failed");
+        logCurrentFailure(QStringLiteral("The exit's shelf copy failed"));
     }
     if (!self) co_return;
     _finishExit();

@@ -12,6 +12,7 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 
+#include "app/detached_task.h"
 #include "settings/preferences_store.h"
 
 namespace {
@@ -33,10 +34,8 @@ std::pair<QList<QRectF>, std::optional<QRectF>> _workAreas(const DesktopWindow& 
         QList<QRectF> areas = window.workAreas();
         std::optional<QRectF> primary = window.primaryWorkArea();
         return {std::move(areas), std::move(primary)};
-    } catch (const std::exception& e) {
-        qCWarning(lcPlacement, "Asking for the displays failed: %s", e.what());
     } catch (...) {
-        qCWarning(lcPlacement, "Asking for the displays failed");
+        logCurrentFailure(lcPlacement(), QStringLiteral("Asking for the displays failed"));
     }
     return {{}, std::nullopt};
 }

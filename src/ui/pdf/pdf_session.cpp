@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/pdf_messages.h"
 #include "library/library_repository.h"
@@ -13,22 +14,12 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPdfSession, "lunoka.pdf.session")
 
-void _log(const char* what, const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        qCWarning(lcPdfSession, "%s failed: %s", what, e.what());
-    } catch (...) {
-        qCWarning(lcPdfSession, "%s failed", what);
-    }
-}
-
 // A detached root: runs the step and logs its failure.
 QCoro::Task<void> _logged(QCoro::Task<void> step, const char* what) {
     try {
         co_await std::move(step);
     } catch (...) {
-        _log(what, std::current_exception());
+        logCurrentFailure(lcPdfSession(), QString::fromUtf8(what) + QStringLiteral(" failed"));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/app_theme.h"
+#include "app/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/placement_messages.h"
 #include "ui/common/kit/buttons.h"
@@ -39,16 +40,6 @@ void _dropChips(QList<Chip*>& chips, FlowLayout* row) {
         chip->deleteLater();
     }
     chips.clear();
-}
-
-void _logFailure(const char* what) {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        qWarning("%s: %s", what, e.what());
-    } catch (...) {
-        qWarning("%s: unknown error", what);
-    }
 }
 
 }  // namespace
@@ -171,7 +162,7 @@ QCoro::Task<> AuthorSeriesDialog::_loadAuthors(QPointer<AuthorSeriesDialog> self
         names = co_await std::move(loading);
     } catch (...) {
         // Without author folders the fields still work.
-        _logFailure("loading the author folders failed");
+        logCurrentFailure(QStringLiteral("loading the author folders failed"));
     }
     if (!self || !self->_isShown()) co_return;
     self->m_state.setKnownAuthors(names);
@@ -192,7 +183,7 @@ QCoro::Task<> AuthorSeriesDialog::_runSeriesLoad(QPointer<AuthorSeriesDialog> se
             auto loading = loader(load.author);
             series = co_await std::move(loading);
         } catch (...) {
-            _logFailure("loading the author's series failed");
+            logCurrentFailure(QStringLiteral("loading the author's series failed"));
         }
     }
     if (!self || !self->_isShown()) co_return;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "app/app_theme.h"
+#include "app/detached_task.h"
 #include "app/navigation_stack.h"
 #include "l10n/l10n.h"
 #include "l10n/placement_messages.h"
@@ -46,16 +47,6 @@ private:
     bool m_divider;
 };
 
-void _logFailure(const char* what) {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        qWarning("%s: %s", what, e.what());
-    } catch (...) {
-        qWarning("%s: unknown error", what);
-    }
-}
-
 // The loaders handed to the dialog: the library's names, then those typed for the run.
 QCoro::Task<QStringList> _mergedAuthors(AuthorsLoader base, QStringList run) {
     QStringList names;
@@ -64,7 +55,7 @@ QCoro::Task<QStringList> _mergedAuthors(AuthorsLoader base, QStringList run) {
         names = co_await std::move(loading);
     } catch (...) {
         // The authors of the run are still offered.
-        _logFailure("loading the author folders failed");
+        logCurrentFailure(QStringLiteral("loading the author folders failed"));
     }
     QStringList merged = PlacementState::merged(names, run);
     co_return merged;
@@ -77,7 +68,7 @@ QCoro::Task<QStringList> _mergedSeries(SeriesLoader base, QList<ImportDecision> 
         auto loading = base(author);
         names = co_await std::move(loading);
     } catch (...) {
-        _logFailure("loading the author's series failed");
+        logCurrentFailure(QStringLiteral("loading the author's series failed"));
     }
     QStringList merged = PlacementState::merged(names, PlacementState::seriesOf(decisions, author));
     co_return merged;
@@ -221,7 +212,7 @@ QCoro::Task<> PlacementScreen::_detachedFill(QPointer<PlacementScreen> self) {
         auto filling = _fillMissing(self);
         co_await std::move(filling);
     } catch (...) {
-        _logFailure("filling in the placements failed");
+        logCurrentFailure(QStringLiteral("filling in the placements failed"));
     }
     if (self) self->m_editing = false;
 }
@@ -231,7 +222,7 @@ QCoro::Task<> PlacementScreen::_detachedEdit(QPointer<PlacementScreen> self, int
         auto editing = _edit(self, self ? self->m_state.items().value(itemIndex) : nullptr);
         co_await std::move(editing);
     } catch (...) {
-        _logFailure("editing the placement failed");
+        logCurrentFailure(QStringLiteral("editing the placement failed"));
     }
     if (self) self->m_editing = false;
 }
@@ -250,7 +241,7 @@ QCoro::Task<> PlacementScreen::_warm(QPointer<PlacementScreen> self, SeriesLoade
         series = co_await std::move(loading);
     } catch (...) {
         // The author's cached list stays empty; the other items still feed the suggestions.
-        _logFailure("loading the author's series failed");
+        logCurrentFailure(QStringLiteral("loading the author's series failed"));
         co_return;
     }
     if (!self) co_return;
