@@ -211,29 +211,7 @@ void writeFileDurable(const QString& path, const QByteArray& bytes) {
 #endif
 }
 
-void copyFileDurable(const QString& from, const QString& to) {
-#ifdef _WIN32
-    writeFileDurable(to, readFile(from));
-#else
-    _Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) _failErrno("open", from);
-    _Fd out(::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                   0666));
-    if (out.get() < 0) _failErrno("open", to);
-    static constexpr size_t kChunk = 1 << 16;
-    QByteArray buffer(qsizetype(kChunk), Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::read(in.get(), buffer.data(), kChunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            _failErrno("read", from);
-        }
-        if (n == 0) break;
-        _writeAll(out.get(), buffer.constData(), n, to);
-    }
-    _syncAndClose(out, to);
-#endif
-}
+void copyFileDurable(const QString& from, const QString& to) { copyFileDurable(from, to, {}); }
 
 void copyFileDurable(const QString& from, const QString& to,
                      const std::function<void(const char* data, qsizetype size)>& onChunk) {
