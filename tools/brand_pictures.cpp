@@ -20,24 +20,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "seeded_pictures.h"
+
 namespace {
-
-// splitmix64: the same sequence on every platform.
-class _Rng {
-public:
-    explicit _Rng(std::uint64_t seed) : m_state(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
-    double range(double lo, double hi) { return lo + (hi - lo) * unit(); }
-
-private:
-    std::uint64_t m_state;
-};
 
 const QColor kInk(0x18, 0x2B, 0x3A);
 const QColor kAccent(0x46, 0xE0, 0xCC);
@@ -60,7 +45,7 @@ void _moon(QPainter& p, QPointF c, double r, _Mood mood, std::uint64_t seed) {
     p.drawEllipse(c, r, r);
 
     // Craters kept away from the face.
-    _Rng rng(seed);
+    SeededRng rng(seed);
     p.setPen(Qt::NoPen);
     int placed = 0;
     for (int tries = 0; placed < 6 && tries < 200; ++tries) {
@@ -250,17 +235,6 @@ QImage _logo(const QString& family) {
     return img;
 }
 
-bool _save(const QImage& img, const QString& path, int quality) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!img.save(path, "WEBP", quality)) {
-        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s  %dx%d  %lld bytes\n", qPrintable(path), img.width(), img.height(),
-                static_cast<long long>(QFileInfo(path).size()));
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -278,9 +252,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = true;
-    ok &= _save(_emptyPose(), dir + "/mascot/404-320.webp", 90);
-    ok &= _save(_errorPose(), dir + "/mascot/stop-320.webp", 90);
-    ok &= _save(_avatar(), dir + "/mascot/lunoka-nobg.webp", 92);
-    ok &= _save(_logo(families.first()), dir + "/brand/logo-dark.webp", 95);
+    ok &= savePicture(_emptyPose(), dir + "/mascot/404-320.webp", 90);
+    ok &= savePicture(_errorPose(), dir + "/mascot/stop-320.webp", 90);
+    ok &= savePicture(_avatar(), dir + "/mascot/lunoka-nobg.webp", 92);
+    ok &= savePicture(_logo(families.first()), dir + "/brand/logo-dark.webp", 95);
     return ok ? 0 : 1;
 }

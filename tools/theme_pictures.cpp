@@ -19,27 +19,11 @@
 #include <cstdio>
 #include <functional>
 
+#include "seeded_pictures.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// splitmix64: small, fast and the same on every platform (std distributions are not).
-class _Rng {
-public:
-    explicit _Rng(std::uint64_t seed) : m_state(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    // Uniform in [0, 1).
-    double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
-    double range(double lo, double hi) { return lo + (hi - lo) * unit(); }
-
-private:
-    std::uint64_t m_state;
-};
 
 // Hash of a lattice point to [0, 1).
 double _lattice(int x, int y, std::uint32_t seed) {
@@ -118,7 +102,7 @@ void _drawWrapped(QPainter& p, const QPainterPath& path, int w, int h) {
 
 // Short, slightly bent paper fibres, a shade lighter or darker than the paper.
 void _fibres(QImage& img, int count, double maxLength, double alpha, std::uint64_t seed) {
-    _Rng rng(seed);
+    SeededRng rng(seed);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
@@ -142,7 +126,7 @@ void _fibres(QImage& img, int count, double maxLength, double alpha, std::uint64
 QImage _paperGrain() {
     const int s = 256;
     const QColor base(0xF3, 0xED, 0xDF);
-    _Rng grain(0x5EED0001);
+    SeededRng grain(0x5EED0001);
     QImage img = _render(s, s, [&](int x, int y) {
         const double cloud = _fbm(x, y, s, s, 4, 5, 101) * 7;
         // Grain a few pixels across survives the encoder; single-pixel specks alone would not.
@@ -162,7 +146,7 @@ QImage _parchmentTexture() {
     const QColor base(0xEC, 0xDD, 0xBC);
     const QColor stain(0xC9, 0xAE, 0x7C);
     const QColor light(0xF6, 0xEC, 0xD4);
-    _Rng grain(0x5EED0003);
+    SeededRng grain(0x5EED0003);
     QImage img = _render(s, s, [&](int x, int y) {
         const double mottle = _fbm(x, y, s, s, 3, 6, 202);
         const double blotch = std::max(0.0, _fbm(x, y, s, s, 6, 3, 203) - 0.25) * 0.9;
@@ -182,7 +166,7 @@ QImage _parchmentSheet() {
     const QColor base(0xF3, 0xE0, 0xC0);
     const QColor aged(0xB8, 0x8A, 0x52);
     const QColor burnt(0x6E, 0x45, 0x1E);
-    _Rng grain(0x5EED0005);
+    SeededRng grain(0x5EED0005);
     return _render(w, h, [&](int x, int y) {
         const double edge = std::min({x + 0.5, w - x - 0.5, y + 0.5, h - y - 0.5});
         // The sheet's border wanders between 3 and 12 pixels in from the picture's edge.
@@ -209,7 +193,7 @@ QImage _scroll() {
     const QColor aged(0xC6, 0xA4, 0x72);
     const int paperLeft = 22, paperRight = w - 22;
     const int rollHeight = 46, rollTop = 8, rollBottom = h - 8 - rollHeight;
-    _Rng grain(0x5EED0006);
+    SeededRng grain(0x5EED0006);
     QImage img = _render(w, h, [&](int x, int y) {
         const bool inPaper = x >= paperLeft && x < paperRight && y >= rollTop + rollHeight / 2 &&
                              y < rollBottom + rollHeight / 2;
@@ -275,11 +259,11 @@ QImage _whiteWood() {
     struct Knot {
         double x, y, rx, ry;
     };
-    _Rng rng(0x5EED0007);
+    SeededRng rng(0x5EED0007);
     Knot knots[3];
     for (Knot& k : knots)
         k = {rng.range(20, w - 20), rng.range(40, h - 40), rng.range(6, 10), rng.range(14, 22)};
-    _Rng grain(0x5EED0008);
+    SeededRng grain(0x5EED0008);
     return _render(w, h, [&](int x, int y) {
         const double plankWidth = static_cast<double>(w) / planks;
         const int plank = std::min(planks - 1, static_cast<int>(x / plankWidth));
@@ -308,7 +292,7 @@ QImage _whiteWood() {
 }
 
 // One leaf at `base`, pointing along `angle`, with its midrib.
-void _leaf(QPainter& p, QPointF base, double angle, double length, _Rng& rng) {
+void _leaf(QPainter& p, QPointF base, double angle, double length, SeededRng& rng) {
     p.save();
     p.translate(base);
     p.rotate(angle * 180 / kPi);
@@ -331,7 +315,7 @@ void _leaf(QPainter& p, QPointF base, double angle, double length, _Rng& rng) {
 }
 
 // A twig running down one edge with leaves on both sides of it.
-void _vine(QPainter& p, double x, int h, bool left, _Rng& rng) {
+void _vine(QPainter& p, double x, int h, bool left, SeededRng& rng) {
     QPainterPath twig(QPointF(x, -10));
     const int segments = 6;
     QList<QPointF> points;
@@ -361,7 +345,7 @@ QImage _springLeaves() {
     const int w = 400, h = 600;
     const QColor base(0xEC, 0xF5, 0xEC);
     const QColor tint(0xD6, 0xEA, 0xD3);
-    _Rng grain(0x5EED0009);
+    SeededRng grain(0x5EED0009);
     QImage img = _render(w, h, [&](int x, int y) {
         const double side = std::min(x, w - 1 - x) / (w * 0.18);
         QColor c = _mix(tint, base, std::min(1.0, side));
@@ -371,7 +355,7 @@ QImage _springLeaves() {
     });
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    _Rng rng(0x5EED000A);
+    SeededRng rng(0x5EED000A);
     p.setOpacity(0.85);
     _vine(p, 16, h, true, rng);
     _vine(p, w - 16, h, false, rng);
@@ -389,17 +373,6 @@ QImage _springLeaves() {
     return img;
 }
 
-bool _save(const QImage& img, const QString& path, int quality) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!img.save(path, "WEBP", quality)) {
-        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s  %dx%d  %lld bytes\n", qPrintable(path), img.width(), img.height(),
-                static_cast<long long>(QFileInfo(path).size()));
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -410,11 +383,11 @@ int main(int argc, char** argv) {
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
     bool ok = true;
-    ok &= _save(_paperGrain(), dir + "/textures/paper_grain.webp", 90);
-    ok &= _save(_parchmentTexture(), dir + "/textures/parchment.webp", 85);
-    ok &= _save(_parchmentSheet(), dir + "/pages/parchment_sheet.webp", 80);
-    ok &= _save(_scroll(), dir + "/pages/scroll.webp", 80);
-    ok &= _save(_whiteWood(), dir + "/pages/white_wood.webp", 80);
-    ok &= _save(_springLeaves(), dir + "/pages/spring_leaves.webp", 80);
+    ok &= savePicture(_paperGrain(), dir + "/textures/paper_grain.webp", 90);
+    ok &= savePicture(_parchmentTexture(), dir + "/textures/parchment.webp", 85);
+    ok &= savePicture(_parchmentSheet(), dir + "/pages/parchment_sheet.webp", 80);
+    ok &= savePicture(_scroll(), dir + "/pages/scroll.webp", 80);
+    ok &= savePicture(_whiteWood(), dir + "/pages/white_wood.webp", 80);
+    ok &= savePicture(_springLeaves(), dir + "/pages/spring_leaves.webp", 80);
     return ok ? 0 : 1;
 }
