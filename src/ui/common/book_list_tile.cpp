@@ -9,22 +9,14 @@
 #include "l10n/l10n.h"
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/buttons.h"
-#include "ui/common/kit/gesture_recognizer.h"
 
 BookListTile::BookListTile(const BookRecord& book, std::function<void()> onTap,
                            std::function<void()> onLongPress, std::function<void()> onInfo,
                            QWidget* parent, CoverCache* cache)
-    : QWidget(parent),
-      m_book(book),
-      m_onTap(std::move(onTap)),
-      m_onLongPress(std::move(onLongPress)),
-      m_cache(cache ? cache : &CoverCache::shared()) {
+    : BookTileWidget(book, std::move(onTap), std::move(onLongPress), parent, cache) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
-    setAccessibleName(book.title);
 
     m_info = new IconButton(KitIcon::infoOutline, QString(), this);
     m_info->setIconColor(AppTheme::light().muted());
@@ -32,20 +24,6 @@ BookListTile::BookListTile(const BookRecord& book, std::function<void()> onTap,
     if (onInfo) connect(m_info, &IconButton::clicked, this, [fn = std::move(onInfo)] { fn(); });
     m_state.drawInfo = false;
 
-    auto* gestures = new GestureRecognizer(this);
-    connect(gestures, &GestureRecognizer::pressedChanged, this, [this](bool pressed) {
-        m_state.pressed = pressed;
-        update();
-    });
-    connect(gestures, &GestureRecognizer::tapped, this, [this] {
-        if (m_onTap) m_onTap();
-    });
-    connect(gestures, &GestureRecognizer::longPressed, this, [this] {
-        if (m_onLongPress) m_onLongPress();
-    });
-    connect(m_cache, &CoverCache::coverReady, this, [this](const QString& path) {
-        if (m_book.coverThumbPath == path) update();
-    });
     connect(L10n::notifier(), &L10nNotifier::rebuildRequested, this, &BookListTile::_retranslate);
     _retranslate();
 }
@@ -73,18 +51,6 @@ QSize BookListTile::sizeHint() const { return {360, heightForWidth(360)}; }
 void BookListTile::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_info->setGeometry(tileLayout().infoRect().toRect());
-}
-
-void BookListTile::enterEvent(QEnterEvent* event) {
-    m_state.hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void BookListTile::leaveEvent(QEvent* event) {
-    m_state.hovered = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 void BookListTile::changeEvent(QEvent* event) {

@@ -6,6 +6,7 @@
 
 #include "library/book_record.h"
 #include "ui/common/book_tile_painter.h"
+#include "ui/common/book_tile_widget.h"
 
 class CoverCache;
 class IconButton;
@@ -13,14 +14,13 @@ class IconButton;
 // A book's row in a list (see BookListTileLayout). A tap runs `onTap`, a long press
 // `onLongPress`; the information button (tooltip "Book card") runs `onInfo` and is disabled
 // without it. Any action may be absent.
-class BookListTile : public QWidget {
+class BookListTile : public BookTileWidget {
     Q_OBJECT
 public:
     BookListTile(const BookRecord& book, std::function<void()> onTap = {},
                  std::function<void()> onLongPress = {}, std::function<void()> onInfo = {},
                  QWidget* parent = nullptr, CoverCache* cache = nullptr);
 
-    const BookRecord& book() const { return m_book; }
     IconButton* infoButton() const { return m_info; }
     const BookListTileLayout& tileLayout() const;
 
@@ -31,18 +31,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void _retranslate();
 
-    BookRecord m_book;
-    std::function<void()> m_onTap;
-    std::function<void()> m_onLongPress;
-    CoverCache* m_cache;
     IconButton* m_info;
-    TileState m_state;
     mutable std::optional<BookListTileLayout> m_layout;
 };
