@@ -2,7 +2,6 @@
 
 #include <QHelpEvent>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QToolTip>
 
 #include "app/app_theme.h"
@@ -11,6 +10,7 @@
 #include "ui/common/book_list_model.h"
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/gesture_recognizer.h"
+#include "ui/common/kit/plain_list_view.h"
 
 BookTileView::BookTileView(BookTileDelegate::Mode mode, QWidget* parent, CoverCache* cache)
     : QListView(parent), m_mode(mode) {
@@ -18,15 +18,7 @@ BookTileView::BookTileView(BookTileDelegate::Mode mode, QWidget* parent, CoverCa
     m_delegate = new BookTileDelegate(mode, this, cache);
     setModel(m_model);
     setItemDelegate(m_delegate);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    verticalScrollBar()->setSingleStep(24);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    makePlainListView(*this);
     if (mode == BookTileDelegate::Mode::grid) {
         setViewMode(QListView::IconMode);
         setFlow(QListView::LeftToRight);

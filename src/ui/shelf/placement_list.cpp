@@ -2,10 +2,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <cmath>
 
 #include "ui/common/kit/gesture_recognizer.h"
+#include "ui/common/kit/plain_list_view.h"
 
 PlacementListModel::PlacementListModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -92,15 +92,7 @@ PlacementListView::PlacementListView(QWidget* parent) : QListView(parent) {
     m_delegate = new PlacementDelegate(m_model, this);
     setModel(m_model);
     setItemDelegate(m_delegate);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    verticalScrollBar()->setSingleStep(24);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    makePlainListView(*this);
     setUniformItemSizes(false);
     // Rows are measured in batches, so a long plan shows its first screen at once.
     setLayoutMode(QListView::Batched);

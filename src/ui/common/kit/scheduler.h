@@ -1,4 +1,0 @@
-#pragma once
-
-// The controls share the program's one scheduler.
-#include "app/scheduler.h"
