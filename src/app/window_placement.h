@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "ui/common/kit/scheduler.h"
+#include "app/scheduler.h"
 
 class PreferencesStore;
 class QWidget;

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "ui/common/kit/scheduler.h"
+#include "app/scheduler.h"
 #include "ui/shelf/shelf_screen_state.h"
 
 class AppHeader;

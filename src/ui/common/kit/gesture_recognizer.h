@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <chrono>
 
-#include "ui/common/kit/scheduler.h"
+#include "app/scheduler.h"
 
 class QWidget;
 

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "ui/common/kit/scheduler.h"
+#include "app/scheduler.h"
 
 namespace {
 
