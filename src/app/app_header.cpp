@@ -13,6 +13,7 @@
 #include "l10n/l10n.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
+#include "ui/common/kit/window_size_watch.h"
 
 namespace {
 
@@ -98,6 +99,7 @@ AppHeader::AppHeader(QWidget* parent) : QWidget(parent) {
 
     connect(L10n::notifier(), &L10nNotifier::rebuildRequested, this, &AppHeader::_retranslate);
     _retranslate();
+    new WindowSizeWatch(this, [this] { _updateTagline(); });
 }
 
 void AppHeader::_retranslate() {
@@ -126,25 +128,9 @@ void AppHeader::_updateTagline() {
     m_tagline->setVisible(w->width() >= kTaglineMinWindowWidth);
 }
 
-void AppHeader::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    QWidget* w = window();
-    if (w != this && w != m_watchedWindow) {
-        if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = w;
-        w->installEventFilter(this);
-    }
-    _updateTagline();
-}
-
 void AppHeader::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     _updateTagline();
-}
-
-bool AppHeader::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize) _updateTagline();
-    return false;
 }
 
 void AppHeader::paintEvent(QPaintEvent*) {

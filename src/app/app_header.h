@@ -31,8 +31,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _retranslate();
@@ -43,5 +41,4 @@ private:
     ElidedLabel* m_tagline;
     QHBoxLayout* m_actionRow;
     QList<QWidget*> m_actions;
-    QWidget* m_watchedWindow = nullptr;
 };

@@ -25,6 +25,7 @@
 #include "ui/common/kit/elided_text.h"
 #include "ui/common/kit/progress.h"
 #include "ui/common/kit/spinner.h"
+#include "ui/common/kit/window_size_watch.h"
 #include "ui/shelf/shelf_body.h"
 #include "ui/shelf/shelf_environment.h"
 
@@ -206,11 +207,10 @@ ShelfScreen::ShelfScreen(ShelfEnvironment& environment, QWidget* parent, Schedul
     connect(L10n::notifier(), &L10nNotifier::rebuildRequested, this, &ShelfScreen::_retranslate);
     _retranslate();
     _refresh();
+    new WindowSizeWatch(this, [this] { _updateColumns(); });
 }
 
-ShelfScreen::~ShelfScreen() {
-    if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
-}
+ShelfScreen::~ShelfScreen() = default;
 
 ShelfEnvironment& ShelfScreen::environment() const { return m_state->environment(); }
 
@@ -274,14 +274,9 @@ void ShelfScreen::_start() {
 
 void ShelfScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    QWidget* w = window();
-    if (w != this && w != m_watchedWindow) {
-        if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = w;
-        w->installEventFilter(this);
-    }
-    _updateColumns();
+    // The columns follow through the window watch, which saw the show first.
     if (!m_state->isStarted()) {
+        QWidget* w = window();
         // The screen takes the first focus itself, so no control of it looks hovered at start.
         if (!w->focusWidget()) setFocus(Qt::OtherFocusReason);
         _start();
@@ -291,11 +286,6 @@ void ShelfScreen::showEvent(QShowEvent* event) {
 void ShelfScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (window() == this) _updateColumns();
-}
-
-bool ShelfScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize) _updateColumns();
-    return false;
 }
 
 void ShelfScreen::_updateColumns() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QMap>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -52,7 +51,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _start();
@@ -76,5 +74,4 @@ private:
     QPushButton* m_emptyReturn;
     QWidget* m_dropZone;
     View m_view = View::loading;
-    QPointer<QWidget> m_watchedWindow;
 };
