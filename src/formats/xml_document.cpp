@@ -1,10 +1,8 @@
 #include "formats/xml_document.h"
 
-#include <pugixml.hpp>
-
 #include <QRegularExpression>
-
 #include <cstring>
+#include <pugixml.hpp>
 #include <string>
 
 #include "formats/text_decoder.h"
@@ -37,13 +35,6 @@ void _appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-int _hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The reference that starts at `s` (an '&'): its length and decoded character, or 0 when it
 // stays as written.
 size_t _reference(const char* s, char32_t& decoded) {
@@ -56,7 +47,7 @@ size_t _reference(const char* s, char32_t& decoded) {
         char32_t value = 0;
         bool tooBig = false;
         for (;; ++p) {
-            const int d = hex ? _hexValue(*p) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
+            const int d = hex ? hexDigitValue(*p) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
             if (d < 0) break;
             value = value * (hex ? 16 : 10) + char32_t(d);
             if (value > 0x10FFFF) {
@@ -124,7 +115,8 @@ QString _localName(const QString& name) {
 std::optional<QString> _declaredEncoding(const QByteArray& bytes) {
     const QString head = QString::fromLatin1(bytes.left(1024));
     static const QRegularExpression declaration(
-        QStringLiteral("^(?:\\x{EF}\\x{BB}\\x{BF})?%1*<\\?xml%1[^>]*?encoding%1*=%1*[\"']([^\"']+)[\"']")
+        QStringLiteral(
+            "^(?:\\x{EF}\\x{BB}\\x{BF})?%1*<\\?xml%1[^>]*?encoding%1*=%1*[\"']([^\"']+)[\"']")
             .arg(QLatin1StringView(kJsSpace)));
     const QRegularExpressionMatch m = declaration.match(head);
     return m.hasMatch() ? std::optional<QString>(m.captured(1)) : std::nullopt;
@@ -149,10 +141,14 @@ QString XmlAttribute::localName() const { return _localName(name); }
 
 XmlNode::Kind XmlNode::kind() const {
     switch (_node(m_node).type()) {
-        case pugi::node_element: return Kind::element;
-        case pugi::node_pcdata: return Kind::text;
-        case pugi::node_cdata: return Kind::cdata;
-        default: return Kind::other;
+        case pugi::node_element:
+            return Kind::element;
+        case pugi::node_pcdata:
+            return Kind::text;
+        case pugi::node_cdata:
+            return Kind::cdata;
+        default:
+            return Kind::other;
     }
 }
 
@@ -163,9 +159,12 @@ XmlElement XmlNode::toElement() const {
 QString XmlNode::text() const {
     const pugi::xml_node n = _node(m_node);
     switch (n.type()) {
-        case pugi::node_pcdata: return _decoded(n.value());
-        case pugi::node_cdata: return QString::fromUtf8(n.value());
-        default: return {};
+        case pugi::node_pcdata:
+            return _decoded(n.value());
+        case pugi::node_cdata:
+            return QString::fromUtf8(n.value());
+        default:
+            return {};
     }
 }
 

@@ -26,3 +26,14 @@ TEST(TextUtilTest, FoldsWhiteSpaceRuns) {
     EXPECT_EQ(foldWhiteSpace(QStringLiteral("   ")), QString());
     EXPECT_EQ(foldWhiteSpace(QStringLiteral("one")), QStringLiteral("one"));
 }
+
+TEST(TextUtilTest, HexDigitValues) {
+    const std::pair<char32_t, int> cases[] = {{U'0', 0},  {U'9', 9},  {U'a', 10}, {U'f', 15},
+                                              {U'A', 10}, {U'F', 15}, {U'g', -1}, {U'G', -1},
+                                              {U'/', -1}, {U':', -1}, {U'@', -1}, {U'`', -1},
+                                              {U'٣', -1}};
+    for (const auto& [c, value] : cases) EXPECT_EQ(hexDigitValue(c), value) << int(c);
+    // A byte above 0x7F read as a negative char is no digit.
+    EXPECT_EQ(hexDigitValue(static_cast<char>(0xE9)), -1);
+    EXPECT_EQ(hexDigitValue(u'\uFF10'), -1);
+}

@@ -19,13 +19,6 @@ bool _isNameStart(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' &&
 
 bool _isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-int _hexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-}
-
 bool _isAsciiAlnum(char16_t c) { return _isNameStart(c) || _isAsciiDigit(c); }
 
 char16_t _asciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
@@ -94,7 +87,7 @@ qsizetype _decodeReferenceAt(QStringView s, qsizetype amp, QString& out) {
         bool tooBig = false;
         while (i < n) {
             const char16_t ch = s[i].unicode();
-            const int d = hex ? _hexValue(ch) : (_isAsciiDigit(ch) ? ch - u'0' : -1);
+            const int d = hex ? hexDigitValue(ch) : (_isAsciiDigit(ch) ? ch - u'0' : -1);
             if (d < 0) break;
             if (!tooBig) {
                 value = value * (hex ? 16 : 10) + char32_t(d);

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr qsizetype kWholeFileLimit = 25'165'824;  // 24 MiB
-constexpr qsizetype kTailBytes = 8'388'608;         // 8 MiB
+constexpr qsizetype kTailBytes = 8'388'608;        // 8 MiB
 
 // The bytes are read as ISO 8859-1 text, so white space is ECMAScript's \s restricted to
 // the Latin-1 range: tab, LF, VT, FF, CR, space, U+0085 and U+00A0.
@@ -20,9 +20,7 @@ bool _isSpace(unsigned char c) {
 
 bool _isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-unsigned char _at(QByteArrayView text, qsizetype i) {
-    return static_cast<unsigned char>(text[i]);
-}
+unsigned char _at(QByteArrayView text, qsizetype i) { return static_cast<unsigned char>(text[i]); }
 
 // Run of digits starting at `i`; its end, or `i` when there is none.
 qsizetype _digitsEnd(QByteArrayView text, qsizetype i) {
@@ -107,16 +105,28 @@ std::optional<QList<int>> _literal(QByteArrayView text, qsizetype start) {
                 case '\r':
                     if (i < text.size() && text[i] == '\n') ++i;
                     break;
-                case '\n': break;
-                case 'n': out << 10; break;
-                case 'r': out << 13; break;
-                case 't': out << 9; break;
-                case 'b': out << 8; break;
-                case 'f': out << 12; break;
+                case '\n':
+                    break;
+                case 'n':
+                    out << 10;
+                    break;
+                case 'r':
+                    out << 13;
+                    break;
+                case 't':
+                    out << 9;
+                    break;
+                case 'b':
+                    out << 8;
+                    break;
+                case 'f':
+                    out << 12;
+                    break;
                 default:
                     if (_isOctal(e)) {
                         int value = e - '0';
-                        for (int k = 0; k < 2 && i < text.size() && _isOctal(_at(text, i)); ++k, ++i)
+                        for (int k = 0; k < 2 && i < text.size() && _isOctal(_at(text, i));
+                             ++k, ++i)
                             value = value * 8 + (_at(text, i) - '0');
                         out << (value % 256);
                     } else {
@@ -137,13 +147,6 @@ std::optional<QList<int>> _literal(QByteArrayView text, qsizetype start) {
     return std::nullopt;
 }
 
-int _hexDigit(unsigned char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // A hexadecimal string's byte values from just after its "<".
 std::optional<QList<int>> _hex(QByteArrayView text, qsizetype start) {
     const qsizetype end = text.indexOf('>', start);
@@ -155,8 +158,8 @@ std::optional<QList<int>> _hex(QByteArrayView text, qsizetype start) {
     QList<int> out;
     out.reserve(digits.size() / 2);
     for (qsizetype i = 0; i < digits.size(); i += 2) {
-        const int hi = _hexDigit(static_cast<unsigned char>(digits[i]));
-        const int lo = _hexDigit(static_cast<unsigned char>(digits[i + 1]));
+        const int hi = hexDigitValue(static_cast<unsigned char>(digits[i]));
+        const int lo = hexDigitValue(static_cast<unsigned char>(digits[i + 1]));
         if (hi < 0 || lo < 0) return std::nullopt;
         out << (hi * 16 + lo);
     }

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "formats/text_util.h"
+
 namespace {
 
 constexpr int kMaxDepth = 256;
@@ -26,13 +28,6 @@ bool _isDelimiter(char c) {
 }
 bool _isRegular(char c) { return !_isSpace(c) && !_isDelimiter(c); }
 bool _isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int _hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // A parsed PDF value, as much of it as the check needs.
 struct _Value {
@@ -124,9 +119,9 @@ private:
         _Value v;
         v.kind = _Value::Kind::name;
         for (qsizetype i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '#' && i + 2 < raw.size() && _hexValue(raw[i + 1]) >= 0 &&
-                _hexValue(raw[i + 2]) >= 0) {
-                v.text += char(_hexValue(raw[i + 1]) * 16 + _hexValue(raw[i + 2]));
+            if (raw[i] == '#' && i + 2 < raw.size() && hexDigitValue(raw[i + 1]) >= 0 &&
+                hexDigitValue(raw[i + 2]) >= 0) {
+                v.text += char(hexDigitValue(raw[i + 1]) * 16 + hexDigitValue(raw[i + 2]));
                 i += 2;
             } else {
                 v.text += raw[i];

@@ -74,14 +74,14 @@ struct _State {
     bool sup = false;
     bool sub = false;
     bool hidden = false;  // \v: hidden text, never shown
-    bool skip = false;   // an ignored destination: its text is dropped
-    bool first = true;   // nothing but nested groups, line breaks and silent symbols read yet
-    bool star = false;   // "\*" read and no control word after it yet
+    bool skip = false;    // an ignored destination: its text is dropped
+    bool first = true;    // nothing but nested groups, line breaks and silent symbols read yet
+    bool star = false;    // "\*" read and no control word after it yet
     bool inInfo = false;
-    int uc = 1;          // fallback characters after a \u character
-    int font = -1;       // the font of \fN, whose charset may name the code page of bytes
-    int title = -1;      // index of the title buffer this group's text goes to
-    int pict = -1;       // index of the picture collected in this group
+    int uc = 1;      // fallback characters after a \u character
+    int font = -1;   // the font of \fN, whose charset may name the code page of bytes
+    int title = -1;  // index of the title buffer this group's text goes to
+    int pict = -1;   // index of the picture collected in this group
 
     // A group opened inside this one; the picture and the title buffer carry over to it.
     _State copy() const {
@@ -101,15 +101,9 @@ struct _Pict {
 bool _isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool _isDigit(char c) { return c >= '0' && c <= '9'; }
 
-int _hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 int _toInt(long long v) {
-    return int(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return int(
+        std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // The list bullets that Word writes in the private use area (U+F000 plus the byte of their
@@ -160,8 +154,7 @@ QString _trimmedEnd(const QString& s) {
 // One run of the reader over one file.
 class _Reader {
 public:
-    explicit _Reader(const QByteArray& bytes)
-        : m_data(bytes.constData()), m_size(bytes.size()) {
+    explicit _Reader(const QByteArray& bytes) : m_data(bytes.constData()), m_size(bytes.size()) {
         m_stack.reserve(64);
         m_stack.emplace_back();
     }
@@ -244,7 +237,7 @@ BookDocument _Reader::run(qsizetype start, const QString& fileName) {
             // Picture data: hexadecimal digits, collected as text and converted once.
             st.first = false;
             qsizetype end = pos;
-            while (end < m_size && _hexValue(m_data[end]) >= 0) ++end;
+            while (end < m_size && hexDigitValue(m_data[end]) >= 0) ++end;
             if (end == pos) {
                 ++pos;
                 continue;
@@ -326,8 +319,8 @@ qsizetype _Reader::control(qsizetype pos) {
                 return pos + 2;
             case '\'': {
                 if (pos + 3 < m_size) {
-                    const int hi = _hexValue(m_data[pos + 2]);
-                    const int lo = _hexValue(m_data[pos + 3]);
+                    const int hi = hexDigitValue(m_data[pos + 2]);
+                    const int lo = hexDigitValue(m_data[pos + 3]);
                     if (hi >= 0 && lo >= 0) {
                         emitByte(static_cast<unsigned char>(hi * 16 + lo));
                         return pos + 4;
@@ -436,8 +429,12 @@ qsizetype _Reader::word(std::string_view name, std::optional<long long> param, q
     }
     const bool on = !param || *param != 0;
     switch (w) {
-        case _Word::b: st.bold = on; break;
-        case _Word::i: st.italic = on; break;
+        case _Word::b:
+            st.bold = on;
+            break;
+        case _Word::i:
+            st.italic = on;
+            break;
         case _Word::v:
             st.hidden = on;
             break;
@@ -449,7 +446,9 @@ qsizetype _Reader::word(std::string_view name, std::optional<long long> param, q
             st.sub = true;
             st.sup = false;
             break;
-        case _Word::nosupersub: st.sup = st.sub = false; break;
+        case _Word::nosupersub:
+            st.sup = st.sub = false;
+            break;
         case _Word::plain:
             st.bold = st.italic = st.sup = st.sub = st.hidden = false;
             st.font = -1;  // the default font
@@ -477,7 +476,9 @@ qsizetype _Reader::word(std::string_view name, std::optional<long long> param, q
         case _Word::deff:
             if (param) m_defaultFont = _toInt(*param);
             break;
-        case _Word::uc: st.uc = param ? _toInt(*param) : 1; break;
+        case _Word::uc:
+            st.uc = param ? _toInt(*param) : 1;
+            break;
         case _Word::u:
             if (param && !st.skip) {
                 long long v = *param;
@@ -504,15 +505,32 @@ qsizetype _Reader::word(std::string_view name, std::optional<long long> param, q
         case _Word::nestcell:
         case _Word::page:
         case _Word::emspace:
-        case _Word::enspace: emitChar(u' ', false); break;
-        case _Word::emdash: emitChar(u'—', false); break;
-        case _Word::endash: emitChar(u'–', false); break;
-        case _Word::bullet: emitChar(u'•', false); break;
-        case _Word::lquote: emitChar(u'‘', false); break;
-        case _Word::rquote: emitChar(u'’', false); break;
-        case _Word::ldblquote: emitChar(u'“', false); break;
-        case _Word::rdblquote: emitChar(u'”', false); break;
-        default: break;
+        case _Word::enspace:
+            emitChar(u' ', false);
+            break;
+        case _Word::emdash:
+            emitChar(u'—', false);
+            break;
+        case _Word::endash:
+            emitChar(u'–', false);
+            break;
+        case _Word::bullet:
+            emitChar(u'•', false);
+            break;
+        case _Word::lquote:
+            emitChar(u'‘', false);
+            break;
+        case _Word::rquote:
+            emitChar(u'’', false);
+            break;
+        case _Word::ldblquote:
+            emitChar(u'“', false);
+            break;
+        case _Word::rdblquote:
+            emitChar(u'”', false);
+            break;
+        default:
+            break;
     }
     return next;
 }
@@ -681,7 +699,7 @@ void _Reader::finishPict(int index) {
     if (data.isEmpty()) {
         data.reserve(pict.hex.size() / 2);
         for (qsizetype i = 0; i + 1 < pict.hex.size(); i += 2)
-            data.append(char(_hexValue(pict.hex[i]) * 16 + _hexValue(pict.hex[i + 1])));
+            data.append(char(hexDigitValue(pict.hex[i]) * 16 + hexDigitValue(pict.hex[i + 1])));
     }
     if (data.isEmpty()) return;
     endPara(false);
