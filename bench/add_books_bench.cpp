@@ -23,7 +23,7 @@
 
 #include "app/app_context.h"
 #include "app/app_theme.h"
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "app/navigation_stack.h"
 #include "bench_support.h"
 #include "library/import_service.h"

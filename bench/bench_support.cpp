@@ -9,7 +9,7 @@
 #include <QFontDatabase>
 #include <optional>
 
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "formats/fb2/fb2_parser.h"
 #include "library/import_service.h"
 #include "library/library_paths.h"

@@ -12,7 +12,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "bench_support.h"
 #include "library/import_service.h"
 #include "library/library_paths.h"

@@ -7,7 +7,7 @@
 #include <QEventLoop>
 #include <optional>
 
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "bench_support.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"

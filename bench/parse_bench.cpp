@@ -22,7 +22,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "bench_support.h"
 #include "formats/book_io.h"
 #include "formats/book_parse_exception.h"

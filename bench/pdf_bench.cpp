@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "app/app_context.h"
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "app/navigation_stack.h"
 #include "bench_support.h"
 #include "formats/pdf/pdf_cover.h"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/app_context.h"
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "bench_support.h"
 #include "library/library_repository.h"
 #include "reader/reader_platform.h"

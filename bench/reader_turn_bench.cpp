@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "app/app_context.h"
-#include "app/await_task.h"
-#include "app/scheduler.h"
+#include "base/await_task.h"
+#include "base/scheduler.h"
 #include "bench_support.h"
 #include "library/library_repository.h"
 #include "reader/layout/paginator.h"

@@ -14,7 +14,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "bench_support.h"
 #include "library/file_operations.h"
 #include "library/import_service.h"

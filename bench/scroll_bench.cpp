@@ -12,15 +12,15 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/scheduler.h"
+#include "base/scheduler.h"
 #include "bench_support.h"
 #include "formats/fb2/fb2_parser.h"
 #include "reader/layout/block_styler.h"
 #include "reader/layout/hyphenation/hyphenator.h"
 #include "reader/layout/paginator.h"
 #include "reader/layout/picture_cache.h"
-#include "ui/reader/scroll_reader.h"
-#include "ui/reader/scroll_reader_state.h"
+#include "ui/reader/scroll/scroll_reader.h"
+#include "ui/reader/scroll/scroll_reader_state.h"
 
 namespace {
 

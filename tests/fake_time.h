@@ -5,8 +5,8 @@
 #include <functional>
 #include <map>
 
-#include "app/clock.h"
-#include "app/scheduler.h"
+#include "base/clock.h"
+#include "base/scheduler.h"
 
 namespace testing_support {
 

@@ -18,7 +18,7 @@
 #include "core/model/book_document.h"
 #include "formats/book_io.h"
 #include "formats/book_parse_exception.h"
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "formats/format_detector.h"
 #include "l10n/l10n.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/app_context.h"
 #include "app/app_theme.h"
-#include "ui/common/kit/completion.h"
+#include "base/completion.h"
 
 NavigationStack::NavigationStack(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);

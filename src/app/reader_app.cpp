@@ -8,7 +8,7 @@
 
 #include "app/app_context.h"
 #include "app/app_theme.h"
-#include "app/detached_task.h"
+#include "base/detached_task.h"
 #include "app/navigation_stack.h"
 #include "app/reader_app_state.h"
 #include "app/window_placement.h"

@@ -2,8 +2,8 @@
 
 #include <QGuiApplication>
 
-#include "app/detached_task.h"
-#include "app/scheduler.h"
+#include "base/detached_task.h"
+#include "base/scheduler.h"
 #include "library/library_services.h"
 #include "library/shelf_auto_save.h"
 #include "library/shelf_backup.h"

@@ -12,7 +12,7 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 
-#include "app/detached_task.h"
+#include "base/detached_task.h"
 #include "settings/preferences_store.h"
 
 namespace {

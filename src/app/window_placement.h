@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/scheduler.h"
+#include "base/scheduler.h"
 
 class PreferencesStore;
 class QWidget;

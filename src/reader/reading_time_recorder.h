@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstdint>
 
-#include "app/clock.h"
-#include "app/scheduler.h"
+#include "base/clock.h"
+#include "base/scheduler.h"
 #include "reader/reading_timer.h"
 
 class LibraryRepository;

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "app/clock.h"
+#include "base/clock.h"
 
 // Measures how long the user actually reads: time counts while the book is shown and the
 // last activity (page turn, tap, return to the program) lies at most `idleLimit` back.

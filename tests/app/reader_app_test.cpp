@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "app/app_context.h"
-#include "app/detached_task.h"
+#include "base/detached_task.h"
 #include "app/mascot_message.h"
 #include "app/navigation.h"
 #include "app/navigation_stack.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-#include "app/await_task.h"
+#include "base/await_task.h"
 
 // Collects the warnings written from any thread while it lives.
 class WarningCapture {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
 

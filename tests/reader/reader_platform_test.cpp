@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "reader/wake_lock.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "reader/reader_platform.h"
 #include "reader/screen_saver_wake_lock.h"
 #include "test_support.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/scheduler.h"
+#include "base/scheduler.h"
 #include "formats/pdf/pdf_document.h"
 #include "ui/pdf/pdf_page_cache.h"
 #include "ui/pdf/pdf_page_geometry.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/scheduler.h"
+#include "base/scheduler.h"
 #include "formats/pdf/pdf_document.h"
 #include "library/book_record.h"
 #include "ui/pdf/pdf_loader.h"

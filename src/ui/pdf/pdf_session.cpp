@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/detached_task.h"
+#include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/pdf_messages.h"
 #include "library/library_repository.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/scheduler.h"
+#include "base/scheduler.h"
 #include "library/book_record.h"
 
 class LibraryRepository;

@@ -4,7 +4,7 @@
 
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
-#include "ui/reader/book_actions.h"
+#include "ui/reader/actions/book_actions.h"
 
 namespace {
 

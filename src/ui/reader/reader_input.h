@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "app/scheduler.h"
+#include "base/scheduler.h"
 
 class GestureRecognizer;
 class QWidget;

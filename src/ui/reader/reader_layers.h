@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/scheduler.h"
+#include "base/scheduler.h"
 
 class PictureCache;
 class ReaderBottomPanel;

@@ -12,13 +12,13 @@
 #include <cmath>
 
 #include "app/app_theme.h"
-#include "app/detached_task.h"
+#include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_messages.h"
 #include "l10n/reader_screen_messages.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/step_slider.h"
-#include "ui/reader/book_actions.h"
+#include "ui/reader/actions/book_actions.h"
 #include "ui/reader/page_info.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "app/app_context.h"
-#include "app/detached_task.h"
+#include "base/detached_task.h"
 #include "app/navigation_stack.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
@@ -17,7 +17,7 @@
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
 #include "ui/common/error_details.h"
-#include "ui/reader/book_actions.h"
+#include "ui/reader/actions/book_actions.h"
 #include "ui/reader/image_viewer.h"
 #include "ui/reader/reader_input.h"
 #include "ui/reader/reader_layers.h"

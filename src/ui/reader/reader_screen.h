@@ -9,7 +9,7 @@
 
 #include "app/navigation_stack.h"
 #include "core/model/reading_position.h"
-#include "ui/reader/reader_panels.h"
+#include "ui/reader/panels/reader_panels.h"
 
 class Clock;
 class QStackedLayout;

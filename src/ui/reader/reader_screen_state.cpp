@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/clock.h"
-#include "app/detached_task.h"
+#include "base/clock.h"
+#include "base/detached_task.h"
 #include "formats/book_io.h"
 #include "formats/book_parse_exception.h"
 #include "formats/text_util.h"

@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/scheduler.h"
+#include "base/scheduler.h"
 #include "core/model/book_document.h"
 #include "core/model/reading_position.h"
 #include "library/book_record.h"

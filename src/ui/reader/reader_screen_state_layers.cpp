@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "app/detached_task.h"
+#include "base/detached_task.h"
 #include "reader/day_night.h"
 #include "reader/layout/paginator.h"
 #include "reader/reader_platform.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/detached_task.h"
+#include "base/detached_task.h"
 #include "core/model/block.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"

@@ -13,7 +13,7 @@
 #include "settings/reading_theme.h"
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_status_bar.h"
-#include "ui/reader/scroll_reader.h"
+#include "ui/reader/scroll/scroll_reader.h"
 
 namespace {
 

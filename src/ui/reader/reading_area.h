@@ -9,7 +9,7 @@
 #include <array>
 #include <optional>
 
-#include "app/scheduler.h"
+#include "base/scheduler.h"
 #include "core/model/book_document.h"
 #include "reader/layout/page_slice.h"
 #include "reader/layout/text_highlight.h"

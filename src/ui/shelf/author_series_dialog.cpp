@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "app/app_theme.h"
-#include "app/detached_task.h"
+#include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/placement_messages.h"
 #include "ui/common/kit/buttons.h"

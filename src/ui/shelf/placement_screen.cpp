@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "app/app_theme.h"
-#include "app/detached_task.h"
+#include "base/detached_task.h"
 #include "app/navigation_stack.h"
 #include "l10n/l10n.h"
 #include "l10n/placement_messages.h"

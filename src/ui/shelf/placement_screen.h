@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "ui/common/kit/completion.h"
+#include "base/completion.h"
 #include "ui/shelf/author_series_dialog.h"
 #include "ui/shelf/placement_state.h"
 

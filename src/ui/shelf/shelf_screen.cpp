@@ -15,7 +15,7 @@
 
 #include "app/app_header.h"
 #include "app/app_theme.h"
-#include "app/detached_task.h"
+#include "base/detached_task.h"
 #include "app/mascot_message.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_messages.h"

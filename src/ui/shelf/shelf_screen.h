@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/scheduler.h"
+#include "base/scheduler.h"
 #include "ui/shelf/shelf_screen_state.h"
 
 class AppHeader;

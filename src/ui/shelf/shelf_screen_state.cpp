@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "app/app_context.h"
-#include "app/detached_task.h"
+#include "base/detached_task.h"
 #include "library/import_service.h"
 #include "library/library_repository.h"
 #include "ui/shelf/dropped_files.h"

@@ -10,9 +10,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/scheduler.h"
+#include "base/scheduler.h"
 #include "library/book_record.h"
-#include "ui/common/kit/completion.h"
+#include "base/completion.h"
 #include "ui/shelf/shelf_data.h"
 
 class AddBooksRun;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "kill_books.h"
 #include "library/file_system.h"
 #include "library/import_service.h"

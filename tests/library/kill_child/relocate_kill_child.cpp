@@ -9,7 +9,7 @@
 #include <memory>
 #include <random>
 
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "file_layers.h"
 #include "kill_books.h"
 #include "library/import_service.h"

@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "formats/book_io.h"
 #include "reader/layout/block_styler.h"
 #include "test_support.h"

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "core/model/reading_position.h"
 #include "formats/book_parse_exception.h"
 #include "formats/xml_document.h"

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QThread>
 
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "formats/pdf/pdf_fixtures.h"
 #include "formats/pdf/pdf_worker.h"
 #include "test_support.h"

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/scheduler.h"
+#include "base/scheduler.h"
 #include "formats/pdf/pdf_fixtures.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "app/app_context.h"
 #include "app/navigation_stack.h"
-#include "app/scheduler.h"
+#include "base/scheduler.h"
 #include "formats/pdf/pdf_fixtures.h"
 #include "library/library_test_support.h"
 #include "settings/preferences_store.h"

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
-#include "app/scheduler.h"
+#include "base/scheduler.h"
 #include "library/library_test_support.h"
 #include "test_support.h"
 

@@ -7,7 +7,7 @@
 #include <QWindow>
 #include <stdexcept>
 
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "reader_test_support.h"
 #include "settings/preferences_store.h"
 #include "ui/common/kit/elided_label.h"

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "app/await_task.h"
+#include "base/await_task.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "app/app_context.h"
 #include "app/app_theme.h"
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "app/navigation_stack.h"
 #include "l10n/l10n.h"
 #include "library/library_test_support.h"

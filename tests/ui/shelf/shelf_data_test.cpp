@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "shelf_test_support.h"
-#include "ui/common/kit/completion.h"
+#include "base/completion.h"
 #include "ui/shelf/shelf_screen_state.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/await_task.h"
+#include "base/await_task.h"
 #include "test_support.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "library/known_author.h"
 #include "library/library_test_support.h"
 #include "ui/common/cover_cache.h"
-#include "ui/common/kit/completion.h"
+#include "base/completion.h"
 #include "ui/shelf/author_series_dialog.h"
 #include "ui/shelf/plan_item.h"
 #include "ui/shelf/shelf_environment.h"

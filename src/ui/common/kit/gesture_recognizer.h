@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <chrono>
 
-#include "app/scheduler.h"
+#include "base/scheduler.h"
 
 class QWidget;
 

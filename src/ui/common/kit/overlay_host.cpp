@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "ui/common/kit/completion.h"
+#include "base/completion.h"
 
 namespace {
 constexpr const char* kHostProperty = "lunokaOverlayHost";

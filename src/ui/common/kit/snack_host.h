@@ -6,7 +6,7 @@
 #include <chrono>
 #include <functional>
 
-#include "app/scheduler.h"
+#include "base/scheduler.h"
 #include "ui/common/kit/snack_bar.h"
 
 // The place where short messages appear at the bottom of a root widget: one per window, and

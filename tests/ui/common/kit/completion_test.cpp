@@ -1,4 +1,4 @@
-#include "ui/common/kit/completion.h"
+#include "base/completion.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>

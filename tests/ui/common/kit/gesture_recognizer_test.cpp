@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "app/scheduler.h"
+#include "base/scheduler.h"
 
 namespace {
 

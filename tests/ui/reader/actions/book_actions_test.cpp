@@ -1,4 +1,4 @@
-#include "ui/reader/book_actions.h"
+#include "ui/reader/actions/book_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "library/library_test_support.h"
-#include "reader_test_support.h"
+#include "ui/reader/reader_test_support.h"
 #include "test_support.h"
 #include "ui/common/kit/choice_list.h"
 #include "ui/common/kit/dialog_layer.h"

@@ -1,4 +1,4 @@
-#include "ui/reader/scroll_block.h"
+#include "ui/reader/scroll/scroll_block.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -12,7 +12,7 @@
 #include "reader/layout/block_styler.h"
 #include "reader/layout/text_highlight.h"
 #include "ui/reader/reader_hit.h"
-#include "ui/reader/scroll_block.h"
+#include "ui/reader/scroll/scroll_block.h"
 
 // The continuous scroll of one book, without painting: the blocks laid out around the view, the
 // scroll offset, the position at the top margin and what lies under a point.

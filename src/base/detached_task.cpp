@@ -1,10 +1,10 @@
-#include "app/detached_task.h"
+#include "base/detached_task.h"
 
 #include <QLoggingCategory>
 #include <exception>
 
-#include "app/scheduler.h"
-#include "ui/common/kit/completion.h"
+#include "base/scheduler.h"
+#include "base/completion.h"
 
 namespace {
 

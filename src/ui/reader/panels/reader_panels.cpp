@@ -1,3 +1,3 @@
-#include "ui/reader/reader_panels.h"
+#include "ui/reader/panels/reader_panels.h"
 
 ReaderPanels defaultReaderPanels() { return {}; }

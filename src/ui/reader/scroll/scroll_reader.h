@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/scheduler.h"
+#include "base/scheduler.h"
 #include "core/model/book_document.h"
 #include "core/model/reading_position.h"
 #include "reader/layout/text_highlight.h"

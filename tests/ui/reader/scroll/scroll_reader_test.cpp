@@ -1,4 +1,4 @@
-#include "ui/reader/scroll_reader.h"
+#include "ui/reader/scroll/scroll_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "reader/layout/layout_fixtures.h"
 #include "reader/layout/picture_cache.h"
 #include "test_support.h"
-#include "ui/reader/scroll_reader_state.h"
+#include "ui/reader/scroll/scroll_reader_state.h"
 
 using namespace std::chrono_literals;
 using layout_fixtures::lines;

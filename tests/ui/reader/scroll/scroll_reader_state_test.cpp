@@ -1,4 +1,4 @@
-#include "ui/reader/scroll_reader_state.h"
+#include "ui/reader/scroll/scroll_reader_state.h"
 
 #include <gtest/gtest.h>
 

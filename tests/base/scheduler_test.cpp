@@ -1,4 +1,4 @@
-#include "app/scheduler.h"
+#include "base/scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/clock.h"
+#include "base/clock.h"
 #include "fake_time.h"
 
 using namespace std::chrono_literals;

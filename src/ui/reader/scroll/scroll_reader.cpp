@@ -1,4 +1,4 @@
-#include "ui/reader/scroll_reader.h"
+#include "ui/reader/scroll/scroll_reader.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -14,7 +14,7 @@
 #include "reader/layout/page_painter.h"
 #include "reader/layout/picture_cache.h"
 #include "ui/common/kit/gesture_recognizer.h"
-#include "ui/reader/scroll_reader_state.h"
+#include "ui/reader/scroll/scroll_reader_state.h"
 
 namespace {
 

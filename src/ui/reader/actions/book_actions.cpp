@@ -1,4 +1,4 @@
-#include "ui/reader/book_actions.h"
+#include "ui/reader/actions/book_actions.h"
 
 #include <QLabel>
 #include <QPointer>

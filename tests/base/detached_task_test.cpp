@@ -1,4 +1,4 @@
-#include "app/detached_task.h"
+#include "base/detached_task.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/scheduler.h"
-#include "ui/common/kit/completion.h"
+#include "base/scheduler.h"
+#include "base/completion.h"
 
 using namespace std::chrono_literals;
 
