@@ -23,7 +23,6 @@ L10N_MESSAGE(addReadFailedTitle, "Couldn't read the files", "Ich konnte die Date
 L10N_MESSAGE(addReadFailedMessageFmt, "Reason: {reason}. Please try again.",
              "Grund: {reason}. Bitte versuchen Sie es noch einmal.",
              "Причина: {reason}. Пожалуйста, попробуйте ещё раз.", "原因：{reason}。请再试一次。")
-L10N_MESSAGE(addGotIt, "Got it", "Verstanden", "Понятно", "知道了")
 
 L10N_MESSAGE(addCopying, "Copying books…", "Ich kopiere die Bücher…", "Копирую книги…",
              "正在复制书籍…")

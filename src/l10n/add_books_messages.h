@@ -19,7 +19,6 @@ inline QString addReadFailedMessage(const AppLocalizations& l, const QString& re
     return l.format(addReadFailedMessageFmt, {{"reason", reason}});
 }
 // The button that closes a failure dialog.
-L10N_DECLARE(addGotIt)
 
 L10N_DECLARE(addCopying)
 L10N_DECLARE(addCopyingOneFmt)

@@ -110,4 +110,7 @@ L10N_MESSAGE(copiedDetails,
              "Скопировано — это можно отправить автору",
              "已复制——可以发给作者")
 
+// The button that closes a problem dialog.
+L10N_MESSAGE(gotIt, "Got it", "Verstanden", "Понятно", "知道了")
+
 }  // namespace msg

@@ -66,4 +66,6 @@ L10N_DECLARE(reasonInternal)
 
 L10N_DECLARE(copyDetails)
 L10N_DECLARE(copiedDetails)
+
+L10N_DECLARE(gotIt)
 }  // namespace msg

@@ -15,6 +15,7 @@
 #include "app/app_theme.h"
 #include "formats/format_detector.h"
 #include "l10n/add_books_messages.h"
+#include "l10n/ui_common_messages.h"
 #include "l10n/l10n.h"
 #include "library/background_task.h"
 #include "library/file_system.h"
@@ -513,7 +514,7 @@ QCoro::Task<> AddBooksFlow::_info(QPointer<QWidget> context, QString title, QStr
     auto* details = new CopyDetailsButton(errorDetails(title, error));
     details->setObjectName(QStringLiteral("add-info-details"));
     dialog->addControl(details);
-    auto* gotIt = filledButton(l.text(msg::addGotIt));
+    auto* gotIt = filledButton(l.text(msg::gotIt));
     gotIt->setObjectName(QStringLiteral("add-info-got-it"));
     dialog->addAction(gotIt, 1);
     auto showing = host->exec(dialog);
