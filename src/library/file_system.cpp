@@ -7,10 +7,12 @@
 #include <system_error>
 #include <vector>
 
+#include "library/book_file_read.h"
 #include "library/file_system_error.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -220,8 +222,12 @@ void copyFileDurable(const QString& from, const QString& to,
     if (onChunk) onChunk(bytes.constData(), bytes.size());
     writeFileDurable(to, bytes);
 #else
-    _Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
+    // Never waits on a pipe put where the file was: only a regular file is read.
+    _Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0) _failErrno("open", from);
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0) _failErrno("open", from);
+    if (!S_ISREG(st.st_mode)) _fail("open", from, makeErrorCode(BookFileProblem::notRegular));
     _Fd out(::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                    0666));
     if (out.get() < 0) _failErrno("open", to);

@@ -12,6 +12,8 @@ namespace {
 
 const QString kUnreadable =
     "the file can't be read — it may have been moved, or there's no access to it";
+const QString kNotRegular =
+    "this isn't an ordinary file but a device, a pipe or a folder, so I didn't read it";
 const QString kUnsupported =
     "I can't read this format. Supported: FB2, FB2.ZIP, EPUB, TXT, HTML, RTF, DOCX and PDF";
 
@@ -75,7 +77,7 @@ TEST(ImportAnalysisTest, EveryBadFileGetsItsOwnReasonAndTheOthersGoOn) {
         {PickedBook::fromPath("Gone.epub", lib.dir.filePath("gone.epub")),
          _couldNotOpen("Gone.epub", kUnreadable), "Gone"},
         {PickedBook::fromPath("Folder.fb2", lib.dir.path()),
-         _couldNotOpen("Folder.fb2", kUnreadable), "Folder"},
+         _couldNotOpen("Folder.fb2", kNotRegular), "Folder"},
         {PickedBook::fromBytes("README", "Just some notes."), _couldNotOpen("README", kUnsupported),
          "README"},
         {PickedBook::fromBytes("broken.fb2", broken),
@@ -191,6 +193,7 @@ TEST(ImportAnalysisTest, DuplicatesInTheBatchAndInTheLibrary) {
     stored.sizeBytes = second.size();
     stored.hash = sha1Now(second);
     const BookRecord record = await(lib.repo->insertBook(stored));
+    writeFile(stored.path, second);
 
     const QList<ImportCandidate> c =
         lib.analyze({PickedBook::fromBytes("empty.fb2", {}), PickedBook::fromBytes("a.fb2", first),
@@ -302,7 +305,7 @@ TEST(ImportAnalysisTest, TenThousandFilesInOneRequest) {
                     errors << QString();
                 } else {
                     books << PickedBook::fromPath(name, lib.dir.path());
-                    errors << _couldNotOpen(name, kUnreadable);
+                    errors << _couldNotOpen(name, kNotRegular);
                 }
         }
     }

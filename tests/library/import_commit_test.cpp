@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "formats/pdf/pdf_fixtures.h"
 #include "import_test_support.h"
 #include "library/sha1_of.h"
 #include "library/temp_name_counter.h"
@@ -157,8 +158,7 @@ TEST(ImportCommitTest, NoFreeNameLeavesNothingBehind) {
     const ImportCandidate c = lib.analyzeOne(PickedBook::fromBytes("t.fb2", _book()));
     EXPECT_EQ(lib.commitFailure(c, kTides),
               _copyFailed(lib.root(),
-                          "LibraryException: Couldn't find a free name for the book "
-                          "file"));
+                          "couldn't find a free name for the book file"));
     EXPECT_EQ(entriesBelow(lib.root()), before);
     EXPECT_EQ(await(lib.repo->bookCount()), 0);
 }
@@ -197,8 +197,10 @@ TEST(ImportCommitTest, RecordFailureRemovesCopyCoverAndEmptyFolders) {
         if (authorHadBooks) writeFile(lib.root() + "/Ivo Brandt/Other.fb2", "other");
         const QStringList before = entriesBelow(lib.root());
         const ImportCandidate c = lib.analyzeOne(PickedBook::fromBytes("t.fb2", _book()));
+        // A statement that fails inside the database is no fault of the disk's.
         EXPECT_EQ(lib.commitFailure(c, kTides),
-                  "Couldn't add “" + kTitle + "” to the library list: database or disk is full.");
+                  "Couldn't add “" + kTitle +
+                      "” to the library list: something went wrong inside the program.");
         EXPECT_EQ(entriesBelow(lib.root()), before);
         EXPECT_TRUE(entriesBelow(lib.covers()).isEmpty());
         EXPECT_EQ(await(lib.repo->all()).size(), 0);
@@ -227,8 +229,11 @@ TEST(ImportCommitTest, RecordThatCannotBeReadBackKeepsItsFile) {
 }
 
 TEST(ImportCommitTest, PdfWithoutCoverCountsItsFailures) {
-    ImportLibrary lib;
-    const QByteArray pdf = "%PDF-1.4\n% no pages at all\n";
+    // The first page cannot be rendered.
+    ImportLibrary lib(nullptr, [](CoverRequest) -> QCoro::Task<std::optional<QString>> {
+        co_return std::nullopt;
+    });
+    const QByteArray pdf = pdf_fixtures::writerPdf(1);
     const ImportCandidate c = lib.analyzeOne(PickedBook::fromBytes("Broken.pdf", pdf));
     ASSERT_FALSE(c.error);
     const QString counter = lib.covers() + "/" + c.hash + ".nocover";
@@ -283,10 +288,11 @@ TEST(ImportCommitTest, FileFaultsAtEveryStepAreUndone) {
                     const bool injected = files->calls >= n;
                     files->failAt = 0;
 
-                    const QString copyFailure = _copyFailed(lib.root(), "No space left on device");
+                    const QString copyFailure =
+                        _copyFailed(lib.root(), "the device is out of storage space");
                     const QString recordFailure = "Couldn't add “" + kTitle +
-                                                  "” to the library list: database or disk is "
-                                                  "full.";
+                                                  "” to the library list: something went wrong "
+                                                  "inside the program.";
                     if (passedOn) {
                         EXPECT_EQ(entriesBelow(lib.root()), before);
                         EXPECT_EQ(await(lib.repo->bookCount()), 0);

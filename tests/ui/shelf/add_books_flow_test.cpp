@@ -133,10 +133,11 @@ TEST(ReadHeadTest, GivesAtMostTheFirst4096Bytes) {
     EXPECT_EQ(
         library_test::await(readHead(PickedBook::fromPath("small.txt", dir.filePath("small.txt")))),
         QByteArray("short"));
-    // A file that cannot be read gives nothing, not a failure; so does a folder.
+    // A file that cannot be read gives nothing, not a failure; a folder is never read.
     EXPECT_TRUE(
         library_test::await(readHead(PickedBook::fromPath("x", dir.filePath("x")))).isEmpty());
-    EXPECT_TRUE(library_test::await(readHead(PickedBook::fromPath("d", dir.path()))).isEmpty());
+    EXPECT_THROW(library_test::await(readHead(PickedBook::fromPath("d", dir.path()))),
+                 FileSystemException);
 }
 
 TEST(AddSummaryTest, HeadlineCountsEachList) {
@@ -437,11 +438,13 @@ TEST(AddBooksFlowTest, CopyingShowsEachBookAndClosesBeforeTheEnd) {
 
 TEST(AddBooksFlowTest, AFailedCopyIsListedAndTheOthersGoOn) {
     auto files = std::make_shared<file_layers::FailingFileOperations>();
-    files->failWhen = [](const char* operation, const QString& path) {
+    // The first book's copy (a.fb2 is copied first).
+    auto copies = std::make_shared<int>(0);
+    files->failWhen = [copies](const char* operation, const QString&) {
         const QLatin1String op(operation);
         return (op == QLatin1String("copyFileDurable") ||
                 op == QLatin1String("writeFileDurable")) &&
-               path.contains(QStringLiteral("Alpha"));
+               ++*copies == 1;
     };
     FlowWindow w(files);
     auto done = w.add({picked("a.fb2", fb2(QStringLiteral("Alpha"))),
