@@ -7,6 +7,10 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include "add_books_test_support.h"
 #include "l10n/l10n.h"
 #include "library/import_test_support.h"
@@ -115,6 +119,23 @@ TEST(SplitNotBooksTest, BookExtensionsAreTakenUnreadOthersByTheirBytes) {
     EXPECT_EQ(names(split.rejected), (QStringList{"picture.png", "gone.dat", "noext"}));
     for (const ProblemFile& f : split.rejected) EXPECT_EQ(f.reason, kNotABook);
 }
+
+#ifdef Q_OS_UNIX
+// Reading the head of a pipe would wait for a writer for ever, and of a device read from it:
+// they are set aside unread, with what they are.
+TEST(SplitNotBooksTest, DevicesAndPipesAreSetAsideUnread) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("feed");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const NotBooksSplit split = library_test::await(splitNotBooks(
+        {PickedBook::fromPath("feed", fifo), PickedBook::fromPath("zero", "/dev/zero")}));
+    EXPECT_TRUE(split.books.isEmpty());
+    ASSERT_EQ(names(split.rejected), (QStringList{"feed", "zero"}));
+    EXPECT_EQ(split.rejected[0].reason,
+              "Couldn't open the file feed: this isn't an ordinary file but a device, a pipe or a "
+              "folder, so I didn't read it");
+}
+#endif
 
 TEST(ReadHeadTest, GivesAtMostTheFirst4096Bytes) {
     QTemporaryDir dir;
