@@ -1,7 +1,7 @@
-// library_tool --home DIR [--lang de|en|ru|zh] add FILE... | rescan | list | remove ID [--keep-file]
-// The program's own library services on the library of a home folder: the one the program uses
-// when run with HOME=DIR (the books in DIR/Documents/LunokaReader unless another root was
-// chosen, the database and covers in DIR/.local/share/Lunoka/LunokaReader). Prints one JSON
+// library_tool --home DIR [--lang de|en|ru|zh] add FILE... | rescan | list | remove ID
+// [--keep-file] The program's own library services on the library of a home folder: the one the
+// program uses when run with HOME=DIR (the books in DIR/Documents/LunokaReader unless another root
+// was chosen, the database and covers in DIR/.local/share/Lunoka/LunokaReader). Prints one JSON
 // object: for "add" (files, or folders taken like a drop on the window) what was added, what was
 // already there and what was set aside with its reason, each book placed where the analysis
 // suggests; for "rescan" the counts; for "list" the books; for "remove" the book removed.
@@ -45,9 +45,12 @@ Json optionalText(const std::optional<QString>& s) { return s ? Json(u8(*s)) : J
 
 const char* resultName(ImportResult result) {
     switch (result) {
-        case ImportResult::added: return "added";
-        case ImportResult::duplicate: return "duplicate";
-        case ImportResult::restored: return "restored";
+        case ImportResult::added:
+            return "added";
+        case ImportResult::duplicate:
+            return "duplicate";
+        case ImportResult::restored:
+            return "restored";
     }
     return "added";
 }
@@ -73,7 +76,8 @@ Json bookJson(const BookRecord& book) {
 
 Json problemsJson(const QList<ProblemFile>& files) {
     Json list = Json::array();
-    for (const ProblemFile& f : files) list.push_back({{"file", u8(f.name)}, {"reason", u8(f.reason)}});
+    for (const ProblemFile& f : files)
+        list.push_back({{"file", u8(f.name)}, {"reason", u8(f.reason)}});
     return list;
 }
 

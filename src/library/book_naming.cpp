@@ -174,8 +174,7 @@ QString numberedFileName(const QString& name, const QString& extension, int numb
     }
     const QString suffix = QStringLiteral(" (%1)").arg(number);
     const qsizetype room = kMaxLibraryNameLength - suffix.size() - tail.size();
-    const qsizetype byteRoom =
-        kMaxLibraryNameBytes - _encodedLength(suffix) - _encodedLength(tail);
+    const qsizetype byteRoom = kMaxLibraryNameBytes - _encodedLength(suffix) - _encodedLength(tail);
     if (_tooLong(stem, room, byteRoom)) stem = _trimEnd(_cut(stem, room, byteRoom));
     return stem + suffix + tail;
 }

@@ -41,7 +41,6 @@ ImportCandidate _failed(const PickedBook& book, const QString& title, const QStr
     return candidate;
 }
 
-
 }  // namespace
 
 QString ImportService::_unreadableReason(const FileSystemException& error) {
@@ -101,8 +100,9 @@ QCoro::Task<ImportCandidate> ImportService::_analyzeOne(PickedBook book,
         }
     }
     if (reason) {
-        ImportCandidate failed = _failed(book, _titleFromName(book.name),
-                                         msg::couldNotOpenFile(L10n::current(), book.name, *reason));
+        ImportCandidate failed =
+            _failed(book, _titleFromName(book.name),
+                    msg::couldNotOpenFile(L10n::current(), book.name, *reason));
         co_return failed;
     }
     // A PDF is shown by the PDF library: one it does not open is refused with the words of the

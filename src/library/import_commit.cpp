@@ -1,9 +1,9 @@
 // ImportService::commit and the file steps that the service's operations share: free and
 // reserved names, replacing a reservation, quiet clean-up, failure reasons and the cover step.
 #include <QCryptographicHash>
-#include <stdexcept>
 #include <QDir>
 #include <QFileInfo>
+#include <stdexcept>
 
 #include "formats/book_parse_exception.h"
 #include "formats/text_util.h"
@@ -202,8 +202,8 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
         // The picked file itself could not be read: the words of the analysis, not the
         // library folder's.
         if (const std::optional<QString> unread = _sourceUnreadable(copyFailure, candidate.book)) {
-            throw LibraryException(msg::couldNotOpenFile(L10n::current(), candidate.book.name,
-                                                         *unread));
+            throw LibraryException(
+                msg::couldNotOpenFile(L10n::current(), candidate.book.name, *unread));
         }
         throw LibraryException(
             msg::bookCopyFailed(L10n::current(), title, root, _reason(copyFailure)));
@@ -333,7 +333,8 @@ QCoro::Task<std::optional<QString>> ImportService::_adoptable(QString root, QStr
         try {
             if (!m_files->exists(path)) {
                 auto looking = m_repository->byPath(path);
-                if (!(co_await looking)) co_return found;  // the first free name: nothing lies there
+                if (!(co_await looking))
+                    co_return found;  // the first free name: nothing lies there
                 continue;
             }
             sameSize = m_files->isFile(path) && m_files->fileSize(path) == size;
@@ -493,7 +494,7 @@ QString ImportService::_reason(const std::exception_ptr& error) {
         const AppLocalizations& l = L10n::current();
         if (const std::optional<MoveError> move = moveError(e.code())) {
             return l.text(*move == MoveError::nameTaken ? msg::moveNameTaken
-                                                         : msg::moveCopyMismatch);
+                                                        : msg::moveCopyMismatch);
         }
         if (bookFileProblem(e)) return _unreadableReason(e);
         return humanError(e);

@@ -13,8 +13,8 @@ QString temporaryNameFor(const QString& finalPath) {
     using namespace std::chrono;
     const auto micros = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
     const qsizetype slash = finalPath.lastIndexOf(u'/');
-    return finalPath.left(slash + 1) + QStringLiteral(".lunoka-") + QString::number(micros) +
-           u'-' + QString::number(nextTempNameNumber()) + QStringLiteral(".part");
+    return finalPath.left(slash + 1) + QStringLiteral(".lunoka-") + QString::number(micros) + u'-' +
+           QString::number(nextTempNameNumber()) + QStringLiteral(".part");
 }
 
 bool isTemporaryName(const QString& fileName, std::int64_t* micros) {

@@ -193,8 +193,8 @@ TEST(ExtensionForTest, Table) {
 // Linux keeps 255 bytes a name: every name also fits that once encoded as UTF-8, and is cut at
 // a character's edge.
 TEST(NameLengthTest, NamesFitTheFileSystemsBytesToo) {
-    const QString han(200, QChar(0x4E66));        // 书: three bytes each
-    const QString cyrillic(200, QChar(0x0416));   // Ж: two bytes each
+    const QString han(200, QChar(0x4E66));                                 // 书: three bytes each
+    const QString cyrillic(200, QChar(0x0416));                            // Ж: two bytes each
     const QString emoji = QString::fromUcs4(U"\U0001F600").repeated(100);  // four bytes each
     struct Case {
         const char* name;

@@ -443,6 +443,7 @@ TEST(ImportAnalysisTest, SpecialAndHugeFilesAreSetAsideUnread) {
     testing_support::useLanguage(Language::ru);
     const ImportCandidate ru = lib.analyzeOne(PickedBook::fromPath("huge.fb2", huge));
     testing_support::useLanguage(Language::en);
-    EXPECT_EQ(ru.error, "Я не смог открыть файл huge.fb2: файл больше 300 МБ — такую большую "
-                        "книгу я не возьму");
+    EXPECT_EQ(ru.error,
+              "Я не смог открыть файл huge.fb2: файл больше 300 МБ — такую большую "
+              "книгу я не возьму");
 }

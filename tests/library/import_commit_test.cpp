@@ -165,8 +165,7 @@ TEST(ImportCommitTest, NoFreeNameLeavesNothingBehind) {
     const QStringList before = entriesBelow(lib.root());
     const ImportCandidate c = lib.analyzeOne(PickedBook::fromBytes("t.fb2", _book()));
     EXPECT_EQ(lib.commitFailure(c, kTides),
-              _copyFailed(lib.root(),
-                          "couldn't find a free name for the book file"));
+              _copyFailed(lib.root(), "couldn't find a free name for the book file"));
     EXPECT_EQ(entriesBelow(lib.root()), before);
     EXPECT_EQ(await(lib.repo->bookCount()), 0);
 }
@@ -362,8 +361,10 @@ namespace {
 // and a temporary name made of the final one plus a suffix went past it.
 TEST(ImportCommitTest, LongCyrillicAndChineseNamesAreAdded) {
     const QString russian =
-        QString("Очень длинное название книги о войне и мире, о любви и о судьбах людей ").repeated(3);
-    const QString chinese = QString("战争与和平是列夫托尔斯泰创作的长篇小说描写了俄国社会的广阔画面").repeated(7);
+        QString("Очень длинное название книги о войне и мире, о любви и о судьбах людей ")
+            .repeated(3);
+    const QString chinese =
+        QString("战争与和平是列夫托尔斯泰创作的长篇小说描写了俄国社会的广阔画面").repeated(7);
     const QString chineseAuthor = QString("列夫·尼古拉耶维奇·托尔斯泰").repeated(10);
     struct Case {
         const char* name;
@@ -461,8 +462,9 @@ TEST(ImportCommitTest, FailureReasonsAreWordedInTheUsersLanguage) {
         const QString failure = lib.commitFailure(candidate, kTides);
         files->failWhen = nullptr;
         const QString expected =
-            msg::bookCopyFailed(L10n::current(), kTitle, lib.root(), humanError(std::make_exception_ptr(
-                FileSystemException("write", "x", std::make_error_code(c.code)))));
+            msg::bookCopyFailed(L10n::current(), kTitle, lib.root(),
+                                humanError(std::make_exception_ptr(FileSystemException(
+                                    "write", "x", std::make_error_code(c.code)))));
         EXPECT_EQ(failure, expected);
         EXPECT_TRUE(failure.contains(c.reason)) << failure.toStdString();
         for (const char* english : {"No space", "Permission", "File name too long"}) {

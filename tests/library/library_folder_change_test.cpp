@@ -51,7 +51,8 @@ TEST(DeleteBookTest, AFileThatCannotBeDeletedKeepsEverything) {
         return QLatin1String(op) == QLatin1String("remove") && path == book.path;
     };
     EXPECT_EQ(failureOf(lib.service->deleteBook(book.id, true)),
-              "Couldn't delete the file “Tide”: no access to the folder or file. The book is still in the "
+              "Couldn't delete the file “Tide”: no access to the folder or file. The book is still "
+              "in the "
               "library.");
     EXPECT_TRUE(lib.stillRead(book.id));
     EXPECT_TRUE(QFileInfo::exists(book.path));

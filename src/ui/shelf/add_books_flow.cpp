@@ -15,9 +15,9 @@
 #include "app/app_theme.h"
 #include "formats/format_detector.h"
 #include "l10n/add_books_messages.h"
-#include "l10n/ui_common_messages.h"
-#include "l10n/l10n.h"
 #include "l10n/import_messages.h"
+#include "l10n/l10n.h"
+#include "l10n/ui_common_messages.h"
 #include "library/background_task.h"
 #include "library/book_file_read.h"
 #include "library/file_system.h"
@@ -312,8 +312,7 @@ QCoro::Task<QByteArray> readHead(PickedBook file) {
     if (file.path) {
         const QString path = *file.path;
         try {
-            auto reading =
-                inBackground([path] { return fileops::readBookHead(path, kHeadBytes); });
+            auto reading = inBackground([path] { return fileops::readBookHead(path, kHeadBytes); });
             head = co_await reading;
         } catch (const FileSystemException& e) {
             // A device or a pipe is never read; the caller says what it is.
@@ -342,8 +341,9 @@ QCoro::Task<NotBooksSplit> splitNotBooks(QList<PickedBook> files) {
         }
         if (special) {
             const AppLocalizations& l = L10n::current();
-            split.rejected.append({file.name, msg::couldNotOpenFile(
-                                                  l, file.name, l.text(msg::importNotRegularFile))});
+            split.rejected.append(
+                {file.name,
+                 msg::couldNotOpenFile(l, file.name, l.text(msg::importNotRegularFile))});
         } else if (detectFormat(file.name, head))
             split.books.append(file);
         else
@@ -472,9 +472,9 @@ QCoro::Task<> AddBooksFlow::_commit(_Services s, QList<std::shared_ptr<PlanItem>
     for (qsizetype i = 0; i < count; ++i) {
         const std::shared_ptr<PlanItem> item = items.at(i);
         // The bar never reaches 1: the dialog closes after the last book.
-        working->notifier()->setRecord({double(i) / double(count),
-                                        msg::addCopyingOne(l, i + 1, count,
-                                                           item->candidate.meta.title)});
+        working->notifier()->setRecord(
+            {double(i) / double(count),
+             msg::addCopyingOne(l, i + 1, count, item->candidate.meta.title)});
         auto committing = commitPlanItem(*s.importService, item, summary);
         co_await committing;
     }

@@ -11,8 +11,8 @@
 #include <memory>
 #include <optional>
 
-#include "library/picked_book.h"
 #include "library/import_outcome.h"
+#include "library/picked_book.h"
 #include "ui/shelf/placement_state.h"
 #include "ui/shelf/plan_item.h"
 #include "ui/shelf/problem_file.h"

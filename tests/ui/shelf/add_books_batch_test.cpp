@@ -32,7 +32,8 @@ TEST(AddBooksBatchTest, SortsOutAnalysesAndAddsAtTheSuggestedPlaces) {
     EXPECT_EQ(batch.summary.headline(), "Added 2, already there 1, didn't open 3");
     ASSERT_EQ(batch.added.size(), 2);
     EXPECT_EQ(batch.added[0].file, "tide.fb2");
-    EXPECT_EQ(batch.added[0].outcome.book.path, lib.root() + "/Brandt Ivo/Tide.fb2");  // last name first
+    EXPECT_EQ(batch.added[0].outcome.book.path,
+              lib.root() + "/Brandt Ivo/Tide.fb2");  // last name first
     // Without an author: the placeholder author's folder.
     EXPECT_EQ(batch.added[1].outcome.book.path, lib.root() + "/Unknown author/Untold.fb2");
     EXPECT_EQ(batch.summary.alreadyThere.value(0).name, "tide copy.fb2");
@@ -45,13 +46,15 @@ TEST(AddBooksBatchTest, SortsOutAnalysesAndAddsAtTheSuggestedPlaces) {
 TEST(AddBooksBatchTest, TheFileOfAMissingBookIsBroughtBack) {
     ImportLibrary lib;
     const QByteArray tide = _fb2("Tide", {"Ivo Brandt"});
-    const AddBatch first = await(addBooksAsSuggested(*lib.service, {PickedBook::fromBytes("t.fb2", tide)}));
+    const AddBatch first =
+        await(addBooksAsSuggested(*lib.service, {PickedBook::fromBytes("t.fb2", tide)}));
     ASSERT_EQ(first.added.size(), 1);
     const BookRecord book = first.added[0].outcome.book;
     await(lib.repo->addReadingTime(book.id, 600));
     QFile::remove(book.path);
 
-    const AddBatch again = await(addBooksAsSuggested(*lib.service, {PickedBook::fromBytes("t.fb2", tide)}));
+    const AddBatch again =
+        await(addBooksAsSuggested(*lib.service, {PickedBook::fromBytes("t.fb2", tide)}));
     EXPECT_EQ(again.summary.headline(), "Added 1, already there 0, didn't open 0");
     ASSERT_EQ(again.added.size(), 1);
     EXPECT_EQ(again.added[0].outcome.result, ImportResult::restored);

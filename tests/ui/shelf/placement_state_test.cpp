@@ -376,8 +376,8 @@ TEST_F(PlacementStateTest, EveryRowNamesItsFileAndFormat) {
         {"rtf", "war-and-peace.pandoc-notes.rtf · RTF"},
     };
     for (const auto& [extension, line] : cases) {
-        const PlanItem plan(candidate("war-and-peace.pandoc-notes", {}, std::nullopt,
-                                      std::nullopt, extension));
+        const PlanItem plan(
+            candidate("war-and-peace.pandoc-notes", {}, std::nullopt, std::nullopt, extension));
         EXPECT_EQ(PlacementState::sourceLine(plan), line);
     }
     ImportCandidate zipped = candidate("Tide");

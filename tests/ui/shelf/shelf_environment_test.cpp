@@ -6,11 +6,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
-
-#include <QStandardPaths>
 
 #include "base/await_task.h"
 #include "settings/preferences_store.h"
