@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 #include <system_error>
 
 #include "app/window_placement.h"
@@ -34,6 +36,20 @@ QString _windowTitle() {
         if (!title.isEmpty()) return title;
     }
     return QString::fromLatin1(window_placement::kTitle);
+}
+
+// Our own dialog (where the platform has none) wide enough to show the filter whole, within
+// the screen; a native dialog sizes itself.
+void _widenForFilter(QFileDialog& dialog, const QString& filter) {
+    if (filter.isEmpty()) return;
+    // The filter's box shares its row with a label and the buttons' column.
+    constexpr int kBesideTheFilter = 400;
+    QSize size = dialog.sizeHint();
+    size.setWidth(
+        std::max(size.width(), dialog.fontMetrics().horizontalAdvance(filter) + kBesideTheFilter));
+    if (const QScreen* screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    dialog.resize(size);
 }
 
 // Where a dialog starts without a folder of its own: the documents folder, or the home folder
@@ -88,8 +104,11 @@ QCoro::Task<QList<PickedBook>> systemPickFiles(std::optional<QStringList> extens
                                                QString folder) {
     const QString filter = extensions ? bookFilesFilter(*extensions) : QString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = _documentsFolder();
-    const QList<QUrl> urls = QFileDialog::getOpenFileUrls(
-        QApplication::activeWindow(), _windowTitle(), QUrl::fromLocalFile(folder), filter);
+    QFileDialog dialog(QApplication::activeWindow(), _windowTitle(), folder, filter);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    _widenForFilter(dialog, filter);
+    QList<QUrl> urls;
+    if (dialog.exec() == QDialog::Accepted) urls = dialog.selectedUrls();
     QList<PickedBook> books;
     for (const QUrl& url : urls) {
         if (url.isLocalFile()) {
