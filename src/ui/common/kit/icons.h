@@ -41,6 +41,10 @@ enum class KitIcon {
     restore,         // a clock face with a turning-back arrow
     undo,            // an arrow bending back to the left
     tune,            // three sliders with their knobs
+    remove,          // a minus
+    restart,         // a circle of an arrow turning back to its start
+    warning,         // a triangle with an exclamation mark
+    arrowDropDown,   // a small filled triangle pointing down
 };
 
 // Draws the glyph scaled into `box` (a square works best).

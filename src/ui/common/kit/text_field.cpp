@@ -8,19 +8,16 @@
 
 #include "app/app_theme.h"
 #include "ui/common/kit/elided_text.h"
+#include "ui/common/kit/outlined_box.h"
 
 namespace {
 // Room above the box for the upper half of the floating label.
-constexpr int kLabelTop = 9;
-constexpr qreal kInset = 16;
-constexpr qreal kNotchPad = 4;
+constexpr int kLabelTop = OutlinedBox::kLabelTop;
+constexpr qreal kInset = OutlinedBox::kInset;
 constexpr int kEditHeight = 28;
 constexpr int kErrorGap = 4;
 constexpr int kErrorLines = 2;
-constexpr qreal kRestingSize = 16;
-constexpr qreal kFloatingSize = 12;
-
-QFont _labelFont(qreal size) { return themeFont(AppTheme::textFamily(), size, 500); }
+constexpr qreal kRestingSize = OutlinedBox::kRestingLabelSize;
 }  // namespace
 
 TextField::TextField(const QString& label, QWidget* parent) : QWidget(parent), m_label(label) {
@@ -123,37 +120,10 @@ void TextField::paintEvent(QPaintEvent*) {
     const bool failed = !m_error.isEmpty();
     const QColor accent = failed ? theme.error : focused ? theme.secondary : theme.muted();
     const qreal borderWidth = focused || failed ? 2 : 1;
-    const QRectF box =
-        QRectF(0, kLabelTop, width(), kBoxHeight)
-            .adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
-    p.setPen(QPen(failed || focused ? accent : theme.outline, borderWidth));
-    p.setBrush(theme.surface);
-    p.drawRoundedRect(box, AppTheme::kInputRadius, AppTheme::kInputRadius);
-
-    if (!m_label.isEmpty()) {
-        if (isLabelFloating()) {
-            const QFont font = _labelFont(kFloatingSize);
-            const QFontMetricsF fm(font);
-            const qreal maxWidth = width() - 2 * kInset - 2 * kNotchPad;
-            const QString shown = fm.elidedText(m_label, Qt::ElideRight, maxWidth);
-            const qreal textWidth = fm.horizontalAdvance(shown);
-            // The notch: the surface behind the label hides the border line.
-            const QRectF notch(kInset - kNotchPad, kLabelTop - fm.height() / 2,
-                               textWidth + 2 * kNotchPad, fm.height());
-            p.fillRect(notch, theme.surface);
-            p.setFont(font);
-            p.setPen(accent);
-            p.drawText(notch.adjusted(kNotchPad, 0, -kNotchPad, 0), Qt::AlignCenter, shown);
-        } else {
-            const QFont font = _labelFont(kRestingSize);
-            const QFontMetricsF fm(font);
-            p.setFont(font);
-            p.setPen(failed ? theme.error : theme.muted());
-            const QRectF area(kInset, kLabelTop, width() - 2 * kInset, kBoxHeight);
-            p.drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
-                       fm.elidedText(m_label, Qt::ElideRight, area.width()));
-        }
-    }
+    const bool floating = isLabelFloating();
+    const QColor labelColor = floating ? accent : failed ? theme.error : theme.muted();
+    paintOutlinedBox(p, width(), m_label, floating, failed || focused ? accent : theme.outline,
+                     borderWidth, labelColor);
 
     if (failed) {
         const RoleStyle style = theme.textStyle(TextRole::bodySmall);

@@ -1,3 +1,9 @@
 #include "ui/reader/panels/reader_panels.h"
 
-ReaderPanels defaultReaderPanels() { return {}; }
+#include "ui/reader/settings/reader_settings_panel.h"
+
+ReaderPanels defaultReaderPanels() {
+    ReaderPanels panels;
+    panels.showSettingsPanel = showReaderSettingsPanel;
+    return panels;
+}
