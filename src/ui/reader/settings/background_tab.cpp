@@ -19,6 +19,7 @@
 #include "ui/common/kit/flow_layout.h"
 #include "ui/common/kit/icons.h"
 #include "ui/common/kit/segmented_control.h"
+#include "ui/common/kit/selectable_button.h"
 #include "ui/reader/settings/colour_chooser.h"
 #include "ui/reader/settings/contrast.h"
 #include "ui/reader/settings/setting_values.h"
@@ -60,12 +61,9 @@ const QImage& _tilePicture(const ReadingTheme& theme) {
 // One theme: a swatch of its page with a sample in its text colour, and its name under it
 // (bold when chosen). One button for accessibility, checked when chosen; a click never unchecks
 // it.
-class _ThemeTile : public QAbstractButton {
+class _ThemeTile : public SelectableButton {
 public:
-    explicit _ThemeTile(QWidget* parent) : QAbstractButton(parent) {
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
+    explicit _ThemeTile(QWidget* parent) : SelectableButton(parent) {
         setFixedSize(kTileWidth, kSwatchHeight + kLabelGap + int(std::ceil(2 * kLabelLineBox)));
     }
 
@@ -81,8 +79,6 @@ public:
     const ReadingTheme& theme() const { return m_theme; }
 
 protected:
-    void nextCheckState() override {}
-
     void paintEvent(QPaintEvent*) override {
         const AppTheme& theme = AppTheme::light();
         QPainter p(this);

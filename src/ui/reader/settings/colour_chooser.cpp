@@ -12,6 +12,7 @@
 #include "l10n/reader_settings_messages.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"
+#include "ui/common/kit/selectable_button.h"
 #include "ui/common/kit/step_slider.h"
 
 namespace {
@@ -23,20 +24,15 @@ constexpr int kSliderLabelWidth = 110;
 
 // One ready colour: a rounded square with a thick accent border when it is the colour being
 // edited. Checked for accessibility when marked; a click never unchecks it.
-class _Swatch : public QAbstractButton {
+class _Swatch : public SelectableButton {
 public:
-    _Swatch(QRgb rgb, QWidget* parent) : QAbstractButton(parent), m_rgb(rgb) {
+    _Swatch(QRgb rgb, QWidget* parent) : SelectableButton(parent), m_rgb(rgb) {
         setObjectName(QStringLiteral("swatch-") + QString::number(rgb, 16).rightJustified(8, u'0'));
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
         setFixedSize(kSwatch, kSwatch);
     }
     QRgb rgb() const { return m_rgb; }
 
 protected:
-    void nextCheckState() override {}
-
     void paintEvent(QPaintEvent*) override {
         const AppTheme& theme = AppTheme::light();
         QPainter p(this);

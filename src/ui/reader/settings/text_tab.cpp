@@ -16,6 +16,7 @@
 #include "settings/reading_theme.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/icons.h"
+#include "ui/common/kit/selectable_button.h"
 #include "ui/common/kit/step_slider.h"
 #include "ui/reader/settings/setting_values.h"
 
@@ -30,13 +31,10 @@ constexpr qreal kCheck = 22;
 // One offered family: its name written in it (18, semibold) over a sample line in it (14,
 // grey), a tinted box with an accent border and a check mark when it is the chosen family.
 // One button for accessibility, checked when chosen; a click never unchecks it.
-class _FontTile : public QAbstractButton {
+class _FontTile : public SelectableButton {
 public:
-    _FontTile(const QString& family, QWidget* parent) : QAbstractButton(parent), m_family(family) {
+    _FontTile(const QString& family, QWidget* parent) : SelectableButton(parent), m_family(family) {
         setObjectName(QStringLiteral("font-") + family);
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_nameFont = themeFont(family, 18, 600);
         m_sampleFont = themeFont(family, 14, 400);
@@ -60,9 +58,6 @@ public:
     }
 
 protected:
-    // The tile shows the chosen family; only the settings change that.
-    void nextCheckState() override {}
-
     void paintEvent(QPaintEvent*) override {
         const AppTheme& theme = AppTheme::light();
         QPainter p(this);
