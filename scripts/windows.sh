@@ -28,11 +28,15 @@ cmake --build "$B" --parallel "$JOBS"
 # The Windows branches of Qt sources: compiled against the Linux Qt headers for syntax and
 # types only, as Debian has no Qt for Windows to link them with.
 QT_INC=$(pkg-config --variable=includedir Qt6Core 2>/dev/null || echo /usr/include/x86_64-linux-gnu/qt6)
-for f in src/library/file_system.cpp src/embed/embedded_view_win.cpp; do
-  [ -f "$f" ] || continue
+# The header-only libraries alone, not the rest of the Linux include folder.
+mkdir -p "$B/linux-headers"
+ln -sfn /usr/include/nlohmann "$B/linux-headers/nlohmann"
+for f in src/library/file_system.cpp src/embed/embedded_program.cpp src/embed/embed_exports.cpp \
+  src/embed/embedded_view_win.cpp; do
   "$CXX_WIN" -std=c++20 -fsyntax-only -Wall -Wextra -Wno-attributes -Wno-missing-field-initializers \
-    -DQT_NO_KEYWORDS -DLUNOKA_VERSION='"1.1.0"' -Isrc -I"$QT_INC" -I"$QT_INC/QtCore" \
-    -I"$QT_INC/QtGui" -I"$QT_INC/QtWidgets" "$f"
+    -DUNICODE -DQT_NO_KEYWORDS -DLUNOKA_VERSION='"1.1.0"' -Isrc -I"$QT_INC" -I"$QT_INC/QtCore" \
+    -I"$QT_INC/QtGui" -I"$QT_INC/QtWidgets" -isystem /usr/include/qcoro6 \
+    -isystem "$B/linux-headers" "$f"
   echo "windows: $f compiles for Windows"
 done
 

@@ -41,7 +41,6 @@ void _ensureApplication(const LunokaEmbedProject& project) {
     own.app = std::make_unique<QApplication>(own.argc, own.argv.data());
     // The host's window, not Qt's, ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    setReaderProgramNames();
 }
 
 EmbeddedProgram* _program(LunokaEmbedViewController* c) { return c ? c->program.get() : nullptr; }
@@ -50,12 +49,17 @@ EmbeddedPlugin* _plugin(LunokaEmbedRegistrar* r) { return reinterpret_cast<Embed
 
 }  // namespace
 
+EmbeddedProgram* embeddedProgramOf(LunokaEmbedViewController* controller) {
+    return _program(controller);
+}
+
 extern "C" {
 
 LunokaEmbedViewController* LunokaEmbedCreateViewController(int width, int height,
                                                            const LunokaEmbedProject* project) {
     if (!project || width <= 0 || height <= 0) return nullptr;
     _ensureApplication(*project);
+    setReaderProgramNames();
     auto controller = std::make_unique<LunokaEmbedViewController>();
     controller->program = std::make_unique<EmbeddedProgram>(QSize(width, height),
                                                             EmbeddedProgram::Setup{});

@@ -106,6 +106,9 @@ private:
     int m_frames = 0;
 };
 
+// The program behind a view controller of the embedding interface.
+EmbeddedProgram* embeddedProgramOf(LunokaEmbedViewController* controller);
+
 // The desktop window the program places: on Windows the host's top-level window around the
 // view (embedded_view_win.cpp), elsewhere the view's own window.
 std::unique_ptr<DesktopWindow> makeEmbeddedDesktopWindow(QWidget* view);
