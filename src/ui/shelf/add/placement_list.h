@@ -6,7 +6,7 @@
 #include <QStyledItemDelegate>
 #include <optional>
 
-#include "ui/shelf/placement_row.h"
+#include "ui/shelf/add/placement_row.h"
 
 class GestureRecognizer;
 

@@ -1,4 +1,4 @@
-#include "ui/shelf/placement_screen.h"
+#include "ui/shelf/add/placement_screen.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -17,7 +17,7 @@
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"
-#include "ui/shelf/placement_list.h"
+#include "ui/shelf/add/placement_list.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/shelf/add_books_flow.h"
+#include "ui/shelf/add/add_books_flow.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "base/completion.h"
 #include "ui/shelf/author_series_dialog.h"
-#include "ui/shelf/placement_state.h"
+#include "ui/shelf/add/placement_state.h"
 
 class ElidedLabel;
 class IconButton;

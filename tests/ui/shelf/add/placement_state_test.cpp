@@ -1,8 +1,8 @@
-#include "ui/shelf/placement_state.h"
+#include "ui/shelf/add/placement_state.h"
 
 #include <gtest/gtest.h>
 
-#include "shelf_test_support.h"
+#include "ui/shelf/shelf_test_support.h"
 #include "test_support.h"
 
 using namespace shelf_test;

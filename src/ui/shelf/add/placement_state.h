@@ -9,8 +9,8 @@
 
 #include "library/book_naming.h"
 #include "ui/shelf/place_result.h"
-#include "ui/shelf/plan_item.h"
-#include "ui/shelf/problem_file.h"
+#include "ui/shelf/add/plan_item.h"
+#include "ui/shelf/add/problem_file.h"
 
 class SeriesMatcher;
 

@@ -17,15 +17,15 @@
 #include "app/navigation_stack.h"
 #include "library/import_service.h"
 #include "library/library_test_support.h"
-#include "shelf_test_support.h"
+#include "ui/shelf/shelf_test_support.h"
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/progress.h"
-#include "ui/shelf/add_books_flow.h"
-#include "ui/shelf/add_books_runs.h"
-#include "ui/shelf/placement_screen.h"
+#include "ui/shelf/add/add_books_flow.h"
+#include "ui/shelf/add/add_books_runs.h"
+#include "ui/shelf/add/placement_screen.h"
 
 namespace add_books_test {
 

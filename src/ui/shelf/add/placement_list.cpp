@@ -1,4 +1,4 @@
-#include "ui/shelf/placement_list.h"
+#include "ui/shelf/add/placement_list.h"
 
 #include <QMouseEvent>
 #include <QPainter>

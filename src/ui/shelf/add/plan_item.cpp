@@ -1,4 +1,4 @@
-#include "ui/shelf/plan_item.h"
+#include "ui/shelf/add/plan_item.h"
 
 PlanItem::PlanItem(ImportCandidate c, std::shared_ptr<PlanItem> source)
     : candidate(std::move(c)), copyOf(std::move(source)) {

@@ -1,4 +1,4 @@
-#include "ui/shelf/placement_screen.h"
+#include "ui/shelf/add/placement_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,14 @@
 #include "app/navigation_stack.h"
 #include "l10n/l10n.h"
 #include "library/library_test_support.h"
-#include "shelf_test_support.h"
+#include "ui/shelf/shelf_test_support.h"
 #include "test_support.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/chip.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/text_field.h"
-#include "ui/shelf/placement_list.h"
+#include "ui/shelf/add/placement_list.h"
 
 using namespace shelf_test;
 

@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "library/picked_book.h"
-#include "ui/shelf/plan_item.h"
-#include "ui/shelf/problem_file.h"
+#include "ui/shelf/add/plan_item.h"
+#include "ui/shelf/add/problem_file.h"
 #include "ui/shelf/shelf_services.h"
 
 class DialogLayer;

@@ -1,4 +1,4 @@
-#include "ui/shelf/placement_state.h"
+#include "ui/shelf/add/placement_state.h"
 
 #include <QSet>
 

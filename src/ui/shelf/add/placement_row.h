@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "ui/common/kit/elided_text.h"
-#include "ui/shelf/placement_state.h"
+#include "ui/shelf/add/placement_state.h"
 
 class QPainter;
 

@@ -1,6 +1,6 @@
-#include "ui/shelf/add_books_runs.h"
+#include "ui/shelf/add/add_books_runs.h"
 
-#include "ui/shelf/add_books_flow.h"
+#include "ui/shelf/add/add_books_flow.h"
 
 std::unique_ptr<AddBooksRun> AddBooksFlowRuns::make(QWidget* context, ImportService& importService,
                                                     LibraryRepository& repository,

@@ -1,4 +1,4 @@
-#include "ui/shelf/placement_row.h"
+#include "ui/shelf/add/placement_row.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ui/shelf/add_books_flow.h"
+#include "ui/shelf/add/add_books_flow.h"
 
 #include <qcoro/qcorotimer.h>
 
@@ -33,7 +33,7 @@
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/progress.h"
 #include "ui/common/problem_texts.h"
-#include "ui/shelf/placement_screen.h"
+#include "ui/shelf/add/placement_screen.h"
 #include "ui/shelf/shelf_environment.h"
 
 namespace {
