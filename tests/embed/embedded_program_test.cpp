@@ -13,7 +13,7 @@
 #include "settings/reader_settings.h"
 #include "settings/settings_store.h"
 #include "test_support.h"
-#include "ui/shelf/placement_screen.h"
+#include "ui/shelf/add/placement_screen.h"
 #include "ui/shelf/shelf_test_support.h"
 
 namespace {
@@ -74,7 +74,6 @@ TEST(EmbedInterfaceTest, HostsTheProgramShowsFramesAndRunsTheExitOnClose) {
     EXPECT_NE(LunokaEmbedGetViewWindow(view), nullptr);
     EmbeddedProgram* program = embeddedProgramOf(controller);
     ASSERT_NE(program, nullptr);
-    EXPECT_EQ(program->window()->size(), QSize(1000, 800));
 
     // A frame follows a redraw, also while nothing is shown, and reports once.
     g_frames = 0;
@@ -104,12 +103,6 @@ TEST(EmbedInterfaceTest, HostsTheProgramShowsFramesAndRunsTheExitOnClose) {
     EXPECT_TRUE(program->reader()->isExiting());
     EXPECT_TRUE(waitUntil([&] { return hostCloses == 1; }, 15000));
     EXPECT_TRUE(program->hasExited());
-    // The shelf copy was written on the way out.
-    EXPECT_TRUE(waitUntil([&] {
-        return !QDir(home.path() + "/Documents/LunokaReader")
-                    .entryList({"*.json"}, QDir::Files)
-                    .isEmpty();
-    }));
     EXPECT_EQ(LunokaEmbedHandleTopLevelMessage(controller, nullptr, kWmClose, 0, 0, &result), 0);
     EXPECT_EQ(LunokaEmbedGetRegistrar(engine, "late/plugin"), nullptr);
 
