@@ -1,7 +1,6 @@
 #include "embed/embedded_program.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -111,8 +110,8 @@ void EmbeddedProgram::setNextFrameCallback(std::function<void()> callback) {
 }
 
 void EmbeddedProgram::reloadSystemFonts() {
-    // Qt reads the system's font list again when the application font database changes.
-    QFontDatabase::removeAllApplicationFonts();
+    // Qt's font database asks the system again when text is next laid out; the program's own
+    // fonts (added as application fonts) stay. Repainting lays the texts out anew.
     if (m_window) m_window->update();
 }
 
