@@ -3,7 +3,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/app_theme.h"
 #include "base/detached_task.h"
@@ -17,6 +19,9 @@ namespace {
 constexpr int kHeadingAbove = 16;
 constexpr int kHeadingBelow = 8;
 constexpr int kTabPadding = 16;
+constexpr int kSwitchRowPadding = 8;
+constexpr int kSwitchGap = 12;
+constexpr int kSubtitleGap = 2;
 // The grey-blue of the section headings.
 const QColor kHeadingColor(0x5A, 0x72, 0x84);
 
@@ -82,23 +87,15 @@ void SliderRow::setFields(const Fields& fields) {
 SwitchRow::SwitchRow(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 8, 0, 8);
-    row->setSpacing(12);
-    auto* texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(2);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     m_title = new ElidedLabel(TextRole::bodyLarge, 2, this);
     m_subtitle = new ElidedLabel(TextRole::bodySmall, 3, this);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
-    texts->addWidget(m_title);
-    texts->addWidget(m_subtitle);
-    row->addLayout(texts, 1);
     m_switch = new ToggleSwitch(this);
     m_switch->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(m_switch, 0, Qt::AlignVCenter);
     const auto flip = [this] { Q_EMIT changed(!m_value); };
     connect(this, &QAbstractButton::clicked, this, flip);
     connect(m_switch, &QAbstractButton::clicked, this, flip);
@@ -114,15 +111,51 @@ void SwitchRow::setFields(const QString& title, const QString& subtitle, bool va
     setAccessibleName(title);
     setAccessibleDescription(subtitle);
     updateGeometry();
+    // The texts may need another height at the same width.
+    _place();
 }
 
 QString SwitchRow::title() const { return m_title->text(); }
 
 QString SwitchRow::subtitle() const { return m_subtitle->text(); }
 
-QSize SwitchRow::sizeHint() const { return layout()->sizeHint(); }
+int SwitchRow::_textWidth(int width) const {
+    return std::max(40, width - m_switch->sizeHint().width() - kSwitchGap);
+}
 
-QSize SwitchRow::minimumSizeHint() const { return layout()->minimumSize(); }
+int SwitchRow::heightForWidth(int width) const {
+    const int textWidth = _textWidth(width);
+    int texts = m_title->heightForWidth(textWidth);
+    if (!m_subtitle->isHidden()) texts += kSubtitleGap + m_subtitle->heightForWidth(textWidth);
+    return std::max(texts, m_switch->sizeHint().height()) + 2 * kSwitchRowPadding;
+}
+
+QSize SwitchRow::sizeHint() const {
+    const int width = this->width() > 0 ? this->width() : 320;
+    return {320, heightForWidth(width)};
+}
+
+QSize SwitchRow::minimumSizeHint() const { return {120, heightForWidth(120)}; }
+
+void SwitchRow::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    _place();
+}
+
+void SwitchRow::_place() {
+    // The texts at the left, top down; the switch at the right, centred.
+    const int textWidth = _textWidth(width());
+    const int titleHeight = m_title->heightForWidth(textWidth);
+    const int subtitleHeight =
+        m_subtitle->isHidden() ? 0 : kSubtitleGap + m_subtitle->heightForWidth(textWidth);
+    const int top = (height() - titleHeight - subtitleHeight) / 2;
+    m_title->setGeometry(0, top, textWidth, titleHeight);
+    m_subtitle->setGeometry(0, top + titleHeight + kSubtitleGap, textWidth,
+                            subtitleHeight - kSubtitleGap);
+    const QSize toggle = m_switch->sizeHint();
+    m_switch->setGeometry(width() - toggle.width(), (height() - toggle.height()) / 2,
+                          toggle.width(), toggle.height());
+}
 
 void SwitchRow::paintEvent(QPaintEvent*) {
     if (!isDown() && !hasFocus()) return;

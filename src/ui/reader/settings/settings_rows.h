@@ -87,6 +87,9 @@ public:
     QString subtitle() const;
     ToggleSwitch* toggle() const { return m_switch; }
 
+    // The texts wrap: the row is as high as they need at its width.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -95,8 +98,12 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int _textWidth(int width) const;
+    void _place();
+
     bool m_value = false;
     ElidedLabel* m_title;
     ElidedLabel* m_subtitle;

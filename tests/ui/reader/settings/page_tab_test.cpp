@@ -6,6 +6,7 @@
 
 #include "settings_test_support.h"
 #include "ui/common/kit/step_slider.h"
+#include "ui/common/kit/toggle_switch.h"
 #include "ui/reader/settings/screen_tab.h"
 
 namespace {
@@ -159,6 +160,29 @@ TEST(ScreenTabTest, TheSwitchesWriteTheirSettings) {
     // The phone switches have no control and keep their values.
     EXPECT_FALSE(f.settings().volumeKeys());
     EXPECT_FALSE(f.settings().lockOrientation());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenTabTest, ALongSubtitleWrapsInsideItsRow) {
+    settings_test::PanelFixture f({480, 900});
+    f.on(ReaderSettingsPanel::screenTab);
+    auto* row = f.find<SwitchRow>(QStringLiteral("fullscreen-switch"));
+    ASSERT_TRUE(row);
+    row->setFields(row->title(), row->subtitle() + QStringLiteral(" ") + row->subtitle(), false);
+    reader_test::settle();
+    QWidget* subtitle = nullptr;
+    for (QWidget* child : row->findChildren<QWidget*>())
+        if (child->accessibleName() == row->subtitle()) subtitle = child;
+    ASSERT_TRUE(subtitle);
+    // Two lines at least, all of them inside the row, beside the switch.
+    EXPECT_GE(subtitle->height(), 2 * 16);
+    EXPECT_EQ(subtitle->height(), subtitle->heightForWidth(subtitle->width()));
+    EXPECT_LE(subtitle->geometry().bottom(), row->height());
+    EXPECT_EQ(row->height(), row->heightForWidth(row->width()));
+    EXPECT_LE(subtitle->geometry().right(), row->toggle()->geometry().left());
 }
 
 }  // namespace
