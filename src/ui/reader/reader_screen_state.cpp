@@ -146,9 +146,8 @@ void ReaderScreenState::start(const Services& services) {
     m_started = true;
     m_services = services;
     Scheduler& scheduler = _scheduler();
-    for (ScheduledCall* call :
-         {&m_flip, &m_resizeTimer, &m_warmTimer, &m_saveTimer, &m_clockTimer, &m_platformCall,
-          &m_settingsCall})
+    for (ScheduledCall* call : {&m_flip, &m_resizeTimer, &m_warmTimer, &m_saveTimer, &m_clockTimer,
+                                &m_platformCall, &m_settingsCall})
         call->setScheduler(&scheduler);
     m_repo = services.repository;
     m_shelfSave = services.shelfSave;
