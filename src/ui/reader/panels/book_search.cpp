@@ -369,9 +369,6 @@ SearchPanel::SearchPanel(ReaderHandle& reader, ReaderSheetFrame& frame, Options 
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("search-hits"));
     makePlainListView(*m_list);
-    // Rows are measured a batch at a time, so 500 hits never hold the screen up.
-    m_list->setLayoutMode(QListView::Batched);
-    m_list->setBatchSize(60);
     m_list->setResizeMode(QListView::Adjust);
     m_list->viewport()->setAttribute(Qt::WA_Hover);
     auto* model = new _HitModel(m_list);
