@@ -99,17 +99,26 @@ struct _HitRow {
 
 enum Role { hitRole = Qt::UserRole + 1 };
 
+// The rows come in steps: the first kFirstRows at once, then kRowStep more on each turn of
+// the event loop, so that measuring 500 rows of text never holds the screen for long.
 class _HitModel : public QAbstractListModel {
 public:
+    static constexpr int kFirstRows = 20;
+    static constexpr int kRowStep = 30;
+
     explicit _HitModel(QObject* parent) : QAbstractListModel(parent) {}
     void setRows(QList<_HitRow> rows) {
         beginResetModel();
         m_rows = std::move(rows);
+        m_shown = std::min<qsizetype>(m_rows.size(), kFirstRows);
+        ++m_generation;
         endResetModel();
+        _more(m_generation);
     }
+    bool complete() const { return m_shown == m_rows.size(); }
     const _HitRow& row(int i) const { return m_rows[i]; }
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : int(m_rows.size());
+        return parent.isValid() ? 0 : int(m_shown);
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= m_rows.size()) return {};
@@ -128,41 +137,73 @@ public:
     }
 
 private:
+    void _more(int generation) {
+        if (complete()) return;
+        QTimer::singleShot(0, this, [this, generation] {
+            // Rows of an older result are not added.
+            if (generation != m_generation || complete()) return;
+            const qsizetype last = std::min(m_rows.size(), m_shown + kRowStep);
+            beginInsertRows({}, int(m_shown), int(last - 1));
+            m_shown = last;
+            endInsertRows();
+            _more(generation);
+        });
+    }
+
     QList<_HitRow> m_rows;
+    qsizetype m_shown = 0;
+    int m_generation = 0;
 };
 
 // A row laid out for one width: the chapter line and up to three lines of context, the last
 // one cut with "…" when more follows.
 struct _HitLayout {
-    std::optional<ElidedText> chapter;
+    std::shared_ptr<const ElidedText> chapter;
     std::shared_ptr<QTextLayout> context;
     qreal ellipsisX = -1;  // where the "…" of a cut context goes; -1 when nothing is cut
     qreal contextTop = 0;
     int height = 0;
 };
 
-_HitLayout _layoutHit(const _HitRow& row, int width) {
-    const AppTheme& theme = AppTheme::light();
+// The fonts and formats of the rows, made once.
+struct _HitLook {
+    RoleStyle chapter = AppTheme::light().textStyle(TextRole::bodySmall);
+    RoleStyle context = AppTheme::light().textStyle(TextRole::bodyMedium);
+    QFont font = context.font();
+    QFontMetricsF metrics{font};
+    QTextCharFormat marked = [this] {
+        QTextCharFormat f;
+        QFont bold = font;
+        bold.setWeight(QFont::Bold);
+        f.setFont(bold);
+        f.setBackground(AppTheme::light().primaryContainer);
+        f.setForeground(AppTheme::light().onPrimaryContainer);
+        return f;
+    }();
+    qreal ellipsis = metrics.horizontalAdvance(QString(QChar(0x2026)));
+
+    static const _HitLook& get() {
+        static const _HitLook look;
+        return look;
+    }
+};
+
+// `chapter` gives the chapter line laid out for the width (hits of one chapter share it).
+_HitLayout _layoutHit(const _HitRow& row, int width,
+                      const std::function<std::shared_ptr<const ElidedText>(qreal)>& chapter) {
+    const _HitLook& look = _HitLook::get();
     _HitLayout layout;
     const qreal textWidth = std::max(24, width - 2 * kSide);
     qreal y = kRowVertical;
     if (!row.chapter.isEmpty()) {
-        layout.chapter =
-            ElidedText(row.chapter, theme.textStyle(TextRole::bodySmall), textWidth, 1);
+        layout.chapter = chapter(textWidth);
         y += layout.chapter->height() + kChapterGap;
     }
     layout.contextTop = y;
-    const RoleStyle style = theme.textStyle(TextRole::bodyMedium);
-    const QFont font = style.font();
-    const QFontMetricsF fm(font);
-    auto text = std::make_shared<QTextLayout>(row.context, font);
-    QTextCharFormat marked;
-    QFont bold = font;
-    bold.setWeight(QFont::Bold);
-    marked.setFont(bold);
-    marked.setBackground(theme.primaryContainer);
-    marked.setForeground(theme.onPrimaryContainer);
-    text->setFormats({{row.matchStart, int(row.hit.match.size()), marked}});
+    const RoleStyle& style = look.context;
+    const QFontMetricsF& fm = look.metrics;
+    auto text = std::make_shared<QTextLayout>(row.context, look.font);
+    text->setFormats({{row.matchStart, int(row.hit.match.size()), look.marked}});
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     text->setTextOption(option);
@@ -176,7 +217,7 @@ _HitLayout _layoutHit(const _HitRow& row, int width) {
         if (lines == kContextLines - 1 &&
             line.textStart() + line.textLength() < row.context.size()) {
             // The last line leaves room for the "…".
-            line.setLineWidth(textWidth - fm.horizontalAdvance(kEllipsis));
+            line.setLineWidth(textWidth - look.ellipsis);
             layout.ellipsisX = line.naturalTextWidth();
         }
         line.setPosition(QPointF(0, lines * style.lineBox() + inset));
@@ -193,7 +234,10 @@ public:
     _HitDelegate(const _HitModel* model, QListView* view)
         : QStyledItemDelegate(view), m_model(model), m_view(view) {}
 
-    void reset() { m_rows.clear(); }
+    void reset() {
+        m_rows.clear();
+        m_chapters.clear();
+    }
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
         const int width = std::max(1, m_view->viewport()->width());
@@ -214,7 +258,7 @@ public:
         row.context->draw(p, at);
         if (row.ellipsisX >= 0 && row.context->lineCount() > 0) {
             const QTextLine last = row.context->lineAt(row.context->lineCount() - 1);
-            p->setFont(theme.font(TextRole::bodyMedium));
+            p->setFont(_HitLook::get().font);
             p->drawText(QPointF(at.x() + row.ellipsisX, at.y() + last.y() + last.ascent()),
                         QString(kEllipsis));
         }
@@ -231,9 +275,20 @@ private:
         if (width != m_width) {
             m_width = width;
             m_rows.clear();
+            m_chapters.clear();
         }
         auto it = m_rows.find(index);
-        if (it == m_rows.end()) it = m_rows.insert(index, _layoutHit(m_model->row(index), width));
+        if (it == m_rows.end()) {
+            const _HitRow& row = m_model->row(index);
+            it = m_rows.insert(index, _layoutHit(row, width, [&](qreal textWidth) {
+                                   std::shared_ptr<const ElidedText>& line =
+                                       m_chapters[row.chapter];
+                                   if (!line)
+                                       line = std::make_shared<const ElidedText>(
+                                           row.chapter, _HitLook::get().chapter, textWidth, 1);
+                                   return line;
+                               }));
+        }
         return *it;
     }
 
@@ -241,6 +296,7 @@ private:
     QListView* m_view;
     mutable int m_width = 0;
     mutable QHash<int, _HitLayout> m_rows;
+    mutable QHash<QString, std::shared_ptr<const ElidedText>> m_chapters;
 };
 
 QWidget* _centred(QWidget* content, int padding) {
@@ -510,6 +566,10 @@ void SearchPanel::_redraw() {
                                               : QString());
     m_truncation->setVisible(m_result->truncated);
     m_parts->setCurrentWidget(m_hitsPart);
+}
+
+bool SearchPanel::hitsComplete() const {
+    return static_cast<const _HitModel*>(m_list->model())->complete();
 }
 
 void SearchPanel::openHit(int index) {

@@ -117,6 +117,9 @@ public:
     // What the centre shows: "spinner", "message" or "hits".
     QString shownPart() const;
 
+    // Every hit of the result has its row (they are added a few dozen per turn of the event
+    // loop).
+    bool hitsComplete() const;
     // A pick of hit `index`, as a click on its row.
     void openHit(int index);
 

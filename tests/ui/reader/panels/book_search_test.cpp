@@ -353,6 +353,9 @@ TEST(SearchPanelTest, MoreThanFiveHundredMatchesShowTheTruncationLine) {
         p.type(u("cat"));
         p.enter();
         ASSERT_TRUE(p.settled());
+        // The rows come a few dozen at a time.
+        EXPECT_LT(p.panel->hitList()->model()->rowCount(), 500);
+        ASSERT_TRUE(reader_test::waitFor([&] { return p.panel->hitsComplete(); }));
         EXPECT_EQ(p.panel->hitList()->model()->rowCount(), 500) << matches;
         EXPECT_EQ(p.panel->truncationLine()->isVisible(), matches > 500) << matches;
         if (matches > 500) {
