@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QObject>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
@@ -123,6 +124,10 @@ inline ReaderSheetFrame* waitForSheet(const QWidget& root) {
 // Clicks row `row` of a list view in its middle, scrolling it into view first.
 inline void clickRow(QListView& list, int row) {
     const QModelIndex index = list.model()->index(row, 0);
+    if (!index.isValid()) {
+        ADD_FAILURE() << "no row " << row;
+        return;
+    }
     list.scrollTo(index);
     QCoreApplication::processEvents();
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(index).center());

@@ -149,7 +149,8 @@ TEST_P(CorpusPanelsTest, ASearchHitOpensThePlaceOfItsMatchPagedAndScrolled) {
         auto* panel = qobject_cast<SearchPanel*>(frame->content());
         panel->field()->lineEdit()->setText(QString::fromUtf8("Bagratión"));
         QTest::keyClick(panel->field()->lineEdit(), Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->result().has_value(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return panel->result().has_value() && panel->hitsComplete(); }, 10000));
         const int count = int(panel->result()->hits.size());
         ASSERT_GT(count, 20);
         const int row = count / 2;
