@@ -34,6 +34,7 @@
 #include "ui/reader/panels/book_search.h"
 #include "ui/reader/panels/reader_sheet.h"
 #include "ui/reader/reader_handle.h"
+#include "ui/reader/reader_over_document.h"
 #include "ui/reader/reader_screen_state.h"
 
 namespace {
@@ -50,42 +51,10 @@ const BookDocument* epubDocument() {
     return doc ? &*doc : nullptr;
 }
 
-// The reader as the panels see it, over a parsed book paginated for a 600 x 800 page.
-class Reader : public QObject, public ReaderHandle {
+// The reader over a parsed book paginated in the test font.
+class Reader : public ReaderOverDocument {
 public:
-    explicit Reader(const BookDocument& document) : m_document(document) {
-        BookRecord record;
-        record.id = 1;
-        m_book = record;
-        const ReaderSettings settings =
-            ReaderSettings::defaults().copyWith({.fontFamily = serifFamily()});
-        m_paginator = std::make_unique<Paginator>(
-            *m_document, PageSpec::fromSettings(QSizeF(600, 800), settings, 1.0));
-    }
-    const std::optional<BookRecord>& book() const override { return m_book; }
-    const std::optional<BookDocument>& document() const override { return m_document; }
-    Paginator* paginator() const override { return m_paginator.get(); }
-    const ReadingPosition& position() const override { return m_position; }
-    bool canReturn() const override { return false; }
-    void goTo(ReadingPosition position) override { m_position = position; }
-    void returnBack() override {}
-    void hideMenu() override {}
-    void setHighlight(ReadingPosition, int) override {}
-    QString excerptAt(ReadingPosition position) const override {
-        return ReaderScreenState::excerptOf(*m_document, position);
-    }
-    QCoro::Task<> updateSettings(std::function<ReaderSettings(const ReaderSettings&)>) override {
-        co_return;
-    }
-    void setSidePanelWidth(double) override {}
-    QObject* handleObject() override { return this; }
-
-    ReadingPosition m_position;
-
-private:
-    std::optional<BookRecord> m_book;
-    std::optional<BookDocument> m_document;
-    std::unique_ptr<Paginator> m_paginator;
+    explicit Reader(const BookDocument& document) : ReaderOverDocument(document, serifFamily()) {}
 };
 
 // A shown window with its overlay and snack hosts.
@@ -206,7 +175,7 @@ void BM_OpenContentsToFirstFrame(benchmark::State& state) {
     Reader reader(*book);
     const QList<TocRow> rows = flattenToc(book->toc());
     // Deep in the book, so the list starts far down.
-    reader.m_position = {rows[rows.size() * 3 / 4].entry.blockIndex + 1, 0};
+    reader.setPosition({rows[rows.size() * 3 / 4].entry.blockIndex + 1, 0});
     Window window;
     for (auto _ : state) {
         FirstPaint painted([](QObject* o) {

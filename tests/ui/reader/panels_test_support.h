@@ -3,12 +3,13 @@
 // What the tests of the reader's panels and handlers share: a reader handle over a book made in
 // code, books written as FB2, and ways to reach the sheets a panel opens.
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QList>
 #include <QListView>
 #include <QObject>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,7 @@
 #include "ui/common/kit/overlay_host.h"
 #include "ui/reader/panels/reader_sheet.h"
 #include "ui/reader/reader_handle.h"
+#include "ui/reader/reader_over_document.h"
 #include "ui/reader/reader_screen_state.h"
 
 namespace panels_test {
@@ -40,65 +42,12 @@ inline BlockPtr linked(const QString& before, const QString& mark, const QString
     return makeParagraph({Inline{before}, link, Inline{after}});
 }
 
-// The reader as the panels see it, over a book made in code: what they call is recorded; goTo
-// and returnBack keep a history as the screen does. With `paginated` a real pagination of a
-// 600 x 800 page with the test font gives chapters.
-class FakeReader : public QObject, public ReaderHandle {
+// The reader over a book made in code, paginated (by default) with the project's test font.
+class FakeReader : public ReaderOverDocument {
 public:
-    explicit FakeReader(BookDocument document, bool paginated = true) {
-        BookRecord record;
-        record.id = 1;
-        record.title = QStringLiteral("Fixture book");
-        m_book = record;
-        m_document = std::move(document);
-        if (paginated) {
-            const ReaderSettings settings = ReaderSettings::defaults().copyWith(
-                {.fontFamily = testing_support::testSerifFamily()});
-            m_paginator = std::make_unique<Paginator>(
-                *m_document, PageSpec::fromSettings(QSizeF(600, 800), settings, 1.0));
-        }
-    }
-
-    void setBookId(std::int64_t id) { m_book->id = id; }
-    void setPosition(ReadingPosition position) { m_position = position; }
-
-    const std::optional<BookRecord>& book() const override { return m_book; }
-    const std::optional<BookDocument>& document() const override { return m_document; }
-    Paginator* paginator() const override { return m_paginator.get(); }
-    const ReadingPosition& position() const override { return m_position; }
-    bool canReturn() const override { return !history.isEmpty(); }
-    void goTo(ReadingPosition position) override {
-        history.append(m_position);
-        m_position = position;
-        highlight.reset();
-        ++jumps;
-    }
-    void returnBack() override {
-        if (!history.isEmpty()) m_position = history.takeLast();
-    }
-    void hideMenu() override { ++menuHidden; }
-    void setHighlight(ReadingPosition position, int length) override {
-        highlight = TextHighlight{position, length};
-    }
-    QString excerptAt(ReadingPosition position) const override {
-        return ReaderScreenState::excerptOf(*m_document, position);
-    }
-    QCoro::Task<> updateSettings(std::function<ReaderSettings(const ReaderSettings&)>) override {
-        co_return;
-    }
-    void setSidePanelWidth(double) override {}
-    QObject* handleObject() override { return this; }
-
-    QList<ReadingPosition> history;
-    std::optional<TextHighlight> highlight;
-    int jumps = 0;
-    int menuHidden = 0;
-
-private:
-    std::optional<BookRecord> m_book;
-    std::optional<BookDocument> m_document;
-    std::unique_ptr<Paginator> m_paginator;
-    ReadingPosition m_position;
+    explicit FakeReader(BookDocument document, bool paginated = true)
+        : ReaderOverDocument(std::move(document),
+                             paginated ? testing_support::testSerifFamily() : QString()) {}
 };
 
 // The layer on top of the window's overlays, as `T`; null when there is none or it is another.

@@ -39,6 +39,12 @@ constexpr int kButton = 48;
 constexpr int kButtonsRight = 12;
 constexpr int kTextGap = 8;
 
+// The task without its result.
+template <typename T>
+QCoro::Task<> _done(QCoro::Task<T> task) {
+    co_await task;
+}
+
 // One bookmark: the whole row opens it; the note and delete controls sit at its end.
 class _BookmarkRow : public QAbstractButton {
 public:
@@ -138,16 +144,6 @@ private:
     mutable int m_height = 0;
 };
 
-QWidget* _centred(QWidget* content, int padding) {
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(padding, padding, padding, padding);
-    column->addStretch(1);
-    column->addWidget(content);
-    column->addStretch(1);
-    return box;
-}
-
 }  // namespace
 
 BookmarksPanel::BookmarksPanel(ReaderHandle& reader, LibraryRepository& repository,
@@ -177,17 +173,9 @@ BookmarksPanel::BookmarksPanel(ReaderHandle& reader, LibraryRepository& reposito
 
     auto* parts = new QWidget;
     m_parts = new QStackedLayout(parts);
-    auto* spinner = new Spinner;
-    m_spinnerPart = new QWidget;
-    auto* spinnerColumn = new QVBoxLayout(m_spinnerPart);
-    spinnerColumn->addStretch(1);
-    spinnerColumn->addWidget(spinner, 0, Qt::AlignHCenter);
-    spinnerColumn->addStretch(1);
-    m_empty = new ElidedLabel(TextRole::bodyLarge, 0);
-    m_empty->setObjectName(QStringLiteral("bookmarks-empty"));
-    m_empty->setColor(AppTheme::light().muted());
-    m_empty->setAlignment(Qt::AlignHCenter);
-    m_emptyPart = _centred(m_empty, kSide);
+    m_spinnerPart = centredPart(new Spinner, 0, Qt::AlignHCenter);
+    m_empty = panelMessage(QStringLiteral("bookmarks-empty"));
+    m_emptyPart = centredPart(m_empty, kSide);
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("bookmarks-list"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -238,6 +226,22 @@ QCoro::Task<> BookmarksPanel::_reload() {
     _rebuild();
 }
 
+QCoro::Task<bool> BookmarksPanel::_write(QCoro::Task<> write, const l10n::Message& wording) {
+    QPointer<BookmarksPanel> self(this);
+    try {
+        co_await write;
+    } catch (...) {
+        logCurrentFailure(QStringLiteral("reader: bookmarks"));
+        if (self) _failed(wording, std::current_exception());
+        co_return false;
+    }
+    if (!self) co_return false;
+    auto reloading = _reload();
+    co_await reloading;
+    const bool shown = self;
+    co_return shown;
+}
+
 QCoro::Task<> BookmarksPanel::_add() {
     QPointer<BookmarksPanel> self(this);
     if (!m_repository || !m_readerAlive || !m_reader.book()) co_return;
@@ -246,35 +250,19 @@ QCoro::Task<> BookmarksPanel::_add() {
     bookmark.position = m_reader.position();
     bookmark.excerpt = m_reader.excerptAt(*bookmark.position);
     bookmark.createdAt = m_clock.localNow();
-    try {
-        auto adding = m_repository->addBookmark(bookmark);
-        co_await adding;
-    } catch (...) {
-        logCurrentFailure(QStringLiteral("reader: add bookmark"));
-        if (self) _failed(msg::panelBookmarkAddFailedFmt, std::current_exception());
-        co_return;
-    }
-    if (!self) co_return;
-    auto reloading = _reload();
-    co_await reloading;
-    if (self) _say(L10n::current().text(msg::panelBookmarkAdded));
+    auto writing =
+        _write(_done(m_repository->addBookmark(bookmark)), msg::panelBookmarkAddFailedFmt);
+    const bool written = co_await writing;
+    if (written && self) _say(L10n::current().text(msg::panelBookmarkAdded));
 }
 
 QCoro::Task<> BookmarksPanel::_delete(Bookmark bookmark) {
     QPointer<BookmarksPanel> self(this);
     if (!m_repository) co_return;
-    try {
-        auto deleting = m_repository->deleteBookmark(bookmark.id);
-        co_await deleting;
-    } catch (...) {
-        logCurrentFailure(QStringLiteral("reader: delete bookmark"));
-        if (self) _failed(msg::panelBookmarkDeleteFailedFmt, std::current_exception());
-        co_return;
-    }
-    if (!self) co_return;
-    auto reloading = _reload();
-    co_await reloading;
-    if (!self) co_return;
+    auto writing =
+        _write(m_repository->deleteBookmark(bookmark.id), msg::panelBookmarkDeleteFailedFmt);
+    const bool written = co_await writing;
+    if (!written || !self) co_return;
     const AppLocalizations& l = L10n::current();
     _say(l.text(msg::panelBookmarkRemoved), l.text(msg::panelUndo), [self, bookmark] {
         if (self) startDetached(self->_undo(bookmark), QStringLiteral("reader: undo bookmark"));
@@ -282,23 +270,14 @@ QCoro::Task<> BookmarksPanel::_delete(Bookmark bookmark) {
 }
 
 QCoro::Task<> BookmarksPanel::_undo(Bookmark bookmark) {
-    QPointer<BookmarksPanel> self(this);
     if (!m_repository) co_return;
     // The same place, texts and date; the repository gives it a new id.
     Bookmark restored = bookmark;
     restored.id = 0;
     restored.pdfPage.reset();
-    try {
-        auto adding = m_repository->addBookmark(restored);
-        co_await adding;
-    } catch (...) {
-        logCurrentFailure(QStringLiteral("reader: undo bookmark"));
-        if (self) _failed(msg::panelBookmarkRestoreFailedFmt, std::current_exception());
-        co_return;
-    }
-    if (!self) co_return;
-    auto reloading = _reload();
-    co_await reloading;
+    auto writing =
+        _write(_done(m_repository->addBookmark(restored)), msg::panelBookmarkRestoreFailedFmt);
+    co_await writing;
 }
 
 QCoro::Task<> BookmarksPanel::_editNote(Bookmark bookmark) {
@@ -306,17 +285,9 @@ QCoro::Task<> BookmarksPanel::_editNote(Bookmark bookmark) {
     auto asking = showNoteDialog(this, bookmark.note.value_or(QString()));
     const std::optional<QString> note = co_await asking;
     if (!self || !note || !m_repository) co_return;
-    try {
-        auto writing = m_repository->updateBookmarkNote(bookmark.id, *note);
-        co_await writing;
-    } catch (...) {
-        logCurrentFailure(QStringLiteral("reader: bookmark note"));
-        if (self) _failed(msg::panelNoteFailedFmt, std::current_exception());
-        co_return;
-    }
-    if (!self) co_return;
-    auto reloading = _reload();
-    co_await reloading;
+    auto writing =
+        _write(m_repository->updateBookmarkNote(bookmark.id, *note), msg::panelNoteFailedFmt);
+    co_await writing;
 }
 
 void BookmarksPanel::_failed(const l10n::Message& wording, const std::exception_ptr& error) {

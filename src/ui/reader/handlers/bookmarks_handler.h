@@ -64,6 +64,9 @@ private:
     void _rebuild();
     void _open(const Bookmark& bookmark);
     QCoro::Task<> _undo(Bookmark bookmark);
+    // Runs one of the panel's writes, then reads the list again: true once both are done and
+    // the panel is still there. A failed write is said with `wording` and changes nothing.
+    QCoro::Task<bool> _write(QCoro::Task<> write, const l10n::Message& wording);
     void _failed(const l10n::Message& wording, const std::exception_ptr& error);
 
     ReaderHandle& m_reader;

@@ -67,13 +67,13 @@ QCoro::Task<> onParagraphLongPress(QWidget* context, ReaderHandle& reader, int b
     // What the choice needs is taken before anything shows.
     QPointer<LibraryRepository> repository(&AppContext::of(context).get<LibraryRepository>());
     QPointer<SnackHost> messages(SnackHost::of(context));
+    const AppLocalizations& l = L10n::current();
     const std::int64_t bookId = reader.book()->id;
     OverlayHost* host = OverlayHost::of(context);
     if (!host) co_return;
 
     auto choosing = _choose(*host);
     const QString chosen = co_await choosing;
-    const AppLocalizations& l = L10n::current();
     QString said;
     if (chosen == kCopy) {
         QGuiApplication::clipboard()->setText(text);

@@ -205,19 +205,10 @@ QCoro::Task<> openToc(QWidget* context, ReaderHandle& reader) {
     auto shown = showReaderSheet(
         context, L10n::current().text(msg::readerMenuContents),
         [rows, current, alive, handle](ReaderSheetFrame& frame) -> QWidget* {
-            if (rows.isEmpty()) {
-                auto* box = new QWidget;
-                auto* column = new QVBoxLayout(box);
-                column->setContentsMargins(kEmptyPadding, kEmptyPadding, kEmptyPadding,
-                                           kEmptyPadding);
-                auto* text = new ElidedLabel(L10n::current().text(msg::panelNoContents),
-                                             TextRole::bodyLarge, 0, box);
-                text->setObjectName(QStringLiteral("toc-empty"));
-                text->setAlignment(Qt::AlignHCenter);
-                column->addWidget(text, 0, Qt::AlignVCenter);
-                column->addStretch(1);
-                return box;
-            }
+            if (rows.isEmpty())
+                return centredPart(panelMessage(QStringLiteral("toc-empty"),
+                                                L10n::current().text(msg::panelNoContents)),
+                                   kEmptyPadding);
             auto* list = new TocList(rows, current);
             QPointer<ReaderSheetFrame> sheet(&frame);
             QObject::connect(list, &TocList::picked, list,

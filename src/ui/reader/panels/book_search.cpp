@@ -299,16 +299,6 @@ private:
     mutable QHash<QString, std::shared_ptr<const ElidedText>> m_chapters;
 };
 
-QWidget* _centred(QWidget* content, int padding) {
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(padding, padding, padding, padding);
-    column->addStretch(1);
-    column->addWidget(content, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return box;
-}
-
 }  // namespace
 
 QString normalizeForSearch(QStringView text) {
@@ -404,12 +394,9 @@ SearchPanel::SearchPanel(ReaderHandle& reader, ReaderSheetFrame& frame, Options 
     auto* parts = new QWidget;
     m_parts = new QStackedLayout(parts);
     auto* spinner = new Spinner;
-    m_spinnerPart = _centred(spinner, 0);
-    m_message = new ElidedLabel(TextRole::bodyLarge, 0);
-    m_message->setObjectName(QStringLiteral("search-message"));
-    m_message->setColor(AppTheme::light().muted());
-    m_message->setAlignment(Qt::AlignHCenter);
-    m_messagePart = _centred(m_message, kSide);
+    m_spinnerPart = centredPart(spinner, 0, Qt::AlignHCenter);
+    m_message = panelMessage(QStringLiteral("search-message"));
+    m_messagePart = centredPart(m_message, kSide);
     m_hitsPart = new QWidget;
     auto* hits = new QVBoxLayout(m_hitsPart);
     hits->setContentsMargins(0, 0, 0, 0);

@@ -99,6 +99,24 @@ QString formatDateTime(const QDateTime& time) {
     return day + QLatin1Char(' ') + month + QLatin1Char(' ') + year + QStringLiteral(", ") + hhmm;
 }
 
+QWidget* centredPart(QWidget* content, int padding, Qt::Alignment alignment) {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->addStretch(1);
+    column->addWidget(content, 0, alignment);
+    column->addStretch(1);
+    return box;
+}
+
+ElidedLabel* panelMessage(const QString& key, const QString& text) {
+    auto* label = new ElidedLabel(text, TextRole::bodyLarge, 0);
+    label->setObjectName(key);
+    label->setColor(AppTheme::light().muted());
+    label->setAlignment(Qt::AlignHCenter);
+    return label;
+}
+
 QString panelProblem(const l10n::Message& wording, const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);

@@ -70,6 +70,13 @@ QCoro::Task<> showReaderSheet(QWidget* context, QString title, ReaderSheetBuilde
 // "5. Jan. 2025, 09:05", "5 янв. 2025, 09:05", "2025年1月5日 09:05".
 QString formatDateTime(const QDateTime& time);
 
+// A panel's centred part: `content` in the middle of the space it is given, `padding` around
+// it, placed by `alignment` across (none: the whole width).
+QWidget* centredPart(QWidget* content, int padding, Qt::Alignment alignment = {});
+// The text of a panel's centred part ("No bookmarks yet", "Nothing found"): body-large in the
+// muted colour, its lines centred, with the key `key`.
+ElidedLabel* panelMessage(const QString& key, const QString& text = {});
+
 // A failed library call in a sentence for a panel's message: a LibraryException says it in
 // its own words; any other failure goes into `wording` as its {reason}.
 QString panelProblem(const l10n::Message& wording, const std::exception_ptr& error);

@@ -39,9 +39,12 @@ TEST(FootnoteTextTest, BlocksTrimmedEmptyOnesLeftOutJoinedByABlankLine) {
 }
 
 struct Link {
-    reader_test::Window window{{800, 900}};
-    FakeReader reader{book(), false};
+    reader_test::Window window;
+    FakeReader reader;
     std::shared_ptr<reader_test::Running> running;
+
+    explicit Link(BookDocument document = book(), QSize size = {800, 900})
+        : window(size), reader(std::move(document), false) {}
 
     void open(const char* target) {
         running = reader_test::start(openLink(window.screen, reader, u(target)));
@@ -89,15 +92,10 @@ TEST(OpenLinkTest, ALongNoteTakesAtMostSixTenthsOfTheWindowAndScrolls) {
     for (int i = 0; i < 80; ++i)
         paragraphs << para(u("A paragraph of a long note, line after line."));
     notes.insert(u("long"), paragraphs);
-    FakeReader reader(BookDocument({}, {para(u("Text"))}, {}, notes), false);
-    reader_test::Window window({800, 1000});
-    auto running = reader_test::start(openLink(window.screen, reader, u("long")));
-    FootnoteView* view = nullptr;
-    ASSERT_TRUE(reader_test::waitFor([&] {
-        auto* sheet = panels_test::topLayer<BottomSheet>(window.root);
-        view = sheet ? qobject_cast<FootnoteView*>(sheet->content()) : nullptr;
-        return view != nullptr;
-    }));
+    Link l(BookDocument({}, {para(u("Text"))}, {}, notes), {800, 1000});
+    l.open("long");
+    FootnoteView* view = l.footnote();
+    ASSERT_NE(view, nullptr);
     QCoreApplication::processEvents();
     EXPECT_LE(view->height(), 600);
     EXPECT_GE(view->height(), 590);

@@ -109,6 +109,14 @@ struct Reader {
         for (QAbstractButton* b : screen->readingView()->bottomPanel()->buttons())
             if (b->text() == u(label)) QTest::mouseClick(b, Qt::LeftButton);
     }
+    // The panel a menu button opened, once its sheet is there; null when none opened.
+    template <typename T>
+    T* openPanel(const char* label) {
+        menuButton(label);
+        ReaderSheetFrame* frame = panels_test::waitForSheet(window.root);
+        EXPECT_FALSE(state().menuOpen());
+        return frame ? qobject_cast<T*>(frame->content()) : nullptr;
+    }
     // A point of the reading area whose hit satisfies `wanted`, scanning the area.
     std::optional<QPoint> pointWhere(std::function<bool(const ReaderHit&)> wanted) {
         for (int y = 4; y < area().height() - 30; y += 4)
@@ -117,6 +125,13 @@ struct Reader {
                 if (hit && wanted(*hit)) return QPoint(x, y);
             }
         return std::nullopt;
+    }
+    // Taps the link to `target` on the page; false when none is shown.
+    bool tapLink(const QString& target) {
+        const std::optional<QPoint> link =
+            pointWhere([&](const ReaderHit& hit) { return hit.link == target; });
+        if (link) QTest::mouseClick(&area(), Qt::LeftButton, {}, *link);
+        return link.has_value();
     }
     void longPress(QPoint at) {
         QTest::mousePress(&area(), Qt::LeftButton, {}, at);
@@ -147,11 +162,7 @@ protected:
 
 TEST_P(ReaderPanelsTest, ContentsOpenFromTheMenuAndAChapterIsShownWithAWayBack) {
     Reader r(mode());
-    r.menuButton("Contents");
-    ReaderSheetFrame* frame = panels_test::waitForSheet(r.window.root);
-    ASSERT_NE(frame, nullptr);
-    EXPECT_FALSE(r.state().menuOpen());
-    auto* list = qobject_cast<TocList*>(frame->content());
+    auto* list = r.openPanel<TocList>("Contents");
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->rows().size(), 3);
     EXPECT_EQ(list->current(), 0);
@@ -166,10 +177,7 @@ TEST_P(ReaderPanelsTest, ContentsOpenFromTheMenuAndAChapterIsShownWithAWayBack) 
 
 TEST_P(ReaderPanelsTest, ASearchHitShowsItsMatchMarked) {
     Reader r(mode());
-    r.menuButton("Search");
-    ReaderSheetFrame* frame = panels_test::waitForSheet(r.window.root);
-    ASSERT_NE(frame, nullptr);
-    auto* panel = qobject_cast<SearchPanel*>(frame->content());
+    auto* panel = r.openPanel<SearchPanel>("Search");
     ASSERT_NE(panel, nullptr);
     QTest::keyClicks(panel->field()->lineEdit(), u("ZEBRA"));
     QTest::keyClick(panel->field()->lineEdit(), Qt::Key_Return);
@@ -193,10 +201,7 @@ TEST_P(ReaderPanelsTest, ASearchHitShowsItsMatchMarked) {
 
 TEST_P(ReaderPanelsTest, BookmarksOpenFromTheMenuAndAddTheCurrentPlace) {
     Reader r(mode());
-    r.menuButton("Bookmarks");
-    ReaderSheetFrame* frame = panels_test::waitForSheet(r.window.root);
-    ASSERT_NE(frame, nullptr);
-    auto* panel = qobject_cast<BookmarksPanel*>(frame->content());
+    auto* panel = r.openPanel<BookmarksPanel>("Bookmarks");
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(reader_test::waitFor([&] { return panel->bookmarks().has_value(); }));
     QTest::mouseClick(panel->addButton(), Qt::LeftButton);
@@ -208,10 +213,7 @@ TEST_P(ReaderPanelsTest, BookmarksOpenFromTheMenuAndAddTheCurrentPlace) {
 TEST_P(ReaderPanelsTest, ATapOnANoteLinkOpensTheNoteOverThePage) {
     Reader r(mode());
     const ReadingPosition before = r.state().position();
-    const std::optional<QPoint> link =
-        r.pointWhere([](const ReaderHit& hit) { return hit.link == u("n1"); });
-    ASSERT_TRUE(link);
-    QTest::mouseClick(&r.area(), Qt::LeftButton, {}, *link);
+    ASSERT_TRUE(r.tapLink(u("n1")));
     FootnoteView* view = nullptr;
     ASSERT_TRUE(reader_test::waitFor([&] {
         auto* sheet = panels_test::topLayer<BottomSheet>(r.window.root);
@@ -226,10 +228,7 @@ TEST_P(ReaderPanelsTest, ATapOnANoteLinkOpensTheNoteOverThePage) {
 TEST_P(ReaderPanelsTest, ATapOnALinkInsideTheBookJumpsAndTheWayBackReturns) {
     Reader r(mode());
     const ReadingPosition before = r.state().position();
-    const std::optional<QPoint> link =
-        r.pointWhere([](const ReaderHit& hit) { return hit.link == u("c3"); });
-    ASSERT_TRUE(link);
-    QTest::mouseClick(&r.area(), Qt::LeftButton, {}, *link);
+    ASSERT_TRUE(r.tapLink(u("c3")));
     r.settle();
     const int third = r.state().document()->anchors().value(u("c3"));
     EXPECT_TRUE(r.shows({third, 0}));
