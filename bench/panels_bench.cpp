@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QVBoxLayout>
+#include <ctime>
 #include <memory>
 
 #include "app/app_context.h"
@@ -119,12 +120,14 @@ void BM_SearchBlocksInTheWorker(benchmark::State& state) {
 }
 
 // The panel's search from Enter until every hit has its row and the list is painted: the
-// longest single turn of the event loop (the UI thread held) in milliseconds, over the run.
+// longest single turn of the event loop (the UI thread held) in milliseconds, over the run, as
+// wall time and as the UI thread's own processor time.
 void heldWhileSearching(benchmark::State& state, const QString& query) {
     const BookDocument* book = warAndPeaceDocument();
     if (!book) return state.SkipWithError("corpus absent");
     Reader reader(*book);
     double longest = 0;
+    double longestCpu = 0;
     for (auto _ : state) {
         Window window;
         SearchPanel* panel = nullptr;
@@ -144,9 +147,18 @@ void heldWhileSearching(benchmark::State& state, const QString& query) {
         // One zero-delay timer per turn of the loop measures how long each turn held it.
         QEventLoop loop;
         QTimer tick;
+        timespec cpuThen;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuThen);
         tick.setInterval(0);
         QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-            longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+            const double ms = turn.nsecsElapsed() / 1e6;
+            timespec cpuNow;
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuNow);
+            const double cpu = double(cpuNow.tv_sec - cpuThen.tv_sec) * 1e3 +
+                               double(cpuNow.tv_nsec - cpuThen.tv_nsec) / 1e6;
+            cpuThen = cpuNow;
+            longest = std::max(longest, ms);
+            longestCpu = std::max(longestCpu, cpu);
             turn.restart();
             if (!panel->busy() && panel->result() && painted.painted && panel->hitsComplete())
                 loop.quit();
@@ -159,6 +171,9 @@ void heldWhileSearching(benchmark::State& state, const QString& query) {
         state.ResumeTiming();
     }
     state.counters["longest_turn_ms"] = longest;
+    // The UI thread's own time in that turn: on a loaded machine the wall time also counts the
+    // time the thread waited for a core.
+    state.counters["longest_turn_cpu_ms"] = longestCpu;
 }
 
 void BM_UiThreadWhileSearchingRareWord(benchmark::State& state) {
