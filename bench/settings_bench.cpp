@@ -80,7 +80,7 @@ struct OpenBook : ReaderBenchLibrary {
     bool ok() const { return !screen->state().error() && screen->state().page(); }
     // The panel's layer once it is open.
     SidePanelLayer* openPanel() {
-        startDetached(showReaderSettingsPanel(screen, screen->state()),
+        startDetached(showReaderSettingsPanel(screen, screen->state(), &scheduler),
                       QStringLiteral("bench: settings"));
         return window.findChild<SidePanelLayer*>(QStringLiteral("reader-settings-side"));
     }

@@ -9,6 +9,7 @@
 #include "app/app_theme.h"
 #include "ui/common/kit/icons.h"
 #include "ui/common/kit/outlined_box.h"
+#include "ui/common/kit/text_field.h"
 
 namespace {
 constexpr qreal kArrow = 24;
@@ -71,8 +72,9 @@ void DropdownField::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool focused = hasFocus() || (m_menu && m_menu->isVisible());
-    paintOutlinedBox(p, width(), m_label, true, focused ? theme.secondary : theme.outline,
-                     focused ? 2 : 1, focused ? theme.secondary : theme.muted());
+    paintFieldBox(p, QRectF(0, OutlinedBox::kLabelTop, width(), OutlinedBox::kBoxHeight), focused,
+                  false);
+    paintFieldLabel(p, width(), m_label, true, focused ? theme.secondary : theme.muted());
     const qreal inset = OutlinedBox::kInset;
     const QRectF box(0, OutlinedBox::kLabelTop, width(), OutlinedBox::kBoxHeight);
     const QRectF arrow(box.right() - inset / 2 - kArrow, box.center().y() - kArrow / 2, kArrow,

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QColor>
-#include <QRectF>
 #include <QString>
 
 class QPainter;
 
-// The outlined box of the kit's fields (text fields, drop-down fields): the label's room above
-// the box, the box's height and the inset of its text.
+// The measures of the kit's field boxes (text fields, drop-down fields): the label's room above
+// the box, the box's height, the inset of its text and the label's two sizes.
 struct OutlinedBox {
     static constexpr int kLabelTop = 9;
     static constexpr int kBoxHeight = 52;
@@ -16,8 +15,8 @@ struct OutlinedBox {
     static constexpr qreal kFloatingLabelSize = 12;
 };
 
-// Paints a field's box `width` wide under the label's room: a rounded box of the input radius
-// on the surface colour with a border of `borderWidth` in `border`, and the label in
-// `labelColor`, either floating in a notch of the top border or resting inside the box.
-void paintOutlinedBox(QPainter& painter, qreal width, const QString& label, bool floating,
-                      const QColor& border, qreal borderWidth, const QColor& labelColor);
+// The label of a field box `width` wide (the box from kLabelTop, drawn by paintFieldBox), in
+// `color`: floating in a notch of the top border, or resting inside the box from `restingLeft`
+// on, cut with "…" where it does not fit.
+void paintFieldLabel(QPainter& painter, qreal width, const QString& label, bool floating,
+                     const QColor& color, qreal restingLeft = OutlinedBox::kInset);

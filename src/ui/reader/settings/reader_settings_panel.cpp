@@ -148,7 +148,8 @@ QCoro::Task<> ReaderSettingsPanel::_reset() {
     co_await resetting;
 }
 
-QCoro::Task<> showReaderSettingsPanel(QWidget* context, ReaderHandle& reader) {
+QCoro::Task<> showReaderSettingsPanel(QWidget* context, ReaderHandle& reader,
+                                      Scheduler* scheduler) {
     QPointer<SettingsStore> store(&AppContext::of(context).get<SettingsStore>());
     OverlayHost* host = OverlayHost::of(context);
     if (!host) throw std::logic_error("settings panel: no overlay host above the reader");
@@ -181,7 +182,7 @@ QCoro::Task<> showReaderSettingsPanel(QWidget* context, ReaderHandle& reader) {
         layer = sheet;
     } else {
         reader.setSidePanelWidth(kSettingsSideWidth);
-        auto* sidePanel = new SidePanelLayer(kSettingsSideWidth);
+        auto* sidePanel = new SidePanelLayer(kSettingsSideWidth, scheduler);
         sidePanel->setObjectName(QStringLiteral("reader-settings-side"));
         sidePanel->setAccessibleName(L10n::current().text(msg::settingsCloseBarrier));
         QPointer<SidePanelLayer> guard(sidePanel);

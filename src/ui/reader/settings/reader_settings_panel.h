@@ -14,6 +14,7 @@ class PageTab;
 class QPushButton;
 class QStackedWidget;
 class ReaderHandle;
+class Scheduler;
 class ScreenTab;
 class TabBar;
 class TextTab;
@@ -75,5 +76,7 @@ constexpr int kSettingsSideWidth = 400;
 // Opens the reading settings over the reader screen `context` (its window's SettingsStore and
 // overlay host) and completes once the panel has closed: as a bottom sheet on a window narrower
 // than 800 (or of no known width), else as a side panel, with the width kept free on the
-// reader while it is open. Every change goes through the reader's `updateSettings`.
-QCoro::Task<> showReaderSettingsPanel(QWidget* context, ReaderHandle& reader);
+// reader while it is open. Every change goes through the reader's `updateSettings`. The side
+// panel slides on `scheduler` (none: the system's).
+QCoro::Task<> showReaderSettingsPanel(QWidget* context, ReaderHandle& reader,
+                                      Scheduler* scheduler = nullptr);
