@@ -18,7 +18,7 @@ int estimate(qint64 chars, double charsPerPage) {
 }  // namespace
 
 qint64 Paginator::_sectionChars(int section) const {
-    return m_cum[_sectionEnd(section)] - m_cum[m_sectionStarts[section]];
+    return _weightBefore(_sectionEndPosition(section)) - _weightBefore(_sectionStart(section));
 }
 
 double Paginator::_charsPerPage() const {

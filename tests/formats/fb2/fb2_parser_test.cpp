@@ -30,10 +30,11 @@ QString binary(const QString& id, const QString& content = QString::fromLatin1(k
 
 }  // namespace
 
-TEST(Fb2ParserTest, BodyTitleJoinsItsParagraphsAndHasNoContentsEntry) {
+TEST(Fb2ParserTest, BodyTitleJoinsItsParagraphsByLineBreaksAndHasNoContentsEntry) {
     const BookDocument doc = parseBody(
         QStringLiteral("<title id='t'><p>War</p><empty-line/><p>and <strong>Peace</strong></p></title>"));
-    EXPECT_EQ(describe(doc.blocks()), QStringList{R"(H1: "War"|" "|"and "|b"Peace")"});
+    // One character between the paragraphs, so offsets are those of a space-joined title.
+    EXPECT_EQ(describe(doc.blocks()), QStringList{"H1: \"War\"|\"\n\"|\"and \"|b\"Peace\""});
     EXPECT_TRUE(doc.toc().isEmpty());
     EXPECT_TRUE(doc.anchors().isEmpty());
 }

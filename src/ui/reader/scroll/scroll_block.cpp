@@ -102,9 +102,8 @@ ScrollBlock layScrollBlock(const BookDocument& document, const BlockStyler& styl
         const int from = highlight->position.offset;
         const int to = int(
             std::min<qint64>(qint64(from) + highlight->length, std::numeric_limits<int>::max()));
-        text = BlockText(
-            markSpan(text.span(), text.toDisplay(from), text.toDisplay(to), highlightColor),
-            text.style(), text.prefix(), text.softHyphens(), text.length(), text.synthetic());
+        text = text.withSpan(
+            markSpan(text.span(), text.toDisplay(from), text.toDisplay(to), highlightColor));
     }
     auto shared = std::make_shared<const BlockText>(std::move(text));
     auto layout = std::make_shared<const BlockLayout>(
