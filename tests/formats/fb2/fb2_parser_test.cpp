@@ -323,3 +323,13 @@ TEST(Fb2ParserTest, CorpusBooks) {
     EXPECT_EQ(readFb2Meta(calibre, QStringLiteral("war-and-peace.calibre.fb2")), book.meta());
     EXPECT_EQ(unzipFb2(zipped), calibre);
 }
+
+TEST(Fb2ParserTest, ATitleOfTwoParagraphsIsTwoLinesAndOneLineInTheContents) {
+    const BookDocument doc = parseBody(QStringLiteral(
+        "<section><title><p>Chapter One</p><p>The <emphasis>Lamp</emphasis></p></title>"
+        "<p>a</p></section>"));
+    ASSERT_FALSE(doc.blocks().isEmpty());
+    EXPECT_EQ(doc.blocks()[0]->text(), QStringLiteral("Chapter One\nThe Lamp"));
+    ASSERT_EQ(doc.toc().size(), 1);
+    EXPECT_EQ(doc.toc()[0].title, QStringLiteral("Chapter One. The Lamp"));
+}
