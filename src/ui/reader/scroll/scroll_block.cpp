@@ -71,7 +71,7 @@ QPointF ScrollBlock::contentOrigin(double columnWidth) const {
 
 ScrollBlock layScrollBlock(const BookDocument& document, const BlockStyler& styler, int index,
                            double contentWidth, const std::optional<TextHighlight>& highlight,
-                           QColor highlightColor) {
+                           QColor highlightColor, int from, int to) {
     ScrollBlock out;
     out.index = index;
     const Block& block = *document.blocks().at(index);
@@ -96,7 +96,9 @@ ScrollBlock layScrollBlock(const BookDocument& document, const BlockStyler& styl
         return out;
     }
 
-    BlockText text = styler.textOf(block, contentWidth);
+    BlockText text = styler.textOf(block, contentWidth, from, to);
+    if (text.base() > 0) out.style.before = 0;
+    if (!text.synthetic() && text.end() < block.text().size()) out.style.after = 0;
     if (highlight && highlight->length >= 1 && highlight->position.block == index &&
         !text.synthetic()) {
         const int from = highlight->position.offset;
@@ -108,7 +110,7 @@ ScrollBlock layScrollBlock(const BookDocument& document, const BlockStyler& styl
     auto shared = std::make_shared<const BlockText>(std::move(text));
     auto layout = std::make_shared<const BlockLayout>(
         *shared, BlockLayout::widthFor(*style, contentWidth), styler.textScale(), true);
-    out.height = style->before + layout->height() + style->after;
+    out.height = out.style.before + layout->height() + out.style.after;
     out.text = std::move(shared);
     out.layout = std::move(layout);
     return out;
