@@ -5,6 +5,7 @@
 // Goal: under 150 ms.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <memory>
 
@@ -100,10 +101,57 @@ void BM_OpenWarAndPeaceFb2Screen(benchmark::State& state) {
     }
 }
 
+// A text file whose whole text is one line of 1.6 million characters (War and Peace's text with
+// its line breaks made spaces), opened through the screen widget with the default settings, as
+// a reader opens it. Goal: the first page within 300 ms.
+void BM_OpenOneLineTextScreen(benchmark::State& state) {
+    QFile source(QStringLiteral(LUNOKA_CORPUS_DIR "/war-and-peace/war-and-peace.pandoc.txt"));
+    QString text = source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString();
+    text.replace(u'\r', u' ').replace(u'\n', u' ');
+    while (text.size() < 1'600'000)
+        text += QStringLiteral("Well, Prince, so Genoa and Lucca are now just family estates. ");
+    text.truncate(1'600'000);
+    ReaderBenchLibrary library;
+    library.loadSettings(ReaderSettings::defaults());
+    const QString file = library.dir.filePath(QStringLiteral("one-line.txt"));
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    out.write(text.toUtf8());
+    out.close();
+    NewBook book = warAndPeaceRecord(file);
+    book.format = BookFormat::txt;
+    const std::int64_t id = awaitTask(library.repo->insertBook(book)).id;
+
+    QWidget window;
+    window.resize(kArea);
+    AppContext context(&window);
+    context.provide<LibraryRepository>(library.repo.get());
+    context.provide<SettingsStore>(library.store.get());
+    window.show();
+    for (auto _ : state) {
+        auto* screen =
+            new ReaderScreen(id, std::nullopt, &window, {nullptr, nullptr, &library.platform});
+        screen->resize(kArea);
+        screen->show();
+        spinUntil([&] { return !screen->state().isLoading(); });
+        if (screen->state().error() || !screen->state().page()) {
+            state.SkipWithError("the book did not open");
+            delete screen;
+            break;
+        }
+        // The first page painted.
+        benchmark::DoNotOptimize(screen->grab().size());
+        state.PauseTiming();
+        delete screen;
+        state.ResumeTiming();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_OpenWarAndPeaceFb2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenWarAndPeaceCalibreFb2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenWarAndPeaceFb2Screen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenOneLineTextScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

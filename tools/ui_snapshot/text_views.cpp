@@ -13,6 +13,12 @@ namespace {
 // An HTML book with a two-line heading, a poem and a letter written with line breaks, and a
 // list of two levels as War and Peace's "Dramatis Personae" has it.
 QByteArray textFixture() {
+    QByteArray more;
+    for (int i = 0; i < 12; ++i)
+        more += "<p>Every evening she climbed the hundred and twelve steps with a can of oil, a "
+                "clean cloth and a book under her arm. The oil was for the lamp, the cloth for "
+                "the glass, and the book was for the long hours between the last ship of the "
+                "day and the first one of the morning.</p>";
     return "<html><head><title>The Lighthouse Keeper</title></head><body>"
            "<h1>Chapter One<br/>The Lamp</h1>"
            "<p>The lamp at the top of the tower had burned for ninety years without a single "
@@ -23,7 +29,8 @@ QByteArray textFixture() {
            "<p>Then she read the letter again:</p>"
            "<blockquote><p>Dear Marta,<br/>The ship is late, the sea is rough, and the "
            "harbour master says we shall not sail before Sunday.<br/>Yours, Anton</p>"
-           "</blockquote>"
+           "</blockquote>" +
+           more +
            "<h2>Persons of the story</h2>"
            "<ul><li><p>The <b>Brandts</b></p><ul>"
            "<li><p>Marta Brandt, the keeper of the lamp for thirty years, who reads one page "
@@ -35,9 +42,8 @@ QByteArray textFixture() {
            "restless.</p></li>"
            "<li><p>The boy who follows Marta up the hundred and twelve steps.</p></li>"
            "</ol></li></ul>"
-           "<p>Every evening she climbed the hundred and twelve steps with a can of oil, a "
-           "clean cloth and a book under her arm.</p>"
-           "</body></html>";
+           "<h1>Chapter Two<br/>The Storm</h1>" +
+           more + "</body></html>";
 }
 
 // The reader screen of the fixture with the settings changed, then `then` on it.
@@ -58,7 +64,7 @@ void _textPage(Snapshot& s) { textReader(s, same); }
 
 // The page that holds the list.
 void _textLists(Snapshot& s) {
-    textReader(s, same, [](ReaderScreen& screen) { screen.state().goTo({6, 0}); });
+    textReader(s, same, [](ReaderScreen& screen) { screen.state().goTo({18, 0}); });
 }
 
 void _textScroll(Snapshot& s) {
