@@ -106,7 +106,8 @@ void BM_OpenWarAndPeaceFb2Screen(benchmark::State& state) {
 // a reader opens it. Goal: the first page within 300 ms.
 void BM_OpenOneLineTextScreen(benchmark::State& state) {
     QFile source(QStringLiteral(LUNOKA_CORPUS_DIR "/war-and-peace/war-and-peace.pandoc.txt"));
-    QString text = source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString();
+    QString text =
+        source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString();
     text.replace(u'\r', u' ').replace(u'\n', u' ');
     while (text.size() < 1'600'000)
         text += QStringLiteral("Well, Prince, so Genoa and Lucca are now just family estates. ");

@@ -192,9 +192,7 @@ bool _endsInPunctuation(QStringView line) {
     return !line.isEmpty() && marks.contains(line.back());
 }
 
-bool _startsLowerCase(QStringView line) {
-    return !line.isEmpty() && line.front().isLower();
-}
+bool _startsLowerCase(QStringView line) { return !line.isEmpty() && line.front().isLower(); }
 
 }  // namespace
 

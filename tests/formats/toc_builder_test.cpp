@@ -270,9 +270,10 @@ TEST(OneLineTitleTest, LinesOfAHeadingJoinReadably) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(oneLineTitle(QString::fromUtf8(c.text)), QString::fromUtf8(c.title)) << c.text;
-    EXPECT_EQ(oneLineTitle(*makeHeading(1, {Inline{QStringLiteral("A b")}, Inline{QStringLiteral("\n")},
-                                             Inline{QStringLiteral("C")}})),
-              QStringLiteral("A b. C"));
+    EXPECT_EQ(
+        oneLineTitle(*makeHeading(1, {Inline{QStringLiteral("A b")}, Inline{QStringLiteral("\n")},
+                                      Inline{QStringLiteral("C")}})),
+        QStringLiteral("A b. C"));
     EXPECT_EQ(oneLineTitle(*makeImage(QStringLiteral("p"))), QString());
     EXPECT_EQ(oneLineTitle(TocEntry{QStringLiteral("X y\nZ"), 1, 0, {}}), QStringLiteral("X y. Z"));
 }

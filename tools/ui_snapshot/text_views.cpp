@@ -15,10 +15,11 @@ namespace {
 QByteArray textFixture() {
     QByteArray more;
     for (int i = 0; i < 12; ++i)
-        more += "<p>Every evening she climbed the hundred and twelve steps with a can of oil, a "
-                "clean cloth and a book under her arm. The oil was for the lamp, the cloth for "
-                "the glass, and the book was for the long hours between the last ship of the "
-                "day and the first one of the morning.</p>";
+        more +=
+            "<p>Every evening she climbed the hundred and twelve steps with a can of oil, a "
+            "clean cloth and a book under her arm. The oil was for the lamp, the cloth for "
+            "the glass, and the book was for the long hours between the last ship of the "
+            "day and the first one of the morning.</p>";
     return "<html><head><title>The Lighthouse Keeper</title></head><body>"
            "<h1>Chapter One<br/>The Lamp</h1>"
            "<p>The lamp at the top of the tower had burned for ninety years without a single "

@@ -6,7 +6,8 @@ ParagraphBlock::ParagraphBlock(QList<Inline> inlines, ParaKind kind, ListPlace l
     : m_inlines(std::move(inlines)), m_kind(kind), m_text(inlinesText(m_inlines)) {
     // A marker longer than the text (trimmed away) is held at the text's end.
     m_list.level = std::max(0, list.level);
-    m_list.markerLength = m_list.level > 0 ? std::clamp(list.markerLength, 0, int(m_text.size())) : 0;
+    m_list.markerLength =
+        m_list.level > 0 ? std::clamp(list.markerLength, 0, int(m_text.size())) : 0;
 }
 
 HeadingBlock::HeadingBlock(int level, QList<Inline> inlines)

@@ -192,9 +192,10 @@ BlockText BlockStyler::textOf(const Block& block, double contentWidth, int from,
     to = std::clamp(to, from, size);
 
     // Hyphenation points of the piece, as offsets into it.
-    const QList<int> points = style->hyphenate ? Hyphenator::russian().softHyphenPositions(
-                                                     QStringView(model).mid(from, to - from))
-                                               : QList<int>();
+    const QList<int> points =
+        style->hyphenate
+            ? Hyphenator::russian().softHyphenPositions(QStringView(model).mid(from, to - from))
+            : QList<int>();
     int prefix = 0;
     if (from == 0 && style->firstIndent > 0) {
         root.children.append(TextSpan::placeholder(QSizeF(style->firstIndent, 0)));

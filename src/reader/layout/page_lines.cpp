@@ -16,7 +16,9 @@ QList<ShownLine> shownLines(int block, const BlockLayout& layout, const BlockTex
         ShownLine line;
         line.block = block;
         line.start = text.synthetic() ? 0 : text.toModel(from);
-        line.end = text.synthetic() ? 0 : k + 1 < layout.lineCount() ? text.toModel(to) : text.end();
+        line.end = text.synthetic()             ? 0
+                   : k + 1 < layout.lineCount() ? text.toModel(to)
+                                                : text.end();
         line.top = layout.lineTop(k);
         for (int i = from; i < to; ++i) {
             const QChar c = shown[i];
@@ -26,7 +28,8 @@ QList<ShownLine> shownLines(int block, const BlockLayout& layout, const BlockTex
         // Spaces at a line's end are not seen.
         while (line.text.endsWith(u' ')) line.text.chop(1);
         // Qt draws a hyphen where it breaks a line at a soft hyphen.
-        if (to > from && k + 1 < layout.lineCount() && shown[to - 1] == u'\u00AD') line.text += u'-';
+        if (to > from && k + 1 < layout.lineCount() && shown[to - 1] == u'\u00AD')
+            line.text += u'-';
         out.append(std::move(line));
     }
     return out;

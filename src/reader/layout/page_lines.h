@@ -10,7 +10,8 @@ class BlockText;
 
 // One line as the reader shows it: the model range it holds and its text as drawn (soft
 // hyphens, the indent placeholder, line breaks and the spaces at its end left out, a tab as a
-// space, "-" where the line breaks at a soft hyphen). What the page_dump tool prints and tests read.
+// space, "-" where the line breaks at a soft hyphen). What the page_dump tool prints and tests
+// read.
 struct ShownLine {
     int block = 0;
     // Model offsets [start, end) of the block's text.

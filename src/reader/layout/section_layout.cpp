@@ -130,8 +130,8 @@ QList<PagePtr> SectionLayout::_paginate(int section, int start, int end, int fro
     const auto get = [&](int i) -> const LaidBlock& {
         auto it = laid.find(i);
         if (it == laid.end()) {
-            it = laid.emplace(i, i == start ? layBlock(i, W, H, from, to) : layBlock(i, W, H))
-                     .first;
+            it =
+                laid.emplace(i, i == start ? layBlock(i, W, H, from, to) : layBlock(i, W, H)).first;
         }
         return it->second;
     };

@@ -400,11 +400,13 @@ TEST(BlockWriterTest, ListParagraphsKnowTheirLevelAndMarker) {
          "<ul><li><p>The <b>Bezúkhovs</b></p><ul><li><p>Count</p></li><li>Pierre</li></ul>"
          "<p>more</p></li></ul><p>after</p>",
          {{1, 2}, {2, 2}, {2, 2}, {1, 0}, {0, 0}}},
-        {"numbers of every width", "<ol><li>a<li>b<li>c<li>d<li>e<li>f<li>g<li>h<li>i<li>j</ol>",
+        {"numbers of every width",
+         "<ol><li>a<li>b<li>c<li>d<li>e<li>f<li>g<li>h<li>i<li>j</ol>",
          {{1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 4}}},
         {"an item outside any list", "<li>x", {{1, 2}}},
         {"a marker standing alone", "<ul><li><h2>T</h2></li></ul>", {{1, 1}}},
-        {"a quotation in an item", "<ul><li><blockquote>q</blockquote></li></ul>",
+        {"a quotation in an item",
+         "<ul><li><blockquote>q</blockquote></li></ul>",
          {{1, 1}, {1, 0}}},
     };
     for (const Case& c : cases) {

@@ -155,8 +155,8 @@ TEST(BlockLayoutTest, LineBreaksEndTheirLinesUnstretched) {
                                                       : int(layout.text().size());
         return layout.boxesFor(end - 1, end).value(0).right();
     };
-    EXPECT_NEAR(right(0), 9 * 6.02, 1);   // "abcd abcd" as it is
-    EXPECT_NEAR(right(3), 123, 0.5);      // a full line of the column, justified
+    EXPECT_NEAR(right(0), 9 * 6.02, 1);  // "abcd abcd" as it is
+    EXPECT_NEAR(right(3), 123, 0.5);     // a full line of the column, justified
     EXPECT_NEAR(right(1), 4 * 6.02, 1);
 }
 

@@ -23,9 +23,9 @@ void expectRoundTrip(const BlockText& t, const QString& model, const char* where
         ASSERT_EQ(t.toModel(d), m) << where << " offset " << m;
         ASSERT_GT(d, previous) << where << " offset " << m;
         if (m < t.length()) {
-            const QChar expected = m == markerSpace         ? QChar(u'\t')
-                                   : model[m] == u'\n'      ? QChar(u'\u2028')
-                                                            : model[m];
+            const QChar expected = m == markerSpace    ? QChar(u'\t')
+                                   : model[m] == u'\n' ? QChar(u'\u2028')
+                                                       : model[m];
             ASSERT_EQ(shown[d], expected) << where << " offset " << m;
             if (m == markerSpace) ASSERT_EQ(model[m], u' ') << where;
         }

@@ -81,10 +81,10 @@ void ScrollReaderState::_buildItems() {
 
 int ScrollReaderState::_itemOf(ReadingPosition position) const {
     // The last item starting at or before the position.
-    const auto after = std::upper_bound(
-        m_items.cbegin(), m_items.cend(), position, [](ReadingPosition p, const Item& item) {
-            return p < ReadingPosition{item.block, item.from};
-        });
+    const auto after = std::upper_bound(m_items.cbegin(), m_items.cend(), position,
+                                        [](ReadingPosition p, const Item& item) {
+                                            return p < ReadingPosition{item.block, item.from};
+                                        });
     return std::clamp(int(after - m_items.cbegin()) - 1, 0, std::max(0, itemCount() - 1));
 }
 
@@ -120,8 +120,9 @@ void ScrollReaderState::_estimate() {
                 }
                 gauge = gauges.insert(key, g);
             }
-            const int length =
-                blockAs<BreakBlock>(block) ? 0 : std::min(item.to, int(block.text().size())) - item.from;
+            const int length = blockAs<BreakBlock>(block)
+                                   ? 0
+                                   : std::min(item.to, int(block.text().size())) - item.from;
             estimate = gauge->fixed +
                        gauge->pitch * std::max(1.0, std::ceil(length / gauge->charsPerLine));
         }
@@ -132,8 +133,8 @@ void ScrollReaderState::_estimate() {
 
 ScrollBlock ScrollReaderState::_lay(int item) {
     const Item& at = m_items[item];
-    ScrollBlock block = layScrollBlock(m_document, m_styler, at.block, m_contentWidth,
-                                       m_highlight, m_highlightColor, at.from, at.to);
+    ScrollBlock block = layScrollBlock(m_document, m_styler, at.block, m_contentWidth, m_highlight,
+                                       m_highlightColor, at.from, at.to);
     block.item = item;
     _measured(block);
     return block;

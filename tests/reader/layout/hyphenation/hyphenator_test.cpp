@@ -216,9 +216,10 @@ TEST(HyphenatorTest, TheRussianTrieBreaksAsItsPatternsSay) {
         "отправились по узким переулкам мимо старинных особняков, библиотек и небольших кофеен. "
         "Правительство решило построить железную дорогу, соединяющую отдалённые посёлки.");
     int words = 0;
-    for (QStringView w : QStringView(text).split(QRegularExpression(QStringLiteral("[^а-яё]+"),
-                                                                  QRegularExpression::CaseInsensitiveOption),
-                                                 Qt::SkipEmptyParts)) {
+    for (QStringView w :
+         QStringView(text).split(QRegularExpression(QStringLiteral("[^а-яё]+"),
+                                                    QRegularExpression::CaseInsensitiveOption),
+                                 Qt::SkipEmptyParts)) {
         ++words;
         EXPECT_EQ(ru.points(w.toString()), reference(w.toString())) << w.toString().toStdString();
     }

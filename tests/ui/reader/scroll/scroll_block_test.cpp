@@ -110,8 +110,7 @@ TEST(ScrollBlockTest, ABlockInTheScrollBreaksItsLinesAndHangsItsMarkerAsOnPages)
     const ReaderSettings settings = ReaderSettings().copyWith(
         {.fontFamily = testing_support::testSerifFamily(), .marginH = 0, .marginV = 0});
     const BlockStyler styler(doc, settings, 1);
-    const ScrollBlock block =
-        layScrollBlock(doc, styler, 0, 300, TextHighlight{{0, 4}, 6}, kMark);
+    const ScrollBlock block = layScrollBlock(doc, styler, 0, 300, TextHighlight{{0, 4}, 6}, kMark);
     ASSERT_TRUE(block.layout);
     QStringList lines;
     for (const ShownLine& line : shownLines(0, *block.layout, *block.text)) lines.append(line.text);
