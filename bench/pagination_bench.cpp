@@ -4,7 +4,6 @@
 #include <malloc.h>
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -162,20 +161,9 @@ void BM_CachedSectionsMemory(benchmark::State& state) {
     state.counters["MB"] = megabytes;
 }
 
-// A text file whose whole text is one line of 1.6 million characters: War and Peace's text
-// with its line breaks made spaces, or repeated sentences without the corpus.
-const QByteArray& oneLineText() {
-    static const QByteArray bytes = [] {
-        QFile file(QStringLiteral(LUNOKA_CORPUS_DIR "/war-and-peace/war-and-peace.pandoc.txt"));
-        QString text =
-            file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-        text.replace(u'\r', u' ').replace(u'\n', u' ');
-        while (text.size() < 1'600'000)
-            text +=
-                QStringLiteral("Well, Prince, so Genoa and Lucca are now just family estates. ");
-        text.truncate(1'600'000);
-        return text.toUtf8();
-    }();
+// A text file whose whole text is one line of 1.6 million characters.
+const QByteArray& oneLineBytes() {
+    static const QByteArray bytes = oneLineText().toUtf8();
     return bytes;
 }
 
@@ -185,7 +173,7 @@ void BM_OneLineTextFirstPage(benchmark::State& state) {
     QImage image(kPage.toSize(), QImage::Format_ARGB32_Premultiplied);
     qsizetype chars = 0;
     for (auto _ : state) {
-        const BookDocument doc = parseTxt(oneLineText(), QStringLiteral("one-line.txt"));
+        const BookDocument doc = parseTxt(oneLineBytes(), QStringLiteral("one-line.txt"));
         chars = doc.blocks().value(0) ? doc.blocks()[0]->text().size() : 0;
         Paginator p(doc, spec());
         const PagePtr page = p.pageAt({0, 0});
@@ -199,7 +187,7 @@ void BM_OneLineTextFirstPage(benchmark::State& state) {
 // What laying that line out in one piece costs (each section is laid out this way): the time
 // the first page took before long blocks were cut.
 void BM_OneLineTextInOnePiece(benchmark::State& state) {
-    const BookDocument doc = parseTxt(oneLineText(), QStringLiteral("one-line.txt"));
+    const BookDocument doc = parseTxt(oneLineBytes(), QStringLiteral("one-line.txt"));
     Hyphenator::russian();
     SectionLayout layout(doc, spec());
     for (auto _ : state) benchmark::DoNotOptimize(layout.paginate(0, 0, 1).size());

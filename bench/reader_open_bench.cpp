@@ -72,57 +72,10 @@ void BM_OpenWarAndPeaceCalibreFb2(benchmark::State& state) {
     openFrom(state, "war-and-peace.calibre.fb2");
 }
 
-// The same through the screen widget, shown in a window, until its page view holds the page.
-void BM_OpenWarAndPeaceFb2Screen(benchmark::State& state) {
-    const QString file =
-        QStringLiteral(LUNOKA_CORPUS_DIR "/war-and-peace/war-and-peace.pandoc-notes.fb2");
-    if (!QFileInfo::exists(file)) return state.SkipWithError("corpus absent");
-    Library library(file);
-    QWidget window;
-    window.resize(kArea);
-    AppContext context(&window);
-    context.provide<LibraryRepository>(library.repo.get());
-    context.provide<SettingsStore>(library.store.get());
-    window.show();
-    for (auto _ : state) {
-        auto* screen = new ReaderScreen(library.bookId, std::nullopt, &window,
-                                        {nullptr, nullptr, &library.platform});
-        screen->resize(kArea);
-        screen->show();
-        spinUntil([&] { return !screen->state().isLoading(); });
-        if (screen->state().error()) {
-            state.SkipWithError("the book did not open");
-            delete screen;
-            break;
-        }
-        state.PauseTiming();
-        delete screen;
-        state.ResumeTiming();
-    }
-}
-
-// A text file whose whole text is one line of 1.6 million characters (War and Peace's text with
-// its line breaks made spaces), opened through the screen widget with the default settings, as
-// a reader opens it. Goal: the first page within 300 ms.
-void BM_OpenOneLineTextScreen(benchmark::State& state) {
-    QFile source(QStringLiteral(LUNOKA_CORPUS_DIR "/war-and-peace/war-and-peace.pandoc.txt"));
-    QString text =
-        source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString();
-    text.replace(u'\r', u' ').replace(u'\n', u' ');
-    while (text.size() < 1'600'000)
-        text += QStringLiteral("Well, Prince, so Genoa and Lucca are now just family estates. ");
-    text.truncate(1'600'000);
-    ReaderBenchLibrary library;
-    library.loadSettings(ReaderSettings::defaults());
-    const QString file = library.dir.filePath(QStringLiteral("one-line.txt"));
-    QFile out(file);
-    out.open(QIODevice::WriteOnly);
-    out.write(text.toUtf8());
-    out.close();
-    NewBook book = warAndPeaceRecord(file);
-    book.format = BookFormat::txt;
-    const std::int64_t id = awaitTask(library.repo->insertBook(book)).id;
-
+// Opens the book through the screen widget, shown in a window, until its page view holds the
+// page (and, with `paint`, has painted it), for every iteration.
+void openScreens(benchmark::State& state, ReaderBenchLibrary& library, std::int64_t id,
+                 bool paint) {
     QWidget window;
     window.resize(kArea);
     AppContext context(&window);
@@ -140,12 +93,36 @@ void BM_OpenOneLineTextScreen(benchmark::State& state) {
             delete screen;
             break;
         }
-        // The first page painted.
-        benchmark::DoNotOptimize(screen->grab().size());
+        if (paint) benchmark::DoNotOptimize(screen->grab().size());
         state.PauseTiming();
         delete screen;
         state.ResumeTiming();
     }
+}
+
+// The same through the screen widget.
+void BM_OpenWarAndPeaceFb2Screen(benchmark::State& state) {
+    const QString file =
+        QStringLiteral(LUNOKA_CORPUS_DIR "/war-and-peace/war-and-peace.pandoc-notes.fb2");
+    if (!QFileInfo::exists(file)) return state.SkipWithError("corpus absent");
+    Library library(file);
+    openScreens(state, library, library.bookId, false);
+}
+
+// A text file whose whole text is one line of 1.6 million characters (War and Peace's text with
+// its line breaks made spaces), opened through the screen widget with the default settings, as
+// a reader opens it, until its first page is painted. Goal: within 300 ms.
+void BM_OpenOneLineTextScreen(benchmark::State& state) {
+    ReaderBenchLibrary library;
+    library.loadSettings(ReaderSettings::defaults());
+    const QString file = library.dir.filePath(QStringLiteral("one-line.txt"));
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    out.write(oneLineText().toUtf8());
+    out.close();
+    NewBook book = warAndPeaceRecord(file);
+    book.format = BookFormat::txt;
+    openScreens(state, library, awaitTask(library.repo->insertBook(book)).id, true);
 }
 
 }  // namespace

@@ -247,16 +247,8 @@ TEST(PagePainterTest, APageBreakCutsNoGlyphAndLeavesNoInkOfTheOtherPage) {
     // pitch, so descenders reach below a line's box and accents above it. The first three
     // lines are a link (blue in the paper theme), the other three plain (near black); the page
     // holds three lines.
-    const ReaderSettings settings =
-        ReaderSettings().copyWith({.fontFamily = testing_support::testSerifFamily(),
-                                   .fontSize = 20,
-                                   .lineHeight = 1.0,
-                                   .marginH = 0,
-                                   .marginV = 0,
-                                   .firstLineIndent = 0,
-                                   .paragraphSpacing = 0,
-                                   .align = TextAlign::left,
-                                   .hyphenation = false});
+    const ReaderSettings settings = monoSettings(
+        {.fontFamily = testing_support::testSerifFamily(), .fontSize = 20, .lineHeight = 1.0});
     Inline before{QStringLiteral("gjpqy gypsy\njumpy quay\nyoung gjpq")};
     before.link = QStringLiteral("#a");
     const Inline after{

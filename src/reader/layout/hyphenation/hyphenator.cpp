@@ -90,25 +90,19 @@ Hyphenator::Hyphenator(const QString& patternText, const QString& exceptionText)
 
     // Patterns: the letters lead down the trie; each digit sets the level of the gap in front
     // of the next letter (the last digit of a gap counts).
-    const QChar* p = patternText.constData();
-    const QChar* const pEnd = p + patternText.size();
-    while (p < pEnd) {
-        if (*p == u' ') {
-            ++p;
-            continue;
-        }
+    for (QStringView item : QStringView(patternText).tokenize(u' ', Qt::SkipEmptyParts)) {
         int node = 0, letters = 0;
         const std::size_t first = m_gaps.size();
-        for (; p < pEnd && *p != u' '; ++p) {
-            if (isLevelDigit(*p)) {
-                const int level = p->unicode() - u'0';
+        for (QChar ch : item) {
+            if (isLevelDigit(ch)) {
+                const int level = ch.unicode() - u'0';
                 if (m_gaps.size() > first && m_gaps.back().at == letters) {
                     m_gaps.back().level = level;
                 } else {
                     m_gaps.push_back({letters, level});
                 }
             } else {
-                node = child(node, *p);
+                node = child(node, ch);
                 ++letters;
             }
         }
@@ -122,20 +116,14 @@ Hyphenator::Hyphenator(const QString& patternText, const QString& exceptionText)
     }
 
     // Exceptions: the word's letters lead down the trie, "-" marks a break after them.
-    const QChar* e = exceptionText.constData();
-    const QChar* const eEnd = e + exceptionText.size();
-    while (e < eEnd) {
-        if (*e == u' ') {
-            ++e;
-            continue;
-        }
+    for (QStringView item : QStringView(exceptionText).tokenize(u' ', Qt::SkipEmptyParts)) {
         int node = 0, letters = 0;
         QList<int> positions;
-        for (; e < eEnd && *e != u' '; ++e) {
-            if (*e == u'-') {
+        for (QChar ch : item) {
+            if (ch == u'-') {
                 positions.append(letters);
             } else {
-                node = child(node, *e);
+                node = child(node, ch);
                 ++letters;
             }
         }
