@@ -195,7 +195,11 @@ int scrollMode(const Options& o, const BookDocument& doc, const ReadingAreaGeome
         view.scrollByPage(1);
         scheduler.advance(ScrollReader::kPageDuration + ScrollReader::kFrameInterval * 2);
     }
-    return savePng(view.grab().toImage(), o.out) ? 0 : 1;
+    // On the theme's page colour, as the reading area shows it.
+    QImage image(spec.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(resolveReadingTheme(spec.settings()).background);
+    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return savePng(image, o.out) ? 0 : 1;
 }
 
 }  // namespace

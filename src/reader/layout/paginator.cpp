@@ -93,7 +93,9 @@ void Paginator::_buildSections() {
         start(s, 0);
         qint64 sum = 0;
         for (int j = s; j < e; ++j) {
-            if (_textLength(j) > longBlockLength) {
+            const qint64 weight = m_cum[j + 1] - m_cum[j];
+            // Only text weighs more than a few hundred: this is its length.
+            if (weight > longBlockLength) {
                 // A long block has sections of its own, one per piece.
                 if (sum > 0) start(j, 0);
                 const QList<int> pieces = _pieceStarts(m_document.blocks()[j]->text());
@@ -102,7 +104,7 @@ void Paginator::_buildSections() {
                 sum = 0;
                 continue;
             }
-            sum += _weight(j);
+            sum += weight;
             if (sum >= sectionWeight && j + 1 < e) {
                 start(j + 1, 0);
                 sum = 0;
