@@ -46,18 +46,10 @@ LaidBlock SectionLayout::layBlock(int index, double width, double maxHeight) con
             laid.imageSize = QSizeF(avail, 0);
             return laid;
         }
-        const std::optional<QSize> pixels = imagePixelSize(*found);
-        if (isUsablePictureSize(pixels)) {
-            double w = std::min(avail, double(pixels->width()));
-            double h = pixels->height() * w / pixels->width();
-            if (h > maxHeight) {
-                w = w * maxHeight / h;
-                h = maxHeight;
-            }
-            laid.imageSize = QSizeF(w, h);
-        } else {
-            laid.imageSize = QSizeF(avail, 0.6 * avail);
-        }
+        QSizeF size = picturePlace(*found, avail);
+        if (size.height() > maxHeight)
+            size = QSizeF(size.width() * maxHeight / size.height(), maxHeight);
+        laid.imageSize = size;
         return laid;
     }
 

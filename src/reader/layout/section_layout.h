@@ -16,7 +16,9 @@ class BlockLayout;
 class BlockText;
 
 // What the paginator needs of section layout: blocks [start, end) of section `section` laid
-// out into pages, at least one, in ascending order of their starts.
+// out into pages, at least one, in ascending order of their starts. A page starts afresh: from
+// a block at which a page starts (the page before holding nothing of it), a run that begins
+// there gives the same pages as the run through it, so pages can be counted in pieces.
 class SectionLayouter {
 public:
     virtual ~SectionLayouter() = default;

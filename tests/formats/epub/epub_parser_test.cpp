@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include "epub_builder.h"
 #include "formats/epub/epub_package.h"
@@ -280,6 +282,26 @@ TEST(EpubParser, QuotationsTakeTheLanguageOfTheDocumentOrThePackage) {
                    {{"OEBPS/c1.xhtml", c1}, {"OEBPS/c2.xhtml", c2}}));
     EXPECT_EQ(texts(doc.blocks()),
               QStringList({"Er sagte \u201Eja\u201C.", "Он сказал \u00ABда\u00BB."}));
+}
+
+// An SVG picture of the text is kept self-contained, with the pictures it names from the book.
+TEST(EpubParser, SvgPicturesOfTheTextAreSelfContained) {
+    QImage dot(1, 1, QImage::Format_RGB32);
+    dot.fill(Qt::black);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    dot.save(&buffer, "PNG");
+    const QByteArray svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "viewBox=\"0 0 10 10\"><image xlink:href=\"dot.png\" width=\"10\" height=\"10\"/>"
+        "<image xlink:href=\"file:///etc/hostname\" width=\"10\" height=\"10\"/></svg>";
+    const BookDocument doc =
+        parse(book({{"c", "Text/c.xhtml", xhtml("<p>Title</p><img src=\"../Images/t.svg\"/>")}},
+                   "3.0", "", {{"OEBPS/Images/t.svg", svg}, {"OEBPS/Images/dot.png", png}}));
+    const QByteArray stored = doc.images().value("OEBPS/Images/t.svg");
+    EXPECT_TRUE(stored.contains("data:image/png;base64," + png.toBase64())) << stored.toStdString();
+    EXPECT_FALSE(stored.contains("hostname"));
 }
 
 // The cover is for the metadata: the text reader unpacks only the pictures the text shows.

@@ -129,3 +129,35 @@ INSTANTIATE_TEST_SUITE_P(Corpus, WarAndPeaceTest,
                                     std::to_string(int(c.height)) + "_" +
                                     std::to_string(int(c.fontSize)) + "px";
                          });
+
+// Counting in pieces (the page-number warm-up) gives every section the pages that laying the
+// section out in one go gives.
+class WarAndPeaceWarmUpTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WarAndPeaceWarmUpTest, PiecesCountWhatWholeSectionsGive) {
+    const Case c = GetParam();
+    const BookDocument* doc = book(c.file);
+    if (!doc) GTEST_SKIP() << "corpus absent";
+    const ReaderSettings settings = ReaderSettings().copyWith(
+        {.fontFamily = testing_support::testSerifFamily(), .fontSize = c.fontSize});
+    const PageSpec spec = PageSpec::fromSettings(QSizeF(c.width, c.height), settings, 1);
+    Paginator whole(*doc, spec);
+    whole.setWarmPieceWeight(Paginator::sectionWeight * 2);
+    while (!whole.warmBook(nullptr)) {
+    }
+    Paginator pieces(*doc, spec);
+    pieces.setWarmPieceWeight(2500);
+    int steps = 0;
+    while (!pieces.warmBook(nullptr)) ++steps;
+    EXPECT_GT(steps, 2 * pieces.sectionCount());
+    EXPECT_EQ(pieces.pageCounts(), whole.pageCounts());
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, WarAndPeaceWarmUpTest,
+                         ::testing::Values(Case{"war-and-peace.pandoc-notes.fb2", 1280, 774, 18},
+                                           Case{"war-and-peace.se.epub", 480, 640, 24}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(
+                                 QString::fromUtf8(info.param.file).endsWith(u".epub") ? "Epub"
+                                                                                       : "Fb2");
+                         });
