@@ -150,6 +150,9 @@ void ImageViewer::panBy(QPointF offset) {
 void ImageViewer::_paintPicture(QPainter& p) const {
     if (m_picture.isNull()) return;
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // A picture with transparent parts lies on white, as on a page: black lettering on a
+    // transparent ground (the title pages of many EPUBs) would vanish on the viewer's black.
+    if (m_picture.hasAlphaChannel()) p.fillRect(pictureRect(), Qt::white);
     p.drawPixmap(pictureRect(), m_picture, QRectF(m_picture.rect()));
 }
 
