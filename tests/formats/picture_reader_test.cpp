@@ -2,26 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "test_support.h"
+
 namespace {
 
-QByteArray encoded(const QImage& image, const char* format) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return data;
-}
+using testing_support::solidPicture;
 
-QByteArray png(QColor color, int w, int h) {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(color);
-    return encoded(image, "PNG");
-}
+QByteArray png(QColor color, int w, int h) { return solidPicture(color, QSize(w, h)); }
 
 QColor centre(const QImage& image) {
     return image.pixelColor(image.width() / 2, image.height() / 2);
@@ -36,11 +28,11 @@ TEST(PictureReaderTest, RasterTypesBySignature) {
     };
     for (const Case& c : {
              Case{png(Qt::red, 2, 2), QStringLiteral("png")},
-             Case{encoded(QImage(2, 2, QImage::Format_RGB32), "JPEG"), QStringLiteral("jpg")},
+             Case{solidPicture(Qt::red, QSize(2, 2), "JPEG"), QStringLiteral("jpg")},
              Case{QByteArray("GIF89a\x01\x00\x01\x00", 10), QStringLiteral("gif")},
              Case{QByteArray("RIFF\0\0\0\0WEBPVP8 ", 16), QStringLiteral("webp")},
              Case{QByteArray("RIFF\0\0\0\0WAVEfmt ", 16), std::nullopt},
-             Case{encoded(QImage(2, 2, QImage::Format_RGB32), "BMP"), QStringLiteral("bmp")},
+             Case{solidPicture(Qt::red, QSize(2, 2), "BMP"), QStringLiteral("bmp")},
              Case{QByteArray("BM"), std::nullopt},
              Case{QByteArray("<svg/>"), std::nullopt},
          }) {
@@ -68,10 +60,10 @@ TEST(PictureReaderTest, AnSvgReadsNoFileItNames) {
     // ground: drawing must show only the ground.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("red.png"));
-    ASSERT_TRUE(png(Qt::red, 50, 50).size() > 0);
-    QImage red(50, 50, QImage::Format_ARGB32);
-    red.fill(Qt::red);
-    ASSERT_TRUE(red.save(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(png(Qt::red, 50, 50));
+    file.close();
     for (const QString& reference :
          {path, QUrl::fromLocalFile(path).toString(), QStringLiteral("red.png")}) {
         SCOPED_TRACE(reference.toStdString());

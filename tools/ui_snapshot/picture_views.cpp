@@ -73,19 +73,20 @@ QByteArray _bookWith(const QByteArray& pictures, const QList<std::pair<QByteArra
     return out + "</FictionBook>";
 }
 
-// The reader's page of a book, once its pictures are drawn.
-void _readerOf(Snapshot& s, const char* theme, const QByteArray& book) {
+// The reader's page of a book file, without the slide.
+ReaderScreen* _openBook(Snapshot& s, const char* theme, const QString& name,
+                        std::optional<QByteArray> bytes, BookFormat format) {
     readerLibrary = std::make_unique<ReaderLibrary>(QString::fromLatin1(theme));
     awaitTask(readerLibrary->store->update([](const ReaderSettings& r) {
         return r.copyWith({.animation = PageAnimation::none});
     }));
-    const std::int64_t id =
-        readerLibrary->add(QStringLiteral("pictures.fb2"), book, BookFormat::fb2);
-    readerLibrary->show(s, id);
-    // The pictures decode on workers; a little while is enough.
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return readerLibrary->show(s, readerLibrary->add(name, std::move(bytes), format));
+}
+
+// The reader's page of a book, once its pictures are drawn.
+void _readerOf(Snapshot& s, const char* theme, const QByteArray& book) {
+    _openBook(s, theme, QStringLiteral("pictures.fb2"), book, BookFormat::fb2);
+    runEventsFor(500);
 }
 
 void _svgPicturesPaper(Snapshot& s) {
@@ -107,11 +108,7 @@ void _undecodablePicture(Snapshot& s) {
 
 void _svgViewer(Snapshot& s) {
     fillRoot(s, new FakePage(readingThemeById(QStringLiteral("paper"))));
-    auto* viewer = new ImageViewer(_coverSvg());
-    s.overlays->show(viewer);
-    QEventLoop wait;
-    QObject::connect(viewer, &ImageViewer::decoded, &wait, &QEventLoop::quit);
-    if (viewer->isDecoding()) wait.exec();
+    showPictureViewer(s, _coverSvg());
 }
 
 // The thumbnail the import makes of an SVG cover, on the covers and tiles of the shelf.
@@ -142,32 +139,18 @@ void _svgCoverTiles(Snapshot& s) {
 void _bookFile(Snapshot& s) {
     const QString path = qEnvironmentVariable("LUNOKA_SNAPSHOT_BOOK");
     QFile file(path);
-    readerLibrary = std::make_unique<ReaderLibrary>(QStringLiteral("paper"));
-    awaitTask(readerLibrary->store->update([](const ReaderSettings& r) {
-        return r.copyWith({.animation = PageAnimation::none});
-    }));
     const QString name = QFileInfo(path).fileName();
-    const BookFormat format =
-        name.endsWith(QLatin1String(".epub")) ? BookFormat::epub : BookFormat::fb2;
-    const std::int64_t id = readerLibrary->add(
-        name.isEmpty() ? QStringLiteral("missing.epub") : name,
+    ReaderScreen* screen = _openBook(
+        s, "paper", name.isEmpty() ? QStringLiteral("missing.epub") : name,
         file.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(file.readAll()) : std::nullopt,
-        format);
-    ReaderScreen* screen = readerLibrary->show(s, id);
+        name.endsWith(QLatin1String(".epub")) ? BookFormat::epub : BookFormat::fb2);
     const int block = qEnvironmentVariableIntValue("LUNOKA_SNAPSHOT_BLOCK");
     if (block > 0 && !screen->state().isLoading()) screen->state().goTo({block, 0});
     // LUNOKA_SNAPSHOT_PICTURE: a picture of the book in the picture viewer, by its key.
     const QString picture = qEnvironmentVariable("LUNOKA_SNAPSHOT_PICTURE");
-    if (!picture.isEmpty() && screen->state().document()) {
-        auto* viewer = new ImageViewer(screen->state().document()->images().value(picture));
-        s.overlays->show(viewer);
-        QEventLoop wait;
-        QObject::connect(viewer, &ImageViewer::decoded, &wait, &QEventLoop::quit);
-        if (viewer->isDecoding()) wait.exec();
-    }
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 800) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!picture.isEmpty() && screen->state().document())
+        showPictureViewer(s, screen->state().document()->images().value(picture));
+    runEventsFor(800);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ namespace {
 constexpr double kDefaultCharsPerPage = 1500;
 // A warm-up piece holds at least this much text and at most a section's worth.
 constexpr qint64 kMinPieceWeight = 1000;
+// A step faster than the pace remembered lowers it by at most this factor.
+constexpr double kPaceForgetting = 0.9;
 
 int estimate(qint64 chars, double charsPerPage) {
     return int(std::max<qint64>(1, std::llround(double(chars) / charsPerPage)));
@@ -98,15 +100,16 @@ bool Paginator::warmBook(const PageSlice* current) {
     if (m_counting.section < 0) {
         const int section = _nextToCount(current);
         if (section < 0) return true;
-        m_counting = {section, m_sectionStarts[section], 0, 0};
+        m_counting = {section, m_sectionStarts[section], 0, 0, 0};
     }
     QElapsedTimer timer;
     timer.start();
     const qint64 laid = _warmPiece();
-    // The next pieces take as much text as fits in a step's time at this pace.
+    // The next pieces take as much text as fits in a step's time at the pace measured.
     if (m_warmMeasured && laid > 0) {
-        const double nsPerWeight = double(std::max<qint64>(1, timer.nsecsElapsed())) / double(laid);
-        m_warmPieceWeight = std::clamp<qint64>(qint64(double(kWarmStepTargetNs) / nsPerWeight),
+        const double pace = double(std::max<qint64>(1, timer.nsecsElapsed())) / double(laid);
+        m_warmPace = std::max(pace, m_warmPace * kPaceForgetting);
+        m_warmPieceWeight = std::clamp<qint64>(qint64(double(kWarmStepTargetNs) / m_warmPace),
                                                kMinPieceWeight, sectionWeight);
     }
     return bookCounted();
@@ -115,30 +118,40 @@ bool Paginator::warmBook(const PageSlice* current) {
 qint64 Paginator::_warmPiece() {
     _Counting& c = m_counting;
     const int end = _sectionEnd(c.section);
-    // Blocks up to about the piece's weight, and at least three: a page must start inside.
+    // Blocks up to about the piece's weight, and enough of them for a page to start before the
+    // last one: two where a run may begin inside a block, three where it begins at one.
+    const bool insideBlocks = m_layouter->resumesInsideBlocks();
+    const int fewest = insideBlocks ? 2 : 3;
     const qint64 weight = std::max(m_warmPieceWeight, c.grown);
-    int pieceEnd = c.next;
-    while (pieceEnd < end && (m_cum[pieceEnd] - m_cum[c.next] < weight || pieceEnd - c.next < 3))
+    const qint64 from = m_cum[c.next] + std::min<qint64>(c.offset, _weight(c.next));
+    int pieceEnd = c.next + 1;
+    while (pieceEnd < end && (m_cum[pieceEnd] - from < weight || pieceEnd - c.next < fewest))
         ++pieceEnd;
-    const QList<PagePtr> pages = m_layouter->paginate(c.section, c.next, pieceEnd);
-    const qint64 laid = m_cum[pieceEnd] - m_cum[c.next];
+    const QList<PagePtr> pages =
+        m_layouter->paginateFrom(c.section, ReadingPosition{c.next, c.offset}, pieceEnd);
+    const qint64 laid = m_cum[pieceEnd] - from;
     if (pieceEnd >= end) {
         m_pageCounts[c.section] = c.pages + int(pages.size());
         c = {};
         return laid;
     }
-    // The last page that starts a block the page before holds nothing of, before the piece's
-    // last block (whose page may depend on the block after it): a run from there gives the
-    // same pages as the run through it would.
+    // The last page that starts before the piece's last block (whose pages may depend on the
+    // block after it) and where a run can begin: a run from there gives the same pages as the
+    // run through it would. A page at a block's start needs the page before to hold nothing of
+    // that block.
+    const ReadingPosition begun{c.next, c.offset};
     for (qsizetype j = pages.size() - 1; j >= 1; --j) {
         const ReadingPosition start = pages[j]->start;
-        if (start.offset != 0 || start.block <= c.next || start.block >= pieceEnd - 1) continue;
+        if (!(begun < start) || start.block >= pieceEnd - 1) continue;
+        if (start.offset != 0 && !insideBlocks) continue;
         const QList<PositionedFragment>& before = pages[j - 1]->fragments;
-        if (std::any_of(before.cbegin(), before.cend(),
+        if (start.offset == 0 &&
+            std::any_of(before.cbegin(), before.cend(),
                         [&](const PositionedFragment& f) { return f.block >= start.block; }))
             continue;
         c.pages += int(j);
         c.next = start.block;
+        c.offset = start.offset;
         c.grown = 0;
         return laid;
     }

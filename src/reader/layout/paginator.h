@@ -79,8 +79,8 @@ public:
     int pagesBetween(const PageSlice& from, const PageSlice& to) const;
 
     // About this long is one warm-up step meant to take on the UI thread.
-    static constexpr qint64 kWarmStepTargetNs = 4'000'000;
-    // The weight of text the next warm-up step lays out, measured from the steps before.
+    static constexpr qint64 kWarmStepTargetNs = 2'500'000;
+    // The weight of text the next warm-up step lays out, from the pace of the steps before.
     qint64 warmPieceWeight() const { return m_warmPieceWeight; }
     // Fixes it (no more measuring), for tests.
     void setWarmPieceWeight(qint64 weight);
@@ -130,16 +130,21 @@ private:
     // Most recently used last.
     QList<std::pair<int, QList<PagePtr>>> m_pageCache;
     QMap<int, int> m_pageCounts;
-    // The section being counted in pieces: where the next piece starts, the pages before it.
+    // The section being counted in pieces: where the next piece starts (a block, and the
+    // offset of a line in it), the pages before it.
     struct _Counting {
         int section = -1;
         int next = 0;
+        int offset = 0;
         int pages = 0;
         // The weight of the next piece while pieces held no page that starts a block (one long
         // paragraph); 0 otherwise.
         qint64 grown = 0;
     };
     _Counting m_counting;
-    qint64 m_warmPieceWeight = 8000;
+    qint64 m_warmPieceWeight = 2500;
+    // Nanoseconds a unit of weight takes to lay out: the slowest recent pace, forgotten
+    // slowly, so a slow stretch shrinks the pieces at once and a fast one grows them gently.
+    double m_warmPace = 1000;
     bool m_warmMeasured = true;
 };

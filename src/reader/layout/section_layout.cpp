@@ -77,6 +77,11 @@ LaidBlock SectionLayout::layBlock(int index, double width, double maxHeight) con
 }
 
 QList<PagePtr> SectionLayout::paginate(int section, int start, int end) {
+    return paginateFrom(section, ReadingPosition{start, 0}, end);
+}
+
+QList<PagePtr> SectionLayout::paginateFrom(int section, ReadingPosition from, int end) {
+    const int start = from.block;
     const QSizeF content = m_spec.contentSize();
     const double W = content.width(), H = content.height();
 
@@ -146,7 +151,10 @@ QList<PagePtr> SectionLayout::paginate(int section, int start, int end) {
         }
 
         const int n = int(b.lineTops.size());
+        // A run begun inside its first block starts with the line that starts there.
         int first = 0;
+        if (i == start)
+            while (first < n && b.lineStarts[first] < from.offset) ++first;
         while (first < n) {
             const double val = y + before;
             int j = 0;

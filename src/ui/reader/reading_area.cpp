@@ -76,8 +76,9 @@ public:
     }
 
     // Shows the pages; the right one only when it is given.
-    void show(const std::array<PagePtr, 2>& shown, const BookDocument& document,
-              const std::optional<TextHighlight>& highlight, const std::optional<QColor>& color) {
+    void showPages(const std::array<PagePtr, 2>& shown, const BookDocument& document,
+                   const std::optional<TextHighlight>& highlight,
+                   const std::optional<QColor>& color) {
         for (int i = 0; i < 2; ++i) {
             pages[i]->setPage(shown[i], document, highlight, color);
             pages[i]->setVisible(shown[i] != nullptr);
@@ -160,9 +161,9 @@ void ReadingArea::refresh() {
                m_paged && m_spread ? m_state.rightPage() : nullptr};
     const PagePtr outgoing = m_paged ? m_state.outgoing() : nullptr;
     m_out = {outgoing, outgoing && m_spread ? m_state.paginator()->next(*outgoing) : nullptr};
-    m_liveLayer->show(m_shown, document, m_state.highlight(), m_state.highlightColor());
+    m_liveLayer->showPages(m_shown, document, m_state.highlight(), m_state.highlightColor());
     // The page sliding out has no mark.
-    m_outLayer->show(m_out, document, std::nullopt, std::nullopt);
+    m_outLayer->showPages(m_out, document, std::nullopt, std::nullopt);
     const bool sliding = m_out[0] != nullptr;
     m_outLayer->setSliding(sliding, std::nullopt);
     m_liveLayer->setSliding(sliding, sliding && !m_transparentSlide

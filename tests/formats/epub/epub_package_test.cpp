@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 
 #include "epub_builder.h"
@@ -302,12 +301,7 @@ TEST(EpubPackage, CoverChoice) {
 // Standard Ebooks' cover: an SVG around a picture of the book; the cover is drawn from the SVG
 // with that picture put in, and nothing outside the book is named any more.
 TEST(EpubPackage, AnSvgCoverTakesThePicturesItNamesFromTheBook) {
-    QImage red(30, 45, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "JPEG");
+    const QByteArray jpeg = testing_support::solidPicture(Qt::red, QSize(30, 45), "JPEG");
     const QByteArray svg =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "

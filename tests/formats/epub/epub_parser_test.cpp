@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 
 #include "epub_builder.h"
 #include "formats/epub/epub_package.h"
@@ -286,12 +284,7 @@ TEST(EpubParser, QuotationsTakeTheLanguageOfTheDocumentOrThePackage) {
 
 // An SVG picture of the text is kept self-contained, with the pictures it names from the book.
 TEST(EpubParser, SvgPicturesOfTheTextAreSelfContained) {
-    QImage dot(1, 1, QImage::Format_RGB32);
-    dot.fill(Qt::black);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    dot.save(&buffer, "PNG");
+    const QByteArray png = testing_support::solidPicture(Qt::black, QSize(1, 1));
     const QByteArray svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
         "viewBox=\"0 0 10 10\"><image xlink:href=\"dot.png\" width=\"10\" height=\"10\"/>"

@@ -2,22 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
 #include <QXmlStreamReader>
 #include <cstring>
 
+#include "test_support.h"
+
 namespace {
 
-QByteArray png(QColor color, int w = 8, int h = 8) {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
+QByteArray png(QColor color) { return testing_support::solidPicture(color, QSize(8, 8)); }
 
 // The headers of a 24-bit BMP picture of w x h pixels, without the pixels: its size reads,
 // nothing is ever decoded.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "fake_layouter.h"
+#include "layout_fixtures.h"
 #include "reader/layout/paginator.h"
+#include "reader/layout/section_layout.h"
 
 namespace {
 
@@ -121,7 +123,7 @@ struct ParagraphBook {
     std::unique_ptr<Paginator> paginator;
     std::shared_ptr<FakeLayouter> layouter;
 
-    ParagraphBook(const QList<QList<int>>& sections, int chars) {
+    ParagraphBook(const QList<QList<int>>& sections, int chars, bool insideBlocks = false) {
         QList<BlockPtr> blocks;
         QList<TocEntry> toc;
         for (const QList<int>& lengths : sections) {
@@ -130,8 +132,8 @@ struct ParagraphBook {
                 blocks.append(makeParagraph({Inline{QString(length, u'x')}}));
         }
         const BookDocument doc(BookMeta{}, blocks, toc);
-        paginator = std::make_unique<Paginator>(doc, PageSpec(),
-                                                std::make_unique<FakeLayouter>(doc, chars, calls));
+        paginator = std::make_unique<Paginator>(
+            doc, PageSpec(), std::make_unique<FakeLayouter>(doc, chars, calls, insideBlocks));
     }
     Paginator* operator->() { return paginator.get(); }
 };
@@ -157,6 +159,93 @@ TEST(PageNumbersTest, ALongSectionIsCountedInPiecesThatEndWhereAPageStarts) {
     whole->setWarmPieceWeight(Paginator::sectionWeight);
     whole->warmBook(nullptr);
     EXPECT_EQ(whole->pageCounts().value(0), 40);
+}
+
+// The real layout, beginning runs inside blocks or only at them, noting how many blocks each
+// run lays out.
+class CountingLayout final : public SectionLayouter {
+public:
+    CountingLayout(const BookDocument& doc, const PageSpec& spec, bool insideBlocks)
+        : m_layout(doc, spec), m_insideBlocks(insideBlocks) {}
+    QList<PagePtr> paginate(int section, int start, int end) override {
+        return paginateFrom(section, {start, 0}, end);
+    }
+    QList<PagePtr> paginateFrom(int section, ReadingPosition from, int end) override {
+        EXPECT_TRUE(m_insideBlocks || from.offset == 0);
+        runs.append(end - from.block);
+        return m_layout.paginateFrom(section, from, end);
+    }
+    bool resumesInsideBlocks() const override { return m_insideBlocks; }
+
+    QList<int> runs;
+
+private:
+    SectionLayout m_layout;
+    bool m_insideBlocks;
+};
+
+// The contract the counting stands on: a run that begins where a page of the whole run begins
+// gives that page and the ones after it, piece for piece.
+TEST(PageNumbersTest, ARunFromAnyPageStartGivesThePagesOfTheWholeRun) {
+    using namespace layout_fixtures;
+    const BlockPtr title = makeHeading(2, {Inline{QStringLiteral("A heading kept with its text")}});
+    QList<BlockPtr> blocks;
+    for (int i = 0; i < 6; ++i) {
+        blocks.append(title);
+        blocks.append(lines(3 + 4 * i));
+        blocks.append(makeImage(QStringLiteral("pic")));
+        blocks.append(lines(7));
+    }
+    const BookDocument doc(BookMeta{}, blocks, {}, {}, {},
+                           {{QStringLiteral("pic"), pngHeader(200, 90)}});
+    SectionLayout layout(doc, monoSpec(123, 100));
+    const int n = int(blocks.size());
+    const QList<PagePtr> whole = layout.paginate(0, 0, n);
+    ASSERT_GT(whole.size(), 20);
+    for (qsizetype j = 1; j < whole.size(); ++j) {
+        SCOPED_TRACE(whole[j]->toString().toStdString());
+        const QList<PagePtr> run = layout.paginateFrom(0, whole[j]->start, n);
+        ASSERT_EQ(run.size(), whole.size() - j);
+        for (qsizetype k = 0; k < run.size(); ++k) {
+            const PageSlice& got = *run[k];
+            const PageSlice& want = *whole[j + k];
+            ASSERT_EQ(got.start, want.start);
+            ASSERT_EQ(got.end, want.end);
+            ASSERT_EQ(got.fragments.size(), want.fragments.size());
+            for (qsizetype f = 0; f < got.fragments.size(); ++f) {
+                EXPECT_EQ(got.fragments[f].block, want.fragments[f].block);
+                EXPECT_EQ(got.fragments[f].rect, want.fragments[f].rect);
+                EXPECT_EQ(got.fragments[f].start, want.fragments[f].start);
+                EXPECT_EQ(got.fragments[f].end, want.fragments[f].end);
+            }
+        }
+    }
+}
+
+TEST(PageNumbersTest, PiecesBeginInsideLongParagraphsWhereTheLayouterCan) {
+    // Paragraphs of 23 lines on pages of 5 lines: most pages start inside a paragraph.
+    QList<BlockPtr> blocks;
+    for (int i = 0; i < 12; ++i) blocks.append(layout_fixtures::lines(23));
+    const BookDocument doc(BookMeta{}, blocks);
+    const PageSpec spec = layout_fixtures::monoSpec(123, 100);
+    const int whole = int(SectionLayout(doc, spec).paginate(0, 0, int(blocks.size())).size());
+    ASSERT_GE(whole, 12 * 23 / 5);
+    // The most blocks one step laid out; the count is exact either way.
+    const auto largestStep = [&](bool insideBlocks) {
+        auto layout = std::make_unique<CountingLayout>(doc, spec, insideBlocks);
+        CountingLayout& counting = *layout;
+        Paginator p(doc, spec, std::move(layout));
+        p.setWarmPieceWeight(600);
+        for (int steps = 0; !p.warmBook(nullptr) && steps < 200;) ++steps;
+        EXPECT_EQ(p.pageCounts().value(0), whole);
+        return *std::max_element(counting.runs.cbegin(), counting.runs.cend());
+    };
+    // From inside a paragraph every piece of about 600 characters (two or three paragraphs)
+    // moves on; from block starts only a piece that holds a page starting a paragraph does, so
+    // pieces grow.
+    const int inside = largestStep(true);
+    EXPECT_LE(inside, 3);
+    EXPECT_GT(largestStep(false), inside);
 }
 
 TEST(PageNumbersTest, ASectionBegunIsFinishedFirstUnlessTheReaderLaidItOut) {

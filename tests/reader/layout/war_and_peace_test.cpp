@@ -36,6 +36,14 @@ const BookDocument* book(const char* file) {
     return doc ? &*doc : nullptr;
 }
 
+// "Epub_800x1000_14px"
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    const Case& c = info.param;
+    return std::string(QString::fromUtf8(c.file).endsWith(u".epub") ? "Epub" : "Fb2") + "_" +
+           std::to_string(int(c.width)) + "x" + std::to_string(int(c.height)) + "_" +
+           std::to_string(int(c.fontSize)) + "px";
+}
+
 class WarAndPeaceTest : public ::testing::TestWithParam<Case> {};
 
 }  // namespace
@@ -120,15 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, WarAndPeaceTest,
                                            Case{"war-and-peace.se.epub", 480, 640, 24},
                                            Case{"war-and-peace.se.epub", 1200, 700, 14},
                                            Case{"war-and-peace.se.epub", 1200, 700, 24}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             const Case& c = info.param;
-                             return std::string(QString::fromUtf8(c.file).endsWith(u".epub")
-                                                    ? "Epub"
-                                                    : "Fb2") +
-                                    "_" + std::to_string(int(c.width)) + "x" +
-                                    std::to_string(int(c.height)) + "_" +
-                                    std::to_string(int(c.fontSize)) + "px";
-                         });
+                         caseName);
 
 // Counting in pieces (the page-number warm-up) gives every section the pages that laying the
 // section out in one go gives.
@@ -156,8 +156,4 @@ TEST_P(WarAndPeaceWarmUpTest, PiecesCountWhatWholeSectionsGive) {
 INSTANTIATE_TEST_SUITE_P(Corpus, WarAndPeaceWarmUpTest,
                          ::testing::Values(Case{"war-and-peace.pandoc-notes.fb2", 1280, 774, 18},
                                            Case{"war-and-peace.se.epub", 480, 640, 24}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(
-                                 QString::fromUtf8(info.param.file).endsWith(u".epub") ? "Epub"
-                                                                                       : "Fb2");
-                         });
+                         caseName);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTest>
@@ -10,6 +9,7 @@
 #include <array>
 
 #include "formats/fb2/fb2_parser.h"
+#include "reader/layout/layout_fixtures.h"
 #include "reader/layout/paginator.h"
 #include "reader/layout/section_layout.h"
 #include "reader_screen_support.h"
@@ -28,13 +28,7 @@ using reader_screen_test::Fixture;
 using reader_screen_test::linesBook;
 
 QByteArray png(QColor color, int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
+    return testing_support::solidPicture(color, QSize(w, h));
 }
 
 // An FB2 book: the sections' markup in one body, then the binaries (id, content type, bytes).
@@ -401,41 +395,6 @@ TEST(ReadingAreaTest, AnSvgPictureIsDrawnInItsPlaceAndOpensTheViewer) {
 
 namespace {
 
-// Runs the calls that are due one at a time, so a test sees each step of a chain of
-// zero-delay calls (the page-number warm-up) between its own moves. Time stands still.
-class StepScheduler final : public Scheduler {
-public:
-    Id callAfter(std::chrono::milliseconds delay, std::function<void()> fn) override {
-        const Id id = m_next++;
-        m_calls.emplace(id, Call{m_now + std::max(delay, 0ms), std::move(fn)});
-        return id;
-    }
-    void cancel(Id id) override { m_calls.erase(id); }
-    std::chrono::milliseconds now() const override { return m_now; }
-    // Runs the earliest call due now; false when none is.
-    bool step() {
-        auto next = m_calls.end();
-        for (auto it = m_calls.begin(); it != m_calls.end(); ++it)
-            if (it->second.due <= m_now &&
-                (next == m_calls.end() || it->second.due < next->second.due))
-                next = it;
-        if (next == m_calls.end()) return false;
-        auto fn = std::move(next->second.fn);
-        m_calls.erase(next);
-        fn();
-        return true;
-    }
-
-private:
-    struct Call {
-        std::chrono::milliseconds due;
-        std::function<void()> fn;
-    };
-    std::chrono::milliseconds m_now{0};
-    Id m_next = 1;
-    std::map<Id, Call> m_calls;
-};
-
 // The page number at the start of a status text ("p. ≈12 of ≈340 · 3%": 12).
 int pageNumberIn(const QString& text) {
     static const QRegularExpression number(QStringLiteral("^p\\. \u2248?(\\d+)"));
@@ -444,14 +403,15 @@ int pageNumberIn(const QString& text) {
     return m.captured(1).toInt();
 }
 
-// Turns forward `turns` times, with `stepsBetween` warm-up steps before each turn, and checks
+// Turns forward `turns` times, with `stepsBetween` warm-up steps before each turn (the screen's
+// scheduler runs one due call at a time, its clock standing still), and checks
 // that every turn raises the number shown, and that while the reader stays the number changes
 // only to become exact.
-void turnAndWatch(Reader& r, StepScheduler& steps, int turns, int stepsBetween) {
+void turnAndWatch(Reader& r, ManualScheduler& steps, int turns, int stepsBetween) {
     ReaderStatusBar& bar = *r.screen->statusBar();
     int shown = pageNumberIn(bar.values().pageText);
     for (int turn = 0; turn < turns && r.state().paginator()->next(*r.state().page()); ++turn) {
-        for (int s = 0; s < stepsBetween && steps.step(); ++s) {
+        for (int s = 0; s < stepsBetween && steps.runNext(); ++s) {
             QCoreApplication::processEvents();
             const QString text = bar.values().pageText;
             const int now = pageNumberIn(text);
@@ -481,7 +441,7 @@ TEST(ReadingAreaTest, ForwardTurnsNeverLowerThePageNumberWhileThePagesAreCounted
     for (const int between : {0, 1, 3}) {
         SCOPED_TRACE(between);
         Fixture f;
-        StepScheduler steps;
+        ManualScheduler steps;
         // Opened in the middle, as at a saved place: the pages before are estimated.
         Reader r(f, fb2(body), BookFormat::fb2, QSize(600, 700), plain, &steps,
                  ReadingPosition{300, 0});
@@ -489,7 +449,7 @@ TEST(ReadingAreaTest, ForwardTurnsNeverLowerThePageNumberWhileThePagesAreCounted
         ASSERT_FALSE(r.state().paginator()->bookPage(*r.state().page()).exactPage);
         turnAndWatch(r, steps, 60, between);
         // Once everything is counted the numbers are exact.
-        while (steps.step()) QCoreApplication::processEvents();
+        while (steps.runNext()) QCoreApplication::processEvents();
         EXPECT_TRUE(r.state().paginator()->bookCounted());
         const BookPage exact = r.state().paginator()->bookPage(*r.state().page());
         EXPECT_TRUE(exact.exactPage && exact.exactTotal);
@@ -506,7 +466,7 @@ TEST(ReadingAreaTest, ForwardTurnsNeverLowerThePageNumberOfWarAndPeace) {
                           : testing_support::readFileBytes(dir + "/war-and-peace/" + file);
         if (bytes.isEmpty()) GTEST_SKIP() << "corpus absent";
         Fixture f;
-        StepScheduler steps;
+        ManualScheduler steps;
         const BookFormat format =
             QByteArray(file).endsWith(".epub") ? BookFormat::epub : BookFormat::fb2;
         // Opened at the middle of the book, with a step of the warm-up between the turns.
