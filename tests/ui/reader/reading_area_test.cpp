@@ -251,24 +251,15 @@ TEST(ReadingAreaTest, ATapOnTheRightPageOfASpreadFindsItsText) {
 
 namespace {
 
-// Pages of a small book laid out for the hit tests: the mono column of 300 x 400.
+// Pages of a small book laid out for the hit tests: the mono column of 300 x 400, with the
+// settings changed by `more`.
 struct HitBook {
     BookDocument doc;
     QList<PagePtr> pages;
 
-    HitBook(QList<BlockPtr> blocks, ImageMap images = {})
+    HitBook(QList<BlockPtr> blocks, ImageMap images = {}, ReaderSettingsChanges more = {})
         : doc(BookMeta{}, std::move(blocks), {}, {}, {}, std::move(images)) {
-        const ReaderSettings settings =
-            ReaderSettings().copyWith({.fontFamily = testing_support::testMonoFamily(),
-                                       .fontSize = 10,
-                                       .lineHeight = 2,
-                                       .marginH = 0,
-                                       .marginV = 0,
-                                       .firstLineIndent = 0,
-                                       .paragraphSpacing = 0,
-                                       .align = TextAlign::left,
-                                       .hyphenation = false});
-        SectionLayout layout(doc, PageSpec::fromSettings(QSizeF(300, 400), settings, 1));
+        SectionLayout layout(doc, layout_fixtures::monoSpec(300, 400, more));
         pages = layout.paginate(0, 0, int(doc.blocks().size()));
     }
     const PositionedFragment& piece(int page, int block) const {
@@ -318,6 +309,21 @@ TEST(ReadingAreaTest, PageHitsFindLinksBetweenPiecesPicturesBeforeLinksAndTheRig
     EXPECT_EQ(hit->block, -1);
     EXPECT_EQ(hit->link, QStringLiteral("#n"));
     EXPECT_FALSE(hit->offset);
+
+    // Between two text pieces, in the space between their paragraphs: the link within reach.
+    const HitBook spaced(
+        {linked(QStringLiteral("See "), QStringLiteral("note"), QStringLiteral("#n")),
+         makeParagraph({Inline{QStringLiteral("The next paragraph.")}})},
+        {}, {.paragraphSpacing = 2});
+    const PositionedFragment& upper = spaced.piece(0, 0);
+    const PositionedFragment& lower = spaced.piece(0, 1);
+    ASSERT_GT(lower.rect.top() - upper.rect.bottom(), 4);
+    const QRectF near = upper.linkBoxes(linkRangesOf(*spaced.doc.blocks()[0])).first().rect;
+    const QPointF between(near.center().x(), (upper.rect.bottom() + lower.rect.top()) / 2);
+    hit = pageHit(origin + between, {{spaced.pages[0], origin, QSizeF(300, 400)}}, spaced.doc);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->block, -1);
+    EXPECT_EQ(hit->link, QStringLiteral("#n"));
 
     // Two pages side by side: the right one's piece under the point, far from the left
     // page's link.
