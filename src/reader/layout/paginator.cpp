@@ -189,10 +189,15 @@ ReadingPosition Paginator::_clamp(ReadingPosition p) const {
     return {p.block, std::clamp(p.offset, 0, _textLength(p.block))};
 }
 
+bool Paginator::_isPiece(int section) const {
+    const ReadingPosition from = _sectionStart(section), to = _sectionEndPosition(section);
+    // The section starts inside a block, or the next one starts inside its block.
+    return from.offset > 0 || (to.block == from.block && to.offset > 0);
+}
+
 QList<PagePtr> Paginator::_paginate(int section) {
     const ReadingPosition from = _sectionStart(section), to = _sectionEndPosition(section);
-    // A piece of a long block: the section starts inside it or the next one does.
-    if (from.offset > 0 || (to.block == from.block && to.offset > 0)) {
+    if (_isPiece(section)) {
         const int end = to.block == from.block ? to.offset : _textLength(from.block);
         return m_layouter->paginatePiece(section, from.block, from.offset, end);
     }

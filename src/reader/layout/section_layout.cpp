@@ -51,18 +51,10 @@ LaidBlock SectionLayout::layBlock(int index, double width, double maxHeight, int
             laid.imageSize = QSizeF(avail, 0);
             return laid;
         }
-        const std::optional<QSize> pixels = imagePixelSize(*found);
-        if (isUsablePictureSize(pixels)) {
-            double w = std::min(avail, double(pixels->width()));
-            double h = pixels->height() * w / pixels->width();
-            if (h > maxHeight) {
-                w = w * maxHeight / h;
-                h = maxHeight;
-            }
-            laid.imageSize = QSizeF(w, h);
-        } else {
-            laid.imageSize = QSizeF(avail, 0.6 * avail);
-        }
+        QSizeF size = picturePlace(*found, avail);
+        if (size.height() > maxHeight)
+            size = QSizeF(size.width() * maxHeight / size.height(), maxHeight);
+        laid.imageSize = size;
         return laid;
     }
 
@@ -90,18 +82,23 @@ LaidBlock SectionLayout::layBlock(int index, double width, double maxHeight, int
 }
 
 QList<PagePtr> SectionLayout::paginate(int section, int start, int end) {
-    return _paginate(section, start, end, 0, std::numeric_limits<int>::max(), {end, 0});
+    return paginateFrom(section, ReadingPosition{start, 0}, end);
+}
+
+QList<PagePtr> SectionLayout::paginateFrom(int section, ReadingPosition from, int end) {
+    return _paginate(section, from, end, 0, std::numeric_limits<int>::max(), {end, 0});
 }
 
 QList<PagePtr> SectionLayout::paginatePiece(int section, int block, int from, int to) {
     const int length = int(m_document.blocks().at(block)->text().size());
     const ReadingPosition last =
         to < length ? ReadingPosition{block, to} : ReadingPosition{block + 1, 0};
-    return _paginate(section, block, block + 1, from, to, last);
+    return _paginate(section, {block, from}, block + 1, from, to, last);
 }
 
-QList<PagePtr> SectionLayout::_paginate(int section, int start, int end, int from, int to,
-                                        ReadingPosition last) {
+QList<PagePtr> SectionLayout::_paginate(int section, ReadingPosition from, int end, int pieceFrom,
+                                        int pieceTo, ReadingPosition last) {
+    const int start = from.block;
     const QSizeF content = m_spec.contentSize();
     const double W = content.width(), H = content.height();
 
@@ -130,8 +127,9 @@ QList<PagePtr> SectionLayout::_paginate(int section, int start, int end, int fro
     const auto get = [&](int i) -> const LaidBlock& {
         auto it = laid.find(i);
         if (it == laid.end()) {
-            it =
-                laid.emplace(i, i == start ? layBlock(i, W, H, from, to) : layBlock(i, W, H)).first;
+            LaidBlock block =
+                i == start ? layBlock(i, W, H, pieceFrom, pieceTo) : layBlock(i, W, H);
+            it = laid.emplace(i, std::move(block)).first;
         }
         return it->second;
     };
@@ -174,7 +172,10 @@ QList<PagePtr> SectionLayout::_paginate(int section, int start, int end, int fro
         }
 
         const int n = int(b.lineTops.size());
+        // A run begun inside its first block starts with the line that starts there.
         int first = 0;
+        if (i == start)
+            while (first < n && b.lineStarts[first] < from.offset) ++first;
         while (first < n) {
             const double val = y + before;
             int j = 0;
@@ -212,7 +213,7 @@ QList<PagePtr> SectionLayout::_paginate(int section, int start, int end, int fro
 
     if (pages.isEmpty()) {
         auto page = std::make_shared<PageSlice>();
-        page->start = {start, from};
+        page->start = {start, std::max(from.offset, pieceFrom)};
         page->end = last;
         page->section = section;
         pages.append(std::move(page));

@@ -17,11 +17,21 @@ class BlockLayout;
 class BlockText;
 
 // What the paginator needs of section layout: blocks [start, end) of section `section` laid
-// out into pages, at least one, in ascending order of their starts.
+// out into pages, at least one, in ascending order of their starts. A page starts afresh: a
+// run that begins where a page starts gives the same pages from there as the run through it,
+// so pages can be counted in pieces (the page-number warm-up). A layouter that can begin a run
+// inside a block (`resumesInsideBlocks`) lets pieces begin at any page; otherwise only at a
+// page that starts a block the page before holds nothing of.
 class SectionLayouter {
 public:
     virtual ~SectionLayouter() = default;
     virtual QList<PagePtr> paginate(int section, int start, int end) = 0;
+    // The same, beginning at the top of a page with the line of block `from.block` that starts
+    // at model offset `from.offset` (the first line starting there or later).
+    virtual QList<PagePtr> paginateFrom(int section, ReadingPosition from, int end) {
+        return paginate(section, from.block, end);
+    }
+    virtual bool resumesInsideBlocks() const { return false; }
     // A section that is the model range [from, to) of one very long block: its pages, the
     // last one ending at (block, to), or at (block + 1, 0) when `to` is the block's end. By
     // default the block is laid out whole.
@@ -59,6 +69,8 @@ public:
     SectionLayout(BookDocument document, PageSpec spec);
 
     QList<PagePtr> paginate(int section, int start, int end) override;
+    QList<PagePtr> paginateFrom(int section, ReadingPosition from, int end) override;
+    bool resumesInsideBlocks() const override { return true; }
     QList<PagePtr> paginatePiece(int section, int block, int from, int to) override;
 
     // One block at content width `width`; pictures are kept within `maxHeight`. With a range,
@@ -69,9 +81,10 @@ public:
     const BlockStyler& styler() const { return m_styler; }
 
 private:
-    // Blocks [start, end) into pages; the first block only from model offset `from` to `to`;
-    // the last page ends at `last`.
-    QList<PagePtr> _paginate(int section, int start, int end, int from, int to,
+    // Blocks [from.block, end) into pages, beginning with the line of the first block that
+    // starts at from.offset; the first block laid out only from model offset `pieceFrom` to
+    // `pieceTo` (a piece of a long block); the last page ends at `last`.
+    QList<PagePtr> _paginate(int section, ReadingPosition from, int end, int pieceFrom, int pieceTo,
                              ReadingPosition last);
 
     BookDocument m_document;

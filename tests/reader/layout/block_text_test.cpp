@@ -27,7 +27,9 @@ void expectRoundTrip(const BlockText& t, const QString& model, const char* where
                                    : model[m] == u'\n' ? QChar(u'\u2028')
                                                        : model[m];
             ASSERT_EQ(shown[d], expected) << where << " offset " << m;
-            if (m == markerSpace) ASSERT_EQ(model[m], u' ') << where;
+            if (m == markerSpace) {
+                ASSERT_EQ(model[m], u' ') << where;
+            }
         }
         previous = d;
     }

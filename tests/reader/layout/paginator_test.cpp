@@ -353,3 +353,19 @@ TEST(PaginatorLongBlocksTest, APositionInALongBlockLaysOutItsPieceAlone) {
     EXPECT_TRUE(p->warmBook(nullptr));
     EXPECT_EQ(p->bookPage(*last), (BookPage{true, true, 252, 252}));
 }
+
+TEST(PaginatorLongBlocksTest, TheWarmUpCountsEachPieceInOneStepAsLayingItOutGives) {
+    const BookDocument doc = book({para(100), longPara(spacedText(250000)), para(100)});
+    Fixture counted(doc, 1000);
+    counted->setWarmPieceWeight(2500);
+    int steps = 0;
+    while (!counted->warmBook(nullptr)) ++steps;
+    // Sections 1 ... 6 are the pieces: one step each, as the short paragraphs around them.
+    EXPECT_EQ(steps + 1, counted->sectionCount());
+    Fixture walked(doc, 1000);
+    for (PagePtr page = walked->pageAt({0, 0}); page; page = walked->next(*page)) {
+    }
+    EXPECT_EQ(counted->pageCounts(), walked->pageCounts());
+    EXPECT_EQ(counted->pageCounts().value(1), 40);
+    EXPECT_EQ(counted->pageCounts().value(6), 50);
+}

@@ -294,7 +294,9 @@ TEST(SectionLayoutTest, ALongBlockInPiecesShowsEveryCharacterOnceAcrossAllPages)
         ASSERT_EQ(page->start, at) << pages;
         for (const ShownLine& line : shownLines(*page)) {
             const ReadingPosition start{line.block, line.start};
-            if (start != at) ASSERT_EQ(start, (ReadingPosition{at.block + 1, 0})) << pages;
+            if (start != at) {
+                ASSERT_EQ(start, (ReadingPosition{at.block + 1, 0})) << pages;
+            }
             const int length = int(doc.blocks()[line.block]->text().size());
             ASSERT_LE(line.end, length);
             at = line.end == length ? ReadingPosition{line.block + 1, 0}
