@@ -32,7 +32,7 @@
 #include "library/library_services.h"
 #include "settings/preferences_store.h"
 #include "ui/common/problem_texts.h"
-#include "ui/shelf/add_books_batch.h"
+#include "ui/shelf/add/add_books_batch.h"
 #include "ui/shelf/dropped_files.h"
 
 using Json = nlohmann::ordered_json;

@@ -27,13 +27,12 @@
 #include "settings/settings_store.h"
 #include "ui/common/error_details.h"
 #include "ui/common/problem_texts.h"
+#include "ui/reader/excerpt.h"
 #include "ui/reader/reader_tap_hint.h"
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcReader, "lunoka.reader.screen")
-
-constexpr int kExcerptLength = 100;
 
 // Book files are read on this pool, never on Qt's global one: the application waits for the
 // global pool's threads when it ends, so a read stuck on a hung disk would hold the exit. Never
@@ -135,6 +134,7 @@ ReadingTimer* ReaderScreenState::readingTimer() const {
 
 const ReaderSettings& ReaderScreenState::settings() const {
     static const ReaderSettings defaults = ReaderSettings::defaults();
+    if (m_shown) return *m_shown;
     return m_store ? m_store->settings() : defaults;
 }
 
@@ -145,12 +145,13 @@ void ReaderScreenState::start(const Services& services) {
     m_started = true;
     m_services = services;
     Scheduler& scheduler = _scheduler();
-    for (ScheduledCall* call :
-         {&m_flip, &m_resizeTimer, &m_warmTimer, &m_saveTimer, &m_clockTimer, &m_platformCall})
+    for (ScheduledCall* call : {&m_flip, &m_resizeTimer, &m_warmTimer, &m_saveTimer, &m_clockTimer,
+                                &m_platformCall, &m_settingsCall})
         call->setScheduler(&scheduler);
     m_repo = services.repository;
     m_shelfSave = services.shelfSave;
     m_store = services.store;
+    if (m_store) m_shown = m_store->settings();
     m_platform = services.platform ? services.platform : &ReaderPlatform::instance();
     m_clock = (services.clock ? *services.clock : Clock::system()).localNow();
     if (!m_repo || !m_store) {
@@ -273,6 +274,7 @@ void ReaderScreenState::_failWith(std::function<QString()> wording, std::excepti
     m_resizeTimer.stop();
     m_warmTimer.stop();
     m_platformCall.stop();
+    m_settingsCall.stop();
     if (m_time) m_time->stop();
     Q_EMIT changed();
 }
@@ -409,6 +411,7 @@ void ReaderScreenState::close() {
     m_warmTimer.stop();
     m_flip.stop();
     m_platformCall.stop();
+    m_settingsCall.stop();
     if (!m_book) return;
     // Both finish after the screen is gone: they hold values, not this object.
     startDetached(_saveNow(), QStringLiteral("reader: position on closing"));
@@ -445,9 +448,5 @@ QString ReaderScreenState::excerptOf(const BookDocument& document, ReadingPositi
         if (!collected.isEmpty()) collected += QLatin1Char(' ');
         collected += text;
     }
-    if (collected.size() <= kExcerptLength) return collected;
-    qsizetype cut = kExcerptLength;
-    // Never half a character: a pair that straddles the cut is left out whole.
-    if (collected[cut - 1].isHighSurrogate() && collected[cut].isLowSurrogate()) --cut;
-    return trimText(QStringView(collected).left(cut)) + QChar(0x2026);
+    return excerptCut(collected);
 }

@@ -278,6 +278,98 @@ void paintKitIcon(QPainter& p, const QRectF& box, KitIcon icon, const QColor& co
                 p.drawLine(QPointF(knob + 2.5, y - 2.5), QPointF(knob + 2.5, y + 2.5));
             }
             break;
+        case KitIcon::copy: {
+            p.drawRoundedRect(QRectF(8.5, 8.5, 11, 12), 1.5, 1.5);
+            QPainterPath back(QPointF(5, 16));
+            back.lineTo(5, 5.5);
+            back.quadTo(5, 4, 6.5, 4);
+            back.lineTo(15.5, 4);
+            p.drawPath(back);
+            break;
+        }
+        case KitIcon::bookmarkAdd: {
+            QPainterPath ribbon(QPointF(13, 4));
+            ribbon.lineTo(5, 4);
+            ribbon.lineTo(5, 20);
+            ribbon.lineTo(10.5, 15.5);
+            ribbon.lineTo(16, 20);
+            ribbon.lineTo(16, 11.5);
+            p.drawPath(ribbon);
+            p.drawLine(QPointF(18.5, 3.5), QPointF(18.5, 9.5));
+            p.drawLine(QPointF(15.5, 6.5), QPointF(21.5, 6.5));
+            break;
+        }
+        case KitIcon::note: {
+            QPainterPath sheet(QPointF(5, 4));
+            sheet.lineTo(14.5, 4);
+            sheet.lineTo(19, 8.5);
+            sheet.lineTo(19, 20);
+            sheet.lineTo(5, 20);
+            sheet.closeSubpath();
+            // The lines are cut out of the filled sheet, so any background shows through.
+            QPainterPath lines;
+            for (double y : {11.0, 14.0, 17.0}) {
+                lines.moveTo(8, y);
+                lines.lineTo(16, y);
+            }
+            QPainterPathStroker stroker;
+            stroker.setWidth(1.6);
+            stroker.setCapStyle(Qt::RoundCap);
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawPath(sheet.subtracted(stroker.createStroke(lines)));
+            break;
+        }
+        case KitIcon::editNote: {
+            QPainterPath sheet(QPointF(12, 20));
+            sheet.lineTo(4, 20);
+            sheet.lineTo(4, 4);
+            sheet.lineTo(16, 4);
+            sheet.lineTo(16, 9);
+            p.drawPath(sheet);
+            for (double y : {8.5, 12.0}) p.drawLine(QPointF(7, y), QPointF(12, y));
+            QPainterPath pencil(QPointF(13.5, 21));
+            pencil.lineTo(14, 18.5);
+            pencil.lineTo(19.5, 13);
+            pencil.lineTo(21.5, 15);
+            pencil.lineTo(16, 20.5);
+            pencil.closeSubpath();
+            p.drawPath(pencil);
+            break;
+        }
+        case KitIcon::remove:
+            p.drawLine(QPointF(5, 12), QPointF(19, 12));
+            break;
+        case KitIcon::restart: {
+            // From the top, anticlockwise nearly all the way round; the head points on.
+            p.drawArc(QRectF(4.5, 4.5, 15, 15), 90 * 16, 300 * 16);
+            QPainterPath head(QPointF(9, 2.5));
+            head.lineTo(12, 4.5);
+            head.lineTo(9.5, 7.5);
+            p.drawPath(head);
+            break;
+        }
+        case KitIcon::warning: {
+            QPainterPath triangle(QPointF(12, 3.5));
+            triangle.lineTo(21, 19.5);
+            triangle.lineTo(3, 19.5);
+            triangle.closeSubpath();
+            p.drawPath(triangle);
+            p.drawLine(QPointF(12, 9.5), QPointF(12, 13.5));
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawEllipse(QPointF(12, 16.6), 1.2, 1.2);
+            break;
+        }
+        case KitIcon::arrowDropDown: {
+            QPainterPath triangle(QPointF(7, 10));
+            triangle.lineTo(17, 10);
+            triangle.lineTo(12, 15);
+            triangle.closeSubpath();
+            p.setBrush(color);
+            p.drawPath(triangle);
+            break;
+        }
     }
     p.restore();
 }
