@@ -190,9 +190,15 @@ QCoro::Task<QList<BookRecord>> LibraryRepository::all(BookQuery filter) {
     const std::string sql =
         std::string("SELECT ") + rows::kBookColumns + ", sort_key FROM books" + where;
     const auto db = co_await _database();
-    auto pending = db->run(
-        [sql, params](SqliteConnection& c) { return rows::booksBySortKey(c, sql, params); });
-    co_return co_await pending;
+    // Handed over in a box the caller empties: the future's own copy, which lives on until
+    // Qt lets its watcher go, then frees nothing, so a large list is freed when the caller
+    // drops it, not while the next query builds its rows.
+    auto pending = db->run([sql, params](SqliteConnection& c) {
+        return std::make_shared<QList<BookRecord>>(rows::booksBySortKey(c, sql, params));
+    });
+    const std::shared_ptr<QList<BookRecord>> box = co_await pending;
+    QList<BookRecord> books = std::move(*box);
+    co_return books;
 }
 
 QCoro::Task<QList<BookRecord>> LibraryRepository::recent() {

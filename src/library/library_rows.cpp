@@ -181,21 +181,11 @@ public:
     std::optional<double> number(qsizetype i) const { return m_cursor.number(int(i)); }
     std::optional<QString> text(qsizetype i) const { return m_cursor.text(int(i)); }
     BookFormat format(qsizetype i) const {
-        static const std::vector<std::pair<QByteArray, BookFormat>> names = [] {
-            std::vector<std::pair<QByteArray, BookFormat>> all;
-            for (const BookFormat f : kAllBookFormats)
-                all.emplace_back(bookFormatName(f).toLatin1(), f);
-            return all;
-        }();
+        static const auto names = _storedNames(kAllBookFormats, bookFormatName);
         return _named(i, names, BookFormat::txt);
     }
     BookStatus status(qsizetype i) const {
-        static const std::vector<std::pair<QByteArray, BookStatus>> names = [] {
-            std::vector<std::pair<QByteArray, BookStatus>> all;
-            for (const BookStatus s : kAllBookStatuses)
-                all.emplace_back(bookStatusName(s).toLatin1(), s);
-            return all;
-        }();
+        static const auto names = _storedNames(kAllBookStatuses, bookStatusName);
         return _named(i, names, BookStatus::unread);
     }
     std::optional<ReadingPosition> position(qsizetype i) const {
@@ -206,6 +196,14 @@ public:
     }
 
 private:
+    // Each value of an enumeration with the bytes of its stored name.
+    template <class T, std::size_t N>
+    static std::vector<std::pair<QByteArray, T>> _storedNames(const T (&values)[N],
+                                                              QString (*name)(T)) {
+        std::vector<std::pair<QByteArray, T>> all;
+        for (const T value : values) all.emplace_back(name(value).toLatin1(), value);
+        return all;
+    }
     // The value whose stored name the column holds exactly; `other` for anything else.
     template <class T>
     T _named(qsizetype i, const std::vector<std::pair<QByteArray, T>>& names, T other) const {
@@ -305,11 +303,14 @@ QList<BookRecord> books(SqliteConnection& connection, const std::string& sql,
 
 QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string& sql,
                                  const SqlParams& params) {
-    std::vector<BookRecord> found;
+    QList<BookRecord> result;
+    // The keys' bytes in one buffer; each record's key is a slice of it.
+    QByteArray bytes;
     struct Key {
-        QByteArray sortKey;
-        std::int64_t id;
-        std::size_t index;
+        qsizetype start = 0;
+        qsizetype size = 0;
+        std::int64_t id = 0;
+        qsizetype index = 0;
     };
     std::vector<Key> keys;
     std::optional<_BookColumns> columns;
@@ -319,21 +320,36 @@ QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string
             columns.emplace([&](const char* name) { return cursor.column(name); });
             sortKey = cursor.column("sort_key");
         }
-        found.push_back(_book(_CursorReader(cursor), *columns));
-        keys.push_back({cursor.utf8(sortKey), found.back().id, found.size() - 1});
+        result.append(_book(_CursorReader(cursor), *columns));
+        const QByteArrayView key = cursor.textView(sortKey).value_or(QByteArrayView());
+        keys.push_back({bytes.size(), key.size(), result.back().id, result.size() - 1});
+        bytes.append(key);
     });
     // SQLite's order: the stored bytes compared as unsigned, shorter first, then the id.
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        const qsizetype n = std::min(a.sortKey.size(), b.sortKey.size());
-        const int c =
-            n > 0 ? std::memcmp(a.sortKey.constData(), b.sortKey.constData(), size_t(n)) : 0;
+    const char* data = bytes.constData();
+    std::sort(keys.begin(), keys.end(), [data](const Key& a, const Key& b) {
+        const qsizetype n = std::min(a.size, b.size);
+        const int c = n > 0 ? std::memcmp(data + a.start, data + b.start, size_t(n)) : 0;
         if (c != 0) return c < 0;
-        if (a.sortKey.size() != b.sortKey.size()) return a.sortKey.size() < b.sortKey.size();
+        if (a.size != b.size) return a.size < b.size;
         return a.id < b.id;
     });
-    QList<BookRecord> result;
-    result.reserve(qsizetype(found.size()));
-    for (const Key& key : keys) result.append(std::move(found[key.index]));
+    // The records into that order in place, one cycle of the permutation at a time: place i
+    // takes the record that was at keys[i].index.
+    std::vector<char> placed(keys.size(), 0);
+    for (qsizetype i = 0; i < qsizetype(keys.size()); ++i) {
+        if (placed[size_t(i)] || keys[size_t(i)].index == i) continue;
+        BookRecord first = std::move(result[i]);
+        qsizetype at = i;
+        for (;;) {
+            placed[size_t(at)] = 1;
+            const qsizetype from = keys[size_t(at)].index;
+            if (from == i) break;
+            result[at] = std::move(result[from]);
+            at = from;
+        }
+        result[at] = std::move(first);
+    }
     return result;
 }
 
