@@ -34,6 +34,7 @@ BookTileView::BookTileView(BookTileDelegate::Mode mode, QWidget* parent, CoverCa
         setBatchSize(200);
     }
     m_gestures = new GestureRecognizer(viewport());
+    m_gestures->setContextClickAsLongPress(true);
     connect(m_gestures, &GestureRecognizer::pressedChanged, this,
             [this](bool pressed, QPointF position) {
                 const QModelIndex index = pressed ? indexAt(position.toPoint()) : QModelIndex();

@@ -41,6 +41,9 @@ enum class KitIcon {
     restore,         // a clock face with a turning-back arrow
     undo,            // an arrow bending back to the left
     tune,            // three sliders with their knobs
+    gridView,        // four squares in two rows
+    viewList,        // three bars, each with a square before it
+    folderMove,      // a folder with an arrow pointing into it
 };
 
 // Draws the glyph scaled into `box` (a square works best).
