@@ -34,38 +34,20 @@ constexpr int kBooks = 10000;
 constexpr int kAuthors = 2000;
 constexpr int kThumbnails = 60;
 
-void _run(sqlite3* db, const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "sqlite failed";
-        sqlite3_free(error);
-        throw std::runtime_error(message);
-    }
-}
-
 // 10,000 books by 2,000 authors, two thirds in series, each with one of 60 made-up
 // thumbnails; the rows written in one transaction (the schema comes from the repository).
 struct _Library : BenchLibrary {
     std::int64_t cardBook = 0;
 
     _Library() {
-        QStringList thumbnails;
-        QDir().mkpath(dir.filePath("covers"));
-        for (int i = 0; i < kThumbnails; ++i) {
-            QImage img(267, 400, QImage::Format_RGB32);
-            img.fill(QColor::fromHsv((i * 37) % 360, 150, 170));
-            QPainter(&img).fillRect(30, 260, 200, 12, Qt::white);
-            const QString path = dir.filePath(QStringLiteral("covers/%1.jpg").arg(i));
-            img.save(path, "JPG", 85);
-            thumbnails.append(path);
-        }
+        const QStringList thumbnails = makeThumbnails(dir.filePath("covers"), kThumbnails);
         awaitTask(repo->bookCount());
         awaitTask(repo->close());
         const QString databaseFile = awaitTask(paths->databasePath());
         sqlite3* db = nullptr;
         if (sqlite3_open(databaseFile.toUtf8().constData(), &db) != SQLITE_OK)
             throw std::runtime_error("cannot open the database");
-        _run(db, "BEGIN");
+        execSql(db, "BEGIN");
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db,
                            "INSERT INTO books (path, format, title, author, series, series_index, "
@@ -108,7 +90,7 @@ struct _Library : BenchLibrary {
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
-        _run(db, "COMMIT");
+        execSql(db, "COMMIT");
         sqlite3_close(db);
         cardBook = kBooks / 2;
         awaitTask(repo->bookCount());  // opened again before anything is measured
@@ -182,6 +164,19 @@ void BM_AuthorsFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AuthorsFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The author rows from all 10,000 books, as the authors list makes them after its query.
+void BM_AuthorRows(benchmark::State& state) {
+    const QList<BookRecord> books = awaitTask(_library().repo->all());
+    for (auto _ : state) benchmark::DoNotOptimize(authorRows(nullptr, books));
+}
+BENCHMARK(BM_AuthorRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The query all the collections start with.
+void BM_AllBooksQuery(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(awaitTask(_library().repo->all()));
+}
+BENCHMARK(BM_AllBooksQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_BookCardFirstFrame(benchmark::State& state) {
     const std::int64_t id = _library().cardBook;
     _firstFrame(state, [id] { return new BookCardScreen(id); });
@@ -199,6 +194,12 @@ void _scrollFrame(benchmark::State& state, bool grid) {
     QWidget* viewport = screen->collection()->viewport();
     QScrollBar* bar = screen->collection()->verticalScrollBar();
     QImage frame(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+    // List rows are measured in batches, a turn of the event loop each: all of them first.
+    BookCollectionView* view = screen->collection();
+    spinUntil([&] {
+        const QList<BookGroup>& groups = view->groups();
+        return view->bookRect(0, groups.value(0).books.size() - 1).isValid();
+    });
     // Every thumbnail decoded at the cell's size before measuring.
     for (int step = 0; step < 40; ++step) {
         bar->setValue(bar->value() + viewport->height());
@@ -215,6 +216,7 @@ void _scrollFrame(benchmark::State& state, bool grid) {
         benchmark::DoNotOptimize(frame.constBits());
     }
     state.counters["rows"] = screen->collection()->model()->rowCount();
+    state.counters["scroll_range"] = bar->maximum();
     delete screen;
 }
 

@@ -522,17 +522,7 @@ TEST(ReaderAppTest, TheShelfsEntryPointsLeadToTheirScreens) {
                !run.shelf().body()->recentRow()->entries().isEmpty();
     }));
 
-    const std::pair<const char*, const char*> rows[] = {
-        {"shelf-all-books", "all-books-screen"},
-        {"shelf-authors", "authors-screen"},
-        {"shelf-series", "series-list-screen"},
-        {"shelf-titles", "titles-screen"},
-        {"shelf-status-reading", "status-screen-reading"},
-        {"shelf-status-planned", "status-screen-planned"},
-        {"shelf-status-finished", "status-screen-finished"},
-        {"shelf-status-unread", "status-screen-unread"},
-    };
-    for (const auto& [row, page] : rows) {
+    for (const auto& [row, page] : shelf_test::kCollectionRows) {
         auto* button = run.shelf().findChild<QAbstractButton*>(row);
         ASSERT_NE(button, nullptr) << row;
         QTest::mouseClick(button, Qt::LeftButton);

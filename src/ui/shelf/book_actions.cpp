@@ -65,17 +65,31 @@ const char* _statusKey(BookStatus status) {
     return "";
 }
 
-QCoro::Task<> _openBook(QPointer<QWidget> screen, BookRecord book) {
-    if (!screen) co_return;
-    BookOpener& opener = AppContext::service<BookOpener>(screen);
-    auto shown = opener.openBook(screen, std::move(book));
-    co_await shown;
-}
-
 QCoro::Task<> _delete(QPointer<QWidget> screen, BookRecord book) {
     if (!screen) co_return;
     auto deleting = deleteBookFlow(screen, std::move(book));
     co_await deleting;
+}
+
+// Waits for a write of the book actions: true when it succeeded. A LibraryException is shown
+// under `title` with its message alone (while the screen exists) and waited for; any other
+// failure is only logged.
+QCoro::Task<bool> _write(QPointer<QWidget> screen, QCoro::Task<void> write, QString title) {
+    std::optional<QString> problem;
+    try {
+        co_await std::move(write);
+    } catch (const LibraryException& e) {
+        problem = e.message();
+    } catch (...) {
+        logCurrentFailure(title);
+        co_return false;
+    }
+    if (!problem) co_return true;
+    if (screen) {
+        auto showing = showProblem(screen, title, *problem);
+        co_await showing;
+    }
+    co_return false;
 }
 
 // The suggestion loaders of the move: the repository's names, while it exists.
@@ -94,6 +108,13 @@ QCoro::Task<QStringList> _seriesOf(QPointer<LibraryRepository> repository, QStri
 }
 
 }  // namespace
+
+QCoro::Task<> readBook(QPointer<QWidget> screen, BookRecord book) {
+    if (!screen) co_return;
+    BookOpener& opener = AppContext::service<BookOpener>(screen);
+    auto shown = opener.openBook(screen, std::move(book));
+    co_await shown;
+}
 
 void showSnack(QWidget* context, const QString& text) {
     SnackHost* host = context ? SnackHost::of(context) : nullptr;
@@ -215,7 +236,7 @@ QCoro::Task<> showBookMenu(QWidget* context, BookRecord book) {
                           QStringLiteral("Setting a book's status"));
             break;
         case BookMenuChoice::read:
-            startDetached(_openBook(screen, book), QStringLiteral("Opening a book"));
+            startDetached(readBook(screen, book), QStringLiteral("Opening a book"));
             break;
         case BookMenuChoice::card:
             startDetached(openBookCard(screen, book.id), QStringLiteral("Opening a book card"));
@@ -257,24 +278,10 @@ QCoro::Task<bool> deleteBookFlow(QWidget* context, BookRecord book) {
     const auto choice = static_cast<DeleteChoice>(answer.toInt());
     if (choice == DeleteChoice::cancel) co_return false;
     const bool withFile = choice == DeleteChoice::withFile;
-    std::optional<QString> problem;
-    try {
-        auto deleting = importService.deleteBook(book.id, withFile);
-        co_await deleting;
-    } catch (const LibraryException& e) {
-        problem = e.message();
-    } catch (...) {
-        logCurrentFailure(QStringLiteral("Deleting a book failed"));
-        co_return false;
-    }
     const AppLocalizations& l = L10n::current();
-    if (problem) {
-        if (screen) {
-            auto showing = showProblem(screen, l.text(msg::bookDeleteProblemTitle), *problem);
-            co_await showing;
-        }
-        co_return false;
-    }
+    auto deleting = _write(screen, importService.deleteBook(book.id, withFile),
+                           l.text(msg::bookDeleteProblemTitle));
+    if (!co_await deleting) co_return false;
     if (screen)
         showSnack(screen, withFile ? msg::bookDeletedWithFile(l, book.title)
                                    : msg::bookRemovedFromList(l, book.title));
@@ -299,22 +306,8 @@ QCoro::Task<> changeAuthorSeries(QWidget* context, BookRecord book) {
     const std::optional<PlaceResult> answer = co_await asking;
     if (!answer || answer->action != PlaceAction::confirm) co_return;
     const ImportDecision chosen = answer->decision;
-    std::optional<QString> problem;
-    try {
-        auto moving = importService.relocate(book.id, chosen);
-        co_await moving;
-    } catch (const LibraryException& e) {
-        problem = e.message();
-    } catch (...) {
-        logCurrentFailure(QStringLiteral("Moving a book failed"));
-        co_return;
-    }
-    if (!screen) co_return;
     const AppLocalizations& l = L10n::current();
-    if (problem) {
-        auto showing = showProblem(screen, l.text(msg::bookMoveProblemTitle), *problem);
-        co_await showing;
-        co_return;
-    }
-    showSnack(screen, msg::bookMoved(l, chosen.author, book.title));
+    auto moving =
+        _write(screen, importService.relocate(book.id, chosen), l.text(msg::bookMoveProblemTitle));
+    if (co_await moving && screen) showSnack(screen, msg::bookMoved(l, chosen.author, book.title));
 }

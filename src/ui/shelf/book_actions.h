@@ -2,14 +2,15 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <exception>
 
 #include "library/book_record.h"
 
 class BottomSheet;
 class DialogLayer;
-class QWidget;
 
 // How the shelf screens tell the user something, and the actions on one stored book. Nothing
 // here keeps state: each call reads what it is given, calls the library and leaves the
@@ -27,6 +28,10 @@ void showSnack(QWidget* context, const QString& text);
 // "Got it". A tap outside closes it too. Completes when it is closed.
 QCoro::Task<> showProblem(QWidget* context, QString title, QString message,
                           std::exception_ptr error = nullptr);
+
+// Shows the book's reading screen through the window's BookOpener (the PDF screen for a PDF,
+// the reader for the rest) while `screen` still exists; completes when that screen is closed.
+QCoro::Task<> readBook(QPointer<QWidget> screen, BookRecord book);
 
 // The book's menu in a bottom sheet: its title, the four statuses as chips (its own selected)
 // and the rows "Read", "Book card", "Change author and series" and "Delete". A choice closes

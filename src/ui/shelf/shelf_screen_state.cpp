@@ -96,14 +96,7 @@ std::unique_ptr<AddBooksRun> ShelfScreenState::_flow() {
 }
 
 void ShelfScreenState::openBook(const BookRecord& book) {
-    QPointer<QWidget> screen = m_screen;
-    auto opening = [](QPointer<QWidget> screen, BookRecord book) -> QCoro::Task<> {
-        if (!screen) co_return;
-        BookOpener& opener = AppContext::service<BookOpener>(screen);
-        auto shown = opener.openBook(screen, std::move(book));
-        co_await shown;
-    };
-    startDetached(opening(screen, book), "Opening a book");
+    startDetached(readBook(m_screen, book), "Opening a book");
 }
 
 void ShelfScreenState::showBookMenu(const BookRecord& book) {

@@ -430,17 +430,7 @@ TEST(ShelfScreenTest, NavigationRowsLeadToTheirCollections) {
     w.library.add("A book");
     ShelfScreen& screen = w.open({1100, 1400});
     QSignalSpy asked(screen.state(), &ShelfScreenState::destinationRequested);
-    const std::pair<const char*, const char*> screens[] = {
-        {"shelf-all-books", "all-books-screen"},
-        {"shelf-authors", "authors-screen"},
-        {"shelf-series", "series-list-screen"},
-        {"shelf-titles", "titles-screen"},
-        {"shelf-status-reading", "status-screen-reading"},
-        {"shelf-status-planned", "status-screen-planned"},
-        {"shelf-status-finished", "status-screen-finished"},
-        {"shelf-status-unread", "status-screen-unread"},
-    };
-    for (const auto& [name, page] : screens) {
+    for (const auto& [name, page] : shelf_test::kCollectionRows) {
         QTest::mouseClick(row(screen, name), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return w.stack->depth() == 2; })) << name;
         EXPECT_EQ(w.stack->top()->objectName(), page) << name;

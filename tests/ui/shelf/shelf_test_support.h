@@ -190,6 +190,18 @@ private:
     Scheduler* m_scheduler;
 };
 
+// The shelf's navigation rows that open a collection, and the page each opens.
+inline constexpr std::pair<const char*, const char*> kCollectionRows[] = {
+    {"shelf-all-books", "all-books-screen"},
+    {"shelf-authors", "authors-screen"},
+    {"shelf-series", "series-list-screen"},
+    {"shelf-titles", "titles-screen"},
+    {"shelf-status-reading", "status-screen-reading"},
+    {"shelf-status-planned", "status-screen-planned"},
+    {"shelf-status-finished", "status-screen-finished"},
+    {"shelf-status-unread", "status-screen-unread"},
+};
+
 // Starts a task and keeps its result once it ends (none while it runs).
 template <class T>
 std::shared_ptr<std::optional<T>> started(QCoro::Task<T> task) {

@@ -8,7 +8,6 @@
 
 #include "app/app_context.h"
 #include "app/app_theme.h"
-#include "app/mascot_message.h"
 #include "app/navigation_stack.h"
 #include "base/detached_task.h"
 #include "formats/book_io.h"
@@ -32,7 +31,6 @@
 #include "ui/common/kit/window_size_watch.h"
 #include "ui/common/text_formatters.h"
 #include "ui/shelf/book_actions.h"
-#include "ui/shelf/shelf_services.h"
 
 namespace {
 
@@ -43,13 +41,6 @@ ElidedLabel* _heading(QWidget* parent) { return new ElidedLabel(TextRole::titleS
 
 QString _statusKey(const char* prefix, BookStatus status) {
     return QString::fromLatin1(prefix) + bookStatusName(status);
-}
-
-QCoro::Task<> _read(QPointer<QWidget> screen, BookRecord book) {
-    if (!screen) co_return;
-    BookOpener& opener = AppContext::service<BookOpener>(screen);
-    auto shown = opener.openBook(screen, std::move(book));
-    co_await shown;
 }
 
 QCoro::Task<> _move(QPointer<QWidget> screen, BookRecord book) {
@@ -216,7 +207,7 @@ BookCardScreen::BookCardScreen(std::int64_t bookId, QWidget* parent)
 
     connect(m_read, &QPushButton::clicked, this, [this] {
         if (m_record)
-            startDetached(_read(QPointer<QWidget>(this), *m_record),
+            startDetached(readBook(QPointer<QWidget>(this), *m_record),
                           QStringLiteral("Opening a book"));
     });
     connect(m_move, &QPushButton::clicked, this, [this] {
@@ -239,8 +230,7 @@ BookCardScreen::BookCardScreen(std::int64_t bookId, QWidget* parent)
 void BookCardScreen::retranslate() {
     const AppLocalizations& l = L10n::current();
     topBar()->setTitle(l.text(msg::tileBookCardTooltip));
-    emptyView()->setTitle(l.text(msg::cardBookGone));
-    emptyView()->setMessage(QString());
+    setEmptyTexts(l.text(msg::cardBookGone));
     m_read->setText(l.text(msg::bookMenuRead));
     m_statusHeading->setText(l.text(msg::cardStatus));
     QStringList labels;
@@ -267,11 +257,7 @@ void BookCardScreen::_updateWidth() {
     m_chipBox->setVisible(!wide);
 }
 
-void BookCardScreen::started() { _reload(); }
-
-void BookCardScreen::libraryChanged() { _reload(); }
-
-void BookCardScreen::_reload() {
+void BookCardScreen::load() {
     startDetached(_load(QPointer<BookCardScreen>(this)), QStringLiteral("Loading a book card"));
 }
 

@@ -74,14 +74,12 @@ Q_SIGNALS:
     void genresShown();
 
 protected:
-    void started() override;
-    void libraryChanged() override;
+    void load() override;
     void retranslate() override;
 
 private:
     static QCoro::Task<> _load(QPointer<BookCardScreen> self);
     static QCoro::Task<> _loadGenres(QPointer<BookCardScreen> self, BookRecord record);
-    void _reload();
     void _refresh();
     void _refreshDetails();
     void _updateWidth();

@@ -1,7 +1,6 @@
 #include "ui/shelf/library/book_collection_screen.h"
 
 #include "app/app_context.h"
-#include "app/mascot_message.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/library_screens_messages.h"
@@ -11,19 +10,11 @@
 #include "ui/shelf/book_actions.h"
 #include "ui/shelf/library/book_card_screen.h"
 #include "ui/shelf/library/book_collection_view.h"
-#include "ui/shelf/shelf_services.h"
 
 namespace {
 
 std::function<QString()> _fixed(QString text) {
     return [text] { return text; };
-}
-
-QCoro::Task<> _open(QPointer<QWidget> screen, BookRecord book) {
-    if (!screen) co_return;
-    BookOpener& opener = AppContext::service<BookOpener>(screen);
-    auto shown = opener.openBook(screen, std::move(book));
-    co_await shown;
 }
 
 }  // namespace
@@ -52,7 +43,7 @@ BookCollectionScreen::BookCollectionScreen(std::function<QString()> title, BookG
     m_view = new BookCollectionView;
     QPointer<BookCollectionScreen> self(this);
     connect(m_view, &BookCollectionView::bookTapped, this, [self](const BookRecord& book) {
-        startDetached(_open(self.data(), book), QStringLiteral("Opening a book"));
+        startDetached(readBook(self.data(), book), QStringLiteral("Opening a book"));
     });
     connect(m_view, &BookCollectionView::bookLongPressed, this, [self](const BookRecord& book) {
         startDetached(showBookMenu(self, book), QStringLiteral("The book menu"));
@@ -83,19 +74,11 @@ void BookCollectionScreen::_refreshLayoutButton() {
 
 void BookCollectionScreen::retranslate() {
     topBar()->setTitle(m_title());
-    emptyView()->setTitle(m_emptyTitle());
-    emptyView()->setMessage(m_emptyHint ? m_emptyHint() : QString());
+    setEmptyTexts(m_emptyTitle(), m_emptyHint ? m_emptyHint() : QString());
     _refreshLayoutButton();
-    // Group titles the loader words ("Not in a series") follow at the next load.
-    if (isStarted()) reload();
 }
 
-void BookCollectionScreen::started() { reload(); }
-
-void BookCollectionScreen::libraryChanged() { reload(); }
-
-void BookCollectionScreen::reload() {
-    if (!repository()) return;
+void BookCollectionScreen::load() {
     startDetached(_load(QPointer<BookCollectionScreen>(this), m_loader),
                   QStringLiteral("Loading a collection"));
 }

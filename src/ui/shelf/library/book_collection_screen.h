@@ -43,16 +43,13 @@ public:
     void setGrid(bool grid);
     BookCollectionView* collection() const { return m_view; }
     IconButton* layoutButton() const { return m_layout; }
-    // Starts a load now.
-    void reload();
 
 Q_SIGNALS:
     // After each load that was shown.
     void loaded();
 
 protected:
-    void started() override;
-    void libraryChanged() override;
+    void load() override;
     void retranslate() override;
 
 private:

@@ -1,20 +1,18 @@
 #include "ui/shelf/library/book_collection_view.h"
 
 #include <QAbstractListModel>
-#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "app/app_theme.h"
-#include "l10n/app_messages.h"
 #include "l10n/l10n.h"
 #include "ui/common/book_tile_delegate.h"
+#include "ui/common/book_tile_view.h"
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/elided_text.h"
 #include "ui/common/kit/gesture_recognizer.h"
@@ -399,16 +397,7 @@ void BookCollectionView::leaveEvent(QEvent* event) {
 }
 
 bool BookCollectionView::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::ToolTip) {
-        // The painted information button has the tooltip a real one would have.
-        auto* help = static_cast<QHelpEvent*>(event);
-        if (_hitAt(help->pos()).info) {
-            QToolTip::showText(help->globalPos(), L10n::current().text(msg::tileBookCardTooltip),
-                               viewport());
-            return true;
-        }
-        QToolTip::hideText();
-        return true;
-    }
-    return QListView::viewportEvent(event);
+    const bool tooltip =
+        handleInfoButtonTooltip(event, viewport(), [this](QPoint at) { return _hitAt(at).info; });
+    return tooltip || QListView::viewportEvent(event);
 }

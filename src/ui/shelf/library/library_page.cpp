@@ -29,6 +29,7 @@ LibraryPage::LibraryPage(QWidget* parent) : QWidget(parent) {
     column->addWidget(m_topBar);
 
     auto* body = new QWidget(this);
+    m_body = body;
     m_pages = new QStackedLayout(body);
     m_pages->setContentsMargins(0, 0, 0, 0);
     m_spinnerPage = new QWidget(body);
@@ -37,15 +38,13 @@ LibraryPage::LibraryPage(QWidget* parent) : QWidget(parent) {
     m_spinner->setObjectName(QStringLiteral("library-spinner"));
     spinnerColumn->addWidget(m_spinner, 0, Qt::AlignCenter);
     m_pages->addWidget(m_spinnerPage);
-    m_empty = new MascotMessage(MascotPose::empty, QString(), QString(), nullptr, nullptr, body);
-    m_empty->setObjectName(QStringLiteral("library-empty"));
-    m_pages->addWidget(m_empty);
     column->addWidget(body, 1);
 
     m_topBar->setBackToolTip(L10n::current().text(msg::libraryBack));
     connect(L10n::notifier(), &L10nNotifier::rebuildRequested, this, [this] {
         m_topBar->setBackToolTip(L10n::current().text(msg::libraryBack));
         retranslate();
+        reload();
     });
 }
 
@@ -59,6 +58,15 @@ void LibraryPage::setContent(QWidget* content) {
     setView(m_view);
 }
 
+void LibraryPage::setEmptyTexts(const QString& title, const QString& message) {
+    m_emptyTitle = title;
+    m_emptyMessage = message;
+    if (m_empty) {
+        m_empty->setTitle(title);
+        m_empty->setMessage(message);
+    }
+}
+
 void LibraryPage::setView(View view) {
     m_view = view;
     switch (view) {
@@ -66,6 +74,13 @@ void LibraryPage::setView(View view) {
             m_pages->setCurrentWidget(m_spinnerPage);
             break;
         case View::empty:
+            // Made on first use: its picture costs a decode that most pages never need.
+            if (!m_empty) {
+                m_empty = new MascotMessage(MascotPose::empty, m_emptyTitle, m_emptyMessage,
+                                            nullptr, nullptr, m_body);
+                m_empty->setObjectName(QStringLiteral("library-empty"));
+                m_pages->addWidget(m_empty);
+            }
             m_pages->setCurrentWidget(m_empty);
             break;
         case View::content:
@@ -88,8 +103,12 @@ void LibraryPage::_start() {
     LibraryRepository* repository = context ? context->find<LibraryRepository>() : nullptr;
     if (!repository) return;
     m_repository = repository;
-    connect(repository, &LibraryRepository::changed, this, &LibraryPage::libraryChanged);
-    started();
+    connect(repository, &LibraryRepository::changed, this, &LibraryPage::reload);
+    load();
+}
+
+void LibraryPage::reload() {
+    if (m_repository) load();
 }
 
 QCoro::Task<> pushPage(QWidget* context, QWidget* page) {

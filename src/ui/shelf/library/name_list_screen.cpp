@@ -3,7 +3,6 @@
 #include <QAbstractListModel>
 #include <QResizeEvent>
 
-#include "app/mascot_message.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "library/library_repository.h"
@@ -66,7 +65,7 @@ NameListScreen::NameListScreen(std::function<QString()> title, NameRowsLoader lo
     makePlainListView(*m_list);
     m_list->setUniformItemSizes(false);
     m_list->setLayoutMode(QListView::Batched);
-    m_list->setBatchSize(200);
+    m_list->setBatchSize(24);
     m_list->viewport()->setAttribute(Qt::WA_Hover);
     m_list->setCursor(Qt::PointingHandCursor);
     m_model = new _Model(m_list);
@@ -93,19 +92,11 @@ QRect NameListScreen::rowRect(int row) const { return m_list->visualRect(m_model
 
 void NameListScreen::retranslate() {
     topBar()->setTitle(m_title());
-    emptyView()->setTitle(m_emptyText());
-    emptyView()->setMessage(QString());
+    setEmptyTexts(m_emptyText());
     m_delegate->clearLayouts();
-    // The count texts are worded by the loader.
-    if (isStarted()) reload();
 }
 
-void NameListScreen::started() { reload(); }
-
-void NameListScreen::libraryChanged() { reload(); }
-
-void NameListScreen::reload() {
-    if (!repository()) return;
+void NameListScreen::load() {
     startDetached(_load(QPointer<NameListScreen>(this), m_loader),
                   QStringLiteral("Loading a name list"));
 }

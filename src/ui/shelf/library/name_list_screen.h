@@ -46,14 +46,12 @@ public:
     QListView* list() const { return m_list; }
     // The place of a row in the list's viewport (empty while not laid out).
     QRect rowRect(int row) const;
-    void reload();
 
 Q_SIGNALS:
     void loaded();
 
 protected:
-    void started() override;
-    void libraryChanged() override;
+    void load() override;
     void retranslate() override;
 
 private:
