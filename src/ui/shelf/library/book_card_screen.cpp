@@ -340,31 +340,40 @@ void BookCardScreen::_refresh() {
 }
 
 void BookCardScreen::_refreshDetails() {
-    while (QLayoutItem* item = m_details->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_detailTexts.clear();
-    if (!m_record) return;
-    const BookRecord& book = *m_record;
-    const AppLocalizations& l = L10n::current();
     QList<QPair<QString, QString>> rows;
-    if (!m_genres.isEmpty()) rows.append({l.text(msg::cardGenres), genresText(m_genres)});
-    rows.append({l.text(msg::cardFormat), formatName(book.format)});
-    rows.append({l.text(msg::cardSize), formatSize(book.sizeBytes)});
-    rows.append({l.text(msg::cardFile), book.path});
-    rows.append({l.text(msg::cardAdded), dateText(book.addedAt)});
-    if (book.lastOpenedAt) rows.append({l.text(msg::cardOpened), dateText(*book.lastOpenedAt)});
+    if (m_record) {
+        const BookRecord& book = *m_record;
+        const AppLocalizations& l = L10n::current();
+        if (!m_genres.isEmpty()) rows.append({l.text(msg::cardGenres), genresText(m_genres)});
+        rows.append({l.text(msg::cardFormat), formatName(book.format)});
+        rows.append({l.text(msg::cardSize), formatSize(book.sizeBytes)});
+        rows.append({l.text(msg::cardFile), book.path});
+        rows.append({l.text(msg::cardAdded), dateText(book.addedAt)});
+        if (book.lastOpenedAt) rows.append({l.text(msg::cardOpened), dateText(*book.lastOpenedAt)});
+    }
+    // The rows' widgets are kept and given their new texts: widgets made anew would be shown
+    // only on the next turn of the event loop, and the page would shrink for a moment and lose
+    // the place the user scrolled to.
     QWidget* parent = m_descriptionBlock->parentWidget();
-    for (int i = 0; i < rows.size(); ++i) {
-        auto* label = new ElidedLabel(rows[i].first, TextRole::bodySmall, 2, parent);
+    while (m_detailWidgets.size() < rows.size()) {
+        const int row = static_cast<int>(m_detailWidgets.size());
+        auto* label = new ElidedLabel(TextRole::bodySmall, 2, parent);
         label->setColor(AppTheme::light().muted());
         label->setFixedWidth(kLabelWidth);
         auto* value = new SelectableText(TextRole::bodyMedium, parent);
         value->setObjectName(QStringLiteral("card-detail-value"));
-        value->setText(rows[i].second);
-        m_details->addWidget(label, i, 0, Qt::AlignTop);
-        m_details->addWidget(value, i, 1);
+        m_details->addWidget(label, row, 0, Qt::AlignTop);
+        m_details->addWidget(value, row, 1);
+        m_detailWidgets.append({label, value});
+    }
+    while (m_detailWidgets.size() > rows.size()) {
+        const auto [label, value] = m_detailWidgets.takeLast();
+        delete label;
+        delete value;
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        m_detailWidgets[i].first->setText(rows[i].first);
+        m_detailWidgets[i].second->setText(rows[i].second);
     }
     m_detailTexts = rows;
 }

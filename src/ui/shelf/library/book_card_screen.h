@@ -112,6 +112,7 @@ private:
     QList<QPair<QString, QString>> m_detailTexts;
     QPushButton* m_move;
     QPushButton* m_delete;
+    QList<QPair<ElidedLabel*, SelectableText*>> m_detailWidgets;
 };
 
 // Pushes the card of the book with `bookId` as a new full page on the navigation stack of

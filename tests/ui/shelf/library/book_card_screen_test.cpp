@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -78,7 +80,8 @@ protected:
     // A book file written by the test and its record, with the size the record gives it.
     BookRecord add(const QString& title, BookFormat format = BookFormat::fb2,
                    std::optional<std::int64_t> recordedSize = std::nullopt,
-                   const QByteArray& bytes = {}) {
+                   const QByteArray& bytes = {},
+                   const QString& annotation = QStringLiteral("A tale of the sea.")) {
         const QByteArray content = bytes.isEmpty() ? genreBook(title) : bytes;
         QDir().mkpath(w.library.dir.filePath("books"));
         const QString path = w.library.dir.filePath("books/" + title + ".fb2");
@@ -93,7 +96,7 @@ protected:
         book.author = "Ivo Brandt";
         book.sizeBytes = recordedSize.value_or(content.size());
         book.hash = QString::number(qHash(title), 16).rightJustified(40, u'0');
-        book.annotation = "A tale of the sea.";
+        book.annotation = annotation;
         return library_test::await(w.library.repo->insertBook(book));
     }
     BookCardScreen* open(std::int64_t id) {
@@ -297,6 +300,34 @@ TEST_F(BookCardTest, AMoveFromTheCardShowsTheNewPlaceAndReadsTheGenresAgain) {
     EXPECT_EQ(value(card, "File"), moved);
     ASSERT_TRUE(waitUntil([&] { return card->genresPath() == moved; }));
     EXPECT_EQ(w.snacks.currentText(), "Moved “Anna Berg”: Tide");
+}
+
+TEST_F(BookCardTest, AReloadKeepsThePlaceTheUserScrolledTo) {
+    const BookRecord book = add("Tide", BookFormat::fb2, std::nullopt, {},
+                                QString("A long tale of the sea. ").repeated(120));
+    w.window.resize(700, 500);
+    w.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    BookCardScreen* card = open(book.id);
+    auto* scroll = card->findChild<QScrollArea*>("book-card-scroll");
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 300; }));
+    scroll->verticalScrollBar()->setValue(300);
+    library_test::await(w.library.repo->setStatus(book.id, BookStatus::planned));
+    ASSERT_TRUE(waitUntil([&] { return card->record()->status == BookStatus::planned; }));
+    settle(10);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 300);
+    // A move through the dialog: the dialog goes, the card reloads with the new place.
+    QTest::mouseClick(card->moveButton(), Qt::LeftButton);
+    ASSERT_TRUE(
+        waitUntil([&] { return qobject_cast<AuthorSeriesDialog*>(w.overlays.topLayer()); }));
+    auto* dialog = qobject_cast<AuthorSeriesDialog*>(w.overlays.topLayer());
+    shelf_test::retype(dialog->seriesField()->lineEdit(), "Tides");
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == "Move") QTest::mouseClick(b, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return card->record()->series == "Tides"; }));
+    settle(10);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 300);
 }
 
 TEST_F(BookCardTest, ABookDeletedElsewhereLeavesTheCardOpenWithItsMessage) {
