@@ -7,8 +7,6 @@
 #include "library/library_repository.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/top_bar.h"
-#include "ui/shelf/book_actions.h"
-#include "ui/shelf/library/book_card_screen.h"
 #include "ui/shelf/library/book_collection_view.h"
 
 namespace {
@@ -41,16 +39,7 @@ BookCollectionScreen::BookCollectionScreen(std::function<QString()> title, BookG
     topBar()->addAction(m_layout);
 
     m_view = new BookCollectionView;
-    QPointer<BookCollectionScreen> self(this);
-    connect(m_view, &BookCollectionView::bookTapped, this, [self](const BookRecord& book) {
-        startDetached(readBook(self.data(), book), QStringLiteral("Opening a book"));
-    });
-    connect(m_view, &BookCollectionView::bookLongPressed, this, [self](const BookRecord& book) {
-        startDetached(showBookMenu(self, book), QStringLiteral("The book menu"));
-    });
-    connect(m_view, &BookCollectionView::bookInfoRequested, this, [self](const BookRecord& book) {
-        startDetached(openBookCard(self, book.id), QStringLiteral("Opening a book card"));
-    });
+    m_view->actFor(this);
     setContent(m_view);
     retranslate();
 }

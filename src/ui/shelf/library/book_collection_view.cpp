@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/app_theme.h"
+#include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "ui/common/book_tile_delegate.h"
 #include "ui/common/book_tile_view.h"
@@ -18,6 +20,8 @@
 #include "ui/common/kit/gesture_recognizer.h"
 #include "ui/common/kit/plain_list_view.h"
 #include "ui/common/kit/scroll_keeper.h"
+#include "ui/shelf/book_actions.h"
+#include "ui/shelf/library/book_card_screen.h"
 
 namespace {
 
@@ -226,6 +230,20 @@ BookCollectionView::BookCollectionView(QWidget* parent, CoverCache* cache) : QLi
 }
 
 BookCollectionView::~BookCollectionView() = default;
+
+void BookCollectionView::actFor(QWidget* screen) {
+    QPointer<QWidget> context(screen);
+    connect(this, &BookCollectionView::bookTapped, screen, [context](const BookRecord& book) {
+        startDetached(readBook(context, book), QStringLiteral("Opening a book"));
+    });
+    connect(this, &BookCollectionView::bookLongPressed, screen, [context](const BookRecord& book) {
+        startDetached(showBookMenu(context, book), QStringLiteral("The book menu"));
+    });
+    connect(
+        this, &BookCollectionView::bookInfoRequested, screen, [context](const BookRecord& book) {
+            startDetached(openBookCard(context, book.id), QStringLiteral("Opening a book card"));
+        });
+}
 
 int BookCollectionView::_firstOf(int row) const {
     if (row < 0 || row >= static_cast<int>(m_model->rows.size())) return 0;

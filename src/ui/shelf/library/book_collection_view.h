@@ -46,6 +46,11 @@ public:
     explicit BookCollectionView(QWidget* parent = nullptr, CoverCache* cache = nullptr);
     ~BookCollectionView() override;
 
+    // What the books do for `screen`, the context of what they open: a tap opens the book
+    // (readBook), a long press its menu (showBookMenu), the information button its card
+    // (openBookCard). Without it the view only emits its signals.
+    void actFor(QWidget* screen);
+
     void setGroups(QList<BookGroup> groups);
     const QList<BookGroup>& groups() const;
     void setGrid(bool grid);

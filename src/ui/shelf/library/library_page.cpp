@@ -58,6 +58,10 @@ void LibraryPage::setContent(QWidget* content) {
     setView(m_view);
 }
 
+LibraryRepository* LibraryPage::repository() const { return m_repository; }
+
+bool LibraryPage::isStarted() const { return !m_repository.isNull(); }
+
 void LibraryPage::setEmptyTexts(const QString& title, const QString& message) {
     m_emptyTitle = title;
     m_emptyMessage = message;

@@ -26,7 +26,7 @@ public:
     // The empty message, made when it is first shown (null until then).
     MascotMessage* emptyView() const { return m_empty; }
     Spinner* spinner() const { return m_spinner; }
-    bool isStarted() const { return m_repository != nullptr; }
+    bool isStarted() const;
     // Closes the page on its window's navigation stack.
     void closePage();
     // Starts a load now (once started).
@@ -41,7 +41,7 @@ protected:
     void setEmptyTexts(const QString& title, const QString& message = {});
     void setView(View view);
     // The window's repository, once started.
-    LibraryRepository* repository() const { return m_repository; }
+    LibraryRepository* repository() const;
 
     // Starts the page's load: when first shown, at every change of the library, and after a
     // change of the interface language (texts a load words). Loads may overlap.
