@@ -44,6 +44,10 @@ enum class KitIcon {
     gridView,        // four squares in two rows
     viewList,        // three bars, each with a square before it
     folderMove,      // a folder with an arrow pointing into it
+    copy,            // two sheets, one over the other
+    bookmarkAdd,     // the outlined ribbon with a plus beside it
+    note,            // a filled sheet with a folded corner and lines cut out
+    editNote,        // an outlined sheet with lines and a pencil over its corner
 };
 
 // Draws the glyph scaled into `box` (a square works best).
