@@ -41,6 +41,16 @@ const BookDocument* warAndPeaceDocument() {
     return doc ? &*doc : nullptr;
 }
 
+QString oneLineText() {
+    QFile file(QStringLiteral(LUNOKA_CORPUS_DIR "/war-and-peace/war-and-peace.pandoc.txt"));
+    QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    text.replace(u'\r', u' ').replace(u'\n', u' ');
+    while (text.size() < 1'600'000)
+        text += QStringLiteral("Well, Prince, so Genoa and Lucca are now just family estates. ");
+    text.truncate(1'600'000);
+    return text;
+}
+
 NewBook warAndPeaceRecord(const QString& file) {
     NewBook book;
     book.path = file;

@@ -23,6 +23,10 @@ QString serifFamily();
 // War and Peace (FB2) from the corpus, parsed once; null when the corpus is absent.
 const BookDocument* warAndPeaceDocument();
 
+// A text of 1.6 million characters on one line: War and Peace's text file with its line breaks
+// made spaces, or repeated sentences without the corpus.
+QString oneLineText();
+
 // A record of a War and Peace file of the corpus (FB2), its hash taken from its path.
 NewBook warAndPeaceRecord(const QString& file);
 

@@ -24,7 +24,7 @@ int estimate(qint64 chars, double charsPerPage) {
 }  // namespace
 
 qint64 Paginator::_sectionChars(int section) const {
-    return m_cum[_sectionEnd(section)] - m_cum[m_sectionStarts[section]];
+    return _weightBefore(_sectionEndPosition(section)) - _weightBefore(_sectionStart(section));
 }
 
 double Paginator::_charsPerPage() const {
@@ -117,6 +117,13 @@ bool Paginator::warmBook(const PageSlice* current) {
 
 qint64 Paginator::_warmPiece() {
     _Counting& c = m_counting;
+    // A piece of a long block is a section of about a piece's weight: counted in one step.
+    if (_isPiece(c.section)) {
+        const int section = c.section;
+        m_pageCounts[section] = int(_paginate(section).size());
+        c = {};
+        return _sectionChars(section);
+    }
     const int end = _sectionEnd(c.section);
     // Blocks up to about the piece's weight, and enough of them for a page to start before the
     // last one: two where a run may begin inside a block, three where it begins at one.

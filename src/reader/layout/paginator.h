@@ -30,6 +30,9 @@ public:
     static constexpr int cacheLimit = 12;
     // A section ends after the block that brings its weight to this.
     static constexpr qint64 sectionWeight = 40000;
+    // A block of more text than this is laid out in pieces of about sectionWeight characters,
+    // each a section of its own, so that no layout takes more text at once.
+    static constexpr int longBlockLength = 100000;
 
     // Lays sections out with SectionLayout. No layout happens here.
     Paginator(BookDocument document, PageSpec spec);
@@ -87,9 +90,21 @@ public:
 
     // Section index -> exact page count of every section laid out so far.
     const QMap<int, int>& pageCounts() const { return m_pageCounts; }
-    // First block of each section, ascending, starting with 0.
+    // First block of each section, ascending, starting with 0; the pieces of a long block
+    // repeat its index.
     const QList<int>& sectionStarts() const { return m_sectionStarts; }
     int sectionCount() const { return int(m_sectionStarts.size()); }
+    // Where a section begins: its first block, at offset 0 except in a piece of a long block.
+    ReadingPosition _sectionStart(int section) const;
+    // Where a section ends: the next one's start, or (number of blocks, 0).
+    ReadingPosition _sectionEndPosition(int section) const;
+    // The section that shows a position (clamped).
+    int _sectionOf(ReadingPosition position) const;
+    // The section is a piece of a long block.
+    bool _isPiece(int section) const;
+    // Model offsets at which the pieces of a long text begin, the first 0: about every
+    // sectionWeight characters, just after a line break or a space near there.
+    static QList<int> _pieceStarts(QStringView text);
     // Sections whose pages are held, oldest use first.
     QList<int> cachedSections() const;
 
@@ -104,6 +119,8 @@ public:
     ReadingPosition _clamp(ReadingPosition position) const;
     // Weight of block i: break 1, picture 300, text max(1, length).
     int _weight(int block) const;
+    // The weight of the book before a position.
+    qint64 _weightBefore(ReadingPosition position) const;
 
 private:
     void _buildWeights();
@@ -126,6 +143,8 @@ private:
     // _cum[i] = weight of blocks 0 .. i - 1; one entry more than blocks.
     QList<qint64> m_cum;
     QList<int> m_sectionStarts;
+    // Model offset of each section's start in its first block.
+    QList<int> m_sectionOffsets;
     QList<TocEntry> m_flatToc;
     // Most recently used last.
     QList<std::pair<int, QList<PagePtr>>> m_pageCache;

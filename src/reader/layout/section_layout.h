@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,10 @@ public:
         return paginate(section, from.block, end);
     }
     virtual bool resumesInsideBlocks() const { return false; }
+    // A section that is the model range [from, to) of one very long block: its pages, the
+    // last one ending at (block, to), or at (block + 1, 0) when `to` is the block's end. By
+    // default the block is laid out whole.
+    virtual QList<PagePtr> paginatePiece(int section, int block, int from, int to);
 };
 
 // One block laid out for one pagination run.
@@ -48,7 +53,7 @@ struct LaidBlock {
     QList<double> lineTops;
     QList<double> lineBottoms;
     QList<int> lineStarts;
-    // Model text length.
+    // One past the last model offset shown: the text length of a whole block.
     int length = 0;
 
     double height() const;
@@ -66,13 +71,22 @@ public:
     QList<PagePtr> paginate(int section, int start, int end) override;
     QList<PagePtr> paginateFrom(int section, ReadingPosition from, int end) override;
     bool resumesInsideBlocks() const override { return true; }
+    QList<PagePtr> paginatePiece(int section, int block, int from, int to) override;
 
-    // One block at content width `width`; pictures are kept within `maxHeight`.
-    LaidBlock layBlock(int index, double width, double maxHeight) const;
+    // One block at content width `width`; pictures are kept within `maxHeight`. With a range,
+    // only the model text [from, to) of a heading or paragraph, laid out on its own.
+    LaidBlock layBlock(int index, double width, double maxHeight, int from = 0,
+                       int to = std::numeric_limits<int>::max()) const;
 
     const BlockStyler& styler() const { return m_styler; }
 
 private:
+    // Blocks [from.block, end) into pages, beginning with the line of the first block that
+    // starts at from.offset; the first block laid out only from model offset `pieceFrom` to
+    // `pieceTo` (a piece of a long block); the last page ends at `last`.
+    QList<PagePtr> _paginate(int section, ReadingPosition from, int end, int pieceFrom, int pieceTo,
+                             ReadingPosition last);
+
     BookDocument m_document;
     PageSpec m_spec;
     BlockStyler m_styler;

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "base/detached_task.h"
+#include "formats/toc_builder.h"
 #include "reader/day_night.h"
 #include "reader/layout/paginator.h"
 #include "reader/reader_platform.h"
@@ -43,7 +44,7 @@ std::optional<QString> ReaderScreenState::_chapterTitle(ReadingPosition position
     if (!m_paginator) return std::nullopt;
     const std::optional<TocEntry> chapter = m_paginator->chapterOf(position);
     if (!chapter) return std::nullopt;
-    return chapter->title;
+    return oneLineTitle(*chapter);
 }
 
 std::optional<QString> ReaderScreenState::chapterTitleAt(double progress) const {

@@ -45,6 +45,24 @@ public:
 
     bool resumesInsideBlocks() const override { return m_insideBlocks; }
 
+    // The range [from, to) of one long block, cut the same way.
+    QList<PagePtr> paginatePiece(int section, int block, int from, int to) override {
+        m_calls->append(section);
+        QList<PagePtr> pages;
+        const int length = int(m_document.blocks()[block]->text().size());
+        for (int at = from; at < to; at += m_chars) {
+            auto page = std::make_shared<PageSlice>();
+            page->start = {block, at};
+            page->end = at + m_chars < to ? ReadingPosition{block, at + m_chars}
+                        : to < length     ? ReadingPosition{block, to}
+                                          : ReadingPosition{block + 1, 0};
+            page->section = section;
+            page->index = int(pages.size());
+            pages.append(page);
+        }
+        return pages;
+    }
+
 private:
     BookDocument m_document;
     int m_chars;

@@ -55,7 +55,7 @@ QPointF ScrollBlock::contentOrigin(double columnWidth) const {
 
 ScrollBlock layScrollBlock(const BookDocument& document, const BlockStyler& styler, int index,
                            double contentWidth, const std::optional<TextHighlight>& highlight,
-                           QColor highlightColor) {
+                           QColor highlightColor, int from, int to) {
     ScrollBlock out;
     out.index = index;
     const Block& block = *document.blocks().at(index);
@@ -78,20 +78,21 @@ ScrollBlock layScrollBlock(const BookDocument& document, const BlockStyler& styl
         return out;
     }
 
-    BlockText text = styler.textOf(block, contentWidth);
+    BlockText text = styler.textOf(block, contentWidth, from, to);
+    if (text.base() > 0) out.style.before = 0;
+    if (!text.synthetic() && text.end() < block.text().size()) out.style.after = 0;
     if (highlight && highlight->length >= 1 && highlight->position.block == index &&
         !text.synthetic()) {
         const int from = highlight->position.offset;
         const int to = int(
             std::min<qint64>(qint64(from) + highlight->length, std::numeric_limits<int>::max()));
-        text = BlockText(
-            markSpan(text.span(), text.toDisplay(from), text.toDisplay(to), highlightColor),
-            text.style(), text.prefix(), text.softHyphens(), text.length(), text.synthetic());
+        text = text.withSpan(
+            markSpan(text.span(), text.toDisplay(from), text.toDisplay(to), highlightColor));
     }
     auto shared = std::make_shared<const BlockText>(std::move(text));
     auto layout = std::make_shared<const BlockLayout>(
         *shared, BlockLayout::widthFor(*style, contentWidth), styler.textScale(), true);
-    out.height = style->before + layout->height() + style->after;
+    out.height = out.style.before + layout->height() + out.style.after;
     out.text = std::move(shared);
     out.layout = std::move(layout);
     return out;

@@ -5,6 +5,7 @@
 #include "reader/layout/block_layout.h"
 #include "reader/layout/block_text.h"
 #include "reader/layout/layout_fixtures.h"
+#include "reader/layout/paginator.h"
 #include "reader/layout/section_layout.h"
 
 using layout_fixtures::lines;
@@ -387,4 +388,39 @@ TEST(ScrollReaderStateTest, TheHighlightMarksOnlyItsBlockAndChangesNoHeight) {
     // Cut at the block's end (39 characters).
     EXPECT_EQ(markedRuns(0), (QList<std::pair<int, int>>{{38, 39}}));
     EXPECT_TRUE(markedRuns(1).isEmpty());
+}
+
+TEST(ScrollReaderStateTest, AVeryLongBlockScrollsPieceByPieceWithoutGapsOrRepeats) {
+    // One paragraph of 150,000 characters ("abcd " words): four pieces, each laid out alone.
+    const QString text = layout_fixtures::words(30000);
+    const BookDocument doc = book({makeParagraph({Inline{text}}), lines(2)});
+    // With paragraph spacing, which a piece must not add inside its block.
+    ScrollReaderState s = stateOf(doc, {0, 100000}, 400, {.paragraphSpacing = 1});
+    EXPECT_EQ(s.blockCount(), 2);
+    EXPECT_EQ(s.itemCount(), 5);
+    // Only pieces near the view are laid out: a few thousand characters, not the block.
+    ASSERT_TRUE(s._lineJump());
+    for (const ScrollReaderState::Built& b : s.blocks())
+        EXPECT_LE(b.block.text->length(), 40000 + 1) << b.block.item;
+    const std::optional<ReadingPosition> top = s.topPosition();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->block, 0);
+    EXPECT_LE(top->offset, 100000);
+    EXPECT_GT(top->offset, 100000 - 20);
+    // Line by line across the end of a piece: the offset at the top goes on by one line each
+    // time (20 characters), never back, never skipping, with no space between the pieces.
+    s.reanchor({0, 39900});
+    ASSERT_TRUE(s._lineJump());
+    int last = s.topPosition()->offset;
+    EXPECT_EQ(last, 39900);
+    for (int step = 0; step < 20; ++step) {
+        s.scrollTo(s.offset() + 20);
+        const ReadingPosition now = *s.topPosition();
+        ASSERT_EQ(now.block, 0);
+        ASSERT_EQ(now.offset, last + 20) << step;
+        last = now.offset;
+    }
+    s.jumpToEdge(true);
+    EXPECT_EQ(s.progress(), 1);
+    EXPECT_EQ(s.blocks().back().block.index, 1);
 }
