@@ -64,7 +64,8 @@ void ReaderScreenState::_dayNight() {
 
 void ReaderScreenState::_toggleWindowFullscreen(std::optional<bool> on) {
     if (!m_store || m_closed) return;
-    const bool current = settings().fullscreen();
+    // The store's value: a change still waiting for its frame counts.
+    const bool current = m_store->settings().fullscreen();
     const bool wanted = on.value_or(!current);
     if (wanted == current) return;
     startDetached(m_store->update([wanted](const ReaderSettings& s) {

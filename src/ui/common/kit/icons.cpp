@@ -364,6 +364,39 @@ void paintKitIcon(QPainter& p, const QRectF& box, KitIcon icon, const QColor& co
             p.drawPath(pencil);
             break;
         }
+        case KitIcon::remove:
+            p.drawLine(QPointF(5, 12), QPointF(19, 12));
+            break;
+        case KitIcon::restart: {
+            // From the top, anticlockwise nearly all the way round; the head points on.
+            p.drawArc(QRectF(4.5, 4.5, 15, 15), 90 * 16, 300 * 16);
+            QPainterPath head(QPointF(9, 2.5));
+            head.lineTo(12, 4.5);
+            head.lineTo(9.5, 7.5);
+            p.drawPath(head);
+            break;
+        }
+        case KitIcon::warning: {
+            QPainterPath triangle(QPointF(12, 3.5));
+            triangle.lineTo(21, 19.5);
+            triangle.lineTo(3, 19.5);
+            triangle.closeSubpath();
+            p.drawPath(triangle);
+            p.drawLine(QPointF(12, 9.5), QPointF(12, 13.5));
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawEllipse(QPointF(12, 16.6), 1.2, 1.2);
+            break;
+        }
+        case KitIcon::arrowDropDown: {
+            QPainterPath triangle(QPointF(7, 10));
+            triangle.lineTo(17, 10);
+            triangle.lineTo(12, 15);
+            triangle.closeSubpath();
+            p.setBrush(color);
+            p.drawPath(triangle);
+            break;
+        }
     }
     p.restore();
 }

@@ -48,6 +48,10 @@ enum class KitIcon {
     bookmarkAdd,     // the outlined ribbon with a plus beside it
     note,            // a filled sheet with a folded corner and lines cut out
     editNote,        // an outlined sheet with lines and a pencil over its corner
+    remove,          // a minus
+    restart,         // a circle of an arrow turning back to its start
+    warning,         // a triangle with an exclamation mark
+    arrowDropDown,   // a small filled triangle pointing down
 };
 
 // Draws the glyph scaled into `box` (a square works best).
