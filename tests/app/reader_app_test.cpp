@@ -679,7 +679,11 @@ TEST(ReaderAppTest, WarAndPeaceInEveryFormatIsFoundChangedMovedAndDeleted) {
     EXPECT_TRUE(QFile::exists(moved.path));
     EXPECT_FALSE(QFile::exists(fb2.path));
     EXPECT_EQ(await(repository.bookmarks(fb2.id)).size(), 1);
-    EXPECT_EQ(card->detailRows().value(3).second, moved.path);
+    // The genres row comes in later, so the file's row is found by its label.
+    QString shownPath;
+    for (const auto& [label, value] : card->detailRows())
+        if (label == "File") shownPath = value;
+    EXPECT_EQ(shownPath, moved.path);
 
     // The text file is deleted with its file from the all-books screen.
     backToShelf(run);
