@@ -167,15 +167,17 @@ void ReaderApp::requestExit() {
 
 QCoro::Task<> ReaderApp::_exit() {
     QPointer<ReaderApp> self(this);
-    // Open reading screens write their place first; each answers within its own bound.
-    QList<QPointer<ReaderScreen>> readers;
+    // Open reading screens (text and PDF) write their place first; each answers within its
+    // own bound.
+    QList<QPointer<QWidget>> readers;
     for (int i = 0; i < m_stack->depth(); ++i)
-        if (auto* reader = qobject_cast<ReaderScreen*>(m_stack->screenAt(i)))
-            readers.append(reader);
-    for (const QPointer<ReaderScreen>& reader : readers) {
-        if (!reader) continue;
+        if (QWidget* screen = m_stack->screenAt(i); dynamic_cast<ExitHandler*>(screen))
+            readers.append(screen);
+    for (const QPointer<QWidget>& reader : readers) {
+        auto* handler = dynamic_cast<ExitHandler*>(reader.data());
+        if (!handler) continue;
         try {
-            auto answer = reader->onExitRequested();
+            auto answer = handler->onExitRequested();
             co_await answer;
         } catch (...) {
             logCurrentFailure(QStringLiteral("A reading screen's exit writes failed"));
