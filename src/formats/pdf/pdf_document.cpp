@@ -3,7 +3,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QModelIndex>
-#include <QPainter>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
 #include <QPdfDocumentRenderOptions>
@@ -167,17 +166,12 @@ QFuture<QImage> PdfDocument::render(PdfRenderRequest request) const {
                 throw std::invalid_argument("No such page or picture size");
             QPdfDocumentRenderOptions options;
             options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-            const QImage page = core->document->render(request.pageIndex, size, options);
+            QImage page = core->document->render(request.pageIndex, size, options);
             if (page.isNull()) throw std::runtime_error("Could not render the page");
-            // The library leaves the paper transparent: lay the page onto white.
-            QImage out(size, QImage::Format_RGB32);
-            out.fill(Qt::white);
-            {
-                QPainter painter(&out);
-                painter.drawImage(QPoint(0, 0), page);
-            }
-            if (request.filter) request.filter->applyTo(out);
-            return out;
+            const bool invert = request.filter && *request.filter == PdfColorMatrix::inversion();
+            layPdfPageOnWhite(page, invert);
+            if (request.filter && !invert) request.filter->applyTo(page);
+            return page;
         },
         kRenderLimit, "Timed out while rendering a PDF page");
 }
@@ -207,6 +201,67 @@ QFuture<QList<PdfOutlineNode>> PdfDocument::outline(std::chrono::milliseconds li
             return nodes;
         },
         limit, "Timed out while reading the outline");
+}
+
+namespace {
+
+// x / 255, rounded, for x up to 255 * 255.
+inline quint32 _div255(quint32 x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// One channel of straight (not premultiplied) colour c at alpha a over white, optionally
+// inverted.
+template <bool kPremultiplied, bool kInvert>
+void _layLine(QRgb* line, int width) {
+    for (int x = 0; x < width; ++x) {
+        const QRgb p = line[x];
+        const quint32 a = qAlpha(p);
+        quint32 rgb[3] = {quint32(qRed(p)), quint32(qGreen(p)), quint32(qBlue(p))};
+        for (quint32& c : rgb) {
+            // Over white: c·a + 255·(255 − a), that is 255 − (255 − c)·a for straight colour;
+            // premultiplied colour already carries its alpha.
+            c = kPremultiplied ? std::min<quint32>(255, c + 255 - a) : 255 - _div255((255 - c) * a);
+            if (kInvert) c = 255 - c;
+        }
+        line[x] = qRgb(int(rgb[0]), int(rgb[1]), int(rgb[2]));
+    }
+}
+
+template <bool kPremultiplied>
+void _layImage(QImage& image, bool invert) {
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        if (invert)
+            _layLine<kPremultiplied, true>(line, width);
+        else
+            _layLine<kPremultiplied, false>(line, width);
+    }
+}
+
+}  // namespace
+
+void layPdfPageOnWhite(QImage& page, bool invert) {
+    if (page.isNull()) return;
+    switch (page.format()) {
+        case QImage::Format_ARGB32:
+            _layImage<false>(page, invert);
+            break;
+        case QImage::Format_ARGB32_Premultiplied:
+            _layImage<true>(page, invert);
+            break;
+        case QImage::Format_RGB32:
+            if (invert) page.invertPixels(QImage::InvertRgb);
+            return;
+        default:
+            page.convertTo(QImage::Format_ARGB32_Premultiplied);
+            _layImage<true>(page, invert);
+            break;
+    }
+    // Every pixel is opaque now: the same bytes as an opaque picture.
+    page.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
 PdfColorMatrix PdfColorMatrix::inversion() {
