@@ -78,7 +78,9 @@ ReaderApp::ReaderApp(std::unique_ptr<SettingsStore> store,
     _fill(this, m_stack);
     _provide();
     if (!m_environment.shelf) m_systemShelf = std::make_unique<SystemShelfEnvironment>();
-    m_shelf = new ShelfScreen(m_environment.shelf ? *m_environment.shelf : *m_systemShelf);
+    // Made inside the stack, so that it is styled once.
+    m_shelf =
+        new ShelfScreen(m_environment.shelf ? *m_environment.shelf : *m_systemShelf, m_stack);
     m_stack->setHome(m_shelf);
 
     connect(m_store.get(), &SettingsStore::changed, this, &ReaderApp::_build);
