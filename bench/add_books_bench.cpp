@@ -31,10 +31,10 @@
 #include "library/library_repository.h"
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/overlay_host.h"
-#include "ui/shelf/add_books_flow.h"
-#include "ui/shelf/add_books_runs.h"
+#include "ui/shelf/add/add_books_flow.h"
+#include "ui/shelf/add/add_books_runs.h"
 #include "ui/shelf/dropped_files.h"
-#include "ui/shelf/placement_screen.h"
+#include "ui/shelf/add/placement_screen.h"
 #include "ui/shelf/shelf_environment.h"
 
 namespace {

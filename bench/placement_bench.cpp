@@ -15,8 +15,8 @@
 #include "bench_support.h"
 #include "library/import_candidate.h"
 #include "library/known_author.h"
-#include "ui/shelf/placement_list.h"
-#include "ui/shelf/placement_screen.h"
+#include "ui/shelf/add/placement_list.h"
+#include "ui/shelf/add/placement_screen.h"
 
 namespace {
 

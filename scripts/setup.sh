@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config lld
-  qt6-base-dev qt6-pdf-dev qt6-image-formats-plugins qt6-translations-l10n
+  qt6-base-dev qt6-pdf-dev qt6-image-formats-plugins libqt6svg6 qt6-translations-l10n
   qt6-qpa-plugins
   libsqlite3-dev libzip-dev libpugixml-dev nlohmann-json3-dev qcoro-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -15,15 +15,23 @@ PACKAGES=(
   dbus-daemon
   xvfb xauth x11-utils
 )
+# The Windows host's cross build and its runs under wine (scripts/windows.sh); a machine where
+# they cannot be installed skips that part with a line that says so.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64)
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+for p in "${PACKAGES[@]}"; do installed "$p" || missing+=("$p"); done
+missing_windows=()
+for p in "${WINDOWS_PACKAGES[@]}"; do installed "$p" || missing_windows+=("$p"); done
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_windows[@]} -eq 0 ] && exit 0
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] || $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing_windows[@]} -gt 0 ]; then
+  $SUDO apt-get install -y --no-install-recommends "${missing_windows[@]}" ||
+    echo "setup: the Windows cross build's packages could not be installed; scripts/windows.sh will skip"
+fi

@@ -11,7 +11,7 @@
 #include "l10n/app_localizations.h"
 #include "reader/reader_platform.h"
 #include "ui/reader/reader_screen.h"
-#include "ui/shelf/add_books_runs.h"
+#include "ui/shelf/add/add_books_runs.h"
 
 class AppContext;
 class LibraryEnvironment;

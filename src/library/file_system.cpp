@@ -4,12 +4,21 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <vector>
 
 #include "library/file_system_error.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -42,7 +51,74 @@ QString _fromPath(const fs::path& path) {
     _fail(operation, path, std::error_code(errno, std::generic_category()));
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// The system's own error code (disk full 112, access denied 5, sharing violation 32, ...), which
+// humanError sorts by the Windows numbering.
+[[noreturn]] void _failLastError(const char* operation, const QString& path) {
+    _fail(operation, path, std::error_code(int(::GetLastError()), std::system_category()));
+}
+
+// An open file handle closed on scope exit.
+class _Handle {
+public:
+    explicit _Handle(HANDLE h) : m_h(h) {}
+    ~_Handle() {
+        if (m_h != INVALID_HANDLE_VALUE) ::CloseHandle(m_h);
+    }
+    _Handle(const _Handle&) = delete;
+    _Handle& operator=(const _Handle&) = delete;
+    HANDLE get() const { return m_h; }
+    bool valid() const { return m_h != INVALID_HANDLE_VALUE; }
+    // Closes now, reporting a failure of the close.
+    bool release() {
+        const BOOL ok = ::CloseHandle(m_h);
+        m_h = INVALID_HANDLE_VALUE;
+        return ok != 0;
+    }
+
+private:
+    HANDLE m_h;
+};
+
+HANDLE _open(const QString& path, DWORD access, DWORD share, DWORD disposition) {
+    return ::CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), access, share, nullptr,
+                         disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void _writeAll(HANDLE h, const char* data, qsizetype size, const QString& path) {
+    while (size > 0) {
+        const DWORD chunk = DWORD(std::min<qsizetype>(size, 1 << 30));
+        DWORD written = 0;
+        if (!::WriteFile(h, data, chunk, &written, nullptr)) _failLastError("write", path);
+        data += written;
+        size -= written;
+    }
+}
+
+// Flushes the file's data to the disk, then closes it.
+void _flushAndClose(_Handle& h, const QString& path) {
+    if (!::FlushFileBuffers(h.get())) _failLastError("sync", path);
+    if (!h.release()) _failLastError("close", path);
+}
+
+QByteArray _readUpTo(const QString& path, qsizetype maxBytes) {
+    _Handle in(_open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING));
+    if (!in.valid()) _failLastError("read", path);
+    QByteArray bytes;
+    static constexpr qsizetype kChunk = 1 << 16;
+    while (bytes.size() < maxBytes) {
+        const qsizetype want = std::min(kChunk, maxBytes - bytes.size());
+        const qsizetype at = bytes.size();
+        bytes.resize(at + want);
+        DWORD got = 0;
+        if (!::ReadFile(in.get(), bytes.data() + at, DWORD(want), &got, nullptr))
+            _failLastError("read", path);
+        bytes.resize(at + qsizetype(got));
+        if (got == 0) break;
+    }
+    return bytes;
+}
+#else
 // Open file descriptor closed on scope exit.
 class _Fd {
 public:
@@ -147,12 +223,11 @@ void createDirectoriesDurable(const QString& path) {
 
 bool createExclusive(const QString& path) {
 #ifdef _WIN32
-    FILE* f = _wfopen(path.toStdWString().c_str(), L"wbx");
-    if (!f) {
-        if (errno == EEXIST) return false;
-        _failErrno("create", path);
+    _Handle h(_open(path, GENERIC_WRITE, 0, CREATE_NEW));
+    if (!h.valid()) {
+        if (::GetLastError() == ERROR_FILE_EXISTS) return false;
+        _failLastError("create", path);
     }
-    std::fclose(f);
     return true;
 #else
     const int fd = ::open(QFile::encodeName(path).constData(),
@@ -197,11 +272,10 @@ void renameReplace(const QString& from, const QString& to) {
 
 void writeFileDurable(const QString& path, const QByteArray& bytes) {
 #ifdef _WIN32
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() || !file.flush()) {
-        _fail("write", path, std::make_error_code(std::errc::io_error));
-    }
+    _Handle out(_open(path, GENERIC_WRITE, 0, CREATE_ALWAYS));
+    if (!out.valid()) _failLastError("open", path);
+    _writeAll(out.get(), bytes.constData(), bytes.size(), path);
+    _flushAndClose(out, path);
 #else
     _Fd fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                   0666));
@@ -216,9 +290,20 @@ void copyFileDurable(const QString& from, const QString& to) { copyFileDurable(f
 void copyFileDurable(const QString& from, const QString& to,
                      const std::function<void(const char* data, qsizetype size)>& onChunk) {
 #ifdef _WIN32
-    const QByteArray bytes = readFile(from);
-    if (onChunk) onChunk(bytes.constData(), bytes.size());
-    writeFileDurable(to, bytes);
+    _Handle in(_open(from, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+    if (!in.valid()) _failLastError("open", from);
+    _Handle out(_open(to, GENERIC_WRITE, 0, CREATE_ALWAYS));
+    if (!out.valid()) _failLastError("open", to);
+    static constexpr DWORD kChunk = 1 << 16;
+    QByteArray buffer(qsizetype(kChunk), Qt::Uninitialized);
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(in.get(), buffer.data(), kChunk, &n, nullptr)) _failLastError("read", from);
+        if (n == 0) break;
+        if (onChunk) onChunk(buffer.constData(), qsizetype(n));
+        _writeAll(out.get(), buffer.constData(), qsizetype(n), to);
+    }
+    _flushAndClose(out, to);
 #else
     _Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) _failErrno("open", from);
@@ -252,6 +337,9 @@ void syncDirectory(const QString& path) {
 }
 
 QByteArray readFile(const QString& path) {
+#ifdef _WIN32
+    return _readUpTo(path, std::numeric_limits<qsizetype>::max());
+#endif
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         std::error_code ec;
@@ -328,6 +416,9 @@ QList<DirectoryEntry> listDirectory(const QString& folder) {
 }
 
 QByteArray readHead(const QString& path, qsizetype maxBytes) {
+#ifdef _WIN32
+    return _readUpTo(path, maxBytes);
+#endif
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         std::error_code ec;

@@ -41,7 +41,7 @@
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_screen_support.h"
 #include "ui/shelf/shelf_body.h"
-#include "ui/shelf/placement_screen.h"
+#include "ui/shelf/add/placement_screen.h"
 #include "ui/shelf/shelf_cards.h"
 #include "ui/shelf/shelf_screen.h"
 #include "ui/shelf/shelf_test_support.h"

@@ -86,10 +86,10 @@
 #include "ui/reader/reader_status_bar.h"
 #include "ui/reader/reader_tap_hint.h"
 #include "ui/reader/scroll/scroll_reader.h"
-#include "ui/shelf/add_books_flow.h"
+#include "ui/shelf/add/add_books_flow.h"
 #include "ui/shelf/author_series_dialog.h"
-#include "ui/shelf/placement_list.h"
-#include "ui/shelf/placement_screen.h"
+#include "ui/shelf/add/placement_list.h"
+#include "ui/shelf/add/placement_screen.h"
 #include "ui/shelf/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
 

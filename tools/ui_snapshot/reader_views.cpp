@@ -77,10 +77,10 @@
 #include "ui/reader/reader_status_bar.h"
 #include "ui/reader/reader_tap_hint.h"
 #include "ui/reader/scroll/scroll_reader.h"
-#include "ui/shelf/add_books_flow.h"
+#include "ui/shelf/add/add_books_flow.h"
 #include "ui/shelf/author_series_dialog.h"
-#include "ui/shelf/placement_list.h"
-#include "ui/shelf/placement_screen.h"
+#include "ui/shelf/add/placement_list.h"
+#include "ui/shelf/add/placement_screen.h"
 #include "ui/shelf/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
 #include "ui_snapshot/snapshot.h"
@@ -159,11 +159,7 @@ QByteArray _picturePng() {
 
 void _readerImageViewer(Snapshot& s) {
     fillRoot(s, new FakePage(readingThemeById(QStringLiteral("paper"))));
-    auto* viewer = new ImageViewer(_picturePng());
-    s.overlays->show(viewer);
-    QEventLoop wait;
-    QObject::connect(viewer, &ImageViewer::decoded, &wait, &QEventLoop::quit);
-    if (viewer->isDecoding()) wait.exec();
+    showPictureViewer(s, _picturePng());
 }
 
 void _readerBookInfo(Snapshot& s) {

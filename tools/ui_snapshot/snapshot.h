@@ -79,10 +79,10 @@
 #include "ui/reader/reader_status_bar.h"
 #include "ui/reader/reader_tap_hint.h"
 #include "ui/reader/scroll/scroll_reader.h"
-#include "ui/shelf/add_books_flow.h"
+#include "ui/shelf/add/add_books_flow.h"
 #include "ui/shelf/author_series_dialog.h"
-#include "ui/shelf/placement_list.h"
-#include "ui/shelf/placement_screen.h"
+#include "ui/shelf/add/placement_list.h"
+#include "ui/shelf/add/placement_screen.h"
 #include "ui/shelf/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
 
@@ -120,6 +120,10 @@ QWidget* fillRoot(Snapshot& s, QWidget* content);
 // A padded column of widgets on the page background.
 QWidget* columnOf(Snapshot& s, const QList<QWidget*>& widgets, int spacing = 16);
 QWidget* caption(const QString& text);
+// The picture viewer over the root with the picture, once it is decoded.
+void showPictureViewer(Snapshot& s, const QByteArray& picture);
+// Runs the event loop for a while (pictures decode on workers).
+void runEventsFor(int milliseconds);
 // A thumbnail picture of the fixtures: a made-up cover in a book's proportions.
 QString thumbnailFile(const QString& dir, const QString& name, QColor top, QColor bottom);
 QList<BookRecord> fixtureBooks(const QString& dir);

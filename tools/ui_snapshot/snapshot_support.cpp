@@ -76,10 +76,10 @@
 #include "ui/reader/reader_status_bar.h"
 #include "ui/reader/reader_tap_hint.h"
 #include "ui/reader/scroll/scroll_reader.h"
-#include "ui/shelf/add_books_flow.h"
+#include "ui/shelf/add/add_books_flow.h"
 #include "ui/shelf/author_series_dialog.h"
-#include "ui/shelf/placement_list.h"
-#include "ui/shelf/placement_screen.h"
+#include "ui/shelf/add/placement_list.h"
+#include "ui/shelf/add/placement_screen.h"
 #include "ui/shelf/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
 #include "ui_snapshot/snapshot.h"
@@ -120,6 +120,21 @@ QWidget* caption(const QString& text) {
 }
 
 // A thumbnail picture of the fixtures: a made-up cover in a book's proportions.
+void showPictureViewer(Snapshot& s, const QByteArray& picture) {
+    auto* viewer = new ImageViewer(picture);
+    s.overlays->show(viewer);
+    QEventLoop wait;
+    QObject::connect(viewer, &ImageViewer::decoded, &wait, &QEventLoop::quit);
+    if (viewer->isDecoding()) wait.exec();
+}
+
+void runEventsFor(int milliseconds) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 QString thumbnailFile(const QString& dir, const QString& name, QColor top, QColor bottom) {
     QImage img(267, 400, QImage::Format_RGB32);
     QPainter p(&img);

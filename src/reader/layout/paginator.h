@@ -61,13 +61,29 @@ public:
     std::optional<TocEntry> chapterOf(ReadingPosition position) const;
 
     // The page's number in the book and the book's page count; lays out the page's section
-    // when it was never counted.
+    // when it was never counted. Sections without a count are estimated from the characters
+    // per page of the counted sections of two pages or more (a title page of a few lines would
+    // skew it), or 1500 before there is one.
     BookPage bookPage(const PageSlice& page);
-    // Counts the pages of the first section without an exact count (at most one section, not
-    // kept in the cache); returns bookCounted().
+    // One step of counting the sections that have no exact count yet, the section of `current`
+    // first and then outward (the one after it, the one before, the second after, ...), from
+    // section 0 without a page. A step lays out one piece of a section: blocks of about
+    // warmPieceWeight() that end where a page starts, so it stays short (kWarmStepTarget) on a
+    // book of any kind; a section is counted once its last piece is, and a section begun is
+    // finished first. Nothing goes into the cache. Returns bookCounted().
     bool warmBook(const PageSlice* current);
     // Every section has an exact page count.
     bool bookCounted() const;
+    // The pages from `from` to `to` (negative when `to` comes first), counting 1 for a section
+    // between them that has no count.
+    int pagesBetween(const PageSlice& from, const PageSlice& to) const;
+
+    // About this long is one warm-up step meant to take on the UI thread.
+    static constexpr qint64 kWarmStepTargetNs = 2'500'000;
+    // The weight of text the next warm-up step lays out, from the pace of the steps before.
+    qint64 warmPieceWeight() const { return m_warmPieceWeight; }
+    // Fixes it (no more measuring), for tests.
+    void setWarmPieceWeight(qint64 weight);
 
     // Section index -> exact page count of every section laid out so far.
     const QMap<int, int>& pageCounts() const { return m_pageCounts; }
@@ -99,6 +115,9 @@ private:
     qint64 _sectionChars(int section) const;
     double _charsPerPage() const;
     int _countOrEstimate(int section) const;
+    int _nextToCount(const PageSlice* current) const;
+    // Lays the next piece of the section being counted out; gives the weight laid out.
+    qint64 _warmPiece();
 
     BookDocument m_document;
     PageSpec m_spec;
@@ -111,4 +130,21 @@ private:
     // Most recently used last.
     QList<std::pair<int, QList<PagePtr>>> m_pageCache;
     QMap<int, int> m_pageCounts;
+    // The section being counted in pieces: where the next piece starts (a block, and the
+    // offset of a line in it), the pages before it.
+    struct _Counting {
+        int section = -1;
+        int next = 0;
+        int offset = 0;
+        int pages = 0;
+        // The weight of the next piece while pieces held no page that starts a block (one long
+        // paragraph); 0 otherwise.
+        qint64 grown = 0;
+    };
+    _Counting m_counting;
+    qint64 m_warmPieceWeight = 2500;
+    // Nanoseconds a unit of weight takes to lay out: the slowest recent pace, forgotten
+    // slowly, so a slow stretch shrinks the pieces at once and a fast one grows them gently.
+    double m_warmPace = 1000;
+    bool m_warmMeasured = true;
 };

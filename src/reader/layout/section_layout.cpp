@@ -46,18 +46,10 @@ LaidBlock SectionLayout::layBlock(int index, double width, double maxHeight) con
             laid.imageSize = QSizeF(avail, 0);
             return laid;
         }
-        const std::optional<QSize> pixels = imagePixelSize(*found);
-        if (isUsablePictureSize(pixels)) {
-            double w = std::min(avail, double(pixels->width()));
-            double h = pixels->height() * w / pixels->width();
-            if (h > maxHeight) {
-                w = w * maxHeight / h;
-                h = maxHeight;
-            }
-            laid.imageSize = QSizeF(w, h);
-        } else {
-            laid.imageSize = QSizeF(avail, 0.6 * avail);
-        }
+        QSizeF size = picturePlace(*found, avail);
+        if (size.height() > maxHeight)
+            size = QSizeF(size.width() * maxHeight / size.height(), maxHeight);
+        laid.imageSize = size;
         return laid;
     }
 
@@ -85,6 +77,11 @@ LaidBlock SectionLayout::layBlock(int index, double width, double maxHeight) con
 }
 
 QList<PagePtr> SectionLayout::paginate(int section, int start, int end) {
+    return paginateFrom(section, ReadingPosition{start, 0}, end);
+}
+
+QList<PagePtr> SectionLayout::paginateFrom(int section, ReadingPosition from, int end) {
+    const int start = from.block;
     const QSizeF content = m_spec.contentSize();
     const double W = content.width(), H = content.height();
 
@@ -154,7 +151,10 @@ QList<PagePtr> SectionLayout::paginate(int section, int start, int end) {
         }
 
         const int n = int(b.lineTops.size());
+        // A run begun inside its first block starts with the line that starts there.
         int first = 0;
+        if (i == start)
+            while (first < n && b.lineStarts[first] < from.offset) ++first;
         while (first < n) {
             const double val = y + before;
             int j = 0;

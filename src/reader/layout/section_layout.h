@@ -16,11 +16,21 @@ class BlockLayout;
 class BlockText;
 
 // What the paginator needs of section layout: blocks [start, end) of section `section` laid
-// out into pages, at least one, in ascending order of their starts.
+// out into pages, at least one, in ascending order of their starts. A page starts afresh: a
+// run that begins where a page starts gives the same pages from there as the run through it,
+// so pages can be counted in pieces (the page-number warm-up). A layouter that can begin a run
+// inside a block (`resumesInsideBlocks`) lets pieces begin at any page; otherwise only at a
+// page that starts a block the page before holds nothing of.
 class SectionLayouter {
 public:
     virtual ~SectionLayouter() = default;
     virtual QList<PagePtr> paginate(int section, int start, int end) = 0;
+    // The same, beginning at the top of a page with the line of block `from.block` that starts
+    // at model offset `from.offset` (the first line starting there or later).
+    virtual QList<PagePtr> paginateFrom(int section, ReadingPosition from, int end) {
+        return paginate(section, from.block, end);
+    }
+    virtual bool resumesInsideBlocks() const { return false; }
 };
 
 // One block laid out for one pagination run.
@@ -54,6 +64,8 @@ public:
     SectionLayout(BookDocument document, PageSpec spec);
 
     QList<PagePtr> paginate(int section, int start, int end) override;
+    QList<PagePtr> paginateFrom(int section, ReadingPosition from, int end) override;
+    bool resumesInsideBlocks() const override { return true; }
 
     // One block at content width `width`; pictures are kept within `maxHeight`.
     LaidBlock layBlock(int index, double width, double maxHeight) const;

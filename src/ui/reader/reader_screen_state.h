@@ -23,6 +23,7 @@
 #include "core/model/reading_position.h"
 #include "library/book_record.h"
 #include "reader/layout/page_geometry.h"
+#include "reader/layout/page_numbers.h"
 #include "reader/layout/page_slice.h"
 #include "reader/layout/text_highlight.h"
 #include "settings/reader_settings.h"
@@ -384,6 +385,8 @@ private:
     std::exception_ptr m_errorObject;
     QString m_errorStack;
     std::optional<QString> m_pageText;
+    // The page number shown: it does not go back on a forward turn while it is an estimate.
+    ShownPageNumber m_shownNumber;
 
     // How the failure text is worded, so a change of language words it again.
     std::function<QString()> m_errorWording;

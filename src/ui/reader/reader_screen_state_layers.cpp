@@ -81,7 +81,7 @@ QCoro::Task<> ReaderScreenState::updateSettings(
 QString ReaderScreenState::_pageInfoText() {
     const double progress = _progress();
     if (!m_paginator || !m_page || !pagedMode()) return pageInfoText(progress, std::nullopt, false);
-    const BookPage page = m_paginator->bookPage(*m_page);
+    const BookPage page = m_shownNumber.show(*m_page, m_paginator->bookPage(*m_page), *m_paginator);
     return pageInfoText(progress, page, rightPage() != nullptr);
 }
 

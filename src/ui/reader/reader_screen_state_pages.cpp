@@ -158,6 +158,7 @@ bool ReaderScreenState::_relayout() {
     }
     if (pagedMode() && !m_page) {
         m_page = m_paginator->pageAt(m_position);
+        m_shownNumber.reset();
         changed = true;
     } else if (!pagedMode() && (m_page || m_outgoing)) {
         m_page.reset();
@@ -266,6 +267,7 @@ void ReaderScreenState::_jump(ReadingPosition position) {
     m_flip.stop();
     m_highlight.reset();
     m_page = (pagedMode() && m_paginator) ? m_paginator->pageAt(position) : nullptr;
+    m_shownNumber.reset();
     ++m_jumpSerial;
     Q_EMIT changed();
     _moved();

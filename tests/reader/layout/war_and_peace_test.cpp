@@ -36,6 +36,14 @@ const BookDocument* book(const char* file) {
     return doc ? &*doc : nullptr;
 }
 
+// "Epub_800x1000_14px"
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    const Case& c = info.param;
+    return std::string(QString::fromUtf8(c.file).endsWith(u".epub") ? "Epub" : "Fb2") + "_" +
+           std::to_string(int(c.width)) + "x" + std::to_string(int(c.height)) + "_" +
+           std::to_string(int(c.fontSize)) + "px";
+}
+
 class WarAndPeaceTest : public ::testing::TestWithParam<Case> {};
 
 }  // namespace
@@ -120,12 +128,32 @@ INSTANTIATE_TEST_SUITE_P(Corpus, WarAndPeaceTest,
                                            Case{"war-and-peace.se.epub", 480, 640, 24},
                                            Case{"war-and-peace.se.epub", 1200, 700, 14},
                                            Case{"war-and-peace.se.epub", 1200, 700, 24}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             const Case& c = info.param;
-                             return std::string(QString::fromUtf8(c.file).endsWith(u".epub")
-                                                    ? "Epub"
-                                                    : "Fb2") +
-                                    "_" + std::to_string(int(c.width)) + "x" +
-                                    std::to_string(int(c.height)) + "_" +
-                                    std::to_string(int(c.fontSize)) + "px";
-                         });
+                         caseName);
+
+// Counting in pieces (the page-number warm-up) gives every section the pages that laying the
+// section out in one go gives.
+class WarAndPeaceWarmUpTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WarAndPeaceWarmUpTest, PiecesCountWhatWholeSectionsGive) {
+    const Case c = GetParam();
+    const BookDocument* doc = book(c.file);
+    if (!doc) GTEST_SKIP() << "corpus absent";
+    const ReaderSettings settings = ReaderSettings().copyWith(
+        {.fontFamily = testing_support::testSerifFamily(), .fontSize = c.fontSize});
+    const PageSpec spec = PageSpec::fromSettings(QSizeF(c.width, c.height), settings, 1);
+    Paginator whole(*doc, spec);
+    whole.setWarmPieceWeight(Paginator::sectionWeight * 2);
+    while (!whole.warmBook(nullptr)) {
+    }
+    Paginator pieces(*doc, spec);
+    pieces.setWarmPieceWeight(2500);
+    int steps = 0;
+    while (!pieces.warmBook(nullptr)) ++steps;
+    EXPECT_GT(steps, 2 * pieces.sectionCount());
+    EXPECT_EQ(pieces.pageCounts(), whole.pageCounts());
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, WarAndPeaceWarmUpTest,
+                         ::testing::Values(Case{"war-and-peace.pandoc-notes.fb2", 1280, 774, 18},
+                                           Case{"war-and-peace.se.epub", 480, 640, 24}),
+                         caseName);

@@ -24,7 +24,7 @@
 #include "ui/common/cover_cache.h"
 #include "base/completion.h"
 #include "ui/shelf/author_series_dialog.h"
-#include "ui/shelf/plan_item.h"
+#include "ui/shelf/add/plan_item.h"
 #include "ui/shelf/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
 #include "ui/shelf/shelf_services.h"

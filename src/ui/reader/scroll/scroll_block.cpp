@@ -1,7 +1,5 @@
 #include "ui/reader/scroll/scroll_block.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <algorithm>
 #include <limits>
 
@@ -12,20 +10,6 @@
 #include "reader/layout/image_size.h"
 
 namespace {
-
-// The picture's pixel size from its header, or from Qt's reader for formats the header reader
-// does not know; none when neither can tell.
-std::optional<QSize> pixelSizeOf(const QByteArray& bytes) {
-    std::optional<QSize> size = imagePixelSize(bytes);
-    if (isUsablePictureSize(size)) return size;
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    size = reader.size();
-    if (isUsablePictureSize(size)) return size;
-    return std::nullopt;
-}
 
 TextSpan walk(const TextSpan& span, int start, int end, const QColor& color, int& count) {
     if (span.isPlaceholder()) {
@@ -87,11 +71,9 @@ ScrollBlock layScrollBlock(const BookDocument& document, const BlockStyler& styl
             out.height = style->before + style->after;
             return out;
         }
-        const double avail = std::max(0.0, contentWidth - style->left - style->right);
-        if (const std::optional<QSize> pixels = pixelSizeOf(*bytes)) {
-            const double w = std::min(avail, double(pixels->width()));
-            out.imageSize = QSizeF(w, pixels->height() * w / pixels->width());
-        }
+        // The place pages give it too, also when no size can be read.
+        out.imageSize =
+            picturePlace(*bytes, std::max(0.0, contentWidth - style->left - style->right));
         out.height = style->before + out.imageSize.height() + style->after;
         return out;
     }

@@ -5,6 +5,7 @@
 #include "reader/layout/block_layout.h"
 #include "reader/layout/block_text.h"
 #include "reader/layout/layout_fixtures.h"
+#include "reader/layout/section_layout.h"
 
 using layout_fixtures::lines;
 using layout_fixtures::monoSettings;
@@ -296,11 +297,19 @@ TEST(ScrollReaderStateTest, AHitOnTextGivesTheModelOffsetUnderThePoint) {
     EXPECT_EQ(s.hitAt(QPointF(10 + 13, kTop + 25)), (ReaderHit{0, std::nullopt, std::nullopt, 22}));
 }
 
-TEST(ScrollReaderStateTest, PicturesKeepTheirProportionsWithinTheColumn) {
+TEST(ScrollReaderStateTest, PicturesKeepTheirProportionsWithinTheColumnAndTheirPlaceOnPages) {
     QByteArray junk("no picture at all, not even a header");
-    const ImageMap images{{QStringLiteral("small"), pngHeader(60, 30)},
-                          {QStringLiteral("wide"), pngHeader(600, 300)},
-                          {QStringLiteral("junk"), junk}};
+    const ImageMap images{
+        {QStringLiteral("small"), pngHeader(60, 30)},
+        {QStringLiteral("wide"), pngHeader(600, 300)},
+        {QStringLiteral("svg"),
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1400 590\"><path d=\"M0 "
+         "0\"/></svg>"},
+        {QStringLiteral("small svg"),
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40pt\" "
+         "height=\"20pt\"/>"},
+        {QStringLiteral("sizeless svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"},
+        {QStringLiteral("junk"), junk}};
     struct Case {
         const char* key;
         QSizeF size;
@@ -309,19 +318,30 @@ TEST(ScrollReaderStateTest, PicturesKeepTheirProportionsWithinTheColumn) {
     const Case cases[] = {
         {"small", {60, 30}, true},    // its own size, centred
         {"wide", {123, 61.5}, true},  // shrunk to the column
-        {"junk", {0, 0}, true},       // no size to read: nothing shown
-        {"missing", {0, 0}, false},   // no bytes: only its spaces
+        {"svg", {123, 123 * 590.0 / 1400}, true},
+        // 40 x 20 pt, in whole pixels.
+        {"small svg", {54, 27}, true},
+        // No size to read: the column's width by 0.6 of it, as on pages.
+        {"sizeless svg", {123, 73.8}, true},
+        {"junk", {123, 73.8}, true},
+        {"missing", {0, 0}, false},  // no bytes: only its spaces
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         const BookDocument doc = book({makeImage(QString::fromLatin1(c.key))}, images);
         ScrollReaderState s = stateOf(doc);
         const ScrollBlock& b = s.blocks().front().block;
-        EXPECT_EQ(b.imageSize, c.size);
+        EXPECT_NEAR(b.imageSize.width(), c.size.width(), 1e-9);
+        EXPECT_NEAR(b.imageSize.height(), c.size.height(), 1e-9);
         EXPECT_EQ(b.hasImageBytes, c.bytes);
         // 0.4 em before and 0.4 em after (the fixture has no paragraph spacing).
         EXPECT_DOUBLE_EQ(b.height, 4 + c.size.height() + 4);
         EXPECT_DOUBLE_EQ(b.contentOrigin(kWidth).x(), (kWidth - c.size.width()) / 2);
+        // A page high enough for it gives the picture the same box.
+        if (!c.bytes) continue;
+        const LaidBlock paged =
+            SectionLayout(doc, layout_fixtures::monoSpec(kWidth, 1000)).layBlock(0, kWidth, 1000);
+        EXPECT_EQ(paged.imageSize, b.imageSize);
     }
 }
 

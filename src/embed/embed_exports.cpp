@@ -1,0 +1,161 @@
+// The embedding interface (embed/lunoka_embed.h) over EmbeddedProgram. The view controller,
+// its engine and its view are one program; the application object is made at the first
+// controller when the host has none.
+#include <QApplication>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+#include "app/reader_program.h"
+#include "embed/embedded_program.h"
+#include "embed/lunoka_embed.h"
+
+struct LunokaEmbedViewController {
+    std::unique_ptr<EmbeddedProgram> program;
+};
+
+namespace {
+
+// The application object the library made itself, with the arguments it keeps alive.
+struct _OwnApplication {
+    std::vector<QByteArray> arguments;
+    std::vector<char*> argv;
+    int argc = 0;
+    std::unique_ptr<QApplication> app;
+};
+
+_OwnApplication& _own() {
+    static _OwnApplication own;
+    return own;
+}
+
+void _ensureApplication(const LunokaEmbedProject& project) {
+    if (QCoreApplication::instance()) return;
+    _OwnApplication& own = _own();
+    own.arguments.emplace_back("lunoka_reader");
+    for (int i = 0; i < project.argument_count; ++i)
+        own.arguments.emplace_back(project.arguments[i] ? project.arguments[i] : "");
+    for (QByteArray& a : own.arguments) own.argv.push_back(a.data());
+    own.argv.push_back(nullptr);
+    own.argc = int(own.arguments.size());
+    own.app = std::make_unique<QApplication>(own.argc, own.argv.data());
+    // The host's window, not Qt's, ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+EmbeddedProgram* _program(LunokaEmbedViewController* c) { return c ? c->program.get() : nullptr; }
+EmbeddedProgram* _program(LunokaEmbedEngine* e) { return reinterpret_cast<EmbeddedProgram*>(e); }
+EmbeddedPlugin* _plugin(LunokaEmbedRegistrar* r) { return reinterpret_cast<EmbeddedPlugin*>(r); }
+
+}  // namespace
+
+EmbeddedProgram* embeddedProgramOf(LunokaEmbedViewController* controller) {
+    return _program(controller);
+}
+
+extern "C" {
+
+LunokaEmbedViewController* LunokaEmbedCreateViewController(int width, int height,
+                                                           const LunokaEmbedProject* project) {
+    if (!project || width <= 0 || height <= 0) return nullptr;
+    _ensureApplication(*project);
+    setReaderProgramNames();
+    auto controller = std::make_unique<LunokaEmbedViewController>();
+    controller->program = std::make_unique<EmbeddedProgram>(QSize(width, height),
+                                                            EmbeddedProgram::Setup{});
+    return controller.release();
+}
+
+void LunokaEmbedDestroyViewController(LunokaEmbedViewController* controller) {
+    delete controller;
+}
+
+LunokaEmbedEngine* LunokaEmbedGetEngine(LunokaEmbedViewController* controller) {
+    return reinterpret_cast<LunokaEmbedEngine*>(_program(controller));
+}
+
+LunokaEmbedView* LunokaEmbedGetView(LunokaEmbedViewController* controller) {
+    return reinterpret_cast<LunokaEmbedView*>(_program(controller));
+}
+
+void* LunokaEmbedGetViewWindow(LunokaEmbedView* view) {
+    EmbeddedProgram* program = reinterpret_cast<EmbeddedProgram*>(view);
+    return program ? reinterpret_cast<void*>(program->nativeWindow()) : nullptr;
+}
+
+void LunokaEmbedForceRedraw(LunokaEmbedViewController* controller) {
+    if (EmbeddedProgram* program = _program(controller)) program->requestFrame();
+}
+
+int LunokaEmbedHandleTopLevelMessage(LunokaEmbedViewController* controller, void* window,
+                                     uint32_t message, uintptr_t wparam, intptr_t lparam,
+                                     intptr_t* result) {
+    EmbeddedProgram* program = _program(controller);
+    if (!program) return 0;
+    const std::optional<intptr_t> handled =
+        program->handleTopLevelMessage(window, message, wparam, lparam);
+    if (!handled) return 0;
+    if (result) *result = *handled;
+    return 1;
+}
+
+void LunokaEmbedSetNextFrameCallback(LunokaEmbedEngine* engine, LunokaEmbedCallback callback,
+                                     void* userData) {
+    if (EmbeddedProgram* program = _program(engine))
+        program->setNextFrameCallback([callback, userData] {
+            if (callback) callback(userData);
+        });
+}
+
+void LunokaEmbedReloadSystemFonts(LunokaEmbedEngine* engine) {
+    if (EmbeddedProgram* program = _program(engine)) program->reloadSystemFonts();
+}
+
+LunokaEmbedRegistrar* LunokaEmbedGetRegistrar(LunokaEmbedEngine* engine,
+                                              const char* pluginName) {
+    EmbeddedProgram* program = _program(engine);
+    if (!program || program->hasExited()) return nullptr;
+    return reinterpret_cast<LunokaEmbedRegistrar*>(
+        program->plugin(QString::fromUtf8(pluginName ? pluginName : "")));
+}
+
+unsigned LunokaEmbedGetDpiForMonitor(void* monitor) { return embeddedDpiForMonitor(monitor); }
+
+void LunokaEmbedResyncOutputStreams(void) {
+    // Qt writes through the C run-time library's streams, which the host reopened.
+}
+
+void LunokaEmbedRegistrarAddMessageDelegate(LunokaEmbedRegistrar* registrar,
+                                            LunokaEmbedMessageDelegate delegate, void* userData,
+                                            LunokaEmbedRelease release) {
+    _plugin(registrar)->addDelegate(delegate, userData, release);
+}
+
+void LunokaEmbedRegistrarSetMethodHandler(LunokaEmbedRegistrar* registrar,
+                                          LunokaEmbedMethodHandler handler, void* userData,
+                                          LunokaEmbedRelease release) {
+    _plugin(registrar)->setHandler(handler, userData, release);
+}
+
+void LunokaEmbedRegistrarSendEvent(LunokaEmbedRegistrar* registrar, const char* event,
+                                   const char* const* values, int count) {
+    EmbeddedPlugin* plugin = _plugin(registrar);
+    QStringList texts;
+    for (int i = 0; i < count; ++i) texts.append(QString::fromUtf8(values[i] ? values[i] : ""));
+    if (plugin->events) plugin->events(QString::fromUtf8(event ? event : ""), texts);
+}
+
+void LunokaEmbedReplySuccess(LunokaEmbedReply* reply, const char* value) {
+    reply->answer = QStringLiteral("ok:") + QString::fromUtf8(value ? value : "");
+}
+
+void LunokaEmbedReplyError(LunokaEmbedReply* reply, const char* code, const char* message) {
+    reply->answer = QStringLiteral("error:") + QString::fromUtf8(code ? code : "") +
+                    QLatin1Char(':') + QString::fromUtf8(message ? message : "");
+}
+
+void LunokaEmbedReplyNotImplemented(LunokaEmbedReply* reply) {
+    reply->answer = QStringLiteral("notImplemented");
+}
+
+}  // extern "C"

@@ -1,0 +1,529 @@
+#include "ui/shelf/add/add_books_flow.h"
+
+#include <qcoro/qcorotimer.h>
+
+#include <QAbstractButton>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QHash>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
+#include "app/app_theme.h"
+#include "formats/format_detector.h"
+#include "l10n/add_books_messages.h"
+#include "l10n/ui_common_messages.h"
+#include "l10n/l10n.h"
+#include "library/background_task.h"
+#include "library/file_system.h"
+#include "library/file_system_error.h"
+#include "library/import_service.h"
+#include "library/library_exception.h"
+#include "library/library_paths.h"
+#include "library/library_repository.h"
+#include "ui/common/copy_details_button.h"
+#include "ui/common/error_details.h"
+#include "ui/common/kit/buttons.h"
+#include "ui/common/kit/dialog_layer.h"
+#include "ui/common/kit/elided_label.h"
+#include "ui/common/kit/icons.h"
+#include "ui/common/kit/overlay_host.h"
+#include "ui/common/kit/progress.h"
+#include "ui/common/problem_texts.h"
+#include "ui/shelf/add/placement_screen.h"
+#include "ui/shelf/shelf_environment.h"
+
+namespace {
+
+// Detection looks at no more than this.
+constexpr qsizetype kHeadBytes = 4096;
+constexpr int kSummaryWidth = 480;
+
+// The title row of a problem list: its label and a chevron that points down while the list is
+// closed and up while it is open. Checked means open.
+class ExpandHeader final : public QAbstractButton {
+public:
+    explicit ExpandHeader(const QString& text) {
+        setText(text);
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        m_font = AppTheme::light().textStyle(TextRole::titleSmall).font();
+    }
+    QSize sizeHint() const override {
+        return {QFontMetrics(m_font).horizontalAdvance(text()) + 40, kHeight};
+    }
+    QSize minimumSizeHint() const override { return {80, kHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const AppTheme& theme = AppTheme::light();
+        if (underMouse() || (hasFocus() && m_keyboardFocus)) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(theme.focusHighlight());
+            p.drawRoundedRect(QRectF(rect()), 12, 12);
+        }
+        const QRectF glyph(width() - 32, (height() - 24) / 2.0, 24, 24);
+        p.setFont(m_font);
+        p.setPen(theme.onSurface);
+        const QRectF label(8, 0, glyph.left() - 16, height());
+        p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
+                   QFontMetrics(m_font).elidedText(text(), Qt::ElideRight, int(label.width())));
+        p.translate(glyph.center());
+        p.rotate(isChecked() ? -90 : 90);
+        p.translate(-glyph.center());
+        paintKitIcon(p, glyph, KitIcon::chevronRight, theme.muted());
+    }
+    // The dialog gives its first control the focus when it opens; only focus reached by the
+    // keyboard is shown.
+    void focusInEvent(QFocusEvent* event) override {
+        m_keyboardFocus =
+            event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+        QAbstractButton::focusInEvent(event);
+    }
+    void enterEvent(QEnterEvent* event) override {
+        QAbstractButton::enterEvent(event);
+        update();
+    }
+    void leaveEvent(QEvent* event) override {
+        QAbstractButton::leaveEvent(event);
+        update();
+    }
+
+private:
+    static constexpr int kHeight = 48;
+    QFont m_font;
+    bool m_keyboardFocus = false;
+};
+
+// The working dialog's layer: the text and the bar, redrawn at every new record.
+class WorkingLayer final : public DialogLayer {
+public:
+    explicit WorkingLayer(WorkingNotifier* notifier) {
+        setObjectName(QStringLiteral("working-dialog"));
+        setClosesOnOutsideTap(false);
+        setClosesOnBack(false);
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(16);
+        m_text = new ElidedLabel(TextRole::titleLarge, 3);
+        m_text->setObjectName(QStringLiteral("working-text"));
+        m_bar = new LinearProgress;
+        m_bar->setObjectName(QStringLiteral("working-progress"));
+        column->addWidget(m_text);
+        column->addWidget(m_bar);
+        setBody(body);
+        _apply(notifier->record());
+        connect(notifier, &WorkingNotifier::changed, this,
+                [this, notifier] { _apply(notifier->record()); });
+    }
+
+private:
+    void _apply(const WorkingRecord& record) {
+        const bool relayout = m_text->text() != record.text;
+        m_text->setText(record.text);
+        m_bar->setIndeterminate(!record.progress.has_value());
+        if (record.progress) m_bar->setValue(*record.progress);
+        // A text of another length may take another number of lines.
+        if (relayout) {
+            body()->layout()->invalidate();
+            layoutPanel();
+        }
+    }
+
+    ElidedLabel* m_text;
+    LinearProgress* m_bar;
+};
+
+// An expandable list of problem files: a row titled "<label> (<count>)", closed at first;
+// opened, one dense row per file with its name (two lines at most) and its reason below.
+class ProblemList final : public QWidget {
+public:
+    ProblemList(const QString& label, const QList<ProblemFile>& files) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        m_header = new ExpandHeader(label + QStringLiteral(" (") + QString::number(files.size()) +
+                                    QLatin1Char(')'));
+        m_header->setObjectName(QStringLiteral("problem-list-header"));
+        column->addWidget(m_header);
+        m_rows = new QWidget;
+        m_rows->setObjectName(QStringLiteral("problem-list-rows"));
+        auto* rows = new QVBoxLayout(m_rows);
+        rows->setContentsMargins(16, 0, 0, 8);
+        rows->setSpacing(10);
+        for (const ProblemFile& file : files) {
+            auto* row = new QWidget;
+            auto* lines = new QVBoxLayout(row);
+            lines->setContentsMargins(0, 0, 0, 0);
+            lines->setSpacing(2);
+            auto* name = new ElidedLabel(file.name, TextRole::titleSmall, 2);
+            name->setObjectName(QStringLiteral("problem-name"));
+            auto* reason = new ElidedLabel(file.reason, TextRole::bodySmall);
+            reason->setObjectName(QStringLiteral("problem-reason"));
+            reason->setColor(AppTheme::light().muted());
+            lines->addWidget(name);
+            lines->addWidget(reason);
+            rows->addWidget(row);
+        }
+        m_rows->setVisible(false);
+        column->addWidget(m_rows);
+        connect(m_header, &QAbstractButton::toggled, this, [this](bool open) {
+            m_rows->setVisible(open);
+            layout()->invalidate();
+            if (onToggled) onToggled();
+        });
+    }
+
+    ExpandHeader* header() const { return m_header; }
+    std::function<void()> onToggled;
+
+private:
+    ExpandHeader* m_header;
+    QWidget* m_rows;
+};
+
+// The summary dialog; it fits its card again when a list opens or closes.
+class SummaryDialog final : public DialogLayer {
+public:
+    explicit SummaryDialog(const AddSummary& summary) : DialogLayer(summary.headline()) {
+        const AppLocalizations& l = L10n::current();
+        setObjectName(QStringLiteral("add-summary"));
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        const auto add = [&](const char* key, const QString& label,
+                             const QList<ProblemFile>& files) {
+            if (files.isEmpty()) return;
+            auto* list = new ProblemList(label, files);
+            list->setObjectName(QString::fromLatin1(key));
+            list->onToggled = [this] {
+                if (QWidget* content = this->body()) content->layout()->invalidate();
+                layoutPanel();
+            };
+            column->addWidget(list);
+        };
+        add("problems-did-not-open", l.text(msg::addDidNotOpenLabel), summary.didNotOpen);
+        add("problems-already-there", l.text(msg::addAlreadyThereLabel), summary.alreadyThere);
+        if (column->count() > 0)
+            setBody(body);
+        else
+            delete body;
+        auto* done = filledButton(l.text(msg::addDone));
+        done->setObjectName(QStringLiteral("add-summary-done"));
+        addAction(done, 1);
+    }
+
+protected:
+    // 480 wide, less where the window leaves no room for that beside the card's margins.
+    void layoutPanel() override {
+        const int room = width() - 2 * (kSideGap + kCardPadding);
+        const int content = std::max(kMinContentWidth, std::min(kSummaryWidth, room));
+        if (content != m_content) {
+            m_content = content;
+            setContentWidth(content);  // lays the card out again
+            return;
+        }
+        DialogLayer::layoutPanel();
+    }
+
+private:
+    static constexpr int kSideGap = 16;
+    static constexpr int kCardPadding = 24;
+    static constexpr int kMinContentWidth = 200;
+    int m_content = 0;
+};
+
+// The extension after the last ".", in lower case; empty without a ".".
+QString _extension(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
+}
+
+}  // namespace
+
+void WorkingNotifier::setRecord(WorkingRecord record) {
+    if (record == m_record) return;
+    m_record = std::move(record);
+    Q_EMIT changed();
+}
+
+std::unique_ptr<WorkingDialog> WorkingDialog::show(QWidget* context, const QString& text,
+                                                   std::optional<double> progress) {
+    OverlayHost* host = OverlayHost::of(context);
+    if (!host) throw std::logic_error("no overlay host for the working dialog");
+    std::unique_ptr<WorkingDialog> dialog(new WorkingDialog);
+    dialog->m_navigator = host;
+    dialog->m_notifier = std::make_unique<WorkingNotifier>(WorkingRecord{progress, text});
+    auto* layer = new WorkingLayer(dialog->m_notifier.get());
+    dialog->m_route = layer;
+    host->show(layer);
+    return dialog;
+}
+
+WorkingDialog::~WorkingDialog() { close(); }
+
+OverlayHost* WorkingDialog::navigator() const { return m_navigator; }
+
+DialogLayer* WorkingDialog::route() const { return m_route; }
+
+void WorkingDialog::close() {
+    if (m_route && !m_route->isClosed()) m_route->close();
+    m_route = nullptr;
+    m_notifier.reset();
+}
+
+QString AddSummary::headline() const {
+    return msg::addSummary(L10n::current(), added, alreadyThere.size(), didNotOpen.size());
+}
+
+JunkSplit splitJunk(const QList<PickedBook>& files) {
+    JunkSplit split;
+    for (const PickedBook& file : files) {
+        QString path = file.path.value_or(QString());
+        path.replace(u'\\', u'/');
+        const bool junk = file.name.startsWith(QStringLiteral("._")) ||
+                          path.contains(QStringLiteral("/__MACOSX/")) ||
+                          file.name == QStringLiteral(".DS_Store") ||
+                          file.name == QStringLiteral("Thumbs.db");
+        if (junk)
+            split.junk.append({file.name, L10n::current().text(msg::addSystemFile)});
+        else
+            split.books.append(file);
+    }
+    return split;
+}
+
+QCoro::Task<QByteArray> readHead(PickedBook file) {
+    if (file.bytes) {
+        QByteArray head = file.bytes->left(kHeadBytes);
+        co_return head;
+    }
+    QByteArray head;
+    if (file.path) {
+        const QString path = *file.path;
+        try {
+            auto reading = inBackground([path] { return fileops::readHead(path, kHeadBytes); });
+            head = co_await reading;
+        } catch (const FileSystemException&) {
+            head.clear();
+        }
+    }
+    co_return head;
+}
+
+QCoro::Task<NotBooksSplit> splitNotBooks(QList<PickedBook> files) {
+    NotBooksSplit split;
+    for (const PickedBook& file : files) {
+        const QString extension = _extension(file.name);
+        if (bookExtensions().contains(extension) || extension == QStringLiteral("fbz")) {
+            split.books.append(file);
+            continue;
+        }
+        auto reading = readHead(file);
+        const QByteArray head = co_await reading;
+        if (detectFormat(file.name, head))
+            split.books.append(file);
+        else
+            split.rejected.append({file.name, L10n::current().text(msg::addNotABook)});
+    }
+    co_return split;
+}
+
+bool AddBooksFlow::s_busy = false;
+
+AddBooksFlow::AddBooksFlow(QWidget* context, ImportService& importService,
+                           LibraryRepository& repository, ShelfEnvironment& environment)
+    : m_services{context, &importService, &repository, &environment} {}
+
+bool AddBooksFlow::isBusy() { return s_busy; }
+
+QCoro::Task<> AddBooksFlow::pickAndAdd() { return _pickAndAdd(m_services); }
+
+QCoro::Task<> AddBooksFlow::addPicked(QList<PickedBook> books) {
+    return _addPicked(m_services, std::move(books));
+}
+
+QCoro::Task<> AddBooksFlow::_pickAndAdd(_Services s) {
+    if (s_busy) co_return;
+    const StoragePermission permission;
+    auto asking = permission.isGranted();
+    if (!co_await asking) co_return;
+    if (!s.context) co_return;
+    QList<PickedBook> picked;
+    std::exception_ptr failure;
+    try {
+        auto picking = s.environment->pickFiles();
+        picked = co_await picking;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (s.context) {
+            const AppLocalizations& l = L10n::current();
+            auto telling = _info(s.context, l.text(msg::addPickerFailedTitle),
+                                 l.text(msg::addPickerFailedMessage), failure);
+            co_await telling;
+        }
+        co_return;
+    }
+    if (picked.isEmpty() || !s.context) co_return;
+    auto adding = _addPicked(s, std::move(picked));
+    co_await adding;
+}
+
+QCoro::Task<> AddBooksFlow::_addPicked(_Services s, QList<PickedBook> books) {
+    if (s_busy) co_return;
+    s_busy = true;
+    // Cleared however the run ends; a failure passes on after that.
+    struct BusyGuard {
+        ~BusyGuard() { s_busy = false; }
+    } guard;
+    auto running = _run(s, std::move(books));
+    co_await running;
+}
+
+QCoro::Task<> AddBooksFlow::_run(_Services s, QList<PickedBook> files) {
+    const JunkSplit junk = splitJunk(files);
+    auto sorting = splitNotBooks(junk.books);
+    const NotBooksSplit sorted = co_await sorting;
+    if (!s.context) co_return;
+
+    auto summary = std::make_shared<AddSummary>();
+    summary->didNotOpen = junk.junk + sorted.rejected;
+
+    if (!sorted.books.isEmpty()) {
+        std::unique_ptr<WorkingDialog> working =
+            WorkingDialog::show(s.context, L10n::current().addReading(sorted.books.size()));
+        QList<ImportCandidate> candidates;
+        std::exception_ptr failure;
+        try {
+            auto analysing = s.importService->analyze(sorted.books);
+            candidates = co_await analysing;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        working->close();
+        if (failure) {
+            if (s.context) {
+                const AppLocalizations& l = L10n::current();
+                auto telling = _info(s.context, l.text(msg::addReadFailedTitle),
+                                     msg::addReadFailedMessage(l, humanError(failure)), failure);
+                co_await telling;
+            }
+            co_return;
+        }
+
+        const AppLocalizations& l = L10n::current();
+        for (const ImportCandidate& candidate : std::as_const(candidates)) {
+            if (candidate.error)
+                summary->didNotOpen.append({candidate.book.name, *candidate.error});
+            else if (candidate.existingId && candidate.duplicateTitle)
+                summary->alreadyThere.append(
+                    {candidate.book.name, msg::addAlreadyThere(l, *candidate.duplicateTitle)});
+        }
+
+        // A second file with the content of an earlier one follows that file's item.
+        PlanItems plan;
+        QHash<QString, std::shared_ptr<PlanItem>> firstOfHash;
+        for (const ImportCandidate& candidate : std::as_const(candidates)) {
+            if (candidate.error) continue;
+            if (!candidate.duplicateTitle) {
+                auto item = std::make_shared<PlanItem>(candidate);
+                plan.append(item);
+                if (!firstOfHash.contains(candidate.hash)) firstOfHash.insert(candidate.hash, item);
+            } else if (!candidate.existingId) {
+                if (const auto source = firstOfHash.value(candidate.hash))
+                    plan.append(std::make_shared<PlanItem>(candidate, source));
+            }
+        }
+
+        if (!plan.isEmpty()) {
+            // The window shows the closed dialog before the screen of a long plan is built.
+            auto turning = QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_await turning;
+            if (!s.context) co_return;
+            LibraryRepository* repository = s.repository;
+            AuthorsLoader authors = [repository] { return repository->authors(); };
+            SeriesLoader series = [repository](QString author) {
+                return repository->seriesOf(std::move(author));
+            };
+            const QList<ProblemFile> extras = summary->alreadyThere + summary->didNotOpen;
+            auto placing = PlacementScreen::push(s.context, plan, authors, series, extras);
+            const PlacementScreen::Result placed = co_await placing;
+            if (!placed || !s.context) co_return;
+            auto copying = _commit(s, *placed, summary);
+            co_await copying;
+        }
+    }
+
+    if (s.context) {
+        auto showing = showAddSummary(s.context, *summary);
+        co_await showing;
+    }
+}
+
+QCoro::Task<> AddBooksFlow::_commit(_Services s, QList<std::shared_ptr<PlanItem>> items,
+                                    std::shared_ptr<AddSummary> summary) {
+    const AppLocalizations& l = L10n::current();
+    std::unique_ptr<WorkingDialog> working =
+        WorkingDialog::show(s.context, l.text(msg::addCopying), 0.0);
+    const qsizetype count = items.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const std::shared_ptr<PlanItem> item = items.at(i);
+        const ImportCandidate& candidate = item->candidate;
+        // The bar never reaches 1: the dialog closes after the last book.
+        working->notifier()->setRecord(
+            {double(i) / double(count), msg::addCopyingOne(l, i + 1, count, candidate.meta.title)});
+        // A copy that follows its source takes the source's placement.
+        const ImportDecision decision = item->decision().value_or(candidate.suggested());
+        try {
+            auto committing = s.importService->commit(candidate, decision);
+            const ImportOutcome outcome = co_await committing;
+            if (outcome.result == ImportResult::added)
+                ++summary->added;
+            else
+                summary->alreadyThere.append(
+                    {candidate.book.name, msg::addAlreadyThere(l, outcome.book.title)});
+        } catch (const LibraryException& e) {
+            summary->didNotOpen.append({candidate.book.name, e.message()});
+        } catch (...) {
+            summary->didNotOpen.append(
+                {candidate.book.name,
+                 msg::addCouldNotSave(l, humanError(std::current_exception()))});
+        }
+    }
+    working->close();
+}
+
+QCoro::Task<> AddBooksFlow::_info(QPointer<QWidget> context, QString title, QString message,
+                                  std::exception_ptr error) {
+    OverlayHost* host = context ? OverlayHost::of(context) : nullptr;
+    if (!host) co_return;
+    const AppLocalizations& l = L10n::current();
+    auto* dialog = new DialogLayer(title);
+    dialog->setObjectName(QStringLiteral("add-info"));
+    dialog->setText(message);
+    auto* details = new CopyDetailsButton(errorDetails(title, error));
+    details->setObjectName(QStringLiteral("add-info-details"));
+    dialog->addControl(details);
+    auto* gotIt = filledButton(l.text(msg::gotIt));
+    gotIt->setObjectName(QStringLiteral("add-info-got-it"));
+    dialog->addAction(gotIt, 1);
+    auto showing = host->exec(dialog);
+    co_await showing;
+}
+
+QCoro::Task<> showAddSummary(QWidget* context, AddSummary summary) {
+    OverlayHost* host = context ? OverlayHost::of(context) : nullptr;
+    if (!host) co_return;
+    auto showing = host->exec(new SummaryDialog(summary));
+    co_await showing;
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "library/picked_book.h"
+#include "ui/shelf/add/plan_item.h"
+#include "ui/shelf/add/problem_file.h"
+#include "ui/shelf/shelf_services.h"
+
+class DialogLayer;
+class ImportService;
+class LibraryRepository;
+class OverlayHost;
+class ShelfEnvironment;
+class QWidget;
+
+// What a working dialog shows: its text and the bar's value (none: the bar runs without one).
+struct WorkingRecord {
+    std::optional<double> progress;
+    QString text;
+
+    bool operator==(const WorkingRecord&) const = default;
+};
+
+// Holds the record of a working dialog; the owner replaces it to change what is shown.
+class WorkingNotifier : public QObject {
+    Q_OBJECT
+public:
+    explicit WorkingNotifier(WorkingRecord record) : m_record(std::move(record)) {}
+
+    const WorkingRecord& record() const { return m_record; }
+    void setRecord(WorkingRecord record);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    WorkingRecord m_record;
+};
+
+// The modal progress dialog of the shelf screens: the record's text in the title style and,
+// 16 below it, a bar of the record's progress. Neither a tap outside nor the back action
+// closes it; only `close` does. Its layer has the key "working-dialog".
+class WorkingDialog {
+public:
+    // Shows the dialog at once on the overlay host of `context`'s window. Throws
+    // std::logic_error when the window has no overlay host.
+    static std::unique_ptr<WorkingDialog> show(QWidget* context, const QString& text,
+                                               std::optional<double> progress = std::nullopt);
+    ~WorkingDialog();
+    WorkingDialog(const WorkingDialog&) = delete;
+    WorkingDialog& operator=(const WorkingDialog&) = delete;
+
+    // Null once closed.
+    WorkingNotifier* notifier() const { return m_notifier.get(); }
+    OverlayHost* navigator() const;
+    // The dialog's own layer, or null once it is gone.
+    DialogLayer* route() const;
+    // Removes exactly this dialog's layer if it is still open (other layers stay), then lets
+    // the notifier go. Later calls do nothing.
+    void close();
+
+private:
+    WorkingDialog() = default;
+
+    QPointer<OverlayHost> m_navigator;
+    QPointer<DialogLayer> m_route;
+    std::unique_ptr<WorkingNotifier> m_notifier;
+};
+
+// The outcome of one run of adding books.
+struct AddSummary {
+    int added = 0;
+    QList<ProblemFile> alreadyThere;
+    // The system files, then the files that are no books, then the failures of reading and
+    // copying.
+    QList<ProblemFile> didNotOpen;
+
+    // "Added <n>, already there <n>, didn't open <n>", in the language of L10n::current().
+    QString headline() const;
+};
+
+// The picked files split into those that may be books and the system files ("._*", files
+// below "__MACOSX", ".DS_Store", "Thumbs.db"), each kind in the order given.
+struct JunkSplit {
+    QList<PickedBook> books;
+    QList<ProblemFile> junk;
+};
+JunkSplit splitJunk(const QList<PickedBook>& files);
+
+// The files split into books and the rest: a file with a book extension of the picker (or
+// "fbz") is taken unread; any other is a book when its first bytes show a format.
+struct NotBooksSplit {
+    QList<PickedBook> books;
+    QList<ProblemFile> rejected;
+};
+QCoro::Task<NotBooksSplit> splitNotBooks(QList<PickedBook> files);
+
+// The first 4,096 bytes of a picked file (at most): of its bytes, or read from its path in a
+// background worker. A file-system error gives empty bytes; other errors pass on.
+QCoro::Task<QByteArray> readHead(PickedBook file);
+
+// Shows the summary of a run (closes on a tap outside or "Done") and completes when it is
+// closed. Its layer has the key "add-summary".
+QCoro::Task<> showAddSummary(QWidget* context, AddSummary summary);
+
+// One run of adding books, made by the shelf for each request: picked or dropped files are
+// sorted out, analysed under a working dialog, placed by the user on the placement screen and
+// copied one by one; a summary ends the run. Only one run goes ahead at a time in the whole
+// program: a request made meanwhile does nothing. The services must outlive the run; the
+// context is checked after every wait, and once it is gone the run shows nothing more.
+class AddBooksFlow final : public AddBooksRun {
+public:
+    AddBooksFlow(QWidget* context, ImportService& importService, LibraryRepository& repository,
+                 ShelfEnvironment& environment);
+
+    QCoro::Task<> pickAndAdd() override;
+    QCoro::Task<> addPicked(QList<PickedBook> books) override;
+
+    // A run is under way somewhere in the program.
+    static bool isBusy();
+
+private:
+    // What a run needs, held by value so that the run does not depend on this object.
+    struct _Services {
+        QPointer<QWidget> context;
+        ImportService* importService;
+        LibraryRepository* repository;
+        ShelfEnvironment* environment;
+    };
+
+    static QCoro::Task<> _pickAndAdd(_Services services);
+    static QCoro::Task<> _addPicked(_Services services, QList<PickedBook> books);
+    static QCoro::Task<> _run(_Services services, QList<PickedBook> books);
+    static QCoro::Task<> _commit(_Services services, QList<std::shared_ptr<PlanItem>> items,
+                                 std::shared_ptr<AddSummary> summary);
+    // The failure dialog with copy details and "Got it"; completes when it is closed.
+    static QCoro::Task<> _info(QPointer<QWidget> context, QString title, QString message,
+                               std::exception_ptr error);
+
+    _Services m_services;
+    static bool s_busy;
+};
