@@ -34,6 +34,7 @@ std::optional<_Start> _start(const QString& program) {
     environment.insert(QStringLiteral("LUNOKA_REPORT_SHOWN"), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.setReadChannel(QProcess::StandardError);
     child.start(program, {});
     if (!child.waitForStarted(10'000)) return std::nullopt;
     static const QRegularExpression shown(QStringLiteral("^shown .*cpu_ms=(\\d+) ms=(\\d+)"),
@@ -41,7 +42,6 @@ std::optional<_Start> _start(const QString& program) {
     QByteArray err;
     std::optional<_Start> result;
     while (!result && child.waitForReadyRead(30'000)) {
-        child.setReadChannel(QProcess::StandardError);
         err += child.readAllStandardError();
         child.readAllStandardOutput();
         const QRegularExpressionMatch m = shown.match(QString::fromUtf8(err));

@@ -24,8 +24,14 @@ QCoro::Task<void> _logged(QCoro::Task<void> step, const char* what) {
 }
 
 QCoro::Task<void> _finishChain(std::shared_ptr<PdfSession> session) {
-    auto writing = PdfSession::writeAll(session);
-    co_await writing;
+    {
+        auto flushing = _logged(session->flush(), "Writing the PDF page");
+        co_await flushing;
+    }
+    {
+        auto committing = _logged(session->commitTime(), "Writing the PDF reading time");
+        co_await committing;
+    }
     session->dispose();
 }
 
@@ -183,14 +189,13 @@ void PdfSession::dispose() {
 }
 
 QCoro::Task<void> PdfSession::writeAll(std::shared_ptr<PdfSession> session) {
-    {
-        auto flushing = _logged(session->flush(), "Writing the PDF page");
-        co_await flushing;
-    }
-    {
-        auto committing = _logged(session->commitTime(), "Writing the PDF reading time");
-        co_await committing;
-    }
+    // Both writes are under way before the first wait: the time is counted now, and nothing
+    // reads the clock once the disk is waited for (a write left running past the exit's limit
+    // may end after the clock's owner).
+    auto flushing = _logged(session->flush(), "Writing the PDF page");
+    auto committing = _logged(session->commitTime(), "Writing the PDF reading time");
+    co_await flushing;
+    co_await committing;
 }
 
 void PdfSession::finish(std::shared_ptr<PdfSession> session) {

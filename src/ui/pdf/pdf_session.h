@@ -72,8 +72,9 @@ public:
     // completed (their failures are logged and ignored). The session stays alive until the
     // end; the caller does not wait.
     static void finish(std::shared_ptr<PdfSession> session);
-    // Writes the page if it changed, then the reading time counted until now; each write's
-    // failure is logged and ignored. Holds the session until both are done.
+    // Writes the page if it changed and the reading time counted until now, both started at
+    // once (the database runs them in that order); each write's failure is logged and
+    // ignored. Holds the session until both are done and reads no clock after its first wait.
     static QCoro::Task<void> writeAll(std::shared_ptr<PdfSession> session);
     // The application left the foreground: counting stops, then the page and the time counted
     // until now are written, neither waited for.
