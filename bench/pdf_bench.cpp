@@ -13,6 +13,7 @@
 #include <QPdfWriter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -63,13 +64,17 @@ void _writeBook(const QString& path) {
     }
 }
 
+// Sleeps in the event loop until `done` holds: a waiting benchmark burns no processor time of
+// its own, so the process's processor time is the work's.
 template <typename F>
 bool _waitFor(F done, int ms = 10'000) {
     QElapsedTimer timer;
     timer.start();
+    QTimer wake;  // looks at `done` now and then, also when no event comes
+    wake.start(20);
     while (!done()) {
         if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -116,8 +121,29 @@ std::optional<_ChildTimes> _runChild(const QString& program, const QStringList& 
 
 std::shared_ptr<const PdfDocument> _open() {
     QFuture<std::shared_ptr<const PdfDocument>> f = PdfDocument::open(g_book);
-    while (!f.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    f.waitForFinished();
     return f.result();
+}
+
+// The book's first page in the view, from the file to its picture painted; `openedMs`, when
+// given, adds the time the opening took.
+bool _showFirstPage(PdfPageView& view, double* openedMs = nullptr) {
+    QElapsedTimer opening;
+    opening.start();
+    std::shared_ptr<const PdfDocument> document = _open();
+    if (openedMs) *openedMs += double(opening.nsecsElapsed()) / 1e6;
+    view.resize(kView);
+    view.setDocument(std::move(document), 1);
+    view.show();
+    const bool shown = _waitFor([&] { return view.isPageRendered(1); });
+    view.repaint();
+    return shown;
+}
+
+// Lets the document go and waits until it has closed.
+void _letGo(PdfPageView& view) {
+    view.setDocument(nullptr);
+    _waitFor([] { return PdfDocument::openCount() == 0; });
 }
 
 // From the file to the first page painted: opening, layout, rendering and painting.
@@ -125,14 +151,9 @@ void BM_FirstPageOnScreen(benchmark::State& state) {
     ensurePdfEngine().waitForFinished();
     for (auto _ : state) {
         PdfPageView view;
-        view.resize(kView);
-        view.setDocument(_open(), 1);
-        view.show();
-        if (!_waitFor([&] { return view.isPageRendered(1); })) state.SkipWithError("no page");
-        view.repaint();
+        if (!_showFirstPage(view)) state.SkipWithError("no page");
         state.PauseTiming();
-        view.setDocument(nullptr);
-        _waitFor([] { return PdfDocument::openCount() == 0; });
+        _letGo(view);
         state.ResumeTiming();
     }
 }
@@ -150,7 +171,7 @@ void BM_FirstPageBesideMutool(benchmark::State& state) {
         return;
     }
     ensurePdfEngine().waitForFinished();
-    double viewWall = 0, viewCpu = 0, toolWall = 0, toolCpu = 0;
+    double viewWall = 0, viewCpu = 0, viewOpen = 0, toolWall = 0, toolCpu = 0;
     QSize pixels;
     int runs = 0;
     for (auto _ : state) {
@@ -159,18 +180,13 @@ void BM_FirstPageBesideMutool(benchmark::State& state) {
         wall.start();
         {
             PdfPageView view;
-            view.resize(kView);
-            view.setDocument(_open(), 1);
-            view.show();
-            if (!_waitFor([&] { return view.isPageRendered(1); })) state.SkipWithError("no page");
-            view.repaint();
+            if (!_showFirstPage(view, &viewOpen)) state.SkipWithError("no page");
             viewWall += double(wall.nsecsElapsed()) / 1e6;
             viewCpu += _processCpuMs() - cpuBefore;
             const QSizeF points = view.pageLayout().pageRects[0].size() * view.transform().zoom;
             pixels = QSize(qRound(points.width()), qRound(points.height()));
             state.PauseTiming();
-            view.setDocument(nullptr);
-            _waitFor([] { return PdfDocument::openCount() == 0; });
+            _letGo(view);
         }
         const std::optional<_ChildTimes> tool =
             _runChild(mutool, {QStringLiteral("draw"), QStringLiteral("-w"),
@@ -190,6 +206,7 @@ void BM_FirstPageBesideMutool(benchmark::State& state) {
     state.counters["height_px"] = pixels.height();
     state.counters["view_wall_ms"] = viewWall / runs;
     state.counters["view_cpu_ms"] = viewCpu / runs;
+    state.counters["view_open_ms"] = viewOpen / runs;
     state.counters["mutool_wall_ms"] = toolWall / runs;
     state.counters["mutool_cpu_ms"] = toolCpu / runs;
     state.counters["wall_ratio"] = toolWall > 0 ? viewWall / toolWall : 0;

@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "formats/pdf/pdf_outline_guard.h"
 #include "formats/pdf/pdf_worker.h"
 
@@ -205,60 +209,66 @@ QFuture<QList<PdfOutlineNode>> PdfDocument::outline(std::chrono::milliseconds li
 
 namespace {
 
-// x / 255, rounded, for x up to 255 * 255.
-inline quint32 _div255(quint32 x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
+// Premultiplied colour c at alpha a over white is c + 255 − a; inverted, a − c. Neither
+// overflows a byte, since c ≤ a: each pixel is one word's additions and shifts.
+inline quint32 _overWhite(quint32 p) {
+    const quint32 ia = 255 - (p >> 24);
+    return (p + (ia | ia << 8 | ia << 16)) | 0xff000000u;
 }
 
-// One channel of straight (not premultiplied) colour c at alpha a over white, optionally
-// inverted.
-template <bool kPremultiplied, bool kInvert>
+inline quint32 _overWhiteInverted(quint32 p) {
+    const quint32 a = p >> 24;
+    return ((a | a << 8 | a << 16) - (p & 0xffffffu)) | 0xff000000u;
+}
+
+template <bool kInvert>
 void _layLine(QRgb* line, int width) {
-    for (int x = 0; x < width; ++x) {
-        const QRgb p = line[x];
-        const quint32 a = qAlpha(p);
-        quint32 rgb[3] = {quint32(qRed(p)), quint32(qGreen(p)), quint32(qBlue(p))};
-        for (quint32& c : rgb) {
-            // Over white: c·a + 255·(255 − a), that is 255 − (255 − c)·a for straight colour;
-            // premultiplied colour already carries its alpha.
-            c = kPremultiplied ? std::min<quint32>(255, c + 255 - a) : 255 - _div255((255 - c) * a);
-            if (kInvert) c = 255 - c;
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: the same words' arithmetic in the 32-bit lanes of SSE2, which
+    // every x86-64 processor has.
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    const __m128i full = _mm_set1_epi32(255);
+    const __m128i colour = _mm_set1_epi32(0xffffff);
+    for (; x + 4 <= width; x += 4) {
+        auto* at = reinterpret_cast<__m128i*>(line + x);
+        const __m128i p = _mm_loadu_si128(at);
+        const __m128i a = _mm_srli_epi32(p, 24);
+        __m128i out;
+        if constexpr (kInvert) {
+            const __m128i aaa =
+                _mm_or_si128(a, _mm_or_si128(_mm_slli_epi32(a, 8), _mm_slli_epi32(a, 16)));
+            out = _mm_sub_epi32(aaa, _mm_and_si128(p, colour));
+        } else {
+            const __m128i ia = _mm_sub_epi32(full, a);
+            const __m128i add =
+                _mm_or_si128(ia, _mm_or_si128(_mm_slli_epi32(ia, 8), _mm_slli_epi32(ia, 16)));
+            out = _mm_add_epi32(p, add);
         }
-        line[x] = qRgb(int(rgb[0]), int(rgb[1]), int(rgb[2]));
+        _mm_storeu_si128(at, _mm_or_si128(out, opaque));
     }
-}
-
-template <bool kPremultiplied>
-void _layImage(QImage& image, bool invert) {
-    const int width = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        if (invert)
-            _layLine<kPremultiplied, true>(line, width);
-        else
-            _layLine<kPremultiplied, false>(line, width);
-    }
+#endif
+    for (; x < width; ++x) line[x] = kInvert ? _overWhiteInverted(line[x]) : _overWhite(line[x]);
 }
 
 }  // namespace
 
 void layPdfPageOnWhite(QImage& page, bool invert) {
     if (page.isNull()) return;
-    switch (page.format()) {
-        case QImage::Format_ARGB32:
-            _layImage<false>(page, invert);
-            break;
-        case QImage::Format_ARGB32_Premultiplied:
-            _layImage<true>(page, invert);
-            break;
-        case QImage::Format_RGB32:
-            if (invert) page.invertPixels(QImage::InvertRgb);
-            return;
-        default:
-            page.convertTo(QImage::Format_ARGB32_Premultiplied);
-            _layImage<true>(page, invert);
-            break;
+    if (page.format() == QImage::Format_RGB32) {
+        if (invert) page.invertPixels(QImage::InvertRgb);
+        return;
+    }
+    // Straight alpha (what QtPdf gives) is premultiplied in place by Qt's own vector code.
+    if (page.format() != QImage::Format_ARGB32_Premultiplied)
+        page.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const int width = page.width();
+    for (int y = 0; y < page.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
+        if (invert)
+            _layLine<true>(line, width);
+        else
+            _layLine<false>(line, width);
     }
     // Every pixel is opaque now: the same bytes as an opaque picture.
     page.reinterpretAsFormat(QImage::Format_RGB32);

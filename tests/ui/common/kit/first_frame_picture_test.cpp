@@ -76,16 +76,19 @@ TEST(FirstFramePictureTest, NeverMadeForAWidgetNeverPaintedUnlessAskedFor) {
 // A picture that cannot be made is asked for once and never shown.
 TEST(FirstFramePictureTest, ANullPictureIsNotShown) {
     Counted c;
+    const auto none = [&c](QWidget* widget) {
+        return new FirstFramePicture(
+            widget, QStringLiteral("test|null"),
+            [&c] {
+                ++c.made;
+                return QImage();
+            },
+            [&c](const QImage&) { ++c.shown; });
+    };
     QWidget w;
-    auto* p = new FirstFramePicture(
-        &w, QStringLiteral("test|null"), [&c] { ++c.made; return QImage(); },
-        [&c](const QImage&) { ++c.shown; });
-    p->ensure();
+    none(&w)->ensure();
     QWidget v;
-    auto* q = new FirstFramePicture(
-        &v, QStringLiteral("test|null"), [&c] { ++c.made; return QImage(); },
-        [&c](const QImage&) { ++c.shown; });
-    EXPECT_TRUE(q->isShown());
+    EXPECT_TRUE(none(&v)->isShown());
     EXPECT_EQ(c.made, 1);
     EXPECT_EQ(c.shown, 0);
 }
