@@ -3,14 +3,17 @@
 // processor time (all threads) and wall time at its first painted frame (for the reader: the
 // shelf with its content, as a new user sees it), and is then killed. One iteration starts
 // both, alternating which goes first; the counters are the means, and `cpu_ratio` is the
-// reader's processor time over the bare program's.
+// reader's processor time over the bare program's. A second benchmark times the exit with
+// nothing pending.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <optional>
 
 #include "bench_support.h"
@@ -20,10 +23,12 @@ namespace {
 struct _Start {
     double cpuMs = 0;
     double wallMs = 0;
+    double endMs = 0;  // from SIGTERM to the end of the process, when asked for
 };
 
-// Starts the program in a fresh home and reads its "shown" line.
-std::optional<_Start> _start(const QString& program) {
+// Starts the program in a fresh home and reads its "shown" line; then kills it, or with
+// `askToEnd` asks it to end as closing its window does (SIGTERM) and times that.
+std::optional<_Start> _start(const QString& program, bool askToEnd = false) {
     QTemporaryDir home;
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -46,6 +51,14 @@ std::optional<_Start> _start(const QString& program) {
         child.readAllStandardOutput();
         const QRegularExpressionMatch m = shown.match(QString::fromUtf8(err));
         if (m.hasMatch()) result = _Start{m.captured(1).toDouble(), m.captured(2).toDouble()};
+    }
+    if (result && askToEnd) {
+        QElapsedTimer ending;
+        ending.start();
+        child.terminate();
+        if (!child.waitForFinished(10'000) || child.exitCode() != 0) return std::nullopt;
+        result->endMs = double(ending.nsecsElapsed()) / 1e6;
+        return result;
     }
     child.kill();
     child.waitForFinished(10'000);
@@ -87,6 +100,28 @@ BENCHMARK(BM_StartUpToFirstPaintedShelf)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(20);
+
+// Closing with nothing pending: from the exit request (SIGTERM, the same exit as closing the
+// window) to the end of the process, the shelf copy written as every exit does.
+void BM_ExitWithNothingPending(benchmark::State& state) {
+    const QString reader = QStringLiteral(LUNOKA_READER_PROGRAM);
+    double ended = 0, slowest = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const std::optional<_Start> run = _start(reader, true);
+        if (!run) {
+            state.SkipWithError("the program did not show its shelf or end with code 0");
+            break;
+        }
+        ended += run->endMs;
+        slowest = std::max(slowest, run->endMs);
+        ++runs;
+    }
+    if (runs == 0) return;
+    state.counters["end_ms"] = ended / runs;
+    state.counters["slowest_end_ms"] = slowest;
+}
+BENCHMARK(BM_ExitWithNothingPending)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 
