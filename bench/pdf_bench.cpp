@@ -1,7 +1,8 @@
 // PDF page view figures on a 300-page book of text pages (A4) made here with QPdfWriter, in a
 // view of 1200 x 900: the first page on screen from the file, a page turn with the next page
-// rendered ahead, and the memory the page cache holds while paging through the whole book; and
-// the whole PDF screen's first page, from pushing it to its first page painted (the book's
+// rendered ahead, and the memory the page cache holds while paging through the whole book; the
+// first page beside MuPDF's `mutool draw` of the same page at the same size; and the whole PDF
+// screen's first page, from pushing it to its first page painted (the book's
 // record, the file, its outline, the reading record and its bookmarks, the bars).
 #include <benchmark/benchmark.h>
 
@@ -10,8 +11,17 @@
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
+#include <optional>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/app_context.h"
 #include "base/await_task.h"
@@ -54,21 +64,86 @@ void _writeBook(const QString& path) {
     }
 }
 
+// Sleeps in the event loop until `done` holds: a waiting benchmark burns no processor time of
+// its own, so the process's processor time is the work's.
 template <typename F>
 bool _waitFor(F done, int ms = 10'000) {
     QElapsedTimer timer;
     timer.start();
+    QTimer wake;  // looks at `done` now and then, also when no event comes
+    wake.start(20);
     while (!done()) {
         if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
 
+// Processor time of this process so far (all threads).
+double _processCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+struct _ChildTimes {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+// Runs a program to its end; its wall time and processor time (user and system).
+std::optional<_ChildTimes> _runChild(const QString& program, const QStringList& arguments) {
+    QByteArray path = program.toLocal8Bit();
+    std::vector<QByteArray> args{path};
+    for (const QString& a : arguments) args.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    QElapsedTimer wall;
+    wall.start();
+    const pid_t pid = fork();
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return std::nullopt;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+    return _ChildTimes{double(wall.nsecsElapsed()) / 1e6, ms(usage.ru_utime) + ms(usage.ru_stime)};
+}
+
 std::shared_ptr<const PdfDocument> _open() {
     QFuture<std::shared_ptr<const PdfDocument>> f = PdfDocument::open(g_book);
-    while (!f.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    f.waitForFinished();
     return f.result();
+}
+
+// The book's first page in the view, from the file to its picture painted; `openedMs`, when
+// given, adds the time the opening took.
+bool _showFirstPage(PdfPageView& view, double* openedMs = nullptr) {
+    QElapsedTimer opening;
+    opening.start();
+    std::shared_ptr<const PdfDocument> document = _open();
+    if (openedMs) *openedMs += double(opening.nsecsElapsed()) / 1e6;
+    view.resize(kView);
+    view.setDocument(std::move(document), 1);
+    view.show();
+    const bool shown = _waitFor([&] { return view.isPageRendered(1); });
+    view.repaint();
+    return shown;
+}
+
+// Lets the document go and waits until it has closed.
+void _letGo(PdfPageView& view) {
+    view.setDocument(nullptr);
+    _waitFor([] { return PdfDocument::openCount() == 0; });
 }
 
 // From the file to the first page painted: opening, layout, rendering and painting.
@@ -76,18 +151,68 @@ void BM_FirstPageOnScreen(benchmark::State& state) {
     ensurePdfEngine().waitForFinished();
     for (auto _ : state) {
         PdfPageView view;
-        view.resize(kView);
-        view.setDocument(_open(), 1);
-        view.show();
-        if (!_waitFor([&] { return view.isPageRendered(1); })) state.SkipWithError("no page");
-        view.repaint();
+        if (!_showFirstPage(view)) state.SkipWithError("no page");
         state.PauseTiming();
-        view.setDocument(nullptr);
-        _waitFor([] { return PdfDocument::openCount() == 0; });
+        _letGo(view);
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_FirstPageOnScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first page on screen beside `mutool draw` (MuPDF's command-line renderer) drawing the same
+// page at the same pixel size, one after the other in each iteration. The view's figures are
+// the wall time from the file to the painted page and the processor time of this whole process
+// over it (the PDF lane included); mutool's are those of its process, from its start to its
+// end (it starts, opens, renders and writes nothing). Skipped without mutool (mupdf-tools).
+void BM_FirstPageBesideMutool(benchmark::State& state) {
+    const QString mutool = QStandardPaths::findExecutable(QStringLiteral("mutool"));
+    if (mutool.isEmpty()) {
+        state.SkipWithError("mutool is not installed (mupdf-tools)");
+        return;
+    }
+    ensurePdfEngine().waitForFinished();
+    double viewWall = 0, viewCpu = 0, viewOpen = 0, toolWall = 0, toolCpu = 0;
+    QSize pixels;
+    int runs = 0;
+    for (auto _ : state) {
+        QElapsedTimer wall;
+        const double cpuBefore = _processCpuMs();
+        wall.start();
+        {
+            PdfPageView view;
+            if (!_showFirstPage(view, &viewOpen)) state.SkipWithError("no page");
+            viewWall += double(wall.nsecsElapsed()) / 1e6;
+            viewCpu += _processCpuMs() - cpuBefore;
+            const QSizeF points = view.pageLayout().pageRects[0].size() * view.transform().zoom;
+            pixels = QSize(qRound(points.width()), qRound(points.height()));
+            state.PauseTiming();
+            _letGo(view);
+        }
+        const std::optional<_ChildTimes> tool =
+            _runChild(mutool, {QStringLiteral("draw"), QStringLiteral("-w"),
+                               QString::number(pixels.width()), QStringLiteral("-h"),
+                               QString::number(pixels.height()), g_book, QStringLiteral("1")});
+        state.ResumeTiming();
+        if (!tool) {
+            state.SkipWithError("mutool failed");
+            break;
+        }
+        toolWall += tool->wallMs;
+        toolCpu += tool->cpuMs;
+        ++runs;
+    }
+    if (runs == 0) return;
+    state.counters["width_px"] = pixels.width();
+    state.counters["height_px"] = pixels.height();
+    state.counters["view_wall_ms"] = viewWall / runs;
+    state.counters["view_cpu_ms"] = viewCpu / runs;
+    state.counters["view_open_ms"] = viewOpen / runs;
+    state.counters["mutool_wall_ms"] = toolWall / runs;
+    state.counters["mutool_cpu_ms"] = toolCpu / runs;
+    state.counters["wall_ratio"] = toolWall > 0 ? viewWall / toolWall : 0;
+    state.counters["cpu_ratio"] = toolCpu > 0 ? viewCpu / toolCpu : 0;
+}
+BENCHMARK(BM_FirstPageBesideMutool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 // A turn to the next page once it has been rendered ahead, as between two turns of a reader.
 void BM_PageTurn(benchmark::State& state) {
@@ -189,7 +314,11 @@ int main(int argc, char** argv) {
     preferOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    g_book = dir.filePath(QStringLiteral("book.pdf"));
-    _writeBook(g_book);
+    // LUNOKA_BENCH_PDF names another book of at least 300 pages to measure instead.
+    g_book = qEnvironmentVariable("LUNOKA_BENCH_PDF");
+    if (g_book.isEmpty()) {
+        g_book = dir.filePath(QStringLiteral("book.pdf"));
+        _writeBook(g_book);
+    }
     return runBenchmarks(argc, argv);
 }

@@ -6,10 +6,19 @@
 #include "test_support.h"
 
 namespace {
-// Every test starts with English texts; a test that needs another language sets it.
+// Every test starts with English texts; a test that needs another language sets it. Once a
+// test's fixture is gone, the event loop runs what its end posted: coroutines that its
+// objects resumed while they went (a push, a dialog's result) finish and free their frames,
+// and objects it left to deleteLater go, as they would in the running program.
 class LanguageReset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         testing_support::useLanguage(Language::en);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
     }
 };
 }  // namespace

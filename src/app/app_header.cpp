@@ -13,6 +13,7 @@
 #include "l10n/l10n.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
+#include "ui/common/kit/first_frame_picture.h"
 #include "ui/common/kit/window_size_watch.h"
 
 namespace {
@@ -26,9 +27,17 @@ constexpr QRgb kTaglineColor = 0xFFDCEEF6;
 // The round avatar: the mascot picture covering the circle, aligned to its top centre.
 class _Avatar : public QWidget {
 public:
-    explicit _Avatar(QWidget* parent) : QWidget(parent), m_picture(AppHeader::kAvatarPicture) {
+    explicit _Avatar(QWidget* parent) : QWidget(parent) {
         setFixedSize(kAvatar, kAvatar);
         setAttribute(Qt::WA_TranslucentBackground);
+        // The circle is there at once, the mascot in it after the first frame.
+        new FirstFramePicture(
+            this, QString::fromLatin1(AppHeader::kAvatarPicture),
+            [] { return QImage(QString::fromLatin1(AppHeader::kAvatarPicture)); },
+            [this](const QImage& picture) {
+                m_picture = picture;
+                update();
+            });
     }
 
 protected:
@@ -72,14 +81,16 @@ AppHeader::AppHeader(QWidget* parent) : QWidget(parent) {
     column->setSpacing(4);
     column->addStretch(1);
     m_logo = new QLabel(brand);
-    QImage logo(kLogoPicture);
-    if (!logo.isNull()) {
-        // 24 high at any pixel ratio: the picture is drawn larger and scaled down.
-        const qreal ratio = logo.height() / qreal(kLogoHeight);
-        QPixmap pixmap = QPixmap::fromImage(logo);
-        pixmap.setDevicePixelRatio(ratio);
-        m_logo->setPixmap(pixmap);
-    }
+    // After the first frame too; its place is kept (fixed height, its width once it is shown).
+    new FirstFramePicture(
+        m_logo, QString::fromLatin1(kLogoPicture),
+        [] { return QImage(QString::fromLatin1(kLogoPicture)); },
+        [label = m_logo](const QImage& logo) {
+            // 24 high at any pixel ratio: the picture is drawn larger and scaled down.
+            QPixmap pixmap = QPixmap::fromImage(logo);
+            pixmap.setDevicePixelRatio(logo.height() / qreal(kLogoHeight));
+            label->setPixmap(pixmap);
+        });
     // The program's name is the same in every language.
     m_logo->setAccessibleName(QStringLiteral("[Lunoka]Reader"));
     m_logo->setFixedHeight(kLogoHeight);

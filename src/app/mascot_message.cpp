@@ -7,6 +7,7 @@
 
 #include "app/app_theme.h"
 #include "ui/common/kit/elided_label.h"
+#include "ui/common/kit/first_frame_picture.h"
 #include "ui/common/kit/flow_layout.h"
 
 QString mascotPicturePath(MascotPose pose) {
@@ -51,13 +52,17 @@ MascotMessage::MascotMessage(MascotPose pose, const QString& title, const QStrin
     m_picture->setFixedSize(kPicture, kPicture);
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->setAccessibleName(QString());
-    const QImage picture = mascotPicture(pose);
-    if (!picture.isNull()) {
-        // Fit into 200 x 200 keeping proportions, sharp on screens of higher pixel ratio.
-        QPixmap pixmap = QPixmap::fromImage(picture);
-        pixmap.setDevicePixelRatio(std::max(picture.width(), picture.height()) / qreal(kPicture));
-        m_picture->setPixmap(pixmap);
-    }
+    // Made once per pose and run; the first time after the view's first frame.
+    m_pictureLater = new FirstFramePicture(
+        m_picture, QStringLiteral("mascot|") + mascotPicturePath(pose),
+        [pose] { return mascotPicture(pose); },
+        [label = m_picture](const QImage& picture) {
+            // Fit into 200 x 200 keeping proportions, sharp on screens of higher pixel ratio.
+            QPixmap pixmap = QPixmap::fromImage(picture);
+            pixmap.setDevicePixelRatio(std::max(picture.width(), picture.height()) /
+                                       qreal(kPicture));
+            label->setPixmap(pixmap);
+        });
     column->addWidget(m_picture, 0, Qt::AlignHCenter);
     column->addSpacing(24);
 
@@ -100,6 +105,10 @@ MascotMessage::MascotMessage(MascotPose pose, const QString& title, const QStrin
     m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setWidget(page);
 }
+
+bool MascotMessage::hasPicture() const { return !m_picture->pixmap().isNull(); }
+
+void MascotMessage::ensurePicture() { m_pictureLater->ensure(); }
 
 void MascotMessage::setTitle(const QString& title) { m_title->setText(title); }
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 class ElidedLabel;
+class FirstFramePicture;
 class FlowLayout;
 class QLabel;
 
@@ -21,6 +22,8 @@ QImage mascotPicture(MascotPose pose);
 // 200 x 200, 24 below it the title (title-large), then optionally 12 and the message
 // (body-large, muted) and 24 and a centred, wrapping row of `action` and `details` (12 apart).
 // The column is at most 440 wide, 24 from every edge, and scrolls when the window is shorter.
+// The picture is made once per pose: the first view of a pose shows it from the event loop's
+// turn after its first frame (`ensurePicture` makes it at once), later ones at once.
 class MascotMessage : public QScrollArea {
     Q_OBJECT
 public:
@@ -40,8 +43,12 @@ public:
     QLabel* pictureLabel() const { return m_picture; }
     // The column that holds picture, texts and buttons.
     QWidget* column() const { return m_column; }
+    bool hasPicture() const;
+    // Makes and shows the picture now, if it is not shown yet.
+    void ensurePicture();
 
 private:
+    FirstFramePicture* m_pictureLater;
     MascotPose m_pose;
     QWidget* m_column;
     QLabel* m_picture;

@@ -42,7 +42,9 @@ bool NavigationStack::isAnimating() const {
 }
 
 void NavigationStack::_add(QWidget* screen, NavigationCloser* closer) {
-    screen->setParent(this);
+    // Setting a parent styles the screen's whole tree again (the application's style sheet);
+    // a screen made as the stack's child is not styled twice.
+    if (screen->parentWidget() != this) screen->setParent(this);
     screen->setGeometry(rect());
     m_entries.append({screen, closer});
     // A screen deleted by someone else counts as closed.

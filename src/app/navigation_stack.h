@@ -33,6 +33,16 @@ public:
     virtual bool allowBack() = 0;
 };
 
+// A full-page screen that writes what it holds when the program is asked to end (a reading
+// screen: its place and reading time). The exit waits for each such screen on the stack.
+class ExitHandler {
+public:
+    virtual ~ExitHandler() = default;
+    // Completes within the screen's own bound, failures swallowed; always true: the exit goes
+    // ahead. The screen may be destroyed while it runs, so it holds nothing of the screen.
+    virtual QCoro::Task<bool> onExitRequested() = 0;
+};
+
 // The window's stack of full-page screens, the first one (the home screen) at the bottom.
 // Only the top screen is shown. A push brings the new screen in with the fade-forward change
 // (it fades in while moving in slightly from the right); closing runs it backwards. A push

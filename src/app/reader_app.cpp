@@ -79,7 +79,9 @@ ReaderApp::ReaderApp(std::unique_ptr<SettingsStore> store,
     _provide();
     if (!m_environment.shelf)
         m_systemShelf = std::make_unique<SystemShelfEnvironment>(m_preferences.get());
-    m_shelf = new ShelfScreen(m_environment.shelf ? *m_environment.shelf : *m_systemShelf);
+    // Made inside the stack, so that it is styled once.
+    m_shelf =
+        new ShelfScreen(m_environment.shelf ? *m_environment.shelf : *m_systemShelf, m_stack);
     m_stack->setHome(m_shelf);
 
     connect(m_store.get(), &SettingsStore::changed, this, &ReaderApp::_build);
@@ -168,15 +170,17 @@ void ReaderApp::requestExit() {
 
 QCoro::Task<> ReaderApp::_exit() {
     QPointer<ReaderApp> self(this);
-    // Open reading screens write their place first; each answers within its own bound.
-    QList<QPointer<ReaderScreen>> readers;
+    // Open reading screens (text and PDF) write their place first; each answers within its
+    // own bound.
+    QList<QPointer<QWidget>> readers;
     for (int i = 0; i < m_stack->depth(); ++i)
-        if (auto* reader = qobject_cast<ReaderScreen*>(m_stack->screenAt(i)))
-            readers.append(reader);
-    for (const QPointer<ReaderScreen>& reader : readers) {
-        if (!reader) continue;
+        if (QWidget* screen = m_stack->screenAt(i); dynamic_cast<ExitHandler*>(screen))
+            readers.append(screen);
+    for (const QPointer<QWidget>& reader : readers) {
+        auto* handler = dynamic_cast<ExitHandler*>(reader.data());
+        if (!handler) continue;
         try {
-            auto answer = reader->onExitRequested();
+            auto answer = handler->onExitRequested();
             co_await answer;
         } catch (...) {
             logCurrentFailure(QStringLiteral("A reading screen's exit writes failed"));

@@ -1,11 +1,19 @@
 #include "app/shown_report.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#endif
 
 #include "ui/shelf/shelf_screen.h"
 
@@ -29,31 +37,70 @@ bool _shown(const QWidget& window, const ShelfScreen& shelf) {
            shelf.view() != ShelfScreen::View::loading;
 }
 
+// Watches every paint of the shelf and what lies on it; the first one after the shelf has
+// its content is the frame reported, once the event loop is back from it.
+class _FirstPaint final : public QObject {
+public:
+    _FirstPaint(QWidget* window, ShelfScreen* shelf, const QElapsedTimer& started)
+        : QObject(window), m_window(window), m_shelf(shelf), m_started(started) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (m_painted || event->type() != QEvent::Paint) return false;
+        if (!m_window || !m_shelf || !_shown(*m_window, *m_shelf)) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || (widget != m_shelf && !m_shelf->isAncestorOf(widget))) return false;
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] { _report(); });
+        return false;
+    }
+
+private:
+    void _report() {
+        QCoreApplication::instance()->removeEventFilter(this);
+        if (m_window && m_shelf) {
+            const QByteArray line =
+                shownReportLine(*m_window, *m_shelf, processCpuMs(), m_started.elapsed())
+                    .toUtf8();
+            std::fprintf(stderr, "%s\n", line.constData());
+            std::fflush(stderr);
+        }
+        deleteLater();
+    }
+
+    QPointer<QWidget> m_window;
+    QPointer<ShelfScreen> m_shelf;
+    const QElapsedTimer m_started;
+    bool m_painted = false;
+};
+
 }  // namespace
 
-QString shownReportLine(const QWidget& window, const ShelfScreen& shelf, qint64 elapsedMs) {
-    return QStringLiteral("shown title=\"%1\" screen=%2 view=%3 ms=%4")
+QString shownReportLine(const QWidget& window, const ShelfScreen& shelf, qint64 cpuMs,
+                        qint64 elapsedMs) {
+    return QStringLiteral("shown title=\"%1\" screen=%2 view=%3 cpu_ms=%4 ms=%5")
         .arg(window.windowTitle(), shelf.objectName(), QLatin1String(_viewName(shelf.view())))
+        .arg(cpuMs)
         .arg(elapsedMs);
 }
 
+qint64 processCpuMs() {
+#ifdef Q_OS_WIN
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return -1;
+    const auto ticks = [](const FILETIME& t) {
+        return (qint64(t.dwHighDateTime) << 32) | qint64(t.dwLowDateTime);
+    };
+    return (ticks(kernel) + ticks(user)) / 10'000;  // 100 ns units
+#else
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return -1;
+    const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+#endif
+}
+
 void reportWhenShown(QWidget* window, ShelfScreen* shelf, const QElapsedTimer& started) {
-    auto* poll = new QTimer(window);
-    poll->setInterval(10);
-    QPointer<QWidget> w(window);
-    QPointer<ShelfScreen> s(shelf);
-    const QElapsedTimer since = started;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, w, s, since] {
-        if (!w || !s) {
-            poll->deleteLater();
-            return;
-        }
-        if (!_shown(*w, *s)) return;
-        poll->stop();
-        poll->deleteLater();
-        const QByteArray line = shownReportLine(*w, *s, since.elapsed()).toUtf8();
-        std::fprintf(stderr, "%s\n", line.constData());
-        std::fflush(stderr);
-    });
-    poll->start();
+    new _FirstPaint(window, shelf, started);
 }

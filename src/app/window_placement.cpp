@@ -42,8 +42,14 @@ std::pair<QList<QRectF>, std::optional<QRectF>> _workAreas(const DesktopWindow& 
 
 QRectF _fromRect(const QRect& r) { return QRectF(r.x(), r.y(), r.width(), r.height()); }
 
+// Within the range a widget's geometry holds, whatever the caller gives.
+int _pixels(qreal value) {
+    if (!std::isfinite(value)) return 0;
+    return qRound(std::clamp<qreal>(value, -wp::kMaxCoordinate, wp::kMaxCoordinate));
+}
+
 QRect _toRect(const QRectF& r) {
-    return QRect(qRound(r.left()), qRound(r.top()), qRound(r.width()), qRound(r.height()));
+    return QRect(_pixels(r.left()), _pixels(r.top()), _pixels(r.width()), _pixels(r.height()));
 }
 
 }  // namespace
@@ -59,6 +65,9 @@ std::optional<SavedWindow> readSavedWindow(const PreferencesStore& preferences) 
     const auto w = _number(json, "w");
     const auto h = _number(json, "h");
     if (!x || !y || !w || !h) return std::nullopt;
+    // Beyond what any desktop has (and what a widget's int geometry holds): ignored as a whole.
+    for (double value : {*x, *y, *w, *h})
+        if (!(std::abs(value) <= wp::kMaxCoordinate)) return std::nullopt;
     const double left = *x, top = *y, right = *x + *w, bottom = *y + *h;
     for (double edge : {left, top, right, bottom})
         if (!std::isfinite(edge)) return std::nullopt;
@@ -82,9 +91,22 @@ QString encodeSavedWindow(const SavedWindow& placement) {
     return QString::fromStdString(json.dump());
 }
 
-QRectF placeOnScreen(const QRectF& rect, const QList<QRectF>& workAreas,
+QRectF placeOnScreen(const QRectF& saved, const QList<QRectF>& workAreas,
                      const std::optional<QRectF>& primaryWorkArea) {
-    if (workAreas.isEmpty()) return rect;
+    if (workAreas.isEmpty()) return saved;
+    // No window is larger than the displays together: a side longer than theirs is cut to it
+    // and laid along them, so the window's middle and its far edges are on screen.
+    QRectF desktop;
+    for (const QRectF& area : workAreas) desktop = desktop.united(area);
+    QRectF rect = saved;
+    if (rect.width() > desktop.width()) {
+        rect.setLeft(desktop.left());
+        rect.setWidth(desktop.width());
+    }
+    if (rect.height() > desktop.height()) {
+        rect.setTop(desktop.top());
+        rect.setHeight(desktop.height());
+    }
     for (const QRectF& area : workAreas) {
         const qreal left = std::max(rect.left(), area.left());
         const qreal top = std::max(rect.top(), area.top());

@@ -33,6 +33,8 @@ inline constexpr QSizeF kDefaultSize{1100, 780};
 // A saved rectangle stays where it is when it overlaps a work area by this much both ways.
 inline constexpr qreal kMinimumOverlap = 40;
 inline constexpr std::chrono::milliseconds kSaveDelay{400};
+// A saved edge or size beyond this (the largest widget size Qt allows) is no real placement.
+inline constexpr double kMaxCoordinate = 16'777'215;
 }  // namespace window_placement
 
 // What a window tells its listener; only resized, moved, maximized and restored are recorded.
@@ -65,12 +67,14 @@ public:
 };
 
 // The placement saved under "window_bounds_v1", or none when nothing is stored or the text is
-// malformed, not finite or smaller than 480 x 600 (ignored as a whole).
+// malformed, not finite, beyond kMaxCoordinate or smaller than 480 x 600 (ignored as a whole).
 std::optional<SavedWindow> readSavedWindow(const PreferencesStore& preferences);
 // {"x": left, "y": top, "w": width, "h": height, "max": flag}, the numbers written as reals.
 QString encodeSavedWindow(const SavedWindow& placement);
-// `rect` unchanged when no area is known or it overlaps one by at least 40 x 40; otherwise its
-// size cut to the primary area (the first one without a primary), centred on it.
+// `rect` unchanged when no area is known. Otherwise a width or height beyond that of all areas
+// together is cut to it, moved onto them along that axis; then the rectangle stays when it
+// overlaps an area by at least 40 x 40, else it is centred on the primary area (the first one
+// without a primary) with its size cut to that area.
 QRectF placeOnScreen(const QRectF& rect, const QList<QRectF>& workAreas,
                      const std::optional<QRectF>& primaryWorkArea);
 

@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include "app/app_theme.h"
 #include "ui/common/kit/elided_label.h"
@@ -43,6 +44,25 @@ TEST(MascotMessageTest, PoseAndTitleOnly) {
     const QRect title = m.titleLabel()->geometry();
     EXPECT_EQ(title.top() - picture.bottom() - 1, 24);
     EXPECT_EQ(m.column()->height(), title.bottom() + 1);
+}
+
+TEST(MascotMessageTest, ThePictureComesAfterTheFirstFrameAndAtOnceForTheNextView) {
+    for (MascotPose pose : {MascotPose::empty, MascotPose::error}) {
+        MascotMessage first(pose, QStringLiteral("Title"));
+        show(first, {600, 600});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.hasPicture(); }, 5000));
+        const QPixmap shown = first.pictureLabel()->pixmap();
+        EXPECT_EQ(shown.toImage(), QPixmap::fromImage(mascotPicture(pose)).toImage());
+        // Fitted into 200 x 200 on any screen: 320 pixels at a ratio of 1.6.
+        EXPECT_DOUBLE_EQ(shown.devicePixelRatio(), 320.0 / 200.0);
+        MascotMessage next(pose, QStringLiteral("Again"));
+        EXPECT_TRUE(next.hasPicture());
+        EXPECT_EQ(next.pictureLabel()->pixmap().toImage(), shown.toImage());
+    }
+    // Made at once when asked, also before it is shown.
+    MascotMessage asked(MascotPose::error, QStringLiteral("Now"));
+    asked.ensurePicture();
+    EXPECT_TRUE(asked.hasPicture());
 }
 
 TEST(MascotMessageTest, MessageUnderTheTitle) {

@@ -116,9 +116,10 @@ TEST_F(NavigationStackTest, BackAsksTheScreenButGoHomeDoesNot) {
     EXPECT_EQ(screen->asked, 2);
     EXPECT_EQ(stack.depth(), 2);
     stack.goHome();
+    EXPECT_EQ(screen->asked, 2);  // before settling: the closed screen is deleted then
     settle();
-    EXPECT_EQ(screen->asked, 2);
     EXPECT_TRUE(*p.done);
+    EXPECT_TRUE(p.screen.isNull());
 }
 
 TEST_F(NavigationStackTest, AScreenDeletedElsewhereCountsAsClosed) {

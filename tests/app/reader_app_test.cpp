@@ -14,9 +14,11 @@
 #include <QUrl>
 #include <QWindow>
 #include <memory>
+#include <sqlite3.h>
 
 #include "app/app_context.h"
 #include "app/mascot_message.h"
+#include "formats/pdf/pdf_fixtures.h"
 #include "app/navigation.h"
 #include "app/navigation_stack.h"
 #include "app/reader_app_state.h"
@@ -39,6 +41,8 @@
 #include "ui/common/kit/text_field.h"
 #include "ui/common/kit/top_bar.h"
 #include "ui/common/text_formatters.h"
+#include "ui/pdf/pdf_screen.h"
+#include "ui/pdf/pdf_screen_state.h"
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_screen_support.h"
 #include "ui/shelf/add/placement_screen.h"
@@ -107,6 +111,12 @@ struct AppRun {
         delete app;
         settle(10);
     }
+    // What `main` does once the exit has finished: the application goes with no event
+    // processed after it.
+    void endAsMainDoes() {
+        delete app;
+        app = nullptr;
+    }
 
     ShelfScreen& shelf() const { return *app->shelf(); }
     bool shelfShows(ShelfScreen::View view) const {
@@ -136,6 +146,27 @@ struct AppRun {
         return await(importer.commit(c, c.suggested())).book;
     }
 };
+
+// A book's stored PDF page and reading seconds, read past the program's own connection.
+std::pair<std::optional<int>, std::int64_t> storedPdfPlace(const QString& home, std::int64_t id) {
+    std::pair<std::optional<int>, std::int64_t> place{std::nullopt, -1};
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(databaseFile(home).toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
+                              nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT pdf_page, reading_seconds FROM books WHERE id = ?",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_int64(stmt, 1, id);
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt, 0) != SQLITE_NULL) place.first = sqlite3_column_int(stmt, 0);
+        place.second = sqlite3_column_int64(stmt, 1);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return place;
+}
 
 QString writeFile(const QString& folder, const QString& name, const QByteArray& bytes) {
     QDir().mkpath(folder);
@@ -246,23 +277,37 @@ TEST(ReaderAppTest, AFirstStartAddingAndReadingABookAndTheNextStart) {
 }
 
 TEST(ReaderAppTest, TheExitIsPutOffAndEndsWithinItsBoundWhenTheDiskHangs) {
+    enum class Open { nothing, text, pdf };
     struct Case {
         const char* name;
-        bool readerOpen;
+        Open open;
         // The shelf copy's 3 s, after the reading screen's writes (whose step stops at 3 s).
         std::chrono::milliseconds bound;
     };
-    for (const Case& c : {Case{"shelf only", false, 3000ms}, Case{"reading", true, 6000ms}}) {
+    for (const Case& c : {Case{"shelf only", Open::nothing, 3000ms},
+                          Case{"reading", Open::text, 6000ms},
+                          Case{"reading a PDF", Open::pdf, 6000ms}}) {
         SCOPED_TRACE(c.name);
         QTemporaryDir home;
         AppRun run(home.path());
         ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
         const BookRecord book =
-            run.importBook(writeFile(home.path() + "/Downloads", "Book.txt", linesBook(200)));
+            c.open == Open::pdf
+                ? run.importBook(writeFile(home.path() + "/Downloads", "Atlas.pdf",
+                                           pdf_fixtures::writerPdf(5)))
+                : run.importBook(
+                      writeFile(home.path() + "/Downloads", "Book.txt", linesBook(200)));
         ASSERT_TRUE(run.shelfShows(ShelfScreen::View::shelf));
-        if (c.readerOpen) {
+        if (c.open == Open::text) {
             startDetached(openBook(&run.shelf(), book), QStringLiteral("open"));
             ASSERT_NE(run.openedReader(), nullptr);
+        } else if (c.open == Open::pdf) {
+            startDetached(openBook(&run.shelf(), book), QStringLiteral("open"));
+            auto* pdf = qobject_cast<PdfScreen*>(run.app->stack()->top());
+            ASSERT_NE(pdf, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return pdf->state()->ready(); }, 10000));
+            // A page write is pending when the disk hangs.
+            pdf->state()->goTo(3);
         }
 
         StalledDatabase stall(databaseFile(home.path()));
@@ -279,6 +324,51 @@ TEST(ReaderAppTest, TheExitIsPutOffAndEndsWithinItsBoundWhenTheDiskHangs) {
         // A second close after the exit goes through at once.
         EXPECT_TRUE(run.window.close());
         stall.release();
+    }
+}
+
+TEST(ReaderAppTest, TheExitWritesAnOpenPdfsLastPageAndReadingTime) {
+    QTemporaryDir home;
+    BookRecord book;
+    {
+        AppRun run(home.path());
+        ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
+        book = run.importBook(
+            writeFile(home.path() + "/Downloads", "Atlas.pdf", pdf_fixtures::writerPdf(12)));
+        ASSERT_EQ(book.format, BookFormat::pdf);
+        ASSERT_TRUE(run.shelfShows(ShelfScreen::View::shelf));
+        startDetached(openBook(&run.shelf(), book), QStringLiteral("open"));
+        auto pdf = [&] { return qobject_cast<PdfScreen*>(run.app->stack()->top()); };
+        ASSERT_TRUE(waitUntil([&] { return pdf() && pdf()->state()->ready(); }, 10000));
+        PdfScreenState& state = *pdf()->state();
+        // 45 s of reading: the 30-second commit writes 30 of them, 15 are still counted.
+        advance(run.time, 45000ms);
+        ASSERT_TRUE(waitUntil([&] { return storedPdfPlace(home.path(), book.id).second == 30; }));
+        // A page turned less than 600 ms before the exit.
+        state.goTo(7);
+        advance(run.time, 100ms);
+        EXPECT_EQ(storedPdfPlace(home.path(), book.id).first, std::nullopt);
+
+        ASSERT_TRUE(run.closeWindow());
+        ASSERT_TRUE(run.exited());
+        run.endAsMainDoes();
+        EXPECT_EQ(storedPdfPlace(home.path(), book.id),
+                  (std::pair<std::optional<int>, std::int64_t>{7, 45}));
+    }
+    {
+        // The next start opens the book where it was left.
+        AppRun run(home.path());
+        ASSERT_TRUE(run.shelfShows(ShelfScreen::View::shelf));
+        const BookRecord stored =
+            *await(AppContext::service<LibraryRepository>(&run.shelf()).byId(book.id));
+        EXPECT_EQ(stored.pdfPage, 7);
+        EXPECT_EQ(stored.readingSeconds, 45);
+        startDetached(openBook(&run.shelf(), stored), QStringLiteral("open again"));
+        auto pdf = [&] { return qobject_cast<PdfScreen*>(run.app->stack()->top()); };
+        ASSERT_TRUE(waitUntil([&] { return pdf() && pdf()->state()->ready(); }, 10000));
+        EXPECT_EQ(pdf()->state()->session()->page(), 7);
+        ASSERT_TRUE(run.closeWindow());
+        ASSERT_TRUE(run.exited());
     }
 }
 

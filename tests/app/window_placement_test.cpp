@@ -111,6 +111,13 @@ TEST(WindowPlacementTest, ReadsOnlyWholeValidPlacements) {
         {R"({"x": null, "y": 0, "w": 900, "h": 700})", std::nullopt},
         {R"({"x": 1e400, "y": 0, "w": 900, "h": 700})", std::nullopt},
         {R"({"x": 1e308, "y": 0, "w": 1e308, "h": 700})", std::nullopt},
+        // Beyond any desktop, and beyond what a widget's int geometry holds.
+        {R"({"x": 3e9, "y": 0, "w": 900, "h": 700})", std::nullopt},
+        {R"({"x": 0, "y": -3e9, "w": 900, "h": 700})", std::nullopt},
+        {R"({"x": 0, "y": 0, "w": 1e12, "h": 1e12})", std::nullopt},
+        {R"({"x": 0, "y": 0, "w": 16777216, "h": 700})", std::nullopt},
+        {R"({"x": -16777215, "y": 0, "w": 16777215, "h": 700})",
+         SavedWindow{false, QRectF(-16777215, 0, 16777215, 700)}},
     };
     for (const Case& c : cases) {
         MemoryPreferencesStore prefs;
@@ -173,6 +180,26 @@ TEST(WindowPlacementTest, PlaceOnScreenKeepsRectanglesThatShowAndCentresTheRest)
          {second, screen},
          std::nullopt,
          QRectF(2110, 150, 900, 700)},
+        // Larger than the displays: cut to them and laid onto them, also where it overlaps.
+        {"far larger", QRectF(0, 0, 100000, 100000), {screen}, screen, QRectF(0, 0, 1920, 1040)},
+        {"wider", QRectF(1880, 300, 2500, 700), {screen}, screen, QRectF(0, 300, 1920, 700)},
+        {"taller, overlapping",
+         QRectF(100, -500, 900, 5000),
+         {screen},
+         screen,
+         QRectF(100, 0, 900, 1040)},
+        // Cut to the size of both displays, it overlaps them again.
+        {"across two displays",
+         QRectF(-90000, 10, 95000, 900),
+         {screen, second},
+         screen,
+         QRectF(0, 10, 3200, 900)},
+        // Cut across, it still lies below the displays: centred.
+        {"below the displays",
+         QRectF(-99000, 5000, 99100, 700),
+         {screen},
+         screen,
+         QRectF(0, 170, 1920, 700)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(placeOnScreen(c.rect, c.areas, c.primary), c.expected) << c.what;
@@ -225,9 +252,13 @@ TEST(WindowPlacementTest, EdgeSizesAndOverlapsAtStart) {
         {"479 wide", savedText(100, 80, 479, 700), "size 1100x780"},
         {"599 high", savedText(100, 80, 900, 599), "size 1100x780"},
         {"480 x 600", savedText(100, 80, 480, 600), "bounds 100,80 480x600"},
-        // Overlapping the only work area by 39 px: centred on it, its size cut to it.
-        {"39 px overlap", savedText(1881, 300, 2500, 700), "bounds 0,170 1920x700"},
-        {"40 px overlap", savedText(1880, 300, 2500, 700), "bounds 1880,300 2500x700"},
+        // Overlapping the only work area by 39 px: centred on it.
+        {"39 px overlap", savedText(1881, 300, 900, 700), "bounds 510,170 900x700"},
+        {"40 px overlap", savedText(1880, 300, 900, 700), "bounds 1880,300 900x700"},
+        // Wider than the work area: cut to it and laid onto it.
+        {"wider than the area", savedText(1880, 300, 2500, 700), "bounds 0,300 1920x700"},
+        {"far larger", savedText(0, 0, 1e7, 1e7), "bounds 0,0 1920x1040"},
+        {"beyond int", savedText(0, 0, 5e9, 700), "size 1100x780"},
     };
     for (const Case& c : cases) {
         MemoryPreferencesStore prefs;

@@ -68,9 +68,10 @@ TEST(FinishedWithin, TellsInTimeFromTooLateAndFailed) {
 TEST(FinishedWithin, AnswersAtTheLimitWhileTheTaskHangs) {
     ManualScheduler scheduler;
     Completion<> never;
-    auto waiting = wait(
-        finishedWithin(gated(never, std::make_shared<bool>(false), std::make_shared<bool>(false)),
-                       scheduler, 3000ms, QStringLiteral("hung")));
+    auto ended = std::make_shared<bool>(false);
+    auto waiting =
+        wait(finishedWithin(gated(never, std::make_shared<bool>(false), ended), scheduler, 3000ms,
+                            QStringLiteral("hung")));
     scheduler.advance(2999ms);
     QTest::qWait(5);
     EXPECT_FALSE(waiting->done);
@@ -78,6 +79,9 @@ TEST(FinishedWithin, AnswersAtTheLimitWhileTheTaskHangs) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->done; }, 1000));
     EXPECT_FALSE(waiting->result);
     EXPECT_EQ(scheduler.pending(), 0);
+    // The task left running still ends when its cause does.
+    never.complete();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, 1000));
 }
 
 TEST(StartDetached, AFailureIsCaughtAndTheTaskRunsToItsEnd) {

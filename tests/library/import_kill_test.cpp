@@ -105,23 +105,37 @@ TEST(ImportDurabilityTest, KilledCommitsLeaveWholeFilesAndRecords) {
     writeFile(foreign, "someone else's");
 
     std::mt19937 random(20240611);
-    std::uniform_int_distribution<int> delay(0, 60);
+    std::uniform_int_distribution<int> startDelay(0, 60);
+    std::uniform_int_distribution<int> steps(1, 3);
+    std::uniform_real_distribution<double> into(0.0, 1.1);
     constexpr int kKills = 60;
+    int committed = 0;
     int temporarySeen = 0;
     int reservationsSeen = 0;
     for (int run = 0; run < kKills; ++run) {
         SCOPED_TRACE(run);
-        // Every sixth child is killed while it starts: opening the library, clearing leftovers.
-        ASSERT_NO_FATAL_FAILURE(kill_harness::killAfter(LUNOKA_IMPORT_KILL_CHILD,
-                                                        {base.path(), "run", QString::number(run)},
-                                                        run % 6 == 5, delay(random)));
+        if (run % 6 == 5) {
+            // Killed while it starts: opening the library, clearing leftovers.
+            ASSERT_NO_FATAL_FAILURE(kill_harness::killWhileStarting(
+                LUNOKA_IMPORT_KILL_CHILD, {base.path(), "run", QString::number(run)},
+                startDelay(random)));
+        } else {
+            // Killed somewhere in the commit after those it reported.
+            const int done = steps(random);
+            ASSERT_NO_FATAL_FAILURE(kill_harness::killInStep(
+                LUNOKA_IMPORT_KILL_CHILD, {base.path(), "run", QString::number(run)}, done,
+                into(random)));
+            committed += done;
+        }
 
         const _Leftovers left = _check(base.path(), cover);
         temporarySeen += left.temporary;
         reservationsSeen += left.reservations;
     }
+    // Every reported commit kept its book; at most one more per kill got its record.
     const std::size_t books = _rows(base.filePath("Support/library.db")).size();
-    EXPECT_GE(books, std::size_t(10));
+    EXPECT_GE(books, std::size_t(committed));
+    EXPECT_LE(books, std::size_t(committed + kKills));
 
     // The next start clears the commit's temporary files and empty reservations, and only them.
     ASSERT_NO_FATAL_FAILURE(

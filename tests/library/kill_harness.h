@@ -1,10 +1,14 @@
 #pragma once
 
 // The parent's side of the durability tests: a child program works on a library folder and is
-// killed with SIGKILL at a random moment.
+// killed with SIGKILL. The child prints "ready" once it has opened the library and "done" after
+// each finished step, so the kill points are measured against its progress, not against a clock
+// that a loaded machine makes meaningless.
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -12,22 +16,60 @@
 
 namespace kill_harness {
 
-// Starts the child, waits for its "ready" line (unless it is to die while it starts), lets it
-// work for `delayMs` and kills it. Use inside ASSERT_NO_FATAL_FAILURE.
-inline void killAfter(const QString& program, const QStringList& arguments, bool whileStarting,
-                      int delayMs) {
-    QProcess child;
-    child.start(program, arguments);
-    ASSERT_TRUE(child.waitForStarted(10'000));
-    if (!whileStarting) {
-        ASSERT_TRUE(child.waitForReadyRead(20'000)) << child.readAllStandardError().toStdString();
-        ASSERT_EQ(child.readLine().trimmed(), "ready");
+inline constexpr int kLineTimeoutMs = 60'000;
+
+// The child's next output line, trimmed; empty when none came in time or the child ended.
+inline QByteArray nextLine(QProcess& child, int timeoutMs = kLineTimeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!child.canReadLine()) {
+        if (deadline.hasExpired() || !child.waitForReadyRead(int(deadline.remainingTime()))) {
+            return {};
+        }
     }
-    QThread::msleep(static_cast<unsigned long>(delayMs));
+    return child.readLine().trimmed();
+}
+
+inline void killAndReap(QProcess& child) {
     ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
     child.kill();  // SIGKILL
     ASSERT_TRUE(child.waitForFinished(10'000));
     ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+}
+
+// Starts the child and kills it `delayMs` later, while it opens the library and clears the
+// leftovers of the run before. Use inside ASSERT_NO_FATAL_FAILURE.
+inline void killWhileStarting(const QString& program, const QStringList& arguments,
+                              int delayMs) {
+    QProcess child;
+    child.start(program, arguments);
+    ASSERT_TRUE(child.waitForStarted(10'000));
+    QThread::msleep(static_cast<unsigned long>(delayMs));
+    // It may have got through its start already; it is killed in its first step then.
+    ASSERT_NO_FATAL_FAILURE(killAndReap(child));
+}
+
+// Starts the child, waits for "ready" and for `steps` (at least 1) "done" lines, then kills it
+// `fraction` of the last step's measured time into the next step: fractions from 0 to 1 reach
+// every part of a step, its last write included, however slow the machine is at the moment.
+// Use inside ASSERT_NO_FATAL_FAILURE.
+inline void killInStep(const QString& program, const QStringList& arguments, int steps,
+                       double fraction) {
+    QProcess child;
+    child.start(program, arguments);
+    ASSERT_TRUE(child.waitForStarted(10'000));
+    ASSERT_EQ(nextLine(child), "ready") << child.readAllStandardError().toStdString();
+    QElapsedTimer step;
+    step.start();
+    qint64 lastStepNs = 0;
+    for (int i = 0; i < std::max(1, steps); ++i) {
+        ASSERT_EQ(nextLine(child), "done")
+            << "step " << i << ": " << child.readAllStandardError().toStdString();
+        lastStepNs = step.nsecsElapsed();
+        step.restart();
+    }
+    const qint64 waitNs = qint64(double(lastStepNs) * fraction) - step.nsecsElapsed();
+    if (waitNs > 0) QThread::usleep(static_cast<unsigned long>(waitNs / 1000));
+    ASSERT_NO_FATAL_FAILURE(killAndReap(child));
 }
 
 // Runs the child to its end; it must exit with 0.

@@ -128,14 +128,21 @@ TEST(RelocateDurabilityTest, KilledMovesLeaveEveryBookOnceWithItsState) {
     }
 
     std::mt19937 random(20240612);
-    std::uniform_int_distribution<int> delay(0, 80);
+    std::uniform_int_distribution<int> startDelay(0, 80);
+    std::uniform_int_distribution<int> steps(1, 4);
+    std::uniform_real_distribution<double> into(0.0, 1.1);
     constexpr int kKills = 60;
     _Seen seen;
     for (int run = 0; run < kKills; ++run) {
         SCOPED_TRACE(run);
-        ASSERT_NO_FATAL_FAILURE(kill_harness::killAfter(LUNOKA_RELOCATE_KILL_CHILD,
-                                                        {base.path(), QString::number(run)},
-                                                        run % 6 == 5, delay(random)));
+        const QStringList arguments = {base.path(), QString::number(run)};
+        if (run % 6 == 5) {
+            ASSERT_NO_FATAL_FAILURE(kill_harness::killWhileStarting(
+                LUNOKA_RELOCATE_KILL_CHILD, arguments, startDelay(random)));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(kill_harness::killInStep(
+                LUNOKA_RELOCATE_KILL_CHILD, arguments, steps(random), into(random)));
+        }
         _Opened lib(base.path());
         const RescanResult result = await(lib.service->rescan());
         // Nothing vanished: every file is somewhere in the folder.

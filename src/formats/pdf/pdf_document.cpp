@@ -4,13 +4,16 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QModelIndex>
-#include <QPainter>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
 #include <QPdfDocumentRenderOptions>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "formats/pdf/pdf_outline_guard.h"
 #include "formats/pdf/pdf_worker.h"
@@ -189,17 +192,12 @@ QFuture<QImage> PdfDocument::render(PdfRenderRequest request) const {
                 throw std::invalid_argument("No such page or picture size");
             QPdfDocumentRenderOptions options;
             options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-            const QImage page = core->document->render(request.pageIndex, size, options);
+            QImage page = core->document->render(request.pageIndex, size, options);
             if (page.isNull()) throw std::runtime_error("Could not render the page");
-            // The library leaves the paper transparent: lay the page onto white.
-            QImage out(size, QImage::Format_RGB32);
-            out.fill(Qt::white);
-            {
-                QPainter painter(&out);
-                painter.drawImage(QPoint(0, 0), page);
-            }
-            if (request.filter) request.filter->applyTo(out);
-            return out;
+            const bool invert = request.filter && *request.filter == PdfColorMatrix::inversion();
+            layPdfPageOnWhite(page, invert);
+            if (request.filter && !invert) request.filter->applyTo(page);
+            return page;
         },
         kRenderLimit, "Timed out while rendering a PDF page");
 }
@@ -229,6 +227,73 @@ QFuture<QList<PdfOutlineNode>> PdfDocument::outline(std::chrono::milliseconds li
             return nodes;
         },
         limit, "Timed out while reading the outline");
+}
+
+namespace {
+
+// Premultiplied colour c at alpha a over white is c + 255 − a; inverted, a − c. Neither
+// overflows a byte, since c ≤ a: each pixel is one word's additions and shifts.
+inline quint32 _overWhite(quint32 p) {
+    const quint32 ia = 255 - (p >> 24);
+    return (p + (ia | ia << 8 | ia << 16)) | 0xff000000u;
+}
+
+inline quint32 _overWhiteInverted(quint32 p) {
+    const quint32 a = p >> 24;
+    return ((a | a << 8 | a << 16) - (p & 0xffffffu)) | 0xff000000u;
+}
+
+template <bool kInvert>
+void _layLine(QRgb* line, int width) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: the same words' arithmetic in the 32-bit lanes of SSE2, which
+    // every x86-64 processor has.
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    const __m128i full = _mm_set1_epi32(255);
+    const __m128i colour = _mm_set1_epi32(0xffffff);
+    for (; x + 4 <= width; x += 4) {
+        auto* at = reinterpret_cast<__m128i*>(line + x);
+        const __m128i p = _mm_loadu_si128(at);
+        const __m128i a = _mm_srli_epi32(p, 24);
+        __m128i out;
+        if constexpr (kInvert) {
+            const __m128i aaa =
+                _mm_or_si128(a, _mm_or_si128(_mm_slli_epi32(a, 8), _mm_slli_epi32(a, 16)));
+            out = _mm_sub_epi32(aaa, _mm_and_si128(p, colour));
+        } else {
+            const __m128i ia = _mm_sub_epi32(full, a);
+            const __m128i add =
+                _mm_or_si128(ia, _mm_or_si128(_mm_slli_epi32(ia, 8), _mm_slli_epi32(ia, 16)));
+            out = _mm_add_epi32(p, add);
+        }
+        _mm_storeu_si128(at, _mm_or_si128(out, opaque));
+    }
+#endif
+    for (; x < width; ++x) line[x] = kInvert ? _overWhiteInverted(line[x]) : _overWhite(line[x]);
+}
+
+}  // namespace
+
+void layPdfPageOnWhite(QImage& page, bool invert) {
+    if (page.isNull()) return;
+    if (page.format() == QImage::Format_RGB32) {
+        if (invert) page.invertPixels(QImage::InvertRgb);
+        return;
+    }
+    // Straight alpha (what QtPdf gives) is premultiplied in place by Qt's own vector code.
+    if (page.format() != QImage::Format_ARGB32_Premultiplied)
+        page.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const int width = page.width();
+    for (int y = 0; y < page.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
+        if (invert)
+            _layLine<true>(line, width);
+        else
+            _layLine<false>(line, width);
+    }
+    // Every pixel is opaque now: the same bytes as an opaque picture.
+    page.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
 PdfColorMatrix PdfColorMatrix::inversion() {

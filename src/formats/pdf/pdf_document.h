@@ -50,6 +50,11 @@ struct PdfColorMatrix {
     void applyTo(QImage& image) const;
 };
 
+// Lays a page the PDF library rendered on transparent paper onto white, in place, pixel by
+// pixel (straight or premultiplied alpha), inverting the colours on the way when asked; the
+// result is opaque (Format_RGB32).
+void layPdfPageOnWhite(QImage& page, bool invert = false);
+
 // What to render of a page.
 struct PdfRenderRequest {
     int pageIndex = 0;  // 0-based

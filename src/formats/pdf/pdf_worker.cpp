@@ -1,6 +1,7 @@
 #include "formats/pdf/pdf_worker.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <atomic>
 #include <map>
@@ -120,7 +121,9 @@ std::mutex g_currentMutex;
 std::shared_ptr<PdfLane> g_current;
 std::vector<std::weak_ptr<PdfLane>> g_lanes;  // every lane ever started
 std::atomic<bool> g_shuttingDown{false};
+std::atomic<Clock::time_point> g_shutdownDeadline{Clock::time_point::max()};
 constexpr std::chrono::seconds kShutdownWait{3};
+std::vector<QThread*> g_threads;  // every lane thread not deleted yet, under g_currentMutex
 
 }  // namespace
 
@@ -181,13 +184,24 @@ bool PdfLane::post(std::function<void()> job) {
 
 void PdfLane::_start() {
     // A Qt thread so that its stack can be set: PDFium walks nested content recursively. The
-    // thread object is never destroyed while it runs; once it has finished it goes.
+    // thread object is never destroyed while it runs: threads that have finished are deleted
+    // when the next lane starts and at the end of the program (the caller holds g_currentMutex).
+    // Not by deleteLater: the thread that asked for the lane may have no event loop.
+    _reapFinishedThreads();
     std::shared_ptr<PdfLane> self = shared_from_this();
     QThread* thread = QThread::create([self] { self->_loop(); });
     thread->setObjectName(QStringLiteral("pdf lane"));
     thread->setStackSize(kParseStackBytes);
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    g_threads.push_back(thread);
     thread->start();
+}
+
+void PdfLane::_reapFinishedThreads() {
+    std::erase_if(g_threads, [](QThread* thread) {
+        if (!thread->isFinished()) return false;
+        delete thread;
+        return true;
+    });
 }
 
 void PdfLane::_loop() {
@@ -201,9 +215,11 @@ void PdfLane::_loop() {
         m_wake.wait(lock, [this] {
             return !m_queue.empty() || (m_abandoned && m_residents == 0) || g_shuttingDown;
         });
-        if (m_queue.empty() || g_shuttingDown) {
-            // At exit what is left is neither run nor destroyed: the library it would call is
-            // going away.
+        // At the program's end the work already queued still runs (closing documents above
+        // all), while the library is still there, until the end's deadline; what is left then
+        // is neither run nor destroyed, since a job of a hung library would hang too.
+        const bool late = g_shuttingDown && Clock::now() >= g_shutdownDeadline.load();
+        if (m_queue.empty() || late) {
             if (!m_queue.empty()) new std::deque<std::function<void()>>(std::move(m_queue));
             m_ended = true;
             m_idle.notify_all();
@@ -224,9 +240,12 @@ void PdfLane::_loop() {
     }
 }
 
-// At exit, before the PDF library's own statics go: no more work starts, and the task under way
-// on each lane that is not hung may finish.
+// At exit, before the PDF library's own statics go: no more work is taken, the work queued on
+// each lane that is not hung runs to its end (within kShutdownWait for all of them), and the
+// threads that have ended are deleted.
 void PdfLane::_shutDown() {
+    const auto deadline = Clock::now() + kShutdownWait;
+    g_shutdownDeadline = deadline;
     g_shuttingDown = true;
     std::vector<std::shared_ptr<PdfLane>> lanes;
     {
@@ -234,12 +253,23 @@ void PdfLane::_shutDown() {
         for (const auto& weak : g_lanes)
             if (auto lane = weak.lock()) lanes.push_back(lane);
     }
-    const auto deadline = std::chrono::steady_clock::now() + kShutdownWait;
     for (const auto& lane : lanes) {
         std::unique_lock lock(lane->m_mutex);
         lane->m_wake.notify_all();
-        if (lane->m_abandoned) continue;
-        lane->m_idle.wait_until(lock, deadline, [&] { return !lane->m_busy; });
+        if (lane->m_abandoned && lane->m_busy) continue;  // hung on a job
+        lane->m_idle.wait_until(lock, deadline, [&] { return lane->m_ended; });
+    }
+    lanes.clear();
+    std::vector<QThread*> threads;
+    {
+        std::lock_guard lock(g_currentMutex);
+        threads.swap(g_threads);
+    }
+    for (QThread* thread : threads) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - Clock::now());
+        // One that has not ended by then is left to the end of the process.
+        if (thread->wait(QDeadlineTimer(std::max<qint64>(0, left.count())))) delete thread;
     }
 }
 

@@ -62,6 +62,7 @@ private:
     PdfLane() = default;
     void _start();
     void _loop();
+    static void _reapFinishedThreads();
     static void _shutDown();
 
     mutable std::mutex m_mutex;

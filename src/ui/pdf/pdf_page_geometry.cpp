@@ -57,6 +57,20 @@ PdfViewTransform clampPdfTransform(PdfViewTransform t, QSizeF documentSize, QSiz
     return t;
 }
 
+PdfViewTransform clampPdfTransform(PdfViewTransform t, const PdfPageLayout& layout,
+                                   QSizeF viewSize) {
+    const PdfViewTransform inside = clampPdfTransform(t, layout.documentSize, viewSize);
+    const qreal view = viewSize.width() / inside.zoom;
+    if (layout.pageRects.isEmpty() || layout.documentSize.width() <= view) return inside;
+    const qreal first = layout.pageRects.first().center().x() - view / 2;
+    const qreal last = layout.pageRects.last().center().x() - view / 2;
+    const qreal low = std::min(0.0, first);
+    const qreal high = std::max(layout.documentSize.width() - view, last);
+    PdfViewTransform out = inside;
+    out.topLeft.setX(std::clamp(t.topLeft.x(), low, std::max(low, high)));
+    return out;
+}
+
 PdfViewTransform fitPdfPageWidth(const QRectF& page, qreal margin, QSizeF viewSize) {
     const qreal width = page.width() + 2 * margin;
     PdfViewTransform t;
@@ -78,6 +92,20 @@ PdfViewTransform fitPdfPage(const QRectF& page, qreal margin, QSizeF viewSize) {
 PdfViewTransform pdfPageAtTop(const QRectF& page, qreal margin, PdfViewTransform t,
                               QSizeF viewSize) {
     t.topLeft = QPointF(page.center().x() - viewSize.width() / t.zoom / 2, page.top() - margin);
+    return t;
+}
+
+PdfViewTransform pdfSpreadAtCentre(const QList<QRectF>& pages, int index, qreal margin,
+                                   PdfViewTransform t, QSizeF viewSize) {
+    if (index < 0 || index >= pages.size()) return t;
+    const QRectF& page = pages[index];
+    QRectF spread = page;
+    const qreal view = viewSize.width() / t.zoom;
+    if (index + 1 < pages.size()) {
+        const QRectF pair = page.united(pages[index + 1]);
+        if (pair.width() <= view) spread = pair;
+    }
+    t.topLeft = QPointF(spread.center().x() - view / 2, page.top() - margin);
     return t;
 }
 

@@ -37,6 +37,11 @@ struct PdfViewTransform {
 // view is centred in it, a larger one covers it.
 PdfViewTransform clampPdfTransform(PdfViewTransform t, QSizeF documentSize, QSizeF viewSize);
 
+// As above, except that across, the layout's first and last page may each be brought to the
+// middle of the view (pages side by side start and end centred, not against an edge).
+PdfViewTransform clampPdfTransform(PdfViewTransform t, const PdfPageLayout& layout,
+                                   QSizeF viewSize);
+
 // The page's width with `margin` on both sides fills the view; the page's top, less the
 // margin, is at the view's top. Not clamped.
 PdfViewTransform fitPdfPageWidth(const QRectF& page, qreal margin, QSizeF viewSize);
@@ -48,6 +53,12 @@ PdfViewTransform fitPdfPage(const QRectF& page, qreal margin, QSizeF viewSize);
 // across the view. Not clamped.
 PdfViewTransform pdfPageAtTop(const QRectF& page, qreal margin, PdfViewTransform t,
                               QSizeF viewSize);
+
+// At the same zoom: the 0-based page, with the next one when both fit the view's width side by
+// side, centred across the view; the page's top, less the margin, at the view's top. Not
+// clamped.
+PdfViewTransform pdfSpreadAtCentre(const QList<QRectF>& pages, int index, qreal margin,
+                                   PdfViewTransform t, QSizeF viewSize);
 
 // The 0-based page under the line at 40 % of the view's height: of the pages the line crosses,
 // the one under the view's centre, else the one with the most width in view; when the line

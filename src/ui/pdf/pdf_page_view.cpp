@@ -87,6 +87,8 @@ void PdfPageView::setColorFilter(std::optional<PdfColorMatrix> filter) {
 
 void PdfPageView::setInitialFit(PdfFit fit) { m_fit = fit; }
 
+void PdfPageView::setCentredSpreads(bool centred) { m_centredSpreads = centred; }
+
 void PdfPageView::setScheduler(Scheduler* scheduler) { m_singleTap.setScheduler(scheduler); }
 
 void PdfPageView::setDoubleTapInterval(std::chrono::milliseconds interval) {
@@ -115,8 +117,18 @@ void PdfPageView::_relayout() {
 
 PdfViewTransform PdfPageView::_fitFor(int index) const {
     const QRectF& page = m_layout.pageRects[index];
-    return m_fit == PdfFit::width ? fitPdfPageWidth(page, m_margin, size())
-                                  : fitPdfPage(page, m_margin, size());
+    const PdfViewTransform t = m_fit == PdfFit::width ? fitPdfPageWidth(page, m_margin, size())
+                                                      : fitPdfPage(page, m_margin, size());
+    return m_centredSpreads ? _pageAt(index, t) : t;
+}
+
+PdfViewTransform PdfPageView::_pageAt(int index, PdfViewTransform t) const {
+    return m_centredSpreads ? pdfSpreadAtCentre(m_layout.pageRects, index, m_margin, t, size())
+                            : pdfPageAtTop(m_layout.pageRects[index], m_margin, t, size());
+}
+
+PdfViewTransform PdfPageView::_clamp(PdfViewTransform t) const {
+    return clampPdfTransform(t, m_layout, size());
 }
 
 void PdfPageView::_place() {
@@ -124,7 +136,7 @@ void PdfPageView::_place() {
         return;
     PdfViewTransform t = _fitFor(m_startIndex);
     t.zoom = std::clamp(t.zoom, kMinZoom, kMaxZoom);
-    m_transform = clampPdfTransform(t, m_layout.documentSize, size());
+    m_transform = _clamp(t);
     m_placed = true;
     m_current = m_startIndex;
     Q_EMIT pageChanged(m_startIndex + 1);
@@ -135,7 +147,7 @@ void PdfPageView::_place() {
 void PdfPageView::_move(PdfViewTransform t, bool byUser) {
     if (!m_placed) return;
     t.zoom = std::clamp(t.zoom, kMinZoom, kMaxZoom);
-    t = clampPdfTransform(t, m_layout.documentSize, size());
+    t = _clamp(t);
     if (t == m_transform) return;
     m_transform = t;
     if (byUser) _updateCurrentPage();
@@ -157,7 +169,7 @@ void PdfPageView::goToPage(int page) {
         m_startIndex = index;
         return;
     }
-    _move(pdfPageAtTop(m_layout.pageRects[index], m_margin, m_transform, size()), false);
+    _move(_pageAt(index, m_transform), false);
     if (m_current != index) {
         m_current = index;
         Q_EMIT pageChanged(index + 1);
@@ -169,7 +181,7 @@ PdfViewTransform PdfPageView::fitWidthTransform(int page) const {
     const int index = std::clamp(page - 1, 0, int(m_layout.pageRects.size()) - 1);
     PdfViewTransform t = fitPdfPageWidth(m_layout.pageRects[index], m_margin, size());
     t.zoom = std::clamp(t.zoom, kMinZoom, kMaxZoom);
-    return clampPdfTransform(t, m_layout.documentSize, size());
+    return _clamp(t);
 }
 
 void PdfPageView::goToTransform(PdfViewTransform transform) {
@@ -185,7 +197,7 @@ void PdfPageView::resizeEvent(QResizeEvent*) {
     if (m_autoFit && m_current) {
         // Refit the current page, keeping the point of the document at the view's top.
         PdfViewTransform t = _fitFor(*m_current);
-        t.topLeft.setY(m_transform.topLeft.y());
+        if (!m_centredSpreads) t.topLeft.setY(m_transform.topLeft.y());
         const std::optional<int> keep = m_current;
         _move(t, false);
         m_current = keep;

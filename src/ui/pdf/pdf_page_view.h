@@ -66,6 +66,10 @@ public:
     void setPageShadow(std::optional<PdfPageShadow> shadow);
     void setColorFilter(std::optional<PdfColorMatrix> filter);
     void setInitialFit(PdfFit fit);
+    // Off (default): going to a page puts its top at the view's top, centred across. On (pages
+    // side by side): the page, with the next one when both fit, is centred in the view, the
+    // first and the last page too.
+    void setCentredSpreads(bool centred);
     // None: the system scheduler.
     void setScheduler(Scheduler* scheduler);
     void setDoubleTapInterval(std::chrono::milliseconds interval);
@@ -119,6 +123,9 @@ private:
     void _relayout();
     void _place();
     PdfViewTransform _fitFor(int index) const;
+    // The page at the same zoom where going to it shows it.
+    PdfViewTransform _pageAt(int index, PdfViewTransform t) const;
+    PdfViewTransform _clamp(PdfViewTransform t) const;
     void _move(PdfViewTransform t, bool byUser);
     void _updateCurrentPage();
     void _zoomAround(qreal factor, QPointF viewPoint);
@@ -142,6 +149,7 @@ private:
     std::optional<PdfColorMatrix> m_filter;
     int m_filterVersion = 0;
     PdfFit m_fit = PdfFit::width;
+    bool m_centredSpreads = false;
     std::chrono::milliseconds m_doubleTapInterval;
 
     PdfViewTransform m_transform;

@@ -75,6 +75,8 @@ PdfScreen::~PdfScreen() { _close(); }
 
 void PdfScreen::setScheduler(Scheduler* scheduler) { m_state->setScheduler(scheduler); }
 
+QCoro::Task<bool> PdfScreen::onExitRequested() { return m_state->exitRequested(); }
+
 void PdfScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_started) return;
@@ -137,6 +139,7 @@ void PdfScreen::_makeViewer() {
     if (m_viewerByPage) {
         viewer->setLayoutFunction(horizontalPdfLayout);
         viewer->setInitialFit(PdfFit::page);
+        viewer->setCentredSpreads(true);
     }
     viewer->setGeometry(rect());
     // A new viewer starts at the page being read: switching the layout keeps the page.

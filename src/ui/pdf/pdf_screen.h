@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/navigation_stack.h"
 #include "ui/common/kit/bottom_sheet.h"
 
 class PdfBottomBar;
@@ -23,7 +24,7 @@ class Spinner;
 //
 // Closing (taken off its navigation stack, or deleted) ends the reading record in a chain of
 // its own and lets the document go; nothing that completes later touches the screen.
-class PdfScreen : public QWidget {
+class PdfScreen : public QWidget, public ExitHandler {
     Q_OBJECT
 public:
     // `initialPage`: 1-based, given when the book is opened at a bookmark.
@@ -47,6 +48,11 @@ public:
 
     void showOutline();
     void showBookmarks();
+
+    // The program is asked to end: the page changed in the last 600 ms and the reading time
+    // since the last commit are written, at most 3 s; always true. Before the book is open it
+    // answers at once.
+    QCoro::Task<bool> onExitRequested() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

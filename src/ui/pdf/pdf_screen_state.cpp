@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/pdf_messages.h"
 #include "library/library_repository.h"
@@ -197,6 +198,15 @@ void PdfScreenState::setForeground(bool foreground) {
         m_session->setActive(true);
     else
         PdfSession::pause(m_session);
+}
+
+QCoro::Task<bool> PdfScreenState::exitRequested() {
+    const std::shared_ptr<PdfSession> session = m_session;
+    if (!session || m_closed) co_return true;
+    auto writing = finishedWithin(PdfSession::writeAll(session), *m_scheduler, kExitWriteLimit,
+                                  QStringLiteral("Writing the PDF page and reading time at exit"));
+    co_await writing;
+    co_return true;
 }
 
 void PdfScreenState::close() {

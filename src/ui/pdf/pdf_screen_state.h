@@ -34,6 +34,8 @@ public:
     // Taps left of this share of the view's width turn back, right of the second on.
     static constexpr double kBackZoneEnd = 0.22;
     static constexpr double kForwardZoneStart = 0.78;
+    // How long the exit waits for the page and the reading time.
+    static constexpr std::chrono::milliseconds kExitWriteLimit{3000};
 
     PdfScreenState(std::int64_t bookId, std::optional<int> initialPage,
                    Scheduler* scheduler = nullptr, QObject* parent = nullptr);
@@ -94,6 +96,10 @@ public:
     // The application came to the foreground (counting reading time) or left it (counting
     // stops, the page and the time counted are written, not waited for).
     void setForeground(bool foreground);
+    // The program is asked to end: the record's page and reading time are written, waiting
+    // at most kExitWriteLimit on the scheduler's clock; failures are swallowed. Always true.
+    // Holds the record, not the state, while it waits.
+    QCoro::Task<bool> exitRequested();
     // The screen's end: the time timer stops, the record is flushed, its time committed and
     // it is disposed in one chain that holds it, not the screen; the document is let go.
     void close();

@@ -117,7 +117,14 @@ bool PdfSession::isBookmarked(int page) const {
 
 QCoro::Task<void> PdfSession::toggleBookmark() {
     const std::shared_ptr<PdfSession> self = shared_from_this();
-    if (!m_repository) co_return;
+    // One toggle at a time: a second press while the first writes would see the bookmarks of
+    // before and add a second one to the page.
+    if (!m_repository || m_toggling) co_return;
+    m_toggling = true;
+    const struct _Done {
+        PdfSession* session;
+        ~_Done() { session->m_toggling = false; }
+    } done{this};
     const int page = m_page;
     QList<std::int64_t> onPage;
     for (const Bookmark& b : std::as_const(m_bookmarks))
@@ -179,6 +186,16 @@ void PdfSession::dispose() {
     m_disposed = true;
     m_saveTimer.stop();
     disconnect(this, &PdfSession::changed, nullptr, nullptr);
+}
+
+QCoro::Task<void> PdfSession::writeAll(std::shared_ptr<PdfSession> session) {
+    // Both writes are under way before the first wait: the time is counted now, and nothing
+    // reads the clock once the disk is waited for (a write left running past the exit's limit
+    // may end after the clock's owner).
+    auto flushing = _logged(session->flush(), "Writing the PDF page");
+    auto committing = _logged(session->commitTime(), "Writing the PDF reading time");
+    co_await flushing;
+    co_await committing;
 }
 
 void PdfSession::finish(std::shared_ptr<PdfSession> session) {

@@ -57,7 +57,9 @@ public:
     QCoro::Task<void> loadBookmarks();
     bool isBookmarked(int page) const;
     // Adds a bookmark on the current page, or removes every bookmark on it; then reloads.
+    // While one toggle is under way (until its reload), another does nothing.
     QCoro::Task<void> toggleBookmark();
+    bool isToggling() const { return m_toggling; }
     QCoro::Task<void> removeBookmark(Bookmark bookmark);
     // Counting of reading time: on while the application is in the foreground.
     void setActive(bool on);
@@ -70,6 +72,10 @@ public:
     // completed (their failures are logged and ignored). The session stays alive until the
     // end; the caller does not wait.
     static void finish(std::shared_ptr<PdfSession> session);
+    // Writes the page if it changed and the reading time counted until now, both started at
+    // once (the database runs them in that order); each write's failure is logged and
+    // ignored. Holds the session until both are done and reads no clock after its first wait.
+    static QCoro::Task<void> writeAll(std::shared_ptr<PdfSession> session);
     // The application left the foreground: counting stops, then the page and the time counted
     // until now are written, neither waited for.
     static void pause(std::shared_ptr<PdfSession> session);
@@ -93,6 +99,7 @@ private:
     ScheduledCall m_saveTimer;
     bool m_dirty = false;
     bool m_disposed = false;
+    bool m_toggling = false;
     QList<Bookmark> m_bookmarks;
     bool m_active = true;
     std::chrono::milliseconds m_activeSince;

@@ -48,7 +48,7 @@ struct ReaderScreenEnvironment {
 // It observes the application's state (paused, inactive, hidden, a minimised window: the place
 // and the reading time are written) until it is closed: taken off the navigation stack or
 // destroyed, whichever comes first. UI thread only.
-class ReaderScreen : public QWidget, public BackHandler {
+class ReaderScreen : public QWidget, public BackHandler, public ExitHandler {
     Q_OBJECT
 public:
     using Environment = ReaderScreenEnvironment;
@@ -67,7 +67,7 @@ public:
     // copy (at most 3 s more), and answers true, always: the exit goes ahead after 6 s at the
     // latest, whatever the disk does. The screen may be destroyed while it runs. Before the
     // book is open it answers at once.
-    QCoro::Task<bool> onExitRequested();
+    QCoro::Task<bool> onExitRequested() override;
 
     // The views, for tests and pictures.
     ReaderLoadingView* loadingView() const { return m_loading; }

@@ -137,6 +137,49 @@ TEST_F(PdfDocumentTest, RendersOnWhiteWithTheFilter) {
     EXPECT_EQ(n.pixelColor(80, 80), QColor(Qt::black));
 }
 
+TEST(PdfPageOnWhiteTest, EachPixelIsLaidOnWhiteInPlace) {
+    struct Case {
+        const char* what;
+        QImage::Format format;
+        QRgb in;  // as stored in that format
+        QRgb day;
+        QRgb night;
+    };
+    const Case cases[] = {
+        {"transparent paper", QImage::Format_ARGB32, qRgba(0, 0, 0, 0), qRgb(255, 255, 255),
+         qRgb(0, 0, 0)},
+        {"opaque ink", QImage::Format_ARGB32, qRgba(10, 20, 30, 255), qRgb(10, 20, 30),
+         qRgb(245, 235, 225)},
+        // Straight alpha: half of black over white is mid grey.
+        {"half black", QImage::Format_ARGB32, qRgba(0, 0, 0, 128), qRgb(127, 127, 127),
+         qRgb(128, 128, 128)},
+        {"a quarter of red", QImage::Format_ARGB32, qRgba(255, 0, 0, 64), qRgb(255, 191, 191),
+         qRgb(0, 64, 64)},
+        // Premultiplied: the colour already carries its alpha.
+        {"premultiplied half black", QImage::Format_ARGB32_Premultiplied, qRgba(0, 0, 0, 128),
+         qRgb(127, 127, 127), qRgb(128, 128, 128)},
+        {"premultiplied half red", QImage::Format_ARGB32_Premultiplied, qRgba(128, 0, 0, 128),
+         qRgb(255, 127, 127), qRgb(0, 128, 128)},
+        {"already opaque", QImage::Format_RGB32, qRgb(1, 2, 3), qRgb(1, 2, 3),
+         qRgb(254, 253, 252)},
+    };
+    for (const Case& c : cases) {
+        for (bool invert : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (invert ? ", night" : ""));
+            QImage image(3, 2, c.format);
+            image.fill(0);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    reinterpret_cast<QRgb*>(image.scanLine(y))[x] = c.in;
+            const uchar* before = image.constBits();
+            layPdfPageOnWhite(image, invert);
+            EXPECT_EQ(image.constBits(), before);  // no second picture
+            EXPECT_EQ(image.format(), QImage::Format_RGB32);
+            EXPECT_EQ(image.pixel(2, 1), invert ? c.night : c.day);
+        }
+    }
+}
+
 TEST_F(PdfDocumentTest, CancelledAndImpossibleRequests) {
     Document document = openOrFail(file("one.pdf", writerPdf(1)));
     PdfRenderRequest request;

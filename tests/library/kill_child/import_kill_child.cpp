@@ -58,5 +58,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "commit failed: %s\n", e.what());
             return 3;
         }
+        // The parent measures its kill points against these.
+        std::fputs("done\n", stdout);
+        std::fflush(stdout);
     }
 }

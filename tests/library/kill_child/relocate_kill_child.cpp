@@ -46,20 +46,23 @@ int main(int argc, char** argv) {
                     PickedBook::fromBytes(QStringLiteral("New %1-%2.fb2").arg(run).arg(i), bytes);
                 const ImportCandidate candidate = awaitTask(service.analyze({picked})).value(0);
                 awaitTask(service.commit(candidate, candidate.suggested()));
-                continue;
+            } else {
+                const BookRecord& book = books[qsizetype(random() % books.size())];
+                ImportDecision decision;
+                decision.author = authors[random() % 3];
+                const QString& s = series[random() % 3];
+                if (!s.isEmpty()) {
+                    decision.series = s;
+                    decision.seriesIndex = double(random() % 5);
+                }
+                awaitTask(service.relocate(book.id, decision));
             }
-            const BookRecord& book = books[qsizetype(random() % books.size())];
-            ImportDecision decision;
-            decision.author = authors[random() % 3];
-            const QString& s = series[random() % 3];
-            if (!s.isEmpty()) {
-                decision.series = s;
-                decision.seriesIndex = double(random() % 5);
-            }
-            awaitTask(service.relocate(book.id, decision));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "step %d failed: %s\n", i, e.what());
             return 3;
         }
+        // The parent measures its kill points against these.
+        std::fputs("done\n", stdout);
+        std::fflush(stdout);
     }
 }

@@ -61,6 +61,52 @@ TEST(PdfPageGeometryTest, TransformStaysInsideTheDocument) {
     }
 }
 
+TEST(PdfPageGeometryTest, PagesSideBySideMayBeCentredAtBothEnds) {
+    // kRow is 532 wide; a view 300 wide at zoom 1.
+    PdfPageLayout row{kRow, QSizeF(532, 116)};
+    const QSizeF view(300, 116);
+    struct Case {
+        const char* what;
+        qreal x;
+        qreal expected;
+    };
+    const Case cases[] = {
+        // The first page's centre (108) in the view's middle, not further.
+        {"first page centred", 108 - 150, -42},
+        {"before that", -400, -42},
+        {"inside", 100, 100},
+        // The last page's centre (424) in the middle; beyond the document's end by that much.
+        {"last page centred", 424 - 150, 274},
+        {"past that", 900, 274},
+    };
+    for (const Case& c : cases) {
+        const PdfViewTransform out = clampPdfTransform(PdfViewTransform{1, QPointF(c.x, 0)}, row, view);
+        EXPECT_DOUBLE_EQ(out.topLeft.x(), c.expected) << c.what;
+        EXPECT_DOUBLE_EQ(out.topLeft.y(), 0) << c.what;
+    }
+    // A column zoomed in keeps its own edges: the pages are centred in its width anyway.
+    PdfPageLayout column{kColumn, QSizeF(216, 332)};
+    const PdfViewTransform in =
+        clampPdfTransform(PdfViewTransform{2, QPointF(-50, 0)}, column, QSizeF(216, 100));
+    EXPECT_DOUBLE_EQ(in.topLeft.x(), 0);
+}
+
+TEST(PdfPageGeometryTest, ASpreadIsThePageWithTheNextWhenBothFit) {
+    // At zoom 1 a 316-wide view holds two neighbours (each pair is 308 wide); the last page
+    // has none.
+    const PdfViewTransform t{1, QPointF()};
+    EXPECT_DOUBLE_EQ(pdfSpreadAtCentre(kRow, 0, 8, t, QSizeF(316, 100)).topLeft.x(), 162 - 158);
+    EXPECT_DOUBLE_EQ(pdfSpreadAtCentre(kRow, 1, 8, t, QSizeF(316, 100)).topLeft.x(), 370 - 158);
+    EXPECT_DOUBLE_EQ(pdfSpreadAtCentre(kRow, 2, 8, t, QSizeF(316, 100)).topLeft.x(), 424 - 158);
+    // At zoom 2 the same view is 158 points wide: every page alone.
+    EXPECT_DOUBLE_EQ(pdfSpreadAtCentre(kRow, 1, 8, PdfViewTransform{2, QPointF()}, QSizeF(316, 100))
+                         .topLeft.x(),
+                     266 - 79);
+    EXPECT_DOUBLE_EQ(pdfSpreadAtCentre(kRow, 0, 8, t, QSizeF(316, 100)).topLeft.y(), 0);
+    // Narrower than the pair: the page alone.
+    EXPECT_DOUBLE_EQ(pdfSpreadAtCentre(kRow, 0, 8, t, QSizeF(250, 100)).topLeft.x(), 108 - 125);
+}
+
 TEST(PdfPageGeometryTest, FitsAndAnchors) {
     const QRectF page(8, 116, 200, 100);
     const PdfViewTransform width = fitPdfPageWidth(page, 8, QSizeF(432, 300));

@@ -290,6 +290,49 @@ TEST_F(PdfPageViewTest, LayoutFunctionPlacesThePagesAndKeepsTheCurrentPage) {
     EXPECT_GT(second.transform().topLeft.x(), x);
 }
 
+TEST_F(PdfPageViewTest, SideBySideInAWideViewCentresThePageOrPair) {
+    // A4-like pages (300 x 400 points) in a 1920 x 1080 view: fitted whole, about 770 pixels
+    // wide, so two fit side by side and three do not.
+    struct Case {
+        const char* what;
+        int start;
+        int goTo;  // 0: stay at the start
+        QSize size;
+        bool pair;
+    };
+    const Case cases[] = {
+        {"first pair", 1, 0, QSize(1920, 1080), true},
+        {"a pair in the middle", 1, 4, QSize(1920, 1080), true},
+        {"the last page alone", 3, 6, QSize(1920, 1080), false},
+        {"one page in a narrow view", 2, 0, QSize(900, 1080), false},
+        {"the first page in a narrow view", 5, 1, QSize(900, 1080), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PdfPageView v;
+        v.setScheduler(&clock);
+        v.setLayoutFunction(sideBySide);
+        v.setInitialFit(PdfFit::page);
+        v.setCentredSpreads(true);
+        v.resize(c.size);
+        v.setDocument(open(6), c.start);
+        v.show();
+        if (c.goTo) v.goToPage(c.goTo);
+        const int page = c.goTo ? c.goTo : c.start;
+        EXPECT_EQ(v.currentPage(), page);
+        const auto& rects = v.pageLayout().pageRects;
+        const QRectF shown = c.pair ? rects[page - 1].united(rects[page]) : rects[page - 1];
+        const qreal left = inView(v, shown.topLeft()).x();
+        const qreal right = inView(v, shown.bottomRight()).x();
+        EXPECT_NEAR(left, c.size.width() - right, 1.0);
+        EXPECT_GE(left, 0);
+        EXPECT_LE(right, c.size.width());
+        // Shown whole, top to bottom.
+        EXPECT_GE(inView(v, shown.topLeft()).y(), 0);
+        EXPECT_LE(inView(v, shown.bottomRight()).y(), c.size.height());
+    }
+}
+
 TEST_F(PdfPageViewTest, OnePageDocument) {
     auto v = view(1);
     QSignalSpy changed(v.get(), &PdfPageView::pageChanged);

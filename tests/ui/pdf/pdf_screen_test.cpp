@@ -315,6 +315,25 @@ TEST_F(PdfScreenTest, TheBookmarkButtonTogglesTheCurrentPage) {
     EXPECT_TRUE(await(lib.repo->bookmarks(book.id)).isEmpty());
 }
 
+TEST_F(PdfScreenTest, TwoQuickPressesOfTheBookmarkButtonToggleOnce) {
+    const BookRecord book = addPdf(10);
+    PdfScreen* screen = open(book.id, 3);
+    auto* button = find<QAbstractButton>(screen->topBar(), "pdf-bookmark");
+    // The second press comes before the first one's write has completed.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    const QList<Bookmark> marks = await(lib.repo->bookmarks(book.id));
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks[0].pdfPage, 3);
+    EXPECT_TRUE(screen->topBar()->showsBookmarked());
+    // Once that toggle is over, the next press removes it.
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(await(lib.repo->bookmarks(book.id)).isEmpty());
+    EXPECT_FALSE(screen->topBar()->showsBookmarked());
+}
+
 TEST_F(PdfScreenTest, BackLeavesThisScreenAndHomeGoesToTheShelf) {
     const BookRecord book = addPdf(3);
     auto* collection = new QWidget;

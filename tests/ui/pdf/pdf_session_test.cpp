@@ -149,6 +149,22 @@ TEST_F(PdfSessionTest, ToggleAddsAPageBookmarkAndRemovesIt) {
     EXPECT_TRUE(await(lib.repo->bookmarks(bookId)).isEmpty());
 }
 
+TEST_F(PdfSessionTest, AToggleWhileOneIsUnderWayDoesNothing) {
+    auto s = session(7);
+    auto first = s->toggleBookmark();
+    EXPECT_TRUE(s->isToggling());
+    auto second = s->toggleBookmark();
+    await(std::move(second));
+    EXPECT_TRUE(s->isToggling());
+    await(std::move(first));
+    EXPECT_FALSE(s->isToggling());
+    ASSERT_EQ(s->bookmarks().size(), 1);
+    EXPECT_EQ(await(lib.repo->bookmarks(bookId)).size(), 1);
+    // The next one runs again.
+    await(s->toggleBookmark());
+    EXPECT_TRUE(await(lib.repo->bookmarks(bookId)).isEmpty());
+}
+
 TEST_F(PdfSessionTest, ExcerptIsInTheInterfaceLanguage) {
     testing_support::useLanguage(Language::de);
     auto s = session(3);

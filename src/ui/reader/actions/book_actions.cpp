@@ -28,6 +28,9 @@ namespace {
 
 constexpr std::int64_t kKiB = 1024;
 constexpr std::int64_t kMiB = 1024 * 1024;
+// Above the annotation, and between its paragraphs (the column's own spacing comes on top).
+constexpr int kAnnotationGap = 12;
+constexpr int kParagraphGap = 6;
 
 QLabel* _rowLabel(const BookInfoRow& row) {
     const AppTheme& theme = AppTheme::light();
@@ -99,6 +102,17 @@ QString bookInfoPercent(double progress) {
     return QString::number(static_cast<long long>(whole)) + QLatin1Char('%');
 }
 
+QStringList bookInfoParagraphs(const QString& annotation) {
+    QStringList paragraphs;
+    QString text = annotation;
+    text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+    for (const QString& line : text.split(u'\n')) {
+        const QString paragraph = trimText(line);
+        if (!paragraph.isEmpty()) paragraphs.append(paragraph);
+    }
+    return paragraphs;
+}
+
 QList<BookInfoRow> bookInfoRows(const BookRecord& book) {
     const AppLocalizations& l = L10n::current();
     QList<BookInfoRow> rows;
@@ -127,10 +141,11 @@ DialogLayer* makeBookInfoDialog(const BookRecord& book) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     for (const BookInfoRow& row : bookInfoRows(book)) column->addWidget(_rowLabel(row));
-    const QString annotation = book.annotation ? trimText(*book.annotation) : QString();
-    if (!annotation.isEmpty()) {
-        column->addSpacing(12);
-        auto* text = new ElidedLabel(annotation, TextRole::bodyMedium);
+    // One label per paragraph of the annotation (its lines), with a gap between them.
+    const QStringList paragraphs = bookInfoParagraphs(book.annotation.value_or(QString()));
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        column->addSpacing(i == 0 ? kAnnotationGap : kParagraphGap);
+        auto* text = new ElidedLabel(paragraphs[i], TextRole::bodyMedium);
         text->setObjectName(QStringLiteral("book-info-annotation"));
         column->addWidget(text);
     }

@@ -37,6 +37,8 @@ struct BookInfoRow {
 
 // The book card's rows in order; "Series:" only for a book with a series.
 QList<BookInfoRow> bookInfoRows(const BookRecord& book);
+// The annotation's paragraphs (its lines), each trimmed; blank ones left out.
+QStringList bookInfoParagraphs(const QString& annotation);
 // Sizes below 1 MiB as rounded-up KB ("0 KB", "1 KB", "1024 KB"), from 1 MiB on as MB with one
 // decimal and a point in every language ("1.0 MB"); the unit in the interface language.
 QString bookInfoSize(std::int64_t bytes);

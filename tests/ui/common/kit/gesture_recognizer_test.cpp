@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -106,7 +108,9 @@ TEST_F(GestureTest, DragAlongAnAxisNotAllowedCancels) {
 }
 
 TEST_F(GestureTest, TouchTapAndLongPress) {
-    QPointingDevice* device = QTest::createTouchDevice();
+    // The test's own device; nobody else deletes it.
+    const std::unique_ptr<QPointingDevice> owned(QTest::createTouchDevice());
+    QPointingDevice* device = owned.get();
     target.show();
     QSignalSpy taps(&gestures, &GestureRecognizer::tapped);
     QSignalSpy longs(&gestures, &GestureRecognizer::longPressed);

@@ -211,6 +211,27 @@ TEST_F(BookActionsTest, AnnotationIsTrimmedAndABlankOneShowsNothing) {
         d->close();
         finish();
     }
+    // Paragraphs stand apart, each trimmed, blank lines dropped.
+    {
+        BookRecord b = record();
+        b.id = 9999;
+        b.annotation = QStringLiteral(" A desert planet.\r\n\n  Spice.\u2029The end. ");
+        running = reader_test::start(showBookInfo(window.screen, b));
+        DialogLayer* d = dialog();
+        ASSERT_NE(d, nullptr);
+        d->resize(600, 600);
+        QCoreApplication::processEvents();
+        const auto shown = d->findChildren<ElidedLabel*>(QStringLiteral("book-info-annotation"));
+        QStringList texts;
+        for (ElidedLabel* label : shown) texts << label->text();
+        EXPECT_EQ(texts, (QStringList{"A desert planet.", "Spice.", "The end."}));
+        for (qsizetype i = 1; i < shown.size(); ++i) {
+            const QRect above = shown[i - 1]->geometry();
+            EXPECT_GE(shown[i]->geometry().top() - above.bottom(), 6) << i;
+        }
+        d->close();
+        finish();
+    }
     // A stored annotation too.
     NewBook book;
     book.path = library.dir.path() + "/books/annotated.epub";

@@ -1,0 +1,47 @@
+#include "ui/common/kit/first_frame_picture.h"
+
+#include <QEvent>
+#include <QHash>
+#include <QWidget>
+
+namespace {
+
+// Every picture made in this run, by key; a null image is one that could not be made.
+QHash<QString, QImage>& _made() {
+    static QHash<QString, QImage> pictures;
+    return pictures;
+}
+
+}  // namespace
+
+FirstFramePicture::FirstFramePicture(QWidget* widget, QString key, std::function<QImage()> make,
+                                     std::function<void(const QImage&)> show)
+    : QObject(widget),
+      m_widget(widget),
+      m_key(std::move(key)),
+      m_make(std::move(make)),
+      m_show(std::move(show)) {
+    if (_made().contains(m_key))
+        ensure();
+    else
+        widget->installEventFilter(this);
+}
+
+QImage FirstFramePicture::made(const QString& key) { return _made().value(key); }
+
+void FirstFramePicture::ensure() {
+    if (m_shown || !m_widget) return;
+    m_shown = true;
+    m_widget->removeEventFilter(this);
+    auto it = _made().find(m_key);
+    if (it == _made().end()) it = _made().insert(m_key, m_make());
+    if (!it->isNull()) m_show(*it);
+}
+
+bool FirstFramePicture::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_widget && event->type() == QEvent::Paint && !m_queued) {
+        m_queued = true;
+        QMetaObject::invokeMethod(this, &FirstFramePicture::ensure, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
