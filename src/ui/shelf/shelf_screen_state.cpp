@@ -82,11 +82,6 @@ QCoro::Task<> ShelfScreenState::dropped(QStringList paths) {
     co_await adding;
 }
 
-QCoro::Task<> ShelfScreenState::returnShelf(bool quiet) {
-    Q_EMIT returnShelfRequested(quiet);
-    co_return;
-}
-
 std::unique_ptr<AddBooksRun> ShelfScreenState::_flow() {
     AppContext& context = AppContext::of(m_screen);
     return context.get<AddBooksRuns>().make(m_screen, context.get<ImportService>(),
@@ -110,4 +105,17 @@ void ShelfScreenState::navigate(const ShelfDestination& destination) {
     Q_EMIT destinationRequested(destination);
 }
 
-void ShelfScreenState::runCommand(const QString& id) { Q_EMIT commandRequested(id); }
+void ShelfScreenState::runCommand(const QString& id) {
+    if (id == QLatin1String("refresh"))
+        startDetached(refresh(), "Refreshing the library");
+    else if (id == QLatin1String("folder"))
+        startDetached(changeFolder(), "The library folder");
+    else if (id == QLatin1String("save"))
+        startDetached(saveToFile(), "Saving the shelf to a file");
+    else if (id == QLatin1String("load"))
+        startDetached(loadFromFile(), "Loading the shelf from a file");
+    else if (id == QLatin1String("language"))
+        startDetached(chooseLanguage(), "Choosing the language");
+    else if (id == QLatin1String("about"))
+        startDetached(about(), "About");
+}

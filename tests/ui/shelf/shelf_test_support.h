@@ -22,6 +22,8 @@
 #include "library/known_author.h"
 #include "library/library_test_support.h"
 #include "ui/common/cover_cache.h"
+#include "ui/common/kit/overlay_host.h"
+#include "ui/common/kit/snack_host.h"
 #include "base/completion.h"
 #include "ui/shelf/author_series_dialog.h"
 #include "ui/shelf/add/plan_item.h"
@@ -54,7 +56,16 @@ public:
     QList<PickedBook> files;
     std::optional<QString> folder;
     std::optional<QByteArray> backup;
+    // Whether the save dialog was confirmed (false: cancelled).
+    bool saveConfirmed = false;
+    // Set: the save, or the pick of a shelf copy, fails with it.
+    std::exception_ptr saveFailure;
+    std::exception_ptr backupFailure;
     QList<std::optional<QStringList>> filePicks;
+    int folderPicks = 0;
+    int backupPicks = 0;
+    // The proposed name and the bytes of every save asked for.
+    QList<std::pair<QString, QByteArray>> saves;
 
     QCoro::Task<QList<PickedBook>> filePicker(std::optional<QStringList> extensions) override {
         filePicks.append(extensions);
@@ -62,11 +73,19 @@ public:
         co_return picked;
     }
     QCoro::Task<std::optional<QString>> folderPicker() override {
+        ++folderPicks;
         std::optional<QString> chosen = folder;
         co_return chosen;
     }
-    QCoro::Task<bool> backupSaver(QString, QByteArray) override { co_return false; }
+    QCoro::Task<bool> backupSaver(QString name, QByteArray bytes) override {
+        saves.append({name, bytes});
+        if (saveFailure) std::rethrow_exception(saveFailure);
+        const bool confirmed = saveConfirmed;
+        co_return confirmed;
+    }
     QCoro::Task<std::optional<QByteArray>> backupPicker() override {
+        ++backupPicks;
+        if (backupFailure) std::rethrow_exception(backupFailure);
         std::optional<QByteArray> bytes = backup;
         co_return bytes;
     }
@@ -145,6 +164,8 @@ struct ShelfWindow {
     FakeAddBooksRuns runs;
     QWidget window;
     AppContext context{&window};
+    OverlayHost overlays{&window};
+    SnackHost snacks{&window};
     ShelfScreen* screen = nullptr;
 
     explicit ShelfWindow(Scheduler* scheduler = nullptr) : m_scheduler(scheduler) {

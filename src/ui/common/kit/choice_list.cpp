@@ -16,9 +16,26 @@ constexpr int kGlyph = 24;
 constexpr int kGap = 16;
 constexpr int kSidePadding = 8;
 
+// A radio mark: a ring, with a dot inside when chosen.
+void _paintRadio(QPainter& p, const QRectF& box, bool chosen, const AppTheme& theme) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF ring = box.adjusted(3, 3, -3, -3);
+    p.setPen(QPen(chosen ? theme.secondary : theme.muted(), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(ring);
+    if (chosen) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme.secondary);
+        p.drawEllipse(ring.center(), ring.width() / 4, ring.height() / 4);
+    }
+    p.restore();
+}
+
 class _ChoiceRow : public QAbstractButton {
 public:
-    _ChoiceRow(const QString& label, bool marked) : m_marked(marked) {
+    _ChoiceRow(const QString& label, bool marked, ChoiceList::Mark mark)
+        : m_marked(marked), m_mark(mark) {
         setText(label);
         setAccessibleName(label);
         setCheckable(false);
@@ -45,7 +62,10 @@ protected:
             p.drawRoundedRect(QRectF(rect()), 8, 8);
         }
         const QRectF glyph(kSidePadding, (height() - kGlyph) / 2.0, kGlyph, kGlyph);
-        if (m_marked) paintKitIcon(p, glyph, KitIcon::check, theme.secondary);
+        if (m_mark == ChoiceList::Mark::radio)
+            _paintRadio(p, glyph, m_marked, theme);
+        else if (m_marked)
+            paintKitIcon(p, glyph, KitIcon::check, theme.secondary);
         const qreal left = glyph.right() + kGap;
         const ElidedText label(text(), theme.textStyle(TextRole::bodyLarge),
                                width() - left - kSidePadding, 1);
@@ -61,17 +81,18 @@ protected:
 
 private:
     bool m_marked;
+    ChoiceList::Mark m_mark;
 };
 
 }  // namespace
 
-ChoiceList::ChoiceList(const QStringList& labels, int current, QWidget* parent)
-    : QWidget(parent), m_current(current) {
+ChoiceList::ChoiceList(const QStringList& labels, int current, QWidget* parent, Mark mark)
+    : QWidget(parent), m_current(current), m_mark(mark) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     for (int i = 0; i < labels.size(); ++i) {
-        auto* row = new _ChoiceRow(labels[i], i == current);
+        auto* row = new _ChoiceRow(labels[i], i == current, mark);
         connect(row, &QAbstractButton::clicked, this, [this, i] { Q_EMIT chosen(i); });
         column->addWidget(row);
         m_rows.append(row);

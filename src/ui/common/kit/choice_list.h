@@ -7,16 +7,21 @@
 class QAbstractButton;
 
 // A column of single-choice rows for a dialog's body: each row is a label in the body-large
-// role with a check mark in front of the current one and an empty space of the same width in
-// front of the others. Clicking a row (or Enter on it) emits `chosen` with its index.
+// role with a mark in front of it: a check mark in front of the current one and an empty space
+// of the same width in front of the others, or a radio mark for every row, filled for the
+// current one. Clicking a row (or Enter on it) emits `chosen` with its index.
 class ChoiceList : public QWidget {
     Q_OBJECT
 public:
+    enum class Mark { check, radio };
+
     // `current` -1: no row is marked.
-    ChoiceList(const QStringList& labels, int current, QWidget* parent = nullptr);
+    ChoiceList(const QStringList& labels, int current, QWidget* parent = nullptr,
+               Mark mark = Mark::check);
 
     int count() const { return static_cast<int>(m_rows.size()); }
     int current() const { return m_current; }
+    Mark mark() const { return m_mark; }
     QAbstractButton* row(int index) const { return m_rows.value(index); }
 
 Q_SIGNALS:
@@ -25,4 +30,5 @@ Q_SIGNALS:
 private:
     QList<QAbstractButton*> m_rows;
     int m_current;
+    Mark m_mark;
 };
