@@ -27,13 +27,12 @@
 #include "settings/settings_store.h"
 #include "ui/common/error_details.h"
 #include "ui/common/problem_texts.h"
+#include "ui/reader/excerpt.h"
 #include "ui/reader/reader_tap_hint.h"
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcReader, "lunoka.reader.screen")
-
-constexpr int kExcerptLength = 100;
 
 // Book files are read on this pool, never on Qt's global one: the application waits for the
 // global pool's threads when it ends, so a read stuck on a hung disk would hold the exit. Never
@@ -445,9 +444,5 @@ QString ReaderScreenState::excerptOf(const BookDocument& document, ReadingPositi
         if (!collected.isEmpty()) collected += QLatin1Char(' ');
         collected += text;
     }
-    if (collected.size() <= kExcerptLength) return collected;
-    qsizetype cut = kExcerptLength;
-    // Never half a character: a pair that straddles the cut is left out whole.
-    if (collected[cut - 1].isHighSurrogate() && collected[cut].isLowSurrogate()) --cut;
-    return trimText(QStringView(collected).left(cut)) + QChar(0x2026);
+    return excerptCut(collected);
 }

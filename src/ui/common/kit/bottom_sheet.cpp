@@ -1,7 +1,10 @@
 #include "ui/common/kit/bottom_sheet.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "app/app_theme.h"
@@ -12,6 +15,8 @@
 namespace {
 constexpr qreal kRadius = 24;
 constexpr qreal kFlingClose = 700;  // px/s downwards
+// A wheel notch without a pixel delta moves the sheet this far.
+constexpr qreal kWheelStep = 48;
 }  // namespace
 
 BottomSheet::BottomSheet(QWidget* parent) : OverlayLayer(parent) {
@@ -31,10 +36,31 @@ BottomSheet::BottomSheet(QWidget* parent) : OverlayLayer(parent) {
     setPanel(m_panel);
 }
 
+void BottomSheet::followScroll(QAbstractScrollArea* area) {
+    if (!area) return;
+    m_followed.append(area->viewport());
+    area->viewport()->installEventFilter(this);
+}
+
 bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
     // The content's size hint changed: a fitted sheet takes its new height.
     if (watched == m_panel && event->type() == QEvent::LayoutRequest && m_mode == _Mode::fitted)
         layoutPanel();
+    if (event->type() == QEvent::Wheel && m_mode == _Mode::draggable && height() > 0 &&
+        m_followed.contains(qobject_cast<QWidget*>(watched))) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        auto* area = qobject_cast<QAbstractScrollArea*>(static_cast<QWidget*>(watched)->parent());
+        const qreal dy = !wheel->pixelDelta().isNull()
+                             ? wheel->pixelDelta().y()
+                             : wheel->angleDelta().y() / 120.0 * kWheelStep;
+        const bool atTop =
+            !area || area->verticalScrollBar()->value() <= area->verticalScrollBar()->minimum();
+        // Turned away from the user (dy < 0) the content moves on: the sheet rises first.
+        if ((dy < 0 && m_fraction < m_max) || (dy > 0 && atTop && m_fraction > m_min)) {
+            setFraction(m_fraction - dy / height());
+            return true;
+        }
+    }
     return OverlayLayer::eventFilter(watched, event);
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
+
 #include "ui/common/kit/overlay_host.h"
 
 class GestureRecognizer;
+class QAbstractScrollArea;
 class SnackHost;
 class SurfacePanel;
 class QVBoxLayout;
@@ -39,6 +43,10 @@ public:
     double fraction() const;
     // Moves a draggable sheet to a fraction (clamped to its range), as a drag would.
     void setFraction(double fraction);
+    // Lets a list inside a draggable sheet scroll with the sheet: the wheel turned on first
+    // raises the sheet to its highest and only then moves the content; turned back at the
+    // content's top it lowers the sheet to its lowest (never closing it).
+    void followScroll(QAbstractScrollArea* area);
 
 protected:
     void layoutPanel() override;
@@ -64,4 +72,5 @@ private:
     qreal m_dragStartHeight = 0;
     qreal m_dragDown = 0;  // how far the sheet is pulled below its lowest height
     bool m_dragCloses = true;
+    QList<QPointer<QWidget>> m_followed;
 };

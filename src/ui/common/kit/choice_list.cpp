@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "app/app_theme.h"
 #include "ui/common/kit/elided_text.h"
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr int kRowHeight = 48;
+constexpr int kActionRowHeight = 56;
 constexpr int kGlyph = 24;
 constexpr int kGap = 16;
 constexpr int kSidePadding = 8;
@@ -34,8 +36,9 @@ void _paintRadio(QPainter& p, const QRectF& box, bool chosen, const AppTheme& th
 
 class _ChoiceRow : public QAbstractButton {
 public:
-    _ChoiceRow(const QString& label, bool marked, ChoiceList::Mark mark)
-        : m_marked(marked), m_mark(mark) {
+    _ChoiceRow(const QString& label, bool marked, std::optional<KitIcon> icon,
+               ChoiceList::Mark mark)
+        : m_marked(marked), m_icon(icon), m_mark(mark) {
         setText(label);
         setAccessibleName(label);
         setCheckable(false);
@@ -48,7 +51,8 @@ public:
     bool isMarked() const { return m_marked; }
     QSize sizeHint() const override {
         const QFontMetrics fm(AppTheme::light().font(TextRole::bodyLarge));
-        return {2 * kSidePadding + kGlyph + kGap + fm.horizontalAdvance(text()), kRowHeight};
+        return {2 * kSidePadding + kGlyph + kGap + fm.horizontalAdvance(text()),
+                m_icon ? kActionRowHeight : kRowHeight};
     }
 
 protected:
@@ -62,7 +66,9 @@ protected:
             p.drawRoundedRect(QRectF(rect()), 8, 8);
         }
         const QRectF glyph(kSidePadding, (height() - kGlyph) / 2.0, kGlyph, kGlyph);
-        if (m_mark == ChoiceList::Mark::radio)
+        if (m_icon)
+            paintKitIcon(p, glyph, *m_icon, theme.secondary);
+        else if (m_mark == ChoiceList::Mark::radio)
             _paintRadio(p, glyph, m_marked, theme);
         else if (m_marked)
             paintKitIcon(p, glyph, KitIcon::check, theme.secondary);
@@ -81,6 +87,7 @@ protected:
 
 private:
     bool m_marked;
+    std::optional<KitIcon> m_icon;
     ChoiceList::Mark m_mark;
 };
 
@@ -88,11 +95,22 @@ private:
 
 ChoiceList::ChoiceList(const QStringList& labels, int current, QWidget* parent, Mark mark)
     : QWidget(parent), m_current(current), m_mark(mark) {
+    _build(labels, {});
+}
+
+ChoiceList::ChoiceList(const QList<KitIcon>& icons, const QStringList& labels, QWidget* parent)
+    : QWidget(parent), m_current(-1) {
+    _build(labels, icons);
+}
+
+void ChoiceList::_build(const QStringList& labels, const QList<KitIcon>& icons) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     for (int i = 0; i < labels.size(); ++i) {
-        auto* row = new _ChoiceRow(labels[i], i == current, mark);
+        std::optional<KitIcon> icon;
+        if (i < icons.size()) icon = icons[i];
+        auto* row = new _ChoiceRow(labels[i], i == m_current, icon, m_mark);
         connect(row, &QAbstractButton::clicked, this, [this, i] { Q_EMIT chosen(i); });
         column->addWidget(row);
         m_rows.append(row);

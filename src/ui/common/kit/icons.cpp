@@ -278,6 +278,65 @@ void paintKitIcon(QPainter& p, const QRectF& box, KitIcon icon, const QColor& co
                 p.drawLine(QPointF(knob + 2.5, y - 2.5), QPointF(knob + 2.5, y + 2.5));
             }
             break;
+        case KitIcon::copy: {
+            p.drawRoundedRect(QRectF(8.5, 8.5, 11, 12), 1.5, 1.5);
+            QPainterPath back(QPointF(5, 16));
+            back.lineTo(5, 5.5);
+            back.quadTo(5, 4, 6.5, 4);
+            back.lineTo(15.5, 4);
+            p.drawPath(back);
+            break;
+        }
+        case KitIcon::bookmarkAdd: {
+            QPainterPath ribbon(QPointF(13, 4));
+            ribbon.lineTo(5, 4);
+            ribbon.lineTo(5, 20);
+            ribbon.lineTo(10.5, 15.5);
+            ribbon.lineTo(16, 20);
+            ribbon.lineTo(16, 11.5);
+            p.drawPath(ribbon);
+            p.drawLine(QPointF(18.5, 3.5), QPointF(18.5, 9.5));
+            p.drawLine(QPointF(15.5, 6.5), QPointF(21.5, 6.5));
+            break;
+        }
+        case KitIcon::note: {
+            QPainterPath sheet(QPointF(5, 4));
+            sheet.lineTo(14.5, 4);
+            sheet.lineTo(19, 8.5);
+            sheet.lineTo(19, 20);
+            sheet.lineTo(5, 20);
+            sheet.closeSubpath();
+            // The lines are cut out of the filled sheet, so any background shows through.
+            QPainterPath lines;
+            for (double y : {11.0, 14.0, 17.0}) {
+                lines.moveTo(8, y);
+                lines.lineTo(16, y);
+            }
+            QPainterPathStroker stroker;
+            stroker.setWidth(1.6);
+            stroker.setCapStyle(Qt::RoundCap);
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawPath(sheet.subtracted(stroker.createStroke(lines)));
+            break;
+        }
+        case KitIcon::editNote: {
+            QPainterPath sheet(QPointF(12, 20));
+            sheet.lineTo(4, 20);
+            sheet.lineTo(4, 4);
+            sheet.lineTo(16, 4);
+            sheet.lineTo(16, 9);
+            p.drawPath(sheet);
+            for (double y : {8.5, 12.0}) p.drawLine(QPointF(7, y), QPointF(12, y));
+            QPainterPath pencil(QPointF(13.5, 21));
+            pencil.lineTo(14, 18.5);
+            pencil.lineTo(19.5, 13);
+            pencil.lineTo(21.5, 15);
+            pencil.lineTo(16, 20.5);
+            pencil.closeSubpath();
+            p.drawPath(pencil);
+            break;
+        }
     }
     p.restore();
 }

@@ -41,6 +41,10 @@ enum class KitIcon {
     restore,         // a clock face with a turning-back arrow
     undo,            // an arrow bending back to the left
     tune,            // three sliders with their knobs
+    copy,            // two sheets, one over the other
+    bookmarkAdd,     // the outlined ribbon with a plus beside it
+    note,            // a filled sheet with a folded corner and lines cut out
+    editNote,        // an outlined sheet with lines and a pencil over its corner
 };
 
 // Draws the glyph scaled into `box` (a square works best).

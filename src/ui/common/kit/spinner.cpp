@@ -8,7 +8,6 @@
 
 namespace {
 constexpr int kTurnMs = 1200;
-constexpr qreal kStroke = 4;
 constexpr int kArcDegrees = 270;
 }  // namespace
 
@@ -31,6 +30,11 @@ void Spinner::setColor(const QColor& color) {
     update();
 }
 
+void Spinner::setStrokeWidth(qreal width) {
+    m_stroke = width;
+    update();
+}
+
 bool Spinner::isSpinning() const { return m_turn->state() == QAbstractAnimation::Running; }
 
 void Spinner::showEvent(QShowEvent* event) {
@@ -46,9 +50,9 @@ void Spinner::hideEvent(QHideEvent* event) {
 void Spinner::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal side = std::min(width(), height()) - kStroke;
+    const qreal side = std::min(width(), height()) - m_stroke;
     const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
-    p.setPen(QPen(m_color, kStroke, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(m_color, m_stroke, Qt::SolidLine, Qt::RoundCap));
     // Qt counts arcs in 1/16 degree, anticlockwise from three o'clock.
     p.drawArc(box, int(-m_angle * 16), kArcDegrees * 16);
 }

@@ -6,7 +6,8 @@
 class QVariantAnimation;
 
 // An indeterminate progress circle: an arc in the accent colour that turns while the widget is
-// shown (the animation stops while it is hidden). 48 x 48 by default, the arc 4 thick.
+// shown (the animation stops while it is hidden). 48 x 48 by default, the arc 4 thick; a
+// small one (a field's busy sign) gets its own size and stroke.
 class Spinner : public QWidget {
     Q_OBJECT
 public:
@@ -14,6 +15,8 @@ public:
 
     void setColor(const QColor& color);
     QColor color() const { return m_color; }
+    void setStrokeWidth(qreal width);
+    qreal strokeWidth() const { return m_stroke; }
     bool isSpinning() const;
 
     QSize sizeHint() const override { return {48, 48}; }
@@ -27,4 +30,5 @@ private:
     QColor m_color;
     QVariantAnimation* m_turn;
     qreal m_angle = 0;
+    qreal m_stroke = 4;
 };

@@ -18,10 +18,22 @@ constexpr int kEditHeight = 28;
 constexpr int kErrorGap = 4;
 constexpr int kErrorLines = 2;
 constexpr qreal kRestingSize = 16;
+constexpr int kIconSize = 24;
+constexpr int kIconGap = 12;
 constexpr qreal kFloatingSize = 12;
 
 QFont _labelFont(qreal size) { return themeFont(AppTheme::textFamily(), size, 500); }
 }  // namespace
+
+void paintFieldBox(QPainter& p, const QRectF& rect, bool focused, bool failed) {
+    const AppTheme& theme = AppTheme::light();
+    const qreal borderWidth = focused || failed ? 2 : 1;
+    const QRectF box =
+        rect.adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
+    p.setPen(QPen(failed ? theme.error : focused ? theme.secondary : theme.outline, borderWidth));
+    p.setBrush(theme.surface);
+    p.drawRoundedRect(box, AppTheme::kInputRadius, AppTheme::kInputRadius);
+}
 
 TextField::TextField(const QString& label, QWidget* parent) : QWidget(parent), m_label(label) {
     m_edit = new QLineEdit(this);
@@ -46,12 +58,29 @@ void TextField::setText(const QString& text) { m_edit->setText(text); }
 
 void TextField::setLabel(const QString& label) {
     m_label = label;
+    _updateHint();
     update();
 }
 
 void TextField::setHint(const QString& hint) {
     m_hint = hint;
     _updateHint();
+}
+
+void TextField::setLeadingIcon(std::optional<KitIcon> icon) {
+    m_leading = icon;
+    _place();
+    update();
+}
+
+void TextField::setTrailingWidget(QWidget* widget) {
+    if (m_trailing && m_trailing != widget) m_trailing->deleteLater();
+    m_trailing = widget;
+    if (widget) {
+        widget->setParent(this);
+        widget->show();
+    }
+    _place();
 }
 
 void TextField::setError(const QString& error) {
@@ -84,13 +113,24 @@ QSize TextField::minimumSizeHint() const {
 }
 
 void TextField::_place() {
-    m_edit->setGeometry(static_cast<int>(kInset), kLabelTop + (kBoxHeight - kEditHeight) / 2,
-                        std::max(0, width() - 2 * static_cast<int>(kInset)), kEditHeight);
+    const int inset = static_cast<int>(kInset);
+    const int left = inset + (m_leading ? kIconSize + kIconGap : 0);
+    int right = inset;
+    if (m_trailing) {
+        const QSize size = m_trailing->sizeHint();
+        m_trailing->setGeometry(width() - inset - size.width(),
+                                kLabelTop + (kBoxHeight - size.height()) / 2, size.width(),
+                                size.height());
+        right += size.width() + kIconGap;
+    }
+    m_edit->setGeometry(left, kLabelTop + (kBoxHeight - kEditHeight) / 2,
+                        std::max(0, width() - left - right), kEditHeight);
 }
 
 void TextField::_updateHint() {
-    // Only a floating label leaves room for the hint inside the box.
-    m_edit->setPlaceholderText(m_edit->hasFocus() ? m_hint : QString());
+    // Only a floating label leaves room for the hint inside the box; without a label the hint
+    // is the field's only text.
+    m_edit->setPlaceholderText(m_label.isEmpty() || m_edit->hasFocus() ? m_hint : QString());
 }
 
 void TextField::resizeEvent(QResizeEvent* event) {
@@ -122,13 +162,12 @@ void TextField::paintEvent(QPaintEvent*) {
     const bool focused = m_edit->hasFocus();
     const bool failed = !m_error.isEmpty();
     const QColor accent = failed ? theme.error : focused ? theme.secondary : theme.muted();
-    const qreal borderWidth = focused || failed ? 2 : 1;
-    const QRectF box =
-        QRectF(0, kLabelTop, width(), kBoxHeight)
-            .adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
-    p.setPen(QPen(failed || focused ? accent : theme.outline, borderWidth));
-    p.setBrush(theme.surface);
-    p.drawRoundedRect(box, AppTheme::kInputRadius, AppTheme::kInputRadius);
+    paintFieldBox(p, QRectF(0, kLabelTop, width(), kBoxHeight), focused, failed);
+
+    if (m_leading)
+        paintKitIcon(
+            p, QRectF(kInset, kLabelTop + (kBoxHeight - kIconSize) / 2.0, kIconSize, kIconSize),
+            *m_leading, theme.muted());
 
     if (!m_label.isEmpty()) {
         if (isLabelFloating()) {
@@ -149,7 +188,8 @@ void TextField::paintEvent(QPaintEvent*) {
             const QFontMetricsF fm(font);
             p.setFont(font);
             p.setPen(failed ? theme.error : theme.muted());
-            const QRectF area(kInset, kLabelTop, width() - 2 * kInset, kBoxHeight);
+            const qreal left = m_edit->x();
+            const QRectF area(left, kLabelTop, width() - left - kInset, kBoxHeight);
             p.drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
                        fm.elidedText(m_label, Qt::ElideRight, area.width()));
         }

@@ -25,6 +25,7 @@ TEST(KitIconsTest, EveryGlyphDrawsItsOwnPictureInsideItsBox) {
         KitIcon::person,       KitIcon::series,       KitIcon::titles,    KitIcon::openBook,
         KitIcon::calendarNote, KitIcon::checkCircle,  KitIcon::circle,    KitIcon::bookmark,
         KitIcon::restore,      KitIcon::chevronRight, KitIcon::undo,      KitIcon::tune,
+        KitIcon::copy,         KitIcon::bookmarkAdd,  KitIcon::note,      KitIcon::editNote,
     };
     QSet<QByteArray> pictures;
     for (KitIcon icon : icons) {

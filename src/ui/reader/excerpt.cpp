@@ -1,0 +1,13 @@
+#include "ui/reader/excerpt.h"
+
+#include "formats/text_util.h"
+
+QString excerptCut(QStringView text, qsizetype limit) {
+    if (text.size() <= limit) return text.toString();
+    qsizetype cut = limit;
+    // Never half a character: a pair that straddles the cut is left out whole.
+    if (cut > 0 && text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate()) --cut;
+    QStringView kept = text.left(cut);
+    while (!kept.isEmpty() && isTrimSpace(kept.back().unicode())) kept.chop(1);
+    return kept.toString() + QChar(0x2026);
+}
