@@ -164,6 +164,20 @@ QCoro::Task<std::optional<BookRecord>> LibraryRepository::byHash(QString hash) {
     co_return co_await pending;
 }
 
+QCoro::Task<QHash<QString, BookRecord>> LibraryRepository::byHashes(QStringList hashes) {
+    const auto db = co_await _database();
+    auto pending = db->run([hashes](SqliteConnection& c) {
+        QHash<QString, BookRecord> found;
+        for (const QString& hash : hashes) {
+            if (found.contains(hash)) continue;
+            const auto result = c.query(_selectBooks(" WHERE hash = ? LIMIT 1"), {hash});
+            if (!result.empty()) found.insert(hash, rows::book(result.front()));
+        }
+        return found;
+    });
+    co_return co_await pending;
+}
+
 QCoro::Task<std::optional<BookRecord>> LibraryRepository::byPath(QString path) {
     const auto db = co_await _database();
     auto pending = db->run([path](SqliteConnection& c) -> std::optional<BookRecord> {
