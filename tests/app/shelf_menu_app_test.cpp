@@ -14,6 +14,7 @@
 #include "l10n/l10n.h"
 #include "l10n/shelf_screen_messages.h"
 #include "library/library_repository.h"
+#include "library/sqlite_database.h"
 #include "reader/layout/paginator.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
@@ -289,6 +290,25 @@ TEST(ShelfMenuAppTest, WarAndPeaceComesBackWithItsPlacesAfterTheDatabaseIsLost) 
         ASSERT_TRUE(run.closeWindow());
         ASSERT_TRUE(run.exited());
     }
+}
+
+TEST(ShelfMenuAppTest, AnExitDuringTheBringingBackLetsItEndFirst) {
+    QTemporaryDir home;
+    constexpr int kBooks = 300;
+    for (int i = 0; i < kBooks; ++i)
+        writeFile(libraryRoot(home.path()) + "/Brandt", QStringLiteral("Book %1.fb2").arg(i),
+                  smallBook(QStringLiteral("Book %1").arg(i), "Brandt"));
+    const int workers = SqliteDatabase::runningWorkers();
+    {
+        AppRun run(home.path());
+        ASSERT_TRUE(waitUntil([&] { return run.shelf().state()->returning().has_value(); }));
+        // The program goes while the quiet run rescans the folder.
+    }
+    // The run ended with its services, which then closed.
+    ASSERT_TRUE(waitUntil([&] { return SqliteDatabase::runningWorkers() == workers; }, 60000));
+    AppRun again(home.path());
+    ASSERT_TRUE(again.shelfShows(ShelfScreen::View::shelf));
+    EXPECT_EQ(await(repositoryOf(again).bookCount()), kBooks);
 }
 
 }  // namespace

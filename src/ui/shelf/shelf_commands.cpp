@@ -64,6 +64,7 @@ QString ShelfScreenState::backupFileName(const QDate& date) {
 QCoro::Task<> ShelfScreenState::refresh() {
     QPointer<ShelfScreenState> self(this);
     QPointer<QWidget> screen = m_screen;
+    const std::shared_ptr<void> keeping = _keepLibrary();
     const AppLocalizations& l = L10n::current();
     std::unique_ptr<WorkingDialog> working =
         WorkingDialog::show(screen, l.text(msg::refreshWorking));
@@ -87,6 +88,7 @@ QCoro::Task<> ShelfScreenState::refresh() {
 QCoro::Task<> ShelfScreenState::changeFolder() {
     QPointer<ShelfScreenState> self(this);
     QPointer<QWidget> screen = m_screen;
+    const std::shared_ptr<void> keeping = _keepLibrary();
     std::unique_ptr<WorkingDialog> working;
     std::exception_ptr failure;
     try {
@@ -159,6 +161,7 @@ QCoro::Task<> ShelfScreenState::saveToFile() {
 QCoro::Task<> ShelfScreenState::loadFromFile() {
     QPointer<ShelfScreenState> self(this);
     QPointer<QWidget> screen = m_screen;
+    const std::shared_ptr<void> keeping = _keepLibrary();
     std::exception_ptr failure;
     std::optional<QString> wrongCopy;
     try {

@@ -15,6 +15,7 @@
 #include "library/import_service.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
+#include "library/library_services.h"
 #include "settings/settings_store.h"
 #include "ui/common/problem_texts.h"
 #include "ui/shelf/add/add_books_flow.h"
@@ -26,6 +27,11 @@ ShelfBackup ShelfScreenState::backup() const {
     LibraryPaths& paths = AppContext::service<LibraryPaths>(m_screen);
     return ShelfBackup(AppContext::service<LibraryRepository>(m_screen),
                        std::shared_ptr<LibraryPaths>(std::shared_ptr<void>(), &paths));
+}
+
+std::shared_ptr<void> ShelfScreenState::_keepLibrary() const {
+    LibraryServices* services = AppContext::of(m_screen).find<LibraryServices>();
+    return services ? services->keep() : nullptr;
 }
 
 SettingsStore* ShelfScreenState::settingsStore() const {
@@ -83,6 +89,7 @@ QCoro::Task<> ShelfScreenState::returnShelf(bool quiet) {
 QCoro::Task<> ShelfScreenState::_returnShelfRun(bool quiet) {
     QPointer<ShelfScreenState> self(this);
     QPointer<QWidget> screen = m_screen;
+    const std::shared_ptr<void> keeping = _keepLibrary();
     std::unique_ptr<WorkingDialog> working;
     std::exception_ptr failure;
     int found = 0;

@@ -134,6 +134,9 @@ private:
     QCoro::Task<> _waitForReturn();
     // One run of bringing back.
     QCoro::Task<> _returnShelfRun(bool quiet);
+    // Keeps the window's library services from closing while the token lives (an operation
+    // goes on after the screen has gone); null without them.
+    std::shared_ptr<void> _keepLibrary() const;
     // A new add-books run from the screen's context.
     std::unique_ptr<AddBooksRun> _flow();
 
