@@ -10,6 +10,7 @@
 
 #include "bench_support.h"
 #include "formats/fb2/fb2_parser.h"
+#include "formats/txt/txt_parser.h"
 #include "reader/layout/hyphenation/hyphenator.h"
 #include "reader/layout/page_painter.h"
 #include "reader/layout/paginator.h"
@@ -160,6 +161,38 @@ void BM_CachedSectionsMemory(benchmark::State& state) {
     state.counters["MB"] = megabytes;
 }
 
+// A text file whose whole text is one line of 1.6 million characters.
+const QByteArray& oneLineBytes() {
+    static const QByteArray bytes = oneLineText().toUtf8();
+    return bytes;
+}
+
+// Goal: under 300 ms from the file's bytes to its first page painted.
+void BM_OneLineTextFirstPage(benchmark::State& state) {
+    Hyphenator::russian();
+    QImage image(kPage.toSize(), QImage::Format_ARGB32_Premultiplied);
+    qsizetype chars = 0;
+    for (auto _ : state) {
+        const BookDocument doc = parseTxt(oneLineBytes(), QStringLiteral("one-line.txt"));
+        chars = doc.blocks().value(0) ? doc.blocks()[0]->text().size() : 0;
+        Paginator p(doc, spec());
+        const PagePtr page = p.pageAt({0, 0});
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        PagePainter(page, std::nullopt).paint(canvas, p.spec().contentSize());
+    }
+    state.counters["chars"] = double(chars);
+}
+
+// What laying that line out in one piece costs (each section is laid out this way): the time
+// the first page took before long blocks were cut.
+void BM_OneLineTextInOnePiece(benchmark::State& state) {
+    const BookDocument doc = parseTxt(oneLineBytes(), QStringLiteral("one-line.txt"));
+    Hyphenator::russian();
+    SectionLayout layout(doc, spec());
+    for (auto _ : state) benchmark::DoNotOptimize(layout.paginate(0, 0, 1).size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_LayoutSection)->Unit(benchmark::kMillisecond);
@@ -167,5 +200,7 @@ BENCHMARK(BM_FirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountAllPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PaintPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedSectionsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OneLineTextFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneLineTextInOnePiece)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) { return runGuiBenchmarks(argc, argv); }

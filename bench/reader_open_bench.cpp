@@ -5,6 +5,7 @@
 // Goal: under 150 ms.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <memory>
 
@@ -71,12 +72,10 @@ void BM_OpenWarAndPeaceCalibreFb2(benchmark::State& state) {
     openFrom(state, "war-and-peace.calibre.fb2");
 }
 
-// The same through the screen widget, shown in a window, until its page view holds the page.
-void BM_OpenWarAndPeaceFb2Screen(benchmark::State& state) {
-    const QString file =
-        QStringLiteral(LUNOKA_CORPUS_DIR "/war-and-peace/war-and-peace.pandoc-notes.fb2");
-    if (!QFileInfo::exists(file)) return state.SkipWithError("corpus absent");
-    Library library(file);
+// Opens the book through the screen widget, shown in a window, until its page view holds the
+// page (and, with `paint`, has painted it), for every iteration.
+void openScreens(benchmark::State& state, ReaderBenchLibrary& library, std::int64_t id,
+                 bool paint) {
     QWidget window;
     window.resize(kArea);
     AppContext context(&window);
@@ -84,20 +83,46 @@ void BM_OpenWarAndPeaceFb2Screen(benchmark::State& state) {
     context.provide<SettingsStore>(library.store.get());
     window.show();
     for (auto _ : state) {
-        auto* screen = new ReaderScreen(library.bookId, std::nullopt, &window,
-                                        {nullptr, nullptr, &library.platform});
+        auto* screen =
+            new ReaderScreen(id, std::nullopt, &window, {nullptr, nullptr, &library.platform});
         screen->resize(kArea);
         screen->show();
         spinUntil([&] { return !screen->state().isLoading(); });
-        if (screen->state().error()) {
+        if (screen->state().error() || !screen->state().page()) {
             state.SkipWithError("the book did not open");
             delete screen;
             break;
         }
+        if (paint) benchmark::DoNotOptimize(screen->grab().size());
         state.PauseTiming();
         delete screen;
         state.ResumeTiming();
     }
+}
+
+// The same through the screen widget.
+void BM_OpenWarAndPeaceFb2Screen(benchmark::State& state) {
+    const QString file =
+        QStringLiteral(LUNOKA_CORPUS_DIR "/war-and-peace/war-and-peace.pandoc-notes.fb2");
+    if (!QFileInfo::exists(file)) return state.SkipWithError("corpus absent");
+    Library library(file);
+    openScreens(state, library, library.bookId, false);
+}
+
+// A text file whose whole text is one line of 1.6 million characters (War and Peace's text with
+// its line breaks made spaces), opened through the screen widget with the default settings, as
+// a reader opens it, until its first page is painted. Goal: within 300 ms.
+void BM_OpenOneLineTextScreen(benchmark::State& state) {
+    ReaderBenchLibrary library;
+    library.loadSettings(ReaderSettings::defaults());
+    const QString file = library.dir.filePath(QStringLiteral("one-line.txt"));
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    out.write(oneLineText().toUtf8());
+    out.close();
+    NewBook book = warAndPeaceRecord(file);
+    book.format = BookFormat::txt;
+    openScreens(state, library, awaitTask(library.repo->insertBook(book)).id, true);
 }
 
 }  // namespace
@@ -105,5 +130,6 @@ void BM_OpenWarAndPeaceFb2Screen(benchmark::State& state) {
 BENCHMARK(BM_OpenWarAndPeaceFb2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenWarAndPeaceCalibreFb2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenWarAndPeaceFb2Screen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenOneLineTextScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

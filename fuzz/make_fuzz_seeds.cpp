@@ -351,6 +351,13 @@ int main(int argc, char** argv) {
                                     "text</body></html>"));
     ok &= write(out + "/detect", "seed", "\x01" + fb2Book().left(200));
     ok &= writeZip(out + "/detect", "seed.zip", {{"mimetype", "application/epub+zip"}});
+    ok &= write(out + "/svg", "cover.svg",
+                "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY c \"#123\">]>"
+                "<?xml-stylesheet href=\"a.css\"?><svg xmlns=\"http://www.w3.org/2000/svg\" "
+                "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10pt\" viewBox=\"0 0 4 6\">"
+                "<style>@import 'x.css'; rect{fill:&c;}</style><image xlink:href=\"cover.jpg\"/>"
+                "<image href=\"data:image/png;base64,iVBORw0KGgo=\"/><use href=\"#r\"/>"
+                "<rect id=\"r\" width=\"4\" height=\"6\"/></svg>");
     if (!ok) std::fprintf(stderr, "make_fuzz_seeds: could not write every seed\n");
     return ok ? 0 : 1;
 }

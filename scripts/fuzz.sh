@@ -2,13 +2,13 @@
 # Builds the libFuzzer targets (clang, ASan, UBSan) in build-fuzz/ and runs every target for
 # SECONDS seconds (default 60), three at a time. Findings land in build-fuzz/artifacts/<target>/.
 # The EPUB, DOCX and zipped-FB2 targets take bundles of archive entries (fuzz/fuzz_archive.h).
-# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: txt fb2 fb2zip epub docx html rtf pdf detect)
+# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: txt fb2 fb2zip epub docx html rtf pdf detect svg)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET="${1:-60}"
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(txt fb2 fb2zip epub docx html rtf pdf detect)
+[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(txt fb2 fb2zip epub docx html rtf pdf detect svg)
 B=build-fuzz
 JOBS="${FUZZ_JOBS:-3}"
 

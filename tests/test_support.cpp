@@ -1,8 +1,10 @@
 #include "test_support.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QImage>
 
 #include "l10n/l10n.h"
 
@@ -41,5 +43,15 @@ QByteArray readFileBytes(const QString& path) {
 QString testSansFamily() { return _family("DejaVuSans.ttf"); }
 QString testSerifFamily() { return _family("DejaVuSerif.ttf"); }
 QString testMonoFamily() { return _family("DejaVuSansMono.ttf"); }
+
+QByteArray solidPicture(QColor color, QSize size, const char* format) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
 
 }  // namespace testing_support

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QSize>
 #include <QString>
 
 #include "l10n/app_localizations.h"
@@ -20,5 +22,8 @@ QByteArray readFileBytes(const QString& path);
 QString testSansFamily();
 QString testSerifFamily();
 QString testMonoFamily();
+
+// A picture of one colour, encoded in the given format ("PNG", "JPEG", "BMP").
+QByteArray solidPicture(QColor color, QSize size, const char* format = "PNG");
 
 }  // namespace testing_support

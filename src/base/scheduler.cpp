@@ -61,22 +61,27 @@ Scheduler::Id ManualScheduler::callAfter(std::chrono::milliseconds delay,
 
 void ManualScheduler::cancel(Id id) { m_calls.erase(id); }
 
+bool ManualScheduler::_runFirstDueBy(std::chrono::milliseconds end) {
+    auto next = m_calls.end();
+    for (auto it = m_calls.begin(); it != m_calls.end(); ++it)
+        if (it->second.due <= end && (next == m_calls.end() || it->second.due < next->second.due))
+            next = it;
+    if (next == m_calls.end()) return false;
+    m_now = std::max(m_now, next->second.due);
+    auto fn = std::move(next->second.fn);
+    m_calls.erase(next);
+    fn();
+    return true;
+}
+
 void ManualScheduler::advance(std::chrono::milliseconds step) {
     const auto end = m_now + step;
-    for (;;) {
-        auto next = m_calls.end();
-        for (auto it = m_calls.begin(); it != m_calls.end(); ++it)
-            if (it->second.due <= end &&
-                (next == m_calls.end() || it->second.due < next->second.due))
-                next = it;
-        if (next == m_calls.end()) break;
-        m_now = std::max(m_now, next->second.due);
-        auto fn = std::move(next->second.fn);
-        m_calls.erase(next);
-        fn();
+    while (_runFirstDueBy(end)) {
     }
     m_now = end;
 }
+
+bool ManualScheduler::runNext() { return _runFirstDueBy(m_now); }
 
 void ScheduledCall::setScheduler(Scheduler* scheduler) {
     stop();

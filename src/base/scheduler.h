@@ -36,6 +36,9 @@ public:
     // Moves the clock forward, running every call that falls due on the way (calls scheduled
     // by those calls too, when they fall inside the step).
     void advance(std::chrono::milliseconds step);
+    // Runs the earliest call due now, without moving the clock; true when one ran. A test sees
+    // each step of a chain of zero-delay calls this way.
+    bool runNext();
     // Calls not yet run.
     int pending() const { return static_cast<int>(m_calls.size()); }
 
@@ -44,6 +47,8 @@ private:
         std::chrono::milliseconds due;
         std::function<void()> fn;
     };
+    // Runs the earliest call due by `end`, moving the clock to its time; false when none is.
+    bool _runFirstDueBy(std::chrono::milliseconds end);
     std::chrono::milliseconds m_now{0};
     Id m_next = 1;
     std::map<Id, Call> m_calls;

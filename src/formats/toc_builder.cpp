@@ -175,11 +175,56 @@ QList<TocEntry> tocFromHeadings(const QList<BlockPtr>& blocks) {
     for (qsizetype i = 0; i < blocks.size(); ++i) {
         const auto* heading = blockAs<HeadingBlock>(blocks[i]);
         if (!heading) continue;
-        const QString title = _words(heading->text()).join(u' ');
-        collector.add(title, heading->level(), int(i));
+        collector.add(oneLineTitle(heading->text()), heading->level(), int(i));
     }
     return collector.build();
 }
+
+namespace {
+
+bool _isLineBreak(char16_t c) {
+    return c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029';
+}
+
+// A line that ends like this goes on after a plain space.
+bool _endsInPunctuation(QStringView line) {
+    static const QString marks = QStringLiteral(".:;,!?\u2026\u2014\u2013-");
+    return !line.isEmpty() && marks.contains(line.back());
+}
+
+bool _startsLowerCase(QStringView line) { return !line.isEmpty() && line.front().isLower(); }
+
+}  // namespace
+
+QString oneLineTitle(QStringView text) {
+    QString out;
+    bool lastLineOneWord = false;
+    qsizetype from = 0;
+    while (from <= text.size()) {
+        qsizetype to = from;
+        while (to < text.size() && !_isLineBreak(text[to].unicode())) ++to;
+        const QString line = foldWhiteSpace(text.mid(from, to - from));
+        if (!line.isEmpty()) {
+            if (!out.isEmpty()) {
+                // A line of one word ("Part", "Глава") goes on with its number or name.
+                if (!_endsInPunctuation(out) && !_startsLowerCase(line) && !lastLineOneWord)
+                    out += u'.';
+                out += u' ';
+            }
+            out += line;
+            lastLineOneWord = !line.contains(u' ');
+        }
+        from = to + 1;
+    }
+    return out;
+}
+
+QString oneLineTitle(const Block& block) {
+    if (!blockAs<HeadingBlock>(block) && !blockAs<ParagraphBlock>(block)) return {};
+    return oneLineTitle(block.text());
+}
+
+QString oneLineTitle(const TocEntry& entry) { return oneLineTitle(entry.title); }
 
 bool looksLikeChapterTitle(const QString& text) {
     const QString t = trimText(text);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include "core/model/book_document.h"
 #include "core/model/toc_entry.h"
@@ -30,9 +31,20 @@ private:
 // `result.blocks().constData() == input.blocks().constData()` tells that nothing changed.
 BookDocument promoteChapterTitles(const BookDocument& document);
 
-// The contents made of the heading blocks, in order: each heading's text on one line (white
-// space runs as one space, trimmed), its level and its block index, nested by level.
+// The contents made of the heading blocks, in order: each heading's one-line title
+// (oneLineTitle), its level and its block index, nested by level.
 QList<TocEntry> tocFromHeadings(const QList<BlockPtr>& blocks);
+
+// A title shown on one line (the contents, the reader's chapter line, a search hit's chapter):
+// the lines of a heading that line breaks split ("Chapter One\nThe Lamp") joined as "Chapter
+// One. The Lamp"; by a space alone where a line is one word ("Part\nOne"), ends in punctuation
+// or the next one goes on in lower case. Every run of white space is one space, the result
+// trimmed; one-line text keeps its words.
+QString oneLineTitle(QStringView text);
+// The one-line title of a heading's or paragraph's text; "" for other blocks.
+QString oneLineTitle(const Block& block);
+// The one-line form of an entry's title.
+QString oneLineTitle(const TocEntry& entry);
 
 // A short line that begins with "Глава"/"Chapter" and a number, and is no sentence.
 bool looksLikeChapterTitle(const QString& text);

@@ -10,9 +10,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "formats/pdf/pdf_cover.h"
+#include "formats/picture_reader.h"
 #include "library/background_task.h"
 #include "library/file_operations.h"
 #include "library/file_system_error.h"
@@ -59,11 +61,7 @@ QCoro::Task<std::optional<T>> _within(QFuture<T> future, std::chrono::millisecon
 bool _declaresTooManyPixels(const QByteArray& bytes) {
     const int limitMb = QImageReader::allocationLimit();
     if (limitMb <= 0) return false;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
+    const QSize size = PictureReader(bytes).size();
     if (!size.isValid()) return false;
     const double pixelBytes = double(size.width()) * double(size.height()) * 4.0;
     return pixelBytes > double(limitMb) * 1024.0 * 1024.0;
@@ -93,24 +91,21 @@ void _writeThumb(FileOperations& files, const QString& coversDir, const QString&
 
 std::optional<CoverPicture> _resize(const QByteArray& bytes, int maxHeight) {
     if (maxHeight <= 0) throw _CoverDecodeError("no room for a picture");
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    // Qt's allocation limit stays in force: a picture too large to decode fails here.
-    QImageReader reader(&buffer);
+    // Qt's allocation limit stays in force: a picture too large to decode fails here; an SVG
+    // is drawn from its self-contained copy.
+    PictureReader reader(bytes);
     const QSize size = reader.size();
     const std::optional<QString> extension = imageExtension(bytes);
     if (size.isValid() && maxHeight >= size.height() && extension &&
         bytes.size() <= kMaxStoredCoverBytes) {
         return CoverPicture{bytes, *extension};
     }
-    if (size.isValid() && size.height() > maxHeight) {
-        const double scale = double(maxHeight) / double(size.height());
-        const int width = std::max(1, int(std::lround(double(size.width()) * scale)));
-        reader.setScaledSize(QSize(width, maxHeight));
-    }
-    QImage image = reader.read();
-    if (image.isNull()) throw _CoverDecodeError(reader.errorString().toStdString());
+    // Never taller than the picture itself: only shrunk.
+    QImage image =
+        reader.read(size.isValid() && !size.isEmpty() ? QSize(std::numeric_limits<int>::max() / 4,
+                                                              std::min(maxHeight, size.height()))
+                                                      : QSize());
+    if (image.isNull()) throw _CoverDecodeError("the cover does not decode");
     if (image.height() > maxHeight) {
         image = image.scaledToHeight(maxHeight, Qt::SmoothTransformation);
     }
@@ -152,15 +147,10 @@ QCoro::Task<std::optional<QString>> _pdfThumb(CoverRequest request,
 }  // namespace
 
 std::optional<QString> imageExtension(const QByteArray& bytes) {
-    const auto at = [&](qsizetype offset, const char* signature, qsizetype length) {
-        return bytes.size() >= offset + length &&
-               std::equal(signature, signature + length, bytes.constData() + offset);
-    };
-    if (at(0, "\x89PNG", 4)) return QStringLiteral("png");
-    if (at(0, "\xFF\xD8\xFF", 3)) return QStringLiteral("jpg");
-    if (at(0, "GIF8", 4)) return QStringLiteral("gif");
-    if (at(0, "RIFF", 4) && at(8, "WEBP", 4)) return QStringLiteral("webp");
-    return std::nullopt;
+    std::optional<QString> type = rasterPictureType(bytes);
+    // A BMP cover is always encoded again.
+    if (type == u"bmp") return std::nullopt;
+    return type;
 }
 
 QFuture<std::optional<CoverPicture>> resizeCoverImage(QByteArray bytes, int maxHeight) {

@@ -109,3 +109,25 @@ TEST(FakeTime, CallMadeByACallRunsInTheSameAdvance) {
 }
 
 }  // namespace
+
+TEST(ManualScheduler, RunNextRunsOneDueCallAndLeavesTheClock) {
+    ManualScheduler scheduler;
+    QList<int> ran;
+    // A chain of zero-delay calls, and a call for later.
+    std::function<void(int)> chain = [&](int n) {
+        ran.append(n);
+        if (n < 3) scheduler.callAfter(std::chrono::milliseconds(0), [&chain, n] { chain(n + 1); });
+    };
+    scheduler.callAfter(std::chrono::milliseconds(5), [&] { ran.append(-1); });
+    scheduler.callAfter(std::chrono::milliseconds(0), [&] { chain(1); });
+    EXPECT_TRUE(scheduler.runNext());
+    EXPECT_EQ(ran, QList<int>{1});
+    EXPECT_TRUE(scheduler.runNext());
+    EXPECT_TRUE(scheduler.runNext());
+    EXPECT_EQ(ran, (QList<int>{1, 2, 3}));
+    // Only the later call is left, and it is not due.
+    EXPECT_FALSE(scheduler.runNext());
+    EXPECT_EQ(scheduler.now(), std::chrono::milliseconds(0));
+    scheduler.advance(std::chrono::milliseconds(5));
+    EXPECT_EQ(ran, (QList<int>{1, 2, 3, -1}));
+}

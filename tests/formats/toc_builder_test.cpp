@@ -252,3 +252,28 @@ TEST(TitleFromFileNameTest, Cases) {
     for (const Case& c : cases)
         EXPECT_EQ(titleFromFileName(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
+
+TEST(OneLineTitleTest, LinesOfAHeadingJoinReadably) {
+    const struct {
+        const char* text;
+        const char* title;
+    } cases[] = {
+        {"Chapter One\nThe Lamp", "Chapter One. The Lamp"},
+        {"  Chapter\u00A0One \n\n  The   Lamp \n", "Chapter One. The Lamp"},
+        {"BOOK ONE: 1805\u2028CHAPTER I", "BOOK ONE: 1805. CHAPTER I"},
+        {"Part\nOne", "Part One"},                                // a word alone goes on
+        {"Глава первая,\nв которой", "Глава первая, в которой"},  // punctuation
+        {"The lamp that burned\nfor ninety years", "The lamp that burned for ninety years"},
+        {"Epilogue:\nFirst Part", "Epilogue: First Part"},
+        {"One line", "One line"},
+        {" \n ", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(oneLineTitle(QString::fromUtf8(c.text)), QString::fromUtf8(c.title)) << c.text;
+    EXPECT_EQ(
+        oneLineTitle(*makeHeading(1, {Inline{QStringLiteral("A b")}, Inline{QStringLiteral("\n")},
+                                      Inline{QStringLiteral("C")}})),
+        QStringLiteral("A b. C"));
+    EXPECT_EQ(oneLineTitle(*makeImage(QStringLiteral("p"))), QString());
+    EXPECT_EQ(oneLineTitle(TocEntry{QStringLiteral("X y\nZ"), 1, 0, {}}), QStringLiteral("X y. Z"));
+}

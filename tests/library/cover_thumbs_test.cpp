@@ -68,6 +68,11 @@ QSize _sizeOf(const QByteArray& bytes) {
     return QImageReader(&buffer).size();
 }
 
+QByteArray _svg(const QByteArray& size) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" " + size +
+           "><rect width=\"100%\" height=\"100%\" fill=\"#336699\"/></svg>";
+}
+
 struct Covers {
     QTemporaryDir dir;
     QString folder() const { return dir.filePath("covers"); }
@@ -147,6 +152,11 @@ TEST(CoverThumbTest, EmbeddedCoversAreKeptOrScaled) {
         {"undecodable and too large", corruptLarge, std::nullopt, false, 0},
         {"no known signature", QByteArray(1000, 'x'), std::nullopt, false, 0},
         {"decompression bomb", _pngBomb(30'000, 30'000), std::nullopt, false, 0},
+        // An SVG is drawn: at 400 high, or at its own height when lower; never stored as it is.
+        {"SVG cover drawn 400 high", _svg("viewBox=\"0 0 1400 2100\""), "png", false, 400},
+        {"small SVG cover not scaled up", _svg("width=\"100\" height=\"150\""), "png", false, 150},
+        {"broken SVG", QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><g></svg>"),
+         std::nullopt, false, 0},
     };
     for (const Case& c : cases) {
         Covers covers;

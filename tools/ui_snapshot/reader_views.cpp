@@ -159,11 +159,7 @@ QByteArray _picturePng() {
 
 void _readerImageViewer(Snapshot& s) {
     fillRoot(s, new FakePage(readingThemeById(QStringLiteral("paper"))));
-    auto* viewer = new ImageViewer(_picturePng());
-    s.overlays->show(viewer);
-    QEventLoop wait;
-    QObject::connect(viewer, &ImageViewer::decoded, &wait, &QEventLoop::quit);
-    if (viewer->isDecoding()) wait.exec();
+    showPictureViewer(s, _picturePng());
 }
 
 void _readerBookInfo(Snapshot& s) {

@@ -120,6 +120,10 @@ QWidget* fillRoot(Snapshot& s, QWidget* content);
 // A padded column of widgets on the page background.
 QWidget* columnOf(Snapshot& s, const QList<QWidget*>& widgets, int spacing = 16);
 QWidget* caption(const QString& text);
+// The picture viewer over the root with the picture, once it is decoded.
+void showPictureViewer(Snapshot& s, const QByteArray& picture);
+// Runs the event loop for a while (pictures decode on workers).
+void runEventsFor(int milliseconds);
 // A thumbnail picture of the fixtures: a made-up cover in a book's proportions.
 QString thumbnailFile(const QString& dir, const QString& name, QColor top, QColor bottom);
 QList<BookRecord> fixtureBooks(const QString& dir);

@@ -120,6 +120,21 @@ QWidget* caption(const QString& text) {
 }
 
 // A thumbnail picture of the fixtures: a made-up cover in a book's proportions.
+void showPictureViewer(Snapshot& s, const QByteArray& picture) {
+    auto* viewer = new ImageViewer(picture);
+    s.overlays->show(viewer);
+    QEventLoop wait;
+    QObject::connect(viewer, &ImageViewer::decoded, &wait, &QEventLoop::quit);
+    if (viewer->isDecoding()) wait.exec();
+}
+
+void runEventsFor(int milliseconds) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 QString thumbnailFile(const QString& dir, const QString& name, QColor top, QColor bottom) {
     QImage img(267, 400, QImage::Format_RGB32);
     QPainter p(&img);

@@ -21,16 +21,31 @@ protected:
 
 using BlockPtr = std::shared_ptr<const Block>;
 
+// Where a paragraph stands in a list. The item's marker ("\u2022 ", "3. ") is part of the
+// paragraph's text, so positions count it like any other text.
+struct ListPlace {
+    // Lists around the paragraph: 0 outside every list, 1 in a top-level list.
+    int level = 0;
+    // UTF-16 units of the marker at the start of the text, its trailing space included; 0 for a
+    // further paragraph of an item.
+    int markerLength = 0;
+
+    bool operator==(const ListPlace&) const = default;
+};
+
 class ParagraphBlock final : public Block {
 public:
-    explicit ParagraphBlock(QList<Inline> inlines, ParaKind kind = ParaKind::normal);
+    explicit ParagraphBlock(QList<Inline> inlines, ParaKind kind = ParaKind::normal,
+                            ListPlace list = {});
     const QList<Inline>& inlines() const { return m_inlines; }
     ParaKind kind() const { return m_kind; }
+    const ListPlace& list() const { return m_list; }
     QString text() const override { return m_text; }
 
 private:
     QList<Inline> m_inlines;
     ParaKind m_kind;
+    ListPlace m_list;
     QString m_text;  // inlinesText of m_inlines, joined once
 };
 
@@ -69,7 +84,8 @@ private:
     BreakBlock() = default;
 };
 
-BlockPtr makeParagraph(QList<Inline> inlines, ParaKind kind = ParaKind::normal);
+BlockPtr makeParagraph(QList<Inline> inlines, ParaKind kind = ParaKind::normal,
+                       ListPlace list = {});
 BlockPtr makeHeading(int level, QList<Inline> inlines);
 BlockPtr makeImage(QString imageKey);
 BlockPtr makeBreak();

@@ -1,6 +1,7 @@
 #include "formats/docx/docx_parser.h"
 
 #include <QList>
+#include <algorithm>
 
 #include "formats/docx/docx_package.h"
 #include "formats/epub/zip_pack.h"
@@ -234,9 +235,14 @@ private:
                 mark = child;
             }
         }
+        int listLevel = 1;
         if (!numPr.isNull()) {
             const XmlElement numId = kid(numPr, "numId");
             listItem = numId.isNull() || attr(numId, "val") != QStringLiteral("0");
+            // "ilvl" counts from 0; Word has nine levels.
+            const XmlElement ilvl = kid(numPr, "ilvl");
+            if (!ilvl.isNull())
+                listLevel = std::clamp(intValue(attr(ilvl, "val")).value_or(0), 0, 8) + 1;
         }
         // A deleted or moved-away paragraph mark joins the paragraph to the next one.
         if (!mark.isNull())
@@ -247,19 +253,23 @@ private:
         const _Run defaults = level || title ? _Run{} : style.defaults;
         collect(p, defaults, para, target, scope, std::nullopt);
         QList<Inline> inlines = _tidy(para.inlines);
-        if (listItem && !level && !inlines.isEmpty()) inlines.prepend(_plain(QStringLiteral("• ")));
+        ListPlace list;
+        if (listItem && !level && !inlines.isEmpty()) {
+            inlines.prepend(_plain(QStringLiteral("• ")));
+            list = {listLevel, 2};
+        }
 
         const QString text = inlinesText(inlines);
         if (!trimText(text).isEmpty()) {
             if (level || title) {
                 if (level && scope.anchors)
-                    m_headings.push_back({int(target.size()), *level, foldWhiteSpace(text)});
+                    m_headings.push_back({int(target.size()), *level, oneLineTitle(text)});
                 target << makeHeading(level.value_or(1), inlines);
             } else {
                 const ParaKind kind = style.subtitle    ? ParaKind::subtitle
                                       : style.quotation ? ParaKind::cite
                                                         : ParaKind::normal;
-                target << makeParagraph(inlines, kind);
+                target << makeParagraph(inlines, kind, list);
             }
         } else if (para.pending.isEmpty() && !para.removed && !target.isEmpty() &&
                    !_isBreak(target.back())) {

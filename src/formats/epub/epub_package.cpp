@@ -6,6 +6,7 @@
 #include "formats/book_parse_exception.h"
 #include "formats/epub/zip_pack.h"
 #include "formats/html/html_tree.h"
+#include "formats/svg/svg_picture.h"
 #include "formats/text_util.h"
 #include "formats/toc_builder.h"
 #include "l10n/epub_messages.h"
@@ -206,7 +207,7 @@ std::optional<QByteArray> _cover(const EpubPackage& pkg, const std::optional<QSt
     }
     if (!candidate || !candidate->mediaType.startsWith(QLatin1String("image/")))
         return std::nullopt;
-    return zip.read(candidate->path);
+    return readEpubPicture(zip, candidate->path);
 }
 
 // The elements the metadata holds, in document order. The wrappers of the first package
@@ -372,4 +373,31 @@ EpubPackage openEpubPackage(const ZipPack& zip, const QString& fileName, EpubCov
 BookMeta readEpubMeta(const QByteArray& bytes, const QString& fileName) {
     const ZipPack zip = ZipPack::open(bytes, QStringLiteral("EPUB"));
     return openEpubPackage(zip, fileName).meta;
+}
+
+QString epubPicturePath(const QString& from, const QString& reference) {
+    QString ref = reference;
+    const qsizetype hash = ref.indexOf(u'#');
+    if (hash >= 0) ref.truncate(hash);
+    const qsizetype query = ref.indexOf(u'?');
+    if (query >= 0) ref.truncate(query);
+    return resolveZipPath(zipDir(from), safeDecode(ref));
+}
+
+std::optional<QByteArray> readEpubPicture(const ZipPack& zip, const QString& path) {
+    std::optional<QByteArray> bytes = zip.read(path);
+    if (!bytes || !isSvgPicture(*bytes)) return bytes;
+    // Archive paths never leave the archive: ".." stops at its root.
+    const SvgResourceReader inArchive = [&zip, &path](const QString& reference) {
+        const QString target = epubPicturePath(path, reference);
+        if (target.isEmpty() || target == path) return std::optional<QByteArray>();
+        try {
+            return zip.read(target);
+        } catch (const BookParseException&) {
+            // A picture past the archive's limits is left out of the SVG.
+            return std::optional<QByteArray>();
+        }
+    };
+    if (std::optional<QByteArray> safe = selfContainedSvg(*bytes, inArchive)) return safe;
+    return bytes;
 }

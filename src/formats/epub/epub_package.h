@@ -49,6 +49,15 @@ BookMeta readEpubMeta(const QByteArray& bytes, const QString& fileName);
 EpubPackage openEpubPackage(const ZipPack& zip, const QString& fileName,
                             EpubCover cover = EpubCover::read);
 
+// The archive path a picture reference from the file at `from` leads to: cut at its first "#"
+// and then its first "?", percent-decoded, resolved against that file's folder.
+QString epubPicturePath(const QString& from, const QString& reference);
+
+// The picture at an archive path, or none when the archive has no such file. An SVG is made
+// self-contained (selfContainedSvg), with the raster pictures it names from the archive put
+// in; an SVG that cannot be made so stays as it is (drawing refuses it).
+std::optional<QByteArray> readEpubPicture(const ZipPack& zip, const QString& path);
+
 // Helpers for the XML parts of an EPUB, which compare names by their local part only.
 namespace epub_xml {
 // The name after its first colon, unless that colon starts the name.

@@ -208,15 +208,10 @@ private:
 
 std::optional<QString> _Parser::_image(const QString& docPath, const QString& reference) {
     if (reference.startsWith(QLatin1String("data:"))) return std::nullopt;
-    QString ref = reference;
-    const qsizetype hash = ref.indexOf(u'#');
-    if (hash >= 0) ref.truncate(hash);
-    const qsizetype query = ref.indexOf(u'?');
-    if (query >= 0) ref.truncate(query);
-    const QString key = resolveZipPath(zipDir(docPath), safeDecode(ref));
+    const QString key = epubPicturePath(docPath, reference);
     if (m_images.contains(key)) return key;
     if (m_missingImages.contains(key)) return std::nullopt;
-    std::optional<QByteArray> bytes = m_zip.read(key);
+    std::optional<QByteArray> bytes = readEpubPicture(m_zip, key);
     if (!bytes) {
         m_missingImages.insert(key);
         return std::nullopt;

@@ -64,7 +64,7 @@ private:
             if (n == u"title") {
                 BlockPtr heading = _headingFrom(e, depth);
                 if (!heading) continue;
-                const QString title = trimText(heading->text());
+                const QString title = oneLineTitle(heading->text());
                 // Headings inside notes have no place in the book's contents.
                 if (!title.isEmpty() && m_collectAnchors)
                     m_toc.add(title, std::clamp(depth, 1, 6), int(m_blocks.size()));
@@ -175,14 +175,15 @@ private:
         m_blocks.append(makeImage(id));
     }
 
-    // The title's paragraphs (empty lines left out) joined by single spaces; null when empty.
+    // The title's paragraphs (empty lines left out), each on a line of its own: joined by line
+    // breaks, one character each like the space of a one-line title; null when empty.
     BlockPtr _headingFrom(const XmlElement& title, int level) {
         QList<Inline> runs;
         for (XmlElement e : title.children()) {
             if (name(e) == u"empty-line") continue;
             const QList<Inline> r = inlines(e, m_depth);
             if (r.isEmpty()) continue;
-            if (!runs.isEmpty()) runs.append(Inline{QStringLiteral(" ")});
+            if (!runs.isEmpty()) runs.append(Inline{QStringLiteral("\n")});
             runs.append(r);
         }
         if (runs.isEmpty()) return nullptr;

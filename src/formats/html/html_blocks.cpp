@@ -1,10 +1,12 @@
 #include "formats/html/html_blocks.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
 #include "formats/html/html_tree.h"
 #include "formats/text_util.h"
+#include "formats/toc_builder.h"
 
 namespace {
 
@@ -151,11 +153,6 @@ QString _collapseMarkupSpace(const QString& text) {
     return _collapseRuns(text, [](char16_t c) { return _isCollapsible(c); });
 }
 
-// Every run of white space (the trim set) as one space, then trimmed.
-QString _oneLine(const QString& text) {
-    return trimText(_collapseRuns(text, [](char16_t c) { return isTrimSpace(c); }));
-}
-
 QString _trimStart(const QString& text) {
     qsizetype i = 0;
     while (i < text.size() && isTrimSpace(text[i].unicode())) ++i;
@@ -275,6 +272,7 @@ void HtmlBlockWriter::addDocument(const HNode& root, const HtmlContext& ctx) {
     m_ctx = &ctx;
     m_pending.clear();
     m_loneMarker = false;
+    m_marker = 0;
     if (!m_anchors.contains(ctx.path)) m_anchors.insert(ctx.path, int(m_blocks.size()));
     try {
         _walkChildren(root, _startStyle(ctx));
@@ -283,6 +281,7 @@ void HtmlBlockWriter::addDocument(const HNode& root, const HtmlContext& ctx) {
         // Leave the writer usable for the next document.
         m_pending.clear();
         m_loneMarker = false;
+        m_marker = 0;
         m_kinds = {ParaKind::normal};
         m_lists.clear();
         m_preDepth = 0;
@@ -404,6 +403,7 @@ bool HtmlBlockWriter::_enter(const HNode& node, const _Style& style, _Frame& fra
             } else {
                 m_pending.append(_markerRun(QStringLiteral("\u2022 ")));
             }
+            m_marker = int(m_pending.last().text.size());
             m_loneMarker = true;
             break;
         case _Action::cell:
@@ -499,6 +499,7 @@ void HtmlBlockWriter::_addText(const QString& text, const _Style& style) {
 
 QList<Inline> HtmlBlockWriter::_takeInlines() {
     m_loneMarker = false;
+    m_marker = 0;
     if (m_pending.isEmpty()) return {};
     QList<Inline> runs;
     runs.reserve(m_pending.size());
@@ -532,15 +533,23 @@ void HtmlBlockWriter::_flushParagraph(bool keepLoneMarker) {
     // A list item's marker waits for the item's first paragraph instead of standing alone.
     if (keepLoneMarker && m_loneMarker) return;
     m_loneMarker = false;
+    // The marker stands at the start of the runs; the item's further paragraphs have none.
+    const int marker = m_marker;
     QList<Inline> runs = _takeInlines();
     if (!_hasVisibleText(runs)) return;
-    m_blocks.append(makeParagraph(std::move(runs), m_kinds.last()));
+    ListPlace list;
+    list.level = int(m_lists.size());
+    if (marker > 0) {
+        list.level = std::max(list.level, 1);  // an item outside every list
+        list.markerLength = marker;
+    }
+    m_blocks.append(makeParagraph(std::move(runs), m_kinds.last(), list));
 }
 
 void HtmlBlockWriter::_flushHeading(int level) {
     QList<Inline> runs = _takeInlines();
     if (!_hasVisibleText(runs)) return;
-    m_headings.append(HtmlHeading{int(m_blocks.size()), level, _oneLine(inlinesText(runs))});
+    m_headings.append(HtmlHeading{int(m_blocks.size()), level, oneLineTitle(inlinesText(runs))});
     m_blocks.append(makeHeading(level, std::move(runs)));
 }
 

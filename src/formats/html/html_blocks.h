@@ -80,4 +80,5 @@ private:
     QList<std::optional<int>> m_lists;
     qint64 m_preDepth = 0;
     bool m_loneMarker = false;  // `m_pending` holds only a list item's marker
+    int m_marker = 0;           // length of the item's marker at the start of `m_pending`
 };

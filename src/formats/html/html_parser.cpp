@@ -151,7 +151,7 @@ QList<BlockPtr> dropDanglingLinks(const QList<BlockPtr>& blocks, const AnchorMap
             }
         } else if (const auto* para = blockAs<ParagraphBlock>(block)) {
             if (auto runs = fix(para->inlines())) {
-                out.append(makeParagraph(std::move(*runs), para->kind()));
+                out.append(makeParagraph(std::move(*runs), para->kind(), para->list()));
                 continue;
             }
         }

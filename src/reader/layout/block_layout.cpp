@@ -17,30 +17,43 @@ BlockLayout::BlockLayout(const BlockText& text, double width, double textScale, 
     const QFont font(style.font(scale), textLayoutDevice());
     m_pitch = style.fontSize.value_or(18) * scale * style.lineHeight.value_or(1);
 
-    m_layout.setText(text.span().toPlainText());
+    m_text = text.span().toPlainText();
+    m_layout.setText(m_text);
     m_layout.setFont(font);
     m_layout.setFormats(text.span().formatRanges(scale));
     QTextOption option(toQtAlignment(text.style().align));
     option.setTextDirection(Qt::LeftToRight);
     // A word longer than the line is broken inside rather than run past the column.
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QFontMetricsF metrics(font, textLayoutDevice());
+
+    // The indent placeholder takes no room itself (U+2060): the first line starts that much
+    // further right. An indent wider than half the column is capped there.
+    const double indent = text.prefix() == 1 ? std::min(text.style().firstIndent, width / 2) : 0;
+    // A list item's marker stands at the start of the first line, its tab stops at the end of
+    // the marker's room (at least a space behind the marker), and the further lines start
+    // there. A tab is no justification point, so the gap never widens.
+    double hang = 0;
+    if (text.prefix() == 0 && text.marker() > 0) {
+        const QString marker = m_text.left(text.marker() - 1);
+        hang = std::max(text.style().hang, metrics.horizontalAdvance(marker) +
+                                               metrics.horizontalAdvance(QLatin1Char(' ')));
+        hang = std::min(hang, width / 2);
+        option.setTabs({QTextOption::Tab(hang, QTextOption::LeftTab)});
+    }
     m_layout.setTextOption(option);
     m_layout.setCacheEnabled(keepShaping);
 
     // The baseline of the block font stands where its ascent and descent, centred in the
     // pitch, put it, whatever the runs of the line are.
-    const QFontMetricsF metrics(font, textLayoutDevice());
     const double baseline =
         (m_pitch - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
-    // The indent placeholder takes no room itself (U+2060): the first line starts that much
-    // further right. An indent wider than half the column is capped there.
-    const double indent = text.prefix() == 1 ? std::min(text.style().firstIndent, width / 2) : 0;
 
     m_layout.beginLayout();
     for (int k = 0;; ++k) {
         QTextLine line = m_layout.createLine();
         if (!line.isValid()) break;
-        const double x = k == 0 ? indent : 0;
+        const double x = k == 0 ? indent : hang;
         line.setLineWidth(width - x);
         line.setPosition(QPointF(x, k * m_pitch + baseline - line.ascent()));
     }
@@ -94,4 +107,19 @@ QList<QRectF> BlockLayout::boxesFor(int start, int end) const {
 
 void BlockLayout::draw(QPainter* painter, QPointF origin, const QRectF& clip) const {
     m_layout.draw(painter, origin, {}, clip);
+}
+
+std::pair<int, int> BlockLayout::linesIn(double top, double bottom) const {
+    const int n = lineCount();
+    if (n == 0 || m_pitch <= 0) return {0, 0};
+    // Pieces start and end on line boundaries; rounding absorbs the sums' last bits.
+    const auto line = [&](double y) { return std::clamp(int(std::lround(y / m_pitch)), 0, n); };
+    const int first = line(top);
+    return {first, std::max(first, line(bottom))};
+}
+
+void BlockLayout::drawLines(QPainter* painter, QPointF origin, int first, int end) const {
+    first = std::max(first, 0);
+    end = std::min(end, lineCount());
+    for (int k = first; k < end; ++k) m_layout.lineAt(k).draw(painter, origin);
 }

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QTextLayout>
+#include <utility>
 
 class BlockText;
 class QPainter;
@@ -35,6 +36,8 @@ public:
     double lineBottom(int line) const { return (line + 1) * m_pitch; }
     // Displayed offset of the first character of a line.
     int lineStart(int line) const;
+    // The displayed text laid out.
+    const QString& text() const { return m_text; }
     // The line that shows a displayed offset (the last line for the text's end).
     int lineOf(int displayOffset) const;
 
@@ -48,9 +51,15 @@ public:
     // Draws with the layout's top-left corner at `origin`; lines outside `clip` (painter
     // coordinates, if valid) are skipped.
     void draw(QPainter* painter, QPointF origin, const QRectF& clip = {}) const;
+    // The lines [first, end) whose pitch boxes lie between two heights of the layout.
+    std::pair<int, int> linesIn(double top, double bottom) const;
+    // Draws only the lines [first, end), their glyphs whole even where they reach beyond
+    // their pitch box (fonts whose ascent and descent exceed the line height).
+    void drawLines(QPainter* painter, QPointF origin, int first, int end) const;
 
 private:
     QTextLayout m_layout;
+    QString m_text;
     double m_width = 0;
     double m_pitch = 0;
 };

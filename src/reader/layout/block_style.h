@@ -14,6 +14,9 @@ struct BlockStyle {
     double right = 0;
     // Room of the placeholder in front of the first line.
     double firstIndent = 0;
+    // A list item's marker hangs in this much room at the start of the first line (more when
+    // the marker is wider); the item's further lines start behind it. 0 for other blocks.
+    double hang = 0;
     // Space above and below the block.
     double before = 0;
     double after = 0;

@@ -1,6 +1,7 @@
 #include "reader/layout/block_styler.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "reader/layout/hyphenation/hyphenator.h"
@@ -9,6 +10,10 @@
 namespace {
 
 constexpr char16_t kSoftHyphen = u'\u00AD';
+// Qt breaks a line at U+2028 LINE SEPARATOR, not at "\n".
+constexpr char16_t kLineSeparator = u'\u2028';
+// List levels deeper than this are indented like this one.
+constexpr int kMaxListIndentLevel = 6;
 
 double headingFactor(int level) {
     switch (level) {
@@ -122,8 +127,23 @@ std::optional<BlockStyle> BlockStyler::styleOf(const Block& block, double conten
             s.after = spacing + 0.4 * em;
             break;
     }
+    // A list item: its marker hangs at one step per enclosing list, its text behind the
+    // marker; a further paragraph of the item lines up with that text.
+    if (const ListPlace& list = p->list(); list.level > 0) {
+        const double step = listStep();
+        const int level = std::min(list.level, kMaxListIndentLevel);
+        s.firstIndent = 0;
+        if (list.markerLength > 0) {
+            s.left += (level - 1) * step;
+            s.hang = step;
+        } else {
+            s.left += level * step;
+        }
+    }
     return s;
 }
+
+double BlockStyler::listStep() const { return 1.5 * em(); }
 
 bool BlockStyler::isNoteLink(const Inline& run) const {
     return run.link && m_document.notes().contains(*run.link);
@@ -151,6 +171,10 @@ std::optional<TextStyle> BlockStyler::_inlineStyle(const Inline& run) const {
 }
 
 BlockText BlockStyler::textOf(const Block& block, double contentWidth) const {
+    return textOf(block, contentWidth, 0, std::numeric_limits<int>::max());
+}
+
+BlockText BlockStyler::textOf(const Block& block, double contentWidth, int from, int to) const {
     const std::optional<BlockStyle> style = styleOf(block, contentWidth);
     if (!style) throw std::invalid_argument("a block of an unknown kind has no text");
 
@@ -163,13 +187,27 @@ BlockText BlockStyler::textOf(const Block& block, double contentWidth) const {
     const QList<Inline>* runs = runsOf(block);
     const QString model = runs ? block.text() : QString();
     if (model.isEmpty()) return BlockText(std::move(root), *style, 0, {}, 0, true);
+    const int size = int(model.size());
+    from = std::clamp(from, 0, size);
+    to = std::clamp(to, from, size);
 
+    // Hyphenation points of the piece, as offsets into it.
     const QList<int> points =
-        style->hyphenate ? Hyphenator::russian().softHyphenPositions(model) : QList<int>();
+        style->hyphenate
+            ? Hyphenator::russian().softHyphenPositions(QStringView(model).mid(from, to - from))
+            : QList<int>();
     int prefix = 0;
-    if (style->firstIndent > 0) {
+    if (from == 0 && style->firstIndent > 0) {
         root.children.append(TextSpan::placeholder(QSizeF(style->firstIndent, 0)));
         prefix = 1;
+    }
+    // The space that ends a list item's marker is shown as a tab, which the layout sets at
+    // the end of the marker's room: no justification widens it.
+    int markerSpace = -1;
+    if (const auto* p = blockAs<ParagraphBlock>(block);
+        p && from == 0 && prefix == 0 && style->hang > 0) {
+        const int m = p->list().markerLength;
+        if (m > 0 && m < to && model[m - 1] == u' ') markerSpace = m - 1;
     }
 
     QList<int> softHyphens;
@@ -178,34 +216,53 @@ BlockText BlockStyler::textOf(const Block& block, double contentWidth) const {
     int offset = 0;      // model offset of the run's first character
     for (const Inline& run : *runs) {
         const int length = int(run.text.size());
-        if (length == 0) continue;
+        const int runStart = offset;
+        offset += length;
+        // The part of the run inside the piece: model offsets [a, b).
+        const int a = std::max(runStart, from), b = std::min(runStart + length, to);
+        if (a >= b) continue;
         TextSpan child;
         if (const std::optional<TextStyle> own = _inlineStyle(run)) child.style = *own;
-        // The points inside this run: [next, last).
+        // The points inside this part: [next, last), relative to the piece.
         const qsizetype last =
-            std::lower_bound(points.begin() + next, points.end(), offset + length) - points.begin();
+            std::lower_bound(points.begin() + next, points.end(), b - from) - points.begin();
+        const QStringView part = QStringView(run.text).mid(a - runStart, b - a);
+        int tabAt = -1;  // where the marker's space stands in the child's text
         if (last > next) {
-            QString text(length + (last - next), Qt::Uninitialized);
+            QString text(part.size() + (last - next), Qt::Uninitialized);
             QChar* out = text.data();
-            const QChar* in = run.text.constData();
-            int from = 0;  // first character of the run not copied yet
+            const QChar* in = part.data();
+            int copied = 0;  // characters of the part copied so far
             for (; next < last; ++next) {
-                const int at = points[next] - offset;
-                out = std::copy(in + from, in + at, out);
+                const int at = points[next] - (a - from);
+                if (markerSpace >= a && markerSpace - a < at && tabAt < 0)
+                    tabAt = int(out - text.data()) + (markerSpace - a - copied);
+                out = std::copy(in + copied, in + at, out);
                 softHyphens.append(prefix + points[next] + int(softHyphens.size()));
                 *out++ = QChar(kSoftHyphen);
-                from = at;
+                copied = at;
             }
-            std::copy(in + from, in + length, out);
+            if (markerSpace >= a && markerSpace < b && tabAt < 0)
+                tabAt = int(out - text.data()) + (markerSpace - a - copied);
+            std::copy(in + copied, in + part.size(), out);
             child.text = std::move(text);
         } else {
-            child.text = run.text;  // shared, not copied
+            // Shared, not copied, when the run is shown whole.
+            child.text = part.size() == length ? run.text : part.toString();
+            if (markerSpace >= a && markerSpace < b) tabAt = markerSpace - a;
         }
+        if (child.text.contains(u'\n')) child.text.replace(u'\n', QChar(kLineSeparator));
+        if (tabAt >= 0) child.text[tabAt] = u'\t';
         root.children.append(std::move(child));
-        offset += length;
     }
-    return BlockText(std::move(root), *style, prefix, std::move(softHyphens), int(model.size()),
-                     false);
+    // A piece that stops before the block's end ends its line there anyway: a line break at
+    // its very end would add an empty line.
+    if (to < size && model[to - 1] == u'\n' && !root.children.isEmpty()) {
+        QString& text = root.children.last().text;
+        if (!text.isEmpty() && text.back() == QChar(kLineSeparator)) text.back() = u' ';
+    }
+    return BlockText(std::move(root), *style, prefix, std::move(softHyphens), to - from, false,
+                     from, markerSpace >= 0 ? markerSpace + 1 : 0);
 }
 
 std::shared_ptr<const BlockStyler> makeSharedStyler(BookDocument document, ReaderSettings settings,

@@ -32,6 +32,14 @@ public:
     // The displayed text of a block of one of the four kinds; throws std::invalid_argument for
     // any other.
     BlockText textOf(const Block& block, double contentWidth) const;
+    // The displayed text of the model range [from, to) of a heading or paragraph, a piece of a
+    // very long block laid out on its own: only the piece at 0 has the first-line indent and
+    // the list marker, and the piece's words are hyphenated on their own. Other blocks are
+    // shown whole.
+    BlockText textOf(const Block& block, double contentWidth, int from, int to) const;
+
+    // Indent of one level of list nesting, and the room a list item's marker hangs in.
+    double listStep() const;
 
     // The run links to a key of the document's notes.
     bool isNoteLink(const Inline& run) const;

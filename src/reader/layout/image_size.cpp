@@ -1,7 +1,10 @@
 #include "reader/layout/image_size.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include "formats/picture_reader.h"
 
 namespace {
 
@@ -89,4 +92,22 @@ std::optional<QSize> imagePixelSize(const QByteArray& bytes) {
 bool isUsablePictureSize(const std::optional<QSize>& size) {
     return size && size->width() > 0 && size->height() > 0 && size->width() <= kMaxPictureSide &&
            size->height() <= kMaxPictureSide;
+}
+
+std::optional<QSize> picturePixelSize(const QByteArray& bytes) {
+    std::optional<QSize> size = imagePixelSize(bytes);
+    if (isUsablePictureSize(size)) return size;
+    // Formats the header reader does not know: an SVG's declared size, other headers read by
+    // Qt's readers (nothing is decoded).
+    if (!size) size = PictureReader(bytes).size();
+    if (isUsablePictureSize(size)) return size;
+    return std::nullopt;
+}
+
+QSizeF picturePlace(const QByteArray& bytes, double avail) {
+    avail = std::max(0.0, avail);
+    const std::optional<QSize> pixels = picturePixelSize(bytes);
+    if (!pixels) return QSizeF(avail, kUnknownPictureShare * avail);
+    const double w = std::min(avail, double(pixels->width()));
+    return QSizeF(w, pixels->height() * w / pixels->width());
 }

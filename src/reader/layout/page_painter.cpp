@@ -38,11 +38,18 @@ void PagePainter::paint(QPainter& painter, QSizeF) const {
     }
     for (const PositionedFragment& piece : m_slice->fragments) {
         if (!piece.painter) continue;
-        const QRectF clip = piece.rect.adjusted(-kOverhang, 0, kOverhang, 0);
+        // Only the piece's own lines are drawn, so the block's lines on the page before or
+        // after leave no ink here; the clip keeps a pitch above and below for glyphs taller
+        // than their line (ascent and descent above the line height) and 40 px at the sides.
+        const BlockLayout& layout = *piece.painter;
+        const auto [first, end] =
+            layout.linesIn(piece.lineTop, piece.lineTop + piece.rect.height());
+        const QRectF clip =
+            piece.rect.adjusted(-kOverhang, -layout.pitch(), kOverhang, layout.pitch());
         painter.save();
         painter.setClipRect(clip, Qt::IntersectClip);
-        piece.painter->draw(&painter, QPointF(piece.rect.left(), piece.rect.top() - piece.lineTop),
-                            clip);
+        layout.drawLines(&painter, QPointF(piece.rect.left(), piece.rect.top() - piece.lineTop),
+                         first, end);
         painter.restore();
     }
 }

@@ -17,8 +17,9 @@ class QPainter;
 inline constexpr QRgb kDefaultHighlightColor = 0x5546E0CC;
 
 // Paints the text layer of a page in its content box: the highlight's boxes first, under the
-// text, then each text piece from its block's layout, clipped to the piece's rect widened by
-// 40 px on each side (overhanging glyphs stay, the block's other lines do not). Lays nothing out.
+// text, then each text piece from its block's layout: only the piece's own lines, their glyphs
+// whole (within its rect widened by 40 px on each side and a line pitch above and below), so
+// the block's lines of the page before or after leave no ink. Lays nothing out.
 class PagePainter {
 public:
     PagePainter(PagePtr slice, std::optional<TextHighlight> highlight,

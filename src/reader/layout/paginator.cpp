@@ -83,19 +83,57 @@ void Paginator::_buildSections() {
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
 
+    const auto start = [&](int block, int offset) {
+        m_sectionStarts.append(block);
+        m_sectionOffsets.append(offset);
+    };
     for (qsizetype c = 0; c < candidates.size(); ++c) {
         const int s = candidates[c];
         const int e = c + 1 < candidates.size() ? candidates[c + 1] : n;
-        m_sectionStarts.append(s);
+        start(s, 0);
         qint64 sum = 0;
         for (int j = s; j < e; ++j) {
-            sum += _weight(j);
+            const qint64 weight = m_cum[j + 1] - m_cum[j];
+            // Only text weighs more than a few hundred: this is its length.
+            if (weight > longBlockLength) {
+                // A long block has sections of its own, one per piece.
+                if (sum > 0) start(j, 0);
+                const QList<int> pieces = _pieceStarts(m_document.blocks()[j]->text());
+                for (qsizetype k = 1; k < pieces.size(); ++k) start(j, pieces[k]);
+                if (j + 1 < e) start(j + 1, 0);
+                sum = 0;
+                continue;
+            }
+            sum += weight;
             if (sum >= sectionWeight && j + 1 < e) {
-                m_sectionStarts.append(j + 1);
+                start(j + 1, 0);
                 sum = 0;
             }
         }
     }
+}
+
+QList<int> Paginator::_pieceStarts(QStringView text) {
+    // A break is looked for this far back from each mark; text without one is cut at the mark.
+    constexpr qsizetype kLookBack = 2000;
+    QList<int> out{0};
+    const qsizetype n = text.size();
+    qsizetype at = 0;
+    // The last piece holds at least half a piece: no tiny piece at the end.
+    while (n - at > sectionWeight + sectionWeight / 2) {
+        const qsizetype mark = at + sectionWeight;
+        qsizetype cut = -1;
+        for (qsizetype i = mark; i > mark - kLookBack && cut < 0; --i)
+            if (text[i - 1] == u'\n') cut = i;
+        for (qsizetype i = mark; i > mark - kLookBack && cut < 0; --i) {
+            const char16_t c = text[i - 1].unicode();
+            if (c == u' ' || c == u'\t' || c == u'\u3000') cut = i;
+        }
+        if (cut < 0) cut = text[mark].isLowSurrogate() ? mark - 1 : mark;
+        out.append(int(cut));
+        at = cut;
+    }
+    return out;
 }
 
 void Paginator::_buildChapters() {
@@ -103,6 +141,35 @@ void Paginator::_buildChapters() {
     std::stable_sort(m_flatToc.begin(), m_flatToc.end(), [](const TocEntry& a, const TocEntry& b) {
         return a.blockIndex < b.blockIndex;
     });
+}
+
+ReadingPosition Paginator::_sectionStart(int section) const {
+    return {m_sectionStarts[section], m_sectionOffsets[section]};
+}
+
+ReadingPosition Paginator::_sectionEndPosition(int section) const {
+    if (section + 1 < m_sectionStarts.size()) return _sectionStart(section + 1);
+    return {int(m_document.blocks().size()), 0};
+}
+
+int Paginator::_sectionOf(ReadingPosition position) const {
+    int lo = 0, hi = sectionCount() - 1;  // the last section starting at or before it
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (_sectionStart(mid) <= position) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return lo;
+}
+
+qint64 Paginator::_weightBefore(ReadingPosition p) const {
+    const int n = int(m_document.blocks().size());
+    if (p.block >= n) return m_cum[n];
+    if (p.block < 0) return 0;
+    return m_cum[p.block] + std::clamp<qint64>(p.offset, 0, _weight(p.block));
 }
 
 int Paginator::_sectionOfBlock(int block) const {
@@ -122,8 +189,19 @@ ReadingPosition Paginator::_clamp(ReadingPosition p) const {
     return {p.block, std::clamp(p.offset, 0, _textLength(p.block))};
 }
 
+bool Paginator::_isPiece(int section) const {
+    const ReadingPosition from = _sectionStart(section), to = _sectionEndPosition(section);
+    // The section starts inside a block, or the next one starts inside its block.
+    return from.offset > 0 || (to.block == from.block && to.offset > 0);
+}
+
 QList<PagePtr> Paginator::_paginate(int section) {
-    return m_layouter->paginate(section, m_sectionStarts[section], _sectionEnd(section));
+    const ReadingPosition from = _sectionStart(section), to = _sectionEndPosition(section);
+    if (_isPiece(section)) {
+        const int end = to.block == from.block ? to.offset : _textLength(from.block);
+        return m_layouter->paginatePiece(section, from.block, from.offset, end);
+    }
+    return m_layouter->paginate(section, from.block, _sectionEnd(section));
 }
 
 QList<PagePtr> Paginator::_sectionPages(int section) {
@@ -149,7 +227,7 @@ QList<int> Paginator::cachedSections() const {
 
 PagePtr Paginator::pageAt(ReadingPosition position) {
     const ReadingPosition q = _clamp(position);
-    const QList<PagePtr> pages = _sectionPages(_sectionOfBlock(q.block));
+    const QList<PagePtr> pages = _sectionPages(_sectionOf(q));
     PagePtr found = pages.first();
     for (const PagePtr& page : pages) {
         if (q < page->start) break;
@@ -185,8 +263,7 @@ double Paginator::progressOf(ReadingPosition p) const {
     if (total == 0) return 0;
     if (p.block >= n) return 1;
     if (p.block < 0) return 0;
-    const qint64 within = std::clamp<qint64>(p.offset, 0, _weight(p.block));
-    return std::clamp(double(m_cum[p.block] + within) / double(total), 0.0, 1.0);
+    return std::clamp(double(_weightBefore(p)) / double(total), 0.0, 1.0);
 }
 
 ReadingPosition Paginator::positionAtProgress(double fraction) const {

@@ -1,11 +1,14 @@
 #include "reader/layout/picture_cache.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QtConcurrent>
 #include <algorithm>
 
+#include "formats/picture_reader.h"
+
 namespace {
+
+// Pictures nobody has drawn yet are tried at this size to learn whether they decode.
+constexpr int kProbeSide = 64;
 
 // Decoded pictures are 4 bytes a pixel.
 qint64 costOf(const QImage& image) { return std::max<qint64>(64, image.sizeInBytes()); }
@@ -60,6 +63,18 @@ void PictureCache::request(const QByteArray& bytes, QSize box) {
     watcher->setFuture(QtConcurrent::run([bytes, box] { return decode(bytes, box); }));
 }
 
+bool PictureCache::decodes(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return false;
+    std::optional<bool> known;
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+        if (it.key().data != bytes.constData() || it.key().size != bytes.size()) continue;
+        if (!it->image.isNull()) return true;
+        known = false;
+    }
+    if (known) return *known;
+    return !get(bytes, QSize(kProbeSide, kProbeSide)).isNull();
+}
+
 void PictureCache::insert(const QByteArray& bytes, QSize box, QImage image) {
     const Key key = keyOf(bytes, box);
     if (const auto old = m_entries.constFind(key); old != m_entries.cend()) {
@@ -81,24 +96,5 @@ void PictureCache::insert(const QByteArray& bytes, QSize box, QImage image) {
 
 QImage PictureCache::decode(const QByteArray& bytes, QSize box) {
     if (bytes.isEmpty() || box.width() <= 0 || box.height() <= 0) return {};
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    // Reading refuses pictures above QImageReader::allocationLimit(); say no before trying.
-    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
-    if (full.isValid() && limit > 0 && qint64(full.width()) * full.height() * 4 > limit) return {};
-    if (full.isValid() && !full.isEmpty()) {
-        const QSize fitted = full.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-        if (fitted.width() < full.width() && reader.supportsOption(QImageIOHandler::ScaledSize))
-            reader.setScaledSize(fitted);
-    }
-    QImage image = reader.read();
-    if (image.isNull()) return {};
-    const QSize fitted = image.size().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    if (image.size() != fitted)
-        image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+    return PictureReader(bytes).read(box);
 }

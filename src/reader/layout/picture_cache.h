@@ -28,6 +28,10 @@ public:
     QImage get(const QByteArray& bytes, QSize box);
     // Starts decoding on a worker unless cached or under way; pictureReady follows.
     void request(const QByteArray& bytes, QSize box);
+    // Whether the bytes decode to a picture: known from any size decoded before, else decoded
+    // now at a small size (and remembered). A picture that does not decode is shown as nothing
+    // and is no target for the picture viewer.
+    bool decodes(const QByteArray& bytes);
 
     // The picture scaled to fit inside `box` with its aspect ratio kept; null for bytes Qt
     // cannot decode or a picture above Qt's image allocation limit. Any thread.

@@ -29,7 +29,12 @@ SectionLayout::SectionLayout(BookDocument document, PageSpec spec)
       m_spec(std::move(spec)),
       m_styler(m_document, m_spec.settings(), m_spec.textScale()) {}
 
-LaidBlock SectionLayout::layBlock(int index, double width, double maxHeight) const {
+QList<PagePtr> SectionLayouter::paginatePiece(int section, int block, int, int) {
+    return paginate(section, block, block + 1);
+}
+
+LaidBlock SectionLayout::layBlock(int index, double width, double maxHeight, int from,
+                                  int to) const {
     const Block& block = *m_document.blocks().at(index);
     LaidBlock laid;
     const std::optional<BlockStyle> style = m_styler.styleOf(block, width);
@@ -46,22 +51,14 @@ LaidBlock SectionLayout::layBlock(int index, double width, double maxHeight) con
             laid.imageSize = QSizeF(avail, 0);
             return laid;
         }
-        const std::optional<QSize> pixels = imagePixelSize(*found);
-        if (isUsablePictureSize(pixels)) {
-            double w = std::min(avail, double(pixels->width()));
-            double h = pixels->height() * w / pixels->width();
-            if (h > maxHeight) {
-                w = w * maxHeight / h;
-                h = maxHeight;
-            }
-            laid.imageSize = QSizeF(w, h);
-        } else {
-            laid.imageSize = QSizeF(avail, 0.6 * avail);
-        }
+        QSizeF size = picturePlace(*found, avail);
+        if (size.height() > maxHeight)
+            size = QSizeF(size.width() * maxHeight / size.height(), maxHeight);
+        laid.imageSize = size;
         return laid;
     }
 
-    auto text = std::make_shared<const BlockText>(m_styler.textOf(block, width));
+    auto text = std::make_shared<const BlockText>(m_styler.textOf(block, width, from, to));
     const double layoutWidth = BlockLayout::widthFor(*style, width);
     auto painter = std::make_shared<const BlockLayout>(*text, layoutWidth, m_spec.textScale());
     const int n = painter->lineCount();
@@ -73,18 +70,35 @@ LaidBlock SectionLayout::layBlock(int index, double width, double maxHeight) con
         laid.lineTops.append(top);
         top += painter->pitch();
         laid.lineBottoms.append(top);
-        const int start = k == 0 ? 0 : text->toModel(painter->lineStart(k));
-        laid.lineStarts.append(k == 0 ? 0 : std::max(start, laid.lineStarts.last()));
+        const int start = k == 0 ? text->base() : text->toModel(painter->lineStart(k));
+        laid.lineStarts.append(k == 0 ? start : std::max(start, laid.lineStarts.last()));
     }
     if (n > 0 && painter->height() > laid.lineBottoms.last())
         laid.lineBottoms.last() = painter->height();
-    laid.length = text->length();
+    laid.length = text->end();
     laid.text = std::move(text);
     laid.painter = std::move(painter);
     return laid;
 }
 
 QList<PagePtr> SectionLayout::paginate(int section, int start, int end) {
+    return paginateFrom(section, ReadingPosition{start, 0}, end);
+}
+
+QList<PagePtr> SectionLayout::paginateFrom(int section, ReadingPosition from, int end) {
+    return _paginate(section, from, end, 0, std::numeric_limits<int>::max(), {end, 0});
+}
+
+QList<PagePtr> SectionLayout::paginatePiece(int section, int block, int from, int to) {
+    const int length = int(m_document.blocks().at(block)->text().size());
+    const ReadingPosition last =
+        to < length ? ReadingPosition{block, to} : ReadingPosition{block + 1, 0};
+    return _paginate(section, {block, from}, block + 1, from, to, last);
+}
+
+QList<PagePtr> SectionLayout::_paginate(int section, ReadingPosition from, int end, int pieceFrom,
+                                        int pieceTo, ReadingPosition last) {
+    const int start = from.block;
     const QSizeF content = m_spec.contentSize();
     const double W = content.width(), H = content.height();
 
@@ -112,7 +126,11 @@ QList<PagePtr> SectionLayout::paginate(int section, int start, int end) {
     std::map<int, LaidBlock> laid;
     const auto get = [&](int i) -> const LaidBlock& {
         auto it = laid.find(i);
-        if (it == laid.end()) it = laid.emplace(i, layBlock(i, W, H)).first;
+        if (it == laid.end()) {
+            LaidBlock block =
+                i == start ? layBlock(i, W, H, pieceFrom, pieceTo) : layBlock(i, W, H);
+            it = laid.emplace(i, std::move(block)).first;
+        }
         return it->second;
     };
 
@@ -154,7 +172,10 @@ QList<PagePtr> SectionLayout::paginate(int section, int start, int end) {
         }
 
         const int n = int(b.lineTops.size());
+        // A run begun inside its first block starts with the line that starts there.
         int first = 0;
+        if (i == start)
+            while (first < n && b.lineStarts[first] < from.offset) ++first;
         while (first < n) {
             const double val = y + before;
             int j = 0;
@@ -188,12 +209,12 @@ QList<PagePtr> SectionLayout::paginate(int section, int start, int end) {
         }
         y += b.style.after;
     }
-    flush({end, 0});
+    flush(last);
 
     if (pages.isEmpty()) {
         auto page = std::make_shared<PageSlice>();
-        page->start = {start, 0};
-        page->end = {end, 0};
+        page->start = {start, std::max(from.offset, pieceFrom)};
+        page->end = last;
         page->section = section;
         pages.append(std::move(page));
     }

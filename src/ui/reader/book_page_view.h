@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 #include <optional>
 
@@ -36,13 +37,28 @@ public:
     // A widget point in the coordinates of the page's content box.
     QPointF toPage(QPointF widgetPoint) const;
 
+    // While cached, the page is drawn once into a picture of the device's pixels, which is
+    // shown until the page, the highlight, the colour, the widget's size or one of the page's
+    // pictures changes: a page that only moves (the slide) is not drawn again every frame.
+    void setCached(bool cached);
+    bool isCached() const { return m_cached; }
+    // How often the page was drawn (into the cache or onto the widget), for tests.
+    int drawCount() const { return m_draws; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void _draw(QPainter& painter);
+    void _picturesReady();
+
     PagePainter m_painter{nullptr, std::nullopt};
     BookDocument m_document;
     PictureCache* m_pictures;
     // The picture drawn last in each picture place of the page, in fragment order.
     QList<QImage> m_shown;
+    bool m_cached = false;
+    QPixmap m_cache;
+    int m_draws = 0;
 };

@@ -1,8 +1,6 @@
 #include "ui/reader/image_viewer.h"
 
-#include <QBuffer>
 #include <QFutureWatcher>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -13,6 +11,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "formats/picture_reader.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_messages.h"
 #include "ui/common/kit/buttons.h"
@@ -46,16 +45,10 @@ private:
     std::function<void(QPainter&)> m_paint;
 };
 
-QImage _decode(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    // Qt's reader refuses pictures past its allocation limit (256 MiB), so a hostile size
-    // header gives no picture instead of the memory it asks for.
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    return reader.read();
-}
+// At its own size (an SVG within kMaxSvgSide). Qt's reader refuses pictures past its
+// allocation limit (256 MiB), so a hostile size header gives no picture instead of the memory
+// it asks for.
+QImage _decode(const QByteArray& bytes) { return PictureReader(bytes).read(); }
 
 }  // namespace
 
@@ -157,6 +150,9 @@ void ImageViewer::panBy(QPointF offset) {
 void ImageViewer::_paintPicture(QPainter& p) const {
     if (m_picture.isNull()) return;
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // A picture with transparent parts lies on white, as on a page: black lettering on a
+    // transparent ground (the title pages of many EPUBs) would vanish on the viewer's black.
+    if (m_picture.hasAlphaChannel()) p.fillRect(pictureRect(), Qt::white);
     p.drawPixmap(pictureRect(), m_picture, QRectF(m_picture.rect()));
 }
 

@@ -134,6 +134,7 @@ ReadingTimer* ReaderScreenState::readingTimer() const {
 
 const ReaderSettings& ReaderScreenState::settings() const {
     static const ReaderSettings defaults = ReaderSettings::defaults();
+    if (m_shown) return *m_shown;
     return m_store ? m_store->settings() : defaults;
 }
 
@@ -144,12 +145,13 @@ void ReaderScreenState::start(const Services& services) {
     m_started = true;
     m_services = services;
     Scheduler& scheduler = _scheduler();
-    for (ScheduledCall* call :
-         {&m_flip, &m_resizeTimer, &m_warmTimer, &m_saveTimer, &m_clockTimer, &m_platformCall})
+    for (ScheduledCall* call : {&m_flip, &m_resizeTimer, &m_warmTimer, &m_saveTimer, &m_clockTimer,
+                                &m_platformCall, &m_settingsCall})
         call->setScheduler(&scheduler);
     m_repo = services.repository;
     m_shelfSave = services.shelfSave;
     m_store = services.store;
+    if (m_store) m_shown = m_store->settings();
     m_platform = services.platform ? services.platform : &ReaderPlatform::instance();
     m_clock = (services.clock ? *services.clock : Clock::system()).localNow();
     if (!m_repo || !m_store) {
@@ -272,6 +274,7 @@ void ReaderScreenState::_failWith(std::function<QString()> wording, std::excepti
     m_resizeTimer.stop();
     m_warmTimer.stop();
     m_platformCall.stop();
+    m_settingsCall.stop();
     if (m_time) m_time->stop();
     Q_EMIT changed();
 }
@@ -408,6 +411,7 @@ void ReaderScreenState::close() {
     m_warmTimer.stop();
     m_flip.stop();
     m_platformCall.stop();
+    m_settingsCall.stop();
     if (!m_book) return;
     // Both finish after the screen is gone: they hold values, not this object.
     startDetached(_saveNow(), QStringLiteral("reader: position on closing"));

@@ -23,6 +23,7 @@
 #include "core/model/reading_position.h"
 #include "library/book_record.h"
 #include "reader/layout/page_geometry.h"
+#include "reader/layout/page_numbers.h"
 #include "reader/layout/page_slice.h"
 #include "reader/layout/text_highlight.h"
 #include "settings/reader_settings.h"
@@ -87,6 +88,9 @@ public:
     static constexpr double kSwipeVelocity = 200;
     // Places remembered for "Back to previous place".
     static constexpr int kHistoryLimit = 20;
+    // Settings that need a new pagination are laid out at most once in this long (a frame):
+    // changes that come sooner wait for its end and are laid out once, with the newest.
+    static constexpr std::chrono::milliseconds kSettingsFrame{16};
 
     // The services of the screen's context, and the injectable clock, timers and platform.
     struct Services {
@@ -174,7 +178,11 @@ public:
     // The reading time accounting; null before `start`.
     ReadingTimer* readingTimer() const;
     bool pagedMode() const;
+    // The settings the screen shows: the store's, except while a change waits for its frame
+    // (kSettingsFrame), when they are those of the pages shown.
     const ReaderSettings& settings() const;
+    // A change of the settings waits to be laid out.
+    bool settingsPending() const { return m_settingsCall.isActive(); }
 
     // The reading area's page geometry for its size (W x H): two pages side by side in paged
     // mode with the two-page setting from a width of kSpreadWidth, each (W - 24) / 2 wide, else
@@ -330,6 +338,10 @@ private:
     // The same; a failure of the layout becomes the damaged-book failure (false).
     bool _relayoutGuarded();
     void _settingsChanged();
+    // Shows the store's settings: the reading area, its pagination and the platform switches.
+    void _applySettings();
+    // The store's settings differ from those shown in what the pages are laid out with.
+    bool _settingsNeedPages() const;
     void _armClock();
     void _reword();
     void _failWith(std::function<QString()> wording, std::exception_ptr error, QString stack);
@@ -384,6 +396,8 @@ private:
     std::exception_ptr m_errorObject;
     QString m_errorStack;
     std::optional<QString> m_pageText;
+    // The page number shown: it does not go back on a forward turn while it is an estimate.
+    ShownPageNumber m_shownNumber;
 
     // How the failure text is worded, so a change of language words it again.
     std::function<QString()> m_errorWording;
@@ -395,4 +409,9 @@ private:
     mutable std::shared_ptr<const BlockStyler> m_sharedStyler;
     ScheduledCall m_platformCall;
     QMetaObject::Connection m_applicationWatch;
+    // The settings shown (none before `start`), the change waiting for its frame, and when the
+    // last change that needed a new pagination was laid out (the scheduler's time).
+    std::optional<ReaderSettings> m_shown;
+    ScheduledCall m_settingsCall;
+    std::optional<std::chrono::milliseconds> m_lastSettingsLayout;
 };

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "base/detached_task.h"
+#include "formats/toc_builder.h"
 #include "reader/day_night.h"
 #include "reader/layout/paginator.h"
 #include "reader/reader_platform.h"
@@ -43,7 +44,7 @@ std::optional<QString> ReaderScreenState::_chapterTitle(ReadingPosition position
     if (!m_paginator) return std::nullopt;
     const std::optional<TocEntry> chapter = m_paginator->chapterOf(position);
     if (!chapter) return std::nullopt;
-    return chapter->title;
+    return oneLineTitle(*chapter);
 }
 
 std::optional<QString> ReaderScreenState::chapterTitleAt(double progress) const {
@@ -63,7 +64,8 @@ void ReaderScreenState::_dayNight() {
 
 void ReaderScreenState::_toggleWindowFullscreen(std::optional<bool> on) {
     if (!m_store || m_closed) return;
-    const bool current = settings().fullscreen();
+    // The store's value: a change still waiting for its frame counts.
+    const bool current = m_store->settings().fullscreen();
     const bool wanted = on.value_or(!current);
     if (wanted == current) return;
     startDetached(m_store->update([wanted](const ReaderSettings& s) {
@@ -81,7 +83,7 @@ QCoro::Task<> ReaderScreenState::updateSettings(
 QString ReaderScreenState::_pageInfoText() {
     const double progress = _progress();
     if (!m_paginator || !m_page || !pagedMode()) return pageInfoText(progress, std::nullopt, false);
-    const BookPage page = m_paginator->bookPage(*m_page);
+    const BookPage page = m_shownNumber.show(*m_page, m_paginator->bookPage(*m_page), *m_paginator);
     return pageInfoText(progress, page, rightPage() != nullptr);
 }
 

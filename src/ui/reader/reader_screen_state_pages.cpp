@@ -101,12 +101,37 @@ void ReaderScreenState::setSidePanelWidth(double width) {
     if (!m_closed) Q_EMIT changed();
 }
 
+bool ReaderScreenState::_settingsNeedPages() const {
+    return !m_shown ||
+           !(PageSpec::layoutSettings(*m_shown) == PageSpec::layoutSettings(m_store->settings()));
+}
+
 void ReaderScreenState::_settingsChanged() {
-    if (m_closed) return;
+    if (m_closed || !m_store) return;
+    // A change already waiting takes the newest settings when its frame ends.
+    if (m_settingsCall.isActive()) return;
+    const std::chrono::milliseconds now = _scheduler().now();
+    if (m_document && m_lastSettingsLayout && now - *m_lastSettingsLayout < kSettingsFrame &&
+        _settingsNeedPages()) {
+        // A slider being dragged: one pagination per frame; the pages shown meanwhile keep
+        // the settings they were laid out with.
+        m_settingsCall.start(*m_lastSettingsLayout + kSettingsFrame - now,
+                             [this] { _applySettings(); });
+        return;
+    }
+    _applySettings();
+}
+
+void ReaderScreenState::_applySettings() {
+    if (m_closed || !m_store) return;
+    const bool newPages = _settingsNeedPages();
+    m_shown = m_store->settings();
     // Whatever changed, the screen shows the new settings.
     _placeArea();
     _relayoutGuarded();
     if (m_closed) return;
+    // The frame counts from the end of the layout, so the event loop gets its turn.
+    if (newPages && m_document) m_lastSettingsLayout = _scheduler().now();
     Q_EMIT changed();
     _schedulePlatform();
 }
@@ -158,6 +183,7 @@ bool ReaderScreenState::_relayout() {
     }
     if (pagedMode() && !m_page) {
         m_page = m_paginator->pageAt(m_position);
+        m_shownNumber.reset();
         changed = true;
     } else if (!pagedMode() && (m_page || m_outgoing)) {
         m_page.reset();
@@ -266,6 +292,7 @@ void ReaderScreenState::_jump(ReadingPosition position) {
     m_flip.stop();
     m_highlight.reset();
     m_page = (pagedMode() && m_paginator) ? m_paginator->pageAt(position) : nullptr;
+    m_shownNumber.reset();
     ++m_jumpSerial;
     Q_EMIT changed();
     _moved();

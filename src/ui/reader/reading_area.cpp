@@ -1,16 +1,15 @@
 #include "ui/reader/reading_area.h"
 
-#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
 #include "reader/layout/block_styler.h"
 #include "reader/layout/link_hits.h"
-#include "reader/layout/page_painter.h"
 #include "reader/layout/paginator.h"
 #include "reader/layout/picture_cache.h"
 #include "settings/reading_theme.h"
+#include "ui/reader/book_page_view.h"
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_status_bar.h"
 #include "ui/reader/scroll/scroll_reader.h"
@@ -25,7 +24,8 @@ bool _inside(const QRectF& rect, QPointF p) {
 }  // namespace
 
 std::optional<ReaderHit> pageHit(QPointF point, const QList<ShownPage>& pages,
-                                 const BookDocument& document) {
+                                 const BookDocument& document,
+                                 const std::function<bool(const QString&)>& showsPicture) {
     const QList<BlockPtr>& blocks = document.blocks();
     std::optional<ReaderHit> found;
     QList<LinkBox> links;
@@ -46,7 +46,8 @@ std::optional<ReaderHit> pageHit(QPointF point, const QList<ShownPage>& pages,
             if (inBox && !found && _inside(fragment.rect, local)) {
                 ReaderHit hit;
                 hit.block = fragment.block;
-                hit.image = fragment.imageKey;
+                if (fragment.imageKey && (!showsPicture || showsPicture(*fragment.imageKey)))
+                    hit.image = fragment.imageKey;
                 hit.offset = fragment.modelOffsetAt(local);
                 found = hit;
             }
@@ -62,6 +63,47 @@ std::optional<ReaderHit> pageHit(QPointF point, const QList<ShownPage>& pages,
     return hit;
 }
 
+// The pages of one spread: the left and right page views, over the theme's background while
+// they slide in. Takes no mouse events, so taps reach the area.
+class ReadingArea::_Layer : public QWidget {
+public:
+    _Layer(QWidget* parent, PictureCache* pictures) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        for (BookPageView*& page : pages) {
+            page = new BookPageView(this, pictures);
+            page->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+    }
+
+    // Shows the pages; the right one only when it is given.
+    void showPages(const std::array<PagePtr, 2>& shown, const BookDocument& document,
+                   const std::optional<TextHighlight>& highlight,
+                   const std::optional<QColor>& color) {
+        for (int i = 0; i < 2; ++i) {
+            pages[i]->setPage(shown[i], document, highlight, color);
+            pages[i]->setVisible(shown[i] != nullptr);
+        }
+        setVisible(shown[0] != nullptr);
+    }
+    // While the pages move: drawn once, then only moved, over `fill` (none: transparent).
+    void setSliding(bool sliding, const std::optional<QColor>& fill) {
+        for (BookPageView* page : pages) page->setCached(sliding);
+        if (m_fill == fill) return;
+        m_fill = fill;
+        update();
+    }
+
+    std::array<BookPageView*, 2> pages{};
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (m_fill) QPainter(this).fillRect(rect(), *m_fill);
+    }
+
+private:
+    std::optional<QColor> m_fill;
+};
+
 ReadingArea::ReadingArea(ReaderScreenState& state, QWidget* parent, Scheduler* scheduler,
                          PictureCache* pictures)
     : QWidget(parent),
@@ -69,9 +111,16 @@ ReadingArea::ReadingArea(ReaderScreenState& state, QWidget* parent, Scheduler* s
       m_scheduler(scheduler ? *scheduler : Scheduler::system()),
       m_pictures(pictures ? pictures : &PictureCache::shared()),
       m_frameCall(&m_scheduler),
+      m_outLayer(new _Layer(this, m_pictures)),
+      m_liveLayer(new _Layer(this, m_pictures)),
       m_statusBar(new ReaderStatusBar(this)) {
     setObjectName(QStringLiteral("reader-area"));
-    connect(m_pictures, &PictureCache::pictureReady, this, qOverload<>(&QWidget::update));
+    for (int i = 0; i < 2; ++i) {
+        m_liveLayer->pages[i]->setObjectName(QStringLiteral("reader-page-%1").arg(i));
+        m_outLayer->pages[i]->setObjectName(QStringLiteral("reader-page-out-%1").arg(i));
+    }
+    m_outLayer->hide();
+    m_liveLayer->hide();
     connect(&m_state, &ReaderScreenState::scrollPageRequested, this, [this](int direction) {
         if (m_scroll) m_scroll->scrollByPage(direction);
     });
@@ -82,16 +131,24 @@ ReadingArea::ReadingArea(ReaderScreenState& state, QWidget* parent, Scheduler* s
 
 ReadingArea::~ReadingArea() = default;
 
+BookPageView* ReadingArea::pageView(int index) const {
+    if (index < 0 || index > 3) return nullptr;
+    return index < 2 ? m_liveLayer->pages[index] : m_outLayer->pages[index - 2];
+}
+
 void ReadingArea::refresh() {
     const Paginator* paginator = m_state.paginator();
     if (!paginator || !m_state.document()) {
         m_statusBar->hide();
         if (m_scroll) m_scroll->hide();
+        m_liveLayer->hide();
+        m_outLayer->hide();
+        m_frameCall.stop();
         return;
     }
     const ReaderSettings& settings = m_state.settings();
     const ReadingTheme theme = resolveReadingTheme(settings);
-    m_document = *m_state.document();
+    const BookDocument& document = *m_state.document();
     // During a resize the pages keep the size they were laid out for.
     m_pageSize = paginator->spec().size();
     m_padding = paginator->spec().padding();
@@ -100,19 +157,18 @@ void ReadingArea::refresh() {
     m_background = theme.background;
     m_transparentSlide = theme.pageImage.has_value();
 
-    const std::array<PagePtr, 2> shown{m_state.page(), m_paged ? m_state.rightPage() : nullptr};
+    m_shown = {m_paged ? m_state.page() : nullptr,
+               m_paged && m_spread ? m_state.rightPage() : nullptr};
     const PagePtr outgoing = m_paged ? m_state.outgoing() : nullptr;
-    std::array<PagePtr, 2> out{};
-    if (outgoing) {
-        out[0] = outgoing;
-        if (m_spread) out[1] = m_state.paginator()->next(*outgoing);
-    }
-    const bool repaint = shown != m_shown || out != m_out || m_highlight != m_state.highlight() ||
-                         m_highlightColor != m_state.highlightColor();
-    m_shown = shown;
-    m_out = out;
-    m_highlight = m_state.highlight();
-    m_highlightColor = m_state.highlightColor();
+    m_out = {outgoing, outgoing && m_spread ? m_state.paginator()->next(*outgoing) : nullptr};
+    m_liveLayer->showPages(m_shown, document, m_state.highlight(), m_state.highlightColor());
+    // The page sliding out has no mark.
+    m_outLayer->showPages(m_out, document, std::nullopt, std::nullopt);
+    const bool sliding = m_out[0] != nullptr;
+    m_outLayer->setSliding(sliding, std::nullopt);
+    m_liveLayer->setSliding(sliding, sliding && !m_transparentSlide
+                                         ? std::optional<QColor>(m_background)
+                                         : std::nullopt);
 
     QColor barColor = theme.textColor;
     barColor.setAlphaF(0.62f);
@@ -120,15 +176,17 @@ void ReadingArea::refresh() {
     m_statusBar->setValues({m_state._pageInfo(), m_state.clock(), m_state.battery(), barColor,
                             std::clamp(marginH, 12.0, 64.0)});
     m_statusBar->show();
+    m_statusBar->raise();
     _refreshScroll();
     _place();
-    if (repaint) update();
-    if (m_out[0] && !m_frameCall.isActive())
+    if (sliding && !m_frameCall.isActive())
         m_frameCall.start(kFrameInterval, [this] { _frame(); });
+    else if (!sliding)
+        m_frameCall.stop();
 }
 
 void ReadingArea::_frame() {
-    update();
+    _placeLayers();
     if (m_out[0] && m_state.outgoing()) m_frameCall.start(kFrameInterval, [this] { _frame(); });
 }
 
@@ -142,7 +200,7 @@ void ReadingArea::_refreshScroll() {
     }
     const PageSpec& spec = m_state.paginator()->spec();
     ScrollReader::Fields fields;
-    fields.document = m_document;
+    fields.document = *m_state.document();
     fields.styler = m_state.sharedStyler();
     fields.anchor = m_state.position();
     fields.jumpSerial = m_state.jumpSerial();
@@ -178,6 +236,36 @@ void ReadingArea::_place() {
         m_scroll->setGeometry(int(std::round((width() - pageWidth) / 2)), 0,
                               int(std::round(pageWidth)),
                               int(std::max(0.0, std::round(readingHeight))));
+    const QMargins padding(int(std::round(m_padding.left())), int(std::round(m_padding.top())),
+                           int(std::round(m_padding.right())), int(std::round(m_padding.bottom())));
+    for (_Layer* layer : {m_liveLayer, m_outLayer}) {
+        for (int i = 0; i < 2; ++i) {
+            const QRectF box = _spreadBox(i);
+            layer->pages[i]->setGeometry(int(std::round(box.left())), int(std::round(box.top())),
+                                         int(std::round(box.width())),
+                                         int(std::round(box.height())));
+            layer->pages[i]->setContentsMargins(padding);
+        }
+    }
+    _placeLayers();
+}
+
+void ReadingArea::_placeLayers() {
+    // Both layers move in the turn's direction: the old pages out, the new ones in after them.
+    const int w = width();
+    const int h = std::max(0, int(std::round(height() - ReaderScreenState::kStatusBarHeight)));
+    double outX = 0, liveX = 0;
+    if (m_out[0]) {
+        const double t = m_state.flipProgress();
+        const int direction = m_state.turnDirection();
+        outX = -direction * t * w;
+        liveX = direction * (1 - t) * w;
+    }
+    m_outLayer->setGeometry(int(std::round(outX)), 0, w, h);
+    m_liveLayer->setGeometry(int(std::round(liveX)), 0, w, h);
+    m_liveLayer->raise();
+    m_statusBar->raise();
+    if (m_scroll) m_scroll->raise();
 }
 
 void ReadingArea::resizeEvent(QResizeEvent* event) {
@@ -185,11 +273,11 @@ void ReadingArea::resizeEvent(QResizeEvent* event) {
     _place();
 }
 
-QRectF ReadingArea::_spreadBox(int index, double dx) const {
+QRectF ReadingArea::_spreadBox(int index) const {
     const double readingHeight = height() - ReaderScreenState::kStatusBarHeight;
     const double rowWidth =
         m_spread ? 2 * m_pageSize.width() + ReaderScreenState::kSpreadGap : m_pageSize.width();
-    const double left = std::round((width() - rowWidth) / 2) + dx;
+    const double left = std::round((width() - rowWidth) / 2);
     const double top = std::round((readingHeight - m_pageSize.height()) / 2);
     const double x = index == 0 ? left : left + m_pageSize.width() + ReaderScreenState::kSpreadGap;
     return QRectF(QPointF(x, top), m_pageSize);
@@ -197,7 +285,7 @@ QRectF ReadingArea::_spreadBox(int index, double dx) const {
 
 QRectF ReadingArea::pageBox(int index) const {
     if (!m_paged || index < 0 || index > 1 || !m_shown[index]) return {};
-    return _spreadBox(index, 0);
+    return _spreadBox(index);
 }
 
 QRectF ReadingArea::contentBox(int index) const {
@@ -206,73 +294,26 @@ QRectF ReadingArea::contentBox(int index) const {
 }
 
 std::optional<ReaderHit> ReadingArea::hit(QPointF globalPoint) const {
-    if (!m_paged) return m_scroll ? m_scroll->hitAt(globalPoint) : std::nullopt;
-    if (!m_state.document()) return std::nullopt;
+    const std::optional<BookDocument>& document = m_state.document();
+    if (!document) return std::nullopt;
+    const ImageMap& images = document->images();
+    const auto shows = [this, &images](const QString& key) {
+        const auto bytes = images.constFind(key);
+        return bytes != images.cend() && m_pictures->decodes(*bytes);
+    };
+    if (!m_paged) {
+        std::optional<ReaderHit> found = m_scroll ? m_scroll->hitAt(globalPoint) : std::nullopt;
+        if (found && found->image && !shows(*found->image)) found->image.reset();
+        return found;
+    }
+    // The pages where they stand, as painted.
     QList<ShownPage> pages;
     for (int i = 0; i < 2; ++i) {
-        const QRectF content = contentBox(i);
-        if (content.isEmpty()) continue;
-        pages.append({m_shown[i], mapToGlobal(content.topLeft()), content.size()});
+        const BookPageView* view = m_liveLayer->pages[i];
+        if (!m_shown[i] || !view->isVisible()) continue;
+        const QRect content = view->contentsRect();
+        pages.append(
+            {m_shown[i], QPointF(view->mapToGlobal(content.topLeft())), QSizeF(content.size())});
     }
-    return pageHit(globalPoint, pages, *m_state.document());
-}
-
-void ReadingArea::paintEvent(QPaintEvent*) {
-    if (!m_paged || !m_shown[0]) return;
-    QPainter painter(this);
-    paintPages(painter);
-}
-
-void ReadingArea::paintPages(QPainter& painter) {
-    if (!m_paged || !m_shown[0]) return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double t = m_out[0] ? m_state.flipProgress() : 1;
-    if (!m_out[0] || t >= 1) {
-        _paintSpread(painter, m_shown[0], m_shown[1], 0, true, 0);
-        return;
-    }
-    // Both layers move in the turn's direction: the old pages out, the new ones in after them.
-    const double w = width();
-    const int direction = m_state.turnDirection();
-    const QRectF reading(0, 0, w, height() - ReaderScreenState::kStatusBarHeight);
-    painter.save();
-    painter.setClipRect(reading);
-    _paintSpread(painter, m_out[0], m_out[1], -direction * t * w, false, 2);
-    const double dx = direction * (1 - t) * w;
-    if (!m_transparentSlide) painter.fillRect(reading.translated(dx, 0), m_background);
-    _paintSpread(painter, m_shown[0], m_shown[1], dx, true, 0);
-    painter.restore();
-}
-
-void ReadingArea::_paintSpread(QPainter& painter, const PagePtr& left, const PagePtr& right,
-                               double dx, bool live, int slotBase) {
-    const std::optional<TextHighlight> highlight = live ? m_highlight : std::nullopt;
-    if (left)
-        _paintPage(painter, left, _spreadBox(0, dx).marginsRemoved(m_padding), highlight,
-                   m_slots[slotBase]);
-    if (m_spread && right)
-        _paintPage(painter, right, _spreadBox(1, dx).marginsRemoved(m_padding), highlight,
-                   m_slots[slotBase + 1]);
-}
-
-void ReadingArea::_paintPage(QPainter& painter, const PagePtr& page, const QRectF& content,
-                             const std::optional<TextHighlight>& highlight, _Slot& slot) {
-    painter.save();
-    painter.translate(content.topLeft());
-    PagePainter(page, highlight, m_highlightColor).paint(painter, content.size());
-    QList<QImage> shown;
-    paintPagePictures(painter, *page, m_document, [&](const QByteArray& bytes, QSize pixels) {
-        QImage image;
-        if (const std::optional<QImage> found = m_pictures->find(bytes, pixels)) {
-            image = *found;
-        } else {
-            m_pictures->request(bytes, pixels);
-            // The picture that stood here before stays while the new one decodes.
-            image = slot.shown.value(shown.size());
-        }
-        shown.append(image);
-        return image;
-    });
-    slot.shown = std::move(shown);
-    painter.restore();
+    return pageHit(globalPoint, pages, *document, shows);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QColor>
-#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "base/scheduler.h"
@@ -15,6 +15,7 @@
 #include "reader/layout/text_highlight.h"
 #include "ui/reader/reader_hit.h"
 
+class BookPageView;
 class PictureCache;
 class QPainter;
 class ReaderScreenState;
@@ -31,17 +32,20 @@ struct ShownPage {
 
 // What lies under a global point of the shown pages (the left page first): the text piece or
 // picture whose rect holds it (inside its page's content box), and the nearest link within
-// reach of it, also between pieces. A picture wins over links; a link found away from any
+// reach of it, also between pieces. A picture wins over links; a picture for whose key
+// `showsPicture` says no (it does not decode) counts as no picture. A link found away from any
 // piece has block -1. None when nothing is there.
 std::optional<ReaderHit> pageHit(QPointF point, const QList<ShownPage>& pages,
-                                 const BookDocument& document);
+                                 const BookDocument& document,
+                                 const std::function<bool(const QString&)>& showsPicture = {});
 
-// The reading area of the reader screen: in paged mode one widget paints the page, or two
-// pages 24 apart, centred above the status bar, and during a turn the old pages sliding out
-// under the new ones sliding in; in scroll mode it holds the scroll view, centred in the page
-// width. The status bar lies along its bottom. It shows what the state holds after every
-// refresh; the pages keep the size they were laid out for while a new size settles. Taps and
-// the wheel are the reader's input's (the area is their target).
+// The reading area of the reader screen. In paged mode it shows the page, or two pages 24
+// apart, centred above the status bar, each a BookPageView; during a turn's slide the old
+// pages slide out under the new ones sliding in, each spread drawn once when the slide starts
+// and then only moved. In scroll mode it holds the scroll view, centred in the page width. The
+// status bar lies along its bottom. It shows what the state holds after every refresh; the
+// pages keep the size they were laid out for while a new size settles. Taps and the wheel are
+// the reader's input's (the area is their target; the pages take no mouse events).
 class ReadingArea : public QWidget {
     Q_OBJECT
 public:
@@ -55,60 +59,53 @@ public:
     // Takes the state's pages, mode, highlight and status over.
     void refresh();
 
-    // The box of the left (0) or right (1) page in widget coordinates, and its content box
-    // (inside the page padding); empty when that page is not shown.
+    // The box of the left (0) or right (1) page in widget coordinates, as laid out while no
+    // slide moves it, and its content box (inside the page padding); empty when that page is
+    // not shown. The page's view stands there rounded to whole pixels.
     QRectF pageBox(int index) const;
     QRectF contentBox(int index) const;
     // The pages shown, left first (the right one only with a spread and a page beside).
     const PagePtr& shownPage(int index) const { return m_shown[index]; }
+    // The views of the pages shown (0, 1) and of the pages sliding out (2, 3).
+    BookPageView* pageView(int index) const;
 
-    // What lies under a global point in either mode; none outside everything.
+    // What lies under a global point in either mode; none outside everything. A picture that
+    // does not decode is no picture here: it is neither shown nor opened.
     std::optional<ReaderHit> hit(QPointF globalPoint) const;
 
     ReaderStatusBar* statusBar() const { return m_statusBar; }
     // Null in paged mode.
     ScrollReader* scrollView() const { return m_scroll; }
 
-    // Paints the pages as the current frame shows them (tests and benchmarks).
-    void paintPages(QPainter& painter);
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct _Slot {
-        QList<QImage> shown;
-    };
+    class _Layer;
 
     void _place();
+    void _placeLayers();
     void _refreshScroll();
     void _frame();
-    QRectF _spreadBox(int index, double dx) const;
-    void _paintSpread(QPainter& painter, const PagePtr& left, const PagePtr& right, double dx,
-                      bool live, int slotBase);
-    void _paintPage(QPainter& painter, const PagePtr& page, const QRectF& content,
-                    const std::optional<TextHighlight>& highlight, _Slot& slot);
+    QRectF _spreadBox(int index) const;
 
     ReaderScreenState& m_state;
     Scheduler& m_scheduler;
     PictureCache* m_pictures;
     ScheduledCall m_frameCall;
+    // The pages coming in (and standing still) above the pages going out.
+    _Layer* m_outLayer;
+    _Layer* m_liveLayer;
     ReaderStatusBar* m_statusBar;
     ScrollReader* m_scroll = nullptr;
     bool m_reporting = false;
     // The live pages (left, right) and the outgoing ones.
     std::array<PagePtr, 2> m_shown;
     std::array<PagePtr, 2> m_out;
-    // Picture places: live left, live right, outgoing left, outgoing right.
-    std::array<_Slot, 4> m_slots;
     QSizeF m_pageSize;
     QMarginsF m_padding;
     bool m_spread = false;
     bool m_paged = true;
-    std::optional<TextHighlight> m_highlight;
-    QColor m_highlightColor;
     QColor m_background;
     bool m_transparentSlide = false;
-    BookDocument m_document;
 };

@@ -91,3 +91,15 @@ TEST(BookModelTest, SameStyleComparesFlagsAndLinkNotText) {
     a.link = QStringLiteral("n1");
     EXPECT_TRUE(sameStyle(a, b));
 }
+
+TEST(BookModelTest, AListPlaceKeepsItsMarkerInsideTheText) {
+    const auto place = [](ListPlace list, const char* text) {
+        return ParagraphBlock({Inline{QString::fromUtf8(text)}}, ParaKind::normal, list).list();
+    };
+    EXPECT_EQ(place({2, 2}, "• item"), (ListPlace{2, 2}));
+    EXPECT_EQ(place({1, 2}, "•"), (ListPlace{1, 1}));  // the trimmed space
+    EXPECT_EQ(place({0, 2}, "• item"), (ListPlace{0, 0}));
+    EXPECT_EQ(place({-3, 2}, "• item"), (ListPlace{0, 0}));
+    EXPECT_EQ(place({1, -1}, "• item"), (ListPlace{1, 0}));
+    EXPECT_EQ(ParagraphBlock({}).list(), (ListPlace{}));
+}

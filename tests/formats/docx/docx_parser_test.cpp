@@ -447,3 +447,16 @@ TEST(DocxCorpusTest, WarAndPeaceHasAllItsNotes) {
     EXPECT_GT(doc.blocks().size(), 10000);
     EXPECT_FALSE(doc.toc().isEmpty());
 }
+
+TEST(DocxParserTest, ListItemsKnowTheirLevel) {
+    const auto doc = parse(
+        R"(<w:p><w:pPr><w:numPr><w:numId w:val="2"/></w:numPr></w:pPr><w:r><w:t>top</w:t></w:r></w:p>)"
+        R"(<w:p><w:pPr><w:numPr><w:ilvl w:val="1"/><w:numId w:val="2"/></w:numPr></w:pPr><w:r><w:t>inner</w:t></w:r></w:p>)"
+        R"(<w:p><w:pPr><w:numPr><w:ilvl w:val="99"/><w:numId w:val="2"/></w:numPr></w:pPr><w:r><w:t>deep</w:t></w:r></w:p>)"
+        R"(<w:p><w:pPr><w:numPr><w:ilvl w:val="x"/></w:numPr></w:pPr><w:r><w:t>odd</w:t></w:r></w:p>)"
+        R"(<w:p><w:r><w:t>plain</w:t></w:r></w:p>)");
+    QList<ListPlace> places;
+    for (const BlockPtr& b : doc.blocks())
+        if (const auto* p = blockAs<ParagraphBlock>(b)) places.append(p->list());
+    EXPECT_EQ(places, (QList<ListPlace>{{1, 2}, {2, 2}, {9, 2}, {1, 2}, {0, 0}}));
+}

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "epub_builder.h"
 #include "formats/epub/zip_pack.h"
+#include "formats/picture_reader.h"
 #include "test_support.h"
 
 using namespace epub_test;
@@ -293,6 +296,33 @@ TEST(EpubPackage, CoverChoice) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(metaOf(simpleBook(c.metadata, c.manifest, files)).cover, c.cover) << c.what;
+}
+
+// Standard Ebooks' cover: an SVG around a picture of the book; the cover is drawn from the SVG
+// with that picture put in, and nothing outside the book is named any more.
+TEST(EpubPackage, AnSvgCoverTakesThePicturesItNamesFromTheBook) {
+    const QByteArray jpeg = testing_support::solidPicture(Qt::red, QSize(30, 45), "JPEG");
+    const QByteArray svg =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "viewBox=\"0 0 300 450\"><image width=\"300\" height=\"450\" "
+        "xlink:href=\"../art/cover.jpg\"/><image width=\"300\" height=\"450\" "
+        "xlink:href=\"/etc/hostname\"/><image xlink:href=\"../../../../outside.png\"/></svg>";
+    const BookMeta meta =
+        metaOf(simpleBook("", item("cover", "images/cover.svg", "image/svg+xml", "cover-image"),
+                          {{"OEBPS/images/cover.svg", svg},
+                           {"OEBPS/art/cover.jpg", jpeg},
+                           {"outside.png", "NOT-A-PICTURE"}}));
+    ASSERT_TRUE(meta.cover);
+    EXPECT_TRUE(meta.cover->contains("data:image/jpeg;base64," + jpeg.toBase64()));
+    EXPECT_FALSE(meta.cover->contains("hostname"));
+    EXPECT_FALSE(meta.cover->contains("outside"));
+    EXPECT_EQ(meta.cover->count("<image"), 1);
+    const QImage drawn = PictureReader(*meta.cover).read(QSize(100, 150));
+    ASSERT_EQ(drawn.size(), QSize(100, 150));
+    const QColor middle = drawn.pixelColor(50, 75);
+    EXPECT_GT(middle.red(), 200);
+    EXPECT_LT(middle.green(), 60);
 }
 
 }  // namespace

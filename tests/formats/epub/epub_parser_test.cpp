@@ -282,6 +282,21 @@ TEST(EpubParser, QuotationsTakeTheLanguageOfTheDocumentOrThePackage) {
               QStringList({"Er sagte \u201Eja\u201C.", "Он сказал \u00ABда\u00BB."}));
 }
 
+// An SVG picture of the text is kept self-contained, with the pictures it names from the book.
+TEST(EpubParser, SvgPicturesOfTheTextAreSelfContained) {
+    const QByteArray png = testing_support::solidPicture(Qt::black, QSize(1, 1));
+    const QByteArray svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "viewBox=\"0 0 10 10\"><image xlink:href=\"dot.png\" width=\"10\" height=\"10\"/>"
+        "<image xlink:href=\"file:///etc/hostname\" width=\"10\" height=\"10\"/></svg>";
+    const BookDocument doc =
+        parse(book({{"c", "Text/c.xhtml", xhtml("<p>Title</p><img src=\"../Images/t.svg\"/>")}},
+                   "3.0", "", {{"OEBPS/Images/t.svg", svg}, {"OEBPS/Images/dot.png", png}}));
+    const QByteArray stored = doc.images().value("OEBPS/Images/t.svg");
+    EXPECT_TRUE(stored.contains("data:image/png;base64," + png.toBase64())) << stored.toStdString();
+    EXPECT_FALSE(stored.contains("hostname"));
+}
+
 // The cover is for the metadata: the text reader unpacks only the pictures the text shows.
 TEST(EpubParser, CoverPictureIsNotUnpackedForTheText) {
     const QByteArray cover = item("cover", "cover.png", "image/png", "cover-image");

@@ -30,10 +30,11 @@ QString binary(const QString& id, const QString& content = QString::fromLatin1(k
 
 }  // namespace
 
-TEST(Fb2ParserTest, BodyTitleJoinsItsParagraphsAndHasNoContentsEntry) {
+TEST(Fb2ParserTest, BodyTitleJoinsItsParagraphsByLineBreaksAndHasNoContentsEntry) {
     const BookDocument doc = parseBody(
         QStringLiteral("<title id='t'><p>War</p><empty-line/><p>and <strong>Peace</strong></p></title>"));
-    EXPECT_EQ(describe(doc.blocks()), QStringList{R"(H1: "War"|" "|"and "|b"Peace")"});
+    // One character between the paragraphs, so offsets are those of a space-joined title.
+    EXPECT_EQ(describe(doc.blocks()), QStringList{"H1: \"War\"|\"\n\"|\"and \"|b\"Peace\""});
     EXPECT_TRUE(doc.toc().isEmpty());
     EXPECT_TRUE(doc.anchors().isEmpty());
 }
@@ -321,4 +322,14 @@ TEST(Fb2ParserTest, CorpusBooks) {
     EXPECT_GT(book.blocks().size(), 10000);
     EXPECT_EQ(readFb2Meta(calibre, QStringLiteral("war-and-peace.calibre.fb2")), book.meta());
     EXPECT_EQ(unzipFb2(zipped), calibre);
+}
+
+TEST(Fb2ParserTest, ATitleOfTwoParagraphsIsTwoLinesAndOneLineInTheContents) {
+    const BookDocument doc = parseBody(QStringLiteral(
+        "<section><title><p>Chapter One</p><p>The <emphasis>Lamp</emphasis></p></title>"
+        "<p>a</p></section>"));
+    ASSERT_FALSE(doc.blocks().isEmpty());
+    EXPECT_EQ(doc.blocks()[0]->text(), QStringLiteral("Chapter One\nThe Lamp"));
+    ASSERT_EQ(doc.toc().size(), 1);
+    EXPECT_EQ(doc.toc()[0].title, QStringLiteral("Chapter One. The Lamp"));
 }

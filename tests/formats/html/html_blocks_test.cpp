@@ -387,3 +387,40 @@ TEST(BlockWriterTest, NestingWithinTheLimitIsWritten) {
 }
 
 }  // namespace
+
+TEST(BlockWriterTest, ListParagraphsKnowTheirLevelAndMarker) {
+    struct Case {
+        const char* what;
+        const char* html;
+        QList<ListPlace> places;
+    };
+    const Case cases[] = {
+        {"outside lists", "<p>a</p><div>b</div>", {{0, 0}, {0, 0}}},
+        {"nested items and a further paragraph",
+         "<ul><li><p>The <b>Bezúkhovs</b></p><ul><li><p>Count</p></li><li>Pierre</li></ul>"
+         "<p>more</p></li></ul><p>after</p>",
+         {{1, 2}, {2, 2}, {2, 2}, {1, 0}, {0, 0}}},
+        {"numbers of every width",
+         "<ol><li>a<li>b<li>c<li>d<li>e<li>f<li>g<li>h<li>i<li>j</ol>",
+         {{1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 4}}},
+        {"an item outside any list", "<li>x", {{1, 2}}},
+        {"a marker standing alone", "<ul><li><h2>T</h2></li></ul>", {{1, 1}}},
+        {"a quotation in an item",
+         "<ul><li><blockquote>q</blockquote></li></ul>",
+         {{1, 1}, {1, 0}}},
+    };
+    for (const Case& c : cases) {
+        const Written w = write(q(c.html));
+        QList<ListPlace> places;
+        for (const BlockPtr& b : w.blocks)
+            if (const auto* p = blockAs<ParagraphBlock>(b)) places.append(p->list());
+        EXPECT_EQ(places, c.places) << c.what;
+    }
+}
+
+TEST(BlockWriterTest, AHeadingOfTwoLinesHasATitleOfOneLine) {
+    const Written w = write(q("<h1>Chapter One<br/>The Lamp</h1><h2>Part<br>One</h2>"));
+    EXPECT_EQ(describeAll(w.blocks), QStringList({"h1:Chapter One\nThe Lamp", "h2:Part\nOne"}));
+    const QList<HtmlHeading> expected = {{0, 1, q("Chapter One. The Lamp")}, {1, 2, q("Part One")}};
+    EXPECT_EQ(w.headings, expected);
+}

@@ -8,6 +8,7 @@
 #include "layout_fixtures.h"
 #include "reader/layout/block_styler.h"
 #include "reader/layout/block_text.h"
+#include "reader/layout/page_lines.h"
 
 using namespace layout_fixtures;
 
@@ -132,4 +133,58 @@ TEST(BlockLayoutTest, TextScaleScalesThePitch) {
     EXPECT_DOUBLE_EQ(layout.pitch(), 30);
     // A scale that cannot be used counts as 1.
     EXPECT_DOUBLE_EQ(BlockLayout(textOf(lines(1)), 400, std::nan("")).pitch(), 20);
+}
+
+TEST(BlockLayoutTest, LineBreaksEndTheirLinesUnstretched) {
+    // Justified: the lines before a break keep their natural width, the lines the column
+    // breaks are stretched to it.
+    const BlockPtr block = makeParagraph(
+        {Inline{QStringLiteral("abcd abcd\nabcd\n\n") + words(8) + QStringLiteral("\nend")}});
+    const BlockText text = textOf(block, {.align = TextAlign::justify});
+    const BlockLayout layout(text, 123, 1);
+    const QList<ShownLine> shown = shownLines(0, layout, text);
+    QStringList texts;
+    for (const ShownLine& line : shown) texts.append(line.text);
+    EXPECT_EQ(texts, (QStringList{"abcd abcd", "abcd", "", words(4), words(8).mid(20), "end"}));
+    // Each line after a break starts just after it.
+    EXPECT_EQ(shown[1].start, 10);
+    EXPECT_EQ(shown[2].start, 15);
+    EXPECT_EQ(shown[3].start, 16);
+    const auto right = [&](int line) {
+        const int end = line + 1 < layout.lineCount() ? layout.lineStart(line + 1) - 1
+                                                      : int(layout.text().size());
+        return layout.boxesFor(end - 1, end).value(0).right();
+    };
+    EXPECT_NEAR(right(0), 9 * 6.02, 1);  // "abcd abcd" as it is
+    EXPECT_NEAR(right(3), 123, 0.5);     // a full line of the column, justified
+    EXPECT_NEAR(right(1), 4 * 6.02, 1);
+}
+
+TEST(BlockLayoutTest, AListMarkerHangsAndItsGapNeverStretches) {
+    // "• " and 59 characters of words in a justified column of 123: the text after the marker
+    // and every further line start at the hang, whatever justification does to the spaces.
+    for (const TextAlign align : {TextAlign::left, TextAlign::justify}) {
+        SCOPED_TRACE(textAlignName(align).toStdString());
+        const BlockPtr block = makeParagraph({Inline{QStringLiteral("\u2022 ") + words(12)}},
+                                             ParaKind::normal, ListPlace{1, 2});
+        const BlockText text = textOf(block, {.align = align});
+        ASSERT_EQ(text.marker(), 2);
+        const double hang = text.style().hang;  // 1.5 em = 15 px, wider than "• " (12 px)
+        EXPECT_DOUBLE_EQ(hang, 15);
+        const BlockLayout layout(text, 123, 1);
+        ASSERT_GE(layout.lineCount(), 3);
+        EXPECT_NEAR(layout.boxesFor(2, 3).value(0).left(), hang, 1e-6);
+        for (int k = 1; k < layout.lineCount(); ++k) {
+            const int start = layout.lineStart(k);
+            EXPECT_NEAR(layout.boxesFor(start, start + 1).value(0).left(), hang, 1e-6) << k;
+            EXPECT_LE(layout.boxesFor(start, start + 1).value(0).right(), 123 + 1e-6);
+        }
+        // The marker stands at the start of the first line.
+        EXPECT_NEAR(layout.boxesFor(0, 1).value(0).left(), 0, 1e-6);
+    }
+    // A marker wider than its room gets a space's width more than itself.
+    const BlockPtr wide = makeParagraph({Inline{QStringLiteral("1000. ") + words(8)}},
+                                        ParaKind::normal, ListPlace{1, 6});
+    const BlockLayout layout(textOf(wide), 123, 1);
+    EXPECT_NEAR(layout.boxesFor(6, 7).value(0).left(), 6 * 6.02, 0.1);
 }

@@ -362,3 +362,99 @@ TEST(BlockStylerTest, SoftHyphensFollowRunBoundaries) {
     EXPECT_EQ(t.toDisplay(0), 0);
     for (int m = 0; m <= t.length(); ++m) EXPECT_EQ(t.toModel(t.toDisplay(m)), m);
 }
+
+TEST(BlockStylerTest, ListItemsHangTheirMarkerOneStepPerLevel) {
+    const BlockStyler s = styler();  // 18 px, first-line indent 1.5 em
+    const double step = 1.5 * 18;
+    EXPECT_DOUBLE_EQ(s.listStep(), step);
+    const auto item = [](ParaKind kind, int level, int marker) {
+        return makeParagraph({run("\u2022 Pierre")}, kind, ListPlace{level, marker});
+    };
+    const struct {
+        const char* name;
+        BlockPtr block;
+        double left, hang;
+        TextAlign align;
+    } cases[] = {
+        {"top-level item", item(ParaKind::normal, 1, 2), 0, step, TextAlign::justify},
+        {"nested item", item(ParaKind::normal, 2, 2), step, step, TextAlign::justify},
+        {"further paragraph of an item", item(ParaKind::normal, 2, 0), 2 * step, 0,
+         TextAlign::justify},
+        {"quoted item", item(ParaKind::cite, 1, 2), 1.5 * 18, step, TextAlign::justify},
+        {"nested past six levels", item(ParaKind::normal, 40, 2), 5 * step, step,
+         TextAlign::justify},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<BlockStyle> st = s.styleOf(*c.block, 600);
+        ASSERT_TRUE(st);
+        EXPECT_DOUBLE_EQ(st->firstIndent, 0);
+        EXPECT_DOUBLE_EQ(st->left, c.left);
+        EXPECT_DOUBLE_EQ(st->hang, c.hang);
+        EXPECT_EQ(st->align, c.align);
+        EXPECT_EQ(s.textOf(*c.block, 600).prefix(), 0);
+    }
+    // Outside a list nothing hangs.
+    EXPECT_DOUBLE_EQ(s.styleOf(*para("p"), 600)->hang, 0);
+}
+
+TEST(BlockStylerTest, AMarkersSpaceIsShownAsATabOnlyInTheFirstPiece) {
+    const BlockStyler s = styler();
+    const BlockPtr numbered =
+        makeParagraph({run("12. "), run("Items"), run(" follow")}, ParaKind::normal, {1, 4});
+    const BlockText t = s.textOf(*numbered, 600);
+    EXPECT_EQ(t.span().toPlainText(), QStringLiteral("12.\tItems follow"));
+    EXPECT_EQ(t.marker(), 4);
+    for (int m = 0; m <= t.length(); ++m) EXPECT_EQ(t.toModel(t.toDisplay(m)), m);
+    // A marker without its space (an empty item), a marker in a piece that starts later and a
+    // paragraph that only says it is in a list keep their spaces.
+    EXPECT_EQ(s.textOf(*makeParagraph({run("\u2022")}, ParaKind::normal, {1, 2}), 600).marker(), 0);
+    const BlockText later = s.textOf(*numbered, 600, 4, 16);
+    EXPECT_EQ(later.marker(), 0);
+    EXPECT_EQ(later.span().toPlainText(), QStringLiteral("Items follow"));
+    EXPECT_EQ(s.textOf(*makeParagraph({run("a b")}, ParaKind::normal, {1, 0}), 600).marker(), 0);
+}
+
+TEST(BlockStylerTest, LineBreaksAreShownAsLineSeparatorsOneForOne) {
+    const BlockStyler s = styler({.firstLineIndent = 0});
+    Inline bold = run("bold\nline");
+    bold.bold = true;
+    const BlockPtr poem =
+        makeParagraph({run("glow\nHow sweet,\n"), bold, run("\n\nfree")}, ParaKind::poem);
+    const BlockText t = s.textOf(*poem, 600);
+    EXPECT_EQ(t.span().toPlainText(),
+              QStringLiteral("glow\u2028How sweet,\u2028bold\u2028line\u2028\u2028free"));
+    EXPECT_EQ(t.length(), poem->text().size());
+    for (int m = 0; m <= t.length(); ++m) EXPECT_EQ(t.toDisplay(m), m);
+}
+
+TEST(BlockStylerTest, APieceShowsItsRangeWithOffsetsOfTheWholeBlock) {
+    // Hyphenated Russian text cut into pieces: each maps the block's model offsets in its
+    // range, only the first has the indent, and the words of each piece are hyphenated.
+    const BlockStyler s = styler();
+    const QString text =
+        QString::fromUtf8("Электрификация всей страны продвигалась медленно,\nно неуклонно. ");
+    const BlockPtr block = makeParagraph({Inline{text.left(20)}, Inline{text.mid(20)}});
+    const BlockText whole = s.textOf(*block, 600);
+    const int cut = int(text.indexOf(u'\n')) + 1;
+    const BlockText first = s.textOf(*block, 600, 0, cut);
+    const BlockText second = s.textOf(*block, 600, cut, int(text.size()));
+    EXPECT_EQ(first.prefix(), 1);
+    EXPECT_EQ(second.prefix(), 0);
+    EXPECT_EQ(first.base(), 0);
+    EXPECT_EQ(second.base(), cut);
+    EXPECT_EQ(first.end(), cut);
+    EXPECT_EQ(second.end(), text.size());
+    EXPECT_FALSE(first.softHyphens().isEmpty());
+    EXPECT_FALSE(second.softHyphens().isEmpty());
+    EXPECT_EQ(first.softHyphens().size() + second.softHyphens().size(), whole.softHyphens().size());
+    // The line break at the end of a piece ends its text without an empty line after it.
+    EXPECT_FALSE(first.span().toPlainText().contains(u'\u2028'));
+    EXPECT_TRUE(first.span().toPlainText().endsWith(u' '));
+    for (int m = 0; m <= cut; ++m) EXPECT_EQ(first.toModel(first.toDisplay(m)), m) << m;
+    for (int m = cut; m <= text.size(); ++m) EXPECT_EQ(second.toModel(second.toDisplay(m)), m) << m;
+    // Offsets outside a piece are held at its ends.
+    EXPECT_EQ(second.toDisplay(0), 0);
+    EXPECT_EQ(second.toModel(0), cut);
+    EXPECT_EQ(first.toModel(10000), cut);
+}

@@ -11,16 +11,25 @@
 
 namespace {
 
-// Every model offset maps to the displayed place of its own character and back.
+// Every model offset maps to the displayed place of its own character and back. A line break
+// is shown as U+2028 and the space after a list item's marker as a tab; every other character
+// as itself.
 void expectRoundTrip(const BlockText& t, const QString& model, const char* where) {
     const QString shown = t.span().toPlainText();
+    const int markerSpace = t.marker() > 0 ? t.marker() - 1 - t.prefix() : -1;
     int previous = -1;
     for (int m = 0; m <= t.length(); ++m) {
         const int d = t.toDisplay(m);
         ASSERT_EQ(t.toModel(d), m) << where << " offset " << m;
         ASSERT_GT(d, previous) << where << " offset " << m;
         if (m < t.length()) {
-            ASSERT_EQ(shown[d], model[m]) << where << " offset " << m;
+            const QChar expected = m == markerSpace    ? QChar(u'\t')
+                                   : model[m] == u'\n' ? QChar(u'\u2028')
+                                                       : model[m];
+            ASSERT_EQ(shown[d], expected) << where << " offset " << m;
+            if (m == markerSpace) {
+                ASSERT_EQ(model[m], u' ') << where;
+            }
         }
         previous = d;
     }

@@ -241,3 +241,41 @@ TEST(PictureCacheTest, DecodesOnAWorkerOnRequest) {
     QCoreApplication::processEvents();
     EXPECT_EQ(ready.count(), 1);
 }
+
+TEST(PagePainterTest, APageBreakCutsNoGlyphAndLeavesNoInkOfTheOtherPage) {
+    // The serif test font at line height 1.0: its ascent and descent (1.16 em) exceed the line
+    // pitch, so descenders reach below a line's box and accents above it. The first three
+    // lines are a link (blue in the paper theme), the other three plain (near black); the page
+    // holds three lines.
+    const ReaderSettings settings = monoSettings(
+        {.fontFamily = testing_support::testSerifFamily(), .fontSize = 20, .lineHeight = 1.0});
+    Inline before{QStringLiteral("gjpqy gypsy\njumpy quay\nyoung gjpq")};
+    before.link = QStringLiteral("#a");
+    const Inline after{
+        QStringLiteral("\n\u00C5\u00C9\u00CD bdfhkl\n\u00C5\u00C9 tall\nbold \u00CDt")};
+    const BookDocument doc(BookMeta{}, {makeParagraph({before, after})}, {}, {},
+                           {{QStringLiteral("#a"), 0}});
+    const QList<PagePtr> pages =
+        paginate(doc, PageSpec::fromSettings(QSizeF(123, 60), settings, 1));
+    ASSERT_EQ(pages.size(), 2);
+    ASSERT_EQ(pages[0]->fragments.size(), 1);
+    ASSERT_DOUBLE_EQ(pages[0]->fragments[0].rect.bottom(), 60);
+
+    const auto isBlue = [](QRgb c) { return qAlpha(c) > 40 && qBlue(c) > qRed(c) + 30; };
+    const auto isDark = [](QRgb c) { return qAlpha(c) > 40 && qBlue(c) <= qRed(c) + 5; };
+    const auto count = [](const QImage& img, int y0, int y1, auto test) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < img.width(); ++x) n += test(img.pixel(x, y)) ? 1 : 0;
+        return n;
+    };
+    // Painted 50 px below the canvas top: the page is rows 50 ... 110.
+    const QImage one = paint(PagePainter(pages[0], std::nullopt));
+    const QImage two = paint(PagePainter(pages[1], std::nullopt));
+    EXPECT_GT(count(one, 50, 110, isBlue), 0);
+    EXPECT_EQ(count(one, 0, 300, isDark), 0) << "the next page's accents";
+    EXPECT_GT(count(one, 110, 300, isBlue), 0) << "descenders of the last line, whole";
+    EXPECT_GT(count(two, 50, 110, isDark), 0);
+    EXPECT_EQ(count(two, 0, 300, isBlue), 0) << "the previous page's descenders";
+    EXPECT_GT(count(two, 0, 50, isDark), 0) << "accents of the first line, whole";
+}

@@ -281,3 +281,91 @@ TEST(PaginatorPagesTest, TextFormOfAPage) {
     EXPECT_EQ(page.toString(),
               QStringLiteral("PageSlice(ReadingPosition(3, 0)..ReadingPosition(3, 812))"));
 }
+
+namespace {
+
+// Words of nine letters and a space, `length` characters in all.
+QString spacedText(int length) {
+    QString s;
+    s.reserve(length);
+    while (s.size() < length) s += QStringLiteral("abcdefghi ");
+    s.truncate(length);
+    return s;
+}
+
+BlockPtr longPara(const QString& text) { return makeParagraph({Inline{text}}); }
+
+}  // namespace
+
+TEST(PaginatorLongBlocksTest, ABlockOverTheLimitHasSectionsOfItsOwnCutAfterSpaces) {
+    const QString text = spacedText(250000);
+    Fixture p(book({para(100), longPara(text), para(100)}));
+    EXPECT_EQ(p->sectionStarts(), (QList<int>{0, 1, 1, 1, 1, 1, 1, 2}));
+    // Pieces of about 40,000 characters, each beginning after a space, the last one at least
+    // half a piece long.
+    QList<int> offsets;
+    for (int k = 0; k < p->sectionCount(); ++k) offsets.append(p->_sectionStart(k).offset);
+    EXPECT_EQ(offsets, (QList<int>{0, 0, 40000, 80000, 120000, 160000, 200000, 0}));
+    for (int k = 2; k <= 6; ++k) EXPECT_EQ(text[offsets[k] - 1], u' ') << k;
+    EXPECT_EQ(p->_sectionEndPosition(6), (ReadingPosition{2, 0}));
+    EXPECT_EQ(p->_sectionEndPosition(1), (ReadingPosition{1, 40000}));
+    EXPECT_EQ(p->_sectionOf({1, 39999}), 1);
+    EXPECT_EQ(p->_sectionOf({1, 40000}), 2);
+    EXPECT_EQ(p->_sectionOf({1, 999999}), 6);
+    // A long block at the start of its chapter is not cut off a section of nothing.
+    EXPECT_EQ(Fixture(book({longPara(text)}))->sectionStarts(), (QList<int>{0, 0, 0, 0, 0, 0}));
+}
+
+TEST(PaginatorLongBlocksTest, PiecesAreCutAtLineBreaksFirstThenSpacesThenAnywhere) {
+    QString text = spacedText(130000);
+    text[39000] = u'\n';
+    text[38000] = u'\n';  // the later one wins
+    const QList<int> starts = Paginator::_pieceStarts(text);
+    ASSERT_EQ(starts.size(), 3);
+    EXPECT_EQ(starts[0], 0);
+    EXPECT_EQ(starts[1], 39001);
+    EXPECT_EQ(text[starts[2] - 1], u' ');
+    // No break within reach: at the mark, never between the halves of a surrogate pair.
+    QString solid(130000, u'x');
+    EXPECT_EQ(Paginator::_pieceStarts(solid), (QList<int>{0, 40000, 80000}));
+    solid[40000] = QChar(0xDC00);
+    solid[39999] = QChar(0xD800);
+    EXPECT_EQ(Paginator::_pieceStarts(solid).value(1), 39999);
+    // Up to a piece and a half stays whole.
+    EXPECT_EQ(Paginator::_pieceStarts(QString(60000, u'x')), (QList<int>{0}));
+}
+
+TEST(PaginatorLongBlocksTest, APositionInALongBlockLaysOutItsPieceAlone) {
+    Fixture p(book({para(100), longPara(spacedText(250000)), para(100)}), 1000);
+    const PagePtr page = p->pageAt({1, 130000});
+    EXPECT_EQ(*p.calls, (QList<int>{4}));
+    EXPECT_LE(page->start, (ReadingPosition{1, 130000}));
+    EXPECT_LT((ReadingPosition{1, 130000}), page->end);
+    // Pages run on across the pieces without a gap, into the next block.
+    PagePtr last = p->pageAt({1, 0});
+    for (PagePtr next = p->next(*last); next; next = p->next(*last)) {
+        ASSERT_EQ(next->start, last->end);
+        last = next;
+    }
+    EXPECT_EQ(last->end, (ReadingPosition{3, 0}));
+    // Progress and page numbers follow the pieces' weights.
+    EXPECT_NEAR(p->progressOf({1, 125000}), 0.5, 1e-9);
+    EXPECT_TRUE(p->warmBook(nullptr));
+    EXPECT_EQ(p->bookPage(*last), (BookPage{true, true, 252, 252}));
+}
+
+TEST(PaginatorLongBlocksTest, TheWarmUpCountsEachPieceInOneStepAsLayingItOutGives) {
+    const BookDocument doc = book({para(100), longPara(spacedText(250000)), para(100)});
+    Fixture counted(doc, 1000);
+    counted->setWarmPieceWeight(2500);
+    int steps = 0;
+    while (!counted->warmBook(nullptr)) ++steps;
+    // Sections 1 ... 6 are the pieces: one step each, as the short paragraphs around them.
+    EXPECT_EQ(steps + 1, counted->sectionCount());
+    Fixture walked(doc, 1000);
+    for (PagePtr page = walked->pageAt({0, 0}); page; page = walked->next(*page)) {
+    }
+    EXPECT_EQ(counted->pageCounts(), walked->pageCounts());
+    EXPECT_EQ(counted->pageCounts().value(1), 40);
+    EXPECT_EQ(counted->pageCounts().value(6), 50);
+}

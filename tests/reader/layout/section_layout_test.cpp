@@ -5,6 +5,8 @@
 #include "layout_fixtures.h"
 #include "reader/layout/block_layout.h"
 #include "reader/layout/block_text.h"
+#include "reader/layout/page_lines.h"
+#include "reader/layout/paginator.h"
 
 using namespace layout_fixtures;
 
@@ -275,4 +277,42 @@ TEST(PositionedFragmentTest, OffsetsAndBoxesOfAPiece) {
     picture.imageKey = QStringLiteral("p");
     EXPECT_EQ(picture.modelOffsetAt({10, 10}), std::nullopt);
     EXPECT_TRUE(picture.boxesFor(0, 10).isEmpty());
+}
+
+TEST(SectionLayoutTest, ALongBlockInPiecesShowsEveryCharacterOnceAcrossAllPages) {
+    // A one-line book of 150,000 characters with a few line breaks, between two short
+    // paragraphs: every line of every page follows the one before, across the pieces.
+    QString text = words(30000).left(150000);
+    for (const int at : {100, 39990, 70001, 120000}) text[at] = u'\n';
+    const BookDocument doc =
+        book({makeParagraph({Inline{words(8)}}), makeParagraph({Inline{text}}), lines(2)});
+    Paginator p(doc, monoSpec(123, 200));
+    ASSERT_GT(p.sectionCount(), 3);
+    ReadingPosition at{0, 0};
+    int pages = 0;
+    for (PagePtr page = p.pageAt({0, 0}); page; page = p.next(*page), ++pages) {
+        ASSERT_EQ(page->start, at) << pages;
+        for (const ShownLine& line : shownLines(*page)) {
+            const ReadingPosition start{line.block, line.start};
+            if (start != at) {
+                ASSERT_EQ(start, (ReadingPosition{at.block + 1, 0})) << pages;
+            }
+            const int length = int(doc.blocks()[line.block]->text().size());
+            ASSERT_LE(line.end, length);
+            at = line.end == length ? ReadingPosition{line.block + 1, 0}
+                                    : ReadingPosition{line.block, line.end};
+        }
+        ASSERT_EQ(page->end, at) << pages;
+    }
+    EXPECT_EQ(at, (ReadingPosition{3, 0}));
+    // Each line break starts a line, and no piece adds an empty line at its end.
+    QList<int> starts;
+    for (PagePtr page = p.pageAt({1, 0}); page && page->start.block == 1; page = p.next(*page)) {
+        for (const ShownLine& line : shownLines(*page)) {
+            if (line.block != 1) continue;
+            starts.append(line.start);
+            EXPECT_FALSE(line.text.isEmpty()) << line.start;
+        }
+    }
+    for (const int at : {100, 39990, 70001, 120000}) EXPECT_TRUE(starts.contains(at + 1)) << at;
 }

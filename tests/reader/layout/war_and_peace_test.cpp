@@ -3,9 +3,15 @@
 
 #include <QMap>
 
+#include "base/await_task.h"
+#include "formats/book_io.h"
 #include "formats/epub/epub_parser.h"
 #include "formats/fb2/fb2_parser.h"
+#include "formats/format_detector.h"
 #include "reader/layout/block_layout.h"
+#include "reader/layout/block_styler.h"
+#include "reader/layout/block_text.h"
+#include "reader/layout/page_lines.h"
 #include "reader/layout/paginator.h"
 #include "test_support.h"
 
@@ -34,6 +40,14 @@ const BookDocument* book(const char* file) {
     }
     const std::optional<BookDocument>& doc = parsed[name];
     return doc ? &*doc : nullptr;
+}
+
+// "Epub_800x1000_14px"
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    const Case& c = info.param;
+    return std::string(QString::fromUtf8(c.file).endsWith(u".epub") ? "Epub" : "Fb2") + "_" +
+           std::to_string(int(c.width)) + "x" + std::to_string(int(c.height)) + "_" +
+           std::to_string(int(c.fontSize)) + "px";
 }
 
 class WarAndPeaceTest : public ::testing::TestWithParam<Case> {};
@@ -120,12 +134,135 @@ INSTANTIATE_TEST_SUITE_P(Corpus, WarAndPeaceTest,
                                            Case{"war-and-peace.se.epub", 480, 640, 24},
                                            Case{"war-and-peace.se.epub", 1200, 700, 14},
                                            Case{"war-and-peace.se.epub", 1200, 700, 24}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             const Case& c = info.param;
-                             return std::string(QString::fromUtf8(c.file).endsWith(u".epub")
-                                                    ? "Epub"
-                                                    : "Fb2") +
-                                    "_" + std::to_string(int(c.width)) + "x" +
-                                    std::to_string(int(c.height)) + "_" +
-                                    std::to_string(int(c.fontSize)) + "px";
+                         caseName);
+
+// Counting in pieces (the page-number warm-up) gives every section the pages that laying the
+// section out in one go gives.
+class WarAndPeaceWarmUpTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WarAndPeaceWarmUpTest, PiecesCountWhatWholeSectionsGive) {
+    const Case c = GetParam();
+    const BookDocument* doc = book(c.file);
+    if (!doc) GTEST_SKIP() << "corpus absent";
+    const ReaderSettings settings = ReaderSettings().copyWith(
+        {.fontFamily = testing_support::testSerifFamily(), .fontSize = c.fontSize});
+    const PageSpec spec = PageSpec::fromSettings(QSizeF(c.width, c.height), settings, 1);
+    Paginator whole(*doc, spec);
+    whole.setWarmPieceWeight(Paginator::sectionWeight * 2);
+    while (!whole.warmBook(nullptr)) {
+    }
+    Paginator pieces(*doc, spec);
+    pieces.setWarmPieceWeight(2500);
+    int steps = 0;
+    while (!pieces.warmBook(nullptr)) ++steps;
+    EXPECT_GT(steps, 2 * pieces.sectionCount());
+    EXPECT_EQ(pieces.pageCounts(), whole.pageCounts());
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, WarAndPeaceWarmUpTest,
+                         ::testing::Values(Case{"war-and-peace.pandoc-notes.fb2", 1280, 774, 18},
+                                           Case{"war-and-peace.se.epub", 480, 640, 24}),
+                         caseName);
+
+namespace {
+
+// The book as the reader opens it; none when the corpus is absent.
+const BookDocument* opened(const char* file) {
+    static QMap<QString, std::optional<BookDocument>> parsed;
+    const QString name = QString::fromUtf8(file);
+    if (!parsed.contains(name)) {
+        const QString dir = testing_support::corpusDir();
+        const QString path = dir + "/war-and-peace/" + name;
+        const QByteArray bytes =
+            dir.isEmpty() ? QByteArray() : testing_support::readFileBytes(path);
+        const std::optional<BookFormat> format = detectFormat(name, bytes);
+        if (bytes.isEmpty() || !format) {
+            parsed.insert(name, std::nullopt);
+        } else {
+            parsed.insert(name, awaitTask(parseBook(bytes, *format, name)));
+        }
+    }
+    const std::optional<BookDocument>& doc = parsed[name];
+    return doc ? &*doc : nullptr;
+}
+
+ReaderSettings serifSettings() {
+    return ReaderSettings().copyWith({.fontFamily = testing_support::testSerifFamily()});
+}
+
+class WarAndPeaceFormatsTest : public ::testing::TestWithParam<const char*> {};
+
+}  // namespace
+
+TEST_P(WarAndPeaceFormatsTest, EveryLineBreakOfItsPoemsAndLettersStartsALine) {
+    const BookDocument* doc = opened(GetParam());
+    if (!doc) GTEST_SKIP() << "corpus absent";
+    // Where the model breaks lines: blocks and the offsets after their breaks.
+    QMap<int, QList<int>> breaks;
+    for (int b = 0; b < doc->blocks().size(); ++b) {
+        const QString text = doc->blocks()[b]->text();
+        for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 1))
+            breaks[b].append(int(at) + 1);
+    }
+    EXPECT_GE(breaks.size(), 20);  // the poems and letters
+    Paginator p(*doc, PageSpec::fromSettings(QSizeF(500, 760), serifSettings(), 1));
+    QMap<int, QList<int>> starts;
+    bool sweet = false;
+    for (auto it = breaks.cbegin(); it != breaks.cend(); ++it) {
+        for (PagePtr page = p.pageAt({it.key(), 0}); page && page->start.block <= it.key();
+             page = p.next(*page)) {
+            for (const ShownLine& line : shownLines(*page)) {
+                if (line.block == it.key()) starts[line.block].append(line.start);
+                sweet |= line.text == u"How sweet, as fancies wander free,";
+            }
+        }
+        for (int at : it.value())
+            EXPECT_TRUE(starts[it.key()].contains(at)) << "block " << it.key() << " offset " << at;
+    }
+    EXPECT_TRUE(sweet) << "the poem's second line stands alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, WarAndPeaceFormatsTest,
+                         ::testing::Values("war-and-peace.se.epub", "war-and-peace.pandoc.html",
+                                           "war-and-peace.pandoc-notes.docx"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             const QString name = QString::fromUtf8(info.param);
+                             return name.endsWith(u".epub")   ? std::string("Epub")
+                                    : name.endsWith(u".html") ? std::string("Html")
+                                                              : std::string("Docx");
                          });
+
+TEST(WarAndPeaceListsTest, DramatisPersonaeHangsItsMarkersAtTwoLevels) {
+    for (const char* file : {"war-and-peace.se.epub", "war-and-peace.pandoc.html"}) {
+        SCOPED_TRACE(file);
+        const BookDocument* doc = opened(file);
+        if (!doc) GTEST_SKIP() << "corpus absent";
+        QMap<int, int> levels;
+        for (const QSizeF page : {QSizeF(500, 760), QSizeF(1280, 700)}) {
+            const PageSpec spec = PageSpec::fromSettings(page, serifSettings(), 1);
+            const BlockStyler styler(*doc, spec.settings(), 1);
+            const double width = spec.contentSize().width();
+            int items = 0;
+            for (int b = 0; b < 200 && b < doc->blocks().size(); ++b) {
+                const auto* p = blockAs<ParagraphBlock>(doc->blocks()[b]);
+                if (!p || p->list().markerLength == 0) continue;
+                ++items;
+                ++levels[p->list().level];
+                const BlockText text = styler.textOf(*p, width);
+                const BlockLayout layout(text, BlockLayout::widthFor(text.style(), width), 1);
+                EXPECT_DOUBLE_EQ(text.style().left, (p->list().level - 1) * styler.listStep());
+                // The text after the marker and every further line begin at the same place.
+                const double at = layout.boxesFor(text.marker(), text.marker() + 1).value(0).left();
+                EXPECT_GE(at, text.style().hang - 1e-6) << b;
+                for (int k = 1; k < layout.lineCount(); ++k) {
+                    const int start = layout.lineStart(k);
+                    EXPECT_NEAR(layout.boxesFor(start, start + 1).value(0).left(), at, 1e-6)
+                        << b << " line " << k;
+                }
+            }
+            EXPECT_GE(items, 30);
+        }
+        EXPECT_GT(levels.value(1), 0);
+        EXPECT_GT(levels.value(2), levels.value(1));
+    }
+}

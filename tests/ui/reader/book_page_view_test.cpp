@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QSignalSpy>
 
 #include "reader/layout/picture_cache.h"
@@ -11,15 +10,7 @@
 
 namespace {
 
-QByteArray png(QColor color, int w = 60, int h = 30) {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
+QByteArray png(QColor color) { return testing_support::solidPicture(color, QSize(60, 30)); }
 
 const ReaderSettings& settings() {
     static const ReaderSettings s = ReaderSettings().copyWith(

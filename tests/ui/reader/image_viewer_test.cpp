@@ -121,6 +121,27 @@ TEST_F(ImageViewerTest, PictureIsCentredAndLargeOnesShrinkToFit) {
     }
 }
 
+// Black lettering on a transparent ground (an EPUB's SVG title page) lies on white, not on the
+// viewer's black; an SVG is drawn at its own size.
+TEST_F(ImageViewerTest, APictureWithTransparentPartsLiesOnWhite) {
+    const QByteArray svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"100\">"
+        "<rect x=\"0\" y=\"0\" width=\"100\" height=\"100\" fill=\"#000\"/></svg>";
+    ImageViewer* viewer = open(svg);
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(viewer->hasPicture());
+    const QRectF box = viewer->pictureRect();
+    EXPECT_EQ(box.size(), QSizeF(300, 100));
+    const QImage img = window.root.grab().toImage();
+    // The drawn part, the transparent part, and the viewer around the picture.
+    EXPECT_EQ(img.pixelColor((box.topLeft() + QPointF(50, 50)).toPoint()).rgb(),
+              QColor(Qt::black).rgb());
+    EXPECT_EQ(img.pixelColor((box.topLeft() + QPointF(200, 50)).toPoint()).rgb(),
+              QColor(Qt::white).rgb());
+    EXPECT_EQ(img.pixelColor((box.topLeft() + QPointF(200, -20)).toPoint()).rgb(),
+              QColor(Qt::black).rgb());
+}
+
 TEST_F(ImageViewerTest, WheelZoomsAboutThePointerWithinItsLimits) {
     ImageViewer* viewer = open(png({800, 600}));
     ASSERT_NE(viewer, nullptr);

@@ -589,3 +589,15 @@ TEST(ReaderScreenStateTest, ExcerptsTakeAHundredCharactersWithoutHalfACharacter)
 }
 
 }  // namespace
+
+TEST(ReaderScreenStateTest, TheChapterLineShowsAHeadingOfTwoLinesOnOneLine) {
+    Fixture f;
+    QByteArray html = "<html><body><h1>Chapter One<br/>The Lamp</h1>";
+    for (int i = 0; i < 40; ++i) html += "<p>The lamp at the top of the tower had burned.</p>";
+    html += "<h1>Part<br/>Two</h1><p>Then the sea.</p></body></html>";
+    const BookRecord record = f.add(f.write(QStringLiteral("lamp.html"), html), BookFormat::html);
+    auto state = openState(f, record.id);
+    ASSERT_TRUE(state->paginator());
+    EXPECT_EQ(state->chapterTitleAt(0.3), QStringLiteral("Chapter One. The Lamp"));
+    EXPECT_EQ(state->chapterTitleAt(1.0), QStringLiteral("Part Two"));
+}

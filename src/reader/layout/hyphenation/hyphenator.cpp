@@ -22,22 +22,33 @@ char16_t lowerWordLetter(char16_t c) {
 
 }  // namespace
 
-Hyphenator::Hyphenator(const QString& patternText, const QString& exceptionText) {
-    for (QStringView item : QStringView(patternText).split(u' ', Qt::SkipEmptyParts)) {
+namespace {
+
+bool isLevelDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Letters -> levels of each pattern, as the notation writes them.
+QHash<QString, QList<int>> parsePatterns(const QString& text) {
+    QHash<QString, QList<int>> out;
+    for (QStringView item : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
         QString letters;
         QList<int> levels{0};
         for (QChar ch : item) {
-            if (ch >= u'0' && ch <= u'9') {
+            if (isLevelDigit(ch)) {
                 levels.back() = ch.unicode() - u'0';
             } else {
                 letters += ch;
                 levels.append(0);
             }
         }
-        m_maxPatternLength = std::max(m_maxPatternLength, int(letters.size()));
-        m_patterns.insert(letters, levels);
+        out.insert(letters, levels);
     }
-    for (QStringView item : QStringView(exceptionText).split(u' ', Qt::SkipEmptyParts)) {
+    return out;
+}
+
+// Word -> break positions of each exception.
+QHash<QString, QList<int>> parseExceptions(const QString& text) {
+    QHash<QString, QList<int>> out;
+    for (QStringView item : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
         int k = 0;
         QList<int> positions;
         QString word;
@@ -49,59 +60,93 @@ Hyphenator::Hyphenator(const QString& patternText, const QString& exceptionText)
                 ++k;
             }
         }
-        m_exceptions.insert(word, positions);
+        out.insert(word, positions);
     }
-    buildTrie();
+    return out;
 }
 
-void Hyphenator::buildTrie() {
-    m_symbols.assign(0x10000, kNoSymbol);
-    m_symbolCount = 0;
-    auto number = [this](const QString& key) {
-        for (QChar ch : key) {
-            std::uint8_t& s = m_symbols[ch.unicode()];
-            if (s != kNoSymbol) continue;
-            if (m_symbolCount == kNoSymbol) throw std::invalid_argument("too many pattern letters");
-            s = std::uint8_t(m_symbolCount++);
-        }
-    };
-    for (auto it = m_patterns.cbegin(); it != m_patterns.cend(); ++it) number(it.key());
-    for (auto it = m_exceptions.cbegin(); it != m_exceptions.cend(); ++it) number(it.key());
+}  // namespace
 
+Hyphenator::Hyphenator(const QString& patternText, const QString& exceptionText)
+    : m_patternText(patternText), m_exceptionText(exceptionText) {
+    // The trie is built straight from the texts, without a map between: this runs on the way
+    // to the first page of a hyphenated book.
+    m_symbols.assign(0x10000, kNoSymbol);
+    const auto number = [this](QChar ch) {
+        std::uint8_t& s = m_symbols[ch.unicode()];
+        if (s != kNoSymbol) return;
+        if (m_symbolCount == kNoSymbol) throw std::invalid_argument("too many pattern letters");
+        s = std::uint8_t(m_symbolCount++);
+    };
+    for (QChar ch : patternText)
+        if (ch != u' ' && !isLevelDigit(ch)) number(ch);
+    for (QChar ch : exceptionText)
+        if (ch != u' ' && ch != u'-') number(ch);
+
+    m_next.reserve(std::size_t(patternText.size() + exceptionText.size() + 1) * m_symbolCount);
     m_next.assign(m_symbolCount, -1);
     m_nodeGaps.assign(1, {});
     m_nodeException.assign(1, -1);
-    for (auto it = m_patterns.cbegin(); it != m_patterns.cend(); ++it) {
-        const int node = addPath(it.key());
-        NodeGaps gaps{int(m_gaps.size()), 0};
-        const QList<int>& levels = it.value();
-        for (int k = 0; k < int(levels.size()); ++k) {
-            if (levels[k] == 0) continue;
-            m_gaps.push_back({k, levels[k]});
-            ++gaps.count;
+
+    // Patterns: the letters lead down the trie; each digit sets the level of the gap in front
+    // of the next letter (the last digit of a gap counts).
+    for (QStringView item : QStringView(patternText).tokenize(u' ', Qt::SkipEmptyParts)) {
+        int node = 0, letters = 0;
+        const std::size_t first = m_gaps.size();
+        for (QChar ch : item) {
+            if (isLevelDigit(ch)) {
+                const int level = ch.unicode() - u'0';
+                if (m_gaps.size() > first && m_gaps.back().at == letters) {
+                    m_gaps.back().level = level;
+                } else {
+                    m_gaps.push_back({letters, level});
+                }
+            } else {
+                node = child(node, ch);
+                ++letters;
+            }
         }
-        m_nodeGaps[node] = gaps;
+        // Level 0 is no entry.
+        std::size_t kept = first;
+        for (std::size_t g = first; g < m_gaps.size(); ++g)
+            if (m_gaps[g].level != 0) m_gaps[kept++] = m_gaps[g];
+        m_gaps.resize(kept);
+        m_nodeGaps[node] = {std::int32_t(first), std::int32_t(kept - first)};
+        m_maxPatternLength = std::max(m_maxPatternLength, letters);
     }
-    for (auto it = m_exceptions.cbegin(); it != m_exceptions.cend(); ++it) {
-        const int node = addPath(it.key());
+
+    // Exceptions: the word's letters lead down the trie, "-" marks a break after them.
+    for (QStringView item : QStringView(exceptionText).tokenize(u' ', Qt::SkipEmptyParts)) {
+        int node = 0, letters = 0;
+        QList<int> positions;
+        for (QChar ch : item) {
+            if (ch == u'-') {
+                positions.append(letters);
+            } else {
+                node = child(node, ch);
+                ++letters;
+            }
+        }
         m_nodeException[node] = int(m_exceptionPoints.size());
-        m_exceptionPoints.push_back(it.value());
+        m_exceptionPoints.push_back(std::move(positions));
     }
 }
 
-int Hyphenator::addPath(QStringView letters) {
-    int node = 0;
-    for (QChar ch : letters) {
-        const std::size_t slot = std::size_t(node) * m_symbolCount + m_symbols[ch.unicode()];
-        if (m_next[slot] < 0) {
-            m_next[slot] = int(m_nodeGaps.size());
-            m_nodeGaps.push_back({});
-            m_nodeException.push_back(-1);
-            m_next.resize(m_next.size() + m_symbolCount, -1);
-        }
-        node = m_next[slot];
+QHash<QString, QList<int>> Hyphenator::patterns() const { return parsePatterns(m_patternText); }
+
+QHash<QString, QList<int>> Hyphenator::exceptions() const {
+    return parseExceptions(m_exceptionText);
+}
+
+int Hyphenator::child(int node, QChar letter) {
+    const std::size_t slot = std::size_t(node) * m_symbolCount + m_symbols[letter.unicode()];
+    if (m_next[slot] < 0) {
+        m_next[slot] = int(m_nodeGaps.size());
+        m_nodeGaps.push_back({});
+        m_nodeException.push_back(-1);
+        m_next.resize(m_next.size() + m_symbolCount, -1);
     }
-    return node;
+    return m_next[slot];
 }
 
 Hyphenator Hyphenator::_build() {

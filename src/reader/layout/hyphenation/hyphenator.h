@@ -29,27 +29,29 @@ public:
     // otherwise at least two letters stay on each side.
     QList<int> points(const QString& word) const;
 
-    // Letters of each pattern -> the levels of its gaps (one more than the letters).
-    const QHash<QString, QList<int>>& patterns() const { return m_patterns; }
-    // Exception word -> its break positions.
-    const QHash<QString, QList<int>>& exceptions() const { return m_exceptions; }
+    // Letters of each pattern -> the levels of its gaps (one more than the letters); made from
+    // the notation on each call, for inspection.
+    QHash<QString, QList<int>> patterns() const;
+    // Exception word -> its break positions; made on each call.
+    QHash<QString, QList<int>> exceptions() const;
     // Length of the longest letter string among the patterns.
     int maxPatternLength() const { return m_maxPatternLength; }
 
 private:
     static Hyphenator _build();
 
-    void buildTrie();
-    int addPath(QStringView letters);
+    // The node below `node` for a letter, made when missing.
+    int child(int node, QChar letter);
     // Points of a lower-case word, each moved by `base`, appended to `out`.
     void appendPoints(QStringView word, int base, QList<int>& out) const;
 
-    QHash<QString, QList<int>> m_patterns;
-    QHash<QString, QList<int>> m_exceptions;
+    QString m_patternText;
+    QString m_exceptionText;
     int m_maxPatternLength = 0;
 
-    // A trie over the keys of both maps, so that all substrings starting at one place of a word
-    // are looked up in one walk, which ends where no pattern continues.
+    // A trie over the letters of the patterns and the exception words, so that all substrings
+    // starting at one place of a word are looked up in one walk, which ends where no pattern
+    // continues.
     static constexpr std::uint8_t kNoSymbol = 0xFF;
     std::vector<std::uint8_t> m_symbols;  // UTF-16 unit -> letter number, or kNoSymbol
     int m_symbolCount = 0;

@@ -278,6 +278,33 @@ void paintKitIcon(QPainter& p, const QRectF& box, KitIcon icon, const QColor& co
                 p.drawLine(QPointF(knob + 2.5, y - 2.5), QPointF(knob + 2.5, y + 2.5));
             }
             break;
+        case KitIcon::gridView:
+            for (double x : {4.0, 13.5})
+                for (double y : {4.0, 13.5}) p.drawRoundedRect(QRectF(x, y, 6.5, 6.5), 1.2, 1.2);
+            break;
+        case KitIcon::viewList:
+            for (double y : {5.0, 10.5, 16.0}) {
+                p.drawRoundedRect(QRectF(3.5, y, 3.5, 3.5), 0.8, 0.8);
+                p.drawLine(QPointF(10, y + 1.75), QPointF(20.5, y + 1.75));
+            }
+            break;
+        case KitIcon::folderMove: {
+            QPainterPath folder(QPointF(3, 7));
+            folder.lineTo(3, 5);
+            folder.lineTo(9, 5);
+            folder.lineTo(11, 7.5);
+            folder.lineTo(21, 7.5);
+            folder.lineTo(21, 19);
+            folder.lineTo(3, 19);
+            folder.closeSubpath();
+            p.drawPath(folder);
+            p.drawLine(QPointF(7.5, 13.25), QPointF(15.5, 13.25));
+            QPainterPath head(QPointF(12.5, 10.25));
+            head.lineTo(15.5, 13.25);
+            head.lineTo(12.5, 16.25);
+            p.drawPath(head);
+            break;
+        }
         case KitIcon::copy: {
             p.drawRoundedRect(QRectF(8.5, 8.5, 11, 12), 1.5, 1.5);
             QPainterPath back(QPointF(5, 16));
@@ -335,6 +362,39 @@ void paintKitIcon(QPainter& p, const QRectF& box, KitIcon icon, const QColor& co
             pencil.lineTo(16, 20.5);
             pencil.closeSubpath();
             p.drawPath(pencil);
+            break;
+        }
+        case KitIcon::remove:
+            p.drawLine(QPointF(5, 12), QPointF(19, 12));
+            break;
+        case KitIcon::restart: {
+            // From the top, anticlockwise nearly all the way round; the head points on.
+            p.drawArc(QRectF(4.5, 4.5, 15, 15), 90 * 16, 300 * 16);
+            QPainterPath head(QPointF(9, 2.5));
+            head.lineTo(12, 4.5);
+            head.lineTo(9.5, 7.5);
+            p.drawPath(head);
+            break;
+        }
+        case KitIcon::warning: {
+            QPainterPath triangle(QPointF(12, 3.5));
+            triangle.lineTo(21, 19.5);
+            triangle.lineTo(3, 19.5);
+            triangle.closeSubpath();
+            p.drawPath(triangle);
+            p.drawLine(QPointF(12, 9.5), QPointF(12, 13.5));
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawEllipse(QPointF(12, 16.6), 1.2, 1.2);
+            break;
+        }
+        case KitIcon::arrowDropDown: {
+            QPainterPath triangle(QPointF(7, 10));
+            triangle.lineTo(17, 10);
+            triangle.lineTo(12, 15);
+            triangle.closeSubpath();
+            p.setBrush(color);
+            p.drawPath(triangle);
             break;
         }
     }

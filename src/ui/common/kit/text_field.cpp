@@ -8,21 +8,18 @@
 
 #include "app/app_theme.h"
 #include "ui/common/kit/elided_text.h"
+#include "ui/common/kit/outlined_box.h"
 
 namespace {
 // Room above the box for the upper half of the floating label.
-constexpr int kLabelTop = 9;
-constexpr qreal kInset = 16;
-constexpr qreal kNotchPad = 4;
+constexpr int kLabelTop = OutlinedBox::kLabelTop;
+constexpr qreal kInset = OutlinedBox::kInset;
 constexpr int kEditHeight = 28;
 constexpr int kErrorGap = 4;
 constexpr int kErrorLines = 2;
-constexpr qreal kRestingSize = 16;
+constexpr qreal kRestingSize = OutlinedBox::kRestingLabelSize;
 constexpr int kIconSize = 24;
 constexpr int kIconGap = 12;
-constexpr qreal kFloatingSize = 12;
-
-QFont _labelFont(qreal size) { return themeFont(AppTheme::textFamily(), size, 500); }
 }  // namespace
 
 void paintFieldBox(QPainter& p, const QRectF& rect, bool focused, bool failed) {
@@ -169,31 +166,9 @@ void TextField::paintEvent(QPaintEvent*) {
             p, QRectF(kInset, kLabelTop + (kBoxHeight - kIconSize) / 2.0, kIconSize, kIconSize),
             *m_leading, theme.muted());
 
-    if (!m_label.isEmpty()) {
-        if (isLabelFloating()) {
-            const QFont font = _labelFont(kFloatingSize);
-            const QFontMetricsF fm(font);
-            const qreal maxWidth = width() - 2 * kInset - 2 * kNotchPad;
-            const QString shown = fm.elidedText(m_label, Qt::ElideRight, maxWidth);
-            const qreal textWidth = fm.horizontalAdvance(shown);
-            // The notch: the surface behind the label hides the border line.
-            const QRectF notch(kInset - kNotchPad, kLabelTop - fm.height() / 2,
-                               textWidth + 2 * kNotchPad, fm.height());
-            p.fillRect(notch, theme.surface);
-            p.setFont(font);
-            p.setPen(accent);
-            p.drawText(notch.adjusted(kNotchPad, 0, -kNotchPad, 0), Qt::AlignCenter, shown);
-        } else {
-            const QFont font = _labelFont(kRestingSize);
-            const QFontMetricsF fm(font);
-            p.setFont(font);
-            p.setPen(failed ? theme.error : theme.muted());
-            const qreal left = m_edit->x();
-            const QRectF area(left, kLabelTop, width() - left - kInset, kBoxHeight);
-            p.drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
-                       fm.elidedText(m_label, Qt::ElideRight, area.width()));
-        }
-    }
+    const bool floating = isLabelFloating();
+    const QColor resting = failed ? theme.error : theme.muted();
+    paintFieldLabel(p, width(), m_label, floating, floating ? accent : resting, m_edit->x());
 
     if (failed) {
         const RoleStyle style = theme.textStyle(TextRole::bodySmall);

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "app/app_theme.h"
-#include "formats/text_util.h"
+#include "formats/toc_builder.h"
 #include "l10n/l10n.h"
 #include "l10n/library_messages.h"
 #include "l10n/reader_panels_messages.h"
@@ -156,7 +156,7 @@ int currentTocRow(const QList<TocRow>& rows, const std::optional<TocEntry>& chap
     return -1;
 }
 
-QString chapterLineText(const TocEntry& entry) { return trimText(entry.title); }
+QString chapterLineText(const TocEntry& entry) { return oneLineTitle(entry); }
 
 TocList::TocList(QList<TocRow> rows, int current, QWidget* parent)
     : QListView(parent), m_rows(std::move(rows)), m_current(current) {

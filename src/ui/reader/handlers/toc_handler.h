@@ -30,7 +30,8 @@ QList<TocRow> flattenToc(const QList<TocEntry>& entries, int level = 0);
 int currentTocRow(const QList<TocRow>& rows, const std::optional<TocEntry>& chapter);
 
 // The one-line title of a chapter as the panels show it (the contents rows, the chapter line
-// of a search hit): the entry's title trimmed; empty when nothing remains.
+// of a search hit): oneLineTitle of the entry, so a heading's lines do not run together;
+// empty when nothing remains.
 QString chapterLineText(const TocEntry& entry);
 
 // The contents list: fixed rows of kRowHeight with its own scrolling (not the sheet's), which

@@ -7,6 +7,7 @@
 #include "ui/reader/handlers/search_handler.h"
 #include "ui/reader/handlers/toc_handler.h"
 #include "ui/reader/reader_screen.h"
+#include "ui/reader/settings/reader_settings_panel.h"
 
 namespace {
 
@@ -40,6 +41,10 @@ ReaderPanels defaultReaderPanels() {
     panels.onParagraphLongPress = [](QWidget* context, ReaderHandle& reader, int block) {
         const ReaderScreenEnvironment* e = _environment(context);
         return onParagraphLongPress(context, reader, block, e ? e->clock : nullptr);
+    };
+    panels.showSettingsPanel = [](QWidget* context, ReaderHandle& reader) {
+        const ReaderScreenEnvironment* e = _environment(context);
+        return showReaderSettingsPanel(context, reader, e ? e->scheduler : nullptr);
     };
     return panels;
 }

@@ -1,7 +1,5 @@
 #include "ui/reader/scroll/scroll_block.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <algorithm>
 #include <limits>
 
@@ -12,20 +10,6 @@
 #include "reader/layout/image_size.h"
 
 namespace {
-
-// The picture's pixel size from its header, or from Qt's reader for formats the header reader
-// does not know; none when neither can tell.
-std::optional<QSize> pixelSizeOf(const QByteArray& bytes) {
-    std::optional<QSize> size = imagePixelSize(bytes);
-    if (isUsablePictureSize(size)) return size;
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    size = reader.size();
-    if (isUsablePictureSize(size)) return size;
-    return std::nullopt;
-}
 
 TextSpan walk(const TextSpan& span, int start, int end, const QColor& color, int& count) {
     if (span.isPlaceholder()) {
@@ -71,7 +55,7 @@ QPointF ScrollBlock::contentOrigin(double columnWidth) const {
 
 ScrollBlock layScrollBlock(const BookDocument& document, const BlockStyler& styler, int index,
                            double contentWidth, const std::optional<TextHighlight>& highlight,
-                           QColor highlightColor) {
+                           QColor highlightColor, int from, int to) {
     ScrollBlock out;
     out.index = index;
     const Block& block = *document.blocks().at(index);
@@ -87,29 +71,28 @@ ScrollBlock layScrollBlock(const BookDocument& document, const BlockStyler& styl
             out.height = style->before + style->after;
             return out;
         }
-        const double avail = std::max(0.0, contentWidth - style->left - style->right);
-        if (const std::optional<QSize> pixels = pixelSizeOf(*bytes)) {
-            const double w = std::min(avail, double(pixels->width()));
-            out.imageSize = QSizeF(w, pixels->height() * w / pixels->width());
-        }
+        // The place pages give it too, also when no size can be read.
+        out.imageSize =
+            picturePlace(*bytes, std::max(0.0, contentWidth - style->left - style->right));
         out.height = style->before + out.imageSize.height() + style->after;
         return out;
     }
 
-    BlockText text = styler.textOf(block, contentWidth);
+    BlockText text = styler.textOf(block, contentWidth, from, to);
+    if (text.base() > 0) out.style.before = 0;
+    if (!text.synthetic() && text.end() < block.text().size()) out.style.after = 0;
     if (highlight && highlight->length >= 1 && highlight->position.block == index &&
         !text.synthetic()) {
         const int from = highlight->position.offset;
         const int to = int(
             std::min<qint64>(qint64(from) + highlight->length, std::numeric_limits<int>::max()));
-        text = BlockText(
-            markSpan(text.span(), text.toDisplay(from), text.toDisplay(to), highlightColor),
-            text.style(), text.prefix(), text.softHyphens(), text.length(), text.synthetic());
+        text = text.withSpan(
+            markSpan(text.span(), text.toDisplay(from), text.toDisplay(to), highlightColor));
     }
     auto shared = std::make_shared<const BlockText>(std::move(text));
     auto layout = std::make_shared<const BlockLayout>(
         *shared, BlockLayout::widthFor(*style, contentWidth), styler.textScale(), true);
-    out.height = style->before + layout->height() + style->after;
+    out.height = out.style.before + layout->height() + out.style.after;
     out.text = std::move(shared);
     out.layout = std::move(layout);
     return out;

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,8 @@ class BookDocument;
 // or picture sits inside it, inset by the style's side indents and its space before and after.
 struct ScrollBlock {
     int index = -1;
+    // The item of the scroll's list: the block, or one piece of a very long block.
+    int item = -1;
     BlockStyle style;
     // Text blocks (paragraphs, headings, breaks).
     std::shared_ptr<const BlockText> text;
@@ -39,10 +42,13 @@ struct ScrollBlock {
 };
 
 // Lays block `index` out for a column `contentWidth` wide. A highlight in this block with a
-// length of at least 1 marks its characters on `highlightColor` (markSpan).
+// length of at least 1 marks its characters on `highlightColor` (markSpan). With a range, only
+// the model text [from, to) of a very long block: the space above the block stays with its
+// first piece and the space below with its last.
 ScrollBlock layScrollBlock(const BookDocument& document, const BlockStyler& styler, int index,
                            double contentWidth, const std::optional<TextHighlight>& highlight,
-                           QColor highlightColor);
+                           QColor highlightColor, int from = 0,
+                           int to = std::numeric_limits<int>::max());
 
 // A copy of the span with the displayed characters [start, end) on `color`: every text span's
 // own text is split into plain pieces (before, marked, after) that inherit its style; the

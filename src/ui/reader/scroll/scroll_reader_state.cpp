@@ -4,6 +4,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "reader/layout/block_layout.h"
 #include "reader/layout/block_text.h"
@@ -50,27 +51,58 @@ ScrollReaderState::ScrollReaderState(BookDocument document, BlockStyler styler, 
       m_margins(margins),
       m_highlight(std::move(highlight)),
       m_highlightColor(highlightColor) {
-    const int n = blockCount();
-    m_cum.resize(n + 1);
-    m_cum[0] = 0;
-    for (int i = 0; i < n; ++i) m_cum[i + 1] = m_cum[i] + blockWeight(*m_document.blocks()[i]);
+    _buildItems();
     _estimate();
     reanchor(anchor);
 }
 
-void ScrollReaderState::_estimate() {
+void ScrollReaderState::_buildItems() {
     const int n = blockCount();
+    m_items.reserve(n);
+    m_cum = {0};
+    for (int b = 0; b < n; ++b) {
+        const Block& block = *m_document.blocks()[b];
+        const int length = blockAs<ParagraphBlock>(block) || blockAs<HeadingBlock>(block)
+                               ? int(block.text().size())
+                               : 0;
+        if (length <= Paginator::longBlockLength) {
+            m_items.append({b, 0, std::numeric_limits<int>::max()});
+            m_cum.append(m_cum.last() + blockWeight(block));
+            continue;
+        }
+        const QList<int> starts = Paginator::_pieceStarts(block.text());
+        for (qsizetype k = 0; k < starts.size(); ++k) {
+            const int to = k + 1 < starts.size() ? starts[k + 1] : length;
+            m_items.append({b, starts[k], to});
+            m_cum.append(m_cum.last() + (to - starts[k]));
+        }
+    }
+}
+
+int ScrollReaderState::_itemOf(ReadingPosition position) const {
+    // The last item starting at or before the position.
+    const auto after = std::upper_bound(m_items.cbegin(), m_items.cend(), position,
+                                        [](ReadingPosition p, const Item& item) {
+                                            return p < ReadingPosition{item.block, item.from};
+                                        });
+    return std::clamp(int(after - m_items.cbegin()) - 1, 0, std::max(0, itemCount() - 1));
+}
+
+void ScrollReaderState::_estimate() {
+    const int n = itemCount();
     m_estimates.resize(n);
     m_heights.fill(-1, n);
     m_estimatedSum = m_measuredSum = m_measuredEstimates = 0;
     const double scale = effectiveTextScale(m_styler.textScale());
     QHash<int, TextGauge> gauges;
     for (int i = 0; i < n; ++i) {
-        const Block& block = *m_document.blocks()[i];
+        const Item& item = m_items[i];
+        const Block& block = *m_document.blocks()[item.block];
         double estimate = 0;
         if (blockAs<ImageBlock>(block)) {
             // Exact, from the picture's header.
-            estimate = layScrollBlock(m_document, m_styler, i, m_contentWidth, {}, {}).height;
+            estimate =
+                layScrollBlock(m_document, m_styler, item.block, m_contentWidth, {}, {}).height;
         } else {
             const int key = gaugeKey(block);
             auto gauge = gauges.constFind(key);
@@ -88,7 +120,9 @@ void ScrollReaderState::_estimate() {
                 }
                 gauge = gauges.insert(key, g);
             }
-            const int length = blockAs<BreakBlock>(block) ? 0 : int(block.text().size());
+            const int length = blockAs<BreakBlock>(block)
+                                   ? 0
+                                   : std::min(item.to, int(block.text().size())) - item.from;
             estimate = gauge->fixed +
                        gauge->pitch * std::max(1.0, std::ceil(length / gauge->charsPerLine));
         }
@@ -97,19 +131,21 @@ void ScrollReaderState::_estimate() {
     }
 }
 
-ScrollBlock ScrollReaderState::_lay(int index) {
-    ScrollBlock block =
-        layScrollBlock(m_document, m_styler, index, m_contentWidth, m_highlight, m_highlightColor);
+ScrollBlock ScrollReaderState::_lay(int item) {
+    const Item& at = m_items[item];
+    ScrollBlock block = layScrollBlock(m_document, m_styler, at.block, m_contentWidth, m_highlight,
+                                       m_highlightColor, at.from, at.to);
+    block.item = item;
     _measured(block);
     return block;
 }
 
 void ScrollReaderState::_measured(const ScrollBlock& block) {
-    float& known = m_heights[block.index];
+    float& known = m_heights[block.item];
     if (known >= 0) return;
     known = float(block.height);
     m_measuredSum += block.height;
-    m_measuredEstimates += m_estimates[block.index];
+    m_measuredEstimates += m_estimates[block.item];
 }
 
 double ScrollReaderState::estimatedHeight() const {
@@ -129,14 +165,14 @@ void ScrollReaderState::setLayout(BlockStyler styler, double contentWidth, QMarg
         pivot = &b;
         if (b.bottom() > top) break;
     }
-    const int index = pivot ? pivot->block.index : m_anchorBlock;
+    const int item = pivot ? pivot->block.item : m_anchorItem;
     const double boxTop = pivot ? pivot->top : m_margins.top();
     m_styler = std::move(styler);
     m_contentWidth = contentWidth;
     m_margins = margins;
     _estimate();
-    if (blockCount() == 0) return;
-    _rebuild(index, boxTop);
+    if (itemCount() == 0) return;
+    _rebuild(item, boxTop);
     scrollTo(m_offset);
 }
 
@@ -146,7 +182,7 @@ void ScrollReaderState::setHighlight(std::optional<TextHighlight> highlight, QCo
     for (Built& b : m_built) {
         const int i = b.block.index;
         if ((old && old->position.block == i) || (m_highlight && m_highlight->position.block == i))
-            b.block = _lay(i);
+            b.block = _lay(b.block.item);
     }
 }
 
@@ -159,71 +195,72 @@ void ScrollReaderState::reanchor(ReadingPosition anchor) {
     m_anchor = anchor;
     const int n = blockCount();
     m_anchorBlock = n == 0 ? 0 : std::clamp(anchor.block, 0, n - 1);
+    m_anchorItem = n == 0 ? 0 : _itemOf({m_anchorBlock, std::max(0, anchor.offset)});
     m_lastReported.reset();
     m_offset = 0;
     m_built.clear();
     if (n == 0) return;
-    _rebuild(m_anchorBlock, m_margins.top());
+    _rebuild(m_anchorItem, m_margins.top());
     scrollTo(0);
 }
 
-double ScrollReaderState::_above(int index) const {
-    return index == m_anchorBlock ? m_margins.top() : 0;
+double ScrollReaderState::_above(int item) const {
+    return item == m_anchorItem ? m_margins.top() : 0;
 }
 
-double ScrollReaderState::_below(int index) const {
-    return index == blockCount() - 1 ? m_margins.bottom() : 0;
+double ScrollReaderState::_below(int item) const {
+    return item == itemCount() - 1 ? m_margins.bottom() : 0;
 }
 
-void ScrollReaderState::_rebuild(int index, double top) {
+void ScrollReaderState::_rebuild(int item, double top) {
     m_built.clear();
-    m_built.push_back({_lay(index), top});
+    m_built.push_back({_lay(item), top});
 }
 
 double ScrollReaderState::_slack() const { return std::max(kMinSlack, m_viewportHeight / 2); }
 
 void ScrollReaderState::_fill() {
     if (m_built.empty()) return;
-    const int n = blockCount();
+    const int n = itemCount();
     const double slack = _slack();
     const double wantTop = m_offset - slack, wantBottom = m_offset + m_viewportHeight + slack;
-    while (m_built.back().block.index < n - 1 &&
-           m_built.back().bottom() + _below(m_built.back().block.index) < wantBottom) {
-        const int i = m_built.back().block.index + 1;
+    while (m_built.back().block.item < n - 1 &&
+           m_built.back().bottom() + _below(m_built.back().block.item) < wantBottom) {
+        const int i = m_built.back().block.item + 1;
         const double top = m_built.back().bottom() + _above(i);
         m_built.push_back({_lay(i), top});
     }
-    while (m_built.front().block.index > 0 &&
-           m_built.front().top - _above(m_built.front().block.index) > wantTop) {
-        const int i = m_built.front().block.index - 1;
-        const double bottom = m_built.front().top - _above(m_built.front().block.index);
+    while (m_built.front().block.item > 0 &&
+           m_built.front().top - _above(m_built.front().block.item) > wantTop) {
+        const int i = m_built.front().block.item - 1;
+        const double bottom = m_built.front().top - _above(m_built.front().block.item);
         ScrollBlock block = _lay(i);
         const double top = bottom - block.height;
         m_built.push_front({std::move(block), top});
     }
-    // Far blocks go; their neighbours keep their places.
+    // Far items go; their neighbours keep their places.
     const double drop = slack + m_viewportHeight;
     while (m_built.size() > 1 &&
-           m_built.front().bottom() + _below(m_built.front().block.index) < m_offset - drop)
+           m_built.front().bottom() + _below(m_built.front().block.item) < m_offset - drop)
         m_built.pop_front();
-    while (m_built.size() > 1 && m_built.back().top - _above(m_built.back().block.index) >
+    while (m_built.size() > 1 && m_built.back().top - _above(m_built.back().block.item) >
                                      m_offset + m_viewportHeight + drop)
         m_built.pop_back();
 }
 
 std::optional<double> ScrollReaderState::minExtent() const {
-    if (blockCount() == 0) return 0.0;
-    if (m_built.empty() || m_built.front().block.index != 0) return std::nullopt;
+    if (itemCount() == 0) return 0.0;
+    if (m_built.empty() || m_built.front().block.item != 0) return std::nullopt;
     return m_built.front().top - _above(0);
 }
 
 std::optional<double> ScrollReaderState::maxExtent() const {
-    const int n = blockCount();
+    const int n = itemCount();
     if (n == 0) return 0.0;
-    if (m_built.empty() || m_built.back().block.index != n - 1) return std::nullopt;
+    if (m_built.empty() || m_built.back().block.item != n - 1) return std::nullopt;
     double extent = m_built.back().bottom() + m_margins.bottom() - m_viewportHeight;
     // The anchor block never goes below the top margin.
-    if (const Built* anchor = _find(m_anchorBlock))
+    if (const Built* anchor = _find(m_anchorItem))
         extent = std::max(extent, anchor->top - m_margins.top());
     if (const std::optional<double> min = minExtent()) extent = std::max(extent, *min);
     return extent;
@@ -261,20 +298,20 @@ double ScrollReaderState::pageTarget(int direction) {
 }
 
 void ScrollReaderState::jumpToEdge(bool end) {
-    const int n = blockCount();
+    const int n = itemCount();
     if (n == 0) return;
     if (end) {
-        if (m_built.back().block.index != n - 1) _rebuild(n - 1, m_offset);
+        if (m_built.back().block.item != n - 1) _rebuild(n - 1, m_offset);
         scrollTo(m_built.back().bottom() + m_margins.bottom() - m_viewportHeight);
     } else {
-        if (m_built.front().block.index != 0) _rebuild(0, m_offset + _above(0));
+        if (m_built.front().block.item != 0) _rebuild(0, m_offset + _above(0));
         scrollTo(m_built.front().top - _above(0));
     }
 }
 
-const ScrollReaderState::Built* ScrollReaderState::_find(int index) const {
+const ScrollReaderState::Built* ScrollReaderState::_find(int item) const {
     if (m_built.empty()) return nullptr;
-    const int at = index - m_built.front().block.index;
+    const int at = item - m_built.front().block.item;
     if (at < 0 || at >= int(m_built.size())) return nullptr;
     return &m_built[at];
 }
@@ -283,7 +320,7 @@ int ScrollReaderState::_lineOffsetAt(const Built& built, double top) const {
     const ScrollBlock& b = built.block;
     if (!b.layout) return 0;
     const double y = top - (built.top + b.style.before);
-    if (y <= 0) return 0;
+    if (y <= 0) return b.text->toModel(0);  // its first character: 0, or a piece's start
     return b.text->toModel(b.layout->positionAt(QPointF(0, y + 1)));
 }
 
@@ -314,7 +351,7 @@ std::optional<ReadingPosition> ScrollReaderState::_report(bool forced) {
 
 bool ScrollReaderState::_lineJump() {
     if (m_anchor.offset <= 0 || m_viewportHeight <= 0) return false;
-    const Built* anchor = _find(m_anchorBlock);
+    const Built* anchor = _find(m_anchorItem);
     if (!anchor || !anchor->block.layout) return false;
     const ScrollBlock& b = anchor->block;
     const int line = b.layout->lineOf(b.text->toDisplay(m_anchor.offset));
@@ -326,18 +363,18 @@ bool ScrollReaderState::_lineJump() {
 
 double ScrollReaderState::_weightAt(double y) const {
     for (const Built& b : m_built) {
-        const int i = b.block.index;
+        const int i = b.block.item;
         if (y < b.top) return double(m_cum[i]);
         if (y < b.bottom()) {
             const double share = (y - b.top) / b.block.height;
             return m_cum[i] + share * double(m_cum[i + 1] - m_cum[i]);
         }
     }
-    return m_built.empty() ? 0.0 : double(m_cum[m_built.back().block.index + 1]);
+    return m_built.empty() ? 0.0 : double(m_cum[m_built.back().block.item + 1]);
 }
 
 double ScrollReaderState::progress() const {
-    const int n = blockCount();
+    const int n = itemCount();
     if (n == 0) return 0;
     const double total = double(m_cum[n]);
     const double above = _weightAt(m_offset);
@@ -353,7 +390,7 @@ double ScrollReaderState::visibleShare() const {
 }
 
 void ScrollReaderState::scrollToProgress(double progress) {
-    const int n = blockCount();
+    const int n = itemCount();
     if (n == 0 || m_viewportHeight <= 0 || std::isnan(progress)) return;
     if (progress <= 0) return jumpToEdge(false);
     if (progress >= 1) return jumpToEdge(true);

@@ -44,6 +44,9 @@ public:
     double contentWidth() const { return m_contentWidth; }
     const QMarginsF& margins() const { return m_margins; }
     int blockCount() const { return int(m_document.blocks().size()); }
+    // Items of the list: one per block, the pieces of a very long block each one of their
+    // own (laid out alone, as on pages).
+    int itemCount() const { return int(m_items.size()); }
 
     // New styles, width or margins: the blocks are laid out again and the offset stays (the
     // block at the top keeps its place, its content reflows).
@@ -108,20 +111,30 @@ public:
     double columnLeft() const { return m_margins.left(); }
 
 private:
+    // One item: block `block`, model text [from, to).
+    struct Item {
+        int block = 0;
+        int from = 0;
+        int to = 0;
+    };
+
+    void _buildItems();
+    // The item that shows a position of the book (clamped).
+    int _itemOf(ReadingPosition position) const;
     void _reset();
     void _estimate();
-    ScrollBlock _lay(int index);
+    ScrollBlock _lay(int item);
     void _measured(const ScrollBlock& block);
-    // Extra room of a block's item: the top margin above the anchor, the bottom one below the
-    // last block.
-    double _above(int index) const;
-    double _below(int index) const;
-    // Lays block `index` alone with its box top at `top`.
-    void _rebuild(int index, double top);
+    // Extra room of an item: the top margin above the anchor's, the bottom one below the
+    // last.
+    double _above(int item) const;
+    double _below(int item) const;
+    // Lays an item alone with its box top at `top`.
+    void _rebuild(int item, double top);
     void _fill();
     void _clamp();
-    // The box top of a laid-out block.
-    const Built* _find(int index) const;
+    // A laid-out item.
+    const Built* _find(int item) const;
     // Block weight from the book's start to a list coordinate among the laid-out blocks.
     double _weightAt(double y) const;
     int _lineOffsetAt(const Built& built, double top) const;
@@ -137,13 +150,15 @@ private:
 
     ReadingPosition m_anchor;
     int m_anchorBlock = 0;
+    int m_anchorItem = 0;
+    QList<Item> m_items;
     double m_offset = 0;
     std::deque<Built> m_built;
     std::optional<ReadingPosition> m_lastReported;
 
-    // cum[i] = weight of blocks 0 .. i - 1.
+    // cum[i] = weight of items 0 .. i - 1 (a piece weighs its characters).
     QList<qint64> m_cum;
-    // Per block: estimated height, and the height measured at the current layout (< 0 unknown).
+    // Per item: estimated height, and the height measured at the current layout (< 0 unknown).
     QList<float> m_estimates;
     QList<float> m_heights;
     double m_estimatedSum = 0;

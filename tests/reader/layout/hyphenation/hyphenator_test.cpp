@@ -184,3 +184,45 @@ TEST(HyphenatorTest, RussianDictionaryIsBuiltOnceAndHyphenates) {
     EXPECT_TRUE(points(ru, "вопль").isEmpty());
     EXPECT_TRUE(positions(ru, "Вопль тьфу").isEmpty());
 }
+
+TEST(HyphenatorTest, TheRussianTrieBreaksAsItsPatternsSay) {
+    // Liang's algorithm straight from the maps, against the trie built from the same text.
+    const Hyphenator& ru = Hyphenator::russian();
+    const QHash<QString, QList<int>> patterns = ru.patterns();
+    const QHash<QString, QList<int>> exceptions = ru.exceptions();
+    const auto reference = [&](const QString& word) {
+        const QString w = word.toLower();
+        if (w.size() < 4) return QList<int>();
+        if (exceptions.contains(w)) return exceptions.value(w);
+        const QString s = QLatin1Char('.') + w + QLatin1Char('.');
+        QList<int> levels(s.size() + 1, 0);
+        for (int i = 0; i < s.size(); ++i)
+            for (int j = i + 1; j <= std::min<int>(i + ru.maxPatternLength(), s.size()); ++j) {
+                const auto found = patterns.constFind(s.mid(i, j - i));
+                if (found == patterns.cend()) continue;
+                for (int k = 0; k < found->size(); ++k)
+                    levels[i + k] = std::max(levels[i + k], found->at(k));
+            }
+        QList<int> out;
+        for (int p = 2; p <= w.size() - 2; ++p)
+            if (levels[p + 1] % 2 == 1) out.append(p);
+        return out;
+    };
+    const QString text = QString::fromUtf8(
+        "Вечером мы долго разговаривали о путешествиях, о дальних странах и о том, как непросто "
+        "бывает возвращаться домой после долгой дороги. Электрификация всей страны продвигалась "
+        "медленно, но неуклонно. Инженеры проверяли трансформаторы, монтажники тянули провода "
+        "через заснеженные поля. Достопримечательности города лучше осматривать пешком; мы "
+        "отправились по узким переулкам мимо старинных особняков, библиотек и небольших кофеен. "
+        "Правительство решило построить железную дорогу, соединяющую отдалённые посёлки.");
+    int words = 0;
+    for (QStringView w :
+         QStringView(text).split(QRegularExpression(QStringLiteral("[^а-яё]+"),
+                                                    QRegularExpression::CaseInsensitiveOption),
+                                 Qt::SkipEmptyParts)) {
+        ++words;
+        EXPECT_EQ(ru.points(w.toString()), reference(w.toString())) << w.toString().toStdString();
+    }
+    EXPECT_GT(words, 60);
+    EXPECT_GT(patterns.size(), 1000);
+}

@@ -26,6 +26,7 @@ TEST(KitIconsTest, EveryGlyphDrawsItsOwnPictureInsideItsBox) {
         KitIcon::calendarNote, KitIcon::checkCircle,  KitIcon::circle,    KitIcon::bookmark,
         KitIcon::restore,      KitIcon::chevronRight, KitIcon::undo,      KitIcon::tune,
         KitIcon::copy,         KitIcon::bookmarkAdd,  KitIcon::note,      KitIcon::editNote,
+        KitIcon::remove,       KitIcon::restart,      KitIcon::warning,   KitIcon::arrowDropDown,
     };
     QSet<QByteArray> pictures;
     for (KitIcon icon : icons) {

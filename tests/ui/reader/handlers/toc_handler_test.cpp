@@ -80,6 +80,10 @@ TEST(TocListTest, TheListStartsWithTheCurrentRowThirdFromTheTop) {
 TEST(TocListTest, TitlesAreTrimmedAndAnEmptyOneIsUntitled) {
     EXPECT_EQ(TocList::shownTitle({entry("  Chapter one \n", 0), 0}), u("Chapter one"));
     EXPECT_EQ(TocList::shownTitle({entry("   ", 0), 0}), u("Untitled"));
+    // A heading's lines do not run together, in the rows and in a search hit's chapter line.
+    EXPECT_EQ(TocList::shownTitle({entry("Chapter One\nThe Lamp", 0), 0}),
+              u("Chapter One. The Lamp"));
+    EXPECT_EQ(chapterLineText(entry("Part\nOne", 0)), u("Part One"));
     testing_support::useLanguage(Language::ru);
     EXPECT_EQ(TocList::shownTitle({entry("", 0), 1}), u("Без названия"));
 }

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "reader/layout/block_layout.h"
+#include "reader/layout/block_styler.h"
+#include "reader/layout/block_text.h"
+#include "reader/layout/page_lines.h"
+#include "reader/layout/section_layout.h"
+#include "test_support.h"
+
 namespace {
 
 TextSpan text(QString s, TextStyle style = {}, QList<TextSpan> children = {}) {
@@ -92,4 +99,32 @@ TEST(MarkSpanTest, ASpansOwnTextComesBeforeItsChildrenAndEmptyTextsCountNothing)
     EXPECT_TRUE(marked(plain).isEmpty());
     ASSERT_EQ(plain.children.size(), 3);
     EXPECT_EQ(plain.children[0].text, QStringLiteral("ab"));
+}
+
+TEST(ScrollBlockTest, ABlockInTheScrollBreaksItsLinesAndHangsItsMarkerAsOnPages) {
+    // A marked list item with a line break: the scroll shows the same lines as a page.
+    const BlockPtr item = makeParagraph({Inline{QStringLiteral("\u2022 free,\nTo feel that in this "
+                                                               "world there is one who still")}},
+                                        ParaKind::normal, ListPlace{1, 2});
+    const BookDocument doc(BookMeta{}, {item});
+    const ReaderSettings settings = ReaderSettings().copyWith(
+        {.fontFamily = testing_support::testSerifFamily(), .marginH = 0, .marginV = 0});
+    const BlockStyler styler(doc, settings, 1);
+    const ScrollBlock block = layScrollBlock(doc, styler, 0, 300, TextHighlight{{0, 4}, 6}, kMark);
+    ASSERT_TRUE(block.layout);
+    QStringList lines;
+    for (const ShownLine& line : shownLines(0, *block.layout, *block.text)) lines.append(line.text);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.first(), QStringLiteral("\u2022 free,"));
+    EXPECT_TRUE(lines[1].startsWith(u"To feel"));
+    EXPECT_EQ(block.text->marker(), 2);
+    const double hang = block.layout->boxesFor(2, 3).value(0).left();
+    EXPECT_GE(hang, block.style.hang - 1e-6);
+    EXPECT_NEAR(block.layout->boxesFor(8, 9).value(0).left(), hang, 1e-6);  // "To"
+
+    SectionLayout pages(doc, PageSpec::fromSettings(QSizeF(300, 800), settings, 1));
+    const QList<PagePtr> laid = pages.paginate(0, 0, 1);
+    QStringList onPage;
+    for (const ShownLine& line : shownLines(*laid.first())) onPage.append(line.text);
+    EXPECT_EQ(onPage, lines);
 }

@@ -5,6 +5,8 @@
 #include "reader/layout/block_layout.h"
 #include "reader/layout/block_text.h"
 #include "reader/layout/layout_fixtures.h"
+#include "reader/layout/paginator.h"
+#include "reader/layout/section_layout.h"
 
 using layout_fixtures::lines;
 using layout_fixtures::monoSettings;
@@ -296,11 +298,19 @@ TEST(ScrollReaderStateTest, AHitOnTextGivesTheModelOffsetUnderThePoint) {
     EXPECT_EQ(s.hitAt(QPointF(10 + 13, kTop + 25)), (ReaderHit{0, std::nullopt, std::nullopt, 22}));
 }
 
-TEST(ScrollReaderStateTest, PicturesKeepTheirProportionsWithinTheColumn) {
+TEST(ScrollReaderStateTest, PicturesKeepTheirProportionsWithinTheColumnAndTheirPlaceOnPages) {
     QByteArray junk("no picture at all, not even a header");
-    const ImageMap images{{QStringLiteral("small"), pngHeader(60, 30)},
-                          {QStringLiteral("wide"), pngHeader(600, 300)},
-                          {QStringLiteral("junk"), junk}};
+    const ImageMap images{
+        {QStringLiteral("small"), pngHeader(60, 30)},
+        {QStringLiteral("wide"), pngHeader(600, 300)},
+        {QStringLiteral("svg"),
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1400 590\"><path d=\"M0 "
+         "0\"/></svg>"},
+        {QStringLiteral("small svg"),
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40pt\" "
+         "height=\"20pt\"/>"},
+        {QStringLiteral("sizeless svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"},
+        {QStringLiteral("junk"), junk}};
     struct Case {
         const char* key;
         QSizeF size;
@@ -309,19 +319,30 @@ TEST(ScrollReaderStateTest, PicturesKeepTheirProportionsWithinTheColumn) {
     const Case cases[] = {
         {"small", {60, 30}, true},    // its own size, centred
         {"wide", {123, 61.5}, true},  // shrunk to the column
-        {"junk", {0, 0}, true},       // no size to read: nothing shown
-        {"missing", {0, 0}, false},   // no bytes: only its spaces
+        {"svg", {123, 123 * 590.0 / 1400}, true},
+        // 40 x 20 pt, in whole pixels.
+        {"small svg", {54, 27}, true},
+        // No size to read: the column's width by 0.6 of it, as on pages.
+        {"sizeless svg", {123, 73.8}, true},
+        {"junk", {123, 73.8}, true},
+        {"missing", {0, 0}, false},  // no bytes: only its spaces
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         const BookDocument doc = book({makeImage(QString::fromLatin1(c.key))}, images);
         ScrollReaderState s = stateOf(doc);
         const ScrollBlock& b = s.blocks().front().block;
-        EXPECT_EQ(b.imageSize, c.size);
+        EXPECT_NEAR(b.imageSize.width(), c.size.width(), 1e-9);
+        EXPECT_NEAR(b.imageSize.height(), c.size.height(), 1e-9);
         EXPECT_EQ(b.hasImageBytes, c.bytes);
         // 0.4 em before and 0.4 em after (the fixture has no paragraph spacing).
         EXPECT_DOUBLE_EQ(b.height, 4 + c.size.height() + 4);
         EXPECT_DOUBLE_EQ(b.contentOrigin(kWidth).x(), (kWidth - c.size.width()) / 2);
+        // A page high enough for it gives the picture the same box.
+        if (!c.bytes) continue;
+        const LaidBlock paged =
+            SectionLayout(doc, layout_fixtures::monoSpec(kWidth, 1000)).layBlock(0, kWidth, 1000);
+        EXPECT_EQ(paged.imageSize, b.imageSize);
     }
 }
 
@@ -367,4 +388,39 @@ TEST(ScrollReaderStateTest, TheHighlightMarksOnlyItsBlockAndChangesNoHeight) {
     // Cut at the block's end (39 characters).
     EXPECT_EQ(markedRuns(0), (QList<std::pair<int, int>>{{38, 39}}));
     EXPECT_TRUE(markedRuns(1).isEmpty());
+}
+
+TEST(ScrollReaderStateTest, AVeryLongBlockScrollsPieceByPieceWithoutGapsOrRepeats) {
+    // One paragraph of 150,000 characters ("abcd " words): four pieces, each laid out alone.
+    const QString text = layout_fixtures::words(30000);
+    const BookDocument doc = book({makeParagraph({Inline{text}}), lines(2)});
+    // With paragraph spacing, which a piece must not add inside its block.
+    ScrollReaderState s = stateOf(doc, {0, 100000}, 400, {.paragraphSpacing = 1});
+    EXPECT_EQ(s.blockCount(), 2);
+    EXPECT_EQ(s.itemCount(), 5);
+    // Only pieces near the view are laid out: a few thousand characters, not the block.
+    ASSERT_TRUE(s._lineJump());
+    for (const ScrollReaderState::Built& b : s.blocks())
+        EXPECT_LE(b.block.text->length(), 40000 + 1) << b.block.item;
+    const std::optional<ReadingPosition> top = s.topPosition();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->block, 0);
+    EXPECT_LE(top->offset, 100000);
+    EXPECT_GT(top->offset, 100000 - 20);
+    // Line by line across the end of a piece: the offset at the top goes on by one line each
+    // time (20 characters), never back, never skipping, with no space between the pieces.
+    s.reanchor({0, 39900});
+    ASSERT_TRUE(s._lineJump());
+    int last = s.topPosition()->offset;
+    EXPECT_EQ(last, 39900);
+    for (int step = 0; step < 20; ++step) {
+        s.scrollTo(s.offset() + 20);
+        const ReadingPosition now = *s.topPosition();
+        ASSERT_EQ(now.block, 0);
+        ASSERT_EQ(now.offset, last + 20) << step;
+        last = now.offset;
+    }
+    s.jumpToEdge(true);
+    EXPECT_EQ(s.progress(), 1);
+    EXPECT_EQ(s.blocks().back().block.index, 1);
 }

@@ -1,0 +1,14 @@
+// libFuzzer target for the SVG rewriting: any bytes, with every relative reference answered by
+// the same bytes (so pictures of the input itself are tried as raster pictures).
+
+#include <QByteArray>
+
+#include "formats/svg/svg_picture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    isSvgPicture(bytes);
+    svgDeclaredSize(bytes);
+    selfContainedSvg(bytes, [&bytes](const QString&) { return std::optional<QByteArray>(bytes); });
+    return 0;
+}

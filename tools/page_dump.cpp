@@ -1,0 +1,240 @@
+// page_dump BOOK --size WxH [--font-size N] [--mode page|scroll] [--page K --out F.png] [--lines]
+//
+// Lays a book out as the reader does (the reader's default settings, the program's fonts, the
+// reading area of a window W x H) and prints one JSON line per page: its index, model range and
+// the texts of its lines as shown; with --lines each line also gives its block, model offsets
+// and top. --page K --out F.png renders page K (from 0) instead. In scroll mode the lines are
+// those of the scroll's blocks, one JSON line per block, and --page K renders the view after K
+// page steps from the start.
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "app/app_theme.h"
+#include "base/await_task.h"
+#include "base/scheduler.h"
+#include "formats/book_io.h"
+#include "formats/book_parse_exception.h"
+#include "formats/format_detector.h"
+#include "reader/layout/block_layout.h"
+#include "reader/layout/block_styler.h"
+#include "reader/layout/block_text.h"
+#include "reader/layout/page_lines.h"
+#include "reader/layout/page_painter.h"
+#include "reader/layout/paginator.h"
+#include "reader/layout/picture_cache.h"
+#include "reader/layout/shared_styler.h"
+#include "settings/reader_settings.h"
+#include "settings/reading_theme.h"
+#include "ui/reader/reader_screen_state.h"
+#include "ui/reader/scroll/scroll_reader.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+struct Options {
+    QString book;
+    QSize size;
+    std::optional<double> fontSize;
+    bool scroll = false;
+    std::optional<int> page;
+    QString out;
+    bool lines = false;
+};
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: page_dump BOOK --size WxH [--font-size N] [--mode page|scroll] "
+                 "[--page K --out F.png] [--lines]\n");
+    return 2;
+}
+
+std::optional<Options> parseArguments(const QStringList& args) {
+    Options o;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == u"--size" && hasValue) {
+            const auto m = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(args[++i]);
+            if (!m.hasMatch()) return std::nullopt;
+            o.size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+        } else if (a == u"--font-size" && hasValue) {
+            bool ok = false;
+            o.fontSize = args[++i].toDouble(&ok);
+            if (!ok) return std::nullopt;
+        } else if (a == u"--mode" && hasValue) {
+            const QString mode = args[++i];
+            if (mode != u"page" && mode != u"scroll") return std::nullopt;
+            o.scroll = mode == u"scroll";
+        } else if (a == u"--page" && hasValue) {
+            bool ok = false;
+            o.page = args[++i].toInt(&ok);
+            if (!ok || *o.page < 0) return std::nullopt;
+        } else if (a == u"--out" && hasValue) {
+            o.out = args[++i];
+        } else if (a == u"--lines") {
+            o.lines = true;
+        } else if (!a.startsWith(u"--") && o.book.isEmpty()) {
+            o.book = a;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (o.book.isEmpty() || o.size.isEmpty() || o.page.has_value() != !o.out.isEmpty())
+        return std::nullopt;
+    return o;
+}
+
+std::string u8(const QString& s) { return s.toStdString(); }
+
+Json position(ReadingPosition p) { return Json::array({p.block, p.offset}); }
+
+Json linesJson(const QList<ShownLine>& lines, bool detailed) {
+    Json out = Json::array();
+    for (const ShownLine& line : lines) {
+        if (!detailed) {
+            out.push_back(u8(line.text));
+            continue;
+        }
+        Json j;
+        j["block"] = line.block;
+        j["start"] = line.start;
+        j["end"] = line.end;
+        j["top"] = std::round(line.top * 100) / 100;
+        j["text"] = u8(line.text);
+        out.push_back(std::move(j));
+    }
+    return out;
+}
+
+void print(const Json& j) { std::cout << j.dump() << '\n'; }
+
+bool savePng(const QImage& image, const QString& path) {
+    if (image.save(path, "PNG")) return true;
+    std::fprintf(stderr, "page_dump: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+int pagedMode(const Options& o, const BookDocument& doc, const ReadingAreaGeometry& area) {
+    Paginator paginator(doc, area.spec);
+    const PageSpec& spec = paginator.spec();
+    int index = 0;
+    for (PagePtr page = paginator.pageAt({0, 0}); page; page = paginator.next(*page), ++index) {
+        if (o.page) {
+            if (index != *o.page) continue;
+            QImage image(spec.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(resolveReadingTheme(spec.settings()).background);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(spec.padding().left(), spec.padding().top());
+            PagePainter(page, std::nullopt).paint(painter, spec.contentSize());
+            PictureCache pictures;
+            paintPagePictures(painter, *page, doc, [&](const QByteArray& bytes, QSize box) {
+                return pictures.get(bytes, box);
+            });
+            painter.end();
+            return savePng(image, o.out) ? 0 : 1;
+        }
+        Json j;
+        j["page"] = index;
+        j["section"] = page->section;
+        j["start"] = position(page->start);
+        j["end"] = position(page->end);
+        j["lines"] = linesJson(shownLines(*page), o.lines);
+        print(j);
+    }
+    if (o.page) {
+        std::fprintf(stderr, "page_dump: the book has %d pages\n", index);
+        return 1;
+    }
+    return 0;
+}
+
+int scrollMode(const Options& o, const BookDocument& doc, const ReadingAreaGeometry& area) {
+    const PageSpec& spec = area.spec;
+    const double width = spec.contentSize().width();
+    auto styler = makeSharedStyler(doc, spec.settings(), spec.textScale());
+    if (!o.page) {
+        for (int i = 0; i < doc.blocks().size(); ++i) {
+            const Block& block = *doc.blocks()[i];
+            Json j;
+            j["block"] = i;
+            if (blockAs<ImageBlock>(block)) {
+                j["image"] = u8(blockAs<ImageBlock>(block)->imageKey());
+            } else {
+                const BlockText text = styler->textOf(block, width);
+                const BlockLayout layout(text, BlockLayout::widthFor(text.style(), width),
+                                         spec.textScale());
+                j["lines"] = linesJson(shownLines(i, layout, text), o.lines);
+            }
+            print(j);
+        }
+        return 0;
+    }
+    ManualScheduler scheduler;
+    ScrollReader::Fields fields;
+    fields.document = doc;
+    fields.styler = styler;
+    fields.contentWidth = width;
+    fields.margins = spec.padding();
+    ScrollReader view(fields, nullptr, &scheduler);
+    view.resize(spec.size().toSize());
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    QCoreApplication::processEvents();
+    for (int k = 0; k < *o.page; ++k) {
+        view.scrollByPage(1);
+        scheduler.advance(ScrollReader::kPageDuration + ScrollReader::kFrameInterval * 2);
+    }
+    // On the theme's page colour, as the reading area shows it.
+    QImage image(spec.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(resolveReadingTheme(spec.settings()).background);
+    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return savePng(image, o.out) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const std::optional<Options> options = parseArguments(app.arguments());
+    if (!options) return usage();
+    AppTheme::registerFonts();
+
+    QFile file(options->book);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "page_dump: cannot read %s\n", qPrintable(options->book));
+        return 1;
+    }
+    const QByteArray bytes = file.readAll();
+    BookDocument doc;
+    try {
+        const std::optional<BookFormat> format = detectFormat(options->book, bytes);
+        if (!format || *format == BookFormat::pdf) {
+            std::fprintf(stderr, "page_dump: not a book the reader lays out\n");
+            return 1;
+        }
+        auto parse = parseBook(bytes, *format, options->book);
+        doc = awaitTask(std::move(parse));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "page_dump: %s\n", e.what());
+        return 1;
+    }
+
+    ReaderSettings settings;
+    if (options->fontSize) settings = settings.copyWith({.fontSize = *options->fontSize});
+    settings = settings.copyWith({.pagedMode = !options->scroll});
+    const ReadingAreaGeometry area =
+        ReaderScreenState::readingAreaGeometry(QSizeF(options->size), settings, 1);
+    return options->scroll ? scrollMode(*options, doc, area) : pagedMode(*options, doc, area);
+}
