@@ -13,6 +13,7 @@
 #include "ui/common/kit/choice_list.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
+#include "ui/common/kit/selectable_text.h"
 
 DialogLayer* makeLibraryFolderDialog(const QString& folder) {
     const AppLocalizations& l = L10n::current();
@@ -22,7 +23,8 @@ DialogLayer* makeLibraryFolderDialog(const QString& folder) {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto* path = new ElidedLabel(QDir::toNativeSeparators(folder), TextRole::bodyLarge);
+    auto* path = new SelectableText(TextRole::bodyLarge);
+    path->setText(QDir::toNativeSeparators(folder));
     path->setObjectName(QStringLiteral("library-folder-path"));
     column->addWidget(path);
     for (const auto& [name, message] :

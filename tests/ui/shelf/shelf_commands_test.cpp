@@ -9,6 +9,7 @@
 #include "library/library_paths.h"
 #include "shelf_menu_test_support.h"
 #include "ui/common/kit/choice_list.h"
+#include "ui/common/kit/selectable_text.h"
 #include "ui/shelf/shelf_menu_dialogs.h"
 
 namespace {
@@ -144,8 +145,11 @@ TEST(ShelfCommandsTest, TheLibraryFolderShowsWhereBooksAreAndChangesIt) {
     DialogLayer* dialog = s.waitFor("library-folder-dialog");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(s.title(dialog), "Library folder");
-    EXPECT_EQ(dialog->findChild<ElidedLabel*>("library-folder-path")->text(),
-              QDir::toNativeSeparators(s.root()));
+    auto* path = dialog->findChild<SelectableText*>("library-folder-path");
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->text(), QDir::toNativeSeparators(s.root()));
+    // The path can be selected and copied.
+    EXPECT_TRUE(path->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_EQ(dialog->findChild<ElidedLabel*>("library-folder-stored")->text(),
               "Books are stored here as ordinary files, in “Author / Series” folders.");
     EXPECT_EQ(dialog->findChild<ElidedLabel*>("library-folder-no-move")->text(),
