@@ -65,6 +65,8 @@ public:
 
     // Reads.
     QCoro::Task<std::optional<BookRecord>> byId(std::int64_t id);
+    // The records of those ids that have one, in one statement per 500 ids.
+    QCoro::Task<QHash<std::int64_t, BookRecord>> byIds(QList<std::int64_t> ids);
     QCoro::Task<std::optional<BookRecord>> byHash(QString hash);
     // For each of the hashes the record byHash gives; a hash without one is left out.
     QCoro::Task<QHash<QString, BookRecord>> byHashes(QStringList hashes);

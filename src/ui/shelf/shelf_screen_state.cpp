@@ -8,7 +8,9 @@
 #include "library/library_repository.h"
 #include "ui/shelf/book_actions.h"
 #include "ui/shelf/dropped_files.h"
+#include "ui/shelf/library/bookmarks_screen.h"
 #include "ui/shelf/library/library_screens.h"
+#include "ui/shelf/library/search_screen.h"
 #include "ui/shelf/shelf_environment.h"
 #include "ui/shelf/shelf_services.h"
 
@@ -115,16 +117,16 @@ void ShelfScreenState::navigate(const ShelfDestination& destination) {
             startDetached(openTitles(screen), "Opening the titles");
             return;
         case Kind::status:
-            if (destination.status) {
+            if (destination.status)
                 startDetached(openStatus(screen, *destination.status), "Opening a status");
-                return;
-            }
-            break;
+            return;
         case Kind::search:
+            startDetached(openSearch(screen), "Opening the search");
+            return;
         case Kind::bookmarks:
-            break;
+            startDetached(openBookmarks(screen), "Opening the bookmarks");
+            return;
     }
-    Q_EMIT destinationRequested(destination);
 }
 
 void ShelfScreenState::runCommand(const QString& id) {

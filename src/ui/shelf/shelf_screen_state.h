@@ -80,8 +80,8 @@ public:
     void openBook(const BookRecord& book);
     // The book's menu over the shelf; not waited for.
     void showBookMenu(const BookRecord& book);
-    // A navigation row: the collection screen it leads to, pushed over the shelf and not
-    // waited for; search and the bookmark list are only told through `destinationRequested`.
+    // A navigation row: the collection, the search or the bookmark list it leads to, pushed
+    // over the shelf and not waited for.
     void navigate(const ShelfDestination& destination);
     // A header menu entry by its identifier ("refresh", "folder", "save", "load", "language",
     // "about"): starts its command, not waited for.
@@ -127,7 +127,6 @@ Q_SIGNALS:
     void dataChanged();
     void draggingChanged(bool dragging);
     void reloadStarted();
-    void destinationRequested(const ShelfDestination& destination);
 
 private:
     void _libraryChanged();

@@ -432,31 +432,16 @@ TEST(ShelfScreenTest, BooksOpenOnATapAndShowTheirMenuOnALongPressOrARightClick) 
     EXPECT_EQ(w.opener.opened.size(), 2);
 }
 
-TEST(ShelfScreenTest, NavigationRowsLeadToTheirCollections) {
+TEST(ShelfScreenTest, NavigationRowsLeadToTheirPages) {
     ShelfWindow w;
     w.library.add("A book");
     ShelfScreen& screen = w.open({1100, 1400});
-    QSignalSpy asked(screen.state(), &ShelfScreenState::destinationRequested);
     for (const auto& [name, page] : shelf_test::kCollectionRows) {
         QTest::mouseClick(row(screen, name), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return w.stack->depth() == 2; })) << name;
         EXPECT_EQ(w.stack->top()->objectName(), page) << name;
         ASSERT_TRUE(w.stack->pop());
         shelf_test::settle();
-    }
-    EXPECT_TRUE(asked.isEmpty());
-
-    // Search and the bookmark list are not built here; their rows only tell.
-    using Kind = ShelfDestination::Kind;
-    const std::pair<const char*, ShelfDestination> told[] = {
-        {"shelf-search", {Kind::search}},
-        {"shelf-all-bookmarks", {Kind::bookmarks}},
-    };
-    for (const auto& [name, destination] : told) {
-        QTest::mouseClick(row(screen, name), Qt::LeftButton);
-        ASSERT_FALSE(asked.isEmpty()) << name;
-        EXPECT_EQ(asked.takeLast()[0].value<ShelfDestination>(), destination) << name;
-        EXPECT_EQ(w.stack->depth(), 1) << name;
     }
 }
 

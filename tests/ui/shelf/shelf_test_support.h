@@ -104,8 +104,10 @@ public:
         opened.append(book);
         co_return;
     }
-    QCoro::Task<> openBookAt(QWidget*, BookRecord book, Bookmark) override {
+    QList<Bookmark> openedAt;
+    QCoro::Task<> openBookAt(QWidget*, BookRecord book, Bookmark bookmark) override {
         opened.append(book);
+        openedAt.append(bookmark);
         co_return;
     }
 };
@@ -207,7 +209,7 @@ private:
     Scheduler* m_scheduler;
 };
 
-// The shelf's navigation rows that open a collection, and the page each opens.
+// The shelf's navigation rows and the page each opens.
 inline constexpr std::pair<const char*, const char*> kCollectionRows[] = {
     {"shelf-all-books", "all-books-screen"},
     {"shelf-authors", "authors-screen"},
@@ -217,6 +219,8 @@ inline constexpr std::pair<const char*, const char*> kCollectionRows[] = {
     {"shelf-status-planned", "status-screen-planned"},
     {"shelf-status-finished", "status-screen-finished"},
     {"shelf-status-unread", "status-screen-unread"},
+    {"shelf-search", "search-screen"},
+    {"shelf-all-bookmarks", "bookmarks-screen"},
 };
 
 // Starts a task and keeps its result once it ends (none while it runs).
