@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QDirIterator>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -18,6 +19,10 @@
 #include "reader/layout/paginator.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
+#include "ui/common/kit/list_row.h"
+#include "ui/common/kit/text_field.h"
+#include "ui/shelf/library/bookmarks_screen.h"
+#include "ui/shelf/library/search_screen.h"
 #include "ui/shelf/shelf_body.h"
 #include "ui/shelf/shelf_cards.h"
 
@@ -309,6 +314,57 @@ TEST(ShelfMenuAppTest, AnExitDuringTheBringingBackLetsItEndFirst) {
     AppRun again(home.path());
     ASSERT_TRUE(again.shelfShows(ShelfScreen::View::shelf));
     EXPECT_EQ(await(repositoryOf(again).bookCount()), kBooks);
+}
+
+TEST(ShelfMenuAppTest, ABookmarkOpensItsBookThereAndTheSearchFindsBooks) {
+    QTemporaryDir home;
+    AppRun run(home.path());
+    run.app->stack()->setAnimated(false);
+    ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
+    const BookRecord book = run.importBook(
+        writeFile(home.path() + "/Downloads", "Night Train.txt", reader_screen_test::linesBook(400)));
+    run.importBook(writeFile(home.path() + "/Downloads", "tide.fb2", smallBook("Tide", "Brandt")));
+    Bookmark mark;
+    mark.bookId = book.id;
+    mark.position = ReadingPosition{120, 0};
+    mark.excerpt = QStringLiteral("Line 121 of the book");
+    mark.createdAt = QDateTime::currentDateTime();
+    const Bookmark stored = await(repositoryOf(run).addBookmark(mark));
+    ASSERT_TRUE(run.shelfShows(ShelfScreen::View::shelf));
+
+    // All bookmarks: the row opens the reader at the bookmark's place.
+    QTest::mouseClick(run.shelf().findChild<QWidget*>("shelf-all-bookmarks"), Qt::LeftButton);
+    BookmarksScreen* marks = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        marks = qobject_cast<BookmarksScreen*>(run.app->stack()->top());
+        return marks && marks->view() == LibraryPage::View::content;
+    }));
+    const int row = marks->bookmarkRow(stored.id);
+    ASSERT_TRUE(waitUntil([&] { return !marks->rowRect(row).isEmpty(); }));
+    QTest::mouseClick(marks->list()->viewport(), Qt::LeftButton, {}, marks->rowRect(row).center());
+    ReaderScreen* reader = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        reader = run.reader();
+        return reader && !reader->state().isLoading();
+    }, 20000));
+    EXPECT_EQ(reader->bookId(), book.id);
+    EXPECT_EQ(reader->state().position(), (ReadingPosition{120, 0}));
+    goHome(&run.shelf());
+    settle();
+
+    // The search finds the other book by its author.
+    QTest::mouseClick(run.shelf().findChild<QWidget*>("shelf-search"), Qt::LeftButton);
+    SearchScreen* search = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        search = qobject_cast<SearchScreen*>(run.app->stack()->top());
+        return search && search->isVisible();
+    }));
+    settle();
+    ASSERT_TRUE(search->field()->lineEdit()->hasFocus());
+    QTest::keyClicks(search->field()->lineEdit(), "brandt");
+    ASSERT_TRUE(waitUntil([&] { return search->shown() == SearchScreen::Shown::books; }));
+    ASSERT_EQ(search->results().size(), 1);
+    EXPECT_EQ(search->results().front().title, "Tide");
 }
 
 }  // namespace

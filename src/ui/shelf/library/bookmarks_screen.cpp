@@ -138,7 +138,7 @@ BookmarksScreen::BookmarksScreen(QWidget* parent) : LibraryPage(parent) {
     m_delegate = new ListRowDelegate(style, kMaxWidth);
     ListRowStyle header;
     header.titleRole = TextRole::titleMedium;
-    header.minHeight = 52;
+    header.minHeight = 44;
     m_delegate->setHeaderStyle(header);
     m_list = new ListRowView(m_delegate);
     m_list->setObjectName(QStringLiteral("bookmark-list"));
