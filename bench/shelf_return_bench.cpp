@@ -32,18 +32,6 @@ namespace {
 constexpr int kBooks = 10'000;
 constexpr int kBookmarks = 5'000;
 
-QByteArray _book(const QString& title, const QString& author, int paragraphs) {
-    QByteArray out =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook "
-        "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><description><title-info>"
-        "<author><nickname>" +
-        author.toUtf8() + "</nickname></author><book-title>" + title.toUtf8() +
-        "</book-title></title-info></description><body><section>";
-    for (int i = 0; i < paragraphs; ++i)
-        out += "<p>The tide came in over the flats, " + QByteArray::number(i) + " times.</p>";
-    out += "</section></body></FictionBook>\n";
-    return out;
-}
 
 // The folder of a library whose database was lost: its books and its shelf copy.
 struct _Folder : BenchLibrary {
@@ -58,7 +46,7 @@ struct _Folder : BenchLibrary {
             const QString author = QStringLiteral("Author %1").arg(i % 100);
             const QString folder = root + "/" + author + QStringLiteral("/Series %1").arg(i / 100 % 5);
             QDir().mkpath(folder);
-            const QByteArray bytes = _book(QStringLiteral("Book %1").arg(i), author, 20 + i % 60);
+            const QByteArray bytes = fb2BookBytes(QStringLiteral("Book %1").arg(i), author, 20 + i % 60);
             QFile file(folder + QStringLiteral("/Book %1.fb2").arg(i));
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
                 throw std::runtime_error("cannot write a book");

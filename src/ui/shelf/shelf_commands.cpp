@@ -42,6 +42,14 @@ QCoro::Task<QVariant> _ask(QPointer<QWidget> screen, DialogLayer* dialog) {
 
 }  // namespace
 
+QCoro::Task<> ShelfScreenState::_reportFailure(QPointer<QWidget> screen,
+                                               const l10n::Message& title, Reasoned message,
+                                               std::exception_ptr failure) {
+    const AppLocalizations& l = L10n::current();
+    auto telling = showProblem(screen, l.text(title), message(l, humanError(failure)), failure);
+    co_await telling;
+}
+
 QString ShelfScreenState::rescanText(const RescanResult& result) {
     const AppLocalizations& l = L10n::current();
     QStringList parts{msg::rescanNewFound(l, result.added), msg::rescanRemoved(l, result.removed)};
@@ -79,9 +87,7 @@ QCoro::Task<> ShelfScreenState::refresh() {
     }
     working->close();
     if (!failure || !self) co_return;
-    const AppLocalizations& now = L10n::current();
-    auto telling = showProblem(screen, now.text(msg::refreshFailedTitle),
-                               msg::refreshFailed(now, humanError(failure)), failure);
+    auto telling = _reportFailure(screen, msg::refreshFailedTitle, msg::refreshFailed, failure);
     co_await telling;
 }
 
@@ -113,9 +119,7 @@ QCoro::Task<> ShelfScreenState::changeFolder() {
     }
     if (working) working->close();
     if (!failure || !self) co_return;
-    const AppLocalizations& l = L10n::current();
-    auto telling = showProblem(screen, l.text(msg::folderFailedTitle),
-                               msg::folderFailed(l, humanError(failure)), failure);
+    auto telling = _reportFailure(screen, msg::folderFailedTitle, msg::folderFailed, failure);
     co_await telling;
 }
 
@@ -152,9 +156,8 @@ QCoro::Task<> ShelfScreenState::saveToFile() {
         failure = std::current_exception();
     }
     if (!failure || !self) co_return;
-    const AppLocalizations& l = L10n::current();
-    auto telling = showProblem(screen, l.text(msg::saveShelfFailedTitle),
-                               msg::saveShelfFailed(l, humanError(failure)), failure);
+    auto telling =
+        _reportFailure(screen, msg::saveShelfFailedTitle, msg::saveShelfFailed, failure);
     co_await telling;
 }
 
@@ -197,8 +200,8 @@ QCoro::Task<> ShelfScreenState::loadFromFile() {
         auto telling = showProblem(screen, l.text(msg::loadShelfWrongCopyTitle), *wrongCopy);
         co_await telling;
     } else if (failure) {
-        auto telling = showProblem(screen, l.text(msg::loadShelfFailedTitle),
-                                   msg::loadShelfFailed(l, humanError(failure)), failure);
+        auto telling =
+            _reportFailure(screen, msg::loadShelfFailedTitle, msg::loadShelfFailed, failure);
         co_await telling;
     }
 }

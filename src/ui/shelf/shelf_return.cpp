@@ -130,8 +130,6 @@ QCoro::Task<> ShelfScreenState::_returnShelfRun(bool quiet) {
     }
     if (working) working->close();
     if (!failure || quiet || !self) co_return;
-    const AppLocalizations& l = L10n::current();
-    auto telling = showProblem(screen, l.text(msg::returnFailedTitle),
-                               msg::returnFailed(l, humanError(failure)), failure);
+    auto telling = _reportFailure(screen, msg::returnFailedTitle, msg::returnFailed, failure);
     co_await telling;
 }

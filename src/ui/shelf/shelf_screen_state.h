@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -17,9 +18,11 @@
 #include "library/book_record.h"
 #include "library/library_rescan.h"
 #include "library/shelf_backup.h"
+#include "l10n/message.h"
 #include "ui/shelf/shelf_data.h"
 
 class AddBooksRun;
+class AppLocalizations;
 class LibraryRepository;
 class QWidget;
 class SettingsStore;
@@ -136,6 +139,12 @@ private:
     // Keeps the window's library services from closing while the token lives (an operation
     // goes on after the screen has gone); null without them.
     std::shared_ptr<void> _keepLibrary() const;
+    // A message with the reason of a failure in it.
+    using Reasoned = QString (*)(const AppLocalizations&, const QString& reason);
+    // The problem dialog of a failed command: the title, the message with humanError of the
+    // failure, and its details to copy.
+    static QCoro::Task<> _reportFailure(QPointer<QWidget> screen, const l10n::Message& title,
+                                        Reasoned message, std::exception_ptr failure);
     // A new add-books run from the screen's context.
     std::unique_ptr<AddBooksRun> _flow();
 

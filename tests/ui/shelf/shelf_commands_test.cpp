@@ -18,15 +18,10 @@ using Json = nlohmann::ordered_json;
 using shelf_menu_test::copyOf;
 using shelf_menu_test::failInserts;
 using shelf_menu_test::MenuWindow;
-using shelf_menu_test::started;
+using shelf_menu_test::expectProblem;
+using shelf_menu_test::messageOf;
 using shelf_test::settle;
 using shelf_test::waitUntil;
-
-// The message of a dialog: its second text.
-QString messageOf(DialogLayer* dialog) {
-    const auto labels = dialog ? dialog->findChildren<ElidedLabel*>() : QList<ElidedLabel*>();
-    return labels.value(1) ? labels.value(1)->text() : QString();
-}
 
 void click(QWidget* parent, const char* name) {
     auto* button = parent ? parent->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr;
@@ -123,16 +118,11 @@ TEST(ShelfCommandsTest, ARefreshThatFailsSaysWhyAndOffersTheDetails) {
     failInserts(s.w.library.databaseFile());
     s.put("Moor");
     s.run("refresh");
-    DialogLayer* problem = s.waitFor("problem-dialog");
-    ASSERT_NE(problem, nullptr);
+    expectProblem(s.waitFor("problem-dialog"), "Couldn't refresh the library",
+                  "Couldn't check the folder: ",
+                  ". Make sure the library folder is available and tap “Refresh library” again.",
+                  true);
     EXPECT_EQ(s.layer("working-dialog"), nullptr);
-    EXPECT_EQ(s.title(problem), "Couldn't refresh the library");
-    const QString message = messageOf(problem);
-    EXPECT_TRUE(message.startsWith("Couldn't check the folder: ")) << message.toStdString();
-    EXPECT_TRUE(message.endsWith(". Make sure the library folder is available and tap “Refresh "
-                                 "library” again."))
-        << message.toStdString();
-    EXPECT_NE(problem->findChild<QWidget*>("problem-details"), nullptr);
     EXPECT_TRUE(s.snacks.isEmpty());
 }
 
@@ -192,14 +182,9 @@ TEST(ShelfCommandsTest, AFolderThatCannotBeMadeIsReported) {
     s.w.environment.folder = other.path() + "/file/library";
     s.run("folder");
     click(s.waitFor("library-folder-dialog"), "library-folder-change");
-    DialogLayer* problem = s.waitFor("problem-dialog");
-    ASSERT_NE(problem, nullptr);
+    expectProblem(s.waitFor("problem-dialog"), "Couldn't change the folder", "Reason: ",
+                  ". Choose another folder you can write to.", true);
     EXPECT_EQ(s.layer("working-dialog"), nullptr);
-    EXPECT_EQ(s.title(problem), "Couldn't change the folder");
-    const QString message = messageOf(problem);
-    EXPECT_TRUE(message.startsWith("Reason: ")) << message.toStdString();
-    EXPECT_TRUE(message.endsWith(". Choose another folder you can write to."));
-    EXPECT_NE(problem->findChild<QWidget*>("problem-details"), nullptr);
     EXPECT_EQ(library_test::await(s.w.library.paths->root(false)), s.root());
 }
 
@@ -257,13 +242,8 @@ TEST(ShelfCommandsTest, SavingProposesTheDatedNameAndWritesTheCopy) {
         std::make_exception_ptr(FileSystemException(QStringLiteral("write"), "/media/x",
                                                     std::make_error_code(std::errc::read_only_file_system)));
     s.run("save");
-    DialogLayer* problem = s.waitFor("problem-dialog");
-    ASSERT_NE(problem, nullptr);
-    EXPECT_EQ(s.title(problem), "Couldn't save the shelf");
-    const QString message = messageOf(problem);
-    EXPECT_TRUE(message.startsWith("Couldn't write to this folder: ")) << message.toStdString();
-    EXPECT_TRUE(message.endsWith(". Choose another folder."));
-    EXPECT_NE(problem->findChild<QWidget*>("problem-details"), nullptr);
+    expectProblem(s.waitFor("problem-dialog"), "Couldn't save the shelf",
+                  "Couldn't write to this folder: ", ". Choose another folder.", true);
 }
 
 TEST(ShelfCommandsTest, LoadingIntoAnEmptyLibraryRescansFirstAndTakesTheSettings) {
@@ -303,7 +283,8 @@ TEST(ShelfCommandsTest, ALoadThatIsNoCopyOrCannotBeReadIsReported) {
         std::optional<QByteArray> bytes;
         std::exception_ptr failure;
         const char* title;
-        const char* message;  // the start of it
+        const char* begins;
+        const char* ends;
         bool details;
     };
     const Case cases[] = {
@@ -311,16 +292,17 @@ TEST(ShelfCommandsTest, ALoadThatIsNoCopyOrCannotBeReadIsReported) {
          "This isn't the right copy",
          "This isn't a [Lunoka]Reader shelf copy. Choose the file “[Lunoka]Reader — полка и "
          "закладки.json” or the one you saved with “Save shelf to file”.",
-         false},
+         "“Save shelf to file”.", false},
         {"too new", QByteArray(R"({"kind": "lunoka-reader-shelf", "version": 2})"), nullptr,
          "This isn't the right copy",
          "The copy was made by a newer version of the program. Update [Lunoka]Reader and load it "
          "again.",
-         false},
+         "load it again.", false},
         {"unreadable", std::nullopt,
          std::make_exception_ptr(FileSystemException(
              QStringLiteral("read"), "/media/x.json", std::make_error_code(std::errc::io_error))),
-         "Couldn't load the shelf", "The file couldn't be read: ", true},
+         "Couldn't load the shelf", "The file couldn't be read: ", ". Please choose it again.",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,12 +310,8 @@ TEST(ShelfCommandsTest, ALoadThatIsNoCopyOrCannotBeReadIsReported) {
         s.w.environment.backup = c.bytes;
         s.w.environment.backupFailure = c.failure;
         s.run("load");
-        DialogLayer* problem = s.waitFor("problem-dialog");
-        ASSERT_NE(problem, nullptr);
-        EXPECT_EQ(s.title(problem), QString::fromUtf8(c.title));
-        EXPECT_TRUE(messageOf(problem).startsWith(QString::fromUtf8(c.message)))
-            << messageOf(problem).toStdString();
-        EXPECT_EQ(problem->findChild<QWidget*>("problem-details") != nullptr, c.details);
+        expectProblem(s.waitFor("problem-dialog"), QString::fromUtf8(c.title),
+                      QString::fromUtf8(c.begins), QString::fromUtf8(c.ends), c.details);
     }
 }
 

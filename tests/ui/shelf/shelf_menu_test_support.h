@@ -63,6 +63,12 @@ struct MenuWindow {
 
     ShelfScreen& open() { return w.open(); }
     ShelfScreenState& state() { return *w.screen->state(); }
+    // Waits until the quiet bringing back of the first load has ended.
+    bool quietRunEnded() {
+        const bool ended = waitUntil([&] { return state().autoReturnTried() && !state().returning(); });
+        settle();
+        return ended;
+    }
     DialogLayer* layer(const char* name) const {
         for (OverlayLayer* l : w.overlays.layers())
             if (l->objectName() == QLatin1String(name)) return qobject_cast<DialogLayer*>(l);
@@ -129,24 +135,32 @@ inline void failInserts(const QString& databaseFile) {
     sqlite3_close(db);
 }
 
-// Starts a task; true once it has ended.
-inline std::shared_ptr<bool> started(QCoro::Task<> task) {
-    auto done = std::make_shared<bool>(false);
-    [](QCoro::Task<> running, std::shared_ptr<bool> ended) -> QCoro::Task<> {
-        co_await std::move(running);
-        *ended = true;
-    }(std::move(task), done);
-    return done;
-}
-
 // The shelf of an empty library after its quiet run found nothing, with books put in the
 // folder since.
 inline ShelfScreen& afterAQuietRun(MenuWindow& r, const QStringList& titles) {
     ShelfScreen& screen = r.open();
-    waitUntil([&] { return screen.state()->autoReturnTried() && !r.state().returning(); });
-    settle();
+    r.quietRunEnded();
     for (const QString& title : titles) r.put(title);
     return screen;
+}
+
+// The message of a dialog: its second text.
+inline QString messageOf(DialogLayer* dialog) {
+    const auto labels = dialog ? dialog->findChildren<ElidedLabel*>() : QList<ElidedLabel*>();
+    return labels.value(1) ? labels.value(1)->text() : QString();
+}
+
+// The problem dialog has that title, a message that begins and ends so, and the details to
+// copy exactly when `details`.
+inline void expectProblem(DialogLayer* problem, const QString& title, const QString& begins,
+                          const QString& ends, bool details) {
+    ASSERT_NE(problem, nullptr);
+    const auto labels = problem->findChildren<ElidedLabel*>();
+    EXPECT_EQ(labels.value(0) ? labels.value(0)->text() : QString(), title);
+    const QString message = messageOf(problem);
+    EXPECT_TRUE(message.startsWith(begins)) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(ends)) << message.toStdString();
+    EXPECT_EQ(problem->findChild<QWidget*>("problem-details") != nullptr, details);
 }
 
 }  // namespace shelf_menu_test

@@ -24,7 +24,8 @@ using shelf_menu_test::afterAQuietRun;
 using shelf_menu_test::copyOf;
 using shelf_menu_test::failInserts;
 using shelf_menu_test::MenuWindow;
-using shelf_menu_test::started;
+using shelf_menu_test::expectProblem;
+using shelf_test::started;
 using shelf_test::settle;
 using shelf_test::waitUntil;
 
@@ -115,8 +116,7 @@ TEST(ShelfReturnTest, AnEmptyFolderIsQuietAtStartAndExplainedByTheButton) {
     MenuWindow r;
     ShelfScreen& screen = r.open();
     ASSERT_EQ(screen.view(), ShelfScreen::View::empty);
-    ASSERT_TRUE(waitUntil([&] { return screen.state()->autoReturnTried() && !r.state().returning(); }));
-    settle();
+    ASSERT_TRUE(r.quietRunEnded());
     EXPECT_TRUE(r.layers.names.isEmpty());
     EXPECT_TRUE(r.snacks.isEmpty());
 
@@ -124,16 +124,13 @@ TEST(ShelfReturnTest, AnEmptyFolderIsQuietAtStartAndExplainedByTheButton) {
     ASSERT_TRUE(waitUntil([&] { return r.layer("problem-dialog") != nullptr; }));
     EXPECT_EQ(r.layers.names, (QStringList{"working-dialog", "problem-dialog"}));
     EXPECT_EQ(r.layer("working-dialog"), nullptr);
-    DialogLayer* problem = r.layer("problem-dialog");
-    EXPECT_EQ(r.title(problem), "No books found in the folder");
-    const QString message = problem->findChildren<ElidedLabel*>().value(1)->text();
-    EXPECT_EQ(message,
-              "I looked in “" + QDir::toNativeSeparators(r.root()) +
-                  "” — there are no books there. If you saved your shelf to a file, load it: menu "
-                  "⋮ → “Load shelf from file”. If your books are in another folder — menu ⋮ → "
-                  "“Library folder” → “Change folder”.");
     // A problem without an error: no details to copy.
-    EXPECT_EQ(problem->findChild<QWidget*>("problem-details"), nullptr);
+    expectProblem(r.layer("problem-dialog"), "No books found in the folder",
+                  "I looked in “" + QDir::toNativeSeparators(r.root()) +
+                      "” — there are no books there. If you saved your shelf to a file, load it: "
+                      "menu ⋮ → “Load shelf from file”. If your books are in another folder — "
+                      "menu ⋮ → “Library folder” → “Change folder”.",
+                  "“Change folder”.", false);
     EXPECT_TRUE(r.snacks.isEmpty());
 }
 
@@ -142,21 +139,17 @@ TEST(ShelfReturnTest, AFailingRunIsQuietAtStartAndReportedByTheButton) {
     r.put("Tide");
     library_test::await(r.w.library.repo->bookCount());  // the database with its tables
     failInserts(r.w.library.databaseFile());
-    ShelfScreen& screen = r.open();
-    ASSERT_TRUE(waitUntil([&] { return screen.state()->autoReturnTried() && !r.state().returning(); }));
-    settle();
+    r.open();
+    ASSERT_TRUE(r.quietRunEnded());
     EXPECT_TRUE(r.layers.names.isEmpty());
     EXPECT_TRUE(r.snacks.isEmpty());
 
     ASSERT_TRUE(r.bringBack());
     ASSERT_TRUE(waitUntil([&] { return r.layer("problem-dialog") != nullptr; }));
     EXPECT_EQ(r.layers.names, (QStringList{"working-dialog", "problem-dialog"}));
-    DialogLayer* problem = r.layer("problem-dialog");
-    EXPECT_EQ(r.title(problem), "Couldn't bring the books back");
-    const QString message = problem->findChildren<ElidedLabel*>().value(1)->text();
-    EXPECT_TRUE(message.startsWith("Couldn't read the library folder: ")) << message.toStdString();
-    EXPECT_TRUE(message.endsWith(". Check that it's available and try again."));
-    EXPECT_NE(problem->findChild<QWidget*>("problem-details"), nullptr);
+    expectProblem(r.layer("problem-dialog"), "Couldn't bring the books back",
+                  "Couldn't read the library folder: ",
+                  ". Check that it's available and try again.", true);
     EXPECT_TRUE(r.snacks.isEmpty());
 }
 
