@@ -142,3 +142,18 @@ int runCoreBenchmarks(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     return runBenchmarks(argc, argv);
 }
+
+QByteArray fb2BookBytes(const QString& title, const QString& author, int paragraphs) {
+    QByteArray out =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook "
+        "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><description><title-info>"
+        "<author><nickname>" +
+        author.toUtf8() + "</nickname></author><book-title>" + title.toUtf8() +
+        "</book-title></title-info></description><body><section>";
+    for (int i = 0; i < paragraphs; ++i) {
+        out += "<p>The tide came in over the flats and went out again, " + QByteArray::number(i) +
+               " times.</p>";
+    }
+    out += "</section></body></FictionBook>\n";
+    return out;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QEventLoop>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,9 @@ QStringList makeThumbnails(const QString& folder, int count);
 
 // Runs one statement on an open database; throws std::runtime_error with its message.
 void execSql(sqlite3* db, const char* sql);
+
+// A small FB2 book with its title, its author as nickname and `paragraphs` of text.
+QByteArray fb2BookBytes(const QString& title, const QString& author, int paragraphs);
 
 // Runs the event loop until `done` holds.
 template <typename F>

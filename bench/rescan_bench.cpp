@@ -68,20 +68,6 @@ private:
     std::shared_ptr<FileOperations> m_real = systemFileOperations();
 };
 
-QByteArray _book(const QString& title, const QString& author, int paragraphs) {
-    QByteArray out =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook "
-        "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><description><title-info>"
-        "<author><nickname>" +
-        author.toUtf8() + "</nickname></author><book-title>" + title.toUtf8() +
-        "</book-title></title-info></description><body><section>";
-    for (int i = 0; i < paragraphs; ++i) {
-        out += "<p>The tide came in over the flats and went out again, " + QByteArray::number(i) +
-               " times.</p>";
-    }
-    out += "</section></body></FictionBook>\n";
-    return out;
-}
 
 // A library of kBooks books in 100 author folders, 5 series each, with their records.
 struct _Library : BenchLibrary {
@@ -116,7 +102,7 @@ struct _Library : BenchLibrary {
             const QString folder = root + "/" + author + "/" + series;
             QDir().mkpath(folder);
             const QString path = folder + "/" + title + ".fb2";
-            const QByteArray bytes = _book(title, author, 20 + i % 60);
+            const QByteArray bytes = fb2BookBytes(title, author, 20 + i % 60);
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
                 throw std::runtime_error("cannot write a book");
@@ -187,7 +173,7 @@ void BM_Rescan10000BooksWith100New(benchmark::State& state) {
         for (int i = 0; i < 100; ++i) {
             QFile file(folder + QStringLiteral("/new %1.fb2").arg(i));
             file.open(QIODevice::WriteOnly);
-            file.write(_book(QStringLiteral("New %1-%2").arg(round).arg(i), "New Author", 40));
+            file.write(fb2BookBytes(QStringLiteral("New %1-%2").arg(round).arg(i), "New Author", 40));
         }
         state.ResumeTiming();
         added += awaitTask(lib.service->rescan()).added;

@@ -105,6 +105,8 @@ void ReaderApp::_provide() {
     c.provide<LibraryPaths>(library.paths().get());
     c.provide<LibraryRepository>(library.repository().get());
     c.provide<ImportService>(library.importService().get());
+    // The shelf's long library operations keep the services until they end.
+    c.provide<LibraryServices>(&library);
     c.provide<ShelfAutoSave>(m_state->autoSave());
     c.provide<NavigationStack>(m_stack);
     c.provide<BookOpener>(&m_opener);

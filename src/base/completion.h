@@ -26,6 +26,8 @@ public:
                 QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
     }
     bool isComplete() const { return m_state->value.has_value(); }
+    // Copies of one completion are equal.
+    bool operator==(const Completion& other) const { return m_state == other.m_state; }
 
     auto operator co_await() const noexcept {
         struct Awaiter {

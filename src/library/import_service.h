@@ -107,6 +107,9 @@ private:
 
     // The folder walk of a rescan: adds, relinks and counts what it finds below the root.
     QCoro::Task<void> _scanRoot(QString root, std::shared_ptr<_RescanState> state);
+    // Stores the walk's new books not stored yet, in one transaction; a failure stores none of
+    // them, removes their thumbnails and passes on.
+    QCoro::Task<void> _insertPending(std::shared_ptr<_RescanState> state);
     // The first 4,096 bytes of a file; none on a file-system error.
     static std::optional<QByteArray> _readHead(FileOperations& files, const QString& path);
     // A second cover attempt for PDF books without a thumbnail.

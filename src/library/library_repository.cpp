@@ -164,6 +164,43 @@ QCoro::Task<std::optional<BookRecord>> LibraryRepository::byHash(QString hash) {
     co_return co_await pending;
 }
 
+QCoro::Task<QHash<std::int64_t, BookRecord>> LibraryRepository::byIds(QList<std::int64_t> ids) {
+    const auto db = co_await _database();
+    auto pending = db->run([ids](SqliteConnection& c) {
+        // In statements of at most 500 ids: far below SQLite's limit of bound parameters.
+        constexpr qsizetype kChunk = 500;
+        QHash<std::int64_t, BookRecord> found;
+        for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+            const qsizetype count = std::min(kChunk, ids.size() - from);
+            std::string where = " WHERE id IN (";
+            SqlParams params;
+            for (qsizetype i = 0; i < count; ++i) {
+                where += i == 0 ? "?" : ", ?";
+                params.push_back(ids[from + i]);
+            }
+            where += ")";
+            for (const BookRecord& book : rows::books(c.query(_selectBooks(where.c_str()), params)))
+                found.insert(book.id, book);
+        }
+        return found;
+    });
+    co_return co_await pending;
+}
+
+QCoro::Task<QHash<QString, BookRecord>> LibraryRepository::byHashes(QStringList hashes) {
+    const auto db = co_await _database();
+    auto pending = db->run([hashes](SqliteConnection& c) {
+        QHash<QString, BookRecord> found;
+        for (const QString& hash : hashes) {
+            if (found.contains(hash)) continue;
+            const auto result = c.query(_selectBooks(" WHERE hash = ? LIMIT 1"), {hash});
+            if (!result.empty()) found.insert(hash, rows::book(result.front()));
+        }
+        return found;
+    });
+    co_return co_await pending;
+}
+
 QCoro::Task<std::optional<BookRecord>> LibraryRepository::byPath(QString path) {
     const auto db = co_await _database();
     auto pending = db->run([path](SqliteConnection& c) -> std::optional<BookRecord> {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -64,7 +65,11 @@ public:
 
     // Reads.
     QCoro::Task<std::optional<BookRecord>> byId(std::int64_t id);
+    // The records of those ids that have one, in one statement per 500 ids.
+    QCoro::Task<QHash<std::int64_t, BookRecord>> byIds(QList<std::int64_t> ids);
     QCoro::Task<std::optional<BookRecord>> byHash(QString hash);
+    // For each of the hashes the record byHash gives; a hash without one is left out.
+    QCoro::Task<QHash<QString, BookRecord>> byHashes(QStringList hashes);
     QCoro::Task<std::optional<BookRecord>> byPath(QString path);
     QCoro::Task<QList<BookRecord>> all(BookQuery filter = {});
     // The opened books, most recent first; at most 21.
@@ -86,6 +91,8 @@ public:
 
     // Writes.
     QCoro::Task<BookRecord> insertBook(NewBook book);
+    // The books in one transaction (all or none), one event; their ids in the same order.
+    QCoro::Task<QList<std::int64_t>> insertBooks(QList<NewBook> books);
     QCoro::Task<void> updatePath(std::int64_t id, QString path);
     QCoro::Task<void> updateCoverThumb(std::int64_t id, QString thumbPath);
     QCoro::Task<void> setStatus(std::int64_t id, BookStatus status);
@@ -105,11 +112,18 @@ public:
     QCoro::Task<void> removeVanishedBook(std::int64_t id);
     // No-op without an event for an id that has no record.
     QCoro::Task<void> restoreBookState(std::int64_t id, nlohmann::ordered_json row);
+    // restoreBookState of each (id, row) in one transaction, one event. A row with a value of
+    // the wrong kind fails the call after the rows before it were written.
+    QCoro::Task<void> restoreBookStates(
+        QList<std::pair<std::int64_t, nlohmann::ordered_json>> states);
     QCoro::Task<Bookmark> addBookmark(Bookmark bookmark);
     QCoro::Task<void> deleteBookmark(std::int64_t id);
     QCoro::Task<void> updateBookmarkNote(std::int64_t id, QString note);
     // True when the bookmark was not there yet and was stored.
     QCoro::Task<bool> restoreBookmark(std::int64_t bookId, nlohmann::ordered_json row);
+    // restoreBookmark of each (book id, row) in one transaction, one event; how many were
+    // stored.
+    QCoro::Task<int> restoreBookmarks(QList<std::pair<std::int64_t, nlohmann::ordered_json>> marks);
 
     // Closes the database after the pending work; the next operation opens it again.
     QCoro::Task<void> close();

@@ -32,6 +32,9 @@ namespace {
 
 // Detection looks at no more than this.
 constexpr qsizetype kHeadBytes = 4096;
+// New books found by a walk are stored this many at a time: each transaction waits for the
+// disk, and a library of thousands of books would wait for it thousands of times.
+constexpr qsizetype kInsertBatch = 200;
 
 // The comparison form of a path: absolute and normalised, in lower case where the file
 // system ignores case.
@@ -145,6 +148,8 @@ struct ImportService::_RescanState {
     QHash<QString, std::deque<qsizetype>> missing;  // hash -> records without a file
     QStringList missingHashes;                      // in the order first met
     std::optional<QString> coversDir;
+    // New books not written yet: they go in together, one transaction per batch.
+    QList<NewBook> pending;
     int added = 0;
     int moved = 0;
     int copiesSkipped = 0;
@@ -220,12 +225,23 @@ QCoro::Task<RescanResult> ImportService::rescan() {
     bool available = presence.rootExists && !presence.doubtInsideRoot;
     if (presence.rootExists) {
         std::exception_ptr walkFailure;
+        std::exception_ptr otherFailure;
         try {
             auto scanning = _scanRoot(root, state);
             co_await scanning;
         } catch (const FileSystemException&) {
             walkFailure = std::current_exception();
+        } catch (...) {
+            otherFailure = std::current_exception();
         }
+        // The books the walk found before a failure stay in the library all the same.
+        try {
+            auto inserting = _insertPending(state);
+            co_await inserting;
+        } catch (...) {
+            if (!otherFailure) otherFailure = std::current_exception();
+        }
+        if (otherFailure) std::rethrow_exception(otherFailure);
         if (walkFailure) available = false;
     }
     // Unplugged: the folder holds none of its books and nothing was found moved.
@@ -372,23 +388,37 @@ QCoro::Task<void> ImportService::_scanRoot(QString root, std::shared_ptr<_Rescan
         row.annotation = meta.annotation;
         probe.bytes.clear();
 
-        std::exception_ptr insertFailure;
-        try {
-            auto inserting = m_repository->insertBook(row);
-            co_await inserting;
-        } catch (...) {
-            insertFailure = std::current_exception();
-        }
-        if (insertFailure) {
-            // No record of this content exists (it would be among the present hashes).
-            if (cover) _deleteQuietly(*cover);
-            std::rethrow_exception(insertFailure);
-        }
+        state->pending.append(row);
         state->known.insert(_key(path, ignoresCase));
         state->presentHashes.insert(hash);
-        ++state->added;
+        if (state->pending.size() >= kInsertBatch) {
+            auto inserting = _insertPending(state);
+            co_await inserting;
+        }
     }
+    auto inserting = _insertPending(state);
+    co_await inserting;
     if (walk.error) std::rethrow_exception(walk.error);
+}
+
+QCoro::Task<void> ImportService::_insertPending(std::shared_ptr<_RescanState> state) {
+    if (state->pending.isEmpty()) co_return;
+    const QList<NewBook> rows = std::exchange(state->pending, {});
+    std::exception_ptr insertFailure;
+    try {
+        auto inserting = m_repository->insertBooks(rows);
+        co_await inserting;
+    } catch (...) {
+        insertFailure = std::current_exception();
+    }
+    if (insertFailure) {
+        // None of the batch was stored, and no record has its content (it would have been
+        // among the present hashes): their thumbnails go.
+        for (const NewBook& row : rows)
+            if (row.coverThumbPath) _deleteQuietly(*row.coverThumbPath);
+        std::rethrow_exception(insertFailure);
+    }
+    state->added += int(rows.size());
 }
 
 QCoro::Task<void> ImportService::_backfillPdfCovers(std::shared_ptr<_RescanState> state) {

@@ -69,11 +69,34 @@ std::unique_ptr<LibraryServices> LibraryServices::create(
     return services;
 }
 
+// The operations that hold the services (see keep), and the promise of their end.
+struct LibraryServices::_Busy {
+    int count = 0;
+    std::shared_ptr<QPromise<void>> idle;
+};
+
+LibraryServices::LibraryServices() : m_busy(std::make_shared<_Busy>()) {}
+
 LibraryServices::~LibraryServices() = default;
+
+std::shared_ptr<void> LibraryServices::keep() {
+    const std::shared_ptr<_Busy> busy = m_busy;
+    if (busy->count++ == 0) {
+        busy->idle = std::make_shared<QPromise<void>>();
+        busy->idle->start();
+    }
+    return std::shared_ptr<void>(busy.get(), [busy](void*) {
+        if (--busy->count == 0) busy->idle->finish();
+    });
+}
 
 QCoro::Task<void> LibraryServices::dispose() {
     const QFuture<void> startedUp = m_startedUp;
     co_await startedUp;
+    while (m_busy->count > 0) {
+        const QFuture<void> idle = m_busy->idle->future();
+        co_await idle;
+    }
     auto closing = m_repository->close();
     co_await closing;
 }

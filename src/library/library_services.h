@@ -34,15 +34,23 @@ public:
     // Finishes when the start-up clean-up has ended, however it ended.
     QFuture<void> startedUp() const { return m_startedUp; }
 
-    // Waits for the start-up clean-up, then closes the database; once no operation holds it
-    // any longer its worker thread is joined. A failure while closing passes on.
+    // While the token lives, dispose waits before it closes the database: for an operation a
+    // screen started that goes on after the screen has gone (a rescan, a restore). UI thread.
+    std::shared_ptr<void> keep();
+
+    // Waits for the start-up clean-up and for every token of `keep`, then closes the database;
+    // once no operation holds it any longer its worker thread is joined. A failure while
+    // closing passes on.
     QCoro::Task<void> dispose();
 
 private:
-    LibraryServices() = default;
+    struct _Busy;
+
+    LibraryServices();
 
     std::shared_ptr<LibraryPaths> m_paths;
     std::shared_ptr<LibraryRepository> m_repository;
     std::shared_ptr<ImportService> m_importService;
     QFuture<void> m_startedUp;
+    std::shared_ptr<_Busy> m_busy;
 };

@@ -69,31 +69,41 @@ std::optional<double> _jsonNumber(const nlohmann::ordered_json& row, const char*
 
 }  // namespace
 
+namespace {
+
+SqlParams _newBookParams(const NewBook& book) {
+    return {book.path,
+            bookFormatName(book.format),
+            book.title,
+            book.author,
+            rows::optionalValue(book.series),
+            rows::optionalValue(book.seriesIndex),
+            book.sizeBytes,
+            book.hash,
+            bookStatusName(BookStatus::unread),
+            _nowMs(),
+            rows::optionalValue(book.coverThumbPath),
+            rows::optionalValue(book.annotation),
+            rows::searchKeyOf(book.title, book.author, book.series),
+            searchKey(book.title)};
+}
+
+std::int64_t _insertBookRow(SqliteConnection& c, const SqlParams& params) {
+    c.execute(
+        "INSERT INTO books (path, format, title, author, series, series_index, size_bytes, "
+        "hash, status, added_at, cover_thumb_path, annotation, search_key, sort_key) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        params);
+    return c.lastInsertRowId();
+}
+
+}  // namespace
+
 QCoro::Task<BookRecord> LibraryRepository::insertBook(NewBook book) {
-    const SqlParams params{book.path,
-                           bookFormatName(book.format),
-                           book.title,
-                           book.author,
-                           rows::optionalValue(book.series),
-                           rows::optionalValue(book.seriesIndex),
-                           book.sizeBytes,
-                           book.hash,
-                           bookStatusName(BookStatus::unread),
-                           _nowMs(),
-                           rows::optionalValue(book.coverThumbPath),
-                           rows::optionalValue(book.annotation),
-                           rows::searchKeyOf(book.title, book.author, book.series),
-                           searchKey(book.title)};
+    const SqlParams params = _newBookParams(book);
     const QPointer<LibraryRepository> self(this);
     const auto db = co_await _database();
-    auto pending = db->run([params](SqliteConnection& c) {
-        c.execute(
-            "INSERT INTO books (path, format, title, author, series, series_index, size_bytes, "
-            "hash, status, added_at, cover_thumb_path, annotation, search_key, sort_key) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            params);
-        return c.lastInsertRowId();
-    });
+    auto pending = db->run([params](SqliteConnection& c) { return _insertBookRow(c, params); });
     const std::int64_t id = co_await pending;
     if (self) _changed();
     // Read back through the database itself, which outlives the repository.
@@ -109,6 +119,25 @@ QCoro::Task<BookRecord> LibraryRepository::insertBook(NewBook book) {
                                 QStringLiteral("The new book row %1 is gone").arg(id));
     }
     co_return *record;
+}
+
+QCoro::Task<QList<std::int64_t>> LibraryRepository::insertBooks(QList<NewBook> books) {
+    if (books.isEmpty()) co_return QList<std::int64_t>();
+    std::vector<SqlParams> all;
+    all.reserve(std::size_t(books.size()));
+    for (const NewBook& book : books) all.push_back(_newBookParams(book));
+    const QPointer<LibraryRepository> self(this);
+    const auto db = co_await _database();
+    auto pending = db->run([all](SqliteConnection& c) {
+        return c.transaction([&](SqliteConnection& t) {
+            QList<std::int64_t> ids;
+            for (const SqlParams& params : all) ids.append(_insertBookRow(t, params));
+            return ids;
+        });
+    });
+    QList<std::int64_t> ids = co_await pending;
+    if (self) _changed();
+    co_return ids;
 }
 
 QCoro::Task<void> LibraryRepository::_write(std::function<void(SqliteConnection&)> job) {
@@ -216,46 +245,137 @@ QCoro::Task<void> LibraryRepository::_deleteBook(std::int64_t id, bool noteHash)
     _changed();
 }
 
+namespace {
+
+// The reading state of a shelf-copy row, read before anything is written: a value of the wrong
+// kind fails here (FormatException).
+struct _BookState {
+    std::optional<double> seriesIndex;
+    double progress = 0;
+    std::optional<double> startProgress;
+    std::optional<QString> title;
+    std::optional<QString> author;
+    std::optional<QString> series;
+    std::optional<QString> status;
+    std::optional<std::int64_t> lastOpenedAt;
+    std::optional<QString> position;
+    std::optional<std::int64_t> pdfPage;
+    std::optional<std::int64_t> readingSeconds;
+};
+
+_BookState _bookState(const nlohmann::ordered_json& row) {
+    _BookState state;
+    state.seriesIndex = _jsonNumber(row, "series_index");
+    state.progress = _clampProgress(_jsonNumber(row, "progress").value_or(0.0));
+    state.startProgress = _jsonNumber(row, "start_progress");
+    state.title = _jsonText(row, "title");
+    state.author = _jsonText(row, "author");
+    state.series = _jsonText(row, "series");
+    state.status = _jsonText(row, "status");
+    state.lastOpenedAt = _jsonInteger(row, "last_opened_at");
+    state.position = _jsonText(row, "position");
+    state.pdfPage = _jsonInteger(row, "pdf_page");
+    state.readingSeconds = _jsonInteger(row, "reading_seconds");
+    return state;
+}
+
+// Writes the state over the book's row; false when no book has the id.
+bool _applyBookState(SqliteConnection& c, std::int64_t id, const _BookState& s) {
+    const auto result =
+        c.query(std::string("SELECT ") + rows::kBookColumns + " FROM books WHERE id = ?", {id});
+    if (result.empty()) return false;
+    const BookRecord record = rows::book(result.front());
+    const bool titleUsable = s.title && !trimText(*s.title).isEmpty();
+    const bool authorUsable = s.author && !trimText(*s.author).isEmpty();
+    const QString title = titleUsable ? *s.title : record.title;
+    const QString author = authorUsable ? *s.author : record.author;
+    const BookStatus status = s.status ? bookStatusFromName(*s.status) : record.status;
+    c.execute(
+        "UPDATE books SET title = ?, author = ?, series = ?, status = ?, series_index = ?, "
+        "last_opened_at = ?, progress = ?, position = ?, pdf_page = ?, reading_seconds = ?, "
+        "start_progress = ?, search_key = ?, sort_key = ? WHERE id = ?",
+        {title, author, rows::optionalValue(s.series), bookStatusName(status),
+         rows::optionalValue(s.seriesIndex), rows::optionalValue(s.lastOpenedAt), s.progress,
+         rows::optionalValue(s.position), rows::optionalValue(s.pdfPage),
+         s.readingSeconds.value_or(record.readingSeconds), rows::optionalValue(s.startProgress),
+         rows::searchKeyOf(title, author, s.series), searchKey(title), id});
+    return true;
+}
+
+// A bookmark row of the shelf copy; none without its creation time or excerpt.
+struct _BookmarkRow {
+    SqlParams params;
+    std::int64_t bookId = 0;
+    std::int64_t createdAt = 0;
+    QString excerpt;
+};
+
+std::optional<_BookmarkRow> _bookmarkRow(std::int64_t bookId, const nlohmann::ordered_json& row) {
+    const std::optional<std::int64_t> createdAt = _jsonInteger(row, "created_at");
+    const std::optional<QString> excerpt = _jsonText(row, "excerpt");
+    if (!createdAt || !excerpt) return std::nullopt;
+    return _BookmarkRow{{bookId, rows::optionalValue(_jsonText(row, "position")),
+                         rows::optionalValue(_jsonInteger(row, "pdf_page")), *excerpt,
+                         rows::optionalValue(_jsonText(row, "note")), *createdAt},
+                        bookId,
+                        *createdAt,
+                        *excerpt};
+}
+
+// Stores the bookmark unless the book has it already (same creation time and excerpt).
+bool _insertBookmarkRow(SqliteConnection& c, const _BookmarkRow& row) {
+    const auto existing = c.query(
+        "SELECT id FROM bookmarks WHERE book_id = ? AND created_at = ? AND excerpt = ? LIMIT 1",
+        {row.bookId, row.createdAt, row.excerpt});
+    if (!existing.empty()) return false;
+    c.execute(
+        "INSERT INTO bookmarks (book_id, position, pdf_page, excerpt, note, created_at) "
+        "VALUES (?, ?, ?, ?, ?, ?)",
+        row.params);
+    return true;
+}
+
+}  // namespace
+
 QCoro::Task<void> LibraryRepository::restoreBookState(std::int64_t id,
                                                       nlohmann::ordered_json row) {
     // Type errors surface before anything is written.
-    const std::optional<double> seriesIndex = _jsonNumber(row, "series_index");
-    const double progress = _clampProgress(_jsonNumber(row, "progress").value_or(0.0));
-    const std::optional<double> startProgress = _jsonNumber(row, "start_progress");
-    const std::optional<QString> rowTitle = _jsonText(row, "title");
-    const std::optional<QString> rowAuthor = _jsonText(row, "author");
-    const std::optional<QString> series = _jsonText(row, "series");
-    const std::optional<QString> rowStatus = _jsonText(row, "status");
-    const std::optional<std::int64_t> lastOpenedAt = _jsonInteger(row, "last_opened_at");
-    const std::optional<QString> position = _jsonText(row, "position");
-    const std::optional<std::int64_t> pdfPage = _jsonInteger(row, "pdf_page");
-    const std::optional<std::int64_t> readingSeconds = _jsonInteger(row, "reading_seconds");
-
+    const _BookState state = _bookState(row);
     const QPointer<LibraryRepository> self(this);
     const auto db = co_await _database();
-    auto pending = db->run([=](SqliteConnection& c) {
-        const auto result = c.query(
-            std::string("SELECT ") + rows::kBookColumns + " FROM books WHERE id = ?", {id});
-        if (result.empty()) return false;
-        const BookRecord record = rows::book(result.front());
-        const bool titleUsable = rowTitle && !trimText(*rowTitle).isEmpty();
-        const bool authorUsable = rowAuthor && !trimText(*rowAuthor).isEmpty();
-        const QString title = titleUsable ? *rowTitle : record.title;
-        const QString author = authorUsable ? *rowAuthor : record.author;
-        const BookStatus status = rowStatus ? bookStatusFromName(*rowStatus) : record.status;
-        c.execute(
-            "UPDATE books SET title = ?, author = ?, series = ?, status = ?, series_index = ?, "
-            "last_opened_at = ?, progress = ?, position = ?, pdf_page = ?, reading_seconds = ?, "
-            "start_progress = ?, search_key = ?, sort_key = ? WHERE id = ?",
-            {title, author, rows::optionalValue(series), bookStatusName(status),
-             rows::optionalValue(seriesIndex), rows::optionalValue(lastOpenedAt), progress,
-             rows::optionalValue(position), rows::optionalValue(pdfPage),
-             readingSeconds.value_or(record.readingSeconds), rows::optionalValue(startProgress),
-             rows::searchKeyOf(title, author, series), searchKey(title), id});
-        return true;
-    });
+    auto pending = db->run([=](SqliteConnection& c) { return _applyBookState(c, id, state); });
     const bool found = co_await pending;
     if (found && self) _changed();
+}
+
+QCoro::Task<void> LibraryRepository::restoreBookStates(
+    QList<std::pair<std::int64_t, nlohmann::ordered_json>> states) {
+    // Rows are read in order; the ones before a row of the wrong kind are still written.
+    std::vector<std::pair<std::int64_t, _BookState>> parsed;
+    parsed.reserve(std::size_t(states.size()));
+    std::exception_ptr typeError;
+    for (const auto& [id, row] : states) {
+        try {
+            parsed.emplace_back(id, _bookState(row));
+        } catch (const FormatException&) {
+            typeError = std::current_exception();
+            break;
+        }
+    }
+    if (!parsed.empty()) {
+        const QPointer<LibraryRepository> self(this);
+        const auto db = co_await _database();
+        auto pending = db->run([parsed](SqliteConnection& c) {
+            return c.transaction([&](SqliteConnection& t) {
+                bool any = false;
+                for (const auto& [id, state] : parsed) any = _applyBookState(t, id, state) || any;
+                return any;
+            });
+        });
+        const bool any = co_await pending;
+        if (any && self) _changed();
+    }
+    if (typeError) std::rethrow_exception(typeError);
 }
 
 QCoro::Task<Bookmark> LibraryRepository::addBookmark(Bookmark bookmark) {
@@ -295,30 +415,32 @@ QCoro::Task<void> LibraryRepository::updateBookmarkNote(std::int64_t id, QString
 
 QCoro::Task<bool> LibraryRepository::restoreBookmark(std::int64_t bookId,
                                                      nlohmann::ordered_json row) {
-    const std::optional<std::int64_t> createdAt = _jsonInteger(row, "created_at");
-    const std::optional<QString> excerpt = _jsonText(row, "excerpt");
-    if (!createdAt || !excerpt) co_return false;
-    const SqlParams params{bookId,
-                           rows::optionalValue(_jsonText(row, "position")),
-                           rows::optionalValue(_jsonInteger(row, "pdf_page")),
-                           *excerpt,
-                           rows::optionalValue(_jsonText(row, "note")),
-                           *createdAt};
+    const std::optional<_BookmarkRow> mark = _bookmarkRow(bookId, row);
+    if (!mark) co_return false;
     const QPointer<LibraryRepository> self(this);
     const auto db = co_await _database();
-    auto pending = db->run([=](SqliteConnection& c) {
-        const auto existing = c.query(
-            "SELECT id FROM bookmarks WHERE book_id = ? AND created_at = ? AND excerpt = ? "
-            "LIMIT 1",
-            {bookId, *createdAt, *excerpt});
-        if (!existing.empty()) return false;
-        c.execute(
-            "INSERT INTO bookmarks (book_id, position, pdf_page, excerpt, note, created_at) "
-            "VALUES (?, ?, ?, ?, ?, ?)",
-            params);
-        return true;
-    });
+    auto pending = db->run([mark](SqliteConnection& c) { return _insertBookmarkRow(c, *mark); });
     const bool inserted = co_await pending;
     if (inserted && self) _changed();
+    co_return inserted;
+}
+
+QCoro::Task<int> LibraryRepository::restoreBookmarks(
+    QList<std::pair<std::int64_t, nlohmann::ordered_json>> marks) {
+    std::vector<_BookmarkRow> usable;
+    for (const auto& [bookId, row] : marks)
+        if (std::optional<_BookmarkRow> mark = _bookmarkRow(bookId, row)) usable.push_back(*mark);
+    if (usable.empty()) co_return 0;
+    const QPointer<LibraryRepository> self(this);
+    const auto db = co_await _database();
+    auto pending = db->run([usable](SqliteConnection& c) {
+        return c.transaction([&](SqliteConnection& t) {
+            int inserted = 0;
+            for (const _BookmarkRow& mark : usable) inserted += _insertBookmarkRow(t, mark) ? 1 : 0;
+            return inserted;
+        });
+    });
+    const int inserted = co_await pending;
+    if (inserted > 0 && self) _changed();
     co_return inserted;
 }

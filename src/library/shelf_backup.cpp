@@ -9,6 +9,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "core/model/reading_position.h"
 #include "l10n/l10n.h"
@@ -316,39 +317,61 @@ ShelfBackupData ShelfBackup::parse(const QByteArray& bytes) {
 }
 
 QCoro::Task<ShelfRestoreResult> ShelfBackup::restore(ShelfBackupData data) {
+    // Rows are written in chunks, each in one transaction: a library of thousands of books
+    // comes back in seconds, and a failure part-way keeps the chunks written before it.
+    constexpr qsizetype kChunk = 500;
+    using Rows = QList<std::pair<std::int64_t, Json>>;
     ShelfRestoreResult result;
-    // Book ids by hash for the bookmarks; none for a hash the library lacks.
-    QHash<QString, std::optional<std::int64_t>> ids;
+    QStringList hashes;
+    for (const std::vector<Json>* rows : {&data.books, &data.bookmarks})
+        for (const Json& row : *rows)
+            if (const std::optional<QString> hash = _hash(row)) hashes.append(*hash);
+    auto looking = _repository().byHashes(hashes);
+    const QHash<QString, BookRecord> books = co_await looking;
+
+    Rows states;
     for (const Json& row : data.books) {
         const std::optional<QString> hash = _hash(row);
         if (!hash) continue;
-        const std::optional<BookRecord> book = co_await _repository().byHash(*hash);
-        ids.insert(*hash, book ? std::optional(book->id) : std::nullopt);
-        if (!book) {
+        const auto book = books.constFind(*hash);
+        if (book == books.cend()) {
             ++result.missing;
             continue;
         }
         const std::optional<std::int64_t> rowOpened = _integer(row, "last_opened_at");
         const bool rowWins = !book->lastOpenedAt ||
                              (rowOpened && *rowOpened >= book->lastOpenedAt->toMSecsSinceEpoch());
-        if (rowWins) {
-            co_await _repository().restoreBookState(book->id, row);
-            ++result.restored;
-        } else {
+        if (!rowWins) {
             ++result.keptNewer;
+            continue;
+        }
+        states.append(std::pair(book->id, row));
+        ++result.restored;
+        if (states.size() == kChunk) {
+            auto writing = _repository().restoreBookStates(std::exchange(states, {}));
+            co_await writing;
         }
     }
+    if (!states.isEmpty()) {
+        auto writing = _repository().restoreBookStates(std::move(states));
+        co_await writing;
+    }
 
+    Rows marks;
     for (const Json& row : data.bookmarks) {
         const std::optional<QString> hash = _hash(row);
         if (!hash) continue;
-        auto id = ids.constFind(*hash);
-        if (id == ids.cend()) {
-            const std::optional<BookRecord> book = co_await _repository().byHash(*hash);
-            id = ids.insert(*hash, book ? std::optional(book->id) : std::nullopt);
+        const auto book = books.constFind(*hash);
+        if (book == books.cend()) continue;
+        marks.append(std::pair(book->id, row));
+        if (marks.size() == kChunk) {
+            auto writing = _repository().restoreBookmarks(std::exchange(marks, {}));
+            result.bookmarks += co_await writing;
         }
-        if (!*id) continue;
-        if (co_await _repository().restoreBookmark(**id, row)) ++result.bookmarks;
+    }
+    if (!marks.isEmpty()) {
+        auto writing = _repository().restoreBookmarks(std::move(marks));
+        result.bookmarks += co_await writing;
     }
 
     result.settings = std::move(data.settings);

@@ -397,3 +397,17 @@ TEST(RescanTest, LetterCaseOfPathsCountsAsTheFileSystemCountsIt) {
 }
 
 }  // namespace
+
+TEST(RescanTest, ManyNewBooksComeInAFewWrites) {
+    ShelfLibrary lib;
+    constexpr int kBooks = 450;
+    for (int i = 0; i < kBooks; ++i)
+        lib.put(QStringLiteral("Ivo Brandt/Book %1.fb2").arg(i), bareBook(QStringLiteral("Book %1").arg(i)));
+    lib.events = 0;
+    const RescanResult result = lib.rescan();
+    EXPECT_EQ(result.added, kBooks);
+    EXPECT_EQ(lib.books().size(), kBooks);
+    EXPECT_LE(lib.events, 3);
+    // Found again, nothing is new.
+    EXPECT_EQ(lib.rescan(), RescanResult{});
+}

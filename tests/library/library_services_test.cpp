@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorofuture.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -65,6 +67,33 @@ TEST(LibraryServicesTest, DisposedBeforeTheCleanUpRanWaitsForIt) {
     EXPECT_TRUE(services->startedUp().isFinished());
     EXPECT_EQ(SqliteDatabase::runningWorkers(), workersBefore);
     services.reset();
+}
+
+TEST(LibraryServicesTest, DisposeWaitsForTheOperationsThatKeepTheServices) {
+    QTemporaryDir base;
+    std::unique_ptr<LibraryServices> services =
+        LibraryServices::create(folderLibraryEnvironment(base.path()));
+    await(_waitFor(services->startedUp()));
+    std::shared_ptr<void> first = services->keep();
+    std::shared_ptr<void> second = services->keep();
+    auto disposed = std::make_shared<bool>(false);
+    [](LibraryServices* s, std::shared_ptr<bool> done) -> QCoro::Task<void> {
+        auto closing = s->dispose();
+        co_await closing;
+        *done = true;
+    }(services.get(), disposed);
+    QCoreApplication::processEvents();
+    // Still open for the operations that hold it.
+    EXPECT_FALSE(*disposed);
+    EXPECT_EQ(await(services->repository()->bookCount()), 0);
+    first.reset();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(*disposed);
+    second.reset();
+    QElapsedTimer waited;
+    waited.start();
+    while (!*disposed && waited.elapsed() < 5000) QCoreApplication::processEvents();
+    EXPECT_TRUE(*disposed);
 }
 
 }  // namespace

@@ -381,3 +381,51 @@ TEST(LibraryWritesTest, RestoreBookmarkStoresOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LibraryWritesTest, BatchesAreOneTransactionAndOneEvent) {
+    Library lib;
+    auto row = [&](const QString& title, const QString& path) {
+        NewBook book;
+        book.path = lib.dir.path() + "/" + path;
+        book.title = title;
+        book.author = "Ivo Brandt";
+        book.hash = QString::number(qHash(title), 16).rightJustified(40, u'0');
+        return book;
+    };
+    const QList<std::int64_t> ids = await(lib.repo->insertBooks({row("A", "a"), row("B", "b")}));
+    EXPECT_EQ(ids.size(), 2);
+    EXPECT_EQ(lib.events, 1);
+    EXPECT_EQ(await(lib.repo->byId(ids[1]))->title, "B");
+    // A row that cannot be stored (its path is taken) stores none of its batch.
+    EXPECT_THROW(await(lib.repo->insertBooks({row("C", "c"), row("D", "a")})), DatabaseException);
+    EXPECT_EQ(await(lib.repo->bookCount()), 2);
+    EXPECT_EQ(lib.events, 1);
+
+    using Row = std::pair<std::int64_t, nlohmann::ordered_json>;
+    lib.events = 0;
+    await(lib.repo->restoreBookStates({Row{ids[0], {{"progress", 0.5}}},
+                                       Row{ids[1], {{"progress", 0.75}}}}));
+    EXPECT_EQ(lib.events, 1);
+    EXPECT_EQ(await(lib.repo->byId(ids[1]))->progress, 0.75);
+    // A row of the wrong kind: the rows before it are written, the rest not.
+    EXPECT_THROW(await(lib.repo->restoreBookStates({Row{ids[0], {{"progress", 0.1}}},
+                                                    Row{ids[1], {{"progress", "most"}}},
+                                                    Row{ids[1], {{"progress", 0.2}}}})),
+                 FormatException);
+    EXPECT_EQ(await(lib.repo->byId(ids[0]))->progress, 0.1);
+    EXPECT_EQ(await(lib.repo->byId(ids[1]))->progress, 0.75);
+
+    lib.events = 0;
+    const nlohmann::ordered_json mark{{"excerpt", "x"}, {"created_at", 5}};
+    EXPECT_EQ(await(lib.repo->restoreBookmarks(
+                  {Row{ids[0], mark}, Row{ids[0], mark}, Row{ids[1], mark},
+                   Row{ids[1], {{"excerpt", "no time"}}}})),
+              2);
+    EXPECT_EQ(lib.events, 1);
+    EXPECT_EQ(await(lib.repo->restoreBookmarks({Row{ids[0], mark}})), 0);
+    EXPECT_EQ(lib.events, 1);
+}
+
+}  // namespace

@@ -633,3 +633,40 @@ TEST(ShelfBackupTest, ASaveUnderWayWhenTheRepositoryGoesIsWholeOrNothing) {
         EXPECT_EQ(ShelfBackup::parse(fileBytes(shelf.copyPath())).books.size(), 1u);
     }
 }
+
+TEST(ShelfBackupTest, ALargeCopyComesBackWholeInAFewWrites) {
+    Shelf shelf;
+    constexpr int kBooks = 1100;
+    QList<NewBook> rows;
+    for (int i = 0; i < kBooks; ++i) {
+        NewBook row;
+        row.path = shelf.lib.dir.path() + QStringLiteral("/books/%1.fb2").arg(i);
+        row.title = QStringLiteral("Book %1").arg(i);
+        row.author = QStringLiteral("Ivo Brandt");
+        row.hash = QString::number(i).rightJustified(40, u'0');
+        rows.append(row);
+    }
+    await(shelf.lib.repo->insertBooks(rows));
+    ShelfBackupData data;
+    for (const BookRecord& book : await(shelf.lib.repo->all())) {
+        const int i = book.title.mid(5).toInt();
+        data.books.push_back({{"hash", str(book.hash)},
+                              {"status", "reading"},
+                              {"last_opened_at", ms(i)},
+                              {"progress", 0.25}});
+        data.bookmarks.push_back({{"hash", str(book.hash)},
+                                  {"excerpt", "mark"},
+                                  {"created_at", ms(i)},
+                                  {"position", R"({"b":1,"c":0})"}});
+    }
+    // The same bookmark twice in one copy is stored once.
+    data.bookmarks.push_back(data.bookmarks.front());
+    shelf.lib.events = 0;
+    const ShelfRestoreResult result = await(shelf.backup.restore(data));
+    EXPECT_EQ(result.restored, kBooks);
+    EXPECT_EQ(result.bookmarks, kBooks);
+    EXPECT_LE(shelf.lib.events, 6);
+    const auto statuses = await(shelf.lib.repo->statusCounts());
+    EXPECT_EQ(statuses.at(BookStatus::reading), kBooks);
+    EXPECT_EQ(await(shelf.lib.repo->bookmarks()).size(), kBooks);
+}

@@ -8,7 +8,9 @@
 #include "library/library_repository.h"
 #include "ui/shelf/book_actions.h"
 #include "ui/shelf/dropped_files.h"
+#include "ui/shelf/library/bookmarks_screen.h"
 #include "ui/shelf/library/library_screens.h"
+#include "ui/shelf/library/search_screen.h"
 #include "ui/shelf/shelf_environment.h"
 #include "ui/shelf/shelf_services.h"
 
@@ -84,11 +86,6 @@ QCoro::Task<> ShelfScreenState::dropped(QStringList paths) {
     co_await adding;
 }
 
-QCoro::Task<> ShelfScreenState::returnShelf(bool quiet) {
-    Q_EMIT returnShelfRequested(quiet);
-    co_return;
-}
-
 std::unique_ptr<AddBooksRun> ShelfScreenState::_flow() {
     AppContext& context = AppContext::of(m_screen);
     return context.get<AddBooksRuns>().make(m_screen, context.get<ImportService>(),
@@ -120,16 +117,29 @@ void ShelfScreenState::navigate(const ShelfDestination& destination) {
             startDetached(openTitles(screen), "Opening the titles");
             return;
         case Kind::status:
-            if (destination.status) {
+            if (destination.status)
                 startDetached(openStatus(screen, *destination.status), "Opening a status");
-                return;
-            }
-            break;
+            return;
         case Kind::search:
+            startDetached(openSearch(screen), "Opening the search");
+            return;
         case Kind::bookmarks:
-            break;
+            startDetached(openBookmarks(screen), "Opening the bookmarks");
+            return;
     }
-    Q_EMIT destinationRequested(destination);
 }
 
-void ShelfScreenState::runCommand(const QString& id) { Q_EMIT commandRequested(id); }
+void ShelfScreenState::runCommand(const QString& id) {
+    if (id == QLatin1String("refresh"))
+        startDetached(refresh(), "Refreshing the library");
+    else if (id == QLatin1String("folder"))
+        startDetached(changeFolder(), "The library folder");
+    else if (id == QLatin1String("save"))
+        startDetached(saveToFile(), "Saving the shelf to a file");
+    else if (id == QLatin1String("load"))
+        startDetached(loadFromFile(), "Loading the shelf from a file");
+    else if (id == QLatin1String("language"))
+        startDetached(chooseLanguage(), "Choosing the language");
+    else if (id == QLatin1String("about"))
+        startDetached(about(), "About");
+}

@@ -2,22 +2,30 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QDate>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <optional>
 
+#include "base/clock.h"
+#include "base/completion.h"
 #include "base/scheduler.h"
 #include "library/book_record.h"
-#include "base/completion.h"
+#include "library/library_rescan.h"
+#include "library/shelf_backup.h"
+#include "l10n/message.h"
 #include "ui/shelf/shelf_data.h"
 
 class AddBooksRun;
+class AppLocalizations;
 class LibraryRepository;
 class QWidget;
+class SettingsStore;
 class ShelfEnvironment;
 
 // Where a navigation row of the shelf leads; `status` only for the status collections.
@@ -65,36 +73,78 @@ public:
     // After a running bringing back: the books of the dropped paths, added by a new run when
     // there are any.
     QCoro::Task<> dropped(QStringList paths);
-    // Bringing books and shelf back from the library folder; not done yet beyond telling
-    // `returnShelfRequested`.
+    // Brings books and shelf back into an empty library: rescans the library folder and
+    // restores reading states, bookmarks and settings from the shelf copy there. One run at a
+    // time: a request during a run waits for it, then (unless `quiet`) runs again only while
+    // the shelf still shows no books. `quiet` shows no working dialog and no problem.
     QCoro::Task<> returnShelf(bool quiet = false);
 
     // Shows the book's reading screen (through the window's BookOpener); not waited for.
     void openBook(const BookRecord& book);
     // The book's menu over the shelf; not waited for.
     void showBookMenu(const BookRecord& book);
-    // A navigation row: the collection screen it leads to, pushed over the shelf and not
-    // waited for; search and the bookmark list are only told through `destinationRequested`.
+    // A navigation row: the collection, the search or the bookmark list it leads to, pushed
+    // over the shelf and not waited for.
     void navigate(const ShelfDestination& destination);
     // A header menu entry by its identifier ("refresh", "folder", "save", "load", "language",
-    // "about"): told through `commandRequested`.
+    // "about"): starts its command, not waited for.
     void runCommand(const QString& id);
+
+    // The menu's commands. Each reports its outcome in a snack or a problem dialog and stops
+    // quietly once the screen is gone.
+    // Rescans the library folder under a working dialog and sums up what it found.
+    QCoro::Task<> refresh();
+    // Shows the library folder; "Change folder" picks another one and rescans it there.
+    QCoro::Task<> changeFolder();
+    // Saves the shelf copy to a file the user chooses.
+    QCoro::Task<> saveToFile();
+    // Loads a shelf copy the user picks (after a running bringing back); an empty library is
+    // rescanned first and takes the copy's settings too.
+    QCoro::Task<> loadFromFile();
+    // Lets the user choose the interface language, kept in the settings.
+    QCoro::Task<> chooseLanguage();
+    QCoro::Task<> about();
+
+    // The summary of a rescan: new, removed, then moved and copies when there are any, then
+    // the books that cannot be seen; in the language of L10n::current().
+    static QString rescanText(const RescanResult& result);
+    // The proposed file name of a saved copy on that local date.
+    static QString backupFileName(const QDate& date);
+
+    // Restores the copy's states and bookmarks; with `reapplySettings` the copy's settings are
+    // merged into the current ones (keys missing or of the wrong type keep theirs).
+    QCoro::Task<ShelfRestoreResult> apply(ShelfBackup backup, ShelfBackupData data,
+                                          bool reapplySettings);
+    // A shelf copy of the screen's repository and library paths.
+    ShelfBackup backup() const;
+    // The window's settings store; null when it has none.
+    SettingsStore* settingsStore() const;
 
     // The bringing back that is running; adding books waits for it to end.
     void setReturning(std::optional<Completion<>> run) { m_returning = std::move(run); }
     const std::optional<Completion<>>& returning() const { return m_returning; }
+    // The wall clock for the saved copy's date; the system's by default. Must outlive the state.
+    void setClock(const Clock& clock) { m_clock = &clock; }
 
 Q_SIGNALS:
     void dataChanged();
     void draggingChanged(bool dragging);
     void reloadStarted();
-    void destinationRequested(const ShelfDestination& destination);
-    void commandRequested(const QString& id);
-    void returnShelfRequested(bool quiet);
 
 private:
     void _libraryChanged();
     QCoro::Task<> _waitForReturn();
+    // One run of bringing back.
+    QCoro::Task<> _returnShelfRun(bool quiet);
+    // Keeps the window's library services from closing while the token lives (an operation
+    // goes on after the screen has gone); null without them.
+    std::shared_ptr<void> _keepLibrary() const;
+    // A message with the reason of a failure in it.
+    using Reasoned = QString (*)(const AppLocalizations&, const QString& reason);
+    // The problem dialog of a failed command: the title, the message with humanError of the
+    // failure, and its details to copy.
+    static QCoro::Task<> _reportFailure(QPointer<QWidget> screen, const l10n::Message& title,
+                                        Reasoned message, std::exception_ptr failure);
     // A new add-books run from the screen's context.
     std::unique_ptr<AddBooksRun> _flow();
 
@@ -107,4 +157,5 @@ private:
     bool m_dragging = false;
     bool m_autoReturnTried = false;
     std::optional<Completion<>> m_returning;
+    const Clock* m_clock = &Clock::system();
 };

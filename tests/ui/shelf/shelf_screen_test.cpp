@@ -44,7 +44,6 @@ ShelfNavRow* row(ShelfScreen& screen, const char* name) {
 TEST(ShelfScreenTest, AnEmptyLibraryShowsTheSpinnerThenTheInvitation) {
     ShelfWindow w;
     ShelfScreen& screen = w.open({1100, 780}, false);
-    QSignalSpy returns(screen.state(), &ShelfScreenState::returnShelfRequested);
     EXPECT_EQ(screen.view(), ShelfScreen::View::loading);
     EXPECT_TRUE(child<QWidget>(&screen, "shelf-spinner")->isVisible());
     w.loaded();
@@ -64,20 +63,28 @@ TEST(ShelfScreenTest, AnEmptyLibraryShowsTheSpinnerThenTheInvitation) {
     EXPECT_EQ(bringBack->text(), "Read here before? Bring back books and shelf");
     EXPECT_EQ(bringBack->property("kind"), "text");
 
-    // The quiet bringing back starts once, at the first load that found the library empty.
-    ASSERT_EQ(returns.size(), 1);
-    EXPECT_EQ(returns[0][0].toBool(), true);
+    // The quiet bringing back starts once, at the first load that found the library empty,
+    // and finding no books in the folder it says nothing.
     EXPECT_TRUE(screen.state()->autoReturnTried());
+    ASSERT_TRUE(waitUntil([&] { return !screen.state()->returning(); }));
+    QSignalSpy snacks(&w.snacks, &SnackHost::snackShown);
+    shelf_test::settle();
+    EXPECT_TRUE(w.overlays.layers().isEmpty());
     const BookRecord book = w.library.add("Short-lived");
     ASSERT_TRUE(waitUntil([&] { return screen.view() == ShelfScreen::View::shelf; }));
     library_test::await(w.library.repo->deleteBook(book.id));
     ASSERT_TRUE(waitUntil([&] { return screen.view() == ShelfScreen::View::empty; }));
-    EXPECT_EQ(returns.size(), 1);
+    shelf_test::settle();
+    EXPECT_FALSE(screen.state()->returning());
+    EXPECT_TRUE(w.overlays.layers().isEmpty());
 
-    // The button asks for the visible bringing back.
+    // The button runs the visible bringing back, which says that the folder has no books.
     QTest::mouseClick(bringBack, Qt::LeftButton);
-    ASSERT_EQ(returns.size(), 2);
-    EXPECT_EQ(returns[1][0].toBool(), false);
+    EXPECT_TRUE(screen.state()->returning());
+    ASSERT_TRUE(waitUntil([&] {
+        return w.overlays.topLayer() && w.overlays.topLayer()->objectName() == "problem-dialog";
+    }));
+    EXPECT_TRUE(snacks.isEmpty());
 }
 
 TEST(ShelfScreenTest, BooksNeverOpenedShowTheHintAndTheCounts) {
@@ -425,31 +432,16 @@ TEST(ShelfScreenTest, BooksOpenOnATapAndShowTheirMenuOnALongPressOrARightClick) 
     EXPECT_EQ(w.opener.opened.size(), 2);
 }
 
-TEST(ShelfScreenTest, NavigationRowsLeadToTheirCollections) {
+TEST(ShelfScreenTest, NavigationRowsLeadToTheirPages) {
     ShelfWindow w;
     w.library.add("A book");
     ShelfScreen& screen = w.open({1100, 1400});
-    QSignalSpy asked(screen.state(), &ShelfScreenState::destinationRequested);
     for (const auto& [name, page] : shelf_test::kCollectionRows) {
         QTest::mouseClick(row(screen, name), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return w.stack->depth() == 2; })) << name;
         EXPECT_EQ(w.stack->top()->objectName(), page) << name;
         ASSERT_TRUE(w.stack->pop());
         shelf_test::settle();
-    }
-    EXPECT_TRUE(asked.isEmpty());
-
-    // Search and the bookmark list are not built here; their rows only tell.
-    using Kind = ShelfDestination::Kind;
-    const std::pair<const char*, ShelfDestination> told[] = {
-        {"shelf-search", {Kind::search}},
-        {"shelf-all-bookmarks", {Kind::bookmarks}},
-    };
-    for (const auto& [name, destination] : told) {
-        QTest::mouseClick(row(screen, name), Qt::LeftButton);
-        ASSERT_FALSE(asked.isEmpty()) << name;
-        EXPECT_EQ(asked.takeLast()[0].value<ShelfDestination>(), destination) << name;
-        EXPECT_EQ(w.stack->depth(), 1) << name;
     }
 }
 
@@ -473,10 +465,11 @@ TEST(ShelfScreenTest, TheMenuHasSixEntriesWithTheLanguageFoundInAnyLanguage) {
             << action->text().toStdString();
     screen.menu()->hide();
 
-    QSignalSpy commands(screen.state(), &ShelfScreenState::commandRequested);
+    // An entry runs its command: saving an empty shelf says there is nothing to save.
+    QSignalSpy snacks(&w.snacks, &SnackHost::snackShown);
     screen.menuAction("save")->trigger();
-    ASSERT_EQ(commands.size(), 1);
-    EXPECT_EQ(commands[0][0].toString(), "save");
+    ASSERT_TRUE(waitUntil([&] { return !snacks.isEmpty(); }));
+    EXPECT_EQ(snacks[0][0].toString(), "The shelf is empty — nothing to save yet.");
 
     const std::pair<Language, const char*> languages[] = {
         {Language::de, "Sprache · Language"},

@@ -59,7 +59,16 @@ public:
     QList<PickedBook> files;
     std::optional<QString> folder;
     std::optional<QByteArray> backup;
+    // Whether the save dialog was confirmed (false: cancelled).
+    bool saveConfirmed = false;
+    // Set: the save, or the pick of a shelf copy, fails with it.
+    std::exception_ptr saveFailure;
+    std::exception_ptr backupFailure;
     QList<std::optional<QStringList>> filePicks;
+    int folderPicks = 0;
+    int backupPicks = 0;
+    // The proposed name and the bytes of every save asked for.
+    QList<std::pair<QString, QByteArray>> saves;
 
     QCoro::Task<QList<PickedBook>> filePicker(std::optional<QStringList> extensions) override {
         filePicks.append(extensions);
@@ -67,11 +76,19 @@ public:
         co_return picked;
     }
     QCoro::Task<std::optional<QString>> folderPicker() override {
+        ++folderPicks;
         std::optional<QString> chosen = folder;
         co_return chosen;
     }
-    QCoro::Task<bool> backupSaver(QString, QByteArray) override { co_return false; }
+    QCoro::Task<bool> backupSaver(QString name, QByteArray bytes) override {
+        saves.append({name, bytes});
+        if (saveFailure) std::rethrow_exception(saveFailure);
+        const bool confirmed = saveConfirmed;
+        co_return confirmed;
+    }
     QCoro::Task<std::optional<QByteArray>> backupPicker() override {
+        ++backupPicks;
+        if (backupFailure) std::rethrow_exception(backupFailure);
         std::optional<QByteArray> bytes = backup;
         co_return bytes;
     }
@@ -87,8 +104,10 @@ public:
         opened.append(book);
         co_return;
     }
-    QCoro::Task<> openBookAt(QWidget*, BookRecord book, Bookmark) override {
+    QList<Bookmark> openedAt;
+    QCoro::Task<> openBookAt(QWidget*, BookRecord book, Bookmark bookmark) override {
         opened.append(book);
+        openedAt.append(bookmark);
         co_return;
     }
 };
@@ -190,7 +209,7 @@ private:
     Scheduler* m_scheduler;
 };
 
-// The shelf's navigation rows that open a collection, and the page each opens.
+// The shelf's navigation rows and the page each opens.
 inline constexpr std::pair<const char*, const char*> kCollectionRows[] = {
     {"shelf-all-books", "all-books-screen"},
     {"shelf-authors", "authors-screen"},
@@ -200,6 +219,8 @@ inline constexpr std::pair<const char*, const char*> kCollectionRows[] = {
     {"shelf-status-planned", "status-screen-planned"},
     {"shelf-status-finished", "status-screen-finished"},
     {"shelf-status-unread", "status-screen-unread"},
+    {"shelf-search", "search-screen"},
+    {"shelf-all-bookmarks", "bookmarks-screen"},
 };
 
 // Starts a task and keeps its result once it ends (none while it runs).

@@ -18,10 +18,27 @@ constexpr int kGlyph = 24;
 constexpr int kGap = 16;
 constexpr int kSidePadding = 8;
 
+// A radio mark: a ring, with a dot inside when chosen.
+void _paintRadio(QPainter& p, const QRectF& box, bool chosen, const AppTheme& theme) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF ring = box.adjusted(3, 3, -3, -3);
+    p.setPen(QPen(chosen ? theme.secondary : theme.muted(), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(ring);
+    if (chosen) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme.secondary);
+        p.drawEllipse(ring.center(), ring.width() / 4, ring.height() / 4);
+    }
+    p.restore();
+}
+
 class _ChoiceRow : public QAbstractButton {
 public:
-    _ChoiceRow(const QString& label, bool marked, std::optional<KitIcon> icon = std::nullopt)
-        : m_marked(marked), m_icon(icon) {
+    _ChoiceRow(const QString& label, bool marked, std::optional<KitIcon> icon,
+               ChoiceList::Mark mark)
+        : m_marked(marked), m_icon(icon), m_mark(mark) {
         setText(label);
         setAccessibleName(label);
         setCheckable(false);
@@ -51,6 +68,8 @@ protected:
         const QRectF glyph(kSidePadding, (height() - kGlyph) / 2.0, kGlyph, kGlyph);
         if (m_icon)
             paintKitIcon(p, glyph, *m_icon, theme.secondary);
+        else if (m_mark == ChoiceList::Mark::radio)
+            _paintRadio(p, glyph, m_marked, theme);
         else if (m_marked)
             paintKitIcon(p, glyph, KitIcon::check, theme.secondary);
         const qreal left = glyph.right() + kGap;
@@ -69,12 +88,13 @@ protected:
 private:
     bool m_marked;
     std::optional<KitIcon> m_icon;
+    ChoiceList::Mark m_mark;
 };
 
 }  // namespace
 
-ChoiceList::ChoiceList(const QStringList& labels, int current, QWidget* parent)
-    : QWidget(parent), m_current(current) {
+ChoiceList::ChoiceList(const QStringList& labels, int current, QWidget* parent, Mark mark)
+    : QWidget(parent), m_current(current), m_mark(mark) {
     _build(labels, {});
 }
 
@@ -90,7 +110,7 @@ void ChoiceList::_build(const QStringList& labels, const QList<KitIcon>& icons) 
     for (int i = 0; i < labels.size(); ++i) {
         std::optional<KitIcon> icon;
         if (i < icons.size()) icon = icons[i];
-        auto* row = new _ChoiceRow(labels[i], i == m_current, icon);
+        auto* row = new _ChoiceRow(labels[i], i == m_current, icon, m_mark);
         connect(row, &QAbstractButton::clicked, this, [this, i] { Q_EMIT chosen(i); });
         column->addWidget(row);
         m_rows.append(row);

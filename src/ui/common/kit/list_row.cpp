@@ -2,8 +2,11 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
+
+#include "ui/common/kit/plain_list_view.h"
 
 ListRowLayout::ListRowLayout(const QString& title, const QString& subtitle, qreal width,
                              const ListRowStyle& style)
@@ -130,27 +133,52 @@ QRect ListRowDelegate::columnRect(const QRect& row) const {
 const ListRowLayout& ListRowDelegate::_layout(const QModelIndex& index, int width) const {
     const QString title = index.data(Qt::DisplayRole).toString();
     const QString subtitle = index.data(SubtitleRole).toString();
-    const QString key = QString::number(width) + QLatin1Char('|') + title + QChar(0x1F) + subtitle;
+    const bool header = index.data(HeaderRole).toBool();
+    const QString key = QString::number(width) + (header ? QLatin1Char('#') : QLatin1Char('|')) +
+                        title + QChar(0x1F) + subtitle;
     if (ListRowLayout* hit = m_layouts.object(key)) return *hit;
-    auto* layout = new ListRowLayout(title, subtitle, width, m_style);
+    auto* layout = new ListRowLayout(title, subtitle, width, header ? m_headerStyle : m_style);
     m_layouts.insert(key, layout);
     return *layout;
 }
 
 void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
+    if (index.data(SpaceRole).isValid()) return;
     const QRect column = columnRect(option.rect);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
-    const bool hovered = option.state & QStyle::State_MouseOver;
-    const bool pressed = (option.state & QStyle::State_Sunken) != 0;
+    const bool header = index.data(HeaderRole).toBool();
+    const bool hovered = !header && (option.state & QStyle::State_MouseOver);
+    const bool pressed = !header && (option.state & QStyle::State_Sunken) != 0;
+    std::optional<KitIcon> icon;
+    if (const QVariant glyph = index.data(IconRole); glyph.isValid())
+        icon = static_cast<KitIcon>(glyph.toInt());
     _layout(index, column.width())
-        .paint(*painter, column.topLeft(), std::nullopt, AppTheme::light().text, hovered, pressed);
+        .paint(*painter, column.topLeft(), icon, AppTheme::light().text, hovered, pressed);
     painter->restore();
 }
 
 QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+    if (const QVariant space = index.data(SpaceRole); space.isValid())
+        return {m_viewWidth, space.toInt()};
     const int width = std::min(m_viewWidth, m_maxWidth);
     return {m_viewWidth, static_cast<int>(std::ceil(_layout(index, width).height()))};
+}
+
+ListRowView::ListRowView(ListRowDelegate* delegate, QWidget* parent)
+    : QListView(parent), m_delegate(delegate) {
+    makePlainListView(*this);
+    setUniformItemSizes(false);
+    m_delegate->setParent(this);
+    setItemDelegate(m_delegate);
+}
+
+void ListRowView::resizeEvent(QResizeEvent* event) {
+    const int before = viewport()->width();
+    m_delegate->setViewWidth(viewport()->width());
+    QListView::resizeEvent(event);
+    m_delegate->setViewWidth(viewport()->width());
+    if (viewport()->width() != before) scheduleDelayedItemsLayout();
 }

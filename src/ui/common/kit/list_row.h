@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCache>
+#include <QListView>
 #include <QStyledItemDelegate>
 #include <optional>
 
@@ -91,17 +92,25 @@ private:
 };
 
 // Paints the rows of a list model as list rows: the display role is the title, SubtitleRole
-// the subtitle. Rows stand in a column at most `maxWidth` wide, centred in the view; layouts
-// are kept per row text and width (bounded). A view with mouse tracking shows the hovered row.
+// the subtitle, IconRole (an int of KitIcon) the leading glyph of a style with an icon. A row
+// with HeaderRole true is a heading over the rows after it (the header style, never hovered),
+// one with SpaceRole an empty space of that height. Rows stand in a column at most `maxWidth`
+// wide, centred in the view; layouts are kept per row text and width (bounded). A view with
+// mouse tracking shows the hovered row.
 class ListRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     static constexpr int SubtitleRole = Qt::UserRole + 10;
+    static constexpr int IconRole = Qt::UserRole + 11;
+    static constexpr int HeaderRole = Qt::UserRole + 12;
+    static constexpr int SpaceRole = Qt::UserRole + 13;
 
     ListRowDelegate(const ListRowStyle& style, int maxWidth, QObject* parent = nullptr);
 
     // The width rows are laid out for (the view's viewport).
     void setViewWidth(int width) { m_viewWidth = width; }
+    // The look of header rows; by default a title-medium line without icon or chevron.
+    void setHeaderStyle(const ListRowStyle& style) { m_headerStyle = style; }
     // The column of the rows inside a row rect.
     QRect columnRect(const QRect& row) const;
     // Layouts are worded in the interface language: dropped when the texts change.
@@ -115,7 +124,24 @@ private:
     const ListRowLayout& _layout(const QModelIndex& index, int width) const;
 
     ListRowStyle m_style;
+    ListRowStyle m_headerStyle{TextRole::titleMedium, 2, false, false, 48};
     int m_maxWidth;
     int m_viewWidth = 360;
     mutable QCache<QString, ListRowLayout> m_layouts;
+};
+
+// A plain list view (makePlainListView) of list rows that tells its delegate the width to lay
+// the rows out for, and lays them out again when that width changes.
+class ListRowView : public QListView {
+    Q_OBJECT
+public:
+    explicit ListRowView(ListRowDelegate* delegate, QWidget* parent = nullptr);
+
+    ListRowDelegate* rowDelegate() const { return m_delegate; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    ListRowDelegate* m_delegate;
 };

@@ -33,8 +33,7 @@ BookCollectionScreen::BookCollectionScreen(std::function<QString()> title, BookG
       m_emptyTitle(std::move(emptyTitle)),
       m_emptyHint(std::move(emptyHint)) {
     setObjectName(QStringLiteral("book-collection-screen"));
-    m_layout = new IconButton(KitIcon::gridView, QString());
-    m_layout->setObjectName(QStringLiteral("collection-layout"));
+    m_layout = makeLayoutButton();
     connect(m_layout, &QAbstractButton::clicked, this, [this] { setGrid(!m_grid); });
     topBar()->addAction(m_layout);
 
@@ -52,14 +51,22 @@ void BookCollectionScreen::setGrid(bool grid) {
     _refreshLayoutButton();
 }
 
-void BookCollectionScreen::_refreshLayoutButton() {
-    const AppLocalizations& l = L10n::current();
-    // The button shows what it switches to.
-    m_layout->setGlyph(m_grid ? KitIcon::viewList : KitIcon::gridView);
-    const QString tip = l.text(m_grid ? msg::libraryShowAsList : msg::libraryShowAsGrid);
-    m_layout->setToolTip(tip);
-    m_layout->setAccessibleName(tip);
+IconButton* makeLayoutButton() {
+    auto* button = new IconButton(KitIcon::gridView, QString());
+    button->setObjectName(QStringLiteral("collection-layout"));
+    showLayoutChoice(*button, false);
+    return button;
 }
+
+void showLayoutChoice(IconButton& button, bool grid) {
+    const AppLocalizations& l = L10n::current();
+    button.setGlyph(grid ? KitIcon::viewList : KitIcon::gridView);
+    const QString tip = l.text(grid ? msg::libraryShowAsList : msg::libraryShowAsGrid);
+    button.setToolTip(tip);
+    button.setAccessibleName(tip);
+}
+
+void BookCollectionScreen::_refreshLayoutButton() { showLayoutChoice(*m_layout, m_grid); }
 
 void BookCollectionScreen::retranslate() {
     topBar()->setTitle(m_title());

@@ -18,6 +18,11 @@ class LibraryRepository;
 // (not a coroutine with captures): the task it returns must not depend on the function object.
 using BookGroupsLoader = std::function<QCoro::Task<QList<BookGroup>>(LibraryRepository&)>;
 
+// The switch between list and grid of a collection ("collection-layout"), which shows what it
+// switches to: in list mode a grid icon with "Show as grid", in grid mode the reverse.
+IconButton* makeLayoutButton();
+void showLayoutChoice(IconButton& button, bool grid);
+
 // A collection of the library's books in titled groups: the top bar with the title and the
 // switch between list and grid ("collection-layout"), a spinner until the first load, the
 // mascot's empty message when every group is empty, or the books (BookCollectionView). It

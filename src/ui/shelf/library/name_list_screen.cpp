@@ -1,34 +1,13 @@
 #include "ui/shelf/library/name_list_screen.h"
 
 #include <QAbstractListModel>
-#include <QResizeEvent>
 
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "library/library_repository.h"
 #include "ui/common/kit/list_row.h"
-#include "ui/common/kit/plain_list_view.h"
 #include "ui/common/kit/scroll_keeper.h"
 #include "ui/common/kit/top_bar.h"
-
-namespace {
-
-// The list view that lays its rows out again for a new width.
-class _NameListView : public QListView {
-public:
-    ListRowDelegate* delegate = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        const int before = viewport()->width();
-        if (delegate) delegate->setViewWidth(viewport()->width());
-        QListView::resizeEvent(event);
-        if (delegate) delegate->setViewWidth(viewport()->width());
-        if (viewport()->width() != before) scheduleDelayedItemsLayout();
-    }
-};
-
-}  // namespace
 
 class NameListScreen::_Model : public QAbstractListModel {
 public:
@@ -59,24 +38,19 @@ NameListScreen::NameListScreen(std::function<QString()> title, NameRowsLoader lo
       m_loader(std::move(loader)),
       m_emptyText(std::move(emptyText)) {
     setObjectName(QStringLiteral("name-list-screen"));
-    auto* list = new _NameListView;
-    m_list = list;
+    ListRowStyle style;
+    style.titleLines = 2;
+    style.chevron = true;
+    style.minHeight = 64;
+    m_delegate = new ListRowDelegate(style, kMaxWidth);
+    m_list = new ListRowView(m_delegate);
     m_list->setObjectName(QStringLiteral("name-list"));
-    makePlainListView(*m_list);
-    m_list->setUniformItemSizes(false);
     m_list->setLayoutMode(QListView::Batched);
     m_list->setBatchSize(24);
     m_list->viewport()->setAttribute(Qt::WA_Hover);
     m_list->setCursor(Qt::PointingHandCursor);
     m_model = new _Model(m_list);
-    ListRowStyle style;
-    style.titleLines = 2;
-    style.chevron = true;
-    style.minHeight = 64;
-    m_delegate = new ListRowDelegate(style, kMaxWidth, m_list);
-    list->delegate = m_delegate;
     m_list->setModel(m_model);
-    m_list->setItemDelegate(m_delegate);
     connect(m_list, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (!index.isValid() || index.row() >= m_model->rows.size()) return;
         // A copy: the action may reload the rows.

@@ -1,0 +1,147 @@
+// The library search and the bookmark list over a library of 10,000 books: the query alone,
+// the search page's answer after a keystroke (its 200 ms pause included), and the bookmark
+// list of 5,000 bookmarks from its opening until its rows are shown.
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <nlohmann/json.hpp>
+
+#include "app/app_context.h"
+#include "app/app_theme.h"
+#include "app/navigation_stack.h"
+#include "base/await_task.h"
+#include "bench_support.h"
+#include "library/library_repository.h"
+#include "ui/common/kit/list_row.h"
+#include "ui/common/kit/text_field.h"
+#include "ui/shelf/library/bookmarks_screen.h"
+#include "ui/shelf/library/search_screen.h"
+
+namespace {
+
+constexpr int kBooks = 10'000;
+constexpr int kBookmarks = 5'000;
+
+const char* const kWords[] = {"Tide", "Ash", "Winter", "Harbour", "Lamp", "Stone", "River",
+                              "Letters", "Глина", "Ёлка", "Зима", "Дорога"};
+
+// 10,000 books by 500 authors in 10 series each, and 5,000 bookmarks on 2,500 of them.
+struct _Library : BenchLibrary {
+    _Library() {
+        QList<NewBook> rows;
+        for (int i = 0; i < kBooks; ++i) {
+            NewBook row;
+            row.path = dir.path() + QStringLiteral("/books/%1.fb2").arg(i);
+            row.title = QStringLiteral("%1 %2 %3")
+                            .arg(QString::fromUtf8(kWords[i % 12]),
+                                 QString::fromUtf8(kWords[(i / 12) % 12]))
+                            .arg(i);
+            row.author = QStringLiteral("Author %1").arg(i % 500);
+            row.series = QStringLiteral("Series %1").arg(i % 10);
+            row.hash = QString::number(i).rightJustified(40, u'0');
+            row.sizeBytes = 100000;
+            rows.append(row);
+        }
+        awaitTask(repo->insertBooks(rows));
+        const QList<BookRecord> books = awaitTask(repo->all());
+        QList<std::pair<std::int64_t, nlohmann::ordered_json>> marks;
+        for (int i = 0; i < kBookmarks; ++i) {
+            marks.append({books[(i * 4) % kBooks].id,
+                          {{"excerpt", "The tide came in over the flats and went out again"},
+                           {"created_at", 1770000000000 + i},
+                           {"position", R"({"b":12,"c":0})"}}});
+        }
+        awaitTask(repo->restoreBookmarks(marks));
+    }
+};
+
+_Library& _library() {
+    static _Library* library = new _Library;
+    return *library;
+}
+
+void BM_SearchQuery(benchmark::State& state) {
+    _Library& lib = _library();
+    const char* queries[] = {"e", "winter", "ёлка 4", "author 42", "nothing like this"};
+    const QString query = QString::fromUtf8(queries[state.range(0)]);
+    qsizetype found = 0;
+    for (auto _ : state) {
+        BookQuery filter;
+        filter.query = query;
+        found = awaitTask(lib.repo->all(filter)).size();
+    }
+    state.SetLabel(query.toStdString());
+    state.counters["found"] = double(found);
+}
+BENCHMARK(BM_SearchQuery)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A window with the library in its context and a navigation stack.
+struct _Window {
+    QWidget window;
+    AppContext context{&window};
+    NavigationStack* stack = new NavigationStack;
+    _Window() {
+        _Library& lib = _library();
+        context.provide<LibraryRepository>(lib.repo.get());
+        context.provide<NavigationStack>(stack);
+        (new QVBoxLayout(&window))->addWidget(stack);
+        stack->setAnimated(false);
+        stack->setHome(new QWidget);
+        window.resize(1100, 780);
+        window.show();
+        spinUntil([&] { return window.isVisible(); });
+    }
+};
+
+// From a keystroke until the books found are shown.
+void BM_SearchAnswersAfterTheLastKeystroke(benchmark::State& state) {
+    AppTheme::registerFonts();
+    _Window w;
+    auto* page = new SearchScreen;
+    w.stack->push(page);
+    spinUntil([&] { return page->isVisible(); });
+    int round = 0;
+    for (auto _ : state) {
+        int searched = 0;
+        const auto connection =
+            QObject::connect(page, &SearchScreen::searched, [&] { ++searched; });
+        page->field()->lineEdit()->setText(round++ % 2 ? QStringLiteral("winter")
+                                                       : QStringLiteral("tide"));
+        spinUntil([&] { return searched > 0; });
+        QObject::disconnect(connection);
+    }
+    state.counters["found"] = double(page->results().size());
+}
+BENCHMARK(BM_SearchAnswersAfterTheLastKeystroke)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
+
+// From the push of the page until its rows are laid out and painted.
+void BM_BookmarksOpen5000(benchmark::State& state) {
+    AppTheme::registerFonts();
+    _Window w;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        auto* page = new BookmarksScreen;
+        bool loaded = false;
+        QObject::connect(page, &BookmarksScreen::loaded, [&] { loaded = true; });
+        w.stack->push(page);
+        spinUntil([&] { return loaded; });
+        page->list()->viewport()->repaint();
+        rows = page->list()->model()->rowCount();
+        state.PauseTiming();
+        w.stack->pop();
+        spinUntil([&] { return w.stack->depth() == 1; });
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_BookmarksOpen5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

@@ -1,0 +1,135 @@
+// Bringing books and shelf back into an empty library (the empty view's button, and once
+// quietly when the shelf first finds the library empty), and the pieces of it that loading a
+// shelf copy shares.
+#include <QDir>
+#include <QPointer>
+#include <QWidget>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "app/app_context.h"
+#include "base/detached_task.h"
+#include "l10n/l10n.h"
+#include "l10n/shelf_menu_messages.h"
+#include "library/import_service.h"
+#include "library/library_paths.h"
+#include "library/library_repository.h"
+#include "library/library_services.h"
+#include "settings/settings_store.h"
+#include "ui/common/problem_texts.h"
+#include "ui/shelf/add/add_books_flow.h"
+#include "ui/shelf/book_actions.h"
+#include "ui/shelf/shelf_screen_state.h"
+
+ShelfBackup ShelfScreenState::backup() const {
+    // The application keeps the paths for the whole run; the copy only borrows them.
+    LibraryPaths& paths = AppContext::service<LibraryPaths>(m_screen);
+    return ShelfBackup(AppContext::service<LibraryRepository>(m_screen),
+                       std::shared_ptr<LibraryPaths>(std::shared_ptr<void>(), &paths));
+}
+
+std::shared_ptr<void> ShelfScreenState::_keepLibrary() const {
+    LibraryServices* services = AppContext::of(m_screen).find<LibraryServices>();
+    return services ? services->keep() : nullptr;
+}
+
+SettingsStore* ShelfScreenState::settingsStore() const {
+    return AppContext::of(m_screen).find<SettingsStore>();
+}
+
+QCoro::Task<ShelfRestoreResult> ShelfScreenState::apply(ShelfBackup backup, ShelfBackupData data,
+                                                        bool reapplySettings) {
+    QPointer<ShelfScreenState> self(this);
+    auto restoring = backup.restore(std::move(data));
+    ShelfRestoreResult result = co_await restoring;
+    if (reapplySettings && result.settings && self) {
+        if (SettingsStore* store = settingsStore()) {
+            const nlohmann::ordered_json settings = *result.settings;
+            auto updating = store->update([settings](const ReaderSettings& current) {
+                return ReaderSettings::fromJson(settings, current);
+            });
+            co_await updating;
+        }
+    }
+    co_return result;
+}
+
+QCoro::Task<> ShelfScreenState::returnShelf(bool quiet) {
+    QPointer<ShelfScreenState> self(this);
+    if (m_returning) {
+        const Completion<> running = *m_returning;
+        co_await running;
+        if (quiet || !self) co_return;
+        // The run's books reach the shelf's content only with the delayed reload: look now.
+        try {
+            auto reloading = reload();
+            co_await reloading;
+        } catch (...) {
+            logCurrentFailure(QStringLiteral("Reloading the shelf after bringing books back"));
+        }
+        if (!self || (m_data && m_data->total() > 0)) co_return;
+    }
+    if (m_returning) co_return;
+    // Marked before the run's first wait, so a second request sees it.
+    Completion<> done;
+    m_returning = done;
+    std::exception_ptr failure;
+    try {
+        auto running = _returnShelfRun(quiet);
+        co_await running;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && m_returning == done) m_returning.reset();
+    done.complete();
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<> ShelfScreenState::_returnShelfRun(bool quiet) {
+    QPointer<ShelfScreenState> self(this);
+    QPointer<QWidget> screen = m_screen;
+    const std::shared_ptr<void> keeping = _keepLibrary();
+    std::unique_ptr<WorkingDialog> working;
+    std::exception_ptr failure;
+    int found = 0;
+    std::optional<ShelfRestoreResult> restored;
+    try {
+        ImportService& importService = AppContext::service<ImportService>(screen);
+        LibraryPaths& paths = AppContext::service<LibraryPaths>(screen);
+        ShelfBackup copy = backup();
+        if (!quiet) working = WorkingDialog::show(screen, L10n::current().text(msg::returnWorking));
+        // The copy is read before the rescan: the books the rescan adds are changes, and an
+        // automatic save during a long rescan would write their fresh states over it.
+        auto finding = copy.findInLibrary();
+        std::optional<ShelfBackupData> data = co_await finding;
+        auto rescanning = importService.rescan();
+        const RescanResult result = co_await rescanning;
+        found = result.added + result.moved;
+        if (found > 0 && data && self) {
+            auto applying = apply(copy, std::move(*data), true);
+            restored = co_await applying;
+        }
+        if (working) working->close();
+        if (!self) co_return;
+        const AppLocalizations& l = L10n::current();
+        if (found > 0 && restored) {
+            showSnack(screen, msg::returnFoundRestored(l, l.booksAcc(found), restored->describe()));
+        } else if (found > 0) {
+            showSnack(screen, msg::returnFoundFresh(l, l.booksAcc(found)));
+        } else if (!quiet) {
+            auto rooting = paths.root(false);
+            const QString folder = co_await rooting;
+            if (!self) co_return;
+            auto telling = showProblem(screen, l.text(msg::returnNoneTitle),
+                                       msg::returnNone(l, QDir::toNativeSeparators(folder)));
+            co_await telling;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (working) working->close();
+    if (!failure || quiet || !self) co_return;
+    auto telling = _reportFailure(screen, msg::returnFailedTitle, msg::returnFailed, failure);
+    co_await telling;
+}

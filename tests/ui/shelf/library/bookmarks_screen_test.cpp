@@ -1,0 +1,170 @@
+#include "ui/shelf/library/bookmarks_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "app/mascot_message.h"
+#include "base/detached_task.h"
+#include "l10n/l10n.h"
+#include "ui/common/kit/elided_label.h"
+#include "ui/common/kit/list_row.h"
+#include "ui/common/kit/top_bar.h"
+#include "ui/common/text_formatters.h"
+#include "ui/shelf/shelf_test_support.h"
+
+namespace {
+
+using shelf_test::settle;
+using shelf_test::waitUntil;
+
+QDateTime at(int minute) { return QDateTime(QDate(2026, 3, 5), QTime(10, minute)); }
+
+Bookmark mark(std::int64_t bookId, int minute, const QString& excerpt = QStringLiteral("text"),
+              std::optional<int> pdfPage = std::nullopt,
+              std::optional<QString> note = std::nullopt) {
+    Bookmark b;
+    b.bookId = bookId;
+    if (!pdfPage) b.position = ReadingPosition{minute, 0};
+    b.pdfPage = pdfPage;
+    b.excerpt = excerpt;
+    b.note = note;
+    b.createdAt = at(minute);
+    return b;
+}
+
+class BookmarksScreenTest : public ::testing::Test {
+protected:
+    BookmarksScreenTest() { w.open({1100, 900}); }
+
+    Bookmark add(const Bookmark& b) { return library_test::await(w.library.repo->addBookmark(b)); }
+    BookmarksScreen* open() {
+        startDetached(openBookmarks(w.screen), "bookmarks");
+        waitUntil([&] {
+            auto* page = qobject_cast<BookmarksScreen*>(w.stack->top());
+            return page && page->view() != LibraryPage::View::loading;
+        });
+        settle();
+        return qobject_cast<BookmarksScreen*>(w.stack->top());
+    }
+    // The titles the list shows, headers in brackets.
+    static QStringList shownRows(BookmarksScreen* page) {
+        QStringList rows;
+        QAbstractItemModel* model = page->list()->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const QModelIndex index = model->index(i, 0);
+            if (index.data(ListRowDelegate::SpaceRole).isValid()) continue;
+            const QString title = index.data().toString();
+            rows << (index.data(ListRowDelegate::HeaderRole).toBool() ? "[" + title + "]" : title);
+        }
+        return rows;
+    }
+
+    shelf_test::ShelfWindow w;
+};
+
+TEST_F(BookmarksScreenTest, NoBookmarksSaySo) {
+    w.library.add("Dune");
+    BookmarksScreen* page = open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->topBar()->title(), "Bookmarks");
+    EXPECT_EQ(page->view(), LibraryPage::View::empty);
+    EXPECT_EQ(page->emptyView()->pose(), MascotPose::empty);
+    EXPECT_EQ(page->emptyView()->titleLabel()->text(), "No bookmarks yet");
+    EXPECT_EQ(page->emptyView()->messageLabel()->text(),
+              "Add a bookmark from the reader menu and it will show up here.");
+}
+
+TEST_F(BookmarksScreenTest, BooksByFoldedTitleTheirBookmarksNewestFirst) {
+    const BookRecord zebra = w.library.add("zebra");
+    const BookRecord anna = w.library.add("Anna");
+    const BookRecord yolka = w.library.add("Ёлка");
+    // The zebra's bookmarks are the newest, yet its book comes after Anna; code unit by code
+    // unit, Latin letters come before Cyrillic ones.
+    add(mark(anna.id, 1, "first of Anna"));
+    add(mark(yolka.id, 2, "ёлка"));
+    add(mark(anna.id, 3, "second of Anna"));
+    add(mark(zebra.id, 9, "zebra"));
+    BookmarksScreen* page = open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(shownRows(page), (QStringList{"[Anna]", "second of Anna", "first of Anna",
+                                            "[zebra]", "zebra", "[Ёлка]", "ёлка"}));
+    // 32 of space close the list.
+    QAbstractItemModel* model = page->list()->model();
+    EXPECT_EQ(model->index(model->rowCount() - 1, 0).data(ListRowDelegate::SpaceRole).toInt(),
+              BookmarksScreen::kEndSpace);
+}
+
+TEST_F(BookmarksScreenTest, RowsNameThePageTheNoteAndAnUntitledBookmark) {
+    const BookRecord pdf = w.library.add("Atlas");
+    const Bookmark page12 = add(mark(pdf.id, 1, "", 12, QStringLiteral("the map")));
+    const Bookmark plain = add(mark(pdf.id, 2, "   "));
+    BookmarksScreen* page = open();
+    ASSERT_NE(page, nullptr);
+    QAbstractItemModel* model = page->list()->model();
+    const QModelIndex first = model->index(page->bookmarkRow(page12.id), 0);
+    EXPECT_EQ(first.data().toString(), "Bookmark");
+    EXPECT_EQ(first.data(ListRowDelegate::SubtitleRole).toString(),
+              dateText(at(1)) + " · page 12 · the map");
+    EXPECT_EQ(first.data(ListRowDelegate::IconRole).toInt(), int(KitIcon::bookmark));
+    const QModelIndex second = model->index(page->bookmarkRow(plain.id), 0);
+    EXPECT_EQ(second.data().toString(), "Bookmark");
+    EXPECT_EQ(second.data(ListRowDelegate::SubtitleRole).toString(), dateText(at(2)));
+    L10n::use(localeOf(Language::ru));
+    settle();
+    EXPECT_EQ(first.data().toString(), "Закладка");
+    EXPECT_EQ(first.data(ListRowDelegate::SubtitleRole).toString(),
+              dateText(at(1)) + " · стр. 12 · the map");
+    EXPECT_EQ(page->topBar()->title(), "Закладки");
+    L10n::use(localeOf(Language::en));
+}
+
+TEST(BookmarkEntriesTest, BookmarksWithoutTheirBookAreLeftOut) {
+    // The book of the newer bookmark went between the two reads of a load.
+    BookRecord kept;
+    kept.id = 7;
+    kept.title = QStringLiteral("Kept");
+    const QList<Bookmark> marks{mark(8, 2, "orphan"), mark(kept.id, 1, "kept")};
+    const QHash<std::int64_t, BookRecord> books{{kept.id, kept}};
+    const QList<BookmarkEntry> entries = bookmarkEntries(marks, books);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].book.id, kept.id);
+    ASSERT_EQ(entries[0].bookmarks.size(), 1);
+    EXPECT_EQ(entries[0].bookmarks[0].excerpt, "kept");
+}
+
+TEST_F(BookmarksScreenTest, ATapOpensTheBookAtTheBookmarkAndChangesShowAtOnce) {
+    const BookRecord dune = w.library.add("Dune");
+    const Bookmark there = add(mark(dune.id, 4, "the spice"));
+    BookmarksScreen* page = open();
+    ASSERT_NE(page, nullptr);
+    const int row = page->bookmarkRow(there.id);
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(waitUntil([&] { return !page->rowRect(row).isEmpty(); }));
+    // A heading opens nothing.
+    QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {},
+                      page->rowRect(page->headerRow(dune.id)).center());
+    settle();
+    EXPECT_TRUE(w.opener.opened.isEmpty());
+    QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, page->rowRect(row).center());
+    ASSERT_TRUE(waitUntil([&] { return !w.opener.openedAt.isEmpty(); }));
+    EXPECT_EQ(w.opener.opened.front().id, dune.id);
+    EXPECT_EQ(w.opener.openedAt.front().id, there.id);
+    EXPECT_EQ(w.opener.openedAt.front().position, there.position);
+
+    // A bookmark added in a reader, and a book deleted, show when they happen.
+    const Bookmark later = add(mark(dune.id, 8, "later"));
+    ASSERT_TRUE(waitUntil([&] { return page->bookmarkRow(later.id) >= 0; }));
+    library_test::await(w.library.repo->deleteBook(dune.id));
+    ASSERT_TRUE(waitUntil([&] { return page->view() == LibraryPage::View::empty; }));
+}
+
+TEST_F(BookmarksScreenTest, TheShelfsRowOpensTheList) {
+    auto* row = w.screen->findChild<QWidget*>("shelf-all-bookmarks");
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(
+        waitUntil([&] { return qobject_cast<BookmarksScreen*>(w.stack->top()) != nullptr; }));
+}
+
+}  // namespace

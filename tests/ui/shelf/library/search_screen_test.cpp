@@ -1,0 +1,199 @@
+#include "ui/shelf/library/search_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/mascot_message.h"
+#include "base/detached_task.h"
+#include "ui/common/kit/buttons.h"
+#include "ui/common/kit/elided_label.h"
+#include "ui/common/kit/text_field.h"
+#include "ui/common/kit/top_bar.h"
+#include "ui/shelf/library/book_collection_view.h"
+#include "ui/shelf/shelf_test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using shelf_test::settle;
+using shelf_test::waitUntil;
+
+// The search over the shelf of a library, its pause in typing on a clock of the test's.
+class SearchScreenTest : public ::testing::Test {
+protected:
+    SearchScreenTest() { w.open({1100, 900}); }
+
+    SearchScreen* open() {
+        page = new SearchScreen(&clock);
+        startDetached(pushPage(w.screen, page), "search");
+        waitUntil([&] { return w.stack->top() == page && page->isVisible(); });
+        settle();
+        return page;
+    }
+    QLineEdit* edit() const { return page->field()->lineEdit(); }
+    void type(const QString& text) {
+        shelf_test::typeText(edit(), text);
+        settle();
+    }
+    // The pause after the last key, and the search it starts.
+    void pause() {
+        const int before = searches;
+        clock.advance(SearchScreen::kDebounce);
+        waitUntil([&] { return searches > before; });
+        settle();
+    }
+    QStringList titles() const {
+        QStringList out;
+        for (const BookRecord& b : page->results()) out << b.title;
+        return out;
+    }
+
+    shelf_test::ShelfWindow w;
+    ManualScheduler clock;
+    SearchScreen* page = nullptr;
+    int searches = 0;
+    void count() {
+        QObject::connect(page, &SearchScreen::searched, [this] { ++searches; });
+    }
+};
+
+TEST_F(SearchScreenTest, TheFieldTakesTheFocusAndTheStartTextShows) {
+    open();
+    EXPECT_EQ(page->topBar()->title(), "Search");
+    EXPECT_EQ(page->field()->hint(), "Title, author or series");
+    EXPECT_EQ(page->field()->leadingIcon(), KitIcon::search);
+    EXPECT_LE(page->field()->width(), SearchScreen::kFieldMaxWidth);
+    EXPECT_TRUE(edit()->hasFocus());
+    EXPECT_EQ(page->shown(), SearchScreen::Shown::start);
+    EXPECT_TRUE(page->startText()->isVisible());
+    EXPECT_EQ(page->startText()->text(), "Start typing — I'll search the whole library.");
+    EXPECT_FALSE(page->clearButton()->isVisible());
+    EXPECT_EQ(page->clearButton()->toolTip(), "Clear");
+    EXPECT_EQ(page->layoutButton()->toolTip(), "Show as grid");
+}
+
+TEST_F(SearchScreenTest, QuickTypingStartsOneSearchForTheLastText) {
+    w.library.add("Anna Karenina", "Лев Толстой");
+    w.library.add("Dune", "Frank Herbert", QStringLiteral("Dune"));
+    w.library.add("Ёлка", "Ivo Brandt");
+    open();
+    count();
+    for (const QChar ch : QStringLiteral("dun")) {
+        type(QString(ch));
+        clock.advance(150ms);
+        settle();
+    }
+    EXPECT_EQ(page->searchesAsked(), 0);
+    EXPECT_TRUE(page->isSearchPending());
+    pause();
+    EXPECT_EQ(page->searchesAsked(), 1);
+    EXPECT_EQ(page->query(), "dun");
+    EXPECT_EQ(titles(), QStringList{"Dune"});
+    EXPECT_EQ(page->shown(), SearchScreen::Shown::books);
+    EXPECT_TRUE(page->collection()->isVisible());
+
+    // Upper case and "Ё" find titles in lower case and with "е"; author and series count.
+    struct Case {
+        const char* query;
+        QStringList titles;
+    };
+    const Case cases[] = {{"ЕЛКА", {"Ёлка"}},
+                          {"толстой", {"Anna Karenina"}},
+                          {"  HERBERT ", {"Dune"}},
+                          {"e", {"Anna Karenina", "Dune"}}};
+    for (const Case& c : cases) {
+        shelf_test::retype(edit(), QString::fromUtf8(c.query));
+        pause();
+        EXPECT_EQ(titles(), c.titles) << c.query;
+    }
+    EXPECT_EQ(page->query(), "e");
+}
+
+TEST_F(SearchScreenTest, ABlankQueryAsksNothingAndNothingFoundSaysSo) {
+    w.library.add("Dune", "Frank Herbert");
+    open();
+    count();
+    type("   ");
+    EXPECT_TRUE(page->clearButton()->isVisible());  // spaces are text too
+    pause();
+    EXPECT_EQ(page->searchesAsked(), 0);
+    EXPECT_EQ(page->shown(), SearchScreen::Shown::start);
+
+    shelf_test::retype(edit(), "  zebra  ");
+    pause();
+    EXPECT_EQ(page->shown(), SearchScreen::Shown::nothing);
+    EXPECT_TRUE(page->nothingView()->isVisible());
+    EXPECT_EQ(page->nothingView()->pose(), MascotPose::empty);
+    EXPECT_EQ(page->nothingView()->titleLabel()->text(), "Nothing found for “zebra”");
+    EXPECT_EQ(page->nothingView()->messageLabel()->text(), "Try another word or part of the title.");
+    // What the query matches stands for itself: no pattern characters.
+    for (const char* query : {"%", "_", "\\"}) {
+        shelf_test::retype(edit(), QString::fromLatin1(query));
+        pause();
+        EXPECT_EQ(page->shown(), SearchScreen::Shown::nothing) << query;
+    }
+}
+
+TEST_F(SearchScreenTest, ClearingHidesTheButtonAtOnceAndTheResults200msLater) {
+    w.library.add("Dune", "Frank Herbert");
+    open();
+    count();
+    type("dune");
+    pause();
+    ASSERT_EQ(page->shown(), SearchScreen::Shown::books);
+    QTest::mouseClick(page->clearButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(edit()->text().isEmpty());
+    EXPECT_FALSE(page->clearButton()->isVisible());
+    EXPECT_EQ(page->shown(), SearchScreen::Shown::books);
+    clock.advance(199ms);
+    settle();
+    EXPECT_EQ(page->shown(), SearchScreen::Shown::books);
+    pause();
+    EXPECT_EQ(page->shown(), SearchScreen::Shown::start);
+    EXPECT_EQ(page->searchesAsked(), 1);
+}
+
+TEST_F(SearchScreenTest, ResultsStayThoseOfTheLastSearchAndSwitchToAGrid) {
+    const BookRecord dune = w.library.add("Dune", "Frank Herbert");
+    open();
+    count();
+    type("dune");
+    pause();
+    ASSERT_EQ(titles(), QStringList{"Dune"});
+    // The library changes; the page does not follow it.
+    library_test::await(w.library.repo->deleteBook(dune.id));
+    settle();
+    EXPECT_EQ(titles(), QStringList{"Dune"});
+    EXPECT_EQ(page->searchesAsked(), 1);
+
+    QTest::mouseClick(page->layoutButton(), Qt::LeftButton);
+    EXPECT_TRUE(page->isGrid());
+    EXPECT_TRUE(page->collection()->isGrid());
+    EXPECT_EQ(page->layoutButton()->toolTip(), "Show as list");
+    EXPECT_EQ(page->layoutButton()->glyph(), KitIcon::viewList);
+}
+
+TEST_F(SearchScreenTest, AFoundBookOpensOnATap) {
+    const BookRecord dune = w.library.add("Dune", "Frank Herbert");
+    open();
+    count();
+    type("dune");
+    pause();
+    BookCollectionView* view = page->collection();
+    ASSERT_TRUE(waitUntil([&] { return !view->bookRect(0, 0).isEmpty(); }));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->bookRect(0, 0).center());
+    ASSERT_TRUE(waitUntil([&] { return !w.opener.opened.isEmpty(); }));
+    EXPECT_EQ(w.opener.opened.front().id, dune.id);
+}
+
+TEST_F(SearchScreenTest, TheShelfsRowOpensTheSearch) {
+    auto* row = w.screen->findChild<QWidget*>("shelf-search");
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<SearchScreen*>(w.stack->top()) != nullptr; }));
+}
+
+}  // namespace

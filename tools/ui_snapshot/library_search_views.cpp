@@ -1,0 +1,95 @@
+// Views of the library search and of the list of all bookmarks.
+
+#include <QLineEdit>
+
+#include "base/await_task.h"
+#include "library/library_repository.h"
+#include "ui/common/kit/text_field.h"
+#include "ui/shelf/library/bookmarks_screen.h"
+#include "ui/shelf/library/library_page.h"
+#include "ui/shelf/library/search_screen.h"
+#include "ui_snapshot/snapshot.h"
+
+namespace snap {
+namespace {
+
+std::shared_ptr<SnapshotLibrary> _library(Snapshot& s) {
+    auto library = makeLibrary(s);
+    for (const BookRecord& b : s.books) storeBook(*library, b, b.progress > 0);
+    return library;
+}
+
+// The search with `query` typed; ready once its search has shown what it found.
+void _search(Snapshot& s, const QString& query, bool grid = false) {
+    _library(s);
+    auto* page = new SearchScreen;
+    page->setGrid(grid);
+    fillRoot(s, page);
+    if (query.isEmpty()) return;
+    page->field()->lineEdit()->setText(query);
+    s.ready = [page] { return page->shown() != SearchScreen::Shown::start; };
+}
+
+void _searchStart(Snapshot& s) { _search(s, QString()); }
+void _searchFound(Snapshot& s) { _search(s, QStringLiteral("e")); }
+void _searchGrid(Snapshot& s) { _search(s, QStringLiteral("e"), true); }
+void _searchNothing(Snapshot& s) { _search(s, QStringLiteral("a query that finds nothing")); }
+
+// Bookmarks of three books: excerpts short and long, one without, a PDF page, a note.
+void _bookmarks(Snapshot& s) {
+    auto library = _library(s);
+    LibraryRepository& repo = *library->repository;
+    const QList<BookRecord> books = awaitTask(repo.all());
+    struct Mark {
+        int book;
+        const char* excerpt;
+        std::optional<int> page;
+        const char* note;
+    };
+    const Mark marks[] = {
+        {0, "Eh bien, mon prince. Gênes et Lucques ne sont plus que des apanages, des "
+            "поместья, de la famille Buonaparte.",
+         std::nullopt, "the first line"},
+        {0, "— Ну, князь, Генуя и Лукка стали не больше, как поместья фамилии Бонапарте.",
+         std::nullopt, nullptr},
+        {1, "A beginning is the time for taking the most delicate care that the balances are "
+            "correct. This every sister of the Bene Gesserit knows.",
+         std::nullopt, nullptr},
+        {2, "", 12, "the map of the coast"},
+        {3, "", std::nullopt, nullptr},
+    };
+    int minute = 0;
+    for (const Mark& m : marks) {
+        Bookmark b;
+        b.bookId = books.value(m.book).id;
+        if (!m.page) b.position = ReadingPosition{minute * 7, 0};
+        b.pdfPage = m.page;
+        b.excerpt = QString::fromUtf8(m.excerpt);
+        if (m.note) b.note = QString::fromUtf8(m.note);
+        b.createdAt = QDateTime(QDate(2026, 3, 5), QTime(9, minute++ * 7));
+        awaitTask(repo.addBookmark(b));
+    }
+    auto* page = new BookmarksScreen;
+    fillRoot(s, page);
+    s.ready = [page] { return page->view() != LibraryPage::View::loading; };
+}
+
+void _bookmarksEmpty(Snapshot& s) {
+    _library(s);
+    auto* page = new BookmarksScreen;
+    fillRoot(s, page);
+    s.ready = [page] { return page->view() != LibraryPage::View::loading; };
+}
+
+}  // namespace
+
+const ViewRegistration kLibrarySearchViews{{
+    {"library-search", {1100, 780}, _searchStart},
+    {"library-search-found", {1100, 780}, _searchFound},
+    {"library-search-grid", {1100, 780}, _searchGrid},
+    {"library-search-nothing", {1100, 780}, _searchNothing},
+    {"library-bookmarks", {1100, 780}, _bookmarks},
+    {"library-bookmarks-empty", {1100, 780}, _bookmarksEmpty},
+}};
+
+}  // namespace snap
