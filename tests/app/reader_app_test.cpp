@@ -71,7 +71,6 @@ using app_test::advance;
 using app_test::databaseFile;
 using app_test::shelfCopy;
 using app_test::writeFile;
-using app_test::libraryRoot;
 
 // A book's stored PDF page and reading seconds, read past the program's own connection.
 std::pair<std::optional<int>, std::int64_t> storedPdfPlace(const QString& home, std::int64_t id) {
