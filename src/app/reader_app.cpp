@@ -24,6 +24,7 @@
 #include "settings/settings_store.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
+#include "ui/pdf/pdf_screen.h"
 #include "ui/reader/reader_screen.h"
 #include "ui/shelf/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
@@ -167,16 +168,24 @@ void ReaderApp::requestExit() {
 
 QCoro::Task<> ReaderApp::_exit() {
     QPointer<ReaderApp> self(this);
-    // Open reading screens write their place first; each answers within its own bound.
-    QList<QPointer<ReaderScreen>> readers;
-    for (int i = 0; i < m_stack->depth(); ++i)
-        if (auto* reader = qobject_cast<ReaderScreen*>(m_stack->screenAt(i)))
-            readers.append(reader);
-    for (const QPointer<ReaderScreen>& reader : readers) {
+    // Open reading screens, books and PDFs, write their place first; each answers within its
+    // own bound.
+    QList<QPointer<QWidget>> readers;
+    for (int i = 0; i < m_stack->depth(); ++i) {
+        QWidget* screen = m_stack->screenAt(i);
+        if (qobject_cast<ReaderScreen*>(screen) || qobject_cast<PdfScreen*>(screen))
+            readers.append(screen);
+    }
+    for (const QPointer<QWidget>& reader : readers) {
         if (!reader) continue;
         try {
-            auto answer = reader->onExitRequested();
-            co_await answer;
+            if (auto* book = qobject_cast<ReaderScreen*>(reader.data())) {
+                auto answer = book->onExitRequested();
+                co_await answer;
+            } else if (auto* pdf = qobject_cast<PdfScreen*>(reader.data())) {
+                auto answer = pdf->onExitRequested();
+                co_await answer;
+            }
         } catch (...) {
             logCurrentFailure(QStringLiteral("A reading screen's exit writes failed"));
         }

@@ -27,6 +27,7 @@
 #include "library/library_services.h"
 #include "library/shelf_auto_save.h"
 #include "library/shelf_backup.h"
+#include "formats/pdf/pdf_fixtures.h"
 #include "reader/layout/paginator.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
@@ -34,6 +35,9 @@
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/text_formatters.h"
+#include "ui/pdf/pdf_page_view.h"
+#include "ui/pdf/pdf_screen.h"
+#include "ui/pdf/pdf_screen_state.h"
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_screen_support.h"
 #include "ui/shelf/shelf_body.h"
@@ -270,6 +274,30 @@ TEST(ReaderAppTest, TheExitIsPutOffAndEndsWithinItsBoundWhenTheDiskHangs) {
         EXPECT_TRUE(run.window.close());
         stall.release();
     }
+}
+
+TEST(ReaderAppTest, ClosingTheWindowOverAPdfKeepsItsPageAndReadingTime) {
+    QTemporaryDir home;
+    AppRun run(home.path());
+    ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
+    const BookRecord book = run.importBook(
+        writeFile(home.path() + "/Downloads", "Atlas.pdf", pdf_fixtures::writerPdf(6)));
+    ASSERT_EQ(book.format, BookFormat::pdf);
+    startDetached(openBook(&run.shelf(), book), QStringLiteral("open"));
+    ASSERT_TRUE(waitUntil([&] {
+        auto* pdf = qobject_cast<PdfScreen*>(run.app->stack()->top());
+        return pdf && pdf->state()->ready();
+    }, 10000));
+    auto* pdf = qobject_cast<PdfScreen*>(run.app->stack()->top());
+    QTest::keyClick(pdf->viewer(), Qt::Key_PageDown);
+    run.time.advance(14s);
+
+    ASSERT_TRUE(run.closeWindow());
+    ASSERT_TRUE(run.exited());
+    const BookRecord saved =
+        *await(AppContext::service<LibraryRepository>(&run.shelf()).byId(book.id));
+    EXPECT_EQ(saved.pdfPage, 2);
+    EXPECT_EQ(saved.readingSeconds, 14);
 }
 
 TEST(ReaderAppTest, PausingOrMinimisingWritesAPendingShelfCopyAtOnce) {

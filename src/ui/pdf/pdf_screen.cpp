@@ -191,6 +191,8 @@ void PdfScreen::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), m_state->night() ? kNightBackground : kDayBackground);
 }
 
+QCoro::Task<bool> PdfScreen::onExitRequested() { return m_state->exitRequested(); }
+
 void PdfScreen::showOutline() {
     OverlayHost* host = OverlayHost::of(this);
     if (!host || !m_state->session() || m_closed) return;

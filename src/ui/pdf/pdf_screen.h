@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -44,6 +46,10 @@ public:
     PdfErrorView* errorView() const { return m_errorView; }
     // The sheet this screen has open, or null.
     BottomSheet* openSheet() const { return m_sheet; }
+
+    // The program's exit: the page and the reading time are written first (bounded); the
+    // answer is always yes.
+    QCoro::Task<bool> onExitRequested();
 
     void showOutline();
     void showBookmarks();

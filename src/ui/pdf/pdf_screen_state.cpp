@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/pdf_messages.h"
 #include "library/library_repository.h"
@@ -197,6 +198,14 @@ void PdfScreenState::setForeground(bool foreground) {
         m_session->setActive(true);
     else
         PdfSession::pause(m_session);
+}
+
+QCoro::Task<bool> PdfScreenState::exitRequested() {
+    if (!m_session || m_closed) co_return true;
+    auto writing = finishedWithin(PdfSession::writeNow(m_session), *m_scheduler, kExitStepLimit,
+                                  QStringLiteral("pdf: page and reading time at exit"));
+    co_await std::move(writing);
+    co_return true;
 }
 
 void PdfScreenState::close() {

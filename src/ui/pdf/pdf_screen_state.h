@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -94,6 +95,11 @@ public:
     // The application came to the foreground (counting reading time) or left it (counting
     // stops, the page and the time counted are written, not waited for).
     void setForeground(bool foreground);
+    // The program's exit while the screen is open: the page and the reading time counted until
+    // now are written, waited for at most kExitStepLimit; the answer is always yes. The
+    // screen's own closing comes later, once the database may be gone.
+    static constexpr std::chrono::milliseconds kExitStepLimit{3000};
+    QCoro::Task<bool> exitRequested();
     // The screen's end: the time timer stops, the record is flushed, its time committed and
     // it is disposed in one chain that holds it, not the screen; the document is let go.
     void close();

@@ -25,12 +25,8 @@ QCoro::Task<void> _logged(QCoro::Task<void> step, const char* what) {
 
 QCoro::Task<void> _finishChain(std::shared_ptr<PdfSession> session) {
     {
-        auto flushing = _logged(session->flush(), "Writing the PDF page");
-        co_await flushing;
-    }
-    {
-        auto committing = _logged(session->commitTime(), "Writing the PDF reading time");
-        co_await committing;
+        auto writing = PdfSession::writeNow(session);
+        co_await writing;
     }
     session->dispose();
 }
@@ -179,6 +175,15 @@ void PdfSession::dispose() {
     m_disposed = true;
     m_saveTimer.stop();
     disconnect(this, &PdfSession::changed, nullptr, nullptr);
+}
+
+QCoro::Task<void> PdfSession::writeNow(std::shared_ptr<PdfSession> session) {
+    {
+        auto flushing = _logged(session->flush(), "Writing the PDF page");
+        co_await flushing;
+    }
+    auto committing = _logged(session->commitTime(), "Writing the PDF reading time");
+    co_await committing;
 }
 
 void PdfSession::finish(std::shared_ptr<PdfSession> session) {

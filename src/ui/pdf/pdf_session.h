@@ -70,6 +70,9 @@ public:
     // completed (their failures are logged and ignored). The session stays alive until the
     // end; the caller does not wait.
     static void finish(std::shared_ptr<PdfSession> session);
+    // The page and the time counted until now, flush then commitTime (their failures are
+    // logged and ignored); the session stays alive until both have completed.
+    static QCoro::Task<void> writeNow(std::shared_ptr<PdfSession> session);
     // The application left the foreground: counting stops, then the page and the time counted
     // until now are written, neither waited for.
     static void pause(std::shared_ptr<PdfSession> session);
