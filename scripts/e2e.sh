@@ -108,6 +108,8 @@ shots=0
 wm=""
 
 fail() {
+  trap - ERR
+  set +e
   echo "e2e: FAILED: $*" >&2
   shot "failure" || true
   if [ -n "$log" ]; then
@@ -118,6 +120,9 @@ fail() {
   [ -n "$wm" ] && kill "$wm" 2>/dev/null
   exit 1
 }
+# Any command that fails unexpectedly fails the run with its line.
+set -E
+trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
 step() { echo "e2e: step $*"; }
 note() { echo "e2e:   $*"; }
 
@@ -167,13 +172,13 @@ db() { sqlite3 -batch -noheader "$DB" "$1"; }
 
 # The blob of a colour: "x y w h" of the largest one in the region (x,y,w,h), or nothing.
 blob() { $SCREEN find "$1" --region "$2" --min "${3:-20}" | head -n 1; }
-# The centre of a blob as "x y"; fails with the message when there is none.
-centre_of() {
+# Clicks the middle of that blob; fails with the message when there is none.
+click_blob() {
   local b
-  b=$(blob "$1" "$2" "${3:-20}")
+  b=$(blob "$1" "$2" "$3")
   [ -n "$b" ] || fail "$4"
   set -- $b
-  echo "$(($1 + $3 / 2)) $(($2 + $4 / 2))"
+  click $(($1 + $3 / 2)) $(($2 + $4 / 2))
 }
 
 start_program() {
@@ -238,6 +243,227 @@ open_row() {
     slow_opens="$slow_opens $name=${shown_ms}ms"
 }
 
+# The reading screen's menu and its places at this size: a tap in the middle third opens it;
+# its bottom bar holds five equal buttons across the width less 16 on each side (Home,
+# Contents, Bookmarks, Search, Settings), 40 above the bottom; the top bar's day/night button
+# is the second from the right, 80 from the right edge, 27 below the top.
+menu_button_x() { echo $((WX + 16 + (WW - 32) * (2 * $1 + 1) / 10)); }
+MENU_Y() { echo $((WY + WH - 40)); }
+open_menu() {
+  click $((WX + WW / 2)) $((WY + WH / 2))
+  await_screen 'view=reader-page\+menu'
+  settle
+}
+menu_button() {
+  open_menu
+  click "$(menu_button_x "$1")" "$(MENU_Y)"
+}
+epub_position() { db "select position from books where format='epub'"; }
+# Waits until the saved place differs from `before` and then stayed the same for 1.5 s (the
+# reader writes it 1 s after the last move), and sets `place` to it.
+await_saved_place() {
+  local before=$1 what=$2 deadline=$((SECONDS + WAIT_S)) seen="" since=$SECONDS
+  place=""
+  while [ $SECONDS -lt $deadline ]; do
+    local now
+    now=$(epub_position)
+    if [ "$now" != "$seen" ]; then
+      seen=$now
+      since=$(date +%s%N)
+    elif [ "$now" != "$before" ] && [ $(($(date +%s%N) - since)) -ge 1500000000 ]; then
+      place=$now
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the place in the book did not change and stay ($what)"
+}
+# A reader setting as stored (nothing while the settings were never changed).
+setting() {
+  { grep -o "\\\\\"$1\\\\\":[^,}]*" "$INI" 2>/dev/null || true; } | head -n 1 | sed 's/.*://; s/\\"//g'
+}
+
+read_epub() {
+  shows 'view=reader-page' || fail "the EPUB is not on its page: $(now_showing)"
+  # Ten pages forward, each one a new picture.
+  local i
+  for i in $(seq 1 10); do
+    shot "epub-page-$i"
+    key Next
+    await_change
+    settle
+  done
+  shot "epub-page-11"
+  local place
+  await_saved_place "" "ten pages"
+  note "after ten pages: $place"
+
+  # The contents: the current chapter is marked; a chapter six rows below it.
+  menu_button 1
+  await_screen 'layers=reader-bottom-sheet'
+  settle
+  shot "contents"
+  local row
+  row=$(blob D5F7F2 "$WX,$WY,$WW,$WH" 2000)
+  [ -n "$row" ] || fail "the contents mark no current chapter"
+  set -- $row
+  click $(($1 + $3 / 2)) $(($2 + 6 * $4 + $4 / 2))
+  await_screen 'view=reader-page layers=none'
+  await_saved_place "$place" "the contents' jump"
+  settle
+  shot "chapter"
+  note "after the jump: $place"
+
+  # Search a rare phrase; its one hit opens with the match marked.
+  menu_button 3
+  await_screen 'layers=reader-bottom-sheet'
+  settle
+  typed "gradually filling"
+  wait_for "$WAIT_S" search_hit_shown || fail "the search found nothing"
+  settle
+  shot "search"
+  click_blob D5F7F2 "$WX,$((WY + 260)),$WW,$((WH - 260))" 200 "no search hit"
+  await_screen 'view=reader-page layers=none'
+  await_saved_place "$place" "the search hit"
+  settle
+  shot "search-hit"
+  note "at the hit: $place"
+
+  # A bookmark at this place.
+  menu_button 2
+  await_screen 'layers=reader-bottom-sheet'
+  settle
+  click_blob 46E0CC "$WX,$WY,$WW,$WH" 2000 "no Add bookmark button"
+  wait_for "$WAIT_S" bookmarks_are 1 || fail "no bookmark was written"
+  await_change
+  settle
+  shot "bookmarked"
+  key Escape
+  await_screen 'view=reader-page layers=none'
+  settle
+
+  # The footnote on this page (its mark in the theme's link colour), in a sheet over the page.
+  shot "before-footnote"
+  click_blob 1F5C8A "$WX,$WY,$WW,$((WH - 30))" 3 "no footnote mark on the page"
+  await_screen 'layers=footnote-bottom-sheet'
+  settle
+  shot "footnote"
+  key Escape
+  await_screen 'view=reader-page layers=none'
+  settle
+  shot "footnote-closed"
+  [ "$($SCREEN compare "$OUT/$(printf '%02d' $((shots - 2)))-before-footnote.png" "$last_shot" \
+    --region "$WX,$WY,$WW,$((WH - 30))")" -eq 0 ] || fail "the page moved under the footnote"
+  [ "$(epub_position)" = "$place" ] || fail "the footnote moved the place"
+
+  # Settings: two steps larger type, then night from the menu's day/night button.
+  local size
+  size=$(setting fontSize)
+  size=${size:-18.0} # the default size until a setting is stored
+  menu_button 4
+  await_screen 'layers=reader-settings-side'
+  settle
+  # The Text tab scrolls to its size row: the first short teal bar (the slider's filled
+  # track) in the panel; its "+" button is at the panel's right edge, 48 in.
+  xdotool mousemove $((WX + WW - 200)) $((WY + WH / 2)) click --repeat 10 --delay 30 5
+  settle
+  shot "settings"
+  local track
+  track=$($SCREEN find 46E0CC --region "$((WX + WW - 400)),$((WY + 80)),400,$((WH - 160))" --min 40 |
+    awk '$4 <= 6' | sort -k2 -n | head -n 1)
+  [ -n "$track" ] || fail "no font size slider"
+  set -- $track
+  click $((WX + WW - 48)) $(($2 + $4 / 2))
+  settle
+  click $((WX + WW - 48)) $(($2 + $4 / 2))
+  settle
+  shot "larger-type"
+  local bigger
+  bigger=$(setting fontSize)
+  awk -v a="$size" -v b="$bigger" 'BEGIN { exit !(b == a + 2) }' ||
+    fail "the font size went from $size to $bigger, not two steps up"
+  key Escape
+  await_screen 'view=reader-page\+menu layers=none'
+  settle
+  click $((WX + WW - 80)) $((WY + 27))
+  wait_for "$WAIT_S" night_set || fail "night was not switched on"
+  key Escape
+  await_screen 'view=reader-page layers=none'
+  settle
+  shot "night"
+  EPUB_PAGE_SHOT="$last_shot"
+  note "font size $size -> $bigger, theme $(setting themeId)"
+
+  # Back to the shelf with the menu's Home.
+  menu_button 0
+  await_screen 'top=shelf-screen view=shelf layers=none'
+  settle
+  shot "shelf-after-reading"
+  EPUB_PLACE=$(epub_position)
+  EPUB_SIZE=$bigger
+}
+search_hit_shown() { [ -n "$(blob D5F7F2 "$WX,$((WY + 260)),$WW,$((WH - 260))" 200)" ]; }
+bookmarks_are() { [ "$(db 'select count(*) from bookmarks')" -eq "$1" ]; }
+night_set() { [ "$(setting themeId)" = "night" ]; }
+
+read_pdf() {
+  local i
+  for i in 1 2 3; do
+    shot "pdf-page-$i"
+    key Next
+    await_change
+    settle
+  done
+  shot "pdf-page-4"
+  # The top bar's bookmark button, 29 from the right edge.
+  click $((WX + WW - 29)) $((WY + 28))
+  wait_for "$WAIT_S" bookmarks_are 2 || fail "no PDF bookmark was written"
+  settle
+  shot "pdf-bookmarked"
+  [ "$(db "select pdf_page from bookmarks where pdf_page is not null")" = "4" ] ||
+    fail "the PDF's bookmark is not on page 4"
+}
+
+# The places, bookmarks, settings and reading time the reading left.
+check_kept() {
+  [ "$(epub_position)" = "$EPUB_PLACE" ] || fail "the EPUB's place is $(epub_position), not $EPUB_PLACE ($1)"
+  [ "$(db "select count(*) from bookmarks b join books k on k.id = b.book_id where k.format='epub'")" -eq 1 ] ||
+    fail "the EPUB's bookmark is gone ($1)"
+  [ "$(db "select count(*) from bookmarks b join books k on k.id = b.book_id where k.format='pdf' and b.pdf_page = 4")" -eq 1 ] ||
+    fail "the PDF's bookmark is gone ($1)"
+  [ "$(db "select pdf_page from books where format='pdf'")" = "4" ] ||
+    fail "the PDF's page is $(db "select pdf_page from books where format='pdf'"), not 4 ($1)"
+  local seconds
+  seconds=$(db "select reading_seconds from books where format='pdf'")
+  [ "$seconds" -ge 1 ] || fail "the PDF's reading time is $seconds s ($1)"
+  [ "$(setting fontSize)" = "$EPUB_SIZE" ] || fail "the font size is $(setting fontSize) ($1)"
+  [ "$(setting themeId)" = "night" ] || fail "the theme is $(setting themeId) ($1)"
+  note "kept $1: EPUB at $EPUB_PLACE, PDF on page 4 after $seconds s, 2 bookmarks"
+}
+
+# Opens the EPUB from the shelf's recent row (the PDF is the current book) and expects the
+# very page it was left on, in night colours and the larger type. The first recent entry's
+# cover is 52 right of the body column's left edge (1000 wide, centred beside the 8-wide scroll
+# bar) and 170 above the add button's top.
+reopen_epub() {
+  local add name
+  add=$(blob 46E0CC "$WX,$((WY + 100)),$WW,$((WH - 100))" 2000)
+  [ -n "$add" ] || fail "no add button on the shelf"
+  name=$1
+  set -- $add
+  mark
+  click $((WX + (WW - 8 - 1000) / 2 + 52)) $(($2 - 170))
+  await_screen 'top=reader-screen view=reader-page layers=none'
+  settle
+  shot "epub-$name"
+  local differing
+  differing=$($SCREEN compare "$EPUB_PAGE_SHOT" "$last_shot" --region "$WX,$WY,$WW,$((WH - 30))")
+  [ "$differing" -eq 0 ] || fail "the EPUB did not open on the page it was left on ($differing samples differ)"
+  key Escape
+  await_screen 'top=shelf-screen view=shelf layers=none'
+  settle
+}
+
 # ---------------------------------------------------------------------------------------------
 openbox >"$OUT/openbox.log" 2>&1 &
 wm=$!
@@ -254,9 +480,8 @@ shot "empty-shelf"
 
 step "2: add the books through the file dialog"
 # The empty view's filled "Add books" button: the one teal blob below the header.
-read -r x y < <(centre_of 46E0CC "$WX,$((WY + 100)),$WW,$((WH - 100))" 2000 "no Add books button")
 mark
-click "$x" "$y"
+click_blob 46E0CC "$WX,$((WY + 100)),$WW,$((WH - 100))" 2000 "no Add books button"
 wait_for "$WAIT_S" file_dialog_open || fail "the file dialog did not open"
 settle
 shot "file-dialog"
@@ -277,26 +502,26 @@ await_screen 'top=placement-screen view=- layers=none'
 settle
 shot "placement"
 # The first row that needs input (its tag's colour), then its author and series dialog.
-read -r x y < <(centre_of FFE4D2 "$WX,$WY,$WW,$((WH - 80))" 100 "no book without an author")
-click "$x" "$y"
+click_blob FFE4D2 "$WX,$WY,$WW,$((WH - 80))" 100 "no book without an author"
 await_screen 'layers=.*Author and series'
 settle
 typed "Tolstoy Leo"
 # "Apply to the rest": the outlined button (its border DCE4E7) left of the filled "Add".
-read -r ax ay aw ah < <(blob 46E0CC "$WX,$((WY + 200)),$WW,$((WH - 200))" 1000)
-[ -n "${ah:-}" ] || fail "no Add button in the author dialog"
-read -r x y < <(centre_of DCE4E7 "$((ax - 400)),$((ay - 3)),400,$((ah + 6))" 30 \
-  "no Apply to the rest button")
+add=$(blob 46E0CC "$WX,$((WY + 200)),$WW,$((WH - 200))" 1000)
+[ -n "$add" ] || fail "no Add button in the author dialog"
+set -- $add
 shot "author-dialog"
-click "$x" "$((ay + ah / 2))"
+apply=$(blob DCE4E7 "$(($1 - 400)),$(($2 - 3)),400,$(($4 + 6))" 30)
+[ -n "$apply" ] || fail "no Apply to the rest button"
+read -r bx _ bw _ <<<"$apply"
+click $((bx + bw / 2)) $(($2 + $4 / 2))
 await_screen 'top=placement-screen view=- layers=none'
 settle
 shot "placed"
 [ -z "$(blob FFE4D2 "$WX,$WY,$WW,$((WH - 80))" 100)" ] || fail "a book still needs input"
 # "Sort": the filled button at the end of the bottom bar.
-read -r x y < <(centre_of 46E0CC "$((WX + WW - 300)),$((WY + WH - 70)),300,70" 500 "no Sort button")
 mark
-click "$x" "$y"
+click_blob 46E0CC "$((WX + WW - 300)),$((WY + WH - 70)),300,70" 500 "no Sort button"
 await_screen 'layers=add-summary:"Added 9, already there 0, didn.t open 0"'
 settle
 shot "summary"
@@ -311,6 +536,60 @@ await_screen 'top=shelf-screen view=shelf layers=none'
 settle
 shot "shelf-with-books"
 
-echo "e2e: passed (steps 1-2)"
+
+step "3: read the EPUB"
+open_all_books
+# Every book once, timed from the click to its first page; the EPUB (row 0) last, as it is
+# read on. Rows by folded title, then id: the three "War and Peace" (EPUB, FB2, zipped FB2),
+# the PDF "War and Peace (excerpt)", then the pandoc files (FB2, DOCX, RTF, TXT), then "wp".
+opens=""
+slow_opens=""
+for entry in 1:fb2 2:fb2zip 4:fb2-pandoc 5:docx 6:rtf 7:txt 8:html; do
+  open_row "${entry%%:*}" 'reader-page' "${entry#*:}"
+  # Escape (also dismissing the first-run hint) leaves the reader for the list again.
+  key Escape
+  await_screen "top=$ALL_BOOKS_SCREEN "
+  settle
+done
+open_row 0 'reader-page' epub
+settle
+shot "epub-first-page"
+read_epub
+step "4: read the PDF and close the window while it is open"
+open_all_books
+open_row 3 'pdf-viewer' pdf
+settle
+shot "pdf-first-page"
+read_pdf
+note "opening times (ms from the click to the first page):$opens"
+[ -z "$slow_opens" ] || fail "books took longer than $OPEN_LIMIT_MS ms to show their first page:$slow_opens"
+close_window
+check_kept "after closing the window"
+
+step "5: start again: places, bookmarks, settings and times are kept"
+start_program
+shows 'top=shelf-screen view=shelf layers=none' || fail "not the shelf: $(now_showing)"
+shot "shelf-again"
+check_kept "after the start"
+reopen_epub "again"
+close_window
+
+step "6: remove the database and start again: the books come back"
+rm -f "$DB" "$DB-wal" "$DB-shm"
+start_program
+await_said 'snack text="Found 9 books in the folder\. '
+await_screen 'top=shelf-screen view=shelf layers=none'
+settle
+shot "books-back"
+# Without a question: no dialog or sheet came up in this run.
+if grep '^screen ' "$log" | grep -v 'layers=none$' | grep -q .; then
+  fail "a layer came up while the books came back: $(grep '^screen ' "$log" | grep -v 'layers=none$' | head -n 1)"
+fi
+check_kept "after the books came back"
+reopen_epub "back"
+
+step "7: change the language from the shelf's menu"
+change_languages
 close_window
 kill "$wm" 2>/dev/null || true
+echo "e2e: passed"

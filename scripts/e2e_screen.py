@@ -7,6 +7,8 @@ screen every few milliseconds and a click can be timed from the moment it is sen
   changed REF.png [--region R] [--timeout S] [--min N]
                                    waits until the screen (or region R = x,y,w,h) differs from
                                    REF in at least N samples (colour bytes; default 200)
+  compare A.png B.png [--region R]
+                                   prints how many samples (colour bytes) differ
   stable [--quiet MS] [--timeout S]
                                    waits until nothing on the screen changed for MS
   find RRGGBB [--region R] [--min N]
@@ -203,6 +205,17 @@ def cmd_changed(screen, args):
     return 1
 
 
+def cmd_compare(_, args):
+    opts, rest = _options(args, {"region"})
+    region = _region(opts.get("region"))
+    wa, ha, a = read_png(rest[0])
+    wb, hb, b = read_png(rest[1])
+    if (wa, ha) != (wb, hb):
+        sys.exit("e2e_screen: the pictures differ in size")
+    print(changed_samples(crop(a, wa, region), crop(b, wb, region)))
+    return 0
+
+
 def cmd_stable(screen, args):
     opts, _ = _options(args, {"quiet", "timeout"})
     quiet = float(opts.get("quiet", 400)) / 1000
@@ -323,13 +336,14 @@ def main(argv):
     if len(argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
-    commands = {"shot": cmd_shot, "changed": cmd_changed, "stable": cmd_stable,
+    commands = {"shot": cmd_shot, "changed": cmd_changed, "compare": cmd_compare,
+                "stable": cmd_stable,
                 "find": cmd_find, "timed-click": cmd_timed_click}
     command = commands.get(argv[1])
     if command is None:
         print(__doc__, file=sys.stderr)
         return 2
-    return command(Screen(), argv[2:])
+    return command(None if command is cmd_compare else Screen(), argv[2:])
 
 
 if __name__ == "__main__":
