@@ -1,13 +1,20 @@
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QApplication>
+#include <QColor>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "base/await_task.h"
 #include "formats/fb2/fb2_parser.h"
@@ -53,6 +60,29 @@ NewBook warAndPeaceRecord(const QString& file) {
     book.hash = QString::fromLatin1(
         QCryptographicHash::hash(file.toUtf8(), QCryptographicHash::Sha1).toHex());
     return book;
+}
+
+QStringList makeThumbnails(const QString& folder, int count) {
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        QImage img(267, 400, QImage::Format_RGB32);
+        img.fill(QColor::fromHsv((i * 37) % 360, 160, 180));
+        QPainter(&img).fillRect(30, 260, 200, 12, Qt::white);
+        const QString path = folder + QStringLiteral("/%1.jpg").arg(i);
+        img.save(path, "JPG", 85);
+        paths.append(path);
+    }
+    return paths;
+}
+
+void execSql(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "sqlite failed";
+        sqlite3_free(error);
+        throw std::runtime_error(message);
+    }
 }
 
 BenchLibrary::BenchLibrary(const QString& folderTemplate)

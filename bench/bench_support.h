@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
@@ -14,6 +15,7 @@
 
 class BookDocument;
 class ImportService;
+struct sqlite3;
 
 // The project's serif test font, registered on first use; empty when it does not load.
 QString serifFamily();
@@ -27,6 +29,13 @@ QString oneLineText();
 
 // A record of a War and Peace file of the corpus (FB2), its hash taken from its path.
 NewBook warAndPeaceRecord(const QString& file);
+
+// `count` made-up cover thumbnails (JPEG, 267 x 400, each another colour) in `folder`; their
+// paths.
+QStringList makeThumbnails(const QString& folder, int count);
+
+// Runs one statement on an open database; throws std::runtime_error with its message.
+void execSql(sqlite3* db, const char* sql);
 
 // Runs the event loop until `done` holds.
 template <typename F>

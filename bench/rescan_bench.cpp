@@ -83,15 +83,6 @@ QByteArray _book(const QString& title, const QString& author, int paragraphs) {
     return out;
 }
 
-void _exec(sqlite3* db, const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "sqlite failed";
-        sqlite3_free(error);
-        throw std::runtime_error(message);
-    }
-}
-
 // A library of kBooks books in 100 author folders, 5 series each, with their records.
 struct _Library : BenchLibrary {
     std::shared_ptr<_Counting> files = std::make_shared<_Counting>();
@@ -110,7 +101,7 @@ struct _Library : BenchLibrary {
         if (sqlite3_open(databaseFile.toUtf8().constData(), &db) != SQLITE_OK) {
             throw std::runtime_error("cannot open the database");
         }
-        _exec(db, "BEGIN");
+        execSql(db, "BEGIN");
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db,
                            "INSERT INTO books (path, format, title, author, series, "
@@ -151,7 +142,7 @@ struct _Library : BenchLibrary {
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
-        _exec(db, "COMMIT");
+        execSql(db, "COMMIT");
         sqlite3_close(db);
     }
     ~_Library() {

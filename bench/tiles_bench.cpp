@@ -20,15 +20,7 @@
 namespace {
 
 QList<BookRecord> _books(const QTemporaryDir& dir, int count) {
-    QStringList thumbnails;
-    for (int i = 0; i < 40; ++i) {
-        QImage img(267, 400, QImage::Format_RGB32);
-        img.fill(QColor::fromHsv((i * 37) % 360, 160, 180));
-        QPainter(&img).fillRect(30, 260, 200, 12, Qt::white);
-        const QString path = dir.filePath(QStringLiteral("%1.jpg").arg(i));
-        img.save(path, "JPG", 85);
-        thumbnails.append(path);
-    }
+    const QStringList thumbnails = makeThumbnails(dir.path(), 40);
     QList<BookRecord> books;
     for (int i = 0; i < count; ++i) {
         BookRecord b;

@@ -141,6 +141,9 @@ QPushButton[kind="outlined"] {
     background: transparent; color: %TEXT%; border: 1px solid %DIVIDER%; padding: 11px 23px;
 }
 QPushButton[kind="outlined"]:hover { background: %FOCUS%; }
+QPushButton[kind="outlined"][tone="error"] { color: %ERROR%; }
+QPushButton[kind="danger"] { background: %DANGER%; color: white; padding: 12px 24px; }
+QPushButton[kind="danger"]:hover { background: %DANGERHOVER%; }
 QFrame[kind="card"] {
     background: %SURFACE%; border: 1px solid %DIVIDER%; border-radius: 24px;
 }
@@ -186,6 +189,9 @@ QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
         {"%SECONDARY%", _rgb(secondary)},
         {"%PRIMARY%", _rgb(primary)},
         {"%PRIMARYHOVER%", _rgb(primaryHover)},
+        {"%ERROR%", _rgb(error)},
+        {"%DANGER%", _rgb(dangerFill)},
+        {"%DANGERHOVER%", _rgb(dangerFill.darker(110))},
         {"%ONPRIMARY%", _rgb(onPrimary)},
         {"%PRIMARYCONTAINER%", _rgb(primaryContainer)},
         {"%TEXT%", _rgb(text)},

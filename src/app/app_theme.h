@@ -56,6 +56,8 @@ public:
     QColor onError{0xFFFFFFFF};
     QColor errorContainer{0xFFFDE5E2};
     QColor onErrorContainer{0xFFC2362B};
+    // The fill of a button that destroys something (a file), with a white label.
+    QColor dangerFill{0xFFE5483B};
     QColor primaryContainer{0xFFD5F7F2};
     QColor onPrimaryContainer{0xFF182B3A};
     QColor surface{0xFFFFFFFF};
@@ -99,7 +101,8 @@ public:
 
     QPalette palette() const;
     // One style sheet for the standard controls: buttons by their "kind" property ("filled",
-    // "outlined", "text"), cards (QFrame with kind "card"), input fields, dividers, menus.
+    // "outlined", "text", "danger"; an outlined one with the "tone" "error" takes the error
+    // colour), cards (QFrame with kind "card"), input fields, dividers, menus.
     QString styleSheet() const;
 
     // Registers the shipped Onest and Commissioner fonts from the resources; later calls do

@@ -369,10 +369,21 @@ QCoro::Task<void> ImportService::deleteBook(std::int64_t bookId, bool deleteFile
     const std::optional<BookRecord> found = co_await loading;
     if (!found) co_return;
     const BookRecord book = *found;
+    // The record and the file go together or not at all: the file is first set aside under a
+    // temporary name beside it (which the start-up clean-up removes should the program end
+    // there), the record goes, and only then the file; a failed deletion of the record puts
+    // the file back.
+    InFlightPaths inFlight(m_inFlight);
+    std::optional<QString> parked;
     if (deleteFile) {
         std::exception_ptr failure;
         try {
-            if (m_files->exists(book.path)) m_files->remove(book.path);
+            if (m_files->exists(book.path)) {
+                const QString temporary = temporaryNameFor(book.path);
+                inFlight.add(temporary);
+                m_files->renameNoReplace(book.path, temporary);
+                parked = temporary;
+            }
         } catch (...) {
             failure = std::current_exception();
         }
@@ -381,8 +392,24 @@ QCoro::Task<void> ImportService::deleteBook(std::int64_t bookId, bool deleteFile
                 msg::bookDeleteFailed(L10n::current(), book.title, _reason(failure)));
         }
     }
-    auto deleting = m_repository->deleteBook(book.id);
-    co_await deleting;
+    std::exception_ptr recordFailure;
+    try {
+        auto deleting = m_repository->deleteBook(book.id);
+        co_await deleting;
+    } catch (...) {
+        recordFailure = std::current_exception();
+    }
+    if (recordFailure) {
+        if (!parked) std::rethrow_exception(recordFailure);
+        try {
+            m_files->renameNoReplace(*parked, book.path);
+        } catch (...) {
+            // The file stays under its temporary name; nothing more can be done here.
+        }
+        throw LibraryException(
+            msg::bookDeleteFailed(L10n::current(), book.title, _reason(recordFailure)));
+    }
+    if (parked) _deleteQuietly(*parked);
     if (book.coverThumbPath) {
         // Thumbnails are named by content: one that another record of the content has stays.
         bool shared = true;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QAbstractButton>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -14,12 +16,12 @@
 #include <memory>
 
 #include "app/app_context.h"
-#include "base/detached_task.h"
 #include "app/mascot_message.h"
 #include "app/navigation.h"
 #include "app/navigation_stack.h"
 #include "app/reader_app_state.h"
 #include "app/window_placement.h"
+#include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_screen_messages.h"
 #include "library/import_service.h"
@@ -32,16 +34,24 @@
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
 #include "test_support.h"
+#include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/overlay_host.h"
+#include "ui/common/kit/text_field.h"
+#include "ui/common/kit/top_bar.h"
 #include "ui/common/text_formatters.h"
 #include "ui/pdf/pdf_page_view.h"
 #include "ui/pdf/pdf_screen.h"
 #include "ui/pdf/pdf_screen_state.h"
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_screen_support.h"
-#include "ui/shelf/shelf_body.h"
 #include "ui/shelf/add/placement_screen.h"
+#include "ui/shelf/author_series_dialog.h"
+#include "ui/shelf/library/book_card_screen.h"
+#include "ui/shelf/library/book_collection_screen.h"
+#include "ui/shelf/library/book_collection_view.h"
+#include "ui/shelf/library/library_screens.h"
+#include "ui/shelf/shelf_body.h"
 #include "ui/shelf/shelf_cards.h"
 #include "ui/shelf/shelf_screen.h"
 #include "ui/shelf/shelf_test_support.h"
@@ -456,6 +466,277 @@ TEST(ReaderAppTest, FilesDroppedOnTheWindowReachTheShelf) {
     ASSERT_EQ(added.size(), 1);
     EXPECT_EQ(added.front().path, path);
     EXPECT_EQ(added.front().name, "Dropped.fb2");
+}
+
+// The library's screens in the real program: the shelf's rows, a book's menu and its card.
+
+QByteArray smallFb2(const QString& title, const QString& author) {
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+               "<FictionBook xmlns=\"http://www.gribuse.com/FictionBook/2.0\"><description>"
+               "<title-info><author><last-name>%2</last-name></author><book-title>%1"
+               "</book-title></title-info></description><body><section><p>%1</p></section>"
+               "</body></FictionBook>")
+        .arg(title, author)
+        .toUtf8();
+}
+
+// The page on top of the program's stack once it has loaded, or null.
+template <class Page>
+Page* pageOnTop(const AppRun& run, int depth) {
+    const bool shown = waitUntil([&] {
+        auto* page = qobject_cast<Page*>(run.app->stack()->top());
+        return run.app->stack()->depth() == depth && page && !run.app->stack()->isAnimating() &&
+               page->view() != LibraryPage::View::loading;
+    });
+    return shown ? qobject_cast<Page*>(run.app->stack()->top()) : nullptr;
+}
+
+void backToShelf(const AppRun& run) {
+    goHome(&run.shelf());
+    waitUntil([&] { return !run.app->stack()->isAnimating(); });
+    settle();
+}
+
+BottomSheet* bookMenuOf(const AppRun& run) {
+    return qobject_cast<BottomSheet*>(OverlayHost::of(&run.shelf())->topLayer());
+}
+
+// Presses on a widget's point until the book menu opens; the release is no tap.
+bool longPress(const AppRun& run, QWidget* target, QPoint at) {
+    QTest::mousePress(target, Qt::LeftButton, {}, at);
+    const bool opened = waitUntil([&] { return bookMenuOf(run) != nullptr; });
+    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+    settle();
+    return opened;
+}
+
+// Where a book's row stands in a collection, brought into view first.
+QPoint rowOf(BookCollectionScreen* screen, std::int64_t id) {
+    for (qsizetype g = 0; g < screen->groups()->size(); ++g)
+        for (qsizetype i = 0; i < screen->groups()->at(g).books.size(); ++i)
+            if (screen->groups()->at(g).books[i].id == id) {
+                screen->collection()->scrollToBook(g, i);
+                settle();
+                return screen->collection()->bookRect(g, i).topLeft() + QPoint(100, 20);
+            }
+    return {};
+}
+
+void clickInMenu(const AppRun& run, const char* name) {
+    auto* control = shelf_test::named<QAbstractButton>(bookMenuOf(run), name);
+    ASSERT_NE(control, nullptr) << name;
+    QTest::mouseClick(control, Qt::LeftButton);
+    settle();
+}
+
+TEST(ReaderAppTest, TheShelfsEntryPointsLeadToTheirScreens) {
+    QTemporaryDir home;
+    AppRun run(home.path());
+    run.app->stack()->setAnimated(false);
+    ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
+    const QString downloads = home.path() + "/Downloads";
+    const BookRecord tide =
+        run.importBook(writeFile(downloads, "tide.fb2", smallFb2("Tide", "Brandt")));
+    const BookRecord ash = run.importBook(writeFile(downloads, "ash.fb2", smallFb2("Ash", "Berg")));
+    LibraryRepository& repository = AppContext::service<LibraryRepository>(&run.shelf());
+    // Ash is opened last (or at the same millisecond with the higher id): the current book.
+    await(repository.markOpened(tide.id));
+    await(repository.markOpened(ash.id));
+    ASSERT_TRUE(waitUntil([&] {
+        return run.shelf().view() == ShelfScreen::View::shelf &&
+               run.shelf().body()->currentCard()->isVisible() &&
+               run.shelf().body()->currentCard()->book().id == ash.id &&
+               !run.shelf().body()->recentRow()->entries().isEmpty();
+    }));
+
+    for (const auto& [row, page] : shelf_test::kCollectionRows) {
+        auto* button = run.shelf().findChild<QAbstractButton*>(row);
+        ASSERT_NE(button, nullptr) << row;
+        QTest::mouseClick(button, Qt::LeftButton);
+        LibraryPage* shown = pageOnTop<LibraryPage>(run, 2);
+        ASSERT_NE(shown, nullptr) << row;
+        EXPECT_EQ(shown->objectName(), page);
+        backToShelf(run);
+    }
+
+    // A long press on the current book and on a recent one: the book's menu; its "Book card".
+    ASSERT_TRUE(longPress(run, run.shelf().body()->currentCard(), QPoint(200, 40)));
+    EXPECT_EQ(shelf_test::named<ElidedLabel>(bookMenuOf(run), "book-menu-title")->text(), "Ash");
+    clickInMenu(run, "book-menu-card");
+    BookCardScreen* card = pageOnTop<BookCardScreen>(run, 2);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->bookId(), ash.id);
+    backToShelf(run);
+    ShelfRecentEntry* recent = run.shelf().body()->recentRow()->entries().value(0);
+    ASSERT_TRUE(longPress(run, recent, QPoint(50, 50)));
+    EXPECT_EQ(shelf_test::named<ElidedLabel>(bookMenuOf(run), "book-menu-title")->text(), "Tide");
+    bookMenuOf(run)->close();
+    settle();
+
+    // The information button of a collection's row opens the card; a tap opens the book.
+    QTest::mouseClick(run.shelf().findChild<QAbstractButton*>("shelf-all-books"), Qt::LeftButton);
+    BookCollectionScreen* all = pageOnTop<BookCollectionScreen>(run, 2);
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->groups()->at(0).books.size(), 2);
+    QTest::mouseClick(all->collection()->viewport(), Qt::LeftButton, {},
+                      all->collection()->infoRect(0, 0).center());
+    card = pageOnTop<BookCardScreen>(run, 3);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->bookId(), ash.id);
+    run.app->stack()->pop();
+    ASSERT_TRUE(waitUntil(
+        [&] { return run.app->stack()->top() == all && !run.app->stack()->isAnimating(); }));
+    QTest::mouseClick(all->collection()->viewport(), Qt::LeftButton, {}, rowOf(all, tide.id));
+    ReaderScreen* reader = run.openedReader();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->bookId(), tide.id);
+    backToShelf(run);
+}
+
+TEST(ReaderAppTest, WarAndPeaceInEveryFormatIsFoundChangedMovedAndDeleted) {
+    const QString folder = testing_support::corpusDir() + "/war-and-peace";
+    if (testing_support::corpusDir().isEmpty() || !QDir(folder).exists())
+        GTEST_SKIP() << "no corpus";
+    QTemporaryDir home;
+    AppRun run(home.path());
+    run.app->stack()->setAnimated(false);
+    ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
+    QList<BookRecord> books;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        books << run.importBook(folder + "/" + name);
+    ASSERT_EQ(books.size(), 8);
+    LibraryRepository& repository = AppContext::service<LibraryRepository>(&run.shelf());
+    ASSERT_TRUE(run.shelfShows(ShelfScreen::View::shelf));
+    auto open = [&](const char* row) {
+        QTest::mouseClick(run.shelf().findChild<QAbstractButton*>(row), Qt::LeftButton);
+    };
+    QSet<std::int64_t> ids;
+    for (const BookRecord& b : books) ids.insert(b.id);
+
+    // All books, titles and the authors with their books find every one.
+    open("shelf-all-books");
+    BookCollectionScreen* all = pageOnTop<BookCollectionScreen>(run, 2);
+    ASSERT_NE(all, nullptr);
+    QSet<std::int64_t> listed;
+    for (const BookRecord& b : all->groups()->at(0).books) listed.insert(b.id);
+    EXPECT_EQ(listed, ids);
+    backToShelf(run);
+    open("shelf-titles");
+    BookCollectionScreen* titles = pageOnTop<BookCollectionScreen>(run, 2);
+    ASSERT_NE(titles, nullptr);
+    listed.clear();
+    for (const BookGroup& g : *titles->groups())
+        for (const BookRecord& b : g.books) {
+            listed.insert(b.id);
+            EXPECT_EQ(*g.title, titleLetter(b.title));
+        }
+    EXPECT_EQ(listed, ids);
+    backToShelf(run);
+    open("shelf-authors");
+    NameListScreen* authors = pageOnTop<NameListScreen>(run, 2);
+    ASSERT_NE(authors, nullptr);
+    listed.clear();
+    for (int row = 0; row < authors->rows()->size(); ++row) {
+        authors->list()->scrollTo(authors->list()->model()->index(row, 0));
+        settle();
+        QTest::mouseClick(authors->list()->viewport(), Qt::LeftButton, {},
+                          authors->rowRect(row).center());
+        BookCollectionScreen* author = pageOnTop<BookCollectionScreen>(run, 3);
+        ASSERT_NE(author, nullptr) << row;
+        EXPECT_EQ(author->topBar()->title(), authors->rows()->at(row).title);
+        for (const BookGroup& g : *author->groups())
+            for (const BookRecord& b : g.books) listed.insert(b.id);
+        run.app->stack()->pop();
+        ASSERT_TRUE(waitUntil([&] {
+            return run.app->stack()->top() == authors && !run.app->stack()->isAnimating();
+        }));
+    }
+    EXPECT_EQ(listed, ids);
+    backToShelf(run);
+
+    // The EPUB is marked finished through its menu and shows among the finished books.
+    const BookRecord epub = *std::find_if(books.begin(), books.end(), [](const BookRecord& b) {
+        return b.format == BookFormat::epub;
+    });
+    open("shelf-all-books");
+    all = pageOnTop<BookCollectionScreen>(run, 2);
+    ASSERT_TRUE(longPress(run, all->collection()->viewport(), rowOf(all, epub.id)));
+    clickInMenu(run, "book-menu-status-finished");
+    ASSERT_TRUE(
+        waitUntil([&] { return await(repository.byId(epub.id))->status == BookStatus::finished; }));
+    backToShelf(run);
+    open("shelf-status-finished");
+    BookCollectionScreen* finished = pageOnTop<BookCollectionScreen>(run, 2);
+    ASSERT_NE(finished, nullptr);
+    ASSERT_EQ(finished->groups()->at(0).books.size(), 1);
+    EXPECT_EQ(finished->groups()->at(0).books[0].id, epub.id);
+    backToShelf(run);
+
+    // The FB2 moves to another series from its card: the file moves, its bookmark stays.
+    const BookRecord fb2 = *std::find_if(books.begin(), books.end(), [](const BookRecord& b) {
+        return b.format == BookFormat::fb2;
+    });
+    Bookmark mark;
+    mark.bookId = fb2.id;
+    mark.position = ReadingPosition{40, 0};
+    mark.excerpt = "Well, Prince";
+    mark.createdAt = QDateTime::currentDateTime();
+    await(repository.addBookmark(mark));
+    open("shelf-all-books");
+    all = pageOnTop<BookCollectionScreen>(run, 2);
+    ASSERT_TRUE(longPress(run, all->collection()->viewport(), rowOf(all, fb2.id)));
+    clickInMenu(run, "book-menu-card");
+    BookCardScreen* card = pageOnTop<BookCardScreen>(run, 3);
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card->moveButton(), Qt::LeftButton);
+    AuthorSeriesDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        dialog = qobject_cast<AuthorSeriesDialog*>(OverlayHost::of(card)->topLayer());
+        return dialog != nullptr;
+    }));
+    shelf_test::retype(dialog->seriesField()->lineEdit(), "Epics");
+    shelf_test::retype(dialog->numberField()->lineEdit(), "1");
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == "Move") QTest::mouseClick(b, Qt::LeftButton);
+    ASSERT_TRUE(
+        waitUntil([&] { return card->record() && card->record()->series == "Epics"; }, 10000));
+    const BookRecord moved = *await(repository.byId(fb2.id));
+    EXPECT_EQ(moved.seriesIndex, 1.0);
+    EXPECT_TRUE(moved.path.contains("/Epics/"));
+    EXPECT_TRUE(QFile::exists(moved.path));
+    EXPECT_FALSE(QFile::exists(fb2.path));
+    EXPECT_EQ(await(repository.bookmarks(fb2.id)).size(), 1);
+    EXPECT_EQ(card->detailRows().value(3).second, moved.path);
+
+    // The text file is deleted with its file from the all-books screen.
+    backToShelf(run);
+    const BookRecord txt = *std::find_if(books.begin(), books.end(), [](const BookRecord& b) {
+        return b.format == BookFormat::txt;
+    });
+    open("shelf-all-books");
+    all = pageOnTop<BookCollectionScreen>(run, 2);
+    ASSERT_TRUE(longPress(run, all->collection()->viewport(), rowOf(all, txt.id)));
+    clickInMenu(run, "book-menu-delete");
+    OverlayHost* host = OverlayHost::of(all);
+    ASSERT_TRUE(waitUntil(
+        [&] { return shelf_test::named<QAbstractButton>(host->topLayer(), "delete-with-file"); }));
+    QTest::mouseClick(shelf_test::named<QAbstractButton>(host->topLayer(), "delete-with-file"),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return all->groups()->at(0).books.size() == 7; }, 10000));
+    EXPECT_FALSE(await(repository.byId(txt.id)));
+    EXPECT_FALSE(QFile::exists(txt.path));
+    EXPECT_EQ(run.app->snacks()->currentText(),
+              "Deleted “" + txt.title + "” together with the file");
+
+    // The shelf copy that the exit writes keeps no row of it.
+    ASSERT_TRUE(run.closeWindow());
+    ASSERT_TRUE(run.exited());
+    QFile copy(shelfCopy(home.path()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    const QByteArray written = copy.readAll();
+    EXPECT_FALSE(written.contains(txt.hash.toUtf8()));
+    EXPECT_TRUE(written.contains(epub.hash.toUtf8()));
 }
 
 }  // namespace

@@ -47,14 +47,37 @@ TEST(DeleteBookTest, AFileThatCannotBeDeletedKeepsEverything) {
     const BookRecord book = lib.addBook("Tide", kIvo);
     lib.read(book);
     failing->code = std::errc::permission_denied;
+    // A file another program holds: it can be neither removed nor renamed.
     failing->failWhen = [&](const char* op, const QString& path) {
-        return QLatin1String(op) == QLatin1String("remove") && path == book.path;
+        const QLatin1String name(op);
+        return (name == QLatin1String("remove") || name == QLatin1String("renameNoReplace")) &&
+               path == book.path;
     };
     EXPECT_EQ(failureOf(lib.service->deleteBook(book.id, true)),
               "Couldn't delete the file “Tide”: Permission denied. The book is still in the "
               "library.");
     EXPECT_TRUE(lib.stillRead(book.id));
     EXPECT_TRUE(QFileInfo::exists(book.path));
+    EXPECT_TRUE(lib.repo->deletedHashes().isEmpty());
+}
+
+TEST(DeleteBookTest, ARecordThatCannotBeDeletedKeepsItsFile) {
+    ShelfLibrary lib;
+    const BookRecord book = lib.addBytes(_coveredBook("Tide"), kTides);
+    lib.read(book);
+    const QString bookBytes = QString::fromLatin1(readFile(book.path).toHex());
+    library_test::runSql(lib.databaseFile(),
+                         "CREATE TRIGGER keep BEFORE DELETE ON books BEGIN "
+                         "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    EXPECT_EQ(failureOf(lib.service->deleteBook(book.id, true)),
+              "Couldn't delete the file “Tide”: database or disk is full. The book is still in "
+              "the library.");
+    // The record, its bookmarks, its file (under its own name) and its thumbnail stay.
+    EXPECT_TRUE(lib.stillRead(book.id));
+    EXPECT_EQ(QString::fromLatin1(readFile(book.path).toHex()), bookBytes);
+    EXPECT_EQ(QDir(QFileInfo(book.path).path()).entryList(QDir::Files),
+              QStringList{QFileInfo(book.path).fileName()});
+    EXPECT_TRUE(QFileInfo::exists(*book.coverThumbPath));
     EXPECT_TRUE(lib.repo->deletedHashes().isEmpty());
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QEventLoop>
 #include <QHash>
@@ -7,13 +10,27 @@
 #include <exception>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
+#include <stdexcept>
+#include <string>
 
 #include "base/await_task.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
 
 namespace library_test {
+
+// Runs one statement on the database file from outside the repository (a trigger that makes
+// later writes fail, for example); throws when it fails.
+inline void runSql(const QString& databaseFile, const char* statement) {
+    sqlite3* db = nullptr;
+    const bool opened = sqlite3_open(databaseFile.toUtf8().constData(), &db) == SQLITE_OK;
+    char* error = nullptr;
+    const bool ran = opened && sqlite3_exec(db, statement, nullptr, nullptr, &error) == SQLITE_OK;
+    const std::string message = error ? error : (db ? sqlite3_errmsg(db) : "no database");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (!ran) throw std::runtime_error("runSql: " + message);
+}
 
 // Runs the event loop until the task is done; its exception is rethrown here.
 template <class T>

@@ -41,7 +41,7 @@ void BookTileDelegate::setPressed(const QModelIndex& index, bool onInfo) {
     m_pressedInfo = onInfo;
 }
 
-const BookListTileLayout& BookTileDelegate::_list(const BookRecord& book, qreal width) const {
+const BookListTileLayout& BookTileDelegate::listLayout(const BookRecord& book, qreal width) const {
     const QString key = QString::number(width) + QLatin1Char('|') + _bookKey(book);
     if (BookListTileLayout* hit = m_lists.object(key)) return *hit;
     auto* layout = new BookListTileLayout(book, width);
@@ -49,7 +49,7 @@ const BookListTileLayout& BookTileDelegate::_list(const BookRecord& book, qreal 
     return *layout;
 }
 
-const BookGridTileLayout& BookTileDelegate::_grid(const BookRecord& book) const {
+const BookGridTileLayout& BookTileDelegate::gridLayout(const BookRecord& book) const {
     const QString key = _bookKey(book);
     if (BookGridTileLayout* hit = m_grids.object(key)) return *hit;
     auto* layout = new BookGridTileLayout(book, m_cell);
@@ -72,7 +72,7 @@ TileState BookTileDelegate::_state(const QModelIndex& index) const {
 QRectF BookTileDelegate::infoRect(const QModelIndex& index, qreal width) const {
     const BookRecord* book = BookListModel::bookAt(index);
     if (!book || m_mode != Mode::list) return {};
-    return _list(*book, width).infoRect();
+    return listLayout(*book, width).infoRect();
 }
 
 void BookTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -83,9 +83,10 @@ void BookTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setRenderHint(QPainter::TextAntialiasing);
     const QPointF topLeft = option.rect.topLeft();
     if (m_mode == Mode::list)
-        _list(*book, option.rect.width()).paint(*painter, topLeft, *book, _state(index), *m_cache);
+        listLayout(*book, option.rect.width())
+            .paint(*painter, topLeft, *book, _state(index), *m_cache);
     else
-        _grid(*book).paint(*painter, topLeft, *book, _state(index), *m_cache);
+        gridLayout(*book).paint(*painter, topLeft, *book, _state(index), *m_cache);
     painter->restore();
 }
 
@@ -94,5 +95,5 @@ QSize BookTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&
     const BookRecord* book = BookListModel::bookAt(index);
     const int width = static_cast<int>(m_listWidth);
     if (!book) return {width, static_cast<int>(BookListTileLayout::kMinHeight)};
-    return {width, static_cast<int>(std::ceil(_list(*book, width).height()))};
+    return {width, static_cast<int>(std::ceil(listLayout(*book, width).height()))};
 }

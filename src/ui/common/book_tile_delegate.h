@@ -37,14 +37,15 @@ public:
 
     // The information button of a list row, in the row's coordinates.
     QRectF infoRect(const QModelIndex& index, qreal width) const;
+    // The kept layouts of a book: its list row at a width, its grid cell at the cell size.
+    const BookListTileLayout& listLayout(const BookRecord& book, qreal width) const;
+    const BookGridTileLayout& gridLayout(const BookRecord& book) const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    const BookListTileLayout& _list(const BookRecord& book, qreal width) const;
-    const BookGridTileLayout& _grid(const BookRecord& book) const;
     TileState _state(const QModelIndex& index) const;
 
     Mode m_mode;

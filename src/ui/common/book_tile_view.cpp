@@ -34,6 +34,7 @@ BookTileView::BookTileView(BookTileDelegate::Mode mode, QWidget* parent, CoverCa
         setBatchSize(200);
     }
     m_gestures = new GestureRecognizer(viewport());
+    m_gestures->setContextClickAsLongPress(true);
     connect(m_gestures, &GestureRecognizer::pressedChanged, this,
             [this](bool pressed, QPointF position) {
                 const QModelIndex index = pressed ? indexAt(position.toPoint()) : QModelIndex();
@@ -100,17 +101,22 @@ void BookTileView::leaveEvent(QEvent* event) {
 }
 
 bool BookTileView::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::ToolTip) {
-        // The painted information button has the tooltip a real one would have.
-        auto* help = static_cast<QHelpEvent*>(event);
-        const QModelIndex index = indexAt(help->pos());
-        if (index.isValid() && _onInfo(index, help->pos())) {
-            QToolTip::showText(help->globalPos(), L10n::current().text(msg::tileBookCardTooltip),
-                               viewport());
-            return true;
-        }
+    const bool tooltip = handleInfoButtonTooltip(event, viewport(), [this](QPoint at) {
+        const QModelIndex index = indexAt(at);
+        return index.isValid() && _onInfo(index, at);
+    });
+    return tooltip || QListView::viewportEvent(event);
+}
+
+bool handleInfoButtonTooltip(QEvent* event, QWidget* viewport,
+                             const std::function<bool(QPoint)>& onInfo) {
+    if (event->type() != QEvent::ToolTip) return false;
+    // The painted information button has the tooltip a real one would have.
+    auto* help = static_cast<QHelpEvent*>(event);
+    if (onInfo(help->pos()))
+        QToolTip::showText(help->globalPos(), L10n::current().text(msg::tileBookCardTooltip),
+                           viewport);
+    else
         QToolTip::hideText();
-        return true;
-    }
-    return QListView::viewportEvent(event);
+    return true;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QListView>
+#include <functional>
 
 #include "library/book_record.h"
 #include "ui/common/book_tile_delegate.h"
 
 class BookListModel;
+class QEvent;
 class CoverCache;
 class GestureRecognizer;
 
@@ -45,3 +47,9 @@ private:
     GestureRecognizer* m_gestures;
     bool m_infoEnabled = true;
 };
+
+// For a tooltip event over `viewport`: shows the tooltip of a painted information button
+// ("Book card") where `onInfo` says the point lies on one, and hides any other. True when the
+// event was a tooltip event (it is handled then).
+bool handleInfoButtonTooltip(QEvent* event, QWidget* viewport,
+                             const std::function<bool(QPoint)>& onInfo);

@@ -15,6 +15,7 @@ BookTileWidget::BookTileWidget(const BookRecord& book, std::function<void()> onT
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(book.title);
     auto* gestures = new GestureRecognizer(this);
+    gestures->setContextClickAsLongPress(true);
     connect(gestures, &GestureRecognizer::pressedChanged, this, [this](bool pressed) {
         m_state.pressed = pressed;
         update();

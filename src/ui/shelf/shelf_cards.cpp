@@ -31,6 +31,7 @@ void _makeCard(QFrame* frame) {
 void _tapAndHold(QWidget* target, std::function<void()> tap, std::function<void()> hold) {
     target->setCursor(Qt::PointingHandCursor);
     auto* gestures = new GestureRecognizer(target);
+    gestures->setContextClickAsLongPress(true);
     QObject::connect(gestures, &GestureRecognizer::tapped, target, [tap] {
         if (tap) tap();
     });

@@ -6,7 +6,9 @@
 #include "base/detached_task.h"
 #include "library/import_service.h"
 #include "library/library_repository.h"
+#include "ui/shelf/book_actions.h"
 #include "ui/shelf/dropped_files.h"
+#include "ui/shelf/library/library_screens.h"
 #include "ui/shelf/shelf_environment.h"
 #include "ui/shelf/shelf_services.h"
 
@@ -94,19 +96,39 @@ std::unique_ptr<AddBooksRun> ShelfScreenState::_flow() {
 }
 
 void ShelfScreenState::openBook(const BookRecord& book) {
-    QPointer<QWidget> screen = m_screen;
-    auto opening = [](QPointer<QWidget> screen, BookRecord book) -> QCoro::Task<> {
-        if (!screen) co_return;
-        BookOpener& opener = AppContext::service<BookOpener>(screen);
-        auto shown = opener.openBook(screen, std::move(book));
-        co_await shown;
-    };
-    startDetached(opening(screen, book), "Opening a book");
+    startDetached(readBook(m_screen, book), "Opening a book");
 }
 
-void ShelfScreenState::showBookMenu(const BookRecord& book) { Q_EMIT bookMenuRequested(book); }
+void ShelfScreenState::showBookMenu(const BookRecord& book) {
+    startDetached(::showBookMenu(m_screen, book), "The book menu");
+}
 
 void ShelfScreenState::navigate(const ShelfDestination& destination) {
+    using Kind = ShelfDestination::Kind;
+    QWidget* screen = m_screen;
+    switch (destination.kind) {
+        case Kind::allBooks:
+            startDetached(openAllBooks(screen), "Opening all books");
+            return;
+        case Kind::authors:
+            startDetached(openAuthors(screen), "Opening the authors");
+            return;
+        case Kind::series:
+            startDetached(openSeriesList(screen), "Opening the series");
+            return;
+        case Kind::titles:
+            startDetached(openTitles(screen), "Opening the titles");
+            return;
+        case Kind::status:
+            if (destination.status) {
+                startDetached(openStatus(screen, *destination.status), "Opening a status");
+                return;
+            }
+            break;
+        case Kind::search:
+        case Kind::bookmarks:
+            break;
+    }
     Q_EMIT destinationRequested(destination);
 }
 

@@ -71,9 +71,10 @@ public:
 
     // Shows the book's reading screen (through the window's BookOpener); not waited for.
     void openBook(const BookRecord& book);
-    // The book's menu: told through `bookMenuRequested`.
+    // The book's menu over the shelf; not waited for.
     void showBookMenu(const BookRecord& book);
-    // A navigation row: told through `destinationRequested`.
+    // A navigation row: the collection screen it leads to, pushed over the shelf and not
+    // waited for; search and the bookmark list are only told through `destinationRequested`.
     void navigate(const ShelfDestination& destination);
     // A header menu entry by its identifier ("refresh", "folder", "save", "load", "language",
     // "about"): told through `commandRequested`.
@@ -87,7 +88,6 @@ Q_SIGNALS:
     void dataChanged();
     void draggingChanged(bool dragging);
     void reloadStarted();
-    void bookMenuRequested(const BookRecord& book);
     void destinationRequested(const ShelfDestination& destination);
     void commandRequested(const QString& id);
     void returnShelfRequested(bool quiet);

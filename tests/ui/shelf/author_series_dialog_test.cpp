@@ -19,12 +19,6 @@ using namespace shelf_test;
 
 namespace {
 
-// Types any text into a widget as key presses (QTest's own helper is Latin-1 only).
-void typeText(QWidget* widget, const QString& text) {
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
 ImportDecision decision(QString author, std::optional<QString> series = std::nullopt,
                         std::optional<double> index = std::nullopt) {
     ImportDecision d;

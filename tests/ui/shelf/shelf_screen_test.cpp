@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -16,6 +17,7 @@
 #include "l10n/l10n.h"
 #include "shelf_test_support.h"
 #include "test_support.h"
+#include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/progress.h"
@@ -380,14 +382,16 @@ TEST(ShelfScreenTest, TheAddHintStandsBesideTheButtonOrBelowIt) {
     }
 }
 
-TEST(ShelfScreenTest, BooksOpenOnATapAndAskForTheirMenuOnALongPress) {
+// The book menu open over the window, or null.
+BottomSheet* bookMenu(ShelfWindow& w) { return qobject_cast<BottomSheet*>(w.overlays.topLayer()); }
+
+TEST(ShelfScreenTest, BooksOpenOnATapAndShowTheirMenuOnALongPressOrARightClick) {
     ShelfWindow w;
     const BookRecord older = w.library.add("Older");
     library_test::await(w.library.repo->markOpened(older.id));
     const BookRecord latest = w.library.add("Latest");
     library_test::await(w.library.repo->markOpened(latest.id));
     ShelfScreen& screen = w.open();
-    QSignalSpy menus(screen.state(), &ShelfScreenState::bookMenuRequested);
 
     ShelfCurrentBookCard* card = screen.body()->currentCard();
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(200, 40));
@@ -402,11 +406,23 @@ TEST(ShelfScreenTest, BooksOpenOnATapAndAskForTheirMenuOnALongPress) {
     EXPECT_EQ(w.opener.opened[1].id, older.id);
 
     QTest::mousePress(card, Qt::LeftButton, {}, QPoint(200, 40));
-    QTest::qWait(650);
+    ASSERT_TRUE(waitUntil([&] { return bookMenu(w) != nullptr; }));
     QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(200, 40));
-    ASSERT_EQ(menus.size(), 1);
-    EXPECT_EQ(menus[0][0].value<BookRecord>().id, latest.id);
+    auto* title = bookMenu(w)->findChild<ElidedLabel*>("book-menu-title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Latest");
     EXPECT_EQ(w.opener.opened.size(), 2);  // a long press is no tap
+    bookMenu(w)->close();
+    shelf_test::settle();
+    ASSERT_EQ(bookMenu(w), nullptr);
+
+    // A right click on a recent cover gives that book's menu.
+    QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(50, 50),
+                            entry->mapToGlobal(QPoint(50, 50)));
+    QCoreApplication::sendEvent(entry, &right);
+    ASSERT_TRUE(waitUntil([&] { return bookMenu(w) != nullptr; }));
+    EXPECT_EQ(bookMenu(w)->findChild<ElidedLabel*>("book-menu-title")->text(), "Older");
+    EXPECT_EQ(w.opener.opened.size(), 2);
 }
 
 TEST(ShelfScreenTest, NavigationRowsLeadToTheirCollections) {
@@ -414,23 +430,26 @@ TEST(ShelfScreenTest, NavigationRowsLeadToTheirCollections) {
     w.library.add("A book");
     ShelfScreen& screen = w.open({1100, 1400});
     QSignalSpy asked(screen.state(), &ShelfScreenState::destinationRequested);
+    for (const auto& [name, page] : shelf_test::kCollectionRows) {
+        QTest::mouseClick(row(screen, name), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return w.stack->depth() == 2; })) << name;
+        EXPECT_EQ(w.stack->top()->objectName(), page) << name;
+        ASSERT_TRUE(w.stack->pop());
+        shelf_test::settle();
+    }
+    EXPECT_TRUE(asked.isEmpty());
+
+    // Search and the bookmark list are not built here; their rows only tell.
     using Kind = ShelfDestination::Kind;
-    const std::pair<const char*, ShelfDestination> cases[] = {
-        {"shelf-all-books", {Kind::allBooks}},
-        {"shelf-authors", {Kind::authors}},
-        {"shelf-series", {Kind::series}},
-        {"shelf-titles", {Kind::titles}},
+    const std::pair<const char*, ShelfDestination> told[] = {
         {"shelf-search", {Kind::search}},
-        {"shelf-status-reading", {Kind::status, BookStatus::reading}},
-        {"shelf-status-planned", {Kind::status, BookStatus::planned}},
-        {"shelf-status-finished", {Kind::status, BookStatus::finished}},
-        {"shelf-status-unread", {Kind::status, BookStatus::unread}},
         {"shelf-all-bookmarks", {Kind::bookmarks}},
     };
-    for (const auto& [name, destination] : cases) {
+    for (const auto& [name, destination] : told) {
         QTest::mouseClick(row(screen, name), Qt::LeftButton);
         ASSERT_FALSE(asked.isEmpty()) << name;
         EXPECT_EQ(asked.takeLast()[0].value<ShelfDestination>(), destination) << name;
+        EXPECT_EQ(w.stack->depth(), 1) << name;
     }
 }
 

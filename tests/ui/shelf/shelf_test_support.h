@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
@@ -17,14 +19,17 @@
 
 #include "app/app_context.h"
 #include "app/app_theme.h"
+#include "app/navigation_stack.h"
+#include "base/completion.h"
 #include "library/import_candidate.h"
 #include "library/import_service.h"
 #include "library/known_author.h"
 #include "library/library_test_support.h"
 #include "ui/common/cover_cache.h"
-#include "base/completion.h"
-#include "ui/shelf/author_series_dialog.h"
+#include "ui/common/kit/overlay_host.h"
+#include "ui/common/kit/snack_host.h"
 #include "ui/shelf/add/plan_item.h"
+#include "ui/shelf/author_series_dialog.h"
 #include "ui/shelf/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
 #include "ui/shelf/shelf_services.h"
@@ -145,6 +150,10 @@ struct ShelfWindow {
     FakeAddBooksRuns runs;
     QWidget window;
     AppContext context{&window};
+    OverlayHost overlays{&window};
+    SnackHost snacks{&window};
+    // The window's screens, the shelf at the bottom; pages change at once.
+    NavigationStack* stack = nullptr;
     ShelfScreen* screen = nullptr;
 
     explicit ShelfWindow(Scheduler* scheduler = nullptr) : m_scheduler(scheduler) {
@@ -153,7 +162,7 @@ struct ShelfWindow {
         provideServices(context, library, importService, opener, runs);
     }
     ~ShelfWindow() {
-        delete screen;
+        delete stack;
         settle();
     }
 
@@ -161,8 +170,12 @@ struct ShelfWindow {
     ShelfScreen& open(QSize size = {1100, 780}, bool waitForLoad = true) {
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        screen = new ShelfScreen(environment, &window, m_scheduler);
-        layout->addWidget(screen);
+        stack = new NavigationStack(&window);
+        stack->setAnimated(false);
+        context.provide<NavigationStack>(stack);
+        layout->addWidget(stack);
+        screen = new ShelfScreen(environment, nullptr, m_scheduler);
+        stack->setHome(screen);
         window.resize(size);
         window.show();
         if (waitForLoad) loaded();
@@ -176,6 +189,55 @@ struct ShelfWindow {
 private:
     Scheduler* m_scheduler;
 };
+
+// The shelf's navigation rows that open a collection, and the page each opens.
+inline constexpr std::pair<const char*, const char*> kCollectionRows[] = {
+    {"shelf-all-books", "all-books-screen"},
+    {"shelf-authors", "authors-screen"},
+    {"shelf-series", "series-list-screen"},
+    {"shelf-titles", "titles-screen"},
+    {"shelf-status-reading", "status-screen-reading"},
+    {"shelf-status-planned", "status-screen-planned"},
+    {"shelf-status-finished", "status-screen-finished"},
+    {"shelf-status-unread", "status-screen-unread"},
+};
+
+// Starts a task and keeps its result once it ends (none while it runs).
+template <class T>
+std::shared_ptr<std::optional<T>> started(QCoro::Task<T> task) {
+    auto out = std::make_shared<std::optional<T>>();
+    [](QCoro::Task<T> running, std::shared_ptr<std::optional<T>> result) -> QCoro::Task<> {
+        *result = co_await std::move(running);
+    }(std::move(task), out);
+    return out;
+}
+// Starts a task without a result; true once it has ended.
+inline std::shared_ptr<bool> started(QCoro::Task<> task) {
+    auto done = std::make_shared<bool>(false);
+    [](QCoro::Task<> running, std::shared_ptr<bool> ended) -> QCoro::Task<> {
+        co_await std::move(running);
+        *ended = true;
+    }(std::move(task), done);
+    return done;
+}
+
+// Types any text into a widget as key presses (QTest's own helper is Latin-1 only).
+inline void typeText(QWidget* widget, const QString& text) {
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+// Replaces the text of a line edit as the user does: select all, erase, type.
+inline void retype(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    typeText(edit, text);
+}
+
+// A child of `parent` with that object name, or null.
+template <class T = QWidget>
+T* named(const QObject* parent, const char* name) {
+    return parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
 
 // An analysed file: author and series count as present exactly when the file names usable
 // ones, as the analysis decides.
@@ -196,6 +258,15 @@ inline ImportCandidate candidate(const QString& title, const QStringList& author
         QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex());
     c.size = title.size();
     return c;
+}
+
+// A book added as the add-books flow adds it: its file in the library folder under its author
+// and series, and its record. Titles must differ (the content is the title).
+inline BookRecord storeBook(ImportService& service, const QString& title, const QString& author,
+                            std::optional<QString> series = std::nullopt,
+                            std::optional<double> index = std::nullopt) {
+    const ImportCandidate c = candidate(title, {author}, series, index);
+    return library_test::await(service.commit(c, ImportDecision{author, series, index})).book;
 }
 
 inline std::shared_ptr<PlanItem> item(ImportCandidate c,

@@ -26,6 +26,16 @@ QPushButton* textButton(const QString& text, QWidget* parent) {
     return _button("text", text, parent);
 }
 
+QPushButton* dangerButton(const QString& text, QWidget* parent) {
+    return _button("danger", text, parent);
+}
+
+QPushButton* errorOutlinedButton(const QString& text, QWidget* parent) {
+    QPushButton* button = _button("outlined", text, parent);
+    button->setProperty("tone", QStringLiteral("error"));
+    return button;
+}
+
 IconButton::IconButton(KitIcon icon, const QString& tooltip, QWidget* parent)
     : QAbstractButton(parent), m_icon(icon), m_color(AppTheme::light().text) {
     setToolTip(tooltip);

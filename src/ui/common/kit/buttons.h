@@ -11,6 +11,10 @@
 QPushButton* filledButton(const QString& text, QWidget* parent = nullptr);
 QPushButton* outlinedButton(const QString& text, QWidget* parent = nullptr);
 QPushButton* textButton(const QString& text, QWidget* parent = nullptr);
+// A filled button that destroys something: red with a white label.
+QPushButton* dangerButton(const QString& text, QWidget* parent = nullptr);
+// An outlined button whose label (and icon, when given) is in the error colour.
+QPushButton* errorOutlinedButton(const QString& text, QWidget* parent = nullptr);
 
 // A round 48 x 48 button with one 24-pixel glyph and a tooltip; disabled it shows the glyph at
 // 38 % opacity. Used for the actions of bars and rows.

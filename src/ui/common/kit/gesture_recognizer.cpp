@@ -1,5 +1,6 @@
 #include "ui/common/kit/gesture_recognizer.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QTouchEvent>
 #include <QWidget>
@@ -57,6 +58,14 @@ bool GestureRecognizer::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::TouchCancel:
             _cancel();
             return true;
+        case QEvent::ContextMenu: {
+            if (!m_contextAsLongPress || !m_longPressEnabled) return false;
+            auto* e = static_cast<QContextMenuEvent*>(event);
+            _cancel();
+            e->accept();
+            Q_EMIT longPressed(QPointF(e->pos()));
+            return true;
+        }
         case QEvent::Leave:
         case QEvent::Hide:
             if (m_state == _State::pressed) _cancel();

@@ -28,6 +28,9 @@ public:
     explicit GestureRecognizer(QWidget* target, Scheduler* scheduler = nullptr);
 
     void setLongPressEnabled(bool enabled) { m_longPressEnabled = enabled; }
+    // A context-menu request on the target (a right click, the menu key) counts as a long
+    // press at its place; off by default.
+    void setContextClickAsLongPress(bool enabled) { m_contextAsLongPress = enabled; }
     // The axes along which drags start; a move along another axis past the slop cancels the
     // press (no tap, no long press). Default: both.
     void setDragAxes(Qt::Orientations axes) { m_axes = axes; }
@@ -61,6 +64,7 @@ private:
     QPointer<QWidget> m_target;
     ScheduledCall m_longPress;
     bool m_longPressEnabled = true;
+    bool m_contextAsLongPress = false;
     Qt::Orientations m_axes = Qt::Horizontal | Qt::Vertical;
     _State m_state = _State::idle;
     Qt::Orientation m_dragAxis = Qt::Horizontal;

@@ -278,6 +278,33 @@ void paintKitIcon(QPainter& p, const QRectF& box, KitIcon icon, const QColor& co
                 p.drawLine(QPointF(knob + 2.5, y - 2.5), QPointF(knob + 2.5, y + 2.5));
             }
             break;
+        case KitIcon::gridView:
+            for (double x : {4.0, 13.5})
+                for (double y : {4.0, 13.5}) p.drawRoundedRect(QRectF(x, y, 6.5, 6.5), 1.2, 1.2);
+            break;
+        case KitIcon::viewList:
+            for (double y : {5.0, 10.5, 16.0}) {
+                p.drawRoundedRect(QRectF(3.5, y, 3.5, 3.5), 0.8, 0.8);
+                p.drawLine(QPointF(10, y + 1.75), QPointF(20.5, y + 1.75));
+            }
+            break;
+        case KitIcon::folderMove: {
+            QPainterPath folder(QPointF(3, 7));
+            folder.lineTo(3, 5);
+            folder.lineTo(9, 5);
+            folder.lineTo(11, 7.5);
+            folder.lineTo(21, 7.5);
+            folder.lineTo(21, 19);
+            folder.lineTo(3, 19);
+            folder.closeSubpath();
+            p.drawPath(folder);
+            p.drawLine(QPointF(7.5, 13.25), QPointF(15.5, 13.25));
+            QPainterPath head(QPointF(12.5, 10.25));
+            head.lineTo(15.5, 13.25);
+            head.lineTo(12.5, 16.25);
+            p.drawPath(head);
+            break;
+        }
         case KitIcon::copy: {
             p.drawRoundedRect(QRectF(8.5, 8.5, 11, 12), 1.5, 1.5);
             QPainterPath back(QPointF(5, 16));

@@ -41,6 +41,9 @@ enum class KitIcon {
     restore,         // a clock face with a turning-back arrow
     undo,            // an arrow bending back to the left
     tune,            // three sliders with their knobs
+    gridView,        // four squares in two rows
+    viewList,        // three bars, each with a square before it
+    folderMove,      // a folder with an arrow pointing into it
     copy,            // two sheets, one over the other
     bookmarkAdd,     // the outlined ribbon with a plus beside it
     note,            // a filled sheet with a folded corner and lines cut out

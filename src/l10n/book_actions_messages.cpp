@@ -1,0 +1,43 @@
+#include "l10n/book_actions_messages.h"
+
+namespace msg {
+
+L10N_MESSAGE(bookMenuRead, "Read", "Lesen", "Читать", "阅读")
+L10N_MESSAGE(bookMenuChangeAuthorSeries, "Change author and series", "Autor und Reihe ändern",
+             "Изменить автора и серию", "更改作者和系列")
+L10N_MESSAGE(bookMenuDelete, "Delete", "Löschen", "Удалить", "删除")
+
+L10N_MESSAGE(deleteBookTitleFmt, "Delete “{title}”?", "„{title}“ löschen?", "Удалить «{title}»?",
+             "删除“{title}”？")
+L10N_MESSAGE(deleteBookText,
+             "The file will be deleted from the library folder. This book's bookmarks will go "
+             "too. If you need the file, choose “List only”: it will stay in the folder.",
+             "Die Datei wird aus dem Bibliotheksordner gelöscht. Die Lesezeichen dieses Buches "
+             "verschwinden ebenfalls. Wenn Sie die Datei noch brauchen, wählen Sie „Nur aus der "
+             "Liste“: Dann bleibt sie im Ordner.",
+             "Файл будет удалён из папки библиотеки. Закладки этой книги тоже удалятся. Если "
+             "файл вам нужен, выберите «Только из списка»: он останется в папке.",
+             "文件将从书库文件夹中删除，这本书的书签也会一并删除。如果您还需要这个文件，"
+             "请选择“仅从列表移除”：它会留在文件夹中。")
+L10N_MESSAGE(deleteBookListOnly, "List only", "Nur aus der Liste", "Только из списка",
+             "仅从列表移除")
+L10N_MESSAGE(deleteBookWithFile, "Delete file", "Datei löschen", "Удалить файл", "删除文件")
+
+L10N_MESSAGE(bookDeletedWithFileFmt, "Deleted “{title}” together with the file",
+             "Ich habe „{title}“ samt Datei gelöscht", "Удалил «{title}» вместе с файлом",
+             "已删除“{title}”及其文件")
+L10N_MESSAGE(bookRemovedFromListFmt,
+             "Removed “{title}” from the list, the file stayed in the folder",
+             "Ich habe „{title}“ aus der Liste entfernt, die Datei ist im Ordner geblieben",
+             "Убрал «{title}» из списка, файл остался в папке",
+             "已将“{title}”从列表中移除，文件仍在文件夹中")
+L10N_MESSAGE(bookDeleteProblemTitle, "Couldn't delete", "Löschen nicht möglich", "Не смог удалить",
+             "无法删除")
+
+L10N_MESSAGE(bookMoveConfirm, "Move", "Verschieben", "Перенести", "移动")
+L10N_MESSAGE(bookMovedFmt, "Moved “{author}”: {title}", "Verschoben nach „{author}“: {title}",
+             "Перенёс в «{author}»: {title}", "已移至“{author}”：{title}")
+L10N_MESSAGE(bookMoveProblemTitle, "Couldn't move", "Verschieben nicht möglich",
+             "Не смог перенести", "无法移动")
+
+}  // namespace msg

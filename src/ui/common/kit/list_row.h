@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QCache>
+#include <QStyledItemDelegate>
+#include <optional>
+
+#include "app/app_theme.h"
+#include "ui/common/kit/elided_text.h"
+#include "ui/common/kit/icons.h"
+
+// How a list row looks: the role and line count of its title, whether it has a leading icon
+// and a trailing chevron, and its least height.
+struct ListRowStyle {
+    TextRole titleRole = TextRole::titleMedium;
+    int titleLines = 2;
+    bool icon = false;
+    bool chevron = false;
+    qreal minHeight = 56;
+};
+
+// One row of a list laid out for a width: an optional 24-pixel icon, the title (cut with "…"
+// after its lines) with an optional subtitle under it (body-medium, muted, one line), and an
+// optional chevron at the end; 16 from the sides, 10 above and below, the texts centred
+// vertically. Shared by ListRow and ListRowDelegate, so a long list builds no widget per row.
+class ListRowLayout {
+public:
+    static constexpr qreal kPadH = 16;
+    static constexpr qreal kPadV = 10;
+    static constexpr qreal kIcon = 24;
+    static constexpr qreal kIconGap = 16;
+    static constexpr qreal kChevron = 20;
+    static constexpr qreal kChevronGap = 8;
+
+    ListRowLayout() = default;
+    ListRowLayout(const QString& title, const QString& subtitle, qreal width,
+                  const ListRowStyle& style);
+
+    qreal height() const { return m_height; }
+    qreal width() const { return m_width; }
+    const ElidedText& title() const { return m_title; }
+    const ElidedText& subtitle() const { return m_subtitle; }
+
+    // `accent` colours the title and the icon; a hovered or pressed row is tinted.
+    void paint(QPainter& painter, QPointF topLeft, std::optional<KitIcon> icon,
+               const QColor& accent, bool hovered, bool pressed) const;
+
+private:
+    ListRowStyle m_style;
+    qreal m_width = 0;
+    qreal m_height = 0;
+    qreal m_textX = 0;
+    ElidedText m_title;
+    ElidedText m_subtitle;
+};
+
+// A list row as a button (see ListRowLayout): a click runs it. Its text is the title.
+class ListRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    ListRow(std::optional<KitIcon> icon, const QString& title, const ListRowStyle& style,
+            QWidget* parent = nullptr);
+
+    void setTitle(const QString& title);
+    void setSubtitle(const QString& subtitle);
+    QString subtitle() const { return m_subtitle; }
+    // Default: the theme's text colour.
+    void setAccent(const QColor& color);
+    QColor accent() const { return m_accent; }
+    std::optional<KitIcon> glyph() const { return m_icon; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    const ListRowLayout& _layout(int width) const;
+
+    std::optional<KitIcon> m_icon;
+    ListRowStyle m_style;
+    QString m_subtitle;
+    QColor m_accent;
+    bool m_hovered = false;
+    mutable std::optional<ListRowLayout> m_cache;
+};
+
+// Paints the rows of a list model as list rows: the display role is the title, SubtitleRole
+// the subtitle. Rows stand in a column at most `maxWidth` wide, centred in the view; layouts
+// are kept per row text and width (bounded). A view with mouse tracking shows the hovered row.
+class ListRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int SubtitleRole = Qt::UserRole + 10;
+
+    ListRowDelegate(const ListRowStyle& style, int maxWidth, QObject* parent = nullptr);
+
+    // The width rows are laid out for (the view's viewport).
+    void setViewWidth(int width) { m_viewWidth = width; }
+    // The column of the rows inside a row rect.
+    QRect columnRect(const QRect& row) const;
+    // Layouts are worded in the interface language: dropped when the texts change.
+    void clearLayouts() { m_layouts.clear(); }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const ListRowLayout& _layout(const QModelIndex& index, int width) const;
+
+    ListRowStyle m_style;
+    int m_maxWidth;
+    int m_viewWidth = 360;
+    mutable QCache<QString, ListRowLayout> m_layouts;
+};

@@ -1,0 +1,421 @@
+#include "ui/shelf/library/book_collection_view.h"
+
+#include <QAbstractListModel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/app_theme.h"
+#include "base/detached_task.h"
+#include "l10n/l10n.h"
+#include "ui/common/book_tile_delegate.h"
+#include "ui/common/book_tile_view.h"
+#include "ui/common/cover_cache.h"
+#include "ui/common/kit/elided_text.h"
+#include "ui/common/kit/gesture_recognizer.h"
+#include "ui/common/kit/plain_list_view.h"
+#include "ui/common/kit/scroll_keeper.h"
+#include "ui/shelf/book_actions.h"
+#include "ui/shelf/library/book_card_screen.h"
+
+namespace {
+
+constexpr qreal kHeaderPadH = 16;
+constexpr qreal kHeaderTop = 16;
+constexpr qreal kHeaderBottom = 8;
+constexpr int kHeaderLines = 2;
+constexpr int kListBatch = 200;
+
+// One row of the flat model.
+struct _Row {
+    enum class Kind { header, books, end };
+    Kind kind = Kind::end;
+    int group = 0;
+    int first = 0;        // the first book of the row in its group
+    int count = 0;        // books in the row: 1 in a list, up to the columns in a grid
+    bool top = false;     // the group's first row of cells
+    bool bottom = false;  // the group's last row of cells
+};
+
+ElidedText _headerText(const QString& title, qreal columnWidth) {
+    return ElidedText(title, AppTheme::light().textStyle(TextRole::titleLarge),
+                      std::max<qreal>(0, columnWidth - 2 * kHeaderPadH), kHeaderLines);
+}
+
+}  // namespace
+
+class BookCollectionView::_Model : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    QList<BookGroup> groups;
+    std::vector<_Row> rows;
+
+    void rebuild(bool grid, int columns) {
+        beginResetModel();
+        rows.clear();
+        for (int g = 0; g < groups.size(); ++g) {
+            const BookGroup& group = groups[g];
+            if (group.title) rows.push_back({_Row::Kind::header, g});
+            const int books = static_cast<int>(group.books.size());
+            const int step = grid ? std::max(1, columns) : 1;
+            for (int first = 0; first < books; first += step) {
+                _Row row{_Row::Kind::books, g, first, std::min(step, books - first)};
+                row.top = first == 0;
+                row.bottom = first + step >= books;
+                rows.push_back(row);
+            }
+        }
+        rows.push_back({_Row::Kind::end});
+        endResetModel();
+    }
+
+    const BookRecord* book(int row, int slot) const {
+        if (row < 0 || row >= static_cast<int>(rows.size())) return nullptr;
+        const _Row& r = rows[row];
+        if (r.kind != _Row::Kind::books || slot < 0 || slot >= r.count) return nullptr;
+        return &groups[r.group].books[r.first + slot];
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= static_cast<int>(rows.size())) return {};
+        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
+        const _Row& r = rows[index.row()];
+        if (r.kind == _Row::Kind::header) return groups[r.group].title.value_or(QString());
+        if (r.kind == _Row::Kind::books) {
+            QStringList titles;
+            for (int i = 0; i < r.count; ++i) titles << groups[r.group].books[r.first + i].title;
+            return titles.join(QStringLiteral(", "));
+        }
+        return {};
+    }
+};
+
+class BookCollectionView::_Delegate : public QStyledItemDelegate {
+public:
+    explicit _Delegate(BookCollectionView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        const int width = m_view->viewport()->width();
+        return {width, static_cast<int>(std::ceil(_height(index.row())))};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const _Model& model = *m_view->m_model;
+        if (index.row() >= static_cast<int>(model.rows.size())) return;
+        const _Row& r = model.rows[index.row()];
+        painter->save();
+        painter->setRenderHint(QPainter::TextAntialiasing);
+        const qreal columnWidth = m_view->columnRect().width();
+        const qreal left = option.rect.left() + (option.rect.width() - columnWidth) / 2;
+        if (r.kind == _Row::Kind::header) {
+            const ElidedText text = _headerText(*model.groups[r.group].title, columnWidth);
+            text.paint(*painter, QPointF(left + kHeaderPadH, option.rect.top() + kHeaderTop),
+                       AppTheme::light().text);
+        } else if (r.kind == _Row::Kind::books) {
+            for (int slot = 0; slot < r.count; ++slot) {
+                const BookRecord& book = *model.book(index.row(), slot);
+                const QRectF cell = m_view->_cellRect(index.row(), slot);
+                const TileState state = _state(index.row(), slot);
+                if (m_view->m_grid)
+                    m_view->m_tiles->gridLayout(book).paint(*painter, cell.topLeft(), book, state,
+                                                            m_view->m_tiles->cache());
+                else
+                    m_view->m_tiles->listLayout(book, cell.width())
+                        .paint(*painter, cell.topLeft(), book, state, m_view->m_tiles->cache());
+            }
+        }
+        painter->restore();
+    }
+
+private:
+    qreal _height(int row) const {
+        const _Model& model = *m_view->m_model;
+        if (row < 0 || row >= static_cast<int>(model.rows.size())) return 0;
+        const _Row& r = model.rows[row];
+        const qreal columnWidth = m_view->columnRect().width();
+        switch (r.kind) {
+            case _Row::Kind::header:
+                return kHeaderTop +
+                       _headerText(*model.groups[r.group].title, columnWidth).height() +
+                       kHeaderBottom;
+            case _Row::Kind::books:
+                if (!m_view->m_grid)
+                    return m_view->m_tiles->listLayout(*model.book(row, 0), columnWidth).height();
+                return (r.top ? kGridMarginV : 0) + m_view->m_metrics.cellHeight +
+                       (r.bottom ? kGridMarginV : kGridGap);
+            case _Row::Kind::end:
+                return kEndSpace;
+        }
+        return 0;
+    }
+
+    TileState _state(int row, int slot) const {
+        TileState state;
+        const _Hit& hovered = m_view->m_hovered;
+        const _Hit& pressed = m_view->m_pressed;
+        const qsizetype index = m_view->m_model->rows[row].first + slot;
+        const bool isHovered = hovered.row == row && hovered.index == index;
+        const bool isPressed = pressed.row == row && pressed.index == index;
+        state.hovered = isHovered && !hovered.info;
+        state.infoHovered = isHovered && hovered.info;
+        state.pressed = isPressed && !pressed.info;
+        state.infoPressed = isPressed && pressed.info;
+        return state;
+    }
+
+    BookCollectionView* m_view;
+};
+
+BookCollectionView::GridMetrics BookCollectionView::gridMetrics(qreal columnWidth) {
+    GridMetrics metrics;
+    const qreal available = std::max<qreal>(1, columnWidth - 2 * kGridMarginH);
+    metrics.columns = std::max(1, static_cast<int>(std::ceil(available / kCellStep)));
+    metrics.cellWidth =
+        std::max<qreal>(1, (available - (metrics.columns - 1) * kGridGap) / metrics.columns);
+    metrics.cellHeight = std::round(metrics.cellWidth / kCellRatio);
+    return metrics;
+}
+
+BookCollectionView::BookCollectionView(QWidget* parent, CoverCache* cache) : QListView(parent) {
+    setObjectName(QStringLiteral("book-collection"));
+    m_model = new _Model(this);
+    m_delegate = new _Delegate(this);
+    m_tiles = new BookTileDelegate(BookTileDelegate::Mode::list, this, cache);
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    makePlainListView(*this);
+    setViewMode(QListView::ListMode);
+    setUniformItemSizes(false);
+    setLayoutMode(QListView::Batched);
+    setBatchSize(kListBatch);
+    m_metrics = gridMetrics(columnRect().width());
+    m_tiles->setCellSize(QSizeF(m_metrics.cellWidth, m_metrics.cellHeight));
+
+    m_gestures = new GestureRecognizer(viewport());
+    m_gestures->setContextClickAsLongPress(true);
+    connect(m_gestures, &GestureRecognizer::pressedChanged, this,
+            [this](bool pressed, QPointF position) {
+                m_pressed = pressed ? _hitAt(position) : _Hit{};
+                viewport()->update();
+            });
+    connect(m_gestures, &GestureRecognizer::tapped, this, [this](QPointF position) {
+        const _Hit hit = _hitAt(position);
+        const BookRecord* book = m_model->book(hit.row, int(hit.index - _firstOf(hit.row)));
+        if (!book) return;
+        if (hit.info)
+            Q_EMIT bookInfoRequested(*book);
+        else
+            Q_EMIT bookTapped(*book);
+    });
+    connect(m_gestures, &GestureRecognizer::longPressed, this, [this](QPointF position) {
+        if (const BookRecord* book = bookAt(position.toPoint())) Q_EMIT bookLongPressed(*book);
+    });
+    m_place = new ScrollKeeper(this);
+    connect(&m_tiles->cache(), &CoverCache::coverReady, viewport(), qOverload<>(&QWidget::update));
+    connect(L10n::notifier(), &L10nNotifier::rebuildRequested, this, [this] {
+        m_tiles->clearLayouts();
+        _relayout();
+    });
+    m_model->rebuild(m_grid, m_metrics.columns);
+}
+
+BookCollectionView::~BookCollectionView() = default;
+
+void BookCollectionView::actFor(QWidget* screen) {
+    QPointer<QWidget> context(screen);
+    connect(this, &BookCollectionView::bookTapped, screen, [context](const BookRecord& book) {
+        startDetached(readBook(context, book), QStringLiteral("Opening a book"));
+    });
+    connect(this, &BookCollectionView::bookLongPressed, screen, [context](const BookRecord& book) {
+        startDetached(showBookMenu(context, book), QStringLiteral("The book menu"));
+    });
+    connect(
+        this, &BookCollectionView::bookInfoRequested, screen, [context](const BookRecord& book) {
+            startDetached(openBookCard(context, book.id), QStringLiteral("Opening a book card"));
+        });
+}
+
+int BookCollectionView::_firstOf(int row) const {
+    if (row < 0 || row >= static_cast<int>(m_model->rows.size())) return 0;
+    return m_model->rows[row].first;
+}
+
+void BookCollectionView::setGroups(QList<BookGroup> groups) {
+    // New content keeps the place the user scrolled to (a reload after a status change or a
+    // deletion); list rows are measured in batches, so the place is taken back once the
+    // laid-out part reaches it.
+    m_place->remember();
+    m_model->groups = std::move(groups);
+    m_hovered = {};
+    m_pressed = {};
+    _rebuild(false);
+    m_place->restore();
+}
+
+const QList<BookGroup>& BookCollectionView::groups() const { return m_model->groups; }
+
+void BookCollectionView::setGrid(bool grid) {
+    if (grid == m_grid) return;
+    m_grid = grid;
+    // Rows of cells cost nothing to measure; list rows lay their texts out, in batches.
+    setLayoutMode(grid ? QListView::SinglePass : QListView::Batched);
+    m_hovered = {};
+    m_pressed = {};
+    m_place->forget();
+    _rebuild(false);
+    verticalScrollBar()->setValue(0);
+}
+
+QRect BookCollectionView::columnRect() const {
+    const QRect area = viewport()->rect();
+    const int width = std::min(area.width(), kMaxWidth);
+    return {area.left() + (area.width() - width) / 2, area.top(), width, area.height()};
+}
+
+BookCollectionView::GridMetrics BookCollectionView::currentGrid() const { return m_metrics; }
+
+QRectF BookCollectionView::_cellRect(int row, int slot) const {
+    if (row < 0 || row >= static_cast<int>(m_model->rows.size())) return {};
+    const QRect rect = visualRect(m_model->index(row));
+    if (!rect.isValid()) return {};
+    const QRect column = columnRect();
+    const qreal left = rect.left() + (rect.width() - column.width()) / 2.0;
+    if (!m_grid) return QRectF(left, rect.top(), column.width(), rect.height());
+    const _Row& r = m_model->rows[row];
+    const qreal x = left + kGridMarginH + slot * (m_metrics.cellWidth + kGridGap);
+    const qreal y = rect.top() + (r.top ? kGridMarginV : 0);
+    return {x, y, m_metrics.cellWidth, m_metrics.cellHeight};
+}
+
+BookCollectionView::_Hit BookCollectionView::_hitAt(QPointF position) const {
+    const QModelIndex index = indexAt(position.toPoint());
+    if (!index.isValid()) return {};
+    const int row = index.row();
+    const _Row& r = m_model->rows[row];
+    if (r.kind != _Row::Kind::books) return {};
+    for (int slot = 0; slot < r.count; ++slot) {
+        const QRectF cell = _cellRect(row, slot);
+        if (!cell.contains(position)) continue;
+        _Hit hit{row, r.group, r.first + slot, false};
+        if (!m_grid) {
+            const BookRecord& book = *m_model->book(row, slot);
+            const QRectF info =
+                m_tiles->listLayout(book, cell.width()).infoRect().translated(cell.topLeft());
+            hit.info = info.contains(position);
+        }
+        return hit;
+    }
+    return {};
+}
+
+const BookRecord* BookCollectionView::bookAt(QPoint position) const {
+    const _Hit hit = _hitAt(position);
+    return m_model->book(hit.row, int(hit.index - _firstOf(hit.row)));
+}
+
+namespace {
+// The model row that shows a book, or -1.
+int _rowOf(const std::vector<_Row>& rows, qsizetype group, qsizetype index) {
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        const _Row& r = rows[row];
+        if (r.kind == _Row::Kind::books && r.group == group && index >= r.first &&
+            index < r.first + r.count)
+            return row;
+    }
+    return -1;
+}
+}  // namespace
+
+QRect BookCollectionView::bookRect(qsizetype group, qsizetype index) const {
+    const int row = _rowOf(m_model->rows, group, index);
+    if (row < 0) return {};
+    return _cellRect(row, int(index - m_model->rows[row].first)).toAlignedRect();
+}
+
+QRect BookCollectionView::infoRect(qsizetype group, qsizetype index) const {
+    if (m_grid) return {};
+    const int row = _rowOf(m_model->rows, group, index);
+    if (row < 0) return {};
+    const QRectF cell = _cellRect(row, 0);
+    if (cell.isEmpty()) return {};
+    const BookRecord& book = *m_model->book(row, 0);
+    return m_tiles->listLayout(book, cell.width())
+        .infoRect()
+        .translated(cell.topLeft())
+        .toAlignedRect();
+}
+
+QRect BookCollectionView::headerRect(qsizetype group) const {
+    for (int row = 0; row < static_cast<int>(m_model->rows.size()); ++row) {
+        const _Row& r = m_model->rows[row];
+        if (r.kind == _Row::Kind::header && r.group == group)
+            return visualRect(m_model->index(row));
+    }
+    return {};
+}
+
+void BookCollectionView::scrollToBook(qsizetype group, qsizetype index) {
+    const int row = _rowOf(m_model->rows, group, index);
+    if (row >= 0) scrollTo(m_model->index(row), QAbstractItemView::PositionAtTop);
+}
+
+void BookCollectionView::_rebuild(bool keepPlace) {
+    // The first book in view before, to bring back into view after.
+    std::optional<std::pair<int, int>> place;
+    if (keepPlace) {
+        const QModelIndex top = indexAt(QPoint(viewport()->width() / 2, 1));
+        if (top.isValid()) {
+            const _Row& r = m_model->rows[top.row()];
+            if (r.kind == _Row::Kind::books) place = std::pair{r.group, r.first};
+        }
+    }
+    m_model->rebuild(m_grid, m_metrics.columns);
+    if (place) scrollToBook(place->first, place->second);
+}
+
+void BookCollectionView::_relayout() { scheduleDelayedItemsLayout(); }
+
+void BookCollectionView::resizeEvent(QResizeEvent* event) {
+    const int before = columnRect().width();
+    QListView::resizeEvent(event);
+    const int width = columnRect().width();
+    const GridMetrics metrics = gridMetrics(width);
+    if (!(metrics == m_metrics)) {
+        const bool columnsChanged = metrics.columns != m_metrics.columns;
+        m_metrics = metrics;
+        m_tiles->setCellSize(QSizeF(metrics.cellWidth, metrics.cellHeight));
+        if (m_grid && columnsChanged) {
+            _rebuild(true);
+            return;
+        }
+    }
+    if (width != before) _relayout();
+}
+
+void BookCollectionView::mouseMoveEvent(QMouseEvent* event) {
+    QListView::mouseMoveEvent(event);
+    m_hovered = _hitAt(event->position());
+    viewport()->update();
+}
+
+void BookCollectionView::leaveEvent(QEvent* event) {
+    QListView::leaveEvent(event);
+    m_hovered = {};
+    viewport()->update();
+}
+
+bool BookCollectionView::viewportEvent(QEvent* event) {
+    const bool tooltip =
+        handleInfoButtonTooltip(event, viewport(), [this](QPoint at) { return _hitAt(at).info; });
+    return tooltip || QListView::viewportEvent(event);
+}

@@ -1,0 +1,126 @@
+#include "ui/shelf/library/library_page.h"
+
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "app/app_context.h"
+#include "app/app_theme.h"
+#include "app/mascot_message.h"
+#include "app/navigation_stack.h"
+#include "l10n/l10n.h"
+#include "l10n/library_screens_messages.h"
+#include "library/library_repository.h"
+#include "ui/common/kit/spinner.h"
+#include "ui/common/kit/top_bar.h"
+
+LibraryPage::LibraryPage(QWidget* parent) : QWidget(parent) {
+    const AppTheme& theme = AppTheme::light();
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, theme.pageBackground());
+    setPalette(palette);
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_topBar = new TopBar(this);
+    connect(m_topBar, &TopBar::backRequested, this, &LibraryPage::closePage);
+    column->addWidget(m_topBar);
+
+    auto* body = new QWidget(this);
+    m_body = body;
+    m_pages = new QStackedLayout(body);
+    m_pages->setContentsMargins(0, 0, 0, 0);
+    m_spinnerPage = new QWidget(body);
+    auto* spinnerColumn = new QVBoxLayout(m_spinnerPage);
+    m_spinner = new Spinner(m_spinnerPage);
+    m_spinner->setObjectName(QStringLiteral("library-spinner"));
+    spinnerColumn->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_pages->addWidget(m_spinnerPage);
+    column->addWidget(body, 1);
+
+    m_topBar->setBackToolTip(L10n::current().text(msg::libraryBack));
+    connect(L10n::notifier(), &L10nNotifier::rebuildRequested, this, [this] {
+        m_topBar->setBackToolTip(L10n::current().text(msg::libraryBack));
+        retranslate();
+        reload();
+    });
+}
+
+void LibraryPage::setContent(QWidget* content) {
+    if (m_content) {
+        m_pages->removeWidget(m_content);
+        delete m_content;
+    }
+    m_content = content;
+    m_pages->addWidget(content);
+    setView(m_view);
+}
+
+LibraryRepository* LibraryPage::repository() const { return m_repository; }
+
+bool LibraryPage::isStarted() const { return !m_repository.isNull(); }
+
+void LibraryPage::setEmptyTexts(const QString& title, const QString& message) {
+    m_emptyTitle = title;
+    m_emptyMessage = message;
+    if (m_empty) {
+        m_empty->setTitle(title);
+        m_empty->setMessage(message);
+    }
+}
+
+void LibraryPage::setView(View view) {
+    m_view = view;
+    switch (view) {
+        case View::loading:
+            m_pages->setCurrentWidget(m_spinnerPage);
+            break;
+        case View::empty:
+            // Made on first use: its picture costs a decode that most pages never need.
+            if (!m_empty) {
+                m_empty = new MascotMessage(MascotPose::empty, m_emptyTitle, m_emptyMessage,
+                                            nullptr, nullptr, m_body);
+                m_empty->setObjectName(QStringLiteral("library-empty"));
+                m_pages->addWidget(m_empty);
+            }
+            m_pages->setCurrentWidget(m_empty);
+            break;
+        case View::content:
+            if (m_content) m_pages->setCurrentWidget(m_content);
+            break;
+    }
+}
+
+void LibraryPage::closePage() {
+    if (NavigationStack* stack = NavigationStack::of(this)) stack->remove(this);
+}
+
+void LibraryPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_repository) _start();
+}
+
+void LibraryPage::_start() {
+    AppContext* context = AppContext::find(this);
+    LibraryRepository* repository = context ? context->find<LibraryRepository>() : nullptr;
+    if (!repository) return;
+    m_repository = repository;
+    connect(repository, &LibraryRepository::changed, this, &LibraryPage::reload);
+    load();
+}
+
+void LibraryPage::reload() {
+    if (m_repository) load();
+}
+
+QCoro::Task<> pushPage(QWidget* context, QWidget* page) {
+    NavigationStack* stack = context ? NavigationStack::of(context) : nullptr;
+    if (!stack) {
+        delete page;
+        throw ServiceNotFoundError(AppContext::missingMessage(typeid(NavigationStack)));
+    }
+    auto pushing = stack->push(page);
+    co_await pushing;
+}
