@@ -112,6 +112,9 @@ fail() {
   set +e
   echo "e2e: FAILED: $*" >&2
   shot "failure" || true
+  [ -f "$DB" ] && sqlite3 -header "$DB" \
+    "select id, format, title, status, position, pdf_page, progress, reading_seconds from books;
+     select * from bookmarks;" >"$OUT/failure-library.txt" 2>&1
   if [ -n "$log" ]; then
     echo "--- program output (last 40 lines) ---" >&2
     tail -n 40 "$log" >&2
@@ -224,13 +227,28 @@ close_window() {
 program_ended() { ! kill -0 "$pid" 2>/dev/null; }
 file_dialog_open() { xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
 
+# "All books" from the shelf: the first row of the Library card, 109 below the add button's
+# bottom edge and 260 left of the middle of the body column (the left column of two).
+ALL_BOOKS_SCREEN=all-books-screen
+open_all_books() {
+  local add
+  add=$(blob 46E0CC "$WX,$((WY + 100)),$WW,$((WH - 100))" 2000)
+  [ -n "$add" ] || fail "no add button on the shelf"
+  set -- $add
+  local y=$(($2 + $4 + 109))
+  [ "$y" -lt $((WY + WH - 10)) ] || fail "the All books row is below the window's edge"
+  click $((WX + (WW - 8) / 2 - 260)) "$y"
+  await_screen "top=$ALL_BOOKS_SCREEN view=- layers=none"
+  settle
+  shot "all-books"
+}
+
 # Opens the book in row `index` (0 = first) of "All books" and measures the time from the
-# click to its first page on screen; leaves the reading screen open.
-ALL_ROW0_Y=0
-ROW_H=0
+# click to its first page on screen; leaves the reading screen open. Rows are 82 high, the
+# first one's middle 105 below the top of the window's content.
 open_row() {
   local index=$1 view=$2 name=$3
-  local y=$((ALL_ROW0_Y + index * ROW_H))
+  local y=$((WY + 105 + index * 82))
   mark
   local result
   result=$($SCREEN timed-click 640 "$y" --log "$log" --line "top=(reader|pdf)-screen view=$view" \
@@ -391,6 +409,15 @@ read_epub() {
   await_screen 'view=reader-page layers=none'
   settle
   shot "night"
+  # A page forward and back again clears the search mark; the page as it is left.
+  key Next
+  await_change
+  settle
+  key Prior
+  await_change
+  settle
+  await_saved_place "$place" "a page forward and back"
+  shot "left-here"
   EPUB_PAGE_SHOT="$last_shot"
   note "font size $size -> $bigger, theme $(setting themeId)"
 
@@ -539,25 +566,36 @@ shot "shelf-with-books"
 
 step "3: read the EPUB"
 open_all_books
-# Every book once, timed from the click to its first page; the EPUB (row 0) last, as it is
-# read on. Rows by folded title, then id: the three "War and Peace" (EPUB, FB2, zipped FB2),
-# the PDF "War and Peace (excerpt)", then the pandoc files (FB2, DOCX, RTF, TXT), then "wp".
+# Every book once, timed from the click to its first page; the EPUB last, as it is read on.
+# The list's order is the library's (folded title, then id), read from the database, since
+# the ids follow the order in which the file dialog handed the files over.
+mapfile -t ROWS < <(db "select format from books order by sort_key, id")
+[ "${#ROWS[@]}" -eq 9 ] || fail "the library does not list 9 books"
+row_of() {
+  local i
+  for i in "${!ROWS[@]}"; do
+    [ "${ROWS[$i]}" = "$1" ] && { echo "$i"; return 0; }
+  done
+  fail "no $1 book in the list"
+}
+note "rows: ${ROWS[*]}"
 opens=""
 slow_opens=""
-for entry in 1:fb2 2:fb2zip 4:fb2-pandoc 5:docx 6:rtf 7:txt 8:html; do
-  open_row "${entry%%:*}" 'reader-page' "${entry#*:}"
+for i in "${!ROWS[@]}"; do
+  case "${ROWS[$i]}" in epub | pdf) continue ;; esac
+  open_row "$i" 'reader-page' "${ROWS[$i]}-$i"
   # Escape (also dismissing the first-run hint) leaves the reader for the list again.
   key Escape
   await_screen "top=$ALL_BOOKS_SCREEN "
   settle
 done
-open_row 0 'reader-page' epub
+open_row "$(row_of epub)" 'reader-page' epub
 settle
 shot "epub-first-page"
 read_epub
 step "4: read the PDF and close the window while it is open"
 open_all_books
-open_row 3 'pdf-viewer' pdf
+open_row "$(row_of pdf)" 'pdf-viewer' pdf
 settle
 shot "pdf-first-page"
 read_pdf
