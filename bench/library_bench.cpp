@@ -1,10 +1,12 @@
 // Book database figures: filling a library of 10,000 books, reading it back, and the two
 // interactive lookups (search, author list) on that library.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <algorithm>
 #include <optional>
 
 #include "base/await_task.h"
@@ -74,7 +76,55 @@ void BM_ReadAll10000Books(benchmark::State& state) {
         if (all.size() != kBooks) state.SkipWithError("wrong count");
     }
 }
-BENCHMARK(BM_ReadAll10000Books)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadAll10000Books)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+// A library that has been read: every book with its cover and annotation, half of them opened
+// with a reading position, as the shelf and the collection screens list it.
+_Library& _sharedRead() {
+    static _Library* library = [] {
+        auto* l = new _Library;
+        for (int i = 0; i < kBooks; ++i) {
+            NewBook b = l->book(i);
+            b.coverThumbPath = l->dir.path() + QStringLiteral("/Support/covers/") + b.hash +
+                               QStringLiteral(".png");
+            b.annotation = QStringLiteral(
+                               "Роман-эпопея о русском обществе в эпоху войн против "
+                               "Наполеона, о семьях Ростовых, Болконских и Безуховых. ")
+                               .repeated(3);
+            _await(l->repo->insertBook(b));
+        }
+        // One statement of a second connection instead of 5,000 writes of the repository.
+        const QString file = _await(l->paths->databasePath());
+        sqlite3* db = nullptr;
+        sqlite3_open(file.toUtf8().constData(), &db);
+        sqlite3_exec(db,
+                     "UPDATE books SET last_opened_at = added_at + id * 60000, progress = 0.37, "
+                     "start_progress = 0.1, reading_seconds = id * 7, status = 'reading', "
+                     "position = '{\"b\":' || (id % 900) || ',\"c\":' || (id % 311) || '}' "
+                     "WHERE id % 2 = 0",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return l;
+    }();
+    return *library;
+}
+
+void BM_ReadAll10000ReadBooks(benchmark::State& state) {
+    _Library& lib = _sharedRead();
+    for (auto _ : state) {
+        const QList<BookRecord> all = _await(lib.repo->all());
+        const auto read = std::count_if(all.cbegin(), all.cend(),
+                                        [](const BookRecord& b) { return b.position.has_value(); });
+        if (all.size() != kBooks || read != kBooks / 2) state.SkipWithError("wrong rows");
+    }
+}
+BENCHMARK(BM_ReadAll10000ReadBooks)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void BM_Search(benchmark::State& state) {
     _Library& lib = _shared();

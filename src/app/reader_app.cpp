@@ -78,7 +78,8 @@ ReaderApp::ReaderApp(std::unique_ptr<SettingsStore> store,
     m_stack = new NavigationStack(this);
     _fill(this, m_stack);
     _provide();
-    if (!m_environment.shelf) m_systemShelf = std::make_unique<SystemShelfEnvironment>();
+    if (!m_environment.shelf)
+        m_systemShelf = std::make_unique<SystemShelfEnvironment>(m_preferences.get());
     m_shelf = new ShelfScreen(m_environment.shelf ? *m_environment.shelf : *m_systemShelf);
     m_stack->setHome(m_shelf);
 

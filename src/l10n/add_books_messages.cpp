@@ -11,6 +11,9 @@ L10N_MESSAGE(addNotABook, "This isn't a book or the format isn't supported",
              "Das ist kein Buch, oder das Format wird nicht unterstützt",
              "Это не книга, или такой формат не поддерживается", "这不是书，或者不支持这种格式")
 
+L10N_MESSAGE(addPickerFilterFmt, "Books ({patterns})", "Bücher ({patterns})", "Книги ({patterns})",
+             "图书 ({patterns})")
+
 L10N_MESSAGE(addPickerFailedTitle, "Couldn't open the file picker",
              "Ich konnte die Dateiauswahl nicht öffnen", "Я не смог открыть выбор файлов",
              "我无法打开文件选择器")

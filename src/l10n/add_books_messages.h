@@ -11,6 +11,11 @@ namespace msg {
 L10N_DECLARE(addSystemFile)
 L10N_DECLARE(addNotABook)
 
+// The picker's one filter: its name and the patterns.
+L10N_DECLARE(addPickerFilterFmt)
+inline QString addPickerFilter(const AppLocalizations& l, const QString& patterns) {
+    return l.format(addPickerFilterFmt, {{"patterns", patterns}});
+}
 L10N_DECLARE(addPickerFailedTitle)
 L10N_DECLARE(addPickerFailedMessage)
 L10N_DECLARE(addReadFailedTitle)

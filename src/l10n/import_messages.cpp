@@ -29,6 +29,27 @@ L10N_MESSAGE(importFileDamaged, "the file is damaged or isn't a book",
              "die Datei ist beschädigt oder kein Buch", "файл повреждён или это не книга",
              "文件已损坏或不是一本书")
 
+L10N_MESSAGE(importNotRegularFile,
+             "this isn't an ordinary file but a device, a pipe or a folder, so I didn't read it",
+             "das ist keine gewöhnliche Datei, sondern ein Gerät, eine Pipe oder ein Ordner, "
+             "darum habe ich sie nicht gelesen",
+             "это не обычный файл, а устройство, канал или папка, поэтому я его не читал",
+             "这不是普通文件，而是设备、管道或文件夹，所以我没有读取它")
+
+L10N_MESSAGE(importFileTooLargeFmt,
+             "the file is larger than {mb} MB — I won't take a book that big",
+             "die Datei ist größer als {mb} MB – ein so großes Buch nehme ich nicht an",
+             "файл больше {mb} МБ — такую большую книгу я не возьму",
+             "文件大于 {mb} MB——这么大的书我不收")
+
+L10N_MESSAGE(moveNameTaken, "the name is already taken by another file",
+             "der Name ist schon von einer anderen Datei belegt",
+             "это имя уже занято другим файлом", "该名称已被另一个文件占用")
+
+L10N_MESSAGE(moveCopyMismatch, "the copy doesn't match the original",
+             "die Kopie stimmt nicht mit dem Original überein", "копия не совпадает с оригиналом",
+             "副本与原文件不一致")
+
 L10N_MESSAGE(noFreeBookFileName, "Couldn't find a free name for the book file",
              "Ich habe keinen freien Namen für die Buchdatei gefunden",
              "Я не нашёл свободного имени для файла книги", "我找不到可用的书籍文件名")

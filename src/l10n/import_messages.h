@@ -20,8 +20,17 @@ L10N_DECLARE(importFileUnreadable)
 L10N_DECLARE(importFileEmpty)
 L10N_DECLARE(importFormatUnsupported)
 L10N_DECLARE(importFileDamaged)
+L10N_DECLARE(importNotRegularFile)
+L10N_DECLARE(importFileTooLargeFmt)
+inline QString importFileTooLarge(const AppLocalizations& l, long long megabytes) {
+    return l.format(importFileTooLargeFmt, {{"mb", QString::number(megabytes)}});
+}
 
 L10N_DECLARE(noFreeBookFileName)
+
+// Reasons of the library's own move failures.
+L10N_DECLARE(moveNameTaken)
+L10N_DECLARE(moveCopyMismatch)
 
 // The reason of a copy failure when the file's content differs from what was analysed.
 L10N_DECLARE(importFileChanged)

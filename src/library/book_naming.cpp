@@ -41,12 +41,40 @@ QString _clean(const QString& name) {
     return text;
 }
 
-// First n code units, one fewer when the cut would split a surrogate pair.
-QString _cut(const QString& text, qsizetype n) {
-    if (text.size() <= n) return text;
-    if (n <= 0) return QString();
-    if (text[n - 1].isHighSurrogate()) --n;
-    return text.left(n);
+// The length of the text in UTF-8, the encoding file names are stored in.
+qsizetype _encodedLength(QStringView text) {
+    qsizetype bytes = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : c.isSurrogate() ? 2 : 3;
+    }
+    return bytes;
+}
+
+// First n code units, one fewer when the cut would split a surrogate pair; then as many
+// characters off the end as keep it within `bytes` once encoded.
+QString _cut(const QString& text, qsizetype n, qsizetype bytes = kMaxLibraryNameBytes) {
+    QString result = text;
+    if (result.size() > n) {
+        if (n <= 0) return QString();
+        if (result[n - 1].isHighSurrogate()) --n;
+        result.truncate(n);
+    }
+    qsizetype encoded = _encodedLength(result);
+    while (encoded > bytes && !result.isEmpty()) {
+        const qsizetype last = result.size() >= 2 && result.back().isLowSurrogate() &&
+                                       result[result.size() - 2].isHighSurrogate()
+                                   ? 2
+                                   : 1;
+        encoded -= _encodedLength(QStringView(result).right(last));
+        result.chop(last);
+    }
+    return result;
+}
+
+// Longer than n code units or than `bytes` encoded.
+bool _tooLong(const QString& text, qsizetype n, qsizetype bytes) {
+    return text.size() > n || _encodedLength(text) > bytes;
 }
 
 QString _unreserve(const QString& name) {
@@ -63,9 +91,11 @@ QString _unreserve(const QString& name) {
 
 // Escapes a reserved device name and keeps the result within `room` code units: the "_" it
 // adds may take the room's last unit, and the end is cut again (never inside a pair).
-QString _unreserveWithin(const QString& name, qsizetype room) {
+QString _unreserveWithin(const QString& name, qsizetype room, qsizetype byteRoom) {
     QString text = _unreserve(name);
-    if (text.size() > name.size() && text.size() > room) text = _trimEnd(_cut(text, room));
+    if (text.size() > name.size() && _tooLong(text, room, byteRoom)) {
+        text = _trimEnd(_cut(text, room, byteRoom));
+    }
     return text;
 }
 
@@ -111,21 +141,25 @@ ImportDecision ImportDecision::normalized() const {
 
 QString safeFolderName(const QString& name, const QString& fallback) {
     QString text = _clean(name);
-    if (text.size() > kMaxLibraryNameLength) text = _trimEnd(_cut(text, kMaxLibraryNameLength));
+    if (_tooLong(text, kMaxLibraryNameLength, kMaxLibraryNameBytes)) {
+        text = _trimEnd(_cut(text, kMaxLibraryNameLength));
+    }
     if (text.isEmpty()) text = fallback;
-    return _unreserveWithin(text, kMaxLibraryNameLength);
+    return _unreserveWithin(text, kMaxLibraryNameLength, kMaxLibraryNameBytes);
 }
 
 QString safeFileName(const QString& name, const QString& extension) {
     const QString ext = extension.startsWith(u'.') ? extension.mid(1) : extension;
     QString text = _clean(name);
     if (text.isEmpty()) text = placeholderTitle();
-    const qsizetype room = kMaxLibraryNameLength - ext.size() - (ext.isEmpty() ? 0 : 1);
-    if (text.size() > room) {
-        text = _trimEnd(_cut(text, room));
+    const qsizetype dot = ext.isEmpty() ? 0 : 1;
+    const qsizetype room = kMaxLibraryNameLength - ext.size() - dot;
+    const qsizetype byteRoom = kMaxLibraryNameBytes - _encodedLength(ext) - dot;
+    if (_tooLong(text, room, byteRoom)) {
+        text = _trimEnd(_cut(text, room, byteRoom));
         if (text.isEmpty()) text = QStringLiteral("_");
     }
-    text = _unreserveWithin(text, room);
+    text = _unreserveWithin(text, room, byteRoom);
     return ext.isEmpty() ? text : text + u'.' + ext;
 }
 
@@ -140,7 +174,8 @@ QString numberedFileName(const QString& name, const QString& extension, int numb
     }
     const QString suffix = QStringLiteral(" (%1)").arg(number);
     const qsizetype room = kMaxLibraryNameLength - suffix.size() - tail.size();
-    if (stem.size() > room) stem = _trimEnd(_cut(stem, room));
+    const qsizetype byteRoom = kMaxLibraryNameBytes - _encodedLength(suffix) - _encodedLength(tail);
+    if (_tooLong(stem, room, byteRoom)) stem = _trimEnd(_cut(stem, room, byteRoom));
     return stem + suffix + tail;
 }
 

@@ -20,6 +20,9 @@ struct ImportDecision {
 
 // The longest folder name, and file name with its extension, in UTF-16 code units.
 inline constexpr int kMaxLibraryNameLength = 120;
+// ... and in bytes of UTF-8: file systems that store names as bytes (Linux) allow 255 bytes a
+// name, which 120 Cyrillic or CJK characters exceed. Every name keeps within both limits.
+inline constexpr int kMaxLibraryNameBytes = 255;
 
 // "Author/[Series/][NN. ]Title.ext" relative to the library root.
 QString bookRelativePath(const ImportDecision& decision, const QString& title,

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "library/book_file_read.h"
 #include "library/file_system_error.h"
 
 #ifdef _WIN32
@@ -20,6 +21,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -305,8 +307,12 @@ void copyFileDurable(const QString& from, const QString& to,
     }
     _flushAndClose(out, to);
 #else
-    _Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
+    // Never waits on a pipe put where the file was: only a regular file is read.
+    _Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0) _failErrno("open", from);
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0) _failErrno("open", from);
+    if (!S_ISREG(st.st_mode)) _fail("open", from, makeErrorCode(BookFileProblem::notRegular));
     _Fd out(::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                    0666));
     if (out.get() < 0) _failErrno("open", to);

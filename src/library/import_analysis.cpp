@@ -1,4 +1,6 @@
 // ImportService::analyze: reads, identifies, hashes and places each picked file.
+#include <qcoro/qcorofuture.h>
+
 #include <QHash>
 #include <algorithm>
 #include <numeric>
@@ -7,11 +9,16 @@
 #include "formats/book_io.h"
 #include "formats/book_parse_exception.h"
 #include "formats/format_detector.h"
+#include "formats/pdf/pdf_cover.h"
+#include "formats/pdf/pdf_document.h"
+#include "formats/pdf/pdf_open_failure.h"
 #include "formats/text_util.h"
 #include "l10n/import_messages.h"
 #include "l10n/l10n.h"
 #include "library/author_names.h"
 #include "library/author_resolver.h"
+#include "library/book_file_read.h"
+#include "library/file_operations.h"
 #include "library/file_system_error.h"
 #include "library/import_service.h"
 #include "library/known_author.h"
@@ -23,27 +30,27 @@ namespace {
 // Detection looks at no more than this.
 constexpr qsizetype kDetectBytes = 4096;
 
-// German nouns keep their capital.
-QString _lowerFirst(const QString& message) {
-    if (message.isEmpty() || L10n::current().localeName().startsWith(QStringLiteral("de"))) {
-        return message;
-    }
-    QString result = message;
-    result[0] = result[0].toLower();
-    return result;
-}
-
-ImportCandidate _failed(const PickedBook& book, const QString& title, const QString& reason) {
+// A failed file with the whole sentence for the user.
+ImportCandidate _failed(const PickedBook& book, const QString& title, const QString& error) {
     ImportCandidate candidate;
     candidate.book = book;
     candidate.meta.title = title;
     candidate.noAuthor = true;
     candidate.noSeries = true;
-    candidate.error = msg::couldNotOpenFile(L10n::current(), book.name, reason);
+    candidate.error = error;
     return candidate;
 }
 
 }  // namespace
+
+QString ImportService::_unreadableReason(const FileSystemException& error) {
+    const AppLocalizations& l = L10n::current();
+    const std::optional<BookFileProblem> problem = bookFileProblem(error);
+    if (problem == BookFileProblem::notRegular) return l.text(msg::importNotRegularFile);
+    if (problem == BookFileProblem::tooLarge)
+        return msg::importFileTooLarge(l, kMaxBookFileBytes / (1024 * 1024));
+    return l.text(msg::importFileUnreadable);
+}
 
 // A title from a file name: its last part without the book extensions, each removed at most
 // once in this order (so .fb2.zip loses both); the name unchanged when nothing is left.
@@ -67,8 +74,8 @@ QCoro::Task<ImportCandidate> ImportService::_analyzeOne(PickedBook book,
     try {
         auto reading = book.readBytes();
         bytes = co_await reading;
-    } catch (const FileSystemException&) {
-        reason = L10n::current().text(msg::importFileUnreadable);
+    } catch (const FileSystemException& e) {
+        reason = _unreadableReason(e);
     }
     if (!reason && bytes.isEmpty()) reason = L10n::current().text(msg::importFileEmpty);
 
@@ -93,8 +100,28 @@ QCoro::Task<ImportCandidate> ImportService::_analyzeOne(PickedBook book,
         }
     }
     if (reason) {
-        ImportCandidate failed = _failed(book, _titleFromName(book.name), *reason);
+        ImportCandidate failed =
+            _failed(book, _titleFromName(book.name),
+                    msg::couldNotOpenFile(L10n::current(), book.name, *reason));
         co_return failed;
+    }
+    // A PDF is shown by the PDF library: one it does not open is refused with the words of the
+    // PDF screen, which would say them at every attempt to read it.
+    if (*format == BookFormat::pdf) {
+        std::exception_ptr failure;
+        try {
+            QFuture<void> starting = ensurePdfEngine();
+            co_await starting;
+            QFuture<void> opening = PdfDocument::check(bytes);
+            co_await opening;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            ImportCandidate failed =
+                _failed(book, _titleFromName(book.name), pdfOpenFailureText(failure));
+            co_return failed;
+        }
     }
 
     auto hashing = sha1Of(bytes);
@@ -116,7 +143,14 @@ QCoro::Task<ImportCandidate> ImportService::_analyzeOne(PickedBook book,
     candidate.meta = std::move(meta);
     candidate.hash = hash;
     candidate.size = size;
-    if (existing) {
+    if (existing && !_fileThere(existing->path)) {
+        // Adding the file again repairs the book.
+        ImportDecision placement;
+        placement.author = existing->author;
+        placement.series = existing->series;
+        placement.seriesIndex = existing->seriesIndex;
+        candidate.missingBook = MissingBook{existing->id, existing->title, placement};
+    } else if (existing) {
         candidate.existingId = existing->id;
         candidate.duplicateTitle = existing->title;
     } else if (const auto it = batchTitles.constFind(hash); it != batchTitles.cend()) {

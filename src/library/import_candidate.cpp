@@ -4,6 +4,7 @@
 #include "library/known_author.h"
 
 ImportDecision ImportCandidate::suggested() const {
+    if (missingBook) return missingBook->placement;
     ImportDecision decision;
     if (!noAuthor) {
         decision.author =

@@ -3,15 +3,18 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <stdexcept>
 
 #include "formats/book_parse_exception.h"
 #include "formats/text_util.h"
 #include "l10n/import_messages.h"
 #include "l10n/l10n.h"
 #include "library/background_task.h"
+#include "library/book_file_read.h"
 #include "library/database_exception.h"
 #include "library/file_operations.h"
 #include "library/file_system_error.h"
+#include "library/human_error.h"
 #include "library/import_service.h"
 #include "library/in_flight_paths.h"
 #include "library/library_exception.h"
@@ -61,9 +64,10 @@ QString _candidateName(const QString& folder, const QString& name, const QString
     return QDir(folder).filePath(number == 1 ? name : numberedFileName(name, extension, number));
 }
 
-// Writes or copies the picked book to `temp`, hashing exactly the bytes that are written.
+// Writes or copies the picked book to `temp`, hashing exactly the bytes that are written. A
+// file that grew past the size analysed stops the copy there.
 _Copied _copyTo(FileOperations& files, const PickedBook& book, const QString& folder,
-                const QString& temp) {
+                const QString& temp, std::int64_t expected) {
     files.createDirectories(folder);
     QCryptographicHash sha(QCryptographicHash::Sha1);
     _Copied copied;
@@ -74,8 +78,9 @@ _Copied _copyTo(FileOperations& files, const PickedBook& book, const QString& fo
     } else {
         files.copyFileDurable(book.path.value_or(QString()), temp,
                               [&](const char* data, qsizetype size) {
-                                  sha.addData(QByteArrayView(data, size));
                                   copied.size += size;
+                                  if (copied.size > expected) throw _ContentChanged();
+                                  sha.addData(QByteArrayView(data, size));
                               });
     }
     copied.hash = QString::fromLatin1(sha.result().toHex());
@@ -103,16 +108,38 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
 
     auto lookingUp = m_repository->byHash(candidate.hash);
     const std::optional<BookRecord> existing = co_await lookingUp;
-    if (existing) co_return ImportOutcome{ImportResult::duplicate, *existing};
+    // A record of this content whose file has gone gets the file back; its name is its own.
+    std::optional<BookRecord> missing;
+    if (existing) {
+        if (_fileThere(existing->path)) co_return ImportOutcome{ImportResult::duplicate, *existing};
+        missing = existing;
+    }
 
     auto gettingRoot = m_paths->root();
     const QString root = co_await gettingRoot;
     const BookFormat format = *candidate.format;
     const QString extension = extensionFor(candidate.book.name, format);
     const ImportDecision placed = decision.normalized();
-    const QString title = candidate.meta.title;
+    const QString title = missing ? missing->title : candidate.libraryTitle();
     const QString relativePath = bookRelativePath(placed, title, extension);
-    auto finding = _freeTarget(root, relativePath, extension);
+    const std::optional<QString> self =
+        missing ? std::optional<QString>(missing->path) : std::nullopt;
+
+    // A whole file of this content at the book's place without a record: a commit killed before
+    // its record, or a copy made by hand. It is taken as it is instead of a second copy.
+    if (!missing) {
+        auto looking = _adoptable(root, relativePath, extension, candidate.hash, candidate.size);
+        const std::optional<QString> adoptable = co_await looking;
+        if (adoptable) {
+            auto making = _coverQuietly(format, candidate.meta, candidate.hash, *adoptable);
+            const std::optional<QString> cover = co_await making;
+            auto recording = _record(candidate, placed, *adoptable, cover, root, false);
+            const BookRecord record = co_await recording;
+            co_return ImportOutcome{ImportResult::added, record};
+        }
+    }
+
+    auto finding = _freeTarget(root, relativePath, extension, self);
     const QString freeTarget = co_await finding;
     const QString temp = temporaryNameFor(freeTarget);
     const QString folder = _parentOf(temp);
@@ -132,8 +159,10 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
         const bool folderExisted = m_files->isDirectory(folder);
         const std::shared_ptr<FileOperations> files = m_files;
         const PickedBook book = candidate.book;
-        auto copying = inBackground(
-            [files, book, folder, temp] { return _copyTo(*files, book, folder, temp); });
+        const std::int64_t expected = candidate.size;
+        auto copying = inBackground([files, book, folder, temp, expected] {
+            return _copyTo(*files, book, folder, temp, expected);
+        });
         const _Copied copied = co_await copying;
         // Never recorded under a stale hash or size: the file may have changed since analysis.
         if (copied.hash != candidate.hash || copied.size != candidate.size) throw _ContentChanged();
@@ -143,7 +172,7 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
                 [files, folder, root] { _syncFolders(*files, _parentOf(folder), root); }));
         }
 
-        auto reserving = _reserveTarget(root, relativePath, extension);
+        auto reserving = _reserveTarget(root, relativePath, extension, self);
         reserved = co_await reserving;
         inFlight.add(*reserved);
         auto replacing = _replaceReserved(temp, *reserved);
@@ -170,6 +199,12 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
         // Only a name this commit claimed is released; the free target may be another's.
         if (reserved) _releaseReserved(*reserved);
         _removeEmptyDirs(folder, root);
+        // The picked file itself could not be read: the words of the analysis, not the
+        // library folder's.
+        if (const std::optional<QString> unread = _sourceUnreadable(copyFailure, candidate.book)) {
+            throw LibraryException(
+                msg::couldNotOpenFile(L10n::current(), candidate.book.name, *unread));
+        }
         throw LibraryException(
             msg::bookCopyFailed(L10n::current(), title, root, _reason(copyFailure)));
     }
@@ -181,9 +216,23 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
         cover = co_await making;
     }
 
+    if (missing) {
+        auto restoring = _restoreRecord(*missing, placed, finalPath, cover, root);
+        const BookRecord record = co_await restoring;
+        co_return ImportOutcome{ImportResult::restored, record};
+    }
+    auto recording = _record(candidate, placed, finalPath, cover, root, true);
+    const BookRecord record = co_await recording;
+    co_return ImportOutcome{ImportResult::added, record};
+}
+
+QCoro::Task<BookRecord> ImportService::_record(ImportCandidate candidate, ImportDecision placed,
+                                               QString path, std::optional<QString> cover,
+                                               QString root, bool ownFile) {
+    const QString title = candidate.meta.title;
     NewBook row;
-    row.path = finalPath;
-    row.format = format;
+    row.path = path;
+    row.format = *candidate.format;
     row.title = title;
     row.author = placed.author;
     row.series = placed.series;
@@ -196,7 +245,7 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
     try {
         auto inserting = m_repository->insertBook(row);
         BookRecord record = co_await inserting;
-        co_return ImportOutcome{ImportResult::added, record};
+        co_return record;
     } catch (...) {
         recordFailure = std::current_exception();
     }
@@ -206,10 +255,11 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
     bool rowAbsent = false;
     bool hashAbsent = false;
     try {
-        auto byPath = m_repository->byPath(finalPath);
+        auto byPath = m_repository->byPath(path);
         const std::optional<BookRecord> stored = co_await byPath;
         if (stored && stored->hash == candidate.hash) {
-            co_return ImportOutcome{ImportResult::added, *stored};
+            BookRecord record = *stored;
+            co_return record;
         }
         rowAbsent = !stored;
         auto byHash = m_repository->byHash(candidate.hash);
@@ -219,11 +269,119 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
         rowAbsent = false;
     }
     if (rowAbsent) {
-        _deleteQuietly(finalPath);
+        // A file that lay there before the commit stays where it was found.
+        if (ownFile) _deleteQuietly(path);
         if (cover && hashAbsent) _deleteQuietly(*cover);
-        _removeEmptyDirs(_parentOf(finalPath), root);
+        if (ownFile) _removeEmptyDirs(_parentOf(path), root);
     }
     throw LibraryException(msg::bookRecordFailed(L10n::current(), title, _reason(recordFailure)));
+}
+
+QCoro::Task<BookRecord> ImportService::_restoreRecord(BookRecord book, ImportDecision placed,
+                                                      QString path, std::optional<QString> cover,
+                                                      QString root) {
+    std::exception_ptr failure;
+    try {
+        const bool moved = !_sameName(path, book.path, Qt::CaseSensitive);
+        if (moved || placed.author != book.author || placed.series != book.series ||
+            placed.seriesIndex != book.seriesIndex) {
+            auto updating = m_repository->updateLocation(
+                book.id, BookLocation{path, placed.author, placed.series, placed.seriesIndex});
+            co_await updating;
+        }
+        const bool coverGone = book.coverThumbPath && !_fileThere(*book.coverThumbPath);
+        if (cover && (!book.coverThumbPath || coverGone || *cover != *book.coverThumbPath)) {
+            auto storing = m_repository->updateCoverThumb(book.id, *cover);
+            co_await storing;
+        }
+        auto loading = m_repository->byId(book.id);
+        const std::optional<BookRecord> stored = co_await loading;
+        if (stored) {
+            BookRecord record = *stored;
+            co_return record;
+        }
+        throw std::runtime_error("the record went away while its file came back");
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The record still names its old place: a copy put elsewhere goes again. One at the old
+    // place is what the record wants and stays.
+    bool stillOld = false;
+    try {
+        auto loading = m_repository->byId(book.id);
+        const std::optional<BookRecord> stored = co_await loading;
+        stillOld = stored && _sameName(stored->path, book.path, Qt::CaseSensitive);
+    } catch (...) {
+        stillOld = false;
+    }
+    if (stillOld && !_sameName(path, book.path, Qt::CaseSensitive)) {
+        _deleteQuietly(path);
+        _removeEmptyDirs(_parentOf(path), root);
+    }
+    throw LibraryException(msg::bookRecordFailed(L10n::current(), book.title, _reason(failure)));
+}
+
+QCoro::Task<std::optional<QString>> ImportService::_adoptable(QString root, QString relativePath,
+                                                              QString extension, QString hash,
+                                                              std::int64_t size) {
+    std::optional<QString> found;
+    if (size <= 0) co_return found;
+    const auto [folder, name] = _splitTarget(root, relativePath);
+    for (int number = 1; number <= kMaxReservedNumber; ++number) {
+        const QString path = _candidateName(folder, name, extension, number);
+        bool sameSize = false;
+        try {
+            if (!m_files->exists(path)) {
+                auto looking = m_repository->byPath(path);
+                if (!(co_await looking))
+                    co_return found;  // the first free name: nothing lies there
+                continue;
+            }
+            sameSize = m_files->isFile(path) && m_files->fileSize(path) == size;
+        } catch (const FileSystemException&) {
+            sameSize = false;
+        }
+        if (!sameSize) continue;
+        auto looking = m_repository->byPath(path);
+        if (co_await looking) continue;
+        const std::shared_ptr<FileOperations> files = m_files;
+        auto hashing = inBackground([files, path]() -> QString {
+            try {
+                return QString::fromLatin1(
+                    QCryptographicHash::hash(files->readFile(path), QCryptographicHash::Sha1)
+                        .toHex());
+            } catch (const FileSystemException&) {
+                return QString();
+            }
+        });
+        const QString fileHash = co_await hashing;
+        if (fileHash == hash) {
+            found = path;
+            co_return found;
+        }
+    }
+    co_return found;
+}
+
+bool ImportService::_fileThere(const QString& path) {
+    try {
+        return m_files->isFile(path);
+    } catch (const FileSystemException&) {
+        return true;  // can't be looked at: not taken for gone
+    }
+}
+
+std::optional<QString> ImportService::_sourceUnreadable(const std::exception_ptr& error,
+                                                        const PickedBook& book) {
+    if (!book.path) return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const FileSystemException& e) {
+        if (library_path::clean(e.path()) == library_path::clean(*book.path))
+            return _unreadableReason(e);
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 
 QCoro::Task<QString> ImportService::_freeTarget(QString root, QString relativePath,
@@ -310,24 +468,38 @@ void ImportService::_removeEmptyDirs(const QString& folder, const QString& root)
     }
 }
 
+// A sentence of ours put inside another one: German nouns keep their capital.
+QString ImportService::_lowerFirst(const QString& message) {
+    if (message.isEmpty() || L10n::current().localeName().startsWith(QStringLiteral("de"))) {
+        return message;
+    }
+    QString result = message;
+    result[0] = result[0].toLower();
+    return result;
+}
+
+// Worded in the user's language: the messages of our own failures, and for everything else
+// (the file system's and the database's failures among them) the reasons of the catalogue,
+// never the system's English words.
 QString ImportService::_reason(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
-    } catch (const FileSystemException& e) {
-        const QString os = trimText(QString::fromStdString(e.code().message()));
-        return os.isEmpty() ? QString::fromStdString(e.what()) : os;
     } catch (const LibraryException& e) {
-        return e.toString();
+        return _lowerFirst(e.message());
     } catch (const _ContentChanged& e) {
         return e.message();
     } catch (const BookParseException& e) {
-        return e.toString();
-    } catch (const DatabaseException& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromStdString(e.what());
+        return _lowerFirst(e.message());
+    } catch (const FileSystemException& e) {
+        const AppLocalizations& l = L10n::current();
+        if (const std::optional<MoveError> move = moveError(e.code())) {
+            return l.text(*move == MoveError::nameTaken ? msg::moveNameTaken
+                                                        : msg::moveCopyMismatch);
+        }
+        if (bookFileProblem(e)) return _unreadableReason(e);
+        return humanError(e);
     } catch (...) {
-        return QStringLiteral("unknown error");
+        return humanError(std::current_exception());
     }
 }
 

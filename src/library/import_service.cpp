@@ -32,11 +32,12 @@ bool _hasBookExtension(const QString& fileName) {
     return false;
 }
 
-// The final name a temporary name stands for, when it is one of ours made before `before`.
+// Whether a file name is a temporary name of ours made before `before`.
 bool _isOwnTemporary(const QString& fileName, std::int64_t before, bool coverFolder) {
     std::int64_t micros = 0;
     if (!isTemporaryName(fileName, &micros) || micros >= before) return false;
-    // Strip ".<stamp>.<counter>.part".
+    if (isShortTemporaryName(fileName)) return true;
+    // The form of earlier versions: strip ".<stamp>.<counter>.part" off the final name.
     QString finalName = fileName;
     for (int i = 0; i < 3; ++i) finalName.truncate(finalName.lastIndexOf(u'.'));
     if (!coverFolder) return _hasBookExtension(finalName);
@@ -49,24 +50,37 @@ struct _Found {
     QStringList emptyBooks;  // empty files with a book extension in the library
 };
 
-_Found _scan(const QString& root, const QString& coversDir, std::int64_t before) {
+// An empty file; a file that went away meanwhile, or can't be looked at, is not.
+bool _isEmptyFile(FileOperations& files, const QString& path) {
+    try {
+        return files.fileSize(path) == 0;
+    } catch (const FileSystemException&) {
+        return false;
+    }
+}
+
+// The files below a folder; none when it is missing or can't be listed.
+QStringList _filesBelow(FileOperations& files, const QString& folder) {
+    try {
+        if (files.isDirectory(folder)) return fileops::listFilesRecursive(folder).files;
+    } catch (const FileSystemException&) {
+    }
+    return {};
+}
+
+_Found _scan(FileOperations& files, const QString& root, const QString& coversDir,
+             std::int64_t before) {
     _Found found;
-    if (fileops::isDirectory(root)) {
-        for (const QString& path : fileops::listFilesRecursive(root).files) {
-            const QString name = QFileInfo(path).fileName();
-            if (_isOwnTemporary(name, before, false)) {
-                found.temporary.append(path);
-            } else if (_hasBookExtension(name) && fileops::fileSize(path) == 0) {
-                found.emptyBooks.append(path);
-            }
+    for (const QString& path : _filesBelow(files, root)) {
+        const QString name = QFileInfo(path).fileName();
+        if (_isOwnTemporary(name, before, false)) {
+            found.temporary.append(path);
+        } else if (_hasBookExtension(name) && _isEmptyFile(files, path)) {
+            found.emptyBooks.append(path);
         }
     }
-    if (fileops::isDirectory(coversDir)) {
-        for (const QString& path : fileops::listFilesRecursive(coversDir).files) {
-            if (_isOwnTemporary(QFileInfo(path).fileName(), before, true)) {
-                found.temporary.append(path);
-            }
-        }
+    for (const QString& path : _filesBelow(files, coversDir)) {
+        if (_isOwnTemporary(QFileInfo(path).fileName(), before, true)) found.temporary.append(path);
     }
     return found;
 }
@@ -92,8 +106,9 @@ QCoro::Task<LeftoverCleanup> ImportService::cleanUpLeftovers() {
     auto gettingCovers = m_paths->coversDir();
     const QString coversDir = co_await gettingCovers;
     const std::int64_t before = m_startedMicros;
-    auto scanning =
-        inBackground([root, coversDir, before] { return _scan(root, coversDir, before); });
+    const std::shared_ptr<FileOperations> files = m_files;
+    auto scanning = inBackground(
+        [files, root, coversDir, before] { return _scan(*files, root, coversDir, before); });
     const _Found found = co_await scanning;
 
     LeftoverCleanup result;

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "library/book_naming.h"
+#include "library/book_record.h"
 #include "library/cover_thumbs.h"
 #include "library/import_candidate.h"
 #include "library/import_outcome.h"
@@ -20,9 +21,9 @@
 #include "library/picked_book.h"
 
 class FileOperations;
+class FileSystemException;
 class LibraryPaths;
 class LibraryRepository;
-struct BookRecord;
 
 // What cleanUpLeftovers removed.
 struct LeftoverCleanup {
@@ -80,6 +81,27 @@ private:
     struct _RescanState;
 
     QCoro::Task<ImportCandidate> _analyzeOne(PickedBook book, QHash<QString, QString> batchTitles);
+    // Why a picked file was not read: no regular file, too large, or unreadable.
+    static QString _unreadableReason(const FileSystemException& error);
+    // The reason of the analysis when `error` is a failure to read the picked file itself.
+    static std::optional<QString> _sourceUnreadable(const std::exception_ptr& error,
+                                                    const PickedBook& book);
+    // Whether a file is at the path; one that can't be looked at counts as there.
+    bool _fileThere(const QString& path);
+
+    // Adds the record of a book file in its place (copied by the commit, or `ownFile` false:
+    // found there); a failure removes what the commit made and throws LibraryException.
+    QCoro::Task<BookRecord> _record(ImportCandidate candidate, ImportDecision placed, QString path,
+                                    std::optional<QString> cover, QString root, bool ownFile);
+    // Points the record of a book whose file had gone at the file brought back (and at the
+    // placement it went to); a failure removes a copy the record does not name.
+    QCoro::Task<BookRecord> _restoreRecord(BookRecord book, ImportDecision placed, QString path,
+                                           std::optional<QString> cover, QString root);
+    // A whole file of this content without a record among the names of the relative path up to
+    // the first free one, or none.
+    QCoro::Task<std::optional<QString>> _adoptable(QString root, QString relativePath,
+                                                   QString extension, QString hash,
+                                                   std::int64_t size);
     // A title from a file name: its last part without the book extensions.
     static QString _titleFromName(const QString& name);
 
@@ -128,8 +150,10 @@ private:
     void _deleteQuietly(const QString& file);
     // Removes the folder and its parents while they are empty, strictly below the root.
     void _removeEmptyDirs(const QString& folder, const QString& root);
-    // The short reason of a failure, for the failure texts.
+    // The short reason of a failure, for the failure texts, in the user's language.
     static QString _reason(const std::exception_ptr& error);
+    // The first letter in lower case, except in German.
+    static QString _lowerFirst(const QString& message);
     static bool _samePath(const QString& a, const QString& b);
     // Equal after normalisation, letter case compared as `cs` says.
     static bool _sameName(const QString& a, const QString& b, Qt::CaseSensitivity cs);

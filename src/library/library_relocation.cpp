@@ -95,11 +95,18 @@ QString _fallbackExtension(const QString& name) {
     return dot > 0 ? name.mid(dot + 1) : QString();
 }
 
+const _MoveErrorCategory& _moveCategory() {
+    static const _MoveErrorCategory category;
+    return category;
+}
+
 }  // namespace
 
-std::error_code makeErrorCode(MoveError error) {
-    static const _MoveErrorCategory category;
-    return {int(error), category};
+std::error_code makeErrorCode(MoveError error) { return {int(error), _moveCategory()}; }
+
+std::optional<MoveError> moveError(const std::error_code& code) {
+    if (code.category() != _moveCategory()) return std::nullopt;
+    return MoveError(code.value());
 }
 
 QCoro::Task<void> ImportService::relocate(std::int64_t bookId, ImportDecision decision) {

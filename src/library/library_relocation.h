@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <system_error>
 
 // The outcome of moving the books of the fallback folder into the library folder
@@ -19,3 +20,5 @@ enum class MoveError {
     copyMismatch = 2,  // "copy does not match the original"
 };
 std::error_code makeErrorCode(MoveError error);
+// The move failure a code names, or none for any other code.
+std::optional<MoveError> moveError(const std::error_code& code);

@@ -186,19 +186,26 @@ QCoro::Task<QList<BookRecord>> LibraryRepository::all(BookQuery filter) {
         where += where.empty() ? " WHERE status = ?" : " AND status = ?";
         params.push_back(bookStatusName(*filter.status));
     }
-    const std::string sql = _selectBooks((where + " ORDER BY sort_key, id").c_str());
+    // Ordered "sort_key, id" by the mapping: a sorter in the database would copy every row.
+    const std::string sql =
+        std::string("SELECT ") + rows::kBookColumns + ", sort_key FROM books" + where;
     const auto db = co_await _database();
+    // Handed over in a box the caller empties: the future's own copy, which lives on until
+    // Qt lets its watcher go, then frees nothing, so a large list is freed when the caller
+    // drops it, not while the next query builds its rows.
     auto pending = db->run([sql, params](SqliteConnection& c) {
-        return rows::books(c.query(sql, params));
+        return std::make_shared<QList<BookRecord>>(rows::booksBySortKey(c, sql, params));
     });
-    co_return co_await pending;
+    const std::shared_ptr<QList<BookRecord>> box = co_await pending;
+    QList<BookRecord> books = std::move(*box);
+    co_return books;
 }
 
 QCoro::Task<QList<BookRecord>> LibraryRepository::recent() {
     const auto db = co_await _database();
     auto pending = db->run([](SqliteConnection& c) {
-        return rows::books(c.query(_selectBooks(" WHERE last_opened_at IS NOT NULL "
-                                                "ORDER BY last_opened_at DESC, id DESC LIMIT 21")));
+        return rows::books(c, _selectBooks(" WHERE last_opened_at IS NOT NULL "
+                                           "ORDER BY last_opened_at DESC, id DESC LIMIT 21"));
     });
     co_return co_await pending;
 }
@@ -206,10 +213,11 @@ QCoro::Task<QList<BookRecord>> LibraryRepository::recent() {
 QCoro::Task<QList<BookRecord>> LibraryRepository::byAuthor(QString author) {
     const auto db = co_await _database();
     auto pending = db->run([author](SqliteConnection& c) {
-        return rows::books(c.query(
+        return rows::books(
+            c,
             _selectBooks(" WHERE author = ? "
                          "ORDER BY series IS NULL, series, series_index, sort_key, id"),
-            {author}));
+            {author});
     });
     co_return co_await pending;
 }
@@ -217,10 +225,11 @@ QCoro::Task<QList<BookRecord>> LibraryRepository::byAuthor(QString author) {
 QCoro::Task<QList<BookRecord>> LibraryRepository::bySeries(QString author, QString series) {
     const auto db = co_await _database();
     auto pending = db->run([author, series](SqliteConnection& c) {
-        return rows::books(c.query(
+        return rows::books(
+            c,
             _selectBooks(" WHERE author = ? AND series = ? "
                          "ORDER BY series_index IS NULL, series_index, sort_key, id"),
-            {author, series}));
+            {author, series});
     });
     co_return co_await pending;
 }

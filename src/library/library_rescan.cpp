@@ -16,6 +16,7 @@
 #include "formats/format_detector.h"
 #include "formats/text_util.h"
 #include "library/background_task.h"
+#include "library/book_file_read.h"
 #include "library/book_naming.h"
 #include "library/book_record.h"
 #include "library/file_operations.h"
@@ -290,6 +291,8 @@ QCoro::Task<void> ImportService::_scanRoot(QString root, std::shared_ptr<_Rescan
             const std::optional<QByteArray> head = _readHead(*files, path);
             if (!head || head->isEmpty() || !detectFormat(name, *head)) return probe;
             try {
+                // No more than a book may hold is read.
+                if (files->fileSize(path) > kMaxBookFileBytes) return probe;
                 probe.bytes = files->readFile(path);
             } catch (...) {
                 return probe;

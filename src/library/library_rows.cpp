@@ -1,5 +1,9 @@
 #include "library/library_rows.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
 #include "library/search_key.h"
 
 namespace library_rows {
@@ -80,52 +84,178 @@ std::optional<std::int64_t> _integer(const SqlValue& v) {
 
 // Index of each mapped column in a result, resolved once per result.
 struct _BookColumns {
-    explicit _BookColumns(const QStringList& c)
-        : id(c.indexOf(u"id")), path(c.indexOf(u"path")), format(c.indexOf(u"format")),
-          title(c.indexOf(u"title")), author(c.indexOf(u"author")), series(c.indexOf(u"series")),
-          seriesIndex(c.indexOf(u"series_index")), sizeBytes(c.indexOf(u"size_bytes")),
-          hash(c.indexOf(u"hash")), status(c.indexOf(u"status")), addedAt(c.indexOf(u"added_at")),
-          lastOpenedAt(c.indexOf(u"last_opened_at")), progress(c.indexOf(u"progress")),
-          position(c.indexOf(u"position")), pdfPage(c.indexOf(u"pdf_page")),
-          coverThumbPath(c.indexOf(u"cover_thumb_path")), annotation(c.indexOf(u"annotation")),
-          readingSeconds(c.indexOf(u"reading_seconds")),
-          startProgress(c.indexOf(u"start_progress")) {}
+    template <class Find>
+    explicit _BookColumns(Find c)
+        : id(c("id")),
+          path(c("path")),
+          format(c("format")),
+          title(c("title")),
+          author(c("author")),
+          series(c("series")),
+          seriesIndex(c("series_index")),
+          sizeBytes(c("size_bytes")),
+          hash(c("hash")),
+          status(c("status")),
+          addedAt(c("added_at")),
+          lastOpenedAt(c("last_opened_at")),
+          progress(c("progress")),
+          position(c("position")),
+          pdfPage(c("pdf_page")),
+          coverThumbPath(c("cover_thumb_path")),
+          annotation(c("annotation")),
+          readingSeconds(c("reading_seconds")),
+          startProgress(c("start_progress")) {}
     qsizetype id, path, format, title, author, series, seriesIndex, sizeBytes, hash, status,
         addedAt, lastOpenedAt, progress, position, pdfPage, coverThumbPath, annotation,
         readingSeconds, startProgress;
 };
 
-const SqlValue& _at(const SqlRow& row, qsizetype index) {
-    static const SqlValue null;
-    return index < 0 ? null : row.values()[size_t(index)];
+BookStatus _statusOf(const std::optional<QString>& name) {
+    return name ? bookStatusFromName(*name) : BookStatus::unread;
 }
 
-BookRecord _book(const SqlRow& row, const _BookColumns& c) {
+std::optional<ReadingPosition> _positionOf(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    try {
+        return ReadingPosition::fromJsonText(*text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// A number of JSON without sign, fraction or leading zero that fits an int; advances `at`.
+std::optional<int> _jsonIndex(QByteArrayView text, qsizetype& at) {
+    const qsizetype start = at;
+    qint64 value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        value = value * 10 + (text[at] - '0');
+        if (value > std::numeric_limits<int>::max()) return std::nullopt;
+        ++at;
+    }
+    if (at == start || (text[start] == '0' && at - start > 1)) return std::nullopt;
+    return int(value);
+}
+
+// The form the repository writes, {"b":N,"c":M}, read without a JSON parser; none for any
+// other text (which the parser then reads).
+std::optional<ReadingPosition> _plainPosition(QByteArrayView text) {
+    if (!text.startsWith("{\"b\":")) return std::nullopt;
+    qsizetype at = 5;
+    const std::optional<int> block = _jsonIndex(text, at);
+    if (!block || text.sliced(at).size() < 6 || text.sliced(at, 5) != ",\"c\":") {
+        return std::nullopt;
+    }
+    at += 5;
+    const std::optional<int> offset = _jsonIndex(text, at);
+    if (!offset || at + 1 != text.size() || text[at] != '}') return std::nullopt;
+    return ReadingPosition{*block, *offset};
+}
+
+// Typed reads of a copied row, as SqlCursor reads the current row of a statement.
+class _RowReader {
+public:
+    explicit _RowReader(const SqlRow& row) : m_row(row) {}
+    std::optional<std::int64_t> integer(qsizetype i) const { return _integer(_at(i)); }
+    std::optional<double> number(qsizetype i) const { return _number(_at(i)); }
+    std::optional<QString> text(qsizetype i) const { return _text(_at(i)); }
+    BookFormat format(qsizetype i) const {
+        return bookFormatFromName(text(i).value_or(QString())).value_or(BookFormat::txt);
+    }
+    BookStatus status(qsizetype i) const { return _statusOf(text(i)); }
+    std::optional<ReadingPosition> position(qsizetype i) const { return _positionOf(text(i)); }
+
+private:
+    const SqlValue& _at(qsizetype index) const {
+        static const SqlValue null;
+        return index < 0 ? null : m_row.values()[size_t(index)];
+    }
+    const SqlRow& m_row;
+};
+
+// The same reads of a statement's current row; names and positions are read from the stored
+// bytes without making texts of them.
+class _CursorReader {
+public:
+    explicit _CursorReader(const SqlCursor& cursor) : m_cursor(cursor) {}
+    std::optional<std::int64_t> integer(qsizetype i) const { return m_cursor.integer(int(i)); }
+    std::optional<double> number(qsizetype i) const { return m_cursor.number(int(i)); }
+    std::optional<QString> text(qsizetype i) const { return m_cursor.text(int(i)); }
+    BookFormat format(qsizetype i) const {
+        static const auto names = _storedNames(kAllBookFormats, bookFormatName);
+        return _named(i, names, BookFormat::txt);
+    }
+    BookStatus status(qsizetype i) const {
+        static const auto names = _storedNames(kAllBookStatuses, bookStatusName);
+        return _named(i, names, BookStatus::unread);
+    }
+    std::optional<ReadingPosition> position(qsizetype i) const {
+        const std::optional<QByteArrayView> bytes = m_cursor.textView(int(i));
+        if (!bytes) return std::nullopt;
+        if (const std::optional<ReadingPosition> plain = _plainPosition(*bytes)) return plain;
+        return _positionOf(QString::fromUtf8(*bytes));
+    }
+
+private:
+    // Each value of an enumeration with the bytes of its stored name.
+    template <class T, std::size_t N>
+    static std::vector<std::pair<QByteArray, T>> _storedNames(const T (&values)[N],
+                                                              QString (*name)(T)) {
+        std::vector<std::pair<QByteArray, T>> all;
+        for (const T value : values) all.emplace_back(name(value).toLatin1(), value);
+        return all;
+    }
+    // The value whose stored name the column holds exactly; `other` for anything else.
+    template <class T>
+    T _named(qsizetype i, const std::vector<std::pair<QByteArray, T>>& names, T other) const {
+        if (const std::optional<QByteArrayView> name = m_cursor.textView(int(i))) {
+            for (const auto& [stored, value] : names) {
+                if (*name == stored) return value;
+            }
+        }
+        return other;
+    }
+
+    const SqlCursor& m_cursor;
+};
+
+std::optional<QDateTime> _dateOf(std::optional<std::int64_t> ms) {
+    if (!ms) return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(*ms, Qt::LocalTime);
+}
+
+template <class Reader>
+BookRecord _book(const Reader& row, const _BookColumns& c) {
     static constexpr const char* t = "books";
+    const auto required = [](auto value, const char* column) {
+        if (!value) _bad(t, column);
+        return *value;
+    };
     BookRecord r;
-    r.id = _requiredInt(_at(row, c.id), t, "id");
-    r.path = _requiredText(_at(row, c.path), t, "path");
-    r.format = bookFormatFromName(_text(_at(row, c.format)).value_or(QString()))
-                   .value_or(BookFormat::txt);
-    r.title = _requiredText(_at(row, c.title), t, "title");
-    r.author = _requiredText(_at(row, c.author), t, "author");
-    r.series = _text(_at(row, c.series));
-    r.seriesIndex = _number(_at(row, c.seriesIndex));
-    r.sizeBytes = _requiredInt(_at(row, c.sizeBytes), t, "size_bytes");
-    r.hash = _requiredText(_at(row, c.hash), t, "hash");
-    r.status = status(_at(row, c.status));
-    const auto added = date(_at(row, c.addedAt));
-    if (!added) _bad(t, "added_at");
-    r.addedAt = *added;
-    r.lastOpenedAt = date(_at(row, c.lastOpenedAt));
-    r.progress = _number(_at(row, c.progress)).value_or(0.0);
-    r.position = position(_at(row, c.position));
-    if (const auto page = _integer(_at(row, c.pdfPage))) r.pdfPage = int(*page);
-    r.coverThumbPath = _text(_at(row, c.coverThumbPath));
-    r.annotation = _text(_at(row, c.annotation));
-    r.readingSeconds = _integer(_at(row, c.readingSeconds)).value_or(0);
-    r.startProgress = _number(_at(row, c.startProgress)).value_or(r.progress);
+    r.id = required(row.integer(c.id), "id");
+    r.path = required(row.text(c.path), "path");
+    r.format = row.format(c.format);
+    r.title = required(row.text(c.title), "title");
+    r.author = required(row.text(c.author), "author");
+    r.series = row.text(c.series);
+    r.seriesIndex = row.number(c.seriesIndex);
+    r.sizeBytes = required(row.integer(c.sizeBytes), "size_bytes");
+    r.hash = required(row.text(c.hash), "hash");
+    r.status = row.status(c.status);
+    r.addedAt = required(_dateOf(row.integer(c.addedAt)), "added_at");
+    r.lastOpenedAt = _dateOf(row.integer(c.lastOpenedAt));
+    r.progress = row.number(c.progress).value_or(0.0);
+    r.position = row.position(c.position);
+    if (const auto page = row.integer(c.pdfPage)) r.pdfPage = int(*page);
+    r.coverThumbPath = row.text(c.coverThumbPath);
+    r.annotation = row.text(c.annotation);
+    r.readingSeconds = row.integer(c.readingSeconds).value_or(0);
+    r.startProgress = row.number(c.startProgress).value_or(r.progress);
     return r;
+}
+
+_BookColumns _columnsOf(const SqlRow& row) {
+    return _BookColumns(
+        [&](const char* name) { return row.columns().indexOf(QLatin1String(name)); });
 }
 
 }  // namespace
@@ -149,14 +279,77 @@ SqliteOpenOptions openOptions() {
     return options;
 }
 
-BookRecord book(const SqlRow& row) { return _book(row, _BookColumns(row.columns())); }
+BookRecord book(const SqlRow& row) { return _book(_RowReader(row), _columnsOf(row)); }
 
 QList<BookRecord> books(const std::vector<SqlRow>& rows) {
     QList<BookRecord> result;
     if (rows.empty()) return result;
-    const _BookColumns columns(rows.front().columns());
+    const _BookColumns columns = _columnsOf(rows.front());
     result.reserve(qsizetype(rows.size()));
-    for (const SqlRow& row : rows) result.append(_book(row, columns));
+    for (const SqlRow& row : rows) result.append(_book(_RowReader(row), columns));
+    return result;
+}
+
+QList<BookRecord> books(SqliteConnection& connection, const std::string& sql,
+                        const SqlParams& params) {
+    QList<BookRecord> result;
+    std::optional<_BookColumns> columns;
+    connection.forEachRow(sql, params, [&](const SqlCursor& cursor) {
+        if (!columns) columns.emplace([&](const char* name) { return cursor.column(name); });
+        result.append(_book(_CursorReader(cursor), *columns));
+    });
+    return result;
+}
+
+QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string& sql,
+                                 const SqlParams& params) {
+    QList<BookRecord> result;
+    // The keys' bytes in one buffer; each record's key is a slice of it.
+    QByteArray bytes;
+    struct Key {
+        qsizetype start = 0;
+        qsizetype size = 0;
+        std::int64_t id = 0;
+        qsizetype index = 0;
+    };
+    std::vector<Key> keys;
+    std::optional<_BookColumns> columns;
+    int sortKey = -1;
+    connection.forEachRow(sql, params, [&](const SqlCursor& cursor) {
+        if (!columns) {
+            columns.emplace([&](const char* name) { return cursor.column(name); });
+            sortKey = cursor.column("sort_key");
+        }
+        result.append(_book(_CursorReader(cursor), *columns));
+        const QByteArrayView key = cursor.textView(sortKey).value_or(QByteArrayView());
+        keys.push_back({bytes.size(), key.size(), result.back().id, result.size() - 1});
+        bytes.append(key);
+    });
+    // SQLite's order: the stored bytes compared as unsigned, shorter first, then the id.
+    const char* data = bytes.constData();
+    std::sort(keys.begin(), keys.end(), [data](const Key& a, const Key& b) {
+        const qsizetype n = std::min(a.size, b.size);
+        const int c = n > 0 ? std::memcmp(data + a.start, data + b.start, size_t(n)) : 0;
+        if (c != 0) return c < 0;
+        if (a.size != b.size) return a.size < b.size;
+        return a.id < b.id;
+    });
+    // The records into that order in place, one cycle of the permutation at a time: place i
+    // takes the record that was at keys[i].index.
+    std::vector<char> placed(keys.size(), 0);
+    for (qsizetype i = 0; i < qsizetype(keys.size()); ++i) {
+        if (placed[size_t(i)] || keys[size_t(i)].index == i) continue;
+        BookRecord first = std::move(result[i]);
+        qsizetype at = i;
+        for (;;) {
+            placed[size_t(at)] = 1;
+            const qsizetype from = keys[size_t(at)].index;
+            if (from == i) break;
+            result[at] = std::move(result[from]);
+            at = from;
+        }
+        result[at] = std::move(first);
+    }
     return result;
 }
 
@@ -175,26 +368,11 @@ Bookmark bookmark(const SqlRow& row) {
     return b;
 }
 
-BookStatus status(const SqlValue& value) {
-    const auto* name = std::get_if<QString>(&value);
-    return name ? bookStatusFromName(*name) : BookStatus::unread;
-}
+BookStatus status(const SqlValue& value) { return _statusOf(_text(value)); }
 
-std::optional<QDateTime> date(const SqlValue& value) {
-    const auto* ms = std::get_if<std::int64_t>(&value);
-    if (!ms) return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(*ms, Qt::LocalTime);
-}
+std::optional<QDateTime> date(const SqlValue& value) { return _dateOf(_integer(value)); }
 
-std::optional<ReadingPosition> position(const SqlValue& value) {
-    const auto* text = std::get_if<QString>(&value);
-    if (!text) return std::nullopt;
-    try {
-        return ReadingPosition::fromJsonText(*text);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
+std::optional<ReadingPosition> position(const SqlValue& value) { return _positionOf(_text(value)); }
 
 QString searchKeyOf(const QString& title, const QString& author,
                     const std::optional<QString>& series) {

@@ -22,6 +22,15 @@ extern const char* const kBookmarkColumns;
 // A "books" row to a record; a required column that is NULL or mistyped throws FormatException.
 BookRecord book(const SqlRow& row);
 QList<BookRecord> books(const std::vector<SqlRow>& rows);
+// The books a statement selects, mapped from its rows as they are stepped (no copy of a row):
+// the way every list of books is read.
+QList<BookRecord> books(SqliteConnection& connection, const std::string& sql,
+                        const SqlParams& params = {});
+// Like `books` for a statement that selects sort_key besides the book columns and has no
+// ORDER BY: the books in SQLite's order of "sort_key, id" (the stored bytes, then the id),
+// sorted here by their keys, so the database never copies whole rows into a sorter.
+QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string& sql,
+                                 const SqlParams& params = {});
 Bookmark bookmark(const SqlRow& row);
 // Stored name to status; anything else reads as unread.
 BookStatus status(const SqlValue& value);

@@ -1,7 +1,8 @@
 #include "library/picked_book.h"
 
 #include "library/background_task.h"
-#include "library/file_system.h"
+#include "library/book_file_read.h"
+#include "library/file_system_error.h"
 
 PickedBook PickedBook::fromBytes(QString name, QByteArray bytes) {
     return PickedBook{std::move(name), std::move(bytes), std::nullopt};
@@ -13,11 +14,15 @@ PickedBook PickedBook::fromPath(QString name, QString path) {
 
 QCoro::Task<QByteArray> PickedBook::readBytes() const {
     if (bytes) {
+        if (bytes->size() > kMaxBookFileBytes) {
+            throw FileSystemException(QStringLiteral("read"), name,
+                                      makeErrorCode(BookFileProblem::tooLarge));
+        }
         QByteArray content = *bytes;
         co_return content;
     }
     const QString file = path.value_or(QString());
-    auto reading = inBackground([file] { return fileops::readFile(file); });
+    auto reading = inBackground([file] { return fileops::readBookFile(file); });
     QByteArray content = co_await reading;
     co_return content;
 }

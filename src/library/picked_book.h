@@ -17,6 +17,7 @@ struct PickedBook {
     static PickedBook fromPath(QString name, QString path);
 
     // The content: `bytes`, or the whole file at `path`, read in a background worker. A missing
-    // or unreadable file fails with FileSystemException.
+    // or unreadable file fails with FileSystemException, and so does a file that is no regular
+    // file or larger than kMaxBookFileBytes (with a BookFileProblem code), before it is read.
     QCoro::Task<QByteArray> readBytes() const;
 };

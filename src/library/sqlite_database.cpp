@@ -1,16 +1,18 @@
 #include "library/sqlite_database.h"
 
-#include <QFileInfo>
+#include <sqlite3.h>
+
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QThread>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
-#include <sqlite3.h>
 
 #include "library/database_exception.h"
 
@@ -130,6 +132,73 @@ std::vector<SqlRow> SqliteConnection::query(const std::string& sql, const SqlPar
         rows.emplace_back(columns, std::move(values));
     }
     return rows;
+}
+
+void SqliteConnection::forEachRow(const std::string& sql, const SqlParams& params,
+                                  const std::function<void(const SqlCursor&)>& onRow) {
+    sqlite3_stmt* stmt = _prepare(sql);
+    _StatementUse use(stmt);
+    for (size_t i = 0; i < params.size(); ++i) _bind(m_handle, stmt, int(i + 1), params[i]);
+    const SqlCursor cursor(stmt);
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) _throwFrom(m_handle, rc);
+        onRow(cursor);
+    }
+}
+
+int SqlCursor::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+int SqlCursor::column(const char* name) const {
+    const int count = sqlite3_column_count(m_stmt);
+    for (int i = 0; i < count; ++i) {
+        if (std::strcmp(sqlite3_column_name(m_stmt, i), name) == 0) return i;
+    }
+    return -1;
+}
+
+int SqlCursor::_type(int column) const {
+    return column < 0 ? SQLITE_NULL : sqlite3_column_type(m_stmt, column);
+}
+
+bool SqlCursor::isNull(int column) const { return _type(column) == SQLITE_NULL; }
+
+std::optional<std::int64_t> SqlCursor::integer(int column) const {
+    if (_type(column) != SQLITE_INTEGER) return std::nullopt;
+    return std::int64_t(sqlite3_column_int64(m_stmt, column));
+}
+
+std::optional<double> SqlCursor::number(int column) const {
+    switch (_type(column)) {
+        case SQLITE_INTEGER:
+            return double(sqlite3_column_int64(m_stmt, column));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_stmt, column);
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<QString> SqlCursor::text(int column) const {
+    if (_type(column) != SQLITE_TEXT) return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
+}
+
+QByteArray SqlCursor::utf8(int column) const {
+    const std::optional<QByteArrayView> view = textView(column);
+    return view ? view->toByteArray() : QByteArray();
+}
+
+std::optional<QByteArrayView> SqlCursor::textView(int column) const {
+    if (_type(column) != SQLITE_TEXT) return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
+}
+
+SqlValue SqlCursor::value(int column) const {
+    return column < 0 ? SqlValue() : _column(m_stmt, column);
 }
 
 std::int64_t SqliteConnection::execute(const std::string& sql, const SqlParams& params) {

@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -40,6 +41,35 @@ private:
     std::vector<SqlValue> m_values;
 };
 
+// The current row of a statement being stepped: its columns read in place, without a copy of
+// the row. Valid only inside the callback it is handed to.
+class SqlCursor {
+public:
+    explicit SqlCursor(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+
+    int columnCount() const;
+    // The index of the named column, or -1.
+    int column(const char* name) const;
+    bool isNull(int column) const;
+    // Only an integer gives a value; NULL and other types give none.
+    std::optional<std::int64_t> integer(int column) const;
+    // An integer or a real number; none for anything else.
+    std::optional<double> number(int column) const;
+    // Only a text gives a value.
+    std::optional<QString> text(int column) const;
+    // A text's bytes as stored (UTF-8); empty for anything else.
+    QByteArray utf8(int column) const;
+    // The same bytes in place, valid only while the row is the current one; none for anything
+    // but a text.
+    std::optional<QByteArrayView> textView(int column) const;
+    // The value as the row mapping of SqlRow would hold it.
+    SqlValue value(int column) const;
+
+private:
+    int _type(int column) const;
+    sqlite3_stmt* m_stmt;
+};
+
 // The open connection, used only on the database's worker thread.
 class SqliteConnection {
 public:
@@ -50,6 +80,10 @@ public:
 
     // Runs one statement with bound parameters and returns its rows.
     std::vector<SqlRow> query(const std::string& sql, const SqlParams& params = {});
+    // Runs one statement with bound parameters and hands each row to `onRow` while it is the
+    // current one; a row is never copied (large results map straight to their values).
+    void forEachRow(const std::string& sql, const SqlParams& params,
+                    const std::function<void(const SqlCursor&)>& onRow);
     // Runs one statement with bound parameters; the number of rows it changed.
     std::int64_t execute(const std::string& sql, const SqlParams& params = {});
     std::int64_t lastInsertRowId() const;

@@ -12,16 +12,25 @@ std::uint64_t nextTempNameNumber() {
 QString temporaryNameFor(const QString& finalPath) {
     using namespace std::chrono;
     const auto micros = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-    return finalPath + u'.' + QString::number(micros) + u'.' +
+    const qsizetype slash = finalPath.lastIndexOf(u'/');
+    return finalPath.left(slash + 1) + QStringLiteral(".lunoka-") + QString::number(micros) + u'-' +
            QString::number(nextTempNameNumber()) + QStringLiteral(".part");
 }
 
 bool isTemporaryName(const QString& fileName, std::int64_t* micros) {
-    // A name, a time stamp of at least 13 digits, the counter, ".part".
+    // ".lunoka-", a time stamp of at least 13 digits, "-", the counter, ".part"; or the form of
+    // earlier versions: the final name, ".", the time stamp, ".", the counter, ".part".
     static const QRegularExpression pattern(
-        QStringLiteral("^.+\\.(\\d{13,18})\\.\\d{1,20}\\.part\\z"));
+        QStringLiteral("^(?:\\.lunoka-(\\d{13,18})-|.+\\.(\\d{13,18})\\.)\\d{1,20}\\.part\\z"));
     const QRegularExpressionMatch m = pattern.match(fileName);
     if (!m.hasMatch()) return false;
-    if (micros) *micros = m.captured(1).toLongLong();
+    if (micros) {
+        const QString stamp = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        *micros = stamp.toLongLong();
+    }
     return true;
+}
+
+bool isShortTemporaryName(const QString& fileName) {
+    return fileName.startsWith(QLatin1String(".lunoka-")) && isTemporaryName(fileName);
 }

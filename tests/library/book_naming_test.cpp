@@ -189,3 +189,57 @@ TEST(ExtensionForTest, Table) {
 }
 
 }  // namespace
+
+// Linux keeps 255 bytes a name: every name also fits that once encoded as UTF-8, and is cut at
+// a character's edge.
+TEST(NameLengthTest, NamesFitTheFileSystemsBytesToo) {
+    const QString han(200, QChar(0x4E66));                                 // 书: three bytes each
+    const QString cyrillic(200, QChar(0x0416));                            // Ж: two bytes each
+    const QString emoji = QString::fromUcs4(U"\U0001F600").repeated(100);  // four bytes each
+    struct Case {
+        const char* name;
+        QString text;
+        int fileUnits;    // of the name before ".fb2"
+        int folderUnits;  // of the folder name
+    };
+    const Case cases[] = {
+        // 120 units are the tighter limit for two-byte letters: 116 + ".fb2" = 236 bytes.
+        {"cyrillic", cyrillic, 116, 120},
+        // 250 bytes of 书 + ".fb2" = 254 bytes; a folder 85 × 3 = 255.
+        {"han", han, 83, 85},
+        // Four bytes for two units: the units count first (58 pairs, 60 for a folder).
+        {"emoji", emoji, 116, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = safeFileName(c.text, "fb2");
+        EXPECT_EQ(file, c.text.left(c.fileUnits) + ".fb2");
+        EXPECT_LE(file.toUtf8().size(), kMaxLibraryNameBytes);
+        EXPECT_LE(file.size(), kMaxLibraryNameLength);
+        const QString folder = safeFolderName(c.text);
+        EXPECT_EQ(folder, c.text.left(c.folderUnits));
+        EXPECT_LE(folder.toUtf8().size(), kMaxLibraryNameBytes);
+        for (const int n : {2, 9998}) {
+            const QString numbered = numberedFileName(file, "fb2", n);
+            EXPECT_TRUE(numbered.endsWith(QStringLiteral(" (%1).fb2").arg(n))) << n;
+            EXPECT_LE(numbered.toUtf8().size(), kMaxLibraryNameBytes) << n;
+            EXPECT_FALSE(numbered.contains(QChar(0xFFFD))) << n;  // no character split
+            EXPECT_EQ(QString::fromUtf8(numbered.toUtf8()), numbered) << n;
+        }
+        // Every part of a whole path keeps within both limits.
+        const QString path = bookRelativePath(ImportDecision{c.text, c.text, 3.0}, c.text, "fb2");
+        for (const QString& part : path.split(u'/')) {
+            EXPECT_LE(part.toUtf8().size(), kMaxLibraryNameBytes) << part.toStdString();
+            EXPECT_LE(part.size(), kMaxLibraryNameLength) << part.toStdString();
+        }
+    }
+    // Where the bytes are the tighter limit a pair goes whole: 83 of 书 take 249 of the 251
+    // bytes left beside ".fb2", and the four bytes of the pair after them do not fit.
+    const QString mixed = QString(83, QChar(0x4E66)) + QString::fromUcs4(U"\U0001F600") + "x";
+    EXPECT_EQ(safeFileName(mixed, "fb2"), QString(83, QChar(0x4E66)) + ".fb2");
+    // A reserved name's "_" still fits.
+    const QString reserved = "CON." + QString(84, QChar(0x4E66));
+    const QString folder = safeFolderName(reserved);
+    EXPECT_TRUE(folder.startsWith("CON_."));
+    EXPECT_LE(folder.toUtf8().size(), kMaxLibraryNameBytes);
+}

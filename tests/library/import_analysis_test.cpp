@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
 #include "formats/book_io.h"
 #include "formats/book_parse_exception.h"
+#include "formats/pdf/pdf_fixtures.h"
 #include "import_test_support.h"
+#include "library/book_file_read.h"
 #include "library/sha1_of.h"
 #include "test_support.h"
+#include "ui/pdf/pdf_loader.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace import_test;
 
@@ -12,6 +22,8 @@ namespace {
 
 const QString kUnreadable =
     "the file can't be read — it may have been moved, or there's no access to it";
+const QString kNotRegular =
+    "this isn't an ordinary file but a device, a pipe or a folder, so I didn't read it";
 const QString kUnsupported =
     "I can't read this format. Supported: FB2, FB2.ZIP, EPUB, TXT, HTML, RTF, DOCX and PDF";
 
@@ -75,7 +87,7 @@ TEST(ImportAnalysisTest, EveryBadFileGetsItsOwnReasonAndTheOthersGoOn) {
         {PickedBook::fromPath("Gone.epub", lib.dir.filePath("gone.epub")),
          _couldNotOpen("Gone.epub", kUnreadable), "Gone"},
         {PickedBook::fromPath("Folder.fb2", lib.dir.path()),
-         _couldNotOpen("Folder.fb2", kUnreadable), "Folder"},
+         _couldNotOpen("Folder.fb2", kNotRegular), "Folder"},
         {PickedBook::fromBytes("README", "Just some notes."), _couldNotOpen("README", kUnsupported),
          "README"},
         {PickedBook::fromBytes("broken.fb2", broken),
@@ -191,6 +203,7 @@ TEST(ImportAnalysisTest, DuplicatesInTheBatchAndInTheLibrary) {
     stored.sizeBytes = second.size();
     stored.hash = sha1Now(second);
     const BookRecord record = await(lib.repo->insertBook(stored));
+    writeFile(stored.path, second);
 
     const QList<ImportCandidate> c =
         lib.analyze({PickedBook::fromBytes("empty.fb2", {}), PickedBook::fromBytes("a.fb2", first),
@@ -302,7 +315,7 @@ TEST(ImportAnalysisTest, TenThousandFilesInOneRequest) {
                     errors << QString();
                 } else {
                     books << PickedBook::fromPath(name, lib.dir.path());
-                    errors << _couldNotOpen(name, kUnreadable);
+                    errors << _couldNotOpen(name, kNotRegular);
                 }
         }
     }
@@ -321,3 +334,116 @@ TEST(ImportAnalysisTest, TenThousandFilesInOneRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the PDF screen says when it opens the file; empty when it opens.
+QString _pdfScreenSays(const QString& path) {
+    try {
+        std::shared_ptr<const PdfDocument> document = await(openPdfFile(path));
+        EXPECT_TRUE(document);
+    } catch (const PdfOpenException& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+}  // namespace
+
+// Files named .pdf that the PDF library does not open would be added and then never open: the
+// analysis opens each and gives the words the PDF screen would give.
+TEST(ImportAnalysisTest, PdfsThatDoNotOpenAreSetAsideWithThePdfScreensWords) {
+    using namespace pdf_fixtures;
+    ImportLibrary lib;
+    const QByteArray good = writerPdf(3);
+    QByteArray noise(5000, '\0');
+    for (char& c : noise) c = char(QRandomGenerator::global()->generate());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases = {
+        {"truncated.pdf", good.left(good.size() / 2)},
+        {"header-only.pdf", "%PDF-1.7\n"},
+        {"random.pdf", noise},
+        {"lying-count.pdf", builtPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                      "<< /Type /Pages /Kids [3 0 R] /Count 5 >>", kPage})},
+        {"no-pages.pdf", zeroPagePdf()},
+        {"good.pdf", good},
+    };
+    if (haveQpdf()) {
+        const QString plain = lib.dir.filePath("plain.pdf");
+        import_test::writeFile(plain, good);
+        const QString locked = lib.dir.filePath("locked.pdf");
+        if (encryptWithQpdf(plain, locked, "secret", "owner")) {
+            cases.push_back({"locked.pdf", readFile(locked)});
+        }
+    }
+    QList<PickedBook> books;
+    QStringList expected;
+    for (const Case& c : cases) {
+        const QString path = lib.dir.filePath(QStringLiteral("picked/") + c.name);
+        import_test::writeFile(path, c.bytes);
+        expected << _pdfScreenSays(path);
+        books << PickedBook::fromPath(c.name, path) << PickedBook::fromBytes(c.name, c.bytes);
+    }
+    const QList<ImportCandidate> result = lib.analyze(books);
+    ASSERT_EQ(result.size(), books.size());
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const Case& c = cases[std::size_t(i / 2)];
+        SCOPED_TRACE(testing::Message() << c.name << (i % 2 ? " in memory" : " on disk"));
+        const QString& says = expected[i / 2];
+        if (says.isEmpty()) {
+            EXPECT_FALSE(result[i].error);
+            EXPECT_EQ(result[i].format, BookFormat::pdf);
+        } else {
+            _expectFailed(result[i], says, QString::fromLatin1(c.name).chopped(4));
+        }
+    }
+    // Every case but the good one is refused, each with one of the screen's three texts.
+    EXPECT_EQ(expected.count(QString()), 1);
+}
+
+// A pipe or a link to a device would hold the analysis for ever, and a file of gigabytes would
+// be read whole into memory: the kind and the size are looked at first.
+TEST(ImportAnalysisTest, SpecialAndHugeFilesAreSetAsideUnread) {
+    ImportLibrary lib;
+    const QString huge = lib.dir.filePath("huge.fb2");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(kMaxBookFileBytes + 1));  // sparse
+    }
+    const QString tooLarge = "the file is larger than 300 MB — I won't take a book that big";
+    struct Case {
+        QString name, path, reason;
+    };
+    std::vector<Case> cases = {{"huge.fb2", huge, tooLarge},
+                               {"folder.epub", lib.dir.path(), kNotRegular}};
+#ifdef Q_OS_UNIX
+    const QString fifo = lib.dir.filePath("pipe.fb2");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = lib.dir.filePath("zero.epub");
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(zero).constData()), 0);
+    cases.push_back({"pipe.fb2", fifo, kNotRegular});
+    cases.push_back({"zero.epub", zero, kNotRegular});
+#endif
+    QList<PickedBook> books;
+    for (const Case& c : cases) books << PickedBook::fromPath(c.name, c.path);
+    books << PickedBook::fromBytes("Tide.fb2", Fb2Book{}.bytes());
+    const QList<ImportCandidate> result = lib.analyze(books);
+    ASSERT_EQ(result.size(), books.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name.toStdString());
+        _expectFailed(result[qsizetype(i)], _couldNotOpen(cases[i].name, cases[i].reason),
+                      cases[i].name.section(u'.', 0, 0));
+    }
+    EXPECT_FALSE(result.back().error);
+
+    testing_support::useLanguage(Language::ru);
+    const ImportCandidate ru = lib.analyzeOne(PickedBook::fromPath("huge.fb2", huge));
+    testing_support::useLanguage(Language::en);
+    EXPECT_EQ(ru.error,
+              "Я не смог открыть файл huge.fb2: файл больше 300 МБ — такую большую "
+              "книгу я не возьму");
+}

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "formats/pdf/pdf_fixtures.h"
 #include "import_test_support.h"
+#include "l10n/import_messages.h"
+#include "l10n/l10n.h"
+#include "library/human_error.h"
 #include "library/sha1_of.h"
 #include "library/temp_name_counter.h"
+#include "test_support.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace import_test;
 
@@ -156,9 +165,7 @@ TEST(ImportCommitTest, NoFreeNameLeavesNothingBehind) {
     const QStringList before = entriesBelow(lib.root());
     const ImportCandidate c = lib.analyzeOne(PickedBook::fromBytes("t.fb2", _book()));
     EXPECT_EQ(lib.commitFailure(c, kTides),
-              _copyFailed(lib.root(),
-                          "LibraryException: Couldn't find a free name for the book "
-                          "file"));
+              _copyFailed(lib.root(), "couldn't find a free name for the book file"));
     EXPECT_EQ(entriesBelow(lib.root()), before);
     EXPECT_EQ(await(lib.repo->bookCount()), 0);
 }
@@ -197,8 +204,10 @@ TEST(ImportCommitTest, RecordFailureRemovesCopyCoverAndEmptyFolders) {
         if (authorHadBooks) writeFile(lib.root() + "/Ivo Brandt/Other.fb2", "other");
         const QStringList before = entriesBelow(lib.root());
         const ImportCandidate c = lib.analyzeOne(PickedBook::fromBytes("t.fb2", _book()));
+        // A statement that fails inside the database is no fault of the disk's.
         EXPECT_EQ(lib.commitFailure(c, kTides),
-                  "Couldn't add “" + kTitle + "” to the library list: database or disk is full.");
+                  "Couldn't add “" + kTitle +
+                      "” to the library list: something went wrong inside the program.");
         EXPECT_EQ(entriesBelow(lib.root()), before);
         EXPECT_TRUE(entriesBelow(lib.covers()).isEmpty());
         EXPECT_EQ(await(lib.repo->all()).size(), 0);
@@ -227,8 +236,11 @@ TEST(ImportCommitTest, RecordThatCannotBeReadBackKeepsItsFile) {
 }
 
 TEST(ImportCommitTest, PdfWithoutCoverCountsItsFailures) {
-    ImportLibrary lib;
-    const QByteArray pdf = "%PDF-1.4\n% no pages at all\n";
+    // The first page cannot be rendered.
+    ImportLibrary lib(nullptr, [](CoverRequest) -> QCoro::Task<std::optional<QString>> {
+        co_return std::nullopt;
+    });
+    const QByteArray pdf = pdf_fixtures::writerPdf(1);
     const ImportCandidate c = lib.analyzeOne(PickedBook::fromBytes("Broken.pdf", pdf));
     ASSERT_FALSE(c.error);
     const QString counter = lib.covers() + "/" + c.hash + ".nocover";
@@ -283,10 +295,11 @@ TEST(ImportCommitTest, FileFaultsAtEveryStepAreUndone) {
                     const bool injected = files->calls >= n;
                     files->failAt = 0;
 
-                    const QString copyFailure = _copyFailed(lib.root(), "No space left on device");
+                    const QString copyFailure =
+                        _copyFailed(lib.root(), "the device is out of storage space");
                     const QString recordFailure = "Couldn't add “" + kTitle +
-                                                  "” to the library list: database or disk is "
-                                                  "full.";
+                                                  "” to the library list: something went wrong "
+                                                  "inside the program.";
                     if (passedOn) {
                         EXPECT_EQ(entriesBelow(lib.root()), before);
                         EXPECT_EQ(await(lib.repo->bookCount()), 0);
@@ -338,6 +351,127 @@ TEST(ImportCommitTest, FileFaultsAtEveryStepAreUndone) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Titles and authors too long for names counted in characters: Linux allows 255 bytes a name,
+// and a temporary name made of the final one plus a suffix went past it.
+TEST(ImportCommitTest, LongCyrillicAndChineseNamesAreAdded) {
+    const QString russian =
+        QString("Очень длинное название книги о войне и мире, о любви и о судьбах людей ")
+            .repeated(3);
+    const QString chinese =
+        QString("战争与和平是列夫托尔斯泰创作的长篇小说描写了俄国社会的广阔画面").repeated(7);
+    const QString chineseAuthor = QString("列夫·尼古拉耶维奇·托尔斯泰").repeated(10);
+    struct Case {
+        const char* name;
+        QString title, author;
+    };
+    const Case cases[] = {{"russian", russian, "Лев Николаевич Толстой"},
+                          {"chinese", chinese, chineseAuthor}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportLibrary lib;
+        for (int copy = 0; copy < 2; ++copy) {
+            Fb2Book book;
+            book.title = c.title;
+            book.authors = {c.author};
+            book.series = c.title;
+            book.number = "3";
+            book.annotation = QString::number(copy);  // another content: numbered the second time
+            const ImportCandidate candidate =
+                lib.analyzeOne(PickedBook::fromBytes("long.fb2", book.bytes()));
+            ASSERT_FALSE(candidate.error);
+            const QString failure = lib.commitFailure(candidate, candidate.suggested());
+            EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        }
+        const QList<BookRecord> books = await(lib.repo->all());
+        ASSERT_EQ(books.size(), 2);
+        EXPECT_TRUE(books[1].path.endsWith(" (2).fb2") || books[0].path.endsWith(" (2).fb2"));
+        for (const BookRecord& b : books) {
+            EXPECT_TRUE(QFileInfo(b.path).isFile());
+            for (const QString& part : b.path.mid(lib.root().size() + 1).split(u'/')) {
+                EXPECT_LE(part.toUtf8().size(), 255) << part.toStdString();
+                EXPECT_LE(part.size(), 120) << part.toStdString();
+            }
+        }
+    }
+}
+
+// A picked file that went away, or turned into something that is no file, before the copy:
+// the analysis' words, not a complaint about the library folder.
+TEST(ImportCommitTest, ASourceThatCannotBeReadGetsTheAnalysisText) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> spoil;
+        QString reason;
+    };
+    std::vector<Case> cases = {
+        {"gone", [](const QString& path) { QFile::remove(path); },
+         "the file can't be read — it may have been moved, or there's no access to it"},
+    };
+#ifdef Q_OS_UNIX
+    cases.push_back({"a pipe now",
+                     [](const QString& path) {
+                         QFile::remove(path);
+                         ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+                     },
+                     "this isn't an ordinary file but a device, a pipe or a folder, so I didn't "
+                     "read it"});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportLibrary lib;
+        const QString picked = lib.dir.filePath("picked/t.fb2");
+        writeFile(picked, _book());
+        const ImportCandidate candidate = lib.analyzeOne(PickedBook::fromPath("t.fb2", picked));
+        ASSERT_FALSE(candidate.error);
+        c.spoil(picked);
+        EXPECT_EQ(lib.commitFailure(candidate, kTides),
+                  "Couldn't open the file t.fb2: " + c.reason);
+        EXPECT_TRUE(entriesBelow(lib.root()).isEmpty());
+        EXPECT_TRUE(entriesBelow(lib.covers()).isEmpty());
+    }
+}
+
+// The reasons inside the failure texts come from the catalogue in the user's language, never
+// as the system's English words.
+TEST(ImportCommitTest, FailureReasonsAreWordedInTheUsersLanguage) {
+    struct Case {
+        Language language;
+        std::errc code;
+        QString reason;
+    };
+    const Case cases[] = {
+        {Language::ru, std::errc::no_space_on_device, "на устройстве закончилось место"},
+        {Language::de, std::errc::permission_denied, "kein Zugriff auf den Ordner oder die Datei"},
+        {Language::ru, std::errc::filename_too_long, "я не смог прочитать или записать файл"},
+    };
+    for (const Case& c : cases) {
+        testing_support::useLanguage(c.language);
+        auto files = std::make_shared<FailingFileOperations>();
+        ImportLibrary lib(files);
+        const ImportCandidate candidate = lib.analyzeOne(PickedBook::fromBytes("t.fb2", _book()));
+        files->code = c.code;
+        files->failWhen = [](const char* op, const QString&) {
+            return QLatin1String(op) == QLatin1String("writeFileDurable");
+        };
+        const QString failure = lib.commitFailure(candidate, kTides);
+        files->failWhen = nullptr;
+        const QString expected =
+            msg::bookCopyFailed(L10n::current(), kTitle, lib.root(),
+                                humanError(std::make_exception_ptr(FileSystemException(
+                                    "write", "x", std::make_error_code(c.code)))));
+        EXPECT_EQ(failure, expected);
+        EXPECT_TRUE(failure.contains(c.reason)) << failure.toStdString();
+        for (const char* english : {"No space", "Permission", "File name too long"}) {
+            EXPECT_FALSE(failure.contains(QLatin1String(english))) << failure.toStdString();
+        }
+    }
+    testing_support::useLanguage(Language::en);
 }
 
 }  // namespace

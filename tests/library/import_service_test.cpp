@@ -74,6 +74,27 @@ TEST(ImportServiceTest, CleanUpLeavesTheFilesOfThisRunAlone) {
     EXPECT_TRUE(entriesBelow(lib.root()).isEmpty());
 }
 
+// Files come and go while the clean-up looks (another program, a commit of this run): one that
+// vanished between the listing and the look at it is skipped, the rest is still cleaned up.
+TEST(ImportServiceTest, CleanUpSkipsAFileThatVanishesWhileItLooks) {
+    auto files = std::make_shared<FailingFileOperations>();
+    ImportLibrary lib(files);
+    const QString root = lib.root();
+    const QString gone = root + "/Anna Berg/Gone.fb2";
+    writeFile(gone, {});
+    writeFile(root + "/Ivo Brandt/Tide.fb2", {});
+    writeFile(root + "/Ivo Brandt/.lunoka-1718000000000000-3.part", "half");
+    writeFile(root + "/Ivo Brandt/Tide.fb2.1718000000000001.4.part", "half, as earlier versions");
+    files->onCall = [gone](const char* op, const QString& path) {
+        if (QLatin1String(op) == QLatin1String("fileSize") && path == gone) QFile::remove(gone);
+    };
+    const LeftoverCleanup result = await(lib.service->cleanUpLeftovers());
+    files->onCall = nullptr;
+    EXPECT_EQ(result.temporaryFiles, 2);
+    EXPECT_EQ(result.reservations, 1);
+    EXPECT_EQ(entriesBelow(root), QStringList{"Anna Berg"});
+}
+
 TEST(ImportServiceTest, CleanUpWithoutALibraryFolderDoesNothing) {
     ImportLibrary lib;
     const LeftoverCleanup result = await(lib.service->cleanUpLeftovers());

@@ -54,7 +54,8 @@ TEST(DeleteBookTest, AFileThatCannotBeDeletedKeepsEverything) {
                path == book.path;
     };
     EXPECT_EQ(failureOf(lib.service->deleteBook(book.id, true)),
-              "Couldn't delete the file “Tide”: Permission denied. The book is still in the "
+              "Couldn't delete the file “Tide”: no access to the folder or file. The book is still "
+              "in the "
               "library.");
     EXPECT_TRUE(lib.stillRead(book.id));
     EXPECT_TRUE(QFileInfo::exists(book.path));
@@ -69,9 +70,10 @@ TEST(DeleteBookTest, ARecordThatCannotBeDeletedKeepsItsFile) {
     library_test::runSql(lib.databaseFile(),
                          "CREATE TRIGGER keep BEFORE DELETE ON books BEGIN "
                          "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    // A statement that fails inside the database is worded as a fault of the program's.
     EXPECT_EQ(failureOf(lib.service->deleteBook(book.id, true)),
-              "Couldn't delete the file “Tide”: database or disk is full. The book is still in "
-              "the library.");
+              "Couldn't delete the file “Tide”: something went wrong inside the program. The "
+              "book is still in the library.");
     // The record, its bookmarks, its file (under its own name) and its thumbnail stay.
     EXPECT_TRUE(lib.stillRead(book.id));
     EXPECT_EQ(QString::fromLatin1(readFile(book.path).toHex()), bookBytes);

@@ -137,7 +137,7 @@ TEST(RelocateTest, AFailedMoveToAnotherDriveLeavesTheBookWhereItWas) {
                  return QLatin1String(op) == QLatin1String("copyFileDurable");
              };
          },
-         "No space left on device"},
+         "the device is out of storage space"},
         {"the copy does not match the source",
          [](FailingFileOperations& f, const BookRecord&) {
              f.onCall = [](const char* op, const QString& path) {
@@ -147,7 +147,7 @@ TEST(RelocateTest, AFailedMoveToAnotherDriveLeavesTheBookWhereItWas) {
                  }
              };
          },
-         "copy does not match the original"},
+         "the copy doesn't match the original"},
         {"the copy cannot take the name",
          [](FailingFileOperations& f, const BookRecord&) {
              f.failWhen = [](const char* op, const QString& path) {
@@ -155,7 +155,7 @@ TEST(RelocateTest, AFailedMoveToAnotherDriveLeavesTheBookWhereItWas) {
                         path.endsWith(".part");
              };
          },
-         "No space left on device"},
+         "the device is out of storage space"},
         {"the source cannot be deleted",
          [](FailingFileOperations& f, const BookRecord& book) {
              f.code = std::errc::permission_denied;
@@ -163,7 +163,7 @@ TEST(RelocateTest, AFailedMoveToAnotherDriveLeavesTheBookWhereItWas) {
                  return QLatin1String(op) == QLatin1String("remove") && p == path;
              };
          },
-         "Permission denied"},
+         "no access to the folder or file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,7 +196,7 @@ TEST(RelocateTest, ANameTakenWhileMovingIsNeverOverwritten) {
         }
     };
     EXPECT_EQ(failureOf(lib.service->relocate(book.id, kAnna)),
-              _moveFailed("Tide", "name is already taken by another file"));
+              _moveFailed("Tide", "the name is already taken by another file"));
     failing->onCall = nullptr;
     EXPECT_EQ(readFile(target), "another program's file");
     EXPECT_EQ(lib.byId(book.id)->path, book.path);
@@ -217,7 +217,7 @@ TEST(RelocateTest, AFailureBeforeTheReservationLeavesAnotherWritersReservation) 
         return QLatin1String(op) == QLatin1String("createDirectories") && path == folder;
     };
     EXPECT_EQ(failureOf(lib.service->relocate(book.id, kAnna)),
-              _moveFailed("Tide", "No space left on device"));
+              _moveFailed("Tide", "the device is out of storage space"));
     failing->failWhen = nullptr;
     failing->onCall = nullptr;
     EXPECT_TRUE(QFileInfo::exists(folder + "/Tide.fb2"));
@@ -319,9 +319,9 @@ TEST(RelocateTest, AFailedCaseOnlyRenameIsUndone) {
                  return *failed = true;
              };
          },
-         "Device or resource busy"},
+         "the file is in use by another program"},
         {"the record cannot be updated", [](CaseBlindLibrary& c) { _refuseAuthorChanges(c.lib); },
-         "author changes refused"},
+         "something went wrong inside the program"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

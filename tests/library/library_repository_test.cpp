@@ -94,6 +94,79 @@ TEST(BookDatabaseTest, StoredValuesAreReadTolerantly) {
     EXPECT_EQ(await(lib.repo->byId(added.id))->position, (ReadingPosition{3, 7}));
 }
 
+// Lists of books map rows as the statement steps and read names and positions from the stored
+// bytes: every odd stored value gives the record that the mapping of one row gives.
+TEST(BookDatabaseTest, ListsMapEveryStoredValueAsOneRowDoes) {
+    Library lib;
+    const char* const updates[] = {
+        "format = 'mobi', status = 'paused', position = '{', last_opened_at = 'yesterday'",
+        "format = 'FB2', status = 'Reading', position = '{\"b\":3,\"c\":7}'",
+        "format = 'fb2zip', status = 'finished', position = '{\"c\":7,\"b\":3}'",
+        "format = 'pdf', status = 'planned', position = '{\"b\":01,\"c\":2}', pdf_page = 4",
+        "format = 'epub', position = '{\"b\":2}', progress = 1, start_progress = NULL",
+        "format = 'docx', position = '{\"b\":2147483648,\"c\":0}', series_index = 2",
+        "format = 'rtf', position = '{\"b\":0,\"c\":0} ', progress = '0.5'",
+        "format = 'html', position = '{ \"b\" : 5 , \"c\" : null }', pdf_page = 'x'",
+        "format = 'txt', position = '{\"b\":-1,\"c\":0}', annotation = 'Ёлка 🌲'",
+        "format = 'fb2', position = 42, last_opened_at = 1700000000123",
+        "format = 'fb2', position = '{\"b\":2147483647,\"c\":2147483647}'",
+        "format = 'fb2', position = '{\"b\":7,\"c\":8}x'",
+    };
+    int n = 0;
+    for (const char* update : updates) {
+        const BookRecord added = lib.add(QStringLiteral("Book %1").arg(n++));
+        RawDb(lib.databaseFile())
+            .exec(("UPDATE books SET " + std::string(update) +
+                   " WHERE id = " + std::to_string(added.id))
+                      .c_str());
+    }
+    const QList<BookRecord> listed = await(lib.repo->all());
+    ASSERT_EQ(listed.size(), n);
+    for (const BookRecord& record : listed) {
+        SCOPED_TRACE(record.title.toStdString());
+        EXPECT_EQ(record, *await(lib.repo->byId(record.id)));
+    }
+    // Spot checks of the mapping itself.
+    const auto book = [&](int i) {
+        for (const BookRecord& b : listed)
+            if (b.title == QStringLiteral("Book %1").arg(i)) return b;
+        return BookRecord();
+    };
+    EXPECT_EQ(book(1).format, BookFormat::txt);  // names match exactly, case included
+    EXPECT_EQ(book(1).status, BookStatus::unread);
+    EXPECT_EQ(book(1).position, (ReadingPosition{3, 7}));
+    EXPECT_EQ(book(2).position, (ReadingPosition{3, 7}));
+    EXPECT_EQ(book(2).format, BookFormat::fb2zip);
+    EXPECT_EQ(book(2).status, BookStatus::finished);
+    EXPECT_FALSE(book(3).position);
+    EXPECT_EQ(book(4).position, (ReadingPosition{2, 0}));
+    EXPECT_FALSE(book(5).position);
+    EXPECT_EQ(book(10).position, (ReadingPosition{2147483647, 2147483647}));
+    EXPECT_FALSE(book(11).position);
+}
+
+// The list is ordered by sort_key and id as SQLite orders them: by the stored bytes.
+TEST(BookDatabaseTest, AllBooksComeInTheOrderOfTheSortKeyAndId) {
+    Library lib;
+    // Characters beyond the basic plane sort after U+FFFD by their bytes, before it by UTF-16.
+    for (const QString& title :
+         {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("\U0001F332 tree"),
+          QStringLiteral("\uFFFD mark"), QStringLiteral("ab"), QStringLiteral("Ёж"),
+          QStringLiteral("еж"), QString(), QStringLiteral("A")}) {
+        lib.add(title.isEmpty() ? QStringLiteral("empty") : title);
+    }
+    RawDb raw(lib.databaseFile());
+    raw.exec("UPDATE books SET sort_key = '' WHERE title = 'empty'");
+    const QStringList expected = raw.column("SELECT id FROM books ORDER BY sort_key, id");
+    QStringList ids;
+    for (const BookRecord& b : await(lib.repo->all())) ids << QString::number(b.id);
+    EXPECT_EQ(ids, expected);
+    ids.clear();
+    for (const BookRecord& b : await(lib.repo->all({.query = "a"}))) ids << QString::number(b.id);
+    EXPECT_EQ(ids, raw.column("SELECT id FROM books WHERE search_key LIKE '%a%' "
+                              "ORDER BY sort_key, id"));
+}
+
 TEST(BookDatabaseTest, MistypedRequiredColumnFailsTheRead) {
     Library lib;
     const BookRecord added = lib.add("Tide");

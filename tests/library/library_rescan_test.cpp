@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
 #include <filesystem>
 
 #include "rescan_test_support.h"
@@ -13,10 +16,17 @@ namespace {
 const ImportDecision kTides{"Ivo Brandt", QString("Tides"), 1.0};
 const ImportDecision kIvo{"Ivo Brandt", std::nullopt, std::nullopt};
 
-// A tiny PDF whose title the metadata reader finds by a text search.
+// A PDF of one page with the title in its information dictionary.
 QByteArray _pdf(const QString& title) {
-    return "%PDF-1.4\n1 0 obj << /Title (" + title.toLatin1() +
-           ") >> endobj\ntrailer << /Info 1 0 R >>\n%%EOF\n";
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setTitle(title);
+    QPainter painter(&writer);
+    painter.drawText(QPointF(100, 100), title);
+    painter.end();
+    return pdf;
 }
 
 // A cover maker that counts its calls and never makes a thumbnail.

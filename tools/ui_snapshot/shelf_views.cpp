@@ -189,6 +189,7 @@ void _placementRows(Snapshot& s) {
         PlacementRowContent row;
         row.index = i;
         row.title = item.candidate.meta.title;
+        row.source = PlacementState::sourceLine(item);
         row.coverAuthor = PlacementState::coverAuthor(item);
         row.line = state.placementLine(item);
         row.detail = state.detailLine(item);

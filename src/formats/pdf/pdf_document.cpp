@@ -1,5 +1,6 @@
 #include "formats/pdf/pdf_document.h"
 
+#include <QBuffer>
 #include <QEventLoop>
 #include <QFile>
 #include <QModelIndex>
@@ -69,6 +70,23 @@ const char* _describe(QPdfDocument::Error error) {
     }
 }
 
+// The page count of a loaded document; a document that did not load, or has no pages, fails
+// with PdfOpenError.
+int _checkedPageCount(QPdfDocument& document) {
+    const int pages = document.pageCount();
+    if (document.status() != QPdfDocument::Status::Ready) {
+        const QPdfDocument::Error error = document.error();
+        if (error == QPdfDocument::Error::IncorrectPassword)
+            throw PdfOpenError(PdfOpenError::Kind::passwordRequired, "The PDF needs a password");
+        // The library read the file but found no first page to finish loading with.
+        if (error == QPdfDocument::Error::None && pages <= 0)
+            throw PdfOpenError(PdfOpenError::Kind::noPages, "The PDF has no pages");
+        throw PdfOpenError(PdfOpenError::Kind::damaged, _describe(error));
+    }
+    if (pages <= 0) throw PdfOpenError(PdfOpenError::Kind::noPages, "The PDF has no pages");
+    return pages;
+}
+
 QSizeF _usable(QSizeF size) {
     const bool ok = std::isfinite(size.width()) && std::isfinite(size.height()) &&
                     size.width() > 0 && size.height() > 0;
@@ -127,18 +145,7 @@ QFuture<std::shared_ptr<const PdfDocument>> PdfDocument::open(const QString& pat
             _DocumentPtr document = _newDocument();
             document->load(path);
             _awaitLoading(*document, limit);
-            const int pages = document->pageCount();
-            if (document->status() != QPdfDocument::Status::Ready) {
-                const QPdfDocument::Error error = document->error();
-                if (error == QPdfDocument::Error::IncorrectPassword)
-                    throw PdfOpenError(PdfOpenError::Kind::passwordRequired,
-                                       "The PDF needs a password");
-                // The library read the file but found no first page to finish loading with.
-                if (error == QPdfDocument::Error::None && pages <= 0)
-                    throw PdfOpenError(PdfOpenError::Kind::noPages, "The PDF has no pages");
-                throw PdfOpenError(PdfOpenError::Kind::damaged, _describe(error));
-            }
-            if (pages <= 0) throw PdfOpenError(PdfOpenError::Kind::noPages, "The PDF has no pages");
+            const int pages = _checkedPageCount(*document);
             std::shared_ptr<Core> core = Core::make(lane);
             core->path = path;
             core->pageCount = pages;
@@ -146,6 +153,21 @@ QFuture<std::shared_ptr<const PdfDocument>> PdfDocument::open(const QString& pat
             for (int i = 0; i < pages; ++i) core->sizes.append(_usable(document->pagePointSize(i)));
             core->document = std::move(document);
             return std::shared_ptr<const PdfDocument>(new PdfDocument(std::move(core)));
+        },
+        limit, "Timed out while opening the PDF");
+}
+
+QFuture<void> PdfDocument::check(const QByteArray& bytes, std::chrono::milliseconds limit) {
+    return runBoundedPdfTask<void>(
+        currentPdfLane(),
+        [bytes, limit] {
+            QByteArray data = bytes;
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::ReadOnly);
+            _DocumentPtr document = _newDocument();
+            document->load(&buffer);
+            _awaitLoading(*document, limit);
+            (void)_checkedPageCount(*document);
         },
         limit, "Timed out while opening the PDF");
 }

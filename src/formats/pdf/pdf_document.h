@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFuture>
 #include <QImage>
 #include <QList>
@@ -71,6 +72,11 @@ public:
     // opens too late is closed at once.
     static QFuture<std::shared_ptr<const PdfDocument>> open(
         const QString& path, std::chrono::milliseconds limit = kOpenLimit);
+
+    // Whether the PDF library opens the document in `bytes` as `open` would the file: fails
+    // like `open` (PdfOpenError, or PdfTimeoutError after the limit), closes it either way.
+    static QFuture<void> check(const QByteArray& bytes,
+                               std::chrono::milliseconds limit = kOpenLimit);
 
     ~PdfDocument();
     PdfDocument(const PdfDocument&) = delete;

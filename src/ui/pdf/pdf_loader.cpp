@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "formats/pdf/pdf_cover.h"
+#include "formats/pdf/pdf_open_failure.h"
 #include "formats/text_util.h"
 #include "l10n/l10n.h"
 #include "l10n/pdf_messages.h"
@@ -15,24 +16,15 @@ QCoro::Task<std::shared_ptr<const PdfDocument>> openPdfFile(QString path) {
     QFuture<void> engine = ensurePdfEngine();
     co_await engine;
     std::shared_ptr<const PdfDocument> document;
+    std::exception_ptr failure;
     try {
         QFuture<std::shared_ptr<const PdfDocument>> opening = PdfDocument::open(path);
         document = co_await opening;
-    } catch (const PdfOpenError& e) {
-        // A document without pages was closed on its lane before this failure arrived.
-        switch (e.kind()) {
-            case PdfOpenError::Kind::passwordRequired:
-                throw PdfOpenException(L10n::current().text(msg::pdfPasswordProtected));
-            case PdfOpenError::Kind::noPages:
-                throw PdfOpenException(L10n::current().text(msg::pdfNoPages));
-            case PdfOpenError::Kind::damaged:
-                break;
-        }
-        throw PdfOpenException(L10n::current().text(msg::pdfDamaged));
     } catch (...) {
-        // Time-outs and whatever else the library reports.
-        throw PdfOpenException(L10n::current().text(msg::pdfDamaged));
+        // A document without pages was closed on its lane before this failure arrived.
+        failure = std::current_exception();
     }
+    if (failure) throw PdfOpenException(pdfOpenFailureText(failure));
     if (!document) throw PdfOpenException(L10n::current().text(msg::pdfDamaged));
     co_return document;
 }

@@ -1,18 +1,24 @@
 #include "ui/shelf/shelf_environment.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 #include <system_error>
 
+#include "app/window_placement.h"
+#include "l10n/add_books_messages.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_screen_messages.h"
 #include "library/background_task.h"
 #include "library/file_system.h"
 #include "library/file_system_error.h"
+#include "settings/preferences_store.h"
 
 namespace {
 
@@ -21,6 +27,36 @@ QString _filter(const QStringList& extensions) {
     QStringList patterns;
     for (const QString& extension : extensions) patterns << QStringLiteral("*.") + extension;
     return patterns.join(QLatin1Char(' '));
+}
+
+// The title of the window the dialog opens over, so the dialog says whose it is.
+QString _windowTitle() {
+    if (QWidget* active = QApplication::activeWindow()) {
+        const QString title = active->window()->windowTitle();
+        if (!title.isEmpty()) return title;
+    }
+    return QString::fromLatin1(window_placement::kTitle);
+}
+
+// Our own dialog (where the platform has none) wide enough to show the filter whole, within
+// the screen; a native dialog sizes itself.
+void _widenForFilter(QFileDialog& dialog, const QString& filter) {
+    if (filter.isEmpty()) return;
+    // The filter's box shares its row with a label and the buttons' column.
+    constexpr int kBesideTheFilter = 400;
+    QSize size = dialog.sizeHint();
+    size.setWidth(
+        std::max(size.width(), dialog.fontMetrics().horizontalAdvance(filter) + kBesideTheFilter));
+    if (const QScreen* screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    dialog.resize(size);
+}
+
+// Where a dialog starts without a folder of its own: the documents folder, or the home folder
+// where there is none (a dialog given a missing folder would start in the working folder).
+QString _documentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 // The content that the dialog delivered for a location that is no local file.
@@ -60,10 +96,19 @@ QCoro::Task<QList<PickedBook>> ShelfEnvironment::pickFiles() {
     co_return books;
 }
 
-QCoro::Task<QList<PickedBook>> systemPickFiles(std::optional<QStringList> extensions) {
-    const QString filter = extensions ? _filter(*extensions) : QString();
-    const QList<QUrl> urls =
-        QFileDialog::getOpenFileUrls(QApplication::activeWindow(), QString(), QUrl(), filter);
+QString bookFilesFilter(const QStringList& extensions) {
+    return msg::addPickerFilter(L10n::current(), _filter(extensions));
+}
+
+QCoro::Task<QList<PickedBook>> systemPickFiles(std::optional<QStringList> extensions,
+                                               QString folder) {
+    const QString filter = extensions ? bookFilesFilter(*extensions) : QString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = _documentsFolder();
+    QFileDialog dialog(QApplication::activeWindow(), _windowTitle(), folder, filter);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    _widenForFilter(dialog, filter);
+    QList<QUrl> urls;
+    if (dialog.exec() == QDialog::Accepted) urls = dialog.selectedUrls();
     QList<PickedBook> books;
     for (const QUrl& url : urls) {
         if (url.isLocalFile()) {
@@ -91,7 +136,7 @@ QCoro::Task<std::optional<QString>> pickLibraryFolder() {
 }
 
 QCoro::Task<bool> saveShelfBackupFile(QString proposedName, QByteArray bytes) {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = _documentsFolder();
     const QString proposed =
         documents.isEmpty() ? proposedName : documents + QLatin1Char('/') + proposedName;
     const QString path = QFileDialog::getSaveFileName(
@@ -112,10 +157,32 @@ QCoro::Task<std::optional<QByteArray>> pickShelfBackupFile() {
     co_return result;
 }
 
+SystemShelfEnvironment::SystemShelfEnvironment(PreferencesStore* preferences)
+    : m_preferences(preferences) {}
+
+QString SystemShelfEnvironment::pickFolder() const {
+    if (!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir()) return m_lastFolder;
+    const std::optional<QString> saved =
+        m_preferences ? m_preferences->getString(QString::fromLatin1(kPickFolderPreference))
+                      : std::nullopt;
+    if (saved && QFileInfo(*saved).isDir()) return *saved;
+    return _documentsFolder();
+}
+
 QCoro::Task<QList<PickedBook>> SystemShelfEnvironment::filePicker(
     std::optional<QStringList> extensions) {
-    auto picking = systemPickFiles(std::move(extensions));
+    auto picking = systemPickFiles(std::move(extensions), pickFolder());
     QList<PickedBook> books = co_await picking;
+    // The next picker starts where this one ended.
+    if (!books.isEmpty() && books.first().path) {
+        m_lastFolder = QFileInfo(*books.first().path).absolutePath();
+        try {
+            if (m_preferences)
+                m_preferences->setString(QString::fromLatin1(kPickFolderPreference), m_lastFolder);
+        } catch (const std::exception& e) {
+            qWarning("the folder of the file picker was not saved: %s", e.what());
+        }
+    }
     co_return books;
 }
 

@@ -10,6 +10,8 @@
 
 #include "library/picked_book.h"
 
+class PreferencesStore;
+
 // The extensions that the picker of book files offers, in this order: fb2, zip, epub, txt,
 // html, htm, xhtml, rtf, docx, pdf. The add-books flow's check for non-books lists the same.
 const QStringList& bookExtensions();
@@ -40,9 +42,14 @@ public:
 
 // The native dialogs through QFileDialog's static functions, over the active window.
 
-// The open-file dialog, several files at once, without a title of its own; a local file gives
-// a picked book by path, anything else by its read content.
-QCoro::Task<QList<PickedBook>> systemPickFiles(std::optional<QStringList> extensions = {});
+// The picker's one filter of the extensions, named: "Books (*.fb2 *.zip …)" in the language of
+// L10n::current().
+QString bookFilesFilter(const QStringList& extensions);
+// The open-file dialog, several files at once, titled with the title of the window it opens
+// over and starting in `folder` (the documents folder when it is none or missing); a local file
+// gives a picked book by path, anything else by its read content.
+QCoro::Task<QList<PickedBook>> systemPickFiles(std::optional<QStringList> extensions = {},
+                                               QString folder = {});
 // systemPickFiles with bookExtensions().
 QCoro::Task<QList<PickedBook>> pickBookFiles();
 // The folder dialog titled "Library folder".
@@ -52,11 +59,24 @@ QCoro::Task<bool> saveShelfBackupFile(QString proposedName, QByteArray bytes);
 // The open-file dialog for one "json" file.
 QCoro::Task<std::optional<QByteArray>> pickShelfBackupFile();
 
-// The environment of the running program: the four routines above.
+// The environment of the running program: the four routines above. The file picker starts in
+// the folder of the files picked last (kept in `preferences` when given, so also after a
+// restart), else in the documents folder.
 class SystemShelfEnvironment final : public ShelfEnvironment {
 public:
+    static constexpr const char* kPickFolderPreference = "shelf.pick_folder";
+
+    explicit SystemShelfEnvironment(PreferencesStore* preferences = nullptr);
+
+    // Where the next file picker starts.
+    QString pickFolder() const;
+
     QCoro::Task<QList<PickedBook>> filePicker(std::optional<QStringList> extensions) override;
     QCoro::Task<std::optional<QString>> folderPicker() override;
     QCoro::Task<bool> backupSaver(QString proposedName, QByteArray bytes) override;
     QCoro::Task<std::optional<QByteArray>> backupPicker() override;
+
+private:
+    PreferencesStore* m_preferences;
+    QString m_lastFolder;
 };

@@ -375,7 +375,7 @@ TEST_F(BookActionsTest, AFailedDeletionShowsItsMessageAloneAndKeepsTheBook) {
     for (ElidedLabel* label : problem->findChildren<ElidedLabel*>()) texts << label->text();
     EXPECT_TRUE(texts.contains("Couldn't delete")) << texts.join('|').toStdString();
     EXPECT_TRUE(
-        texts.contains("Couldn't delete the file “Tide”: Permission denied. The book is "
+        texts.contains("Couldn't delete the file “Tide”: no access to the folder or file. The book is "
                        "still in the library."))
         << texts.join('|').toStdString();
     EXPECT_EQ(problem->findChild<CopyDetailsButton*>(), nullptr);

@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 
 #include "base/await_task.h"
+#include "settings/preferences_store.h"
 #include "test_support.h"
 
 namespace {
@@ -23,6 +25,7 @@ struct DialogDriver {
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
     QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
     QString proposed;
+    QString folder;
     bool seen = false;
 
     explicit DialogDriver(std::function<void(QFileDialog&)> answer) {
@@ -37,6 +40,7 @@ struct DialogDriver {
                 filters = dialog->nameFilters();
                 mode = dialog->fileMode();
                 acceptMode = dialog->acceptMode();
+                folder = dialog->directory().absolutePath();
                 if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit"))
                     proposed = edit->text();
                 timer->stop();
@@ -85,7 +89,8 @@ TEST(ShelfEnvironmentTest, PickingBookFilesGivesLocalFilesByPath) {
     EXPECT_TRUE(driver.seen);
     EXPECT_EQ(driver.mode, QFileDialog::ExistingFiles);
     EXPECT_EQ(driver.filters,
-              QStringList{"*.fb2 *.zip *.epub *.txt *.html *.htm *.xhtml *.rtf *.docx *.pdf"});
+              QStringList{"Books (*.fb2 *.zip *.epub *.txt *.html *.htm *.xhtml *.rtf *.docx "
+                          "*.pdf)"});
     ASSERT_EQ(books.size(), 2);
     QStringList names{books[0].name, books[1].name};
     names.sort();
@@ -166,7 +171,45 @@ TEST(ShelfEnvironmentTest, SystemEnvironmentPicksBookFiles) {
     SystemShelfEnvironment environment;
     DialogDriver driver(cancel);
     EXPECT_TRUE(awaitTask(environment.pickFiles()).isEmpty());
-    EXPECT_EQ(driver.filters.value(0).split(' ').size(), 10);
+    EXPECT_EQ(driver.filters.value(0).count(QStringLiteral("*.")), 10);
+}
+
+// The picker opened in the process's working folder, titled "Open", with a filter of bare
+// patterns: it now says whose it is, names its filter, and starts where the last pick ended
+// (also after a restart), else in the documents folder.
+TEST(ShelfEnvironmentTest, ThePickerIsTitledNamedAndStartsInTheLastFolder) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("Books/Tolstoy");
+    const QString books = dir.filePath("Books/Tolstoy");
+    write(dir, "Books/Tolstoy/a.fb2", "one");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString start = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    MemoryPreferencesStore preferences;
+    QWidget window;
+    window.setWindowTitle("[Lunoka]Reader");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    {
+        SystemShelfEnvironment environment(&preferences);
+        DialogDriver first(choose(books, {"a.fb2"}));
+        ASSERT_EQ(awaitTask(environment.pickFiles()).size(), 1);
+        EXPECT_EQ(first.folder, QDir(start).absolutePath());
+        EXPECT_EQ(first.title, "[Lunoka]Reader");
+        EXPECT_TRUE(first.filters.value(0).startsWith("Books (*.fb2 "));
+        DialogDriver second(cancel);
+        EXPECT_TRUE(awaitTask(environment.pickFiles()).isEmpty());
+        EXPECT_EQ(second.folder, books);
+        EXPECT_EQ(preferences.getString(SystemShelfEnvironment::kPickFolderPreference), books);
+    }
+    // A new run starts there too; a folder that went away sends it to the documents.
+    SystemShelfEnvironment restarted(&preferences);
+    EXPECT_EQ(restarted.pickFolder(), books);
+    QDir(books).removeRecursively();
+    EXPECT_EQ(restarted.pickFolder(), start);
+
+    testing_support::useLanguage(Language::de);
+    EXPECT_TRUE(bookFilesFilter({"fb2", "pdf"}) == "Bücher (*.fb2 *.pdf)");
+    testing_support::useLanguage(Language::en);
 }
 
 }  // namespace

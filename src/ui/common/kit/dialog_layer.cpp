@@ -49,6 +49,9 @@ DialogLayer::DialogLayer(const QString& title, QWidget* parent) : OverlayLayer(p
     m_buttons = new QWidget;
     m_buttonRow = new FlowLayout(m_buttons, 8, 8);
     m_buttonRow->setRowAlignment(Qt::AlignRight);
+    // Buttons that do not fit in one row share the rows evenly: the confirm button never
+    // stands alone on the last one.
+    m_buttonRow->setBalanced(true);
     m_buttons->setVisible(false);
     // The gap above the buttons opens with the first button, so a dialog without buttons
     // gives its body all the room that layoutPanel counted.

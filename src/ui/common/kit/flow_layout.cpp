@@ -2,6 +2,8 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 FlowLayout::FlowLayout(QWidget* parent, int horizontalSpacing, int verticalSpacing)
     : QLayout(parent), m_hSpacing(horizontalSpacing), m_vSpacing(verticalSpacing) {
@@ -15,6 +17,48 @@ FlowLayout::~FlowLayout() {
 void FlowLayout::setRowAlignment(Qt::Alignment alignment) {
     m_rowAlignment = alignment;
     invalidate();
+}
+
+void FlowLayout::setBalanced(bool balanced) {
+    m_balanced = balanced;
+    invalidate();
+}
+
+QList<int> FlowLayout::_balancedStarts(const QList<Placed>& placed, int width, int rowCount) const {
+    const int n = int(placed.size());
+    // Width of the items i .. j - 1 in one row.
+    const auto span = [&](int i, int j) {
+        int w = 0;
+        for (int k = i; k < j; ++k) w += placed[k].size.width() + (k > i ? m_hSpacing : 0);
+        return w;
+    };
+    constexpr int kNone = std::numeric_limits<int>::max();
+    // best[r][i]: the narrowest widest row when the items from i on fill r rows; cut: where
+    // the first of those rows ends.
+    std::vector<std::vector<int>> best(rowCount + 1, std::vector<int>(n + 1, kNone));
+    std::vector<std::vector<int>> cut(rowCount + 1, std::vector<int>(n + 1, n));
+    best[0][n] = 0;
+    for (int r = 1; r <= rowCount; ++r) {
+        for (int i = n - 1; i >= 0; --i) {
+            for (int j = i + 1; j <= n; ++j) {
+                const int w = span(i, j);
+                if (w > width && j > i + 1) break;
+                if (best[r - 1][j] == kNone) continue;
+                const int widest = std::max(w, best[r - 1][j]);
+                if (widest < best[r][i]) {
+                    best[r][i] = widest;
+                    cut[r][i] = j;
+                }
+            }
+        }
+    }
+    QList<int> starts;
+    if (best[rowCount][0] == kNone) return {0};
+    for (int r = rowCount, i = 0; r > 0; --r) {
+        starts.append(i);
+        i = cut[r][i];
+    }
+    return starts;
 }
 
 void FlowLayout::setSpacings(int horizontal, int vertical) {
@@ -61,26 +105,33 @@ void FlowLayout::setGeometry(const QRect& rect) {
 int FlowLayout::_layout(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
     const int width = std::max(0, area.width());
-    struct Placed {
-        QLayoutItem* item;
-        QSize size;
-    };
-    QList<QList<Placed>> rows(1);
-    int rowWidth = 0;
+    QList<Placed> placed;
     for (QLayoutItem* item : m_items) {
         if (item->isEmpty()) continue;
         QSize s = item->sizeHint();
         if (item->hasHeightForWidth())
             s.setHeight(item->heightForWidth(std::min(s.width(), width)));
         s.setWidth(std::min(s.width(), width));
-        const int needed = rows.back().isEmpty() ? s.width() : rowWidth + m_hSpacing + s.width();
-        if (!rows.back().isEmpty() && needed > width) {
-            rows.append(QList<Placed>());
-            rowWidth = s.width();
+        placed.append(Placed{item, s});
+    }
+    // Row starts: greedy, a new row where the next item does not fit.
+    QList<int> starts{0};
+    int rowWidth = 0;
+    for (int i = 0; i < placed.size(); ++i) {
+        const int w = placed[i].size.width();
+        const bool fresh = starts.back() == i;
+        if (!fresh && rowWidth + m_hSpacing + w > width) {
+            starts.append(i);
+            rowWidth = w;
         } else {
-            rowWidth = needed;
+            rowWidth = fresh ? w : rowWidth + m_hSpacing + w;
         }
-        rows.back().append(Placed{item, s});
+    }
+    if (m_balanced && starts.size() > 1) starts = _balancedStarts(placed, width, starts.size());
+    QList<QList<Placed>> rows;
+    for (int r = 0; r < starts.size(); ++r) {
+        const int end = r + 1 < starts.size() ? starts[r + 1] : int(placed.size());
+        rows.append(placed.mid(starts[r], end - starts[r]));
     }
     int y = area.top();
     bool first = true;

@@ -15,6 +15,12 @@ public:
 
     void setRowAlignment(Qt::Alignment alignment);
     Qt::Alignment rowAlignment() const { return m_rowAlignment; }
+    // Items that need more than one row are spread over as few rows as without it, as evenly
+    // as their order allows (the widest row as narrow as it can be; of equal spreads, the one
+    // whose later rows are fuller), so that no item is left alone on a row it could share: a
+    // row of dialog buttons keeps the confirm button beside its neighbour. Off by default.
+    void setBalanced(bool balanced);
+    bool balanced() const { return m_balanced; }
     void setSpacings(int horizontal, int vertical);
     int horizontalSpacing() const { return m_hSpacing; }
     int verticalSpacing() const { return m_vSpacing; }
@@ -31,10 +37,17 @@ public:
     void setGeometry(const QRect& rect) override;
 
 private:
+    struct Placed {
+        QLayoutItem* item;
+        QSize size;
+    };
     int _layout(const QRect& rect, bool apply) const;
+    // The first item of each of `rowCount` rows, the widest row as narrow as it can be.
+    QList<int> _balancedStarts(const QList<Placed>& placed, int width, int rowCount) const;
 
     QList<QLayoutItem*> m_items;
     int m_hSpacing;
     int m_vSpacing;
     Qt::Alignment m_rowAlignment = Qt::AlignLeft;
+    bool m_balanced = false;
 };

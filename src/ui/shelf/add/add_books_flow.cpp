@@ -15,9 +15,11 @@
 #include "app/app_theme.h"
 #include "formats/format_detector.h"
 #include "l10n/add_books_messages.h"
-#include "l10n/ui_common_messages.h"
+#include "l10n/import_messages.h"
 #include "l10n/l10n.h"
+#include "l10n/ui_common_messages.h"
 #include "library/background_task.h"
+#include "library/book_file_read.h"
 #include "library/file_system.h"
 #include "library/file_system_error.h"
 #include "library/import_service.h"
@@ -310,9 +312,11 @@ QCoro::Task<QByteArray> readHead(PickedBook file) {
     if (file.path) {
         const QString path = *file.path;
         try {
-            auto reading = inBackground([path] { return fileops::readHead(path, kHeadBytes); });
+            auto reading = inBackground([path] { return fileops::readBookHead(path, kHeadBytes); });
             head = co_await reading;
-        } catch (const FileSystemException&) {
+        } catch (const FileSystemException& e) {
+            // A device or a pipe is never read; the caller says what it is.
+            if (bookFileProblem(e) == BookFileProblem::notRegular) throw;
             head.clear();
         }
     }
@@ -327,9 +331,20 @@ QCoro::Task<NotBooksSplit> splitNotBooks(QList<PickedBook> files) {
             split.books.append(file);
             continue;
         }
-        auto reading = readHead(file);
-        const QByteArray head = co_await reading;
-        if (detectFormat(file.name, head))
+        QByteArray head;
+        bool special = false;
+        try {
+            auto reading = readHead(file);
+            head = co_await reading;
+        } catch (const FileSystemException&) {
+            special = true;
+        }
+        if (special) {
+            const AppLocalizations& l = L10n::current();
+            split.rejected.append(
+                {file.name,
+                 msg::couldNotOpenFile(l, file.name, l.text(msg::importNotRegularFile))});
+        } else if (detectFormat(file.name, head))
             split.books.append(file);
         else
             split.rejected.append({file.name, L10n::current().text(msg::addNotABook)});
@@ -421,29 +436,7 @@ QCoro::Task<> AddBooksFlow::_run(_Services s, QList<PickedBook> files) {
             co_return;
         }
 
-        const AppLocalizations& l = L10n::current();
-        for (const ImportCandidate& candidate : std::as_const(candidates)) {
-            if (candidate.error)
-                summary->didNotOpen.append({candidate.book.name, *candidate.error});
-            else if (candidate.existingId && candidate.duplicateTitle)
-                summary->alreadyThere.append(
-                    {candidate.book.name, msg::addAlreadyThere(l, *candidate.duplicateTitle)});
-        }
-
-        // A second file with the content of an earlier one follows that file's item.
-        PlanItems plan;
-        QHash<QString, std::shared_ptr<PlanItem>> firstOfHash;
-        for (const ImportCandidate& candidate : std::as_const(candidates)) {
-            if (candidate.error) continue;
-            if (!candidate.duplicateTitle) {
-                auto item = std::make_shared<PlanItem>(candidate);
-                plan.append(item);
-                if (!firstOfHash.contains(candidate.hash)) firstOfHash.insert(candidate.hash, item);
-            } else if (!candidate.existingId) {
-                if (const auto source = firstOfHash.value(candidate.hash))
-                    plan.append(std::make_shared<PlanItem>(candidate, source));
-            }
-        }
+        const PlanItems plan = planFrom(candidates, *summary);
 
         if (!plan.isEmpty()) {
             // The window shows the closed dialog before the screen of a long plan is built.
@@ -478,29 +471,70 @@ QCoro::Task<> AddBooksFlow::_commit(_Services s, QList<std::shared_ptr<PlanItem>
     const qsizetype count = items.size();
     for (qsizetype i = 0; i < count; ++i) {
         const std::shared_ptr<PlanItem> item = items.at(i);
-        const ImportCandidate& candidate = item->candidate;
         // The bar never reaches 1: the dialog closes after the last book.
         working->notifier()->setRecord(
-            {double(i) / double(count), msg::addCopyingOne(l, i + 1, count, candidate.meta.title)});
-        // A copy that follows its source takes the source's placement.
-        const ImportDecision decision = item->decision().value_or(candidate.suggested());
-        try {
-            auto committing = s.importService->commit(candidate, decision);
-            const ImportOutcome outcome = co_await committing;
-            if (outcome.result == ImportResult::added)
-                ++summary->added;
-            else
-                summary->alreadyThere.append(
-                    {candidate.book.name, msg::addAlreadyThere(l, outcome.book.title)});
-        } catch (const LibraryException& e) {
-            summary->didNotOpen.append({candidate.book.name, e.message()});
-        } catch (...) {
-            summary->didNotOpen.append(
-                {candidate.book.name,
-                 msg::addCouldNotSave(l, humanError(std::current_exception()))});
-        }
+            {double(i) / double(count),
+             msg::addCopyingOne(l, i + 1, count, item->candidate.meta.title)});
+        auto committing = commitPlanItem(*s.importService, item, summary);
+        co_await committing;
     }
     working->close();
+}
+
+PlanItems planFrom(const QList<ImportCandidate>& candidates, AddSummary& summary) {
+    const AppLocalizations& l = L10n::current();
+    for (const ImportCandidate& candidate : candidates) {
+        if (candidate.error)
+            summary.didNotOpen.append({candidate.book.name, *candidate.error});
+        else if (candidate.existingId && candidate.duplicateTitle)
+            summary.alreadyThere.append(
+                {candidate.book.name, msg::addAlreadyThere(l, *candidate.duplicateTitle)});
+    }
+
+    // A second file with the content of an earlier one follows that file's item.
+    PlanItems plan;
+    QHash<QString, std::shared_ptr<PlanItem>> firstOfHash;
+    for (const ImportCandidate& candidate : candidates) {
+        if (candidate.error) continue;
+        if (!candidate.duplicateTitle) {
+            auto item = std::make_shared<PlanItem>(candidate);
+            plan.append(item);
+            if (!firstOfHash.contains(candidate.hash)) firstOfHash.insert(candidate.hash, item);
+        } else if (!candidate.existingId) {
+            if (const auto source = firstOfHash.value(candidate.hash))
+                plan.append(std::make_shared<PlanItem>(candidate, source));
+        }
+    }
+    return plan;
+}
+
+QCoro::Task<std::optional<ImportOutcome>> commitPlanItem(ImportService& service,
+                                                         std::shared_ptr<PlanItem> item,
+                                                         std::shared_ptr<AddSummary> summary) {
+    const ImportCandidate& candidate = item->candidate;
+    // A copy that follows its source takes the source's placement.
+    const ImportDecision decision = item->decision().value_or(candidate.suggested());
+    std::optional<ImportOutcome> outcome;
+    try {
+        auto committing = service.commit(candidate, decision);
+        outcome = co_await committing;
+    } catch (const LibraryException& e) {
+        summary->didNotOpen.append({candidate.book.name, e.message()});
+    } catch (...) {
+        summary->didNotOpen.append(
+            {candidate.book.name,
+             msg::addCouldNotSave(L10n::current(), humanError(std::current_exception()))});
+    }
+    if (!outcome) co_return outcome;
+    // A book whose file came back counts as added: it is on the shelf again.
+    if (outcome->result == ImportResult::duplicate) {
+        summary->alreadyThere.append(
+            {candidate.book.name, msg::addAlreadyThere(L10n::current(), outcome->book.title)});
+        outcome.reset();
+    } else {
+        ++summary->added;
+    }
+    co_return outcome;
 }
 
 QCoro::Task<> AddBooksFlow::_info(QPointer<QWidget> context, QString title, QString message,

@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 
+#include "library/import_outcome.h"
 #include "library/picked_book.h"
+#include "ui/shelf/add/placement_state.h"
 #include "ui/shelf/add/plan_item.h"
 #include "ui/shelf/add/problem_file.h"
 #include "ui/shelf/shelf_services.h"
@@ -98,7 +100,8 @@ struct JunkSplit {
 JunkSplit splitJunk(const QList<PickedBook>& files);
 
 // The files split into books and the rest: a file with a book extension of the picker (or
-// "fbz") is taken unread; any other is a book when its first bytes show a format.
+// "fbz") is taken unread; any other is a book when its first bytes show a format, and a
+// device or pipe is set aside unread with the analysis' words for it.
 struct NotBooksSplit {
     QList<PickedBook> books;
     QList<ProblemFile> rejected;
@@ -106,8 +109,21 @@ struct NotBooksSplit {
 QCoro::Task<NotBooksSplit> splitNotBooks(QList<PickedBook> files);
 
 // The first 4,096 bytes of a picked file (at most): of its bytes, or read from its path in a
-// background worker. A file-system error gives empty bytes; other errors pass on.
+// background worker. A file-system error gives empty bytes, except that a path that is no
+// regular file (a device, a pipe) is never opened and fails with its FileSystemException
+// (BookFileProblem::notRegular); other errors pass on.
 QCoro::Task<QByteArray> readHead(PickedBook file);
+
+// The analysed files sorted out for the placement, in their order: a failed file goes to "didn't
+// open" and a book the library holds to "already there"; every other file becomes a plan item,
+// a second file with the content of an earlier one as an item following that one's.
+PlanItems planFrom(const QList<ImportCandidate>& candidates, AddSummary& summary);
+
+// Commits one item at its placement (the suggested one while it has none) and counts how it
+// went in the summary; the outcome when the book was added or its file brought back.
+QCoro::Task<std::optional<ImportOutcome>> commitPlanItem(ImportService& service,
+                                                         std::shared_ptr<PlanItem> item,
+                                                         std::shared_ptr<AddSummary> summary);
 
 // Shows the summary of a run (closes on a tap outside or "Done") and completes when it is
 // closed. Its layer has the key "add-summary".

@@ -108,6 +108,11 @@ void PlacementRowLayout::_layoutItem(const PlacementRowContent& content, qreal l
     m_title = ElidedText(content.title, _role(TextRole::titleSmall), textWidth, 2);
     m_titleAt = QPointF(textLeft, y);
     y += m_title.height() + kLineGap;
+    if (!content.source.isEmpty()) {
+        m_source = ElidedText(content.source, _role(TextRole::bodySmall), textWidth, 1);
+        m_sourceAt = QPointF(textLeft, y);
+        y += m_source.height() + kLineGap;
+    }
     m_line = ElidedText(content.line, _role(TextRole::bodyMedium), textWidth, 2);
     m_lineAt = QPointF(textLeft, y);
     y += m_line.height();
@@ -248,6 +253,7 @@ void PlacementRowLayout::paint(QPainter& p, QPointF topLeft, const PlacementRowC
     p.setOpacity(dim);
     m_title.paint(p, m_titleAt, theme.text);
     p.restore();
+    if (m_source.lineCount() > 0) m_source.paint(p, m_sourceAt, theme.muted());
     m_line.paint(p, m_lineAt, content.skipped ? theme.muted() : theme.text);
     if (m_detail.lineCount() > 0) m_detail.paint(p, m_detailAt, theme.muted());
 

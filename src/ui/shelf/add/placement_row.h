@@ -17,6 +17,7 @@ struct PlacementRowContent {
     Kind kind = Kind::item;
     int index = -1;             // the plan item's or the extra file's index; -1 for the headline
     QString title;              // the book's title, the file name, or the headline
+    QString source;             // a plan row's file: its name and format, one line
     QString coverAuthor;        // the author on the drawn cover
     QString line;               // the placement line, or the extra file's reason
     QString detail;             // the path or the copy note; may be empty
@@ -31,6 +32,7 @@ struct PlacementRowContent {
 
 // One row laid out for a width: a card in a column at most 900 wide and centred (the headline
 // without a card). A plan row holds a 48 x 72 drawn cover, the title (two lines at most), the
+// file's name and format (one line, so rows of files without metadata are told apart), the
 // placement line, the path or note in small type (two lines at most), the tags, a pencil at
 // the end, and below, across the card, the pale teal suggestion band with its button. An extra
 // row holds an information icon, the file name (two lines at most) and the reason. Texts are
@@ -53,6 +55,7 @@ public:
     QRectF bandButtonRect() const { return m_button; }
     QRectF pencilRect() const { return m_pencil; }
     const ElidedText& titleText() const { return m_title; }
+    const ElidedText& sourceText() const { return m_source; }
     const ElidedText& lineText() const { return m_line; }
     const ElidedText& detailText() const { return m_detail; }
 
@@ -85,10 +88,12 @@ private:
     QRectF m_band;
     QRectF m_button;
     QPointF m_titleAt;
+    QPointF m_sourceAt;
     QPointF m_lineAt;
     QPointF m_detailAt;
     QPointF m_bandTextAt;
     ElidedText m_title;
+    ElidedText m_source;
     ElidedText m_line;
     ElidedText m_detail;
     ElidedText m_bandText;

@@ -295,6 +295,7 @@ void PlacementScreen::_refresh() {
         row.kind = Kind::item;
         row.index = i;
         row.title = item.candidate.meta.title;
+        row.source = PlacementState::sourceLine(item);
         row.coverAuthor = PlacementState::coverAuthor(item);
         row.line = m_state.placementLine(item);
         row.detail = m_state.detailLine(item);

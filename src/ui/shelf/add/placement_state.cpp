@@ -71,6 +71,12 @@ QString PlacementState::detailLine(const PlanItem& item) const {
     return item.path().value_or(QString());
 }
 
+QString PlacementState::sourceLine(const PlanItem& item) {
+    const ImportCandidate& candidate = item.candidate;
+    if (!candidate.format) return candidate.book.name;
+    return candidate.book.name + QStringLiteral(" · ") + formatName(*candidate.format);
+}
+
 QList<PlacementTag> PlacementState::tags(const PlanItem& item) const {
     const AppLocalizations& l = L10n::current();
     QList<PlacementTag> result;

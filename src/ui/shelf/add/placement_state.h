@@ -53,6 +53,8 @@ public:
     // author · series part), the path or the copy note (empty when there is none), the tags.
     QString placementLine(const PlanItem& item) const;
     QString detailLine(const PlanItem& item) const;
+    // The file the row stands for: its name and format ("notes.html · HTML").
+    static QString sourceLine(const PlanItem& item);
     QList<PlacementTag> tags(const PlanItem& item) const;
     // The author the drawn cover shows: the first usable author of the file.
     static QString coverAuthor(const PlanItem& item);

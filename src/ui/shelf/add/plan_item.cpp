@@ -2,7 +2,11 @@
 
 PlanItem::PlanItem(ImportCandidate c, std::shared_ptr<PlanItem> source)
     : candidate(std::move(c)), copyOf(std::move(source)) {
-    if (!candidate.noAuthor) {
+    if (candidate.missingBook) {
+        // The file of a library book comes back to the book's own place.
+        ownDecision = candidate.suggested();
+        ownConfirmed = true;
+    } else if (!candidate.noAuthor) {
         ownDecision = candidate.suggested();
         ownConfirmed = !candidate.noSeries;
     }
@@ -35,5 +39,5 @@ QString PlanItem::ext() const {
 std::optional<QString> PlanItem::path() const {
     const auto placement = decision();
     if (!placement) return std::nullopt;
-    return bookRelativePath(*placement, candidate.meta.title, ext());
+    return bookRelativePath(*placement, candidate.libraryTitle(), ext());
 }

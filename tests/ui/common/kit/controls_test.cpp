@@ -59,6 +59,45 @@ TEST(FlowLayoutTest, WrapsRowsAndAlignsThem) {
     }
 }
 
+// The buttons of a dialog that needs two rows: greedily the last one would stand alone; spread
+// evenly the rows are as few and the widest as narrow as the order allows.
+TEST(FlowLayoutTest, BalancedRowsLeaveNoItemAloneThatCouldShare) {
+    struct Case {
+        QList<int> widths;
+        int width;
+        QList<int> rowOf;  // per item, balanced
+    };
+    const Case cases[] = {
+        // Cancel, Skip, Apply to the rest, Add (German): greedy gives 3 + 1.
+        {{95, 115, 237, 130}, 510, {0, 0, 1, 1}},
+        {{80, 110, 226, 120}, 510, {0, 0, 1, 1}},
+        // All in one row when they fit; one per row when nothing fits beside anything.
+        {{60, 60, 60}, 200, {0, 0, 0}},
+        {{150, 150, 150}, 200, {0, 1, 2}},
+        // Three rows needed greedily stay three; of equal spreads the later rows are the fuller.
+        {{100, 100, 100, 100, 100}, 210, {0, 1, 1, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        QWidget holder;
+        auto* flow = new FlowLayout(&holder, 8, 6);
+        flow->setRowAlignment(Qt::AlignRight);
+        flow->setBalanced(true);
+        QList<Box*> boxes;
+        for (const int w : c.widths) {
+            boxes.append(new Box(QSize(w, 20)));
+            flow->addWidget(boxes.last());
+        }
+        const int rows = c.rowOf.last() + 1;
+        EXPECT_EQ(flow->heightForWidth(c.width), rows * 20 + (rows - 1) * 6);
+        flow->setGeometry(QRect(0, 0, c.width, 200));
+        for (qsizetype i = 0; i < boxes.size(); ++i) {
+            EXPECT_EQ(boxes[i]->y(), c.rowOf[i] * 26) << c.width << " item " << i;
+        }
+        // Rows stay aligned to the end.
+        EXPECT_EQ(boxes.last()->geometry().right(), c.width - 1);
+    }
+}
+
 TEST(StepSliderTest, PicksStepsButShowsStoredValuesWhereTheyLie) {
     StepSlider slider;
     slider.resize(232, 48);  // 200 pixels of track between the insets of 16

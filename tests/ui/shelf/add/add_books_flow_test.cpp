@@ -7,6 +7,10 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include "add_books_test_support.h"
 #include "l10n/l10n.h"
 #include "library/import_test_support.h"
@@ -116,6 +120,23 @@ TEST(SplitNotBooksTest, BookExtensionsAreTakenUnreadOthersByTheirBytes) {
     for (const ProblemFile& f : split.rejected) EXPECT_EQ(f.reason, kNotABook);
 }
 
+#ifdef Q_OS_UNIX
+// Reading the head of a pipe would wait for a writer for ever, and of a device read from it:
+// they are set aside unread, with what they are.
+TEST(SplitNotBooksTest, DevicesAndPipesAreSetAsideUnread) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("feed");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const NotBooksSplit split = library_test::await(splitNotBooks(
+        {PickedBook::fromPath("feed", fifo), PickedBook::fromPath("zero", "/dev/zero")}));
+    EXPECT_TRUE(split.books.isEmpty());
+    ASSERT_EQ(names(split.rejected), (QStringList{"feed", "zero"}));
+    EXPECT_EQ(split.rejected[0].reason,
+              "Couldn't open the file feed: this isn't an ordinary file but a device, a pipe or a "
+              "folder, so I didn't read it");
+}
+#endif
+
 TEST(ReadHeadTest, GivesAtMostTheFirst4096Bytes) {
     QTemporaryDir dir;
     QByteArray big(10000, 'a');
@@ -133,10 +154,11 @@ TEST(ReadHeadTest, GivesAtMostTheFirst4096Bytes) {
     EXPECT_EQ(
         library_test::await(readHead(PickedBook::fromPath("small.txt", dir.filePath("small.txt")))),
         QByteArray("short"));
-    // A file that cannot be read gives nothing, not a failure; so does a folder.
+    // A file that cannot be read gives nothing, not a failure; a folder is never read.
     EXPECT_TRUE(
         library_test::await(readHead(PickedBook::fromPath("x", dir.filePath("x")))).isEmpty());
-    EXPECT_TRUE(library_test::await(readHead(PickedBook::fromPath("d", dir.path()))).isEmpty());
+    EXPECT_THROW(library_test::await(readHead(PickedBook::fromPath("d", dir.path()))),
+                 FileSystemException);
 }
 
 TEST(AddSummaryTest, HeadlineCountsEachList) {
@@ -437,11 +459,13 @@ TEST(AddBooksFlowTest, CopyingShowsEachBookAndClosesBeforeTheEnd) {
 
 TEST(AddBooksFlowTest, AFailedCopyIsListedAndTheOthersGoOn) {
     auto files = std::make_shared<file_layers::FailingFileOperations>();
-    files->failWhen = [](const char* operation, const QString& path) {
+    // The first book's copy (a.fb2 is copied first).
+    auto copies = std::make_shared<int>(0);
+    files->failWhen = [copies](const char* operation, const QString&) {
         const QLatin1String op(operation);
         return (op == QLatin1String("copyFileDurable") ||
                 op == QLatin1String("writeFileDurable")) &&
-               path.contains(QStringLiteral("Alpha"));
+               ++*copies == 1;
     };
     FlowWindow w(files);
     auto done = w.add({picked("a.fb2", fb2(QStringLiteral("Alpha"))),

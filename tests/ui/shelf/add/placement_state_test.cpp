@@ -364,3 +364,43 @@ TEST_F(PlacementStateTest, LoadersOfferTheNamesOfTheRunAfterTheLibrarys) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files without metadata all show the same title and "No author": every row also names its
+// file and format.
+TEST_F(PlacementStateTest, EveryRowNamesItsFileAndFormat) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"fb2", "war-and-peace.pandoc-notes.fb2 · FB2"},
+        {"docx", "war-and-peace.pandoc-notes.docx · DOCX"},
+        {"rtf", "war-and-peace.pandoc-notes.rtf · RTF"},
+    };
+    for (const auto& [extension, line] : cases) {
+        const PlanItem plan(
+            candidate("war-and-peace.pandoc-notes", {}, std::nullopt, std::nullopt, extension));
+        EXPECT_EQ(PlacementState::sourceLine(plan), line);
+    }
+    ImportCandidate zipped = candidate("Tide");
+    zipped.book.name = "tide.fb2.zip";
+    zipped.format = BookFormat::fb2zip;
+    EXPECT_EQ(PlacementState::sourceLine(PlanItem(zipped)), "tide.fb2.zip · FB2.ZIP");
+}
+
+// The file of a library book whose file had gone comes back to the book's own place: settled,
+// whatever the file names.
+TEST(PlanItemTest, AMissingBooksFileIsSettledAtItsPlace) {
+    ImportCandidate c = candidate("war-and-peace");
+    ImportDecision stored;
+    stored.author = "Лев Толстой";
+    stored.series = "Эпопея";
+    stored.seriesIndex = 1;
+    c.missingBook = MissingBook{7, "Война и мир", stored};
+    const PlanItem plan(c);
+    EXPECT_EQ(plan.ownDecision, stored);
+    EXPECT_TRUE(plan.confirmed());
+    EXPECT_FALSE(plan.reviewable());
+    EXPECT_FALSE(plan.blocking());
+    EXPECT_EQ(plan.path(), "Лев Толстой/Эпопея/01. Война и мир.fb2");
+}
+
+}  // namespace

@@ -1,4 +1,4 @@
-#include "ui/common/problem_texts.h"
+#include "library/human_error.h"
 
 #include <sqlite3.h>
 
@@ -33,7 +33,7 @@ const std::vector<_FileReason> kFileReasons = {
      {"permission", "отказано в доступе"}},
     {msg::reasonNotFound, {ENOENT}, {2 /* file not found */, 3 /* path not found */},
      {"no such file", "не удается найти"}},
-    {msg::reasonInUse, {}, {32 /* sharing violation */, 33 /* lock violation */},
+    {msg::reasonInUse, {EBUSY, ETXTBSY}, {32 /* sharing violation */, 33 /* lock violation */},
      {"used by another", "занят другим"}},
 };
 

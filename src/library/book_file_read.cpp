@@ -1,0 +1,152 @@
+#include "library/book_file_read.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <string>
+
+#include "library/file_system_error.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+class _BookFileCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "book file"; }
+    std::string message(int value) const override {
+        switch (BookFileProblem(value)) {
+            case BookFileProblem::notRegular:
+                return "not a regular file";
+            case BookFileProblem::tooLarge:
+                return "file too large for a book";
+        }
+        return "not a book file";
+    }
+};
+
+const _BookFileCategory& _category() {
+    static const _BookFileCategory category;
+    return category;
+}
+
+[[noreturn]] void _refuse(const QString& path, BookFileProblem problem) {
+    throw FileSystemException(QStringLiteral("read"), path, makeErrorCode(problem));
+}
+
+[[noreturn]] void _failErrno(const QString& path) {
+    throw FileSystemException(QStringLiteral("read"), path,
+                              std::error_code(errno, std::generic_category()));
+}
+
+#ifndef _WIN32
+// A descriptor closed on scope exit.
+struct _Fd {
+    int fd = -1;
+    ~_Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Opens a regular file for reading; its size found then. A special file is refused before it is
+// opened (opening a device may act on it, a pipe would wait for a writer), and again when what
+// was opened is not the regular file looked at.
+void _openRegular(const QString& path, _Fd& file, std::int64_t& size) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) _failErrno(path);
+    if (!S_ISREG(st.st_mode)) _refuse(path, BookFileProblem::notRegular);
+    file.fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file.fd < 0) {
+        if (errno == ENXIO) _refuse(path, BookFileProblem::notRegular);
+        _failErrno(path);
+    }
+    if (::fstat(file.fd, &st) != 0) _failErrno(path);
+    if (!S_ISREG(st.st_mode)) _refuse(path, BookFileProblem::notRegular);
+    size = std::int64_t(st.st_size);
+}
+
+// Up to `count` bytes from the start; fewer when the file ends first.
+QByteArray _readUpTo(int fd, std::int64_t count, const QString& path) {
+    QByteArray bytes(qsizetype(count), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            _failErrno(path);
+        }
+        if (n == 0) break;
+        done += qsizetype(n);
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+#else
+void _checkRegular(const QString& path, std::int64_t& size) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        throw FileSystemException(QStringLiteral("read"), path,
+                                  std::make_error_code(std::errc::no_such_file_or_directory));
+    }
+    if (!info.isFile()) _refuse(path, BookFileProblem::notRegular);
+    size = info.size();
+}
+
+QByteArray _readUpTo(const QString& path, std::int64_t count) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw FileSystemException(QStringLiteral("read"), path,
+                                  std::make_error_code(std::errc::permission_denied));
+    }
+    QByteArray bytes = file.read(count);
+    if (file.error() != QFileDevice::NoError) {
+        throw FileSystemException(QStringLiteral("read"), path,
+                                  std::make_error_code(std::errc::io_error));
+    }
+    return bytes;
+}
+#endif
+
+}  // namespace
+
+std::error_code makeErrorCode(BookFileProblem problem) { return {int(problem), _category()}; }
+
+std::optional<BookFileProblem> bookFileProblem(const FileSystemException& error) {
+    if (error.code().category() != _category()) return std::nullopt;
+    return BookFileProblem(error.code().value());
+}
+
+namespace fileops {
+
+QByteArray readBookFile(const QString& path, std::int64_t maxBytes) {
+    std::int64_t size = 0;
+#ifndef _WIN32
+    _Fd file;
+    _openRegular(path, file, size);
+    if (size > maxBytes) _refuse(path, BookFileProblem::tooLarge);
+    return _readUpTo(file.fd, size, path);
+#else
+    _checkRegular(path, size);
+    if (size > maxBytes) _refuse(path, BookFileProblem::tooLarge);
+    return _readUpTo(path, size);
+#endif
+}
+
+QByteArray readBookHead(const QString& path, qsizetype maxBytes) {
+    std::int64_t size = 0;
+#ifndef _WIN32
+    _Fd file;
+    _openRegular(path, file, size);
+    return _readUpTo(file.fd, std::min<std::int64_t>(size, maxBytes), path);
+#else
+    _checkRegular(path, size);
+    return _readUpTo(path, std::min<std::int64_t>(size, maxBytes));
+#endif
+}
+
+}  // namespace fileops

@@ -1,0 +1,25 @@
+#include "ui/shelf/add/add_books_batch.h"
+
+#include <memory>
+
+#include "library/import_service.h"
+
+QCoro::Task<AddBatch> addBooksAsSuggested(ImportService& service, QList<PickedBook> books) {
+    const JunkSplit junk = splitJunk(books);
+    auto sorting = splitNotBooks(junk.books);
+    const NotBooksSplit sorted = co_await sorting;
+    auto summary = std::make_shared<AddSummary>();
+    summary->didNotOpen = junk.junk + sorted.rejected;
+    AddBatch batch;
+    if (!sorted.books.isEmpty()) {
+        auto analysing = service.analyze(sorted.books);
+        const QList<ImportCandidate> candidates = co_await analysing;
+        for (const std::shared_ptr<PlanItem>& item : planFrom(candidates, *summary)) {
+            auto committing = commitPlanItem(service, item, summary);
+            const std::optional<ImportOutcome> outcome = co_await committing;
+            if (outcome) batch.added.append({item->candidate.book.name, *outcome});
+        }
+    }
+    batch.summary = *summary;
+    co_return batch;
+}
