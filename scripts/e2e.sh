@@ -99,7 +99,10 @@ INI="$HOME/.config/Lunoka/LunokaReader.ini"
 LIBRARY="$HOME/Documents/LunokaReader"
 DOWNLOADS="$HOME/Downloads"
 WAIT_S=30           # generous limit of every wait on a loaded machine
-OPEN_LIMIT_MS=300   # from the click on a book to its first page on the screen
+# From the click on a book to its first page on the screen: the median of the nine books
+# under OPEN_LIMIT_MS, and none over twice that (one slow turn of a loaded machine is no
+# regression; the reader's open is measured without the window in bench/reader_open_bench).
+OPEN_LIMIT_MS=300
 SHOWN_LIMIT_MS=2000 # from the start to the window with the shelf
 pid=""
 log=""
@@ -208,12 +211,13 @@ window_maximised() {
   WY=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
   WW=$(awk '/Width:/ {print $2}' <<<"$info")
   WH=$(awk '/Height:/ {print $2}' <<<"$info")
+  MAIN_WIN=$(($(awk '/Window id:/ {print $4}' <<<"$info")))
   [ "$WW" -eq 1280 ] && [ "$((WY + WH))" -eq 800 ]
 }
 
 # Closes the window as a person does (Alt+F4) and expects a clean end with exit code 0.
 close_window() {
-  xdotool search --name '^\[Lunoka\]Reader$' windowactivate --sync >/dev/null 2>&1 || true
+  xdotool windowactivate --sync "$MAIN_WIN" >/dev/null 2>&1 || true
   key alt+F4
   wait_for "$WAIT_S" program_ended || fail "still running $WAIT_S s after the window was closed"
   local code=0
@@ -225,7 +229,10 @@ close_window() {
   fi
 }
 program_ended() { ! kill -0 "$pid" 2>/dev/null; }
-file_dialog_open() { xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
+# The file dialog is a second window of the program (it carries the program's title).
+file_dialog_open() {
+  [ "$(xdotool search --onlyvisible --class '^LunokaReader$' 2>/dev/null | grep -vc "^$MAIN_WIN$")" -ge 1 ]
+}
 
 # "All books" from the shelf: the first row of the Library card, 109 below the add button's
 # bottom edge and 260 left of the middle of the body column (the left column of two).
@@ -257,7 +264,8 @@ open_row() {
   shown_ms="${shown_ms%% *}"
   note "opened $name: $result (ms from the click)"
   opens="$opens $name=$shown_ms"
-  [ "$shown_ms" -le "$OPEN_LIMIT_MS" ] ||
+  open_ms+=("$shown_ms")
+  [ "$shown_ms" -le $((2 * OPEN_LIMIT_MS)) ] ||
     slow_opens="$slow_opens $name=${shown_ms}ms"
 }
 
@@ -580,6 +588,7 @@ row_of() {
 }
 note "rows: ${ROWS[*]}"
 opens=""
+open_ms=()
 slow_opens=""
 for i in "${!ROWS[@]}"; do
   case "${ROWS[$i]}" in epub | pdf) continue ;; esac
@@ -599,8 +608,12 @@ open_row "$(row_of pdf)" 'pdf-viewer' pdf
 settle
 shot "pdf-first-page"
 read_pdf
-note "opening times (ms from the click to the first page):$opens"
-[ -z "$slow_opens" ] || fail "books took longer than $OPEN_LIMIT_MS ms to show their first page:$slow_opens"
+median=$(printf '%s\n' "${open_ms[@]}" | sort -n | sed -n "$(((${#open_ms[@]} + 1) / 2))p")
+note "opening times (ms from the click to the first page):$opens; median $median"
+[ "$median" -le "$OPEN_LIMIT_MS" ] ||
+  fail "the median time from the click to a book's first page is $median ms (at most $OPEN_LIMIT_MS)"
+[ -z "$slow_opens" ] ||
+  fail "books took longer than $((2 * OPEN_LIMIT_MS)) ms to show their first page:$slow_opens"
 close_window
 check_kept "after closing the window"
 
