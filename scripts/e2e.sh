@@ -154,10 +154,10 @@ wait_for() {
 # The program's output since the last `mark`.
 mark() { mark_at=$(wc -l <"$log"); }
 since_mark() { tail -n +"$((mark_at + 1))" "$log"; }
-said() { since_mark | grep -Eq -- "$1"; }
+said() { grep -Eq -- "$1" <<<"$(since_mark)"; }
 # The last `screen ...` line: what the window shows now.
 now_showing() { grep '^screen ' "$log" | tail -n 1; }
-shows() { now_showing | grep -Eq -- "$1"; }
+shows() { grep -Eq -- "$1" <<<"$(now_showing)"; }
 await_screen() {
   wait_for "$WAIT_S" shows "$1" || fail "waited for the window to show \"$1\"; it shows: $(now_showing)"
 }
@@ -177,7 +177,11 @@ typed() { xdotool type --delay 15 -- "$1"; }
 db() { sqlite3 -batch -noheader "$DB" "$1"; }
 
 # The blob of a colour: "x y w h" of the largest one in the region (x,y,w,h), or nothing.
-blob() { $SCREEN find "$1" --region "$2" --min "${3:-20}" | head -n 1; }
+blob() {
+  local found
+  found=$($SCREEN find "$1" --region "$2" --min "${3:-20}")
+  echo "${found%%$'\n'*}"
+}
 # Clicks the middle of that blob; fails with the message when there is none.
 click_blob() {
   local b
@@ -395,8 +399,8 @@ read_epub() {
   settle
   shot "settings"
   local track
-  track=$($SCREEN find 46E0CC --region "$((WX + WW - 400)),$((WY + 80)),400,$((WH - 160))" --min 40 |
-    awk '$4 <= 6' | sort -k2 -n | head -n 1)
+  track=$($SCREEN find 46E0CC --region "$((WX + WW - 400)),$((WY + 80)),400,$((WH - 160))" --min 40)
+  track=$(awk '$4 <= 6' <<<"$track" | sort -k2 -n | awk 'NR == 1')
   [ -n "$track" ] || fail "no font size slider"
   set -- $track
   click $((WX + WW - 48)) $(($2 + $4 / 2))
@@ -671,7 +675,7 @@ if grep -rq "languageSystemDefault" "$REPO/src/l10n" 2>/dev/null; then
   settle
   shot "books-back"
   # Without a question: no dialog or sheet came up in this run.
-  if grep '^screen ' "$log" | grep -v 'layers=none$' | grep -q .; then
+  if [ -n "$(grep '^screen ' "$log" | grep -v 'layers=none$' || true)" ]; then
     fail "a layer came up while the books came back: $(grep '^screen ' "$log" | grep -v 'layers=none$' | head -n 1)"
   fi
   check_kept "after the books came back"
