@@ -14,6 +14,7 @@ PACKAGES=(
   qpdf zlib1g-dev
   dbus-daemon
   xvfb xauth x11-utils
+  openbox xdotool sqlite3 python3 libx11-6 libxtst6
 )
 # The Windows host's cross build and its runs under wine (scripts/windows.sh); a machine where
 # they cannot be installed skips that part with a line that says so.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the packages, builds everything, runs every test through CTest, then starts the real
-# program under Xvfb as a smoke test, and last cross-builds the Windows host and runs its tests
+# program under Xvfb as a smoke test and drives it through a reader's steps (scripts/e2e.sh),
+# and last cross-builds the Windows host and runs its tests
 # and the program under wine (scripts/windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,4 +16,5 @@ cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 300
 bash scripts/smoke.sh "$BUILD_DIR"
+bash scripts/e2e.sh "$BUILD_DIR"
 JOBS="$(nproc)" bash scripts/windows.sh

@@ -29,8 +29,10 @@ int main(int argc, char** argv) {
     QObject::connect(&termination, &TerminationSignal::received, reader, &ReaderApp::requestExit);
     QObject::connect(reader, &ReaderApp::exitFinished, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    if (qEnvironmentVariableIsSet(kShownReportVariable))
+    if (qEnvironmentVariableIsSet(kShownReportVariable)) {
         reportWhenShown(&window, reader->shelf(), started);
+        reportScreens(reader);
+    }
 
     const int code = QApplication::exec();
     if (!program.end()) {

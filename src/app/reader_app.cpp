@@ -24,6 +24,7 @@
 #include "settings/settings_store.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
+#include "ui/pdf/pdf_screen.h"
 #include "ui/reader/reader_screen.h"
 #include "ui/shelf/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"

@@ -31,6 +31,7 @@
 #include "library/library_services.h"
 #include "library/shelf_auto_save.h"
 #include "library/shelf_backup.h"
+#include "formats/pdf/pdf_fixtures.h"
 #include "reader/layout/paginator.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"

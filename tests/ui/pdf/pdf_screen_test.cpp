@@ -383,6 +383,27 @@ TEST_F(PdfScreenTest, ClosingWritesThePageAndTimeAfterTheScreenHasGone) {
     EXPECT_TRUE(QTest::qWaitFor([] { return PdfDocument::openCount() == 0; }, 5000));
 }
 
+TEST_F(PdfScreenTest, TheProgramsExitWritesThePageAndTheTimeWhileTheScreenIsOpen) {
+    const BookRecord book = addPdf(10);
+    QPointer<PdfScreen> screen = open(book.id, 1);
+    QTest::keyClick(screen->viewer(), Qt::Key_PageDown);
+    clock.advance(12s);
+    auto answer = std::make_shared<std::optional<bool>>();
+    [](QCoro::Task<bool> asking, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+        *out = co_await std::move(asking);
+    }(screen->onExitRequested(), answer);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer->has_value(); }, 5000));
+    EXPECT_TRUE(answer->value_or(false));
+    // Written before the screen closes, so before the program lets its database go.
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_EQ(record(book.id).pdfPage, 2);
+    EXPECT_EQ(record(book.id).readingSeconds, 12);
+    // What was written is not counted again when the screen closes afterwards.
+    stack->goHome();
+    settle();
+    EXPECT_EQ(record(book.id).readingSeconds, 12);
+}
+
 TEST_F(PdfScreenTest, ClosingWhileTheFileOpensCreatesNoRecord) {
     const BookRecord book = addPdf(4);
     std::promise<void> gate;

@@ -61,6 +61,8 @@ DialogLayer::DialogLayer(const QString& title, QWidget* parent) : OverlayLayer(p
     setPanel(m_card);
 }
 
+QString DialogLayer::title() const { return m_title->text(); }
+
 void DialogLayer::setTitle(const QString& title) {
     m_title->setText(title);
     m_title->setVisible(!title.isEmpty());

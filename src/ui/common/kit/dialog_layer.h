@@ -24,6 +24,7 @@ public:
     explicit DialogLayer(const QString& title = {}, QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
+    QString title() const;
     // A body text in the body-medium role and the muted colour.
     void setText(const QString& text);
     // A body of its own (replaces the text); the dialog takes it over.

@@ -1,0 +1,692 @@
+#!/usr/bin/env bash
+# One run of the real program as a person uses it: `lunoka_reader` under Xvfb (1280 x 800) with
+# the openbox window manager and a fresh home folder, driven by real input events alone
+# (xdotool's keys, clicks and typing, XTest clicks from scripts/e2e_screen.py). A screenshot
+# after each step goes to BUILD_DIR/e2e/, with the program's output. Each step is checked by
+# what the screen shows (pictures that must change, colours at known places), by the program's
+# diagnostic lines of what it shows (LUNOKA_REPORT_SHOWN: `shown ...`, `screen top=... view=...
+# layers=...`, `snack text=...`) and by the library database and files afterwards.
+#
+#   1. Start: the window within 2 s, the empty shelf.
+#   2. Add the War and Peace files of ../shared/corpus and a PDF made from the plain text
+#      through "Add books" and the file dialog; give the books without an author one author
+#      with "Apply to the rest"; "Sort"; the summary says all were added.
+#   3. "All books": open every book once (timed from the click to its first page on screen),
+#      the EPUB last: turn ten pages, jump to a chapter from the contents, search a rare word
+#      and open a hit, add a bookmark, follow a footnote and close its sheet, make the font
+#      larger and switch to night; back to the shelf.
+#   4. Open the PDF, turn pages, bookmark one, close the window while it is open.
+#   5. Start again: the EPUB's place, bookmark and settings, the PDF's page and reading time
+#      are kept; the EPUB opens on the very page it was left on.
+#   6. Remove the database (not the books), start again: the books come back with their
+#      places and bookmarks without a question.
+#   7. Change the language from the shelf's menu to each of the four: the shelf's texts follow
+#      at once.
+#
+# Positions: the window is maximised by the window manager, so its content area is the screen
+# below the title bar, and the program lays its controls out by that size. Buttons of a known
+# colour are found on the screen (the brand teal 46E0CC of filled buttons, the "needs input"
+# tag FFE4D2, the marked contents row D5F7F2, the reading theme's link colour 1F5C8A); the rest
+# are fixed places at this size, named where they are used. Waits poll for a condition with
+# generous limits; no fixed sleep is the only check of anything.
+#
+# Without the corpus the run says so and ends with 0. Usage: scripts/e2e.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+REPO="$PWD"
+
+if [ "${1:-}" != "--inside" ]; then
+  BUILD_DIR="${1:-${BUILD_DIR:-build}}"
+  CORPUS="$REPO/../shared/corpus/war-and-peace"
+  if [ ! -d "$CORPUS" ]; then
+    echo "e2e: skipped: the War and Peace corpus is absent ($CORPUS)"
+    exit 0
+  fi
+  PROGRAM="$REPO/$BUILD_DIR/lunoka_reader"
+  TEXT_PDF="$REPO/$BUILD_DIR/tools/text_pdf"
+  for built in "$PROGRAM" "$TEXT_PDF"; do
+    [ -x "$built" ] || { echo "e2e: $built is not built" >&2; exit 1; }
+  done
+  for tool in xvfb-run openbox xdotool xwininfo sqlite3 python3; do
+    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup.sh)" >&2; exit 1; }
+  done
+  OUT="$REPO/$BUILD_DIR/e2e"
+  rm -rf "$OUT"
+  mkdir -p "$OUT"
+  HOME_DIR="$(mktemp -d)"
+  trap 'rm -rf "$HOME_DIR"' EXIT
+
+  # The books a person downloaded, and a PDF written from the plain text.
+  mkdir -p "$HOME_DIR/Downloads"
+  for f in "$CORPUS"/war-and-peace.*; do
+    cp "$f" "$HOME_DIR/Downloads/"
+  done
+  chmod u+w "$HOME_DIR/Downloads/"*
+  QT_QPA_PLATFORM=offscreen "$TEXT_PDF" "$CORPUS/war-and-peace.pandoc.txt" \
+    "$HOME_DIR/Downloads/war-and-peace.excerpt.pdf" --title "War and Peace (excerpt)" \
+    --chars 60000 2>/dev/null
+
+  # The window manager: the program's main window maximised, Alt+F4 closes a window.
+  mkdir -p "$HOME_DIR/.config/openbox"
+  cat >"$HOME_DIR/.config/openbox/rc.xml" <<'RC'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy><center>yes</center></placement>
+  <desktops><number>1</number></desktops>
+  <keyboard><keybind key="A-F4"><action name="Close"/></keybind></keyboard>
+  <applications>
+    <application class="LunokaReader" type="normal"><maximized>yes</maximized></application>
+  </applications>
+</openbox_config>
+RC
+
+  started=$SECONDS
+  status=0
+  env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME \
+    -u XDG_DOCUMENTS_DIR -u XDG_RUNTIME_DIR -u DBUS_SESSION_BUS_ADDRESS \
+    HOME="$HOME_DIR" PROGRAM="$PROGRAM" OUT="$OUT" \
+    xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" bash "$0" --inside || status=$?
+  echo "e2e: the run took $((SECONDS - started)) s"
+  exit "$status"
+fi
+
+# ---------------------------------------------------------------------------------------------
+# Inside the X server.
+SCREEN="python3 $REPO/scripts/e2e_screen.py"
+DB="$HOME/.local/share/Lunoka/LunokaReader/library.db"
+INI="$HOME/.config/Lunoka/LunokaReader.ini"
+LIBRARY="$HOME/Documents/LunokaReader"
+DOWNLOADS="$HOME/Downloads"
+WAIT_S=30           # generous limit of every wait on a loaded machine
+# From the click on a book to its first page on the screen: the median of the nine books
+# under OPEN_LIMIT_MS, and none over twice that (one slow turn of a loaded machine is no
+# regression; the reader's open is measured without the window in bench/reader_open_bench).
+OPEN_LIMIT_MS=300
+SHOWN_LIMIT_MS=2000 # from the start to the window with the shelf
+pid=""
+log=""
+run=0
+shots=0
+wm=""
+
+fail() {
+  trap - ERR
+  set +e
+  echo "e2e: FAILED: $*" >&2
+  shot "failure" || true
+  [ -f "$DB" ] && sqlite3 -header "$DB" \
+    "select id, format, title, status, position, pdf_page, progress, reading_seconds from books;
+     select * from bookmarks;" >"$OUT/failure-library.txt" 2>&1
+  if [ -n "$log" ]; then
+    echo "--- program output (last 40 lines) ---" >&2
+    tail -n 40 "$log" >&2
+  fi
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  exit 1
+}
+# Any command that fails unexpectedly fails the run with its line.
+set -E
+trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
+step() { echo "e2e: step $*"; }
+note() { echo "e2e:   $*"; }
+
+shot() {
+  shots=$((shots + 1))
+  local file
+  file="$OUT/$(printf '%02d' "$shots")-$1.png"
+  $SCREEN shot "$file"
+  last_shot="$file"
+}
+
+# Waits until `test` (a command) succeeds, polling; false after the limit.
+wait_for() {
+  local limit=$1
+  shift
+  local deadline=$((SECONDS + limit))
+  until "$@"; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.05
+  done
+}
+
+# The program's output since the last `mark`.
+mark() { mark_at=$(wc -l <"$log"); }
+since_mark() { tail -n +"$((mark_at + 1))" "$log"; }
+said() { grep -Eq -- "$1" <<<"$(since_mark)"; }
+# The last `screen ...` line: what the window shows now.
+now_showing() { grep '^screen ' "$log" | tail -n 1; }
+shows() { grep -Eq -- "$1" <<<"$(now_showing)"; }
+await_screen() {
+  wait_for "$WAIT_S" shows "$1" || fail "waited for the window to show \"$1\"; it shows: $(now_showing)"
+}
+await_said() {
+  wait_for "$WAIT_S" said "$1" || fail "waited for the program to say \"$1\""
+}
+# Until the screen stays still for 300 ms (animations over).
+settle() { $SCREEN stable --quiet 300 --timeout "$WAIT_S" || fail "the screen never came to rest"; }
+# Until the screen differs from the last screenshot.
+await_change() {
+  $SCREEN changed "$last_shot" --timeout "$WAIT_S" "$@" || fail "the screen did not change after the input"
+}
+
+click() { xdotool mousemove "$1" "$2" click 1; }
+key() { xdotool key --delay 40 "$@"; }
+typed() { xdotool type --delay 15 -- "$1"; }
+db() { sqlite3 -batch -noheader "$DB" "$1"; }
+
+# The blob of a colour: "x y w h" of the largest one in the region (x,y,w,h), or nothing.
+blob() {
+  local found
+  found=$($SCREEN find "$1" --region "$2" --min "${3:-20}")
+  echo "${found%%$'\n'*}"
+}
+# Clicks the middle of that blob; fails with the message when there is none.
+click_blob() {
+  local b
+  b=$(blob "$1" "$2" "$3")
+  [ -n "$b" ] || fail "$4"
+  set -- $b
+  click $(($1 + $3 / 2)) $(($2 + $4 / 2))
+}
+
+start_program() {
+  run=$((run + 1))
+  log="$OUT/program-$run.log"
+  LUNOKA_REPORT_SHOWN=1 QT_QPA_PLATFORM=xcb "$PROGRAM" >"$log" 2>&1 &
+  pid=$!
+  mark_at=0
+  wait_for "$WAIT_S" grep -q '^shown ' "$log" || fail "no window with the shelf after $WAIT_S s"
+  shown_line=$(grep -m1 '^shown ' "$log")
+  note "$shown_line"
+  local ms="${shown_line##*ms=}"
+  [ "$ms" -le "$SHOWN_LIMIT_MS" ] || fail "the shelf took $ms ms to show (at most $SHOWN_LIMIT_MS)"
+  # The window manager has maximised it: its content fills the screen below the title bar.
+  wait_for "$WAIT_S" window_maximised || fail "the window was not maximised"
+  settle
+}
+
+window_maximised() {
+  local info
+  info=$(xwininfo -name "[Lunoka]Reader" 2>/dev/null) || return 1
+  grep -q "Map State: IsViewable" <<<"$info" || return 1
+  WX=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  WY=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  WW=$(awk '/Width:/ {print $2}' <<<"$info")
+  WH=$(awk '/Height:/ {print $2}' <<<"$info")
+  MAIN_WIN=$(($(awk '/Window id:/ {print $4}' <<<"$info")))
+  [ "$WW" -eq 1280 ] && [ "$((WY + WH))" -eq 800 ]
+}
+
+# Closes the window as a person does (Alt+F4) and expects a clean end with exit code 0.
+close_window() {
+  xdotool windowactivate --sync "$MAIN_WIN" >/dev/null 2>&1 || true
+  key alt+F4
+  wait_for "$WAIT_S" program_ended || fail "still running $WAIT_S s after the window was closed"
+  local code=0
+  wait "$pid" || code=$?
+  pid=""
+  [ "$code" -eq 0 ] || fail "exit code $code after closing the window"
+  if grep -Eq "QThread: Destroyed|terminate called|Aborted|Segmentation|left behind" "$log"; then
+    fail "the program did not end cleanly"
+  fi
+}
+program_ended() { ! kill -0 "$pid" 2>/dev/null; }
+# The file dialog is a second window of the program (it carries the program's title).
+file_dialog_open() {
+  [ "$(xdotool search --onlyvisible --class '^LunokaReader$' 2>/dev/null | grep -vc "^$MAIN_WIN$")" -ge 1 ]
+}
+
+# "All books" from the shelf: the first row of the Library card, 109 below the add button's
+# bottom edge and 260 left of the middle of the body column (the left column of two).
+ALL_BOOKS_SCREEN=all-books-screen
+open_all_books() {
+  local add
+  add=$(blob 46E0CC "$WX,$((WY + 100)),$WW,$((WH - 100))" 2000)
+  [ -n "$add" ] || fail "no add button on the shelf"
+  set -- $add
+  local y=$(($2 + $4 + 109))
+  [ "$y" -lt $((WY + WH - 10)) ] || fail "the All books row is below the window's edge"
+  click $((WX + (WW - 8) / 2 - 260)) "$y"
+  await_screen "top=$ALL_BOOKS_SCREEN view=- layers=none"
+  settle
+  shot "all-books"
+}
+
+# Opens the book in row `index` (0 = first) of "All books" and measures the time from the
+# click to its first page on screen; leaves the reading screen open. Rows are 82 high, the
+# first one's middle 105 below the top of the window's content.
+open_row() {
+  local index=$1 view=$2 name=$3
+  local y=$((WY + 105 + index * 82))
+  mark
+  local result
+  result=$($SCREEN timed-click 640 "$y" --log "$log" --line "top=(reader|pdf)-screen view=$view" \
+    --out "$OUT/open-$name.png" --timeout "$WAIT_S") || fail "opening $name: $result"
+  local shown_ms="${result#shown=}"
+  shown_ms="${shown_ms%% *}"
+  note "opened $name: $result (ms from the click)"
+  opens="$opens $name=$shown_ms"
+  open_ms+=("$shown_ms")
+  [ "$shown_ms" -le $((2 * OPEN_LIMIT_MS)) ] ||
+    slow_opens="$slow_opens $name=${shown_ms}ms"
+}
+
+# The reading screen's menu and its places at this size: a tap in the middle third opens it;
+# its bottom bar holds five equal buttons across the width less 16 on each side (Home,
+# Contents, Bookmarks, Search, Settings), 40 above the bottom; the top bar's day/night button
+# is the second from the right, 80 from the right edge, 27 below the top.
+menu_button_x() { echo $((WX + 16 + (WW - 32) * (2 * $1 + 1) / 10)); }
+MENU_Y() { echo $((WY + WH - 40)); }
+open_menu() {
+  click $((WX + WW / 2)) $((WY + WH / 2))
+  await_screen 'view=reader-page\+menu'
+  settle
+}
+menu_button() {
+  open_menu
+  click "$(menu_button_x "$1")" "$(MENU_Y)"
+}
+epub_position() { db "select position from books where format='epub'"; }
+# Waits until the saved place differs from `before` and then stayed the same for 1.5 s (the
+# reader writes it 1 s after the last move), and sets `place` to it.
+await_saved_place() {
+  local before=$1 what=$2 deadline=$((SECONDS + WAIT_S)) seen="" since=$SECONDS
+  place=""
+  while [ $SECONDS -lt $deadline ]; do
+    local now
+    now=$(epub_position)
+    if [ "$now" != "$seen" ]; then
+      seen=$now
+      since=$(date +%s%N)
+    elif [ "$now" != "$before" ] && [ $(($(date +%s%N) - since)) -ge 1500000000 ]; then
+      place=$now
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the place in the book did not change and stay ($what)"
+}
+# A reader setting as stored (nothing while the settings were never changed).
+setting() {
+  { grep -o "\\\\\"$1\\\\\":[^,}]*" "$INI" 2>/dev/null || true; } | head -n 1 | sed 's/.*://; s/\\"//g'
+}
+
+read_epub() {
+  shows 'view=reader-page' || fail "the EPUB is not on its page: $(now_showing)"
+  # Ten pages forward, each one a new picture.
+  local i
+  for i in $(seq 1 10); do
+    shot "epub-page-$i"
+    key Next
+    await_change
+    settle
+  done
+  shot "epub-page-11"
+  local place
+  await_saved_place "" "ten pages"
+  note "after ten pages: $place"
+
+  # The contents: the current chapter is marked; a chapter six rows below it.
+  menu_button 1
+  await_screen 'layers=reader-bottom-sheet'
+  settle
+  shot "contents"
+  local row
+  row=$(blob D5F7F2 "$WX,$WY,$WW,$WH" 2000)
+  [ -n "$row" ] || fail "the contents mark no current chapter"
+  set -- $row
+  click $(($1 + $3 / 2)) $(($2 + 6 * $4 + $4 / 2))
+  await_screen 'view=reader-page layers=none'
+  await_saved_place "$place" "the contents' jump"
+  settle
+  shot "chapter"
+  note "after the jump: $place"
+
+  # Search a rare phrase; its one hit opens with the match marked.
+  menu_button 3
+  await_screen 'layers=reader-bottom-sheet'
+  settle
+  typed "gradually filling"
+  wait_for "$WAIT_S" search_hit_shown || fail "the search found nothing"
+  settle
+  shot "search"
+  click_blob D5F7F2 "$WX,$((WY + 260)),$WW,$((WH - 260))" 200 "no search hit"
+  await_screen 'view=reader-page layers=none'
+  await_saved_place "$place" "the search hit"
+  settle
+  shot "search-hit"
+  note "at the hit: $place"
+
+  # A bookmark at this place.
+  menu_button 2
+  await_screen 'layers=reader-bottom-sheet'
+  settle
+  click_blob 46E0CC "$WX,$WY,$WW,$WH" 2000 "no Add bookmark button"
+  wait_for "$WAIT_S" bookmarks_are 1 || fail "no bookmark was written"
+  await_change
+  settle
+  shot "bookmarked"
+  key Escape
+  await_screen 'view=reader-page layers=none'
+  settle
+
+  # The footnote on this page (its mark in the theme's link colour), in a sheet over the page.
+  shot "before-footnote"
+  click_blob 1F5C8A "$WX,$WY,$WW,$((WH - 30))" 3 "no footnote mark on the page"
+  await_screen 'layers=footnote-bottom-sheet'
+  settle
+  shot "footnote"
+  key Escape
+  await_screen 'view=reader-page layers=none'
+  settle
+  shot "footnote-closed"
+  [ "$($SCREEN compare "$OUT/$(printf '%02d' $((shots - 2)))-before-footnote.png" "$last_shot" \
+    --region "$WX,$WY,$WW,$((WH - 30))")" -eq 0 ] || fail "the page moved under the footnote"
+  [ "$(epub_position)" = "$place" ] || fail "the footnote moved the place"
+
+  # Settings: two steps larger type, then night from the menu's day/night button.
+  local size
+  size=$(setting fontSize)
+  size=${size:-18.0} # the default size until a setting is stored
+  menu_button 4
+  await_screen 'layers=reader-settings-side'
+  settle
+  # The Text tab scrolls to its size row: the first short teal bar (the slider's filled
+  # track) in the panel; its "+" button is at the panel's right edge, 48 in.
+  xdotool mousemove $((WX + WW - 200)) $((WY + WH / 2)) click --repeat 10 --delay 30 5
+  settle
+  shot "settings"
+  local track
+  track=$($SCREEN find 46E0CC --region "$((WX + WW - 400)),$((WY + 80)),400,$((WH - 160))" --min 40)
+  track=$(awk '$4 <= 6' <<<"$track" | sort -k2 -n | awk 'NR == 1')
+  [ -n "$track" ] || fail "no font size slider"
+  set -- $track
+  click $((WX + WW - 48)) $(($2 + $4 / 2))
+  settle
+  click $((WX + WW - 48)) $(($2 + $4 / 2))
+  settle
+  shot "larger-type"
+  local bigger
+  bigger=$(setting fontSize)
+  awk -v a="$size" -v b="$bigger" 'BEGIN { exit !(b == a + 2) }' ||
+    fail "the font size went from $size to $bigger, not two steps up"
+  key Escape
+  await_screen 'view=reader-page\+menu layers=none'
+  settle
+  click $((WX + WW - 80)) $((WY + 27))
+  wait_for "$WAIT_S" night_set || fail "night was not switched on"
+  key Escape
+  await_screen 'view=reader-page layers=none'
+  settle
+  shot "night"
+  # A page forward and back again clears the search mark; the page as it is left.
+  key Next
+  await_change
+  settle
+  key Prior
+  await_change
+  settle
+  await_saved_place "$place" "a page forward and back"
+  shot "left-here"
+  EPUB_PAGE_SHOT="$last_shot"
+  note "font size $size -> $bigger, theme $(setting themeId)"
+
+  # Back to the shelf with the menu's Home.
+  menu_button 0
+  await_screen 'top=shelf-screen view=shelf layers=none'
+  settle
+  shot "shelf-after-reading"
+  EPUB_PLACE=$(epub_position)
+  EPUB_SIZE=$bigger
+}
+search_hit_shown() { [ -n "$(blob D5F7F2 "$WX,$((WY + 260)),$WW,$((WH - 260))" 200)" ]; }
+bookmarks_are() { [ "$(db 'select count(*) from bookmarks')" -eq "$1" ]; }
+night_set() { [ "$(setting themeId)" = "night" ]; }
+
+read_pdf() {
+  local i
+  for i in 1 2 3; do
+    shot "pdf-page-$i"
+    key Next
+    await_change
+    settle
+  done
+  shot "pdf-page-4"
+  # The top bar's bookmark button, 29 from the right edge.
+  click $((WX + WW - 29)) $((WY + 28))
+  wait_for "$WAIT_S" bookmarks_are 2 || fail "no PDF bookmark was written"
+  settle
+  shot "pdf-bookmarked"
+  [ "$(db "select pdf_page from bookmarks where pdf_page is not null")" = "4" ] ||
+    fail "the PDF's bookmark is not on page 4"
+}
+
+# The places, bookmarks, settings and reading time the reading left.
+check_kept() {
+  [ "$(epub_position)" = "$EPUB_PLACE" ] || fail "the EPUB's place is $(epub_position), not $EPUB_PLACE ($1)"
+  [ "$(db "select count(*) from bookmarks b join books k on k.id = b.book_id where k.format='epub'")" -eq 1 ] ||
+    fail "the EPUB's bookmark is gone ($1)"
+  [ "$(db "select count(*) from bookmarks b join books k on k.id = b.book_id where k.format='pdf' and b.pdf_page = 4")" -eq 1 ] ||
+    fail "the PDF's bookmark is gone ($1)"
+  [ "$(db "select pdf_page from books where format='pdf'")" = "4" ] ||
+    fail "the PDF's page is $(db "select pdf_page from books where format='pdf'"), not 4 ($1)"
+  local seconds
+  seconds=$(db "select reading_seconds from books where format='pdf'")
+  [ "$seconds" -ge 1 ] || fail "the PDF's reading time is $seconds s ($1)"
+  [ "$(setting fontSize)" = "$EPUB_SIZE" ] || fail "the font size is $(setting fontSize) ($1)"
+  [ "$(setting themeId)" = "night" ] || fail "the theme is $(setting themeId) ($1)"
+  note "kept $1: EPUB at $EPUB_PLACE, PDF on page 4 after $seconds s, 2 bookmarks"
+}
+
+# Opens the EPUB from the shelf's recent row (the PDF is the current book) and expects the
+# very page it was left on, in night colours and the larger type. The first recent entry's
+# cover is 52 right of the body column's left edge (1000 wide, centred beside the 8-wide scroll
+# bar) and 170 above the add button's top.
+reopen_epub() {
+  local add name
+  add=$(blob 46E0CC "$WX,$((WY + 100)),$WW,$((WH - 100))" 2000)
+  [ -n "$add" ] || fail "no add button on the shelf"
+  name=$1
+  set -- $add
+  mark
+  click $((WX + (WW - 8 - 1000) / 2 + 52)) $(($2 - 170))
+  await_screen 'top=reader-screen view=reader-page layers=none'
+  settle
+  shot "epub-$name"
+  local differing
+  differing=$($SCREEN compare "$EPUB_PAGE_SHOT" "$last_shot" --region "$WX,$WY,$WW,$((WH - 30))")
+  [ "$differing" -eq 0 ] || fail "the EPUB did not open on the page it was left on ($differing samples differ)"
+  key Escape
+  await_screen 'top=shelf-screen view=shelf layers=none'
+  settle
+}
+
+# The shelf's menu (its button 40 from the right edge, 36 below the top) is a menu of six
+# entries, taken by the keyboard: the fifth is the language. Its dialog lists "System
+# default", Deutsch, English, Русский and 中文, the first one with the focus; Tab moves on and
+# Return chooses. Each change rewords the shelf at once: a new picture every time, and English
+# at the end gives the English shelf again.
+change_languages() {
+  shot "shelf-english"
+  local english="$last_shot" previous="$last_shot" code index
+  for code in de en ru zh en; do
+    case "$code" in de) index=1 ;; en) index=2 ;; ru) index=3 ;; zh) index=4 ;; esac
+    click $((WX + WW - 40)) $((WY + 36))
+    wait_for "$WAIT_S" popup_open || fail "the shelf's menu did not open"
+    settle
+    key Down Down Down Down Down Return
+    await_screen 'layers=language-dialog:'
+    settle
+    local i
+    for i in $(seq 1 "$index"); do key Tab; done
+    key Return
+    await_screen 'top=shelf-screen view=shelf layers=none'
+    wait_for "$WAIT_S" language_is "$code" || fail "the language setting is not $code"
+    settle
+    shot "shelf-$code"
+    [ "$($SCREEN compare "$previous" "$last_shot")" -gt 0 ] || fail "the shelf did not change to $code"
+    previous="$last_shot"
+  done
+  [ "$($SCREEN compare "$english" "$last_shot" --region "$WX,$WY,$WW,$WH")" -eq 0 ] ||
+    fail "back in English the shelf does not read as before"
+}
+popup_open() {
+  [ "$(xdotool search --onlyvisible --class '^LunokaReader$' 2>/dev/null | grep -vc "^$MAIN_WIN$")" -ge 1 ]
+}
+language_is() { [ "$(setting language)" = "$1" ]; }
+
+# ---------------------------------------------------------------------------------------------
+openbox >"$OUT/openbox.log" 2>&1 &
+wm=$!
+wait_for "$WAIT_S" xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || fail "openbox did not start"
+
+step "1: start with a fresh home"
+start_program
+shows 'top=shelf-screen view=empty layers=none' || fail "not the empty shelf: $(now_showing)"
+case "$shown_line" in
+  *'title="[Lunoka]Reader" screen=shelf-screen view=empty '*) ;;
+  *) fail "unexpected first screen: $shown_line" ;;
+esac
+shot "empty-shelf"
+
+step "2: add the books through the file dialog"
+# The empty view's filled "Add books" button: the one teal blob below the header.
+mark
+click_blob 46E0CC "$WX,$((WY + 100)),$WW,$((WH - 100))" 2000 "no Add books button"
+wait_for "$WAIT_S" file_dialog_open || fail "the file dialog did not open"
+settle
+shot "file-dialog"
+# Qt's own file dialog: the file-name field has the focus. A folder name moves there, then
+# the files are given as quoted names; the EPUB first, so it is the first book.
+typed "$DOWNLOADS"
+key Return
+sleep 0.3
+names='"war-and-peace.se.epub"'
+for f in war-and-peace.calibre.fb2 war-and-peace.calibre.fb2.zip war-and-peace.pandoc-notes.fb2 \
+  war-and-peace.pandoc-notes.docx war-and-peace.pandoc-notes.rtf war-and-peace.pandoc.html \
+  war-and-peace.pandoc.txt war-and-peace.excerpt.pdf; do
+  names="$names \"$f\""
+done
+typed "$names"
+key Return
+await_screen 'top=placement-screen view=- layers=none'
+settle
+shot "placement"
+# The first row that needs input (its tag's colour), then its author and series dialog.
+click_blob FFE4D2 "$WX,$WY,$WW,$((WH - 80))" 100 "no book without an author"
+await_screen 'layers=.*Author and series'
+settle
+typed "Tolstoy Leo"
+# "Apply to the rest": the outlined button (its border DCE4E7) left of the filled "Add".
+add=$(blob 46E0CC "$WX,$((WY + 200)),$WW,$((WH - 200))" 1000)
+[ -n "$add" ] || fail "no Add button in the author dialog"
+set -- $add
+shot "author-dialog"
+apply=$(blob DCE4E7 "$(($1 - 400)),$(($2 - 3)),400,$(($4 + 6))" 30)
+[ -n "$apply" ] || fail "no Apply to the rest button"
+read -r bx _ bw _ <<<"$apply"
+click $((bx + bw / 2)) $(($2 + $4 / 2))
+await_screen 'top=placement-screen view=- layers=none'
+settle
+shot "placed"
+[ -z "$(blob FFE4D2 "$WX,$WY,$WW,$((WH - 80))" 100)" ] || fail "a book still needs input"
+# "Sort": the filled button at the end of the bottom bar.
+mark
+click_blob 46E0CC "$((WX + WW - 300)),$((WY + WH - 70)),300,70" 500 "no Sort button"
+await_screen 'layers=add-summary:"Added 9, already there 0, didn.t open 0"'
+settle
+shot "summary"
+[ "$(db 'select count(*) from books')" -eq 9 ] || fail "the library holds $(db 'select count(*) from books') books, not 9"
+[ "$(find "$LIBRARY" -type f \( -name '*.epub' -o -name '*.fb2' -o -name '*.zip' -o -name '*.docx' \
+  -o -name '*.rtf' -o -name '*.html' -o -name '*.txt' -o -name '*.pdf' \) | wc -l)" -eq 9 ] ||
+  fail "the library folder does not hold the 9 books"
+[ "$(db "select count(distinct author) from books")" -eq 1 ] || fail "the books have more than one author"
+[ -d "$LIBRARY/Tolstoy Leo" ] || fail "no author folder"
+key Escape
+await_screen 'top=shelf-screen view=shelf layers=none'
+settle
+shot "shelf-with-books"
+
+
+step "3: read the EPUB"
+open_all_books
+# Every book once, timed from the click to its first page; the EPUB last, as it is read on.
+# The list's order is the library's (folded title, then id), read from the database, since
+# the ids follow the order in which the file dialog handed the files over.
+mapfile -t ROWS < <(db "select format from books order by sort_key, id")
+[ "${#ROWS[@]}" -eq 9 ] || fail "the library does not list 9 books"
+row_of() {
+  local i
+  for i in "${!ROWS[@]}"; do
+    [ "${ROWS[$i]}" = "$1" ] && { echo "$i"; return 0; }
+  done
+  fail "no $1 book in the list"
+}
+note "rows: ${ROWS[*]}"
+opens=""
+open_ms=()
+slow_opens=""
+for i in "${!ROWS[@]}"; do
+  case "${ROWS[$i]}" in epub | pdf) continue ;; esac
+  open_row "$i" 'reader-page' "${ROWS[$i]}-$i"
+  # Escape (also dismissing the first-run hint) leaves the reader for the list again.
+  key Escape
+  await_screen "top=$ALL_BOOKS_SCREEN "
+  settle
+done
+open_row "$(row_of epub)" 'reader-page' epub
+settle
+shot "epub-first-page"
+read_epub
+step "4: read the PDF and close the window while it is open"
+open_all_books
+open_row "$(row_of pdf)" 'pdf-viewer' pdf
+settle
+shot "pdf-first-page"
+read_pdf
+median=$(printf '%s\n' "${open_ms[@]}" | sort -n | sed -n "$(((${#open_ms[@]} + 1) / 2))p")
+note "opening times (ms from the click to the first page):$opens; median $median"
+[ "$median" -le "$OPEN_LIMIT_MS" ] ||
+  fail "the median time from the click to a book's first page is $median ms (at most $OPEN_LIMIT_MS)"
+[ -z "$slow_opens" ] ||
+  fail "books took longer than $((2 * OPEN_LIMIT_MS)) ms to show their first page:$slow_opens"
+close_window
+check_kept "after closing the window"
+
+step "5: start again: places, bookmarks, settings and times are kept"
+start_program
+shows 'top=shelf-screen view=shelf layers=none' || fail "not the shelf: $(now_showing)"
+shot "shelf-again"
+check_kept "after the start"
+reopen_epub "again"
+close_window
+
+# Steps 6 and 7 need the shelf's bringing back and its menu commands; a build without them
+# (no texts for them in the catalogue) says which steps wait.
+waiting=""
+if grep -rq "languageSystemDefault" "$REPO/src/l10n" 2>/dev/null; then
+  step "6: remove the database and start again: the books come back"
+  rm -f "$DB" "$DB-wal" "$DB-shm"
+  start_program
+  await_said 'snack text="Found 9 books in the folder\. '
+  await_screen 'top=shelf-screen view=shelf layers=none'
+  settle
+  shot "books-back"
+  # Without a question: no dialog or sheet came up in this run.
+  if [ -n "$(grep '^screen ' "$log" | grep -v 'layers=none$' || true)" ]; then
+    fail "a layer came up while the books came back: $(grep '^screen ' "$log" | grep -v 'layers=none$' | head -n 1)"
+  fi
+  check_kept "after the books came back"
+  reopen_epub "back"
+
+  step "7: change the language from the shelf's menu"
+  change_languages
+  close_window
+else
+  waiting=" (steps 6 and 7 wait for the shelf's menu commands and the bringing back of an empty library, which this build does not have)"
+  echo "e2e: steps 6-7 skipped: this build has no shelf menu commands and no bringing back of an empty library"
+fi
+kill "$wm" 2>/dev/null || true
+echo "e2e: passed$waiting"

@@ -1,0 +1,69 @@
+// text_pdf TEXT_FILE OUT.pdf [--title T] [--chars N]
+// Writes the first N characters (default 60,000) of a UTF-8 text file as a PDF book of A5
+// pages, one paragraph per blank-line-separated block, with T as the document's title and no
+// author. The end-to-end run makes its PDF book with it from the corpus's plain text.
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QStringList>
+#include <QTextDocument>
+#include <cstdio>
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: text_pdf TEXT_FILE OUT.pdf [--title T] [--chars N]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    QString title = QStringLiteral("Untitled");
+    qsizetype chars = 60000;
+    QStringList files;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--title") && i + 1 < args.size()) {
+            title = args[++i];
+        } else if (args[i] == QLatin1String("--chars") && i + 1 < args.size()) {
+            bool ok = false;
+            chars = args[++i].toLongLong(&ok);
+            if (!ok || chars <= 0) return usage();
+        } else {
+            files << args[i];
+        }
+    }
+    if (files.size() != 2) return usage();
+
+    QFile in(files[0]);
+    if (!in.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "text_pdf: cannot read %s\n", qPrintable(files[0]));
+        return 1;
+    }
+    const QString text = QString::fromUtf8(in.readAll()).left(chars);
+    QString html = QStringLiteral("<h1>%1</h1>").arg(title.toHtmlEscaped());
+    for (const QString& block : text.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts)) {
+        const QString paragraph = block.simplified();
+        if (!paragraph.isEmpty()) html += QStringLiteral("<p>%1</p>").arg(paragraph.toHtmlEscaped());
+    }
+
+    QPdfWriter pdf(files[1]);
+    pdf.setTitle(title);
+    pdf.setCreator(QStringLiteral("text_pdf"));
+    pdf.setPageSize(QPageSize(QPageSize::A5));
+    pdf.setResolution(150);
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Serif"), 11));
+    document.setHtml(html);
+    document.print(&pdf);
+    if (!QFile::exists(files[1])) {
+        std::fprintf(stderr, "text_pdf: cannot write %s\n", qPrintable(files[1]));
+        return 1;
+    }
+    return 0;
+}
