@@ -7,36 +7,44 @@
 # diagnostic lines of what it shows (LUNOKA_REPORT_SHOWN: `shown ...`, `screen top=... view=...
 # layers=...`, `snack text=...`) and by the library database and files afterwards.
 #
-#   1. Start: the window within 2 s, the empty shelf.
+#   1. Start: the window with the empty shelf (goal: within 2 s of the process's start).
 #   2. Add the War and Peace files of ../shared/corpus and a PDF made from the plain text
 #      through "Add books" and the file dialog; give the books without an author one author
 #      with "Apply to the rest"; "Sort"; the summary says all were added.
-#   3. "All books": open every book once (timed from the click to its first page on screen),
-#      the EPUB last: turn ten pages, jump to a chapter from the contents, search a rare word
-#      and open a hit, add a bookmark, follow a footnote and close its sheet, make the font
-#      larger and switch to night; back to the shelf.
+#   3. "All books": open every book three times (timed from the click to its first page on
+#      screen), the EPUB last: turn ten pages, jump to a chapter from the contents, search a
+#      rare word and open a hit, add a bookmark, follow a footnote and close its sheet, make
+#      the font larger and switch to night; back to the shelf.
 #   4. Open the PDF, turn pages, bookmark one, close the window while it is open.
 #   5. Start again: the EPUB's place, bookmark and settings, the PDF's page and reading time
 #      are kept; the EPUB opens on the very page it was left on.
-#   6. Remove the database (not the books), start again: the books come back with their
-#      places and bookmarks without a question.
-#   7. Change the language from the shelf's menu to each of the four: the shelf's texts follow
-#      at once.
+#   6. Remove the database files (not the books), start again: every book comes back with its
+#      state and bookmarks (the database compared before and after), with no dialog, sheet or
+#      window; the EPUB opens on its page again.
+#   7. The shelf's menu, "Language", each of the four languages by clicks: the dialog's title,
+#      the menu and the shelf's texts follow at once, the setting is stored, and English at
+#      the end reads as English at first.
 #
 # Positions: the window is maximised by the window manager, so its content area is the screen
 # below the title bar, and the program lays its controls out by that size. Buttons of a known
 # colour are found on the screen (the brand teal 46E0CC of filled buttons, the "needs input"
-# tag FFE4D2, the marked contents row D5F7F2, the reading theme's link colour 1F5C8A); the rest
-# are fixed places at this size, named where they are used. Waits poll for a condition with
-# generous limits; no fixed sleep is the only check of anything.
+# tag FFE4D2, the marked contents row D5F7F2, the reading theme's link colour 1F5C8A, the
+# language dialog's radio dot 087266, the snack 1F5470); the rest are fixed places at this
+# size, named where they are used. Waits poll for a condition with generous limits; no fixed
+# sleep is the only check of anything.
+#
+# Times (the run, the start, every opening) are printed; one over its goal is a WARNING line,
+# and fails the run only with LUNOKA_E2E_STRICT_TIMES=1. Every other check fails it.
 #
 # Without the corpus the run says so and ends with 0. Usage: scripts/e2e.sh [BUILD_DIR]
+# (LUNOKA_E2E_TRACE=FILE writes a timed trace of the run's commands).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 REPO="$PWD"
 
 if [ "${1:-}" != "--inside" ]; then
   BUILD_DIR="${1:-${BUILD_DIR:-build}}"
+  RUN_LIMIT_S=180 # the whole run, from here to the end
   CORPUS="$REPO/../shared/corpus/war-and-peace"
   if [ ! -d "$CORPUS" ]; then
     echo "e2e: skipped: the War and Peace corpus is absent ($CORPUS)"
@@ -81,32 +89,49 @@ if [ "${1:-}" != "--inside" ]; then
 </openbox_config>
 RC
 
-  started=$SECONDS
+  started=$(date +%s%N)
   status=0
   env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME \
     -u XDG_DOCUMENTS_DIR -u XDG_RUNTIME_DIR -u DBUS_SESSION_BUS_ADDRESS \
     HOME="$HOME_DIR" PROGRAM="$PROGRAM" OUT="$OUT" \
+    LUNOKA_E2E_STRICT_TIMES="${LUNOKA_E2E_STRICT_TIMES:-}" \
     xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" bash "$0" --inside || status=$?
-  echo "e2e: the run took $((SECONDS - started)) s"
+  took_ms=$((($(date +%s%N) - started) / 1000000))
+  echo "e2e: the run took $((took_ms / 1000)).$((took_ms % 1000 / 100)) s"
+  if [ "$status" -eq 0 ] && [ "$took_ms" -gt $((RUN_LIMIT_S * 1000)) ]; then
+    echo "e2e: WARNING: the run took longer than $RUN_LIMIT_S s"
+    [ "${LUNOKA_E2E_STRICT_TIMES:-}" = 1 ] && status=1
+  fi
   exit "$status"
 fi
 
 # ---------------------------------------------------------------------------------------------
 # Inside the X server.
-SCREEN="python3 $REPO/scripts/e2e_screen.py"
+# LUNOKA_E2E_TRACE=FILE: every command of the run into FILE, each with its time.
+if [ -n "${LUNOKA_E2E_TRACE:-}" ]; then
+  exec 7>"$LUNOKA_E2E_TRACE"
+  BASH_XTRACEFD=7
+  PS4='+ $EPOCHREALTIME '
+  set -x
+fi
 DB="$HOME/.local/share/Lunoka/LunokaReader/library.db"
 INI="$HOME/.config/Lunoka/LunokaReader.ini"
 LIBRARY="$HOME/Documents/LunokaReader"
 DOWNLOADS="$HOME/Downloads"
 WAIT_S=30           # generous limit of every wait on a loaded machine
-# From the click on a book to its first page on the screen: the median of the nine books
-# under OPEN_LIMIT_MS, and none over twice that (one slow turn of a loaded machine is no
-# regression; the reader's open is measured without the window in bench/reader_open_bench).
+# Goals of time: from the start of the process to the window with the shelf, and from the
+# click on a book to its first page on the screen (every book; the reader's open without the
+# window is measured in bench/reader_open_bench). A time over its goal is a WARNING line and
+# fails the run only with LUNOKA_E2E_STRICT_TIMES=1: CI runs this on a machine of unknown speed.
 OPEN_LIMIT_MS=300
-SHOWN_LIMIT_MS=2000 # from the start to the window with the shelf
+SHOWN_LIMIT_MS=2000
+STRICT="${LUNOKA_E2E_STRICT_TIMES:-}"
 pid=""
 log=""
 run=0
+start_ms=()
+opens=()
+time_warnings=0
 shots=0
 wm=""
 
@@ -129,15 +154,33 @@ fail() {
 # Any command that fails unexpectedly fails the run with its line.
 set -E
 trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
-step() { echo "e2e: step $*"; }
+# The screen helper (scripts/e2e_screen.py), started once: `see COMMAND ARGS...` as its
+# command line would be, with its output and exit code.
+coproc EYES { exec python3 "$REPO/scripts/e2e_screen.py" serve; }
+see() {
+  { printf '%s\x1f' "$@"; printf '\n'; } >&"${EYES[1]}"
+  local out code
+  IFS= read -r -d $'\x1e' out <&"${EYES[0]}" || { echo "e2e: the screen helper ended" >&2; return 2; }
+  IFS= read -r code <&"${EYES[0]}"
+  printf '%s' "$out"
+  return "$code"
+}
+step() { echo "e2e: step $* (at $SECONDS s)"; }
 note() { echo "e2e:   $*"; }
 
 shot() {
   shots=$((shots + 1))
   local file
   file="$OUT/$(printf '%02d' "$shots")-$1.png"
-  $SCREEN shot "$file"
+  see shot "$file"
   last_shot="$file"
+}
+
+# A measured time over its goal.
+over_time() {
+  [ "$STRICT" = 1 ] && fail "$*"
+  echo "e2e: WARNING: $*"
+  time_warnings=$((time_warnings + 1))
 }
 
 # Waits until `test` (a command) succeeds, polling; false after the limit.
@@ -164,11 +207,16 @@ await_screen() {
 await_said() {
   wait_for "$WAIT_S" said "$1" || fail "waited for the program to say \"$1\""
 }
-# Until the screen stays still for 300 ms (animations over).
-settle() { $SCREEN stable --quiet 300 --timeout "$WAIT_S" || fail "the screen never came to rest"; }
+# Until the screen stays still for 300 ms (animations over), but for its bottom 24 rows: the
+# reading screen's status line, where the background page count ticks for seconds.
+settle() {
+  see stable --quiet 300 --timeout "$WAIT_S" --region 0,0,1280,776 || fail "the screen never came to rest"
+}
+# The reading screen's page without its status line.
+page_region() { echo "$WX,$WY,$WW,$((WH - 30))"; }
 # Until the screen differs from the last screenshot.
 await_change() {
-  $SCREEN changed "$last_shot" --timeout "$WAIT_S" "$@" || fail "the screen did not change after the input"
+  see changed "$last_shot" --timeout "$WAIT_S" "$@" || fail "the screen did not change after the input"
 }
 
 click() { xdotool mousemove "$1" "$2" click 1; }
@@ -179,7 +227,7 @@ db() { sqlite3 -batch -noheader "$DB" "$1"; }
 # The blob of a colour: "x y w h" of the largest one in the region (x,y,w,h), or nothing.
 blob() {
   local found
-  found=$($SCREEN find "$1" --region "$2" --min "${3:-20}")
+  found=$(see find "$1" --region "$2" --min "${3:-20}")
   echo "${found%%$'\n'*}"
 }
 # Clicks the middle of that blob; fails with the message when there is none.
@@ -194,14 +242,24 @@ click_blob() {
 start_program() {
   run=$((run + 1))
   log="$OUT/program-$run.log"
+  local launched
+  launched=$(date +%s%N)
   LUNOKA_REPORT_SHOWN=1 QT_QPA_PLATFORM=xcb "$PROGRAM" >"$log" 2>&1 &
   pid=$!
   mark_at=0
-  wait_for "$WAIT_S" grep -q '^shown ' "$log" || fail "no window with the shelf after $WAIT_S s"
+  # Polled often: the time is taken when the line is seen.
+  local deadline=$((SECONDS + WAIT_S))
+  until grep -qs '^shown ' "$log"; do
+    [ $SECONDS -ge $deadline ] && fail "no window with the shelf after $WAIT_S s"
+    program_ended && fail "the program ended before it showed its window"
+    sleep 0.01
+  done
+  local ms=$((($(date +%s%N) - launched) / 1000000))
   shown_line=$(grep -m1 '^shown ' "$log")
-  note "$shown_line"
-  local ms="${shown_line##*ms=}"
-  [ "$ms" -le "$SHOWN_LIMIT_MS" ] || fail "the shelf took $ms ms to show (at most $SHOWN_LIMIT_MS)"
+  note "$shown_line; $ms ms from the start of the process"
+  start_ms+=("$ms")
+  [ "$ms" -le "$SHOWN_LIMIT_MS" ] ||
+    over_time "the shelf took $ms ms to show after the start (goal: at most $SHOWN_LIMIT_MS)"
   # The window manager has maximised it: its content fills the screen below the title bar.
   wait_for "$WAIT_S" window_maximised || fail "the window was not maximised"
   settle
@@ -258,19 +316,38 @@ open_all_books() {
 # click to its first page on screen; leaves the reading screen open. Rows are 82 high, the
 # first one's middle 105 below the top of the window's content.
 open_row() {
-  local index=$1 view=$2 name=$3
-  local y=$((WY + 105 + index * 82))
+  local index=$1 view=$2 format=$3
+  timed_open "$format" 640 $((WY + 105 + index * 82)) "top=(reader|pdf)-screen view=$view" \
+    "$OUT/open-$(printf '%02d' $((${#opens[@]} + 1)))-$format.png"
+}
+
+# Clicks at x,y and waits for the screen line `line` and the screen at rest, the final picture
+# in `out`; records the time from the click to the book's page on the screen for `format`.
+timed_open() {
+  local format=$1 x=$2 y=$3 line=$4 out=$5 result
   mark
-  local result
-  result=$($SCREEN timed-click 640 "$y" --log "$log" --line "top=(reader|pdf)-screen view=$view" \
-    --out "$OUT/open-$name.png" --timeout "$WAIT_S") || fail "opening $name: $result"
+  result=$(see timed-click "$x" "$y" --log "$log" --line "$line" --out "$out" \
+    --region "$(page_region)" --timeout "$WAIT_S") || fail "opening the $format book: $result"
+  last_shot="$out"
   local shown_ms="${result#shown=}"
   shown_ms="${shown_ms%% *}"
-  note "opened $name: $result (ms from the click)"
-  opens="$opens $name=$shown_ms"
-  open_ms+=("$shown_ms")
-  [ "$shown_ms" -le $((2 * OPEN_LIMIT_MS)) ] ||
-    slow_opens="$slow_opens $name=${shown_ms}ms"
+  note "opened the $format book: $result (ms from the click)"
+  opens+=("$format $shown_ms")
+  [ "$shown_ms" -le "$OPEN_LIMIT_MS" ] ||
+    over_time "the $format book took $shown_ms ms from the click to its page (goal: at most $OPEN_LIMIT_MS)"
+}
+
+# The opening times by format: median and worst.
+open_summary() {
+  printf '%s\n' "${opens[@]}" | sort -k1,1 -k2,2n | awk '
+    { n[$1]++; t[$1, n[$1]] = $2; all[++m] = $2 }
+    END {
+      for (f in n) printf "e2e:   %-18s median %4d ms, worst %4d ms (%d)\n", f,
+        t[f, int((n[f] + 1) / 2)], t[f, n[f]], n[f]
+    }' | sort
+  printf '%s\n' "${opens[@]}" | awk '{ print $2 }' | sort -n | awk '
+    { t[++n] = $1 } END { printf "e2e:   %-18s median %4d ms, worst %4d ms (%d)\n",
+      "all", t[int((n + 1) / 2)], t[n], n }'
 }
 
 # The reading screen's menu and its places at this size: a tap in the middle third opens it;
@@ -320,7 +397,7 @@ read_epub() {
   for i in $(seq 1 10); do
     shot "epub-page-$i"
     key Next
-    await_change
+    await_change --region "$(page_region)"
     settle
   done
   shot "epub-page-11"
@@ -382,8 +459,8 @@ read_epub() {
   await_screen 'view=reader-page layers=none'
   settle
   shot "footnote-closed"
-  [ "$($SCREEN compare "$OUT/$(printf '%02d' $((shots - 2)))-before-footnote.png" "$last_shot" \
-    --region "$WX,$WY,$WW,$((WH - 30))")" -eq 0 ] || fail "the page moved under the footnote"
+  [ "$(see compare "$OUT/$(printf '%02d' $((shots - 2)))-before-footnote.png" "$last_shot" \
+    --region "$(page_region)")" -eq 0 ] || fail "the page moved under the footnote"
   [ "$(epub_position)" = "$place" ] || fail "the footnote moved the place"
 
   # Settings: two steps larger type, then night from the menu's day/night button.
@@ -399,7 +476,7 @@ read_epub() {
   settle
   shot "settings"
   local track
-  track=$($SCREEN find 46E0CC --region "$((WX + WW - 400)),$((WY + 80)),400,$((WH - 160))" --min 40)
+  track=$(see find 46E0CC --region "$((WX + WW - 400)),$((WY + 80)),400,$((WH - 160))" --min 40)
   track=$(awk '$4 <= 6' <<<"$track" | sort -k2 -n | awk 'NR == 1')
   [ -n "$track" ] || fail "no font size slider"
   set -- $track
@@ -423,10 +500,10 @@ read_epub() {
   shot "night"
   # A page forward and back again clears the search mark; the page as it is left.
   key Next
-  await_change
+  await_change --region "$(page_region)"
   settle
   key Prior
-  await_change
+  await_change --region "$(page_region)"
   settle
   await_saved_place "$place" "a page forward and back"
   shot "left-here"
@@ -441,6 +518,8 @@ read_epub() {
   EPUB_PLACE=$(epub_position)
   EPUB_SIZE=$bigger
 }
+# A snack (its colour 1F5470) near the bottom of the window.
+snack_gone() { [ -z "$(blob 1F5470 "$WX,$((WY + WH - 120)),$WW,120" 2000)" ]; }
 search_hit_shown() { [ -n "$(blob D5F7F2 "$WX,$((WY + 260)),$WW,$((WH - 260))" 200)" ]; }
 bookmarks_are() { [ "$(db 'select count(*) from bookmarks')" -eq "$1" ]; }
 night_set() { [ "$(setting themeId)" = "night" ]; }
@@ -450,7 +529,7 @@ read_pdf() {
   for i in 1 2 3; do
     shot "pdf-page-$i"
     key Next
-    await_change
+    await_change --region "$(page_region)"
     settle
   done
   shot "pdf-page-4"
@@ -480,57 +559,100 @@ check_kept() {
   note "kept $1: EPUB at $EPUB_PLACE, PDF on page 4 after $seconds s, 2 bookmarks"
 }
 
-# Opens the EPUB from the shelf's recent row (the PDF is the current book) and expects the
-# very page it was left on, in night colours and the larger type. The first recent entry's
-# cover is 52 right of the body column's left edge (1000 wide, centred beside the 8-wide scroll
-# bar) and 170 above the add button's top.
+# Every book's state and every bookmark, by the book's content hash (the ids are new after the
+# database was removed).
+library_state() {
+  db "select hash, title, author, format, status, position, pdf_page, progress, reading_seconds,
+      start_progress, last_opened_at from books order by hash"
+}
+bookmark_state() {
+  db "select k.hash, b.position, b.pdf_page, b.excerpt, b.note, b.created_at
+      from bookmarks b join books k on k.id = b.book_id order by 1, 2, 3"
+}
+
+# Opens the EPUB from the shelf, timed, and expects the very page it was left on, in night
+# colours and the larger type: from the first recent entry (`recent`, its cover 52 right of
+# the body column's left edge and 170 above the add button's top) or from the card of the
+# current book (`current`, its cover 73 right of that edge and 397 above). The body column is
+# 1000 wide, centred beside the 8-wide scroll bar.
 reopen_epub() {
-  local add name
+  local name=$1 where=$2 add dx dy
+  case "$where" in recent) dx=52 dy=170 ;; current) dx=73 dy=397 ;; esac
   add=$(blob 46E0CC "$WX,$((WY + 100)),$WW,$((WH - 100))" 2000)
   [ -n "$add" ] || fail "no add button on the shelf"
-  name=$1
   set -- $add
-  mark
-  click $((WX + (WW - 8 - 1000) / 2 + 52)) $(($2 - 170))
-  await_screen 'top=reader-screen view=reader-page layers=none'
-  settle
-  shot "epub-$name"
+  timed_open "$EPUB_NAME@place" $((WX + (WW - 8 - 1000) / 2 + dx)) $(($2 - dy)) \
+    'top=reader-screen view=reader-page layers=none' "$OUT/$(printf '%02d' $((shots + 1)))-epub-$name.png"
+  shots=$((shots + 1))
   local differing
-  differing=$($SCREEN compare "$EPUB_PAGE_SHOT" "$last_shot" --region "$WX,$WY,$WW,$((WH - 30))")
+  differing=$(see compare "$EPUB_PAGE_SHOT" "$last_shot" --region "$(page_region)")
   [ "$differing" -eq 0 ] || fail "the EPUB did not open on the page it was left on ($differing samples differ)"
   key Escape
   await_screen 'top=shelf-screen view=shelf layers=none'
   settle
 }
 
-# The shelf's menu (its button 40 from the right edge, 36 below the top) is a menu of six
-# entries, taken by the keyboard: the fifth is the language. Its dialog lists "System
-# default", Deutsch, English, Русский and 中文, the first one with the focus; Tab moves on and
-# Return chooses. Each change rewords the shelf at once: a new picture every time, and English
-# at the end gives the English shelf again.
+# The shelf's menu: its button 40 from the right edge, 36 below the top; a popup window of six
+# entries 48 high (refresh, library folder, save, load, language, about), centred in it.
+# "Language" opens a dialog titled in the interface language, listing "System default",
+# Deutsch, English, Русский and 中文 in rows 48 high, the current one marked by a radio dot in
+# the secondary colour 087266. Each choice rewords the shelf at once: its texts differ from the
+# language before (the header, the cards and the menu), and English at the end reads as
+# English did at first. The mouse rests on the header, away from anything it could highlight.
+LANGUAGE_TITLES=([0]=Language [1]=Sprache [2]=Language [3]=Язык [4]=语言)
 change_languages() {
+  xdotool mousemove $((WX + WW / 2)) $((WY + 40))
+  settle
   shot "shelf-english"
-  local english="$last_shot" previous="$last_shot" code index
+  local english="$last_shot" previous="$last_shot" previous_menu="" code index current=0
+  local texts="$WX,$WY,$((WW - 100)),560"
   for code in de en ru zh en; do
     case "$code" in de) index=1 ;; en) index=2 ;; ru) index=3 ;; zh) index=4 ;; esac
-    click $((WX + WW - 40)) $((WY + 36))
-    wait_for "$WAIT_S" popup_open || fail "the shelf's menu did not open"
+    open_shelf_menu
+    shot "menu-before-$code"
+    if [ -n "$previous_menu" ]; then
+      [ "$(see compare "$previous_menu" "$last_shot" --region "$MENU_REGION")" -gt 0 ] ||
+        fail "the shelf's menu did not change its language"
+    fi
+    previous_menu="$last_shot"
+    click $((MENU_X + MENU_W / 2)) $((MENU_TOP + 4 * 48 + 24))
+    await_screen "layers=language-dialog:\"${LANGUAGE_TITLES[$current]}\""
     settle
-    key Down Down Down Down Down Return
-    await_screen 'layers=language-dialog:'
-    settle
-    local i
-    for i in $(seq 1 "$index"); do key Tab; done
-    key Return
+    shot "language-dialog-$code"
+    local dot
+    dot=$(blob 087266 "$WX,$WY,$WW,$WH" 20)
+    [ -n "$dot" ] || fail "the language dialog marks no language"
+    set -- $dot
+    mark
+    click $(($1 + $3 / 2 + 120)) $(($2 + $4 / 2 + (index - current) * 48))
     await_screen 'top=shelf-screen view=shelf layers=none'
-    wait_for "$WAIT_S" language_is "$code" || fail "the language setting is not $code"
+    wait_for "$WAIT_S" language_is "$code" || fail "the language setting is not $code but $(setting language)"
+    current=$index
+    xdotool mousemove $((WX + WW / 2)) $((WY + 40))
     settle
     shot "shelf-$code"
-    [ "$($SCREEN compare "$previous" "$last_shot")" -gt 0 ] || fail "the shelf did not change to $code"
+    [ "$(see compare "$previous" "$last_shot" --region "$texts")" -gt 0 ] ||
+      fail "the shelf's texts did not change to $code"
     previous="$last_shot"
+    note "the shelf in $code"
   done
-  [ "$($SCREEN compare "$english" "$last_shot" --region "$WX,$WY,$WW,$WH")" -eq 0 ] ||
+  [ "$(see compare "$english" "$last_shot" --region "$texts")" -eq 0 ] ||
     fail "back in English the shelf does not read as before"
+}
+open_shelf_menu() {
+  click $((WX + WW - 40)) $((WY + 36))
+  wait_for "$WAIT_S" popup_open || fail "the shelf's menu did not open"
+  settle
+  local id geometry
+  id=$(xdotool search --onlyvisible --class '^LunokaReader$' 2>/dev/null | grep -v "^$MAIN_WIN$" | head -n 1)
+  geometry=$(xdotool getwindowgeometry --shell "$id")
+  MENU_X=$(sed -n 's/^X=//p' <<<"$geometry")
+  MENU_W=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
+  local top height
+  top=$(sed -n 's/^Y=//p' <<<"$geometry")
+  height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+  MENU_TOP=$((top + (height - 6 * 48) / 2))
+  MENU_REGION="$MENU_X,$top,$MENU_W,$height"
 }
 popup_open() {
   [ "$(xdotool search --onlyvisible --class '^LunokaReader$' 2>/dev/null | grep -vc "^$MAIN_WIN$")" -ge 1 ]
@@ -540,7 +662,9 @@ language_is() { [ "$(setting language)" = "$1" ]; }
 # ---------------------------------------------------------------------------------------------
 openbox >"$OUT/openbox.log" 2>&1 &
 wm=$!
-wait_for "$WAIT_S" xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || fail "openbox did not start"
+# Running once the root window names its check window (xprop ends with 0 either way).
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for "$WAIT_S" wm_running || fail "openbox did not start"
 
 step "1: start with a fresh home"
 start_program
@@ -612,10 +736,12 @@ shot "shelf-with-books"
 
 step "3: read the EPUB"
 open_all_books
-# Every book once, timed from the click to its first page; the EPUB last, as it is read on.
+# Every book opened, timed from the click to its first page; the EPUB last, as it is read on.
 # The list's order is the library's (folded title, then id), read from the database, since
-# the ids follow the order in which the file dialog handed the files over.
+# the ids follow the order in which the file dialog handed the files over. Each book is named
+# by the downloaded file of its size.
 mapfile -t ROWS < <(db "select format from books order by sort_key, id")
+mapfile -t SIZES < <(db "select size_bytes from books order by sort_key, id")
 [ "${#ROWS[@]}" -eq 9 ] || fail "the library does not list 9 books"
 row_of() {
   local i
@@ -624,34 +750,46 @@ row_of() {
   done
   fail "no $1 book in the list"
 }
-note "rows: ${ROWS[*]}"
-opens=""
-open_ms=()
-slow_opens=""
-for i in "${!ROWS[@]}"; do
-  case "${ROWS[$i]}" in epub | pdf) continue ;; esac
-  open_row "$i" 'reader-page' "${ROWS[$i]}-$i"
-  # Escape (also dismissing the first-run hint) leaves the reader for the list again.
-  key Escape
-  await_screen "top=$ALL_BOOKS_SCREEN "
-  settle
+file_of_size() {
+  local f
+  for f in "$DOWNLOADS"/*; do
+    [ "$(stat -c %s "$f")" = "$1" ] && { basename "${f#"$DOWNLOADS"/war-and-peace.}"; return 0; }
+  done
+  echo "unknown"
+}
+NAMES=()
+for i in "${!ROWS[@]}"; do NAMES+=("$(file_of_size "${SIZES[$i]}")"); done
+note "rows: ${NAMES[*]}"
+# Three rounds, each book once a round; the last round leaves the EPUB and the PDF out, as
+# they are opened for reading next.
+for round in 1 2 3; do
+  for i in "${!ROWS[@]}"; do
+    case "${ROWS[$i]}" in
+      epub) if [ "$round" -eq 3 ]; then continue; fi; view=reader-page ;;
+      pdf) if [ "$round" -eq 3 ]; then continue; fi; view=pdf-viewer ;;
+      *) view=reader-page ;;
+    esac
+    open_row "$i" "$view" "${NAMES[$i]}"
+    # Escape (also dismissing the first-run hint) leaves the book for the list again.
+    key Escape
+    await_screen "top=$ALL_BOOKS_SCREEN "
+    settle
+  done
 done
-open_row "$(row_of epub)" 'reader-page' epub
+i=$(row_of epub)
+EPUB_NAME=${NAMES[$i]}
+open_row "$i" 'reader-page' "$EPUB_NAME"
 settle
 shot "epub-first-page"
 read_epub
+
 step "4: read the PDF and close the window while it is open"
 open_all_books
-open_row "$(row_of pdf)" 'pdf-viewer' pdf
+i=$(row_of pdf)
+open_row "$i" 'pdf-viewer' "${NAMES[$i]}"
 settle
 shot "pdf-first-page"
 read_pdf
-median=$(printf '%s\n' "${open_ms[@]}" | sort -n | sed -n "$(((${#open_ms[@]} + 1) / 2))p")
-note "opening times (ms from the click to the first page):$opens; median $median"
-[ "$median" -le "$OPEN_LIMIT_MS" ] ||
-  fail "the median time from the click to a book's first page is $median ms (at most $OPEN_LIMIT_MS)"
-[ -z "$slow_opens" ] ||
-  fail "books took longer than $((2 * OPEN_LIMIT_MS)) ms to show their first page:$slow_opens"
 close_window
 check_kept "after closing the window"
 
@@ -660,33 +798,45 @@ start_program
 shows 'top=shelf-screen view=shelf layers=none' || fail "not the shelf: $(now_showing)"
 shot "shelf-again"
 check_kept "after the start"
-reopen_epub "again"
+# The PDF is the current book; the EPUB leads the recent ones.
+reopen_epub "again" recent
 close_window
 
-# Steps 6 and 7 need the shelf's bringing back and its menu commands; a build without them
-# (no texts for them in the catalogue) says which steps wait.
-waiting=""
-if grep -rq "languageSystemDefault" "$REPO/src/l10n" 2>/dev/null; then
-  step "6: remove the database and start again: the books come back"
-  rm -f "$DB" "$DB-wal" "$DB-shm"
-  start_program
-  await_said 'snack text="Found 9 books in the folder\. '
-  await_screen 'top=shelf-screen view=shelf layers=none'
-  settle
-  shot "books-back"
-  # Without a question: no dialog or sheet came up in this run.
-  if [ -n "$(grep '^screen ' "$log" | grep -v 'layers=none$' || true)" ]; then
-    fail "a layer came up while the books came back: $(grep '^screen ' "$log" | grep -v 'layers=none$' | head -n 1)"
-  fi
-  check_kept "after the books came back"
-  reopen_epub "back"
+step "6: remove the database and start again: the books come back"
+BOOKS_BEFORE=$(library_state)
+MARKS_BEFORE=$(bookmark_state)
+rm -f "$DB" "$DB-wal" "$DB-shm"
+start_program
+await_said 'snack text="Found 9 books in the folder\. .*books: 9, bookmarks: 2'
+await_screen 'top=shelf-screen view=shelf layers=none'
+settle
+shot "books-back"
+# A person reads the snack before going on: until it has gone.
+wait_for "$WAIT_S" snack_gone || fail "the snack did not go"
+# Without a question: no dialog or sheet came up in this run, and no other window.
+layered=$(grep '^screen ' "$log" | grep -v 'layers=none$' | head -n 1 || true)
+[ -z "$layered" ] || fail "a layer came up while the books came back: $layered"
+popup_open && fail "a window came up while the books came back"
+[ "$(db 'select count(*) from books')" -eq 9 ] || fail "$(db 'select count(*) from books') books came back, not 9"
+[ "$(library_state)" = "$BOOKS_BEFORE" ] ||
+  fail "the books came back otherwise: $(diff <(echo "$BOOKS_BEFORE") <(library_state) | tr '\n' ' ')"
+[ "$(bookmark_state)" = "$MARKS_BEFORE" ] ||
+  fail "the bookmarks came back otherwise: $(diff <(echo "$MARKS_BEFORE") <(bookmark_state) | tr '\n' ' ')"
+note "all 9 books back with their states and the 2 bookmarks"
+check_kept "after the books came back"
+# The EPUB was opened last: it is the current book now.
+reopen_epub "back" current
 
-  step "7: change the language from the shelf's menu"
-  change_languages
-  close_window
-else
-  waiting=" (steps 6 and 7 wait for the shelf's menu commands and the bringing back of an empty library, which this build does not have)"
-  echo "e2e: steps 6-7 skipped: this build has no shelf menu commands and no bringing back of an empty library"
-fi
+step "7: change the language from the shelf's menu"
+change_languages
+close_window
 kill "$wm" 2>/dev/null || true
-echo "e2e: passed$waiting"
+wm=""
+echo "e2e: start of the process to the shelf on screen (ms): ${start_ms[*]}"
+echo "e2e: from the click on a book to its page on the screen:"
+open_summary
+if [ "$time_warnings" -gt 0 ]; then
+  echo "e2e: passed, with $time_warnings times over their goals (WARNING lines above)"
+else
+  echo "e2e: passed"
+fi

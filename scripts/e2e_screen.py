@@ -9,18 +9,22 @@ screen every few milliseconds and a click can be timed from the moment it is sen
                                    REF in at least N samples (colour bytes; default 200)
   compare A.png B.png [--region R]
                                    prints how many samples (colour bytes) differ
-  stable [--quiet MS] [--timeout S]
-                                   waits until nothing on the screen changed for MS
+  stable [--quiet MS] [--timeout S] [--region R]
+                                   waits until nothing on the screen (or in R) changed for MS
   find RRGGBB [--region R] [--min N]
                                    prints "x y w h" of every blob of exactly that colour with at
                                    least N pixels (default 20), the largest first
-  timed-click X Y --log FILE --line REGEX --out OUT.png [--timeout S] [--quiet MS]
-                                   clicks at X,Y and watches the screen until FILE has a new line
-                                   matching REGEX and the screen then stayed still for MS; prints
+  timed-click X Y --log FILE --line REGEX --out OUT.png [--timeout S] [--quiet MS] [--region R]
+                                   clicks at X,Y and watches the screen (or R) until FILE has a
+                                   new line matching REGEX and it then stayed still for MS; prints
                                    "shown=A settled=B" (ms from the click): A is the first frame
                                    whose rows already look like the final page's (the page is on
                                    screen, also while the screen still fades in), B the first
                                    frame equal to the final one. The final frame goes to OUT.png.
+  serve                            answers commands read from stdin, one a line with each
+                                   argument ended by \\x1f, on one connection to the display:
+                                   the command's output, then \\x1e, its exit code and a newline
+                                   (the run's shell thus starts Python once)
 Exit code 0 on success, 1 when a wait ran out, 2 on a usage error.
 """
 import ctypes
@@ -217,13 +221,14 @@ def cmd_compare(_, args):
 
 
 def cmd_stable(screen, args):
-    opts, _ = _options(args, {"quiet", "timeout"})
+    opts, _ = _options(args, {"quiet", "timeout", "region"})
     quiet = float(opts.get("quiet", 400)) / 1000
+    region = _region(opts.get("region"))
     deadline = time.monotonic() + float(opts.get("timeout", 30))
-    last, since = screen.grab(), time.monotonic()
+    last, since = crop(screen.grab(), screen.width, region), time.monotonic()
     while time.monotonic() < deadline:
         time.sleep(0.02)
-        now = screen.grab()
+        now = crop(screen.grab(), screen.width, region)
         if now != last:
             last, since = now, time.monotonic()
         elif time.monotonic() - since >= quiet:
@@ -284,8 +289,10 @@ def cmd_find(screen, args):
 
 
 def cmd_timed_click(screen, args):
-    opts, rest = _options(args, {"log", "line", "out", "timeout", "quiet"})
+    opts, rest = _options(args, {"log", "line", "out", "timeout", "quiet", "region"})
     x, y = int(rest[0]), int(rest[1])
+    region = _region(opts.get("region"))
+    width, height = (region[2], region[3]) if region else (screen.width, screen.height)
     quiet = float(opts.get("quiet", 300)) / 1000
     timeout = float(opts.get("timeout", 30))
     line = re.compile(opts["line"])
@@ -296,31 +303,31 @@ def cmd_timed_click(screen, args):
         clicked = time.monotonic()
         # Each new frame as (ms after the click, its row means, every seventh colour byte).
         frames = []
-        seen_line, last, since = False, before, clicked
+        seen_line, last, since = False, crop(before, screen.width, region), clicked
+        final = before
         while time.monotonic() - clicked < timeout:
-            shot = screen.grab()
+            whole = screen.grab()
+            shot = crop(whole, screen.width, region)
             at = time.monotonic()
             if shot != last or not frames:
-                frames.append(((at - clicked) * 1000, row_means(shot, screen.width, screen.height),
-                               shot[::7]))
+                frames.append(((at - clicked) * 1000, row_means(shot, width, height), shot[::7]))
             if not seen_line:
                 for text in log.read().decode("utf-8", "replace").splitlines():
                     if line.search(text):
                         seen_line = True
             if shot != last:
-                last, since = shot, at
+                last, since, final = shot, at, whole
             elif seen_line and at - since >= quiet:
                 break
         else:
             print("e2e_screen: the screen did not settle on the awaited view", file=sys.stderr)
             return 1
-    final = last
     write_png(opts["out"], screen.width, screen.height, final)
-    if final == before:
+    if last == crop(before, screen.width, region):
         print("e2e_screen: the click changed nothing on the screen", file=sys.stderr)
         return 1
     target, small = frames[-1][1], frames[-1][2]
-    start = row_means(before, screen.width, screen.height)
+    start = row_means(crop(before, screen.width, region), width, height)
     span = sum(abs(a - b) for a, b in zip(start, target)) or 1
     shown = settled = None
     for ms, rows, sample in frames:
@@ -332,18 +339,46 @@ def cmd_timed_click(screen, args):
     return 0
 
 
+def cmd_serve(screen, _):
+    import contextlib
+    import io
+    for request in sys.stdin:
+        args = request.rstrip("\n").split("\x1f")[:-1]
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            try:
+                code = run(args, screen)
+            except SystemExit as stop:
+                if isinstance(stop.code, str):
+                    print(stop.code, file=sys.stderr)
+                    code = 2
+                else:
+                    code = stop.code or 0
+            except Exception as error:  # a bad request ends that request, not the helper
+                print(f"e2e_screen: {args}: {error!r}", file=sys.stderr)
+                code = 2
+        sys.stdout.write(out.getvalue() + "\x1e" + str(code) + "\n")
+        sys.stdout.flush()
+    return 0
+
+
+COMMANDS = {"shot": cmd_shot, "changed": cmd_changed, "compare": cmd_compare,
+            "stable": cmd_stable, "find": cmd_find, "timed-click": cmd_timed_click,
+            "serve": cmd_serve}
+
+
+def run(args, screen=None):
+    command = COMMANDS.get(args[0]) if args else None
+    if command is None or (command is cmd_serve and screen is not None):
+        print(__doc__, file=sys.stderr)
+        return 2
+    if screen is None and command is not cmd_compare:
+        screen = Screen()
+    return command(screen, args[1:])
+
+
 def main(argv):
-    if len(argv) < 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    commands = {"shot": cmd_shot, "changed": cmd_changed, "compare": cmd_compare,
-                "stable": cmd_stable,
-                "find": cmd_find, "timed-click": cmd_timed_click}
-    command = commands.get(argv[1])
-    if command is None:
-        print(__doc__, file=sys.stderr)
-        return 2
-    return command(None if command is cmd_compare else Screen(), argv[2:])
+    return run(argv[1:])
 
 
 if __name__ == "__main__":
