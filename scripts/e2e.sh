@@ -120,8 +120,8 @@ LIBRARY="$HOME/Documents/LunokaReader"
 DOWNLOADS="$HOME/Downloads"
 WAIT_S=30           # generous limit of every wait on a loaded machine
 # Goals of time: from the start of the process to the window with the shelf, and from the
-# click on a book to its first page on the screen (every book; the reader's open without the
-# window is measured in bench/reader_open_bench). A time over its goal is a WARNING line and
+# click on a book to its first page on the screen (every book; the opening without the window's
+# transition is measured in bench/book_open_bench). A time over its goal is a WARNING line and
 # fails the run only with LUNOKA_E2E_STRICT_TIMES=1: CI runs this on a machine of unknown speed.
 OPEN_LIMIT_MS=300
 SHOWN_LIMIT_MS=2000
