@@ -103,6 +103,11 @@ QCoro::Task<> ShelfScreenState::_returnShelfRun(bool quiet) {
         // automatic save during a long rescan would write their fresh states over it.
         auto finding = copy.findInLibrary();
         std::optional<ShelfBackupData> data = co_await finding;
+        // A shelf closed meanwhile (the window, at exit) may have taken the services with it.
+        if (!self) {
+            if (working) working->close();
+            co_return;
+        }
         auto rescanning = importService.rescan();
         const RescanResult result = co_await rescanning;
         found = result.added + result.moved;

@@ -218,3 +218,36 @@ TEST(ShelfReturnTest, ACopyRewrittenDuringTheRescanCannotLoseTheStates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShelfReturnTest, AShelfClosedWhileTheCopyIsReadEndsTheRunWithoutARescan) {
+    MenuWindow r;
+    QStringList hashes;
+    for (const char* title : {"Tide", "Ash"}) hashes << r.put(title);
+    r.putCopy(copyOf(hashes));
+    // The first load's content starts the quiet run at once; a queued call comes before the
+    // read copy, so the shelf goes while the copy is read, as when the window closes during the
+    // quiet run of the first start (and takes the services with it).
+    bool closed = false;
+    std::optional<Completion<>> run;
+    r.w.open(QSize(1100, 780), false);
+    QObject::connect(
+        r.w.screen->state(), &ShelfScreenState::dataChanged, r.w.screen->state(),
+        [&] {
+            run = r.state().returning();
+            closed = true;
+            delete r.w.screen;
+            r.w.screen = nullptr;
+        },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    ASSERT_TRUE(run.has_value());
+    ASSERT_TRUE(waitUntil([&] { return run->isComplete(); }, 10000));
+    settle();
+    EXPECT_TRUE(r.books().isEmpty());
+    EXPECT_TRUE(r.snacks.isEmpty());
+    EXPECT_TRUE(r.layers.names.isEmpty());
+}
+
+}  // namespace
