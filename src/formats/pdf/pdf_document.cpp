@@ -292,9 +292,22 @@ void _layStraightLine(QRgb* line, int width) {
         return kInvert ? _mm_subs_epu16(a, t)
                        : _mm_add_epi16(t, _mm_sub_epi16(_mm_set1_epi16(255), a));
     };
+    const __m128i alpha = opaque;
+    const __m128i white = _mm_set1_epi32(int(kInvert ? 0xff000000u : 0xffffffffu));
+    const __m128i colour = _mm_set1_epi32(0xffffff);
     for (; x + 4 <= width; x += 4) {
         auto* at = reinterpret_cast<__m128i*>(line + x);
         const __m128i p = _mm_loadu_si128(at);
+        // Most of a page is bare paper or solid ink, four pixels at a time.
+        const __m128i a = _mm_and_si128(p, alpha);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xffff) {
+            _mm_storeu_si128(at, white);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha)) == 0xffff) {
+            if constexpr (kInvert) _mm_storeu_si128(at, _mm_xor_si128(p, colour));
+            continue;
+        }
         const __m128i low = premultiply(_mm_unpacklo_epi8(p, zero));
         const __m128i high = premultiply(_mm_unpackhi_epi8(p, zero));
         _mm_storeu_si128(at, _mm_or_si128(_mm_packus_epi16(low, high), opaque));

@@ -161,8 +161,7 @@ TEST(PdfPageOnWhiteTest, EachPixelIsLaidOnWhiteInPlace) {
          qRgb(127, 127, 127), qRgb(128, 128, 128)},
         {"premultiplied half red", QImage::Format_ARGB32_Premultiplied, qRgba(128, 0, 0, 128),
          qRgb(255, 127, 127), qRgb(0, 128, 128)},
-        {"already opaque", QImage::Format_RGB32, qRgb(1, 2, 3), qRgb(1, 2, 3),
-         qRgb(254, 253, 252)},
+        {"already opaque", QImage::Format_RGB32, qRgb(1, 2, 3), qRgb(1, 2, 3), qRgb(254, 253, 252)},
     };
     for (const Case& c : cases) {
         for (bool invert : {false, true}) {
@@ -192,7 +191,8 @@ TEST(PdfPageOnWhiteTest, StraightAlphaMatchesQtsPremultiplicationPixelForPixel) 
         for (int x = 0; x < page.width(); ++x) {
             const quint32 bits = random();
             // Transparent paper, opaque ink and every edge in between.
-            const int pick = int(bits % 4);
+            // Whole lines of bare paper and of solid ink too.
+            const int pick = y % 5 < 2 ? y % 5 : int(bits % 4);
             const int alpha = pick == 0 ? 0 : pick == 1 ? 255 : int(bits >> 24);
             line[x] = (bits & 0xffffffu) | quint32(alpha) << 24;
         }
