@@ -183,8 +183,15 @@ struct ShelfWindow {
     }
     ~ShelfWindow() {
         // An empty library's first load starts a quiet bring-back; it runs on the services
-        // below, so it ends before they go.
-        if (screen) waitUntil([this] { return !screen->state()->returning(); }, 10000);
+        // below, so it ends before they go. A dialog it waits on is closed as dismissed.
+        if (screen)
+            waitUntil(
+                [this] {
+                    for (OverlayLayer* layer : overlays.layers())
+                        if (!layer->isClosed()) layer->close();
+                    return !screen->state()->returning();
+                },
+                10000);
         delete stack;
         settle();
     }
