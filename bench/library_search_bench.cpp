@@ -1,6 +1,6 @@
-// The library search and the bookmark list over a library of 10,000 books: the query alone,
-// the search page's answer after a keystroke (its 200 ms pause included), and the bookmark
-// list of 5,000 bookmarks from its opening until its rows are shown.
+// The library search and the bookmark list over a library of 10,000 books: the search's query
+// alone (its list freed too), the search page's answer after a keystroke (its 200 ms pause
+// included), and the bookmark list of 5,000 bookmarks from its opening until its rows are shown.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -68,11 +68,7 @@ void BM_SearchQuery(benchmark::State& state) {
     const char* queries[] = {"e", "winter", "ёлка 4", "author 42", "nothing like this"};
     const QString query = QString::fromUtf8(queries[state.range(0)]);
     qsizetype found = 0;
-    for (auto _ : state) {
-        BookQuery filter;
-        filter.query = query;
-        found = awaitTask(lib.repo->all(filter)).size();
-    }
+    for (auto _ : state) found = awaitTask(lib.repo->findListed(query)).size();
     state.SetLabel(query.toStdString());
     state.counters["found"] = double(found);
 }

@@ -211,10 +211,12 @@ QCoro::Task<std::optional<BookRecord>> LibraryRepository::byPath(QString path) {
     co_return co_await pending;
 }
 
-QCoro::Task<QList<BookRecord>> LibraryRepository::all(BookQuery filter) {
+namespace {
+
+// The condition of `all` and `findListed`: the folded query in the search key, the status.
+std::string _whereOf(const BookQuery& filter, SqlParams& params) {
     const QString text = trimText(filter.query.value_or(QString()));
     std::string where;
-    SqlParams params;
     if (!text.isEmpty()) {
         where = " WHERE search_key LIKE ? ESCAPE '\\'";
         params.push_back(u'%' + rows::escapeLike(searchKey(text)) + u'%');
@@ -223,6 +225,14 @@ QCoro::Task<QList<BookRecord>> LibraryRepository::all(BookQuery filter) {
         where += where.empty() ? " WHERE status = ?" : " AND status = ?";
         params.push_back(bookStatusName(*filter.status));
     }
+    return where;
+}
+
+}  // namespace
+
+QCoro::Task<QList<BookRecord>> LibraryRepository::all(BookQuery filter) {
+    SqlParams params;
+    const std::string where = _whereOf(filter, params);
     // Ordered "sort_key, id" by the mapping: a sorter in the database would copy every row.
     const std::string sql =
         std::string("SELECT ") + rows::kBookColumns + ", sort_key FROM books" + where;
@@ -232,6 +242,21 @@ QCoro::Task<QList<BookRecord>> LibraryRepository::all(BookQuery filter) {
     // drops it, not while the next query builds its rows.
     auto pending = db->run([sql, params](SqliteConnection& c) {
         return std::make_shared<QList<BookRecord>>(rows::booksBySortKey(c, sql, params));
+    });
+    const std::shared_ptr<QList<BookRecord>> box = co_await pending;
+    QList<BookRecord> books = std::move(*box);
+    co_return books;
+}
+
+QCoro::Task<QList<BookRecord>> LibraryRepository::findListed(QString query) {
+    BookQuery filter;
+    filter.query = std::move(query);
+    SqlParams params;
+    const std::string where = _whereOf(filter, params);
+    const std::string sql = std::string("SELECT ") + rows::kListedColumns + " FROM books" + where;
+    const auto db = co_await _database();
+    auto pending = db->run([sql, params](SqliteConnection& c) {
+        return std::make_shared<QList<BookRecord>>(rows::listedBySortKey(c, sql, params));
     });
     const std::shared_ptr<QList<BookRecord>> box = co_await pending;
     QList<BookRecord> books = std::move(*box);

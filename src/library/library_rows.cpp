@@ -1,8 +1,12 @@
 #include "library/library_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "library/search_key.h"
 
@@ -258,6 +262,83 @@ _BookColumns _columnsOf(const SqlRow& row) {
         [&](const char* name) { return row.columns().indexOf(QLatin1String(name)); });
 }
 
+// The sort keys of rows as they are stepped, their bytes in one buffer, and their order.
+class _SortKeys {
+public:
+    void add(QByteArrayView key, std::int64_t id) {
+        Key k;
+        for (qsizetype i = 0; i < kPrefix; ++i) {
+            std::uint64_t& word = k.prefix[size_t(i / 8)];
+            word = (word << 8) | (i < key.size() ? std::uint8_t(key[i]) : 0);
+        }
+        k.start = qsizetype(m_bytes.size());
+        k.size = key.size();
+        k.id = id;
+        k.index = qsizetype(m_keys.size());
+        m_keys.push_back(k);
+        m_bytes.append(key.data(), size_t(key.size()));
+    }
+
+    // The indexes of the rows in SQLite's order of "sort_key, id": the stored bytes compared
+    // as unsigned, a shorter key before a longer one it begins, then the id.
+    std::vector<qsizetype> order() {
+        const char* data = m_bytes.data();
+        std::sort(m_keys.begin(), m_keys.end(), [data](const Key& a, const Key& b) {
+            // The first sixteen bytes, zeros after the end, decide most comparisons without
+            // touching the buffer; equal ones leave the rest of the bytes to decide.
+            if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
+            if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
+            const qsizetype n = std::min(a.size, b.size) - kPrefix;
+            const int c =
+                n > 0 ? std::memcmp(data + a.start + kPrefix, data + b.start + kPrefix, size_t(n))
+                      : 0;
+            if (c != 0) return c < 0;
+            if (a.size != b.size) return a.size < b.size;
+            return a.id < b.id;
+        });
+        std::vector<qsizetype> order;
+        order.reserve(m_keys.size());
+        for (const Key& key : m_keys) order.push_back(key.index);
+        return order;
+    }
+
+private:
+    static constexpr qsizetype kPrefix = 16;
+    struct Key {
+        std::array<std::uint64_t, 2> prefix{};  // the first bytes, big-endian
+        qsizetype start = 0;
+        qsizetype size = 0;
+        std::int64_t id = 0;
+        qsizetype index = 0;
+    };
+
+    std::string m_bytes;
+    std::vector<Key> m_keys;
+};
+
+// One text per distinct stored value, shared by the records that hold it (authors and series
+// repeat across a library); up to a bound, past which new values are only decoded.
+class _SharedTexts {
+public:
+    QString text(QByteArrayView bytes) {
+        const std::string_view key(bytes.data(), size_t(bytes.size()));
+        if (const auto it = m_texts.find(key); it != m_texts.end()) return it->second;
+        QString text = QString::fromUtf8(bytes);
+        if (m_texts.size() < kMaxTexts) m_texts.emplace(std::string(key), text);
+        return text;
+    }
+
+private:
+    static constexpr size_t kMaxTexts = 4096;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+};
+
 }  // namespace
 
 const char* const kBookColumns =
@@ -265,6 +346,8 @@ const char* const kBookColumns =
     "last_opened_at, progress, position, pdf_page, cover_thumb_path, annotation, "
     "reading_seconds, start_progress";
 const char* const kBookmarkColumns = "id, book_id, position, pdf_page, excerpt, note, created_at";
+const char* const kListedColumns =
+    "id, title, author, series, series_index, status, progress, cover_thumb_path, sort_key";
 
 SqliteOpenOptions openOptions() {
     SqliteOpenOptions options;
@@ -304,15 +387,7 @@ QList<BookRecord> books(SqliteConnection& connection, const std::string& sql,
 QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string& sql,
                                  const SqlParams& params) {
     QList<BookRecord> result;
-    // The keys' bytes in one buffer; each record's key is a slice of it.
-    QByteArray bytes;
-    struct Key {
-        qsizetype start = 0;
-        qsizetype size = 0;
-        std::int64_t id = 0;
-        qsizetype index = 0;
-    };
-    std::vector<Key> keys;
+    _SortKeys keys;
     std::optional<_BookColumns> columns;
     int sortKey = -1;
     connection.forEachRow(sql, params, [&](const SqlCursor& cursor) {
@@ -321,34 +396,91 @@ QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string
             sortKey = cursor.column("sort_key");
         }
         result.append(_book(_CursorReader(cursor), *columns));
-        const QByteArrayView key = cursor.textView(sortKey).value_or(QByteArrayView());
-        keys.push_back({bytes.size(), key.size(), result.back().id, result.size() - 1});
-        bytes.append(key);
+        keys.add(cursor.textView(sortKey).value_or(QByteArrayView()), result.back().id);
     });
-    // SQLite's order: the stored bytes compared as unsigned, shorter first, then the id.
-    const char* data = bytes.constData();
-    std::sort(keys.begin(), keys.end(), [data](const Key& a, const Key& b) {
-        const qsizetype n = std::min(a.size, b.size);
-        const int c = n > 0 ? std::memcmp(data + a.start, data + b.start, size_t(n)) : 0;
-        if (c != 0) return c < 0;
-        if (a.size != b.size) return a.size < b.size;
-        return a.id < b.id;
-    });
+    const std::vector<qsizetype> order = keys.order();
     // The records into that order in place, one cycle of the permutation at a time: place i
-    // takes the record that was at keys[i].index.
-    std::vector<char> placed(keys.size(), 0);
-    for (qsizetype i = 0; i < qsizetype(keys.size()); ++i) {
-        if (placed[size_t(i)] || keys[size_t(i)].index == i) continue;
+    // takes the record that was at order[i].
+    std::vector<char> placed(order.size(), 0);
+    for (qsizetype i = 0; i < qsizetype(order.size()); ++i) {
+        if (placed[size_t(i)] || order[size_t(i)] == i) continue;
         BookRecord first = std::move(result[i]);
         qsizetype at = i;
         for (;;) {
             placed[size_t(at)] = 1;
-            const qsizetype from = keys[size_t(at)].index;
+            const qsizetype from = order[size_t(at)];
             if (from == i) break;
             result[at] = std::move(result[from]);
             at = from;
         }
         result[at] = std::move(first);
+    }
+    return result;
+}
+
+QList<BookRecord> listedBySortKey(SqliteConnection& connection, const std::string& sql,
+                                  const SqlParams& params) {
+    // Gathered in a plain vector first, so the records are made once, in their final order.
+    struct Listed {
+        std::int64_t id = 0;
+        QString title;
+        QString author;
+        std::optional<QString> series;
+        std::optional<double> seriesIndex;
+        BookStatus status = BookStatus::unread;
+        double progress = 0.0;
+        std::optional<QString> coverThumbPath;
+    };
+    std::vector<Listed> found;
+    _SortKeys keys;
+    _SharedTexts shared;
+    int id = -1, title = -1, author = -1, series = -1, seriesIndex = -1, status = -1, progress = -1,
+        cover = -1, sortKey = -1;
+    connection.forEachRow(sql, params, [&](const SqlCursor& cursor) {
+        if (sortKey < 0) {
+            id = cursor.column("id");
+            title = cursor.column("title");
+            author = cursor.column("author");
+            series = cursor.column("series");
+            seriesIndex = cursor.column("series_index");
+            status = cursor.column("status");
+            progress = cursor.column("progress");
+            cover = cursor.column("cover_thumb_path");
+            sortKey = cursor.column("sort_key");
+        }
+        static constexpr const char* t = "books";
+        const _CursorReader row(cursor);
+        Listed& book = found.emplace_back();
+        const std::optional<std::int64_t> bookId = row.integer(id);
+        if (!bookId) _bad(t, "id");
+        book.id = *bookId;
+        std::optional<QString> bookTitle = row.text(title);
+        if (!bookTitle) _bad(t, "title");
+        book.title = std::move(*bookTitle);
+        const std::optional<QByteArrayView> bookAuthor = cursor.textView(author);
+        if (!bookAuthor) _bad(t, "author");
+        book.author = shared.text(*bookAuthor);
+        if (const std::optional<QByteArrayView> name = cursor.textView(series))
+            book.series = shared.text(*name);
+        book.seriesIndex = row.number(seriesIndex);
+        book.status = row.status(status);
+        book.progress = row.number(progress).value_or(0.0);
+        book.coverThumbPath = row.text(cover);
+        keys.add(cursor.textView(sortKey).value_or(QByteArrayView()), book.id);
+    });
+    QList<BookRecord> result;
+    result.reserve(qsizetype(found.size()));
+    for (const qsizetype from : keys.order()) {
+        Listed& book = found[size_t(from)];
+        BookRecord& r = result.emplace_back();
+        r.id = book.id;
+        r.title = std::move(book.title);
+        r.author = std::move(book.author);
+        r.series = std::move(book.series);
+        r.seriesIndex = book.seriesIndex;
+        r.status = book.status;
+        r.progress = book.progress;
+        r.coverThumbPath = std::move(book.coverThumbPath);
     }
     return result;
 }

@@ -18,6 +18,8 @@ SqliteOpenOptions openOptions();
 // The columns every book query selects, in the order the mapping expects.
 extern const char* const kBookColumns;
 extern const char* const kBookmarkColumns;
+// What a list of books shows of a book, and sort_key: the columns `listedBySortKey` reads.
+extern const char* const kListedColumns;
 
 // A "books" row to a record; a required column that is NULL or mistyped throws FormatException.
 BookRecord book(const SqlRow& row);
@@ -31,6 +33,12 @@ QList<BookRecord> books(SqliteConnection& connection, const std::string& sql,
 // sorted here by their keys, so the database never copies whole rows into a sorter.
 QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string& sql,
                                  const SqlParams& params = {});
+// Like `booksBySortKey` for a statement that selects kListedColumns and has no ORDER BY:
+// records of the fields a list of books shows (id, title, author, series, series number,
+// status, progress, cover), the others at their defaults; equal authors and series share one
+// text.
+QList<BookRecord> listedBySortKey(SqliteConnection& connection, const std::string& sql,
+                                  const SqlParams& params = {});
 Bookmark bookmark(const SqlRow& row);
 // Stored name to status; anything else reads as unread.
 BookStatus status(const SqlValue& value);

@@ -167,6 +167,78 @@ TEST(BookDatabaseTest, AllBooksComeInTheOrderOfTheSortKeyAndId) {
                               "ORDER BY sort_key, id"));
 }
 
+// The search's light list finds what `all` finds, in the same order, with the fields a list of
+// books shows; titles share long beginnings, so the order is decided past their first bytes.
+TEST(BookDatabaseTest, ListedBooksAreThoseOfAllInItsOrderWithTheShownFields) {
+    Library lib;
+    const QString shared = QStringLiteral("The long shared beginning of a title ");
+    QList<BookRecord> added;
+    for (const QString& title :
+         {shared + "b", shared + "a", shared + "a", shared, shared.left(16), shared.left(15),
+          shared.left(17), QStringLiteral("Ёлка"), QStringLiteral("елка 2"),
+          QStringLiteral("\U0001F332 tree"), QStringLiteral("\uFFFD mark"),
+          QStringLiteral("100% Love"), QStringLiteral("snake_case")}) {
+        // Paths and hashes by number: two books have the same title.
+        const int n = int(added.size());
+        NewBook book;
+        book.path = lib.dir.path() + QStringLiteral("/books/%1.fb2").arg(n);
+        book.format = BookFormat::fb2;
+        book.title = title;
+        book.author = QStringLiteral("Author %1").arg(n % 3);
+        if (n % 2) book.series = QStringLiteral("Series %1").arg(n % 4);
+        if (n % 4 == 1) book.seriesIndex = n / 2.0;
+        book.sizeBytes = 1000;
+        book.hash = QString::number(n).rightJustified(40, u'0');
+        added.append(await(lib.repo->insertBook(book)));
+    }
+    await(lib.repo->setStatus(added[1].id, BookStatus::finished));
+    await(lib.repo->savePosition(added[3].id, 0.25, ReadingPosition{3, 4}));
+    await(lib.repo->updateCoverThumb(added[4].id, lib.dir.path() + "/covers/4.jpg"));
+    await(lib.repo->markOpened(added[5].id));
+    RawDb raw(lib.databaseFile());
+    for (const char* query : {"", "  the long ", "a", "ЕЛКА", "author 1", "series 3", "100%", "e_c",
+                              "%", "\U0001F332", "nothing"}) {
+        const QString q = QString::fromUtf8(query);
+        const QList<BookRecord> whole = await(lib.repo->all({.query = q}));
+        const QList<BookRecord> listed = await(lib.repo->findListed(q));
+        ASSERT_EQ(listed.size(), whole.size()) << query;
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            const BookRecord& w = whole[i];
+            const BookRecord& l = listed[i];
+            EXPECT_EQ(l.id, w.id) << query << " " << i;
+            EXPECT_EQ(l.title, w.title);
+            EXPECT_EQ(l.author, w.author);
+            EXPECT_EQ(l.series, w.series);
+            EXPECT_EQ(l.seriesIndex, w.seriesIndex);
+            EXPECT_EQ(l.status, w.status);
+            EXPECT_EQ(l.progress, w.progress);
+            EXPECT_EQ(l.coverThumbPath, w.coverThumbPath);
+            // What the list does not show is not read.
+            EXPECT_TRUE(l.path.isEmpty());
+            EXPECT_TRUE(l.hash.isEmpty());
+            EXPECT_FALSE(l.addedAt.isValid());
+            EXPECT_FALSE(l.lastOpenedAt);
+            EXPECT_FALSE(l.position);
+        }
+    }
+    // SQLite's own order, for the whole library and for a query.
+    QStringList ids;
+    for (const BookRecord& b : await(lib.repo->findListed(QString()))) ids << QString::number(b.id);
+    EXPECT_EQ(ids, raw.column("SELECT id FROM books ORDER BY sort_key, id"));
+    ids.clear();
+    for (const BookRecord& b : await(lib.repo->findListed("shared"))) ids << QString::number(b.id);
+    EXPECT_EQ(ids, raw.column("SELECT id FROM books WHERE search_key LIKE '%shared%' "
+                              "ORDER BY sort_key, id"));
+    EXPECT_EQ(ids.size(), 7);
+}
+
+TEST(BookDatabaseTest, AListedBookWithoutATextTitleFailsTheSearch) {
+    Library lib;
+    lib.add("Tide");
+    RawDb(lib.databaseFile()).exec("UPDATE books SET title = x'00'");
+    EXPECT_THROW(await(lib.repo->findListed("tide")), FormatException);
+}
+
 TEST(BookDatabaseTest, MistypedRequiredColumnFailsTheRead) {
     Library lib;
     const BookRecord added = lib.add("Tide");
