@@ -1,12 +1,11 @@
 #include "library/library_rows.h"
 
+#include <QHash>
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 
 #include "library/search_key.h"
 
@@ -321,22 +320,18 @@ private:
 class _SharedTexts {
 public:
     QString text(QByteArrayView bytes) {
-        const std::string_view key(bytes.data(), size_t(bytes.size()));
-        if (const auto it = m_texts.find(key); it != m_texts.end()) return it->second;
+        // Looked up by the stored bytes in place; only a new value's bytes are copied.
+        const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
+        if (const auto it = m_texts.constFind(key); it != m_texts.cend()) return *it;
         QString text = QString::fromUtf8(bytes);
-        if (m_texts.size() < kMaxTexts) m_texts.emplace(std::string(key), text);
+        if (m_texts.size() < kMaxTexts)
+            m_texts.insert(QByteArray(bytes.data(), bytes.size()), text);
         return text;
     }
 
 private:
-    static constexpr size_t kMaxTexts = 4096;
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const noexcept {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+    static constexpr qsizetype kMaxTexts = 4096;
+    QHash<QByteArray, QString> m_texts;
 };
 
 }  // namespace
