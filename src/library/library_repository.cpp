@@ -253,13 +253,34 @@ QCoro::Task<QList<BookRecord>> LibraryRepository::findListed(QString query) {
     filter.query = std::move(query);
     SqlParams params;
     const std::string where = _whereOf(filter, params);
+    // The LIKE pattern of that condition, none without one.
+    std::optional<QByteArray> pattern;
+    if (!params.empty()) pattern = std::get<QString>(params.front()).toUtf8();
     const std::string sql = std::string("SELECT ") + rows::kListedColumns + " FROM books" + where;
+    struct Found {
+        QList<BookRecord> books;
+        bool fromListing = false;
+    };
     const auto db = co_await _database();
-    auto pending = db->run([sql, params](SqliteConnection& c) {
-        return std::make_shared<QList<BookRecord>>(rows::listedBySortKey(c, sql, params));
+    auto pending = db->run([sql, params, pattern](SqliteConnection& c) {
+        auto found = std::make_shared<Found>();
+        rows::BookListing& listing = c.attached<rows::BookListing>();
+        // Until the table has been read, and for a pattern longer than LIKE takes (the
+        // statement fails as `all` does), the statement answers.
+        if (listing.isRead() && (!pattern || pattern->size() <= c.likePatternLimit())) {
+            listing.sync(c);
+            found->books = listing.find(pattern);
+            found->fromListing = true;
+        } else {
+            found->books = rows::listedBySortKey(c, sql, params);
+        }
+        return found;
     });
-    const std::shared_ptr<QList<BookRecord>> box = co_await pending;
-    QList<BookRecord> books = std::move(*box);
+    const std::shared_ptr<Found> found = co_await pending;
+    // The table is read for the next searches after this one has its answer.
+    if (!found->fromListing)
+        db->run([](SqliteConnection& c) { c.attached<rows::BookListing>().sync(c); });
+    QList<BookRecord> books = std::move(found->books);
     co_return books;
 }
 

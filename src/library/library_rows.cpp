@@ -1,9 +1,13 @@
 #include "library/library_rows.h"
 
+#include <sqlite3.h>
+
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -334,6 +338,82 @@ private:
     QHash<QByteArray, QString> m_texts;
 };
 
+// Where the columns of a listed book stand in a statement, found once.
+struct _ListedColumns {
+    explicit _ListedColumns(const SqlCursor& cursor)
+        : id(cursor.column("id")),
+          title(cursor.column("title")),
+          author(cursor.column("author")),
+          series(cursor.column("series")),
+          seriesIndex(cursor.column("series_index")),
+          status(cursor.column("status")),
+          progress(cursor.column("progress")),
+          cover(cursor.column("cover_thumb_path")),
+          sortKey(cursor.column("sort_key")),
+          searchKey(cursor.column("search_key")) {}
+    int id, title, author, series, seriesIndex, status, progress, cover, sortKey, searchKey;
+};
+
+}  // namespace
+
+// The fields of a book a list shows.
+struct ListedBook {
+    std::int64_t id = 0;
+    QString title;
+    QString author;
+    std::optional<QString> series;
+    std::optional<double> seriesIndex;
+    BookStatus status = BookStatus::unread;
+    double progress = 0.0;
+    std::optional<QString> coverThumbPath;
+
+    BookRecord record() const {
+        BookRecord r;
+        r.id = id;
+        r.title = title;
+        r.author = author;
+        r.series = series;
+        r.seriesIndex = seriesIndex;
+        r.status = status;
+        r.progress = progress;
+        r.coverThumbPath = coverThumbPath;
+        return r;
+    }
+};
+
+namespace {
+
+ListedBook _listed(const SqlCursor& cursor, const _ListedColumns& c, _SharedTexts& shared) {
+    static constexpr const char* t = "books";
+    const _CursorReader row(cursor);
+    ListedBook book;
+    const std::optional<std::int64_t> id = row.integer(c.id);
+    if (!id) _bad(t, "id");
+    book.id = *id;
+    std::optional<QString> title = row.text(c.title);
+    if (!title) _bad(t, "title");
+    book.title = std::move(*title);
+    const std::optional<QByteArrayView> author = cursor.textView(c.author);
+    if (!author) _bad(t, "author");
+    book.author = shared.text(*author);
+    if (const std::optional<QByteArrayView> series = cursor.textView(c.series))
+        book.series = shared.text(*series);
+    book.seriesIndex = row.number(c.seriesIndex);
+    book.status = row.status(c.status);
+    book.progress = row.number(c.progress).value_or(0.0);
+    book.coverThumbPath = row.text(c.cover);
+    return book;
+}
+
+// SQLite's order of two sort keys as stored, then of the ids.
+bool _sortsBefore(QByteArrayView a, std::int64_t aId, QByteArrayView b, std::int64_t bId) {
+    const qsizetype n = std::min(a.size(), b.size());
+    const int c = n > 0 ? std::memcmp(a.data(), b.data(), size_t(n)) : 0;
+    if (c != 0) return c < 0;
+    if (a.size() != b.size()) return a.size() < b.size();
+    return aId < bId;
+}
+
 }  // namespace
 
 const char* const kBookColumns =
@@ -416,57 +496,19 @@ QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string
 QList<BookRecord> listedBySortKey(SqliteConnection& connection, const std::string& sql,
                                   const SqlParams& params) {
     // Gathered in a plain vector first, so the records are made once, in their final order.
-    struct Listed {
-        std::int64_t id = 0;
-        QString title;
-        QString author;
-        std::optional<QString> series;
-        std::optional<double> seriesIndex;
-        BookStatus status = BookStatus::unread;
-        double progress = 0.0;
-        std::optional<QString> coverThumbPath;
-    };
-    std::vector<Listed> found;
+    std::vector<ListedBook> found;
     _SortKeys keys;
     _SharedTexts shared;
-    int id = -1, title = -1, author = -1, series = -1, seriesIndex = -1, status = -1, progress = -1,
-        cover = -1, sortKey = -1;
+    std::optional<_ListedColumns> columns;
     connection.forEachRow(sql, params, [&](const SqlCursor& cursor) {
-        if (sortKey < 0) {
-            id = cursor.column("id");
-            title = cursor.column("title");
-            author = cursor.column("author");
-            series = cursor.column("series");
-            seriesIndex = cursor.column("series_index");
-            status = cursor.column("status");
-            progress = cursor.column("progress");
-            cover = cursor.column("cover_thumb_path");
-            sortKey = cursor.column("sort_key");
-        }
-        static constexpr const char* t = "books";
-        const _CursorReader row(cursor);
-        Listed& book = found.emplace_back();
-        const std::optional<std::int64_t> bookId = row.integer(id);
-        if (!bookId) _bad(t, "id");
-        book.id = *bookId;
-        std::optional<QString> bookTitle = row.text(title);
-        if (!bookTitle) _bad(t, "title");
-        book.title = std::move(*bookTitle);
-        const std::optional<QByteArrayView> bookAuthor = cursor.textView(author);
-        if (!bookAuthor) _bad(t, "author");
-        book.author = shared.text(*bookAuthor);
-        if (const std::optional<QByteArrayView> name = cursor.textView(series))
-            book.series = shared.text(*name);
-        book.seriesIndex = row.number(seriesIndex);
-        book.status = row.status(status);
-        book.progress = row.number(progress).value_or(0.0);
-        book.coverThumbPath = row.text(cover);
-        keys.add(cursor.textView(sortKey).value_or(QByteArrayView()), book.id);
+        if (!columns) columns.emplace(cursor);
+        found.push_back(_listed(cursor, *columns, shared));
+        keys.add(cursor.textView(columns->sortKey).value_or(QByteArrayView()), found.back().id);
     });
     QList<BookRecord> result;
     result.reserve(qsizetype(found.size()));
     for (const qsizetype from : keys.order()) {
-        Listed& book = found[size_t(from)];
+        ListedBook& book = found[size_t(from)];
         BookRecord& r = result.emplace_back();
         r.id = book.id;
         r.title = std::move(book.title);
@@ -478,6 +520,114 @@ QList<BookRecord> listedBySortKey(SqliteConnection& connection, const std::strin
         r.coverThumbPath = std::move(book.coverThumbPath);
     }
     return result;
+}
+
+struct BookListing::Entry {
+    ListedBook book;
+    QByteArray sortKey;
+    std::optional<QByteArray> searchKey;  // as LIKE reads it; none for NULL
+};
+
+namespace {
+
+constexpr const char* kListingSelect =
+    "SELECT id, title, author, series, series_index, status, progress, cover_thumb_path, "
+    "sort_key, search_key FROM books";
+
+}  // namespace
+
+BookListing::BookListing(SqliteConnection& connection) {
+    connection.onRowChange([this](std::string_view table, std::int64_t rowid) {
+        if (table == "books") m_changed.insert(rowid);
+    });
+}
+
+BookListing::~BookListing() = default;
+
+std::vector<BookListing::Entry> BookListing::_read(SqliteConnection& connection,
+                                                   const std::string& sql,
+                                                   const SqlParams& params) {
+    std::vector<Entry> entries;
+    _SharedTexts shared;
+    std::optional<_ListedColumns> columns;
+    connection.forEachRow(sql, params, [&](const SqlCursor& cursor) {
+        if (!columns) columns.emplace(cursor);
+        Entry& entry = entries.emplace_back();
+        entry.book = _listed(cursor, *columns, shared);
+        entry.sortKey = cursor.textView(columns->sortKey).value_or(QByteArrayView()).toByteArray();
+        if (const std::optional<QByteArrayView> key = cursor.asText(columns->searchKey))
+            entry.searchKey = key->toByteArray();
+    });
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return _sortsBefore(a.sortKey, a.book.id, b.sortKey, b.book.id);
+    });
+    return entries;
+}
+
+void BookListing::sync(SqliteConnection& connection) {
+    // A commit of another connection changes what this one reads without a row event.
+    const std::vector<SqlRow> version = connection.query("PRAGMA data_version");
+    const std::int64_t dataVersion =
+        version.empty() ? -1 : _integer(version.front().values()[0]).value_or(-1);
+    // Rereading many books one statement per 500 costs more than reading the table.
+    const bool whole = !m_read || dataVersion != m_dataVersion ||
+                       m_changed.size() > std::max<qsizetype>(64, qsizetype(m_entries.size()) / 8);
+    // A read that fails leaves the changes noted for the next one.
+    if (whole) {
+        m_entries = _read(connection, kListingSelect, {});
+        m_changed.clear();
+        m_dataVersion = dataVersion;
+        m_read = true;
+        return;
+    }
+    if (m_changed.isEmpty()) return;
+    const QList<std::int64_t> ids(m_changed.begin(), m_changed.end());
+    std::vector<Entry> fresh;
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+        const qsizetype count = std::min(kChunk, ids.size() - from);
+        std::string sql = kListingSelect;
+        sql += " WHERE id IN (";
+        SqlParams params;
+        for (qsizetype i = 0; i < count; ++i) {
+            sql += i == 0 ? "?" : ", ?";
+            params.push_back(ids[from + i]);
+        }
+        sql += ")";
+        std::vector<Entry> part = _read(connection, sql, params);
+        std::move(part.begin(), part.end(), std::back_inserter(fresh));
+    }
+    std::sort(fresh.begin(), fresh.end(), [](const Entry& a, const Entry& b) {
+        return _sortsBefore(a.sortKey, a.book.id, b.sortKey, b.book.id);
+    });
+    // The changed books leave their places and come back, as they are now, at theirs; a book
+    // that was deleted does not.
+    std::erase_if(m_entries, [&](const Entry& e) { return m_changed.contains(e.book.id); });
+    std::vector<Entry> merged;
+    merged.reserve(m_entries.size() + fresh.size());
+    std::merge(std::make_move_iterator(m_entries.begin()), std::make_move_iterator(m_entries.end()),
+               std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()),
+               std::back_inserter(merged), [](const Entry& a, const Entry& b) {
+                   return _sortsBefore(a.sortKey, a.book.id, b.sortKey, b.book.id);
+               });
+    m_entries = std::move(merged);
+    m_changed.clear();
+}
+
+QList<BookRecord> BookListing::find(const std::optional<QByteArray>& pattern) const {
+    std::vector<const Entry*> found;
+    for (const Entry& entry : m_entries) {
+        // SQLite's own LIKE, case-blind for ASCII, with the backslash as escape.
+        if (!pattern ||
+            (entry.searchKey &&
+             sqlite3_strlike(pattern->constData(), entry.searchKey->constData(), '\\') == 0)) {
+            found.push_back(&entry);
+        }
+    }
+    QList<BookRecord> books;
+    books.reserve(qsizetype(found.size()));
+    for (const Entry* entry : found) books.append(entry->book.record());
+    return books;
 }
 
 Bookmark bookmark(const SqlRow& row) {

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -39,6 +40,40 @@ QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string
 // text.
 QList<BookRecord> listedBySortKey(SqliteConnection& connection, const std::string& sql,
                                   const SqlParams& params = {});
+
+// Every book as a list shows it (see listedBySortKey) with its search key, in the order of
+// "sort_key, id": the library search's copy of the table, kept with the connection
+// (SqliteConnection::attached) and used only on its worker. Rows the connection changes are read
+// again at the next `sync` (SQLite's update hook); a commit of another connection, or a change
+// of many rows, reads the whole table again. Matching is SQLite's own LIKE (sqlite3_strlike), so
+// `find` gives what "search_key LIKE ? ESCAPE '\'" selects.
+class BookListing {
+public:
+    // Follows the connection's changes from now on; holds nothing until the first `sync`.
+    explicit BookListing(SqliteConnection& connection);
+    ~BookListing();
+    BookListing(const BookListing&) = delete;
+    BookListing& operator=(const BookListing&) = delete;
+
+    // Whether the table has been read.
+    bool isRead() const { return m_read; }
+    // Brings the copy in step with the table.
+    void sync(SqliteConnection& connection);
+    // The listed books whose search key matches the LIKE pattern (escape "\"), every book for
+    // none, in the order of "sort_key, id"; as of the last `sync`.
+    QList<BookRecord> find(const std::optional<QByteArray>& pattern) const;
+
+private:
+    struct Entry;
+    static std::vector<Entry> _read(SqliteConnection& connection, const std::string& sql,
+                                    const SqlParams& params);
+
+    std::vector<Entry> m_entries;
+    QSet<std::int64_t> m_changed;
+    std::int64_t m_dataVersion = -1;
+    bool m_read = false;
+};
+
 Bookmark bookmark(const SqlRow& row);
 // Stored name to status; anything else reads as unread.
 BookStatus status(const SqlValue& value);

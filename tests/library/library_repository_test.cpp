@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QFile>
-#include <sqlite3.h>
+#include <functional>
 
 #include "library/database_exception.h"
 #include "library/sqlite_database.h"
@@ -230,6 +231,103 @@ TEST(BookDatabaseTest, ListedBooksAreThoseOfAllInItsOrderWithTheShownFields) {
     EXPECT_EQ(ids, raw.column("SELECT id FROM books WHERE search_key LIKE '%shared%' "
                               "ORDER BY sort_key, id"));
     EXPECT_EQ(ids.size(), 7);
+}
+
+// The fields a list shows of each book `all` finds, in its order; for comparing with findListed.
+QStringList _shown(const QList<BookRecord>& books) {
+    QStringList out;
+    for (const BookRecord& b : books) {
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                   .arg(b.id)
+                   .arg(b.title, b.author, b.series.value_or("-"))
+                   .arg(b.seriesIndex.value_or(-1))
+                   .arg(int(b.status))
+                   .arg(b.progress)
+                   .arg(b.coverThumbPath.value_or("-"));
+    }
+    return out;
+}
+
+// The search keeps the library's listed fields between searches: every kind of change, by the
+// repository or by another connection, shows in the next search as it does in `all`.
+TEST(BookDatabaseTest, ListedBooksFollowEveryChangeBetweenSearches) {
+    Library lib;
+    QList<BookRecord> books;
+    for (int i = 0; i < 40; ++i) {
+        books.append(lib.add(
+            QStringLiteral("Tide %1").arg(i), QStringLiteral("Author %1").arg(i % 4),
+            i % 3 ? std::optional<QString>(QStringLiteral("Waves %1").arg(i % 5)) : std::nullopt));
+    }
+    const QStringList queries{"", "tide 1", "author 2", "waves", "ёлка", "nothing"};
+    const auto same = [&](const char* step) {
+        for (const QString& q : queries) {
+            EXPECT_EQ(_shown(await(lib.repo->findListed(q))),
+                      _shown(await(lib.repo->all({.query = q}))))
+                << step << ": " << q.toStdString();
+        }
+    };
+    same("first searches");
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"status", [&] { await(lib.repo->setStatus(books[3].id, BookStatus::finished)); }},
+        {"progress",
+         [&] {
+             await(lib.repo->savePosition(books[4].id, 0.5, ReadingPosition{1, 2}));
+         }},
+        {"opened", [&] { await(lib.repo->markOpened(books[5].id)); }},
+        {"cover",
+         [&] { await(lib.repo->updateCoverThumb(books[6].id, lib.dir.path() + "/c.jpg")); }},
+        {"author and series",
+         [&] {
+             await(lib.repo->updateLocation(books[7].id,
+                                            {books[7].path, "Ёлкин", QString("Z"), 2.0}));
+         }},
+        {"restored state",
+         [&] {
+             await(lib.repo->restoreBookState(books[8].id, {{"progress", 0.75}}));
+         }},
+        {"new book", [&] { books.append(lib.add("Ёлка", "Author 2", QString("Waves 1"))); }},
+        {"deleted book", [&] { await(lib.repo->deleteBook(books[9].id)); }},
+        {"many new books",
+         [&] {
+             QList<NewBook> rows;
+             for (int i = 0; i < 30; ++i) {
+                 NewBook row;
+                 row.path = lib.dir.path() + QStringLiteral("/more/%1.fb2").arg(i);
+                 row.title = QStringLiteral("Tide more %1").arg(i);
+                 row.author = "Author 2";
+                 row.hash = QString::number(1000 + i).rightJustified(40, u'0');
+                 rows.append(row);
+             }
+             await(lib.repo->insertBooks(rows));
+         }},
+        {"another connection",
+         [&] {
+             RawDb raw(lib.databaseFile());
+             raw.exec(
+                 "UPDATE books SET title = 'Ebb', sort_key = 'ebb', "
+                 "search_key = 'ebb' || char(10) || author WHERE title = 'Tide 10'");
+         }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        same(step.name);
+    }
+}
+
+// A query longer than LIKE takes fails the search as it fails `all`.
+TEST(BookDatabaseTest, AQueryTooLongForLikeFailsTheSearchAsItFailsAll) {
+    Library lib;
+    lib.add("Tide");
+    await(lib.repo->findListed("tide"));
+    await(lib.repo->findListed("tide"));
+    const QString longQuery(60'000, u'x');
+    EXPECT_THROW(await(lib.repo->all({.query = longQuery})), DatabaseException);
+    EXPECT_THROW(await(lib.repo->findListed(longQuery)), DatabaseException);
+    EXPECT_EQ(await(lib.repo->findListed("tide")).size(), 1);
 }
 
 TEST(BookDatabaseTest, AListedBookWithoutATextTitleFailsTheSearch) {
