@@ -9,7 +9,7 @@ PACKAGES=(
   libsqlite3-dev libzip-dev libpugixml-dev nlohmann-json3-dev qcoro-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-wqy-microhei
   hyphen-ru
   qpdf zlib1g-dev
   dbus-daemon

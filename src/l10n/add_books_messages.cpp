@@ -40,8 +40,10 @@ L10N_MESSAGE(addCouldNotSaveFmt, "couldn't save: {reason}",
              "无法保存：{reason}")
 
 L10N_MESSAGE(addSummaryFmt, "Added {added}, already there {already}, didn't open {failed}",
-             "Hinzugefügt: {added}, schon vorhanden: {already}, nicht geöffnet: {failed}",
-             "Добавил: {added}, уже были: {already}, не открылись: {failed}",
+             "Hinzugefügt:\u00A0{added}, schon\u00A0vorhanden:\u00A0{already}, "
+             "nicht\u00A0geöffnet:\u00A0{failed}",
+             "Добавил:\u00A0{added}, уже\u00A0были:\u00A0{already}, "
+             "не\u00A0открылись:\u00A0{failed}",
              "已添加 {added} 本，已存在 {already} 本，未能打开 {failed} 个")
 L10N_MESSAGE(addDidNotOpenLabel, "Didn't open", "Nicht geöffnet", "Не открылись", "未能打开")
 L10N_MESSAGE(addAlreadyThereLabel, "Already in the library", "Schon in der Bibliothek",

@@ -16,7 +16,7 @@ L10N_MESSAGE(deleteBookText,
              "verschwinden ebenfalls. Wenn Sie die Datei noch brauchen, wählen Sie „Nur aus der "
              "Liste“: Dann bleibt sie im Ordner.",
              "Файл будет удалён из папки библиотеки. Закладки этой книги тоже удалятся. Если "
-             "файл вам нужен, выберите «Только из списка»: он останется в папке.",
+             "файл Вам нужен, выберите «Только из списка»: он останется в папке.",
              "文件将从书库文件夹中删除，这本书的书签也会一并删除。如果您还需要这个文件，"
              "请选择“仅从列表移除”：它会留在文件夹中。")
 L10N_MESSAGE(deleteBookListOnly, "List only", "Nur aus der Liste", "Только из списка",

@@ -29,7 +29,8 @@ L10N_MESSAGE(pdfBookGone,
              "Этой книги больше нет в библиотеке. Вернитесь на полку и обновите её.",
              "这本书已不在书库中。请返回书架并刷新。")
 
-L10N_MESSAGE(pdfBackToShelf, "Back to the shelf", "Zurück zum Regal", "Назад на полку", "返回书架")
+L10N_MESSAGE(pdfBackToShelf, "Back to the shelf", "Zurück zum Regal", "Вернуться на полку",
+             "返回书架")
 L10N_MESSAGE(pdfRemoveBookmark, "Remove bookmark from page", "Lesezeichen von der Seite entfernen",
              "Убрать закладку со страницы", "移除本页书签")
 L10N_MESSAGE(pdfAddBookmark, "Bookmark this page", "Diese Seite mit Lesezeichen versehen",

@@ -65,7 +65,7 @@ L10N_MESSAGE(settingsTwoPagesSubtitle, "Like an open book", "Wie ein aufgeschlag
 L10N_MESSAGE(settingsFullscreen, "Full screen", "Vollbild", "Полноэкранный режим", "全屏")
 L10N_MESSAGE(settingsFullscreenSubtitle, "Window fills the screen, like F11; exit with Esc",
              "Das Fenster füllt den Bildschirm wie mit F11; verlassen mit Esc",
-             "Окно занимает весь экран, как по F11; выход — Esc",
+             "Окно занимает весь экран, как по F11; выход\u00A0—\u00A0Esc",
              "窗口铺满屏幕，与 F11 相同；按 Esc 退出")
 L10N_MESSAGE(settingsKeepScreenOn, "Keep screen on", "Bildschirm eingeschaltet lassen",
              "Не выключать экран", "保持屏幕常亮")

@@ -38,9 +38,10 @@ L10N_MESSAGE(refreshFailedFmt,
 
 L10N_MESSAGE(folderStoredHere,
              "Books are stored here as ordinary files, in “Author / Series” folders.",
-             "Die Bücher liegen hier als gewöhnliche Dateien, in Ordnern „Autor / Reihe“.",
-             "Книги хранятся здесь обычными файлами, в папках «Автор / Серия».",
-             "书以普通文件的形式存放在这里，分在“作者 / 系列”文件夹中。")
+             "Die Bücher liegen hier als gewöhnliche Dateien, in Ordnern "
+             "„Autor\u00A0/\u00A0Reihe“.",
+             "Книги хранятся здесь обычными файлами, в папках «Автор\u00A0/\u00A0Серия».",
+             "书以普通文件的形式存放在这里，分在“作者\u00A0/\u00A0系列”文件夹中。")
 L10N_MESSAGE(folderNoMove,
              "If you change the folder, I don't move books from the old one — they stay there. "
              "I'll check the new folder against the library.",

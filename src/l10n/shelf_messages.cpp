@@ -10,7 +10,7 @@ L10N_MESSAGE(notShelfCopyFmt,
              "saved with “{action}”.",
              "Das ist keine Regalkopie von [Lunoka]Reader. Wählen Sie die Datei „{file}“ oder "
              "die, die Sie mit „{action}“ gespeichert haben.",
-             "Это не копия полки [Lunoka]Reader. Выберите файл «{file}» или тот, который вы "
+             "Это не копия полки [Lunoka]Reader. Выберите файл «{file}» или тот, который Вы "
              "сохранили командой «{action}».",
              "这不是 [Lunoka]Reader 的书架副本。请选择文件“{file}”，或您用“{action}”保存的文件。")
 
@@ -34,19 +34,20 @@ L10N_MESSAGE(shelfRestoredFmt, "Restored the shelf: {list}.",
 
 L10N_MESSAGE(shelfKeptNewerFmt,
              "{count} left as is: they were read here later than the copy was made.",
-             "{count} unverändert gelassen: sie wurden hier nach dem Erstellen der Kopie "
-             "gelesen.",
-             "Без изменений оставил {count}: их читали здесь позже, чем была сделана копия.",
+             "Unverändert gelassene Bücher: {count} — sie wurden hier nach dem Erstellen der "
+             "Kopie gelesen.",
+             "Книг, оставленных без изменений: {count} — их читали здесь позже, чем была сделана "
+             "копия.",
              "{count} 本保持原样：它们在这里被阅读的时间晚于副本的制作时间。")
 
 L10N_MESSAGE(shelfMissingFmt,
              "{count} from the copy are not in the library folder — add their files, and I'll "
              "restore their reading positions the next time you load the copy.",
-             "{count} aus der Kopie liegen nicht im Bibliotheksordner — fügen Sie ihre Dateien "
-             "hinzu, dann stelle ich ihre Lesepositionen wieder her, wenn Sie die Kopie das "
-             "nächste Mal laden.",
-             "В папке библиотеки нет {count} из копии — добавьте их файлы, и я восстановлю их "
-             "позиции чтения, когда вы в следующий раз загрузите копию.",
+             "Bücher aus der Kopie, die nicht im Bibliotheksordner liegen: {count} — fügen Sie "
+             "ihre Dateien hinzu, dann stelle ich ihre Lesepositionen wieder her, wenn Sie die "
+             "Kopie das nächste Mal laden.",
+             "Книг из копии, которых нет в папке библиотеки: {count} — добавьте их файлы, и я "
+             "восстановлю их позиции чтения, когда Вы в следующий раз загрузите копию.",
              "副本中有 {count} 本不在书库文件夹中——请添加它们的文件，"
              "下次您载入副本时我会恢复它们的阅读位置。")
 

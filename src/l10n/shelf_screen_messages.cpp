@@ -20,7 +20,7 @@ L10N_MESSAGE(shelfEmptyMessage, "Add your first ones — I'll sort them by autho
              "添加第一批书吧——我会按作者和系列把它们整理好。")
 L10N_MESSAGE(shelfAddBooks, "Add books", "Bücher hinzufügen", "Добавить книги", "添加书籍")
 L10N_MESSAGE(shelfBringBack, "Read here before? Bring back books and shelf",
-             "Schon einmal hier gelesen? Bücher und Regal zurückholen",
+             "Schon hier gelesen? Bücher und Regal zurückholen",
              "Уже читали здесь? Вернуть книги и полку", "以前在这里读过？找回书籍和书架")
 L10N_MESSAGE(shelfDropHint, "Drop the files and I'll add the books",
              "Lassen Sie die Dateien los, und ich füge die Bücher hinzu",

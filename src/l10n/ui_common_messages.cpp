@@ -14,18 +14,18 @@ L10N_MESSAGE(durationUnderMinute,
              "不到一分钟")
 L10N_MESSAGE(durationMinutesFmt,
              "{minutes} min",
-             "{minutes} Min.",
-             "{minutes} мин",
+             "{minutes}\u00A0Min.",
+             "{minutes}\u00A0мин",
              "{minutes} 分钟")
 L10N_MESSAGE(durationHoursFmt,
              "{hours} h",
-             "{hours} Std.",
-             "{hours} ч",
+             "{hours}\u00A0Std.",
+             "{hours}\u00A0ч",
              "{hours} 小时")
 L10N_MESSAGE(durationHoursMinutesFmt,
              "{hours} h {minutes} min",
-             "{hours} Std. {minutes} Min.",
-             "{hours} ч {minutes} мин",
+             "{hours}\u00A0Std. {minutes}\u00A0Min.",
+             "{hours}\u00A0ч {minutes}\u00A0мин",
              "{hours} 小时 {minutes} 分钟")
 
 L10N_MESSAGE(readingForFmt,

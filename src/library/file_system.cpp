@@ -1,6 +1,7 @@
 #include "library/file_system.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -285,6 +286,27 @@ void writeFileDurable(const QString& path, const QByteArray& bytes) {
     _writeAll(fd.get(), bytes.constData(), bytes.size(), path);
     _syncAndClose(fd, path);
 #endif
+}
+
+void writeFileReplacing(const QString& path, const QByteArray& bytes) {
+    const QString part = path + QStringLiteral(".part");
+    // A fresh file: never writes through whatever an old ".part" name points to.
+    remove(part);
+    try {
+        writeFileDurable(part, bytes);
+        renameReplace(part, path);
+    } catch (const FileSystemException&) {
+        try {
+            remove(part);
+        } catch (const FileSystemException&) {
+        }
+        throw;
+    }
+    try {
+        syncDirectory(QFileInfo(path).absolutePath());
+    } catch (const FileSystemException&) {
+        // The file is in place; some file systems cannot flush a folder's entries.
+    }
 }
 
 void copyFileDurable(const QString& from, const QString& to) { copyFileDurable(from, to, {}); }

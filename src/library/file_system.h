@@ -33,6 +33,10 @@ void renameReplace(const QString& from, const QString& to);
 
 // Writes the bytes (replacing the content) and flushes them to the disk before returning.
 void writeFileDurable(const QString& path, const QByteArray& bytes);
+// Writes the bytes to `path` + ".part", flushed, and moves that over `path` in one step, so
+// `path` holds either its old content or all of the new one; the folder's entries are then
+// flushed (best effort). A failure removes the ".part" file and passes on.
+void writeFileReplacing(const QString& path, const QByteArray& bytes);
 // Copies a file's content into `to` (created or truncated) and flushes it to the disk.
 void copyFileDurable(const QString& from, const QString& to);
 // Copies like copyFileDurable, handing every chunk read from `from` to `onChunk` (on the calling

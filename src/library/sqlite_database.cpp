@@ -14,7 +14,10 @@
 #include <deque>
 #include <mutex>
 
+#include "l10n/l10n.h"
+#include "l10n/library_database_messages.h"
 #include "library/database_exception.h"
+#include "library/library_exception.h"
 
 namespace {
 
@@ -260,12 +263,16 @@ public:
 
     QFuture<void> openedFuture() { return m_opened.future(); }
 
-    void enqueue(Job job) {
+    // False once stopping, and the job is left with the caller. Under the mutex that the loop
+    // ends under, so a job taken is always run.
+    bool enqueue(Job& job) {
         {
             std::lock_guard lock(m_mutex);
+            if (m_stopping) return false;
             m_jobs.push_back(std::move(job));
         }
         m_wake.notify_one();
+        return true;
     }
 
     void stop() {
@@ -274,6 +281,11 @@ public:
             m_stopping = true;
         }
         m_wake.notify_one();
+    }
+
+    bool isStopping() {
+        std::lock_guard lock(m_mutex);
+        return m_stopping;
     }
 
 protected:
@@ -355,7 +367,7 @@ SqliteDatabase::SqliteDatabase(QString path, SqliteOpenOptions options)
 }
 
 SqliteDatabase::~SqliteDatabase() {
-    m_worker->stop();
+    close();
     if (m_worker->wait(QDeadlineTimer(m_closeWait))) return;
     // Destroying a running QThread aborts the program, and waiting on would hold the caller
     // (the exit) for as long as the disk hangs. The thread finishes its queue, closes the
@@ -376,13 +388,24 @@ std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path,
     const QString key = QFileInfo(path).absoluteFilePath();
     QMutexLocker lock(&_registryMutex);
     auto& registry = _registry();
-    if (auto existing = registry.value(key).lock()) return existing;
+    // One that is closing is left to its last owners; the path gets a new connection.
+    if (auto existing = registry.value(key).lock(); existing && !existing->isClosed())
+        return existing;
     registry.removeIf([](const auto& entry) { return entry.value().expired(); });
     std::shared_ptr<SqliteDatabase> database(new SqliteDatabase(path, options));
     registry.insert(key, database);
     return database;
 }
 
-void SqliteDatabase::_enqueue(Job job) { m_worker->enqueue(std::move(job)); }
+void SqliteDatabase::_enqueue(Job job) {
+    if (m_worker->enqueue(job)) return;
+    // Refused here and now: a worker that is ending would never answer it.
+    job(nullptr, std::make_exception_ptr(
+                     LibraryException(L10n::current().text(msg::libraryDatabaseClosed))));
+}
+
+void SqliteDatabase::close() { m_worker->stop(); }
+
+bool SqliteDatabase::isClosed() const { return m_worker->isStopping(); }
 
 int SqliteDatabase::runningWorkers() { return _runningWorkers.load(); }

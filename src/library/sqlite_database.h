@@ -150,14 +150,17 @@ struct SqliteOpenOptions {
 };
 
 // A SQLite database whose statements all run, one at a time in the order issued, on the
-// database's own worker thread, which owns the connection. Destroying the object (the last
-// owner letting go) runs the queued work, closes the connection and joins the thread. A thread
-// still busy after `closeWait` (a statement stuck on a hung disk) is not waited for: it is left
-// to finish its queue and end by itself, and is deleted once it has.
+// database's own worker thread, which owns the connection. Closing it (destroying the object,
+// the last owner letting go, closes it too) lets the queued work run, then the connection is
+// closed and the thread ends; a job submitted once it is closing is refused at once, so every
+// job the worker took is answered. The destructor joins the thread; a thread still busy after
+// `closeWait` (a statement stuck on a hung disk) is not waited for: it is left to finish its
+// queue and end by itself, and is deleted once it has.
 class SqliteDatabase {
 public:
-    // The open database at `path`; opening the same path while it is open gives the same object.
-    // The opening itself runs on the worker; `opened()` reports how it went.
+    // The open database at `path`; opening the same path while it is open (and not closing)
+    // gives the same object. The opening itself runs on the worker; `opened()` reports how it
+    // went.
     static std::shared_ptr<SqliteDatabase> open(const QString& path,
                                                 const SqliteOpenOptions& options);
     ~SqliteDatabase();
@@ -169,7 +172,8 @@ public:
     const QString& path() const { return m_path; }
 
     // Runs `job` on the worker with the connection; the future carries its result or error.
-    // A failed opening fails every job with the opening's error.
+    // A failed opening fails every job with the opening's error; once the database is closing,
+    // the future has already failed with a LibraryException when this returns.
     template <class F>
     auto run(F job) -> QFuture<std::invoke_result_t<F, SqliteConnection&>> {
         using R = std::invoke_result_t<F, SqliteConnection&>;
@@ -177,9 +181,9 @@ public:
         promise->start();
         QFuture<R> future = promise->future();
         _enqueue([promise, job = std::move(job)](SqliteConnection* connection,
-                                                 std::exception_ptr openError) mutable {
+                                                 std::exception_ptr error) mutable {
             try {
-                if (openError) std::rethrow_exception(openError);
+                if (error) std::rethrow_exception(error);
                 if constexpr (std::is_void_v<R>) {
                     job(*connection);
                 } else {
@@ -193,11 +197,18 @@ public:
         return future;
     }
 
+    // Takes no more jobs: a later `run` fails at once. The jobs already queued still run, then
+    // the worker closes the connection and ends. Returns at once; a second call does nothing.
+    void close();
+    bool isClosed() const;
+
     // Threads running workers now, across all databases (for shutdown checks).
     static int runningWorkers();
 
 private:
     class Worker;
+    // Called on the worker with the connection, or with the error instead (a failed opening;
+    // on the caller's thread, a closed database).
     using Job = std::function<void(SqliteConnection*, std::exception_ptr)>;
     SqliteDatabase(QString path, SqliteOpenOptions options);
     void _enqueue(Job job);

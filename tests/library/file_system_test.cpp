@@ -101,6 +101,27 @@ TEST(FileSystemTest, DurableWriteAndCopy) {
     }
 }
 
+TEST(FileSystemTest, AReplacingWriteLeavesTheOldContentOrTheWholeNewOne) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shelf.json");
+    fileops::writeFileReplacing(path, "old");
+    EXPECT_EQ(fileops::readFile(path), "old");
+    // A stale ".part" link is replaced, not written through.
+    const QString outside = dir.filePath("outside");
+    fileops::writeFileDurable(outside, "keep");
+    ASSERT_TRUE(QFile::link(outside, path + ".part"));
+    fileops::writeFileReplacing(path, "new");
+    EXPECT_EQ(fileops::readFile(path), "new");
+    EXPECT_EQ(fileops::readFile(outside), "keep");
+    EXPECT_FALSE(QFileInfo::exists(path + ".part"));
+    // A target that cannot be replaced (a folder) keeps it and leaves no ".part" behind.
+    const QString folder = dir.filePath("folder");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    EXPECT_THROW(fileops::writeFileReplacing(folder, "x"), FileSystemException);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_FALSE(QFileInfo::exists(folder + ".part"));
+}
+
 TEST(FileSystemTest, RemovalAndFolders) {
     QTemporaryDir dir;
     const QString sub = dir.filePath("a/b/c");

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QFile>
 #include <functional>
+#include <future>
+#include <sqlite3.h>
 
 #include "library/database_exception.h"
+#include "library/library_rows.h"
 #include "library/sqlite_database.h"
 #include "library_test_support.h"
 
@@ -433,6 +435,37 @@ TEST(BookDatabaseTest, CloseDuringTheOpeningLeavesPendingOperationsWorking) {
     await(std::move(closing));
     EXPECT_EQ(await(std::move(count)), 0);
     EXPECT_EQ(await(std::move(statuses)).size(), 4u);
+    await(lib.repo->close());
+    EXPECT_EQ(SqliteDatabase::runningWorkers(), 0);
+}
+
+TEST(BookDatabaseTest, CallsInterleavedWithTheCloseAreAllAnswered) {
+    Library lib;
+    const BookRecord a = lib.add("Tide");
+    // The repository's own database, held up by a statement that waits, as on a slow disk.
+    auto db = SqliteDatabase::open(lib.databaseFile(), library_rows::openOptions());
+    std::promise<void> gate;
+    std::shared_future<void> released = gate.get_future().share();
+    QFuture<void> stalled = db->run([released](SqliteConnection&) { released.wait(); });
+    db.reset();
+
+    auto before = lib.repo->byId(a.id);
+    auto closing = lib.repo->close();
+    auto between = lib.repo->bookCount();  // opens again while the old queue waits
+    auto saving = lib.repo->savePosition(a.id, 0.5, ReadingPosition{2, 0});
+    auto closingAgain = lib.repo->close();
+    auto after = lib.repo->byId(a.id);
+    gate.set_value();
+
+    EXPECT_EQ(await(std::move(before)), a);
+    await(std::move(closing));
+    EXPECT_EQ(await(std::move(between)), 1);
+    await(std::move(saving));
+    await(std::move(closingAgain));
+    const std::optional<BookRecord> read = await(std::move(after));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->progress, 0.5);
+    EXPECT_TRUE(stalled.isFinished());
     await(lib.repo->close());
     EXPECT_EQ(SqliteDatabase::runningWorkers(), 0);
 }

@@ -302,7 +302,7 @@ TEST(ShelfBackupTest, ParseMessagesFollowTheInterfaceLanguage) {
     testing_support::useLanguage(Language::ru);
     EXPECT_EQ(parseFailure("{}"),
               "Это не копия полки [Lunoka]Reader. Выберите файл «[Lunoka]Reader — полка и "
-              "закладки.json» или тот, который вы сохранили командой «Сохранить полку в файл».");
+              "закладки.json» или тот, который Вы сохранили командой «Сохранить полку в файл».");
     EXPECT_EQ(parseFailure(R"({"kind": "lunoka-reader-shelf", "version": 5})"),
               catalogueFor(Language::ru).text(msg::shelfCopyTooNew));
 }

@@ -7,6 +7,11 @@
 #include <QTest>
 #include <future>
 
+#include "l10n/l10n.h"
+#include "l10n/library_database_messages.h"
+#include "library/library_exception.h"
+#include "test_support.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -65,6 +70,75 @@ TEST(SqliteDatabaseTest, ClosingLeavesAStalledWorkerRunningInsteadOfWaitingOrAbo
     ASSERT_TRUE(QTest::qWaitFor([&] { return SqliteDatabase::runningWorkers() == before; }, 5000));
     EXPECT_TRUE(insert.isFinished());
     EXPECT_EQ(rowCount(path), 1);
+}
+
+// The message of the LibraryException a finished future holds, or what it is when it holds
+// none.
+template <class T>
+std::string failureOf(QFuture<T> future) {
+    if (!future.isFinished()) return "(still waiting)";
+    try {
+        future.waitForFinished();
+    } catch (const LibraryException& e) {
+        return e.message().toStdString();
+    } catch (...) {
+        return "(another failure)";
+    }
+    return "(no failure)";
+}
+
+std::string closedText() { return L10n::current().text(msg::libraryDatabaseClosed).toStdString(); }
+
+TEST(SqliteDatabaseTest, AJobSubmittedOnceClosingIsRefusedAtOnceAndTheQueuedOnesStillRun) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("closing.db"));
+    const int before = SqliteDatabase::runningWorkers();
+    auto db = SqliteDatabase::open(path, tableOptions(3000ms));
+    db->opened().waitForFinished();
+    std::promise<void> gate;
+    std::shared_future<void> released = gate.get_future().share();
+    QFuture<void> stalled = db->run([released](SqliteConnection&) { released.wait(); });
+    QFuture<void> queued =
+        db->run([](SqliteConnection& c) { c.execute("INSERT INTO t VALUES (1)"); });
+    EXPECT_FALSE(db->isClosed());
+    db->close();
+    EXPECT_TRUE(db->isClosed());
+
+    // Submitted while the worker is still busy, and while the object is still held: answered
+    // now, never queued to a worker that is ending.
+    QFuture<void> late =
+        db->run([](SqliteConnection& c) { c.execute("INSERT INTO t VALUES (2)"); });
+    EXPECT_EQ(failureOf(late), closedText());
+    QFuture<std::int64_t> lateRead = db->run([](SqliteConnection&) { return std::int64_t(5); });
+    ASSERT_TRUE(lateRead.isFinished());
+    EXPECT_EQ(lateRead.resultCount(), 0);
+    EXPECT_EQ(failureOf(lateRead), closedText());
+    EXPECT_FALSE(queued.isFinished());
+
+    // The same path opens anew instead of handing out the closing database.
+    auto next = SqliteDatabase::open(path, tableOptions(3000ms));
+    EXPECT_NE(next.get(), db.get());
+    next.reset();
+
+    // The queue taken before the close is worked off and the thread ends by itself, while the
+    // closed object is still held.
+    gate.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SqliteDatabase::runningWorkers() == before; }, 5000));
+    EXPECT_TRUE(stalled.isFinished());
+    EXPECT_EQ(failureOf(queued), "(no failure)");
+    EXPECT_EQ(failureOf(db->run([](SqliteConnection&) {})), closedText());
+    db.reset();
+    EXPECT_EQ(rowCount(path), 1);
+}
+
+TEST(SqliteDatabaseTest, TheRefusalSpeaksTheCallersLanguage) {
+    QTemporaryDir dir;
+    auto db = SqliteDatabase::open(dir.filePath(QStringLiteral("words.db")), tableOptions(3000ms));
+    db->close();
+    testing_support::useLanguage(Language::ru);
+    const std::string russian = failureOf(db->run([](SqliteConnection&) {}));
+    testing_support::useLanguage(Language::en);
+    EXPECT_EQ(russian, "База данных библиотеки уже закрыта");
 }
 
 }  // namespace

@@ -109,7 +109,22 @@ int _usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's one screen is 800 x 600 unless a configuration says otherwise,
+    // and popups (menus) are kept on the screen: it is made larger than any view.
+    QTemporaryDir platformConfig;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        const QString path = platformConfig.filePath(QStringLiteral("screens.json"));
+        QFile config(path);
+        if (config.open(QIODevice::WriteOnly) &&
+            config.write("{\"screens\": [{\"name\": \"snapshot\", \"x\": 0, \"y\": 0, "
+                         "\"width\": 4096, \"height\": 4096, \"logicalDpi\": 96, "
+                         "\"logicalBaseDpi\": 96, \"dpr\": 1}]}") > 0) {
+            config.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
+        } else {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    }
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QStringLiteral("--list")) {

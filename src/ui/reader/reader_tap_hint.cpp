@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtMath>
+#include <algorithm>
 #include <exception>
 
 #include "app/app_theme.h"
@@ -30,8 +31,9 @@ ElidedLabel* _label(const QString& text, TextRole role, const QColor& color) {
     return label;
 }
 
-// One tap zone's column, centred; it scrolls when the window is too low for it.
-QWidget* _column(KitIcon icon, const QString& title, const QString& caption) {
+// One tap zone's column, centred; it scrolls when the window is too low for it. `caption`
+// receives the column's caption, whose height the hint levels across the columns.
+QWidget* _column(KitIcon icon, const QString& title, const QString& text, ElidedLabel*& caption) {
     auto* content = new QWidget;
     content->setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(content);
@@ -42,10 +44,8 @@ QWidget* _column(KitIcon icon, const QString& title, const QString& caption) {
     auto* heading = _label(title, TextRole::titleMedium, kText);
     heading->setFontAndLineBox(themeFont(AppTheme::textFamily(), 17, 700), 17 * 1.3);
     column->addWidget(heading);
-    // Room for three lines of caption, so that the symbols of the columns stay level.
-    auto* text = _label(caption, TextRole::bodyMedium, kSoftText);
-    text->setMinimumHeight(qCeil(3 * AppTheme::light().textStyle(TextRole::bodyMedium).lineBox()));
-    column->addWidget(text);
+    caption = _label(text, TextRole::bodyMedium, kSoftText);
+    column->addWidget(caption);
     column->addStretch(1);
 
     auto* scroll = new QScrollArea;
@@ -93,14 +93,16 @@ ReaderTapHint::ReaderTapHint(std::function<void()> dismiss, QWidget* parent)
     outer->setSpacing(16);
     auto* columns = new QHBoxLayout;
     columns->setSpacing(0);
+    ElidedLabel* captions[3] = {};
     m_columns = {
         _column(KitIcon::chevronLeft, l.text(msg::readerHintBackTitle),
-                l.text(msg::readerHintBackCaption)),
-        _column(KitIcon::menu, l.text(msg::readerHintMenuTitle),
-                l.text(msg::readerHintMenuCaption)),
+                l.text(msg::readerHintBackCaption), captions[0]),
+        _column(KitIcon::menu, l.text(msg::readerHintMenuTitle), l.text(msg::readerHintMenuCaption),
+                captions[1]),
         _column(KitIcon::chevronRight, l.text(msg::readerHintNextTitle),
-                l.text(msg::readerHintNextCaption)),
+                l.text(msg::readerHintNextCaption), captions[2]),
     };
+    m_captions = {captions[0], captions[1], captions[2]};
     for (QWidget* c : m_columns) columns->addWidget(c, 1);
     outer->addLayout(columns, 1);
 
@@ -118,6 +120,27 @@ ReaderTapHint::ReaderTapHint(std::function<void()> dismiss, QWidget* parent)
 }
 
 QWidget* ReaderTapHint::column(int index) const { return m_columns.value(index); }
+
+void ReaderTapHint::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _levelCaptions();
+}
+
+void ReaderTapHint::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    _levelCaptions();
+}
+
+void ReaderTapHint::_levelCaptions() {
+    // The columns' widths come first; the captions' heights follow them.
+    if (layout()) layout()->activate();
+    // Every caption takes the room of the tallest (three lines at least), so that the symbols
+    // and titles of the columns stay level however the captions wrap.
+    int room = qCeil(3 * AppTheme::light().textStyle(TextRole::bodyMedium).lineBox());
+    for (ElidedLabel* caption : m_captions)
+        if (caption->width() > 0) room = std::max(room, caption->heightForWidth(caption->width()));
+    for (ElidedLabel* caption : m_captions) caption->setMinimumHeight(room);
+}
 
 void ReaderTapHint::paintEvent(QPaintEvent*) {
     QPainter p(this);

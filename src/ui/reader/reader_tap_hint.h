@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class ElidedLabel;
 class PreferencesStore;
 class PressObserver;
 
@@ -34,9 +35,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void _levelCaptions();
+
     std::function<void()> m_dismiss;
     PressObserver* m_presses;
     QList<QWidget*> m_columns;
+    QList<ElidedLabel*> m_captions;
 };

@@ -142,7 +142,7 @@ QCoro::Task<bool> saveShelfBackupFile(QString proposedName, QByteArray bytes) {
     const QString path = QFileDialog::getSaveFileName(
         QApplication::activeWindow(), L10n::current().text(msg::shelfSaveDialogTitle), proposed);
     if (path.isEmpty()) co_return false;
-    auto writing = inBackground([path, bytes] { fileops::writeFileDurable(path, bytes); });
+    auto writing = inBackground([path, bytes] { fileops::writeFileReplacing(path, bytes); });
     co_await writing;
     co_return true;
 }

@@ -11,6 +11,7 @@
 #include "reader_test_support.h"
 #include "settings/preferences_store.h"
 #include "ui/common/kit/elided_label.h"
+#include "ui/common/kit/glyph_view.h"
 
 namespace {
 
@@ -184,6 +185,39 @@ TEST(TapHintTest, ColumnsMatchTheTapThirdsAndCarryTheTexts) {
     const QImage img = screen.window.root.grab().toImage();
     const QColor veil = img.pixelColor(400, 5);
     EXPECT_LT(veil.lightness(), 100);
+}
+
+// However the captions wrap, the columns' symbols and titles stay on one level: in a narrow
+// window the middle caption takes more lines than the others, and more than three.
+TEST(TapHintTest, SymbolsAndTitlesStayLevelWhenOneCaptionWrapsLonger) {
+    for (const QSize size : {QSize(800, 600), QSize(330, 600), QSize(260, 700)}) {
+        Window window(size);
+        auto* hint = new ReaderTapHint([] {}, window.screen);
+        hint->setGeometry(QRect(QPoint(0, 0), window.screen->size()));
+        hint->show();
+        QCoreApplication::processEvents();
+        QList<int> symbols, titles, captionLines;
+        for (int i = 0; i < 3; ++i) {
+            QWidget* column = hint->column(i);
+            const QList<GlyphView*> glyphs = column->findChildren<GlyphView*>();
+            const QList<ElidedLabel*> labels = column->findChildren<ElidedLabel*>();
+            ASSERT_EQ(glyphs.size(), 1);
+            ASSERT_EQ(labels.size(), 2);
+            symbols << glyphs[0]->mapTo(hint, QPoint(0, 0)).y();
+            titles << labels[0]->mapTo(hint, QPoint(0, 0)).y();
+            captionLines << labels[1]->layoutText().lineCount();
+            // The caption is shown whole.
+            EXPECT_FALSE(labels[1]->layoutText().isElided()) << i;
+            EXPECT_GE(labels[1]->height(), qRound(labels[1]->layoutText().height())) << i;
+        }
+        EXPECT_EQ(symbols[0], symbols[1]) << size.width();
+        EXPECT_EQ(symbols[1], symbols[2]) << size.width();
+        EXPECT_EQ(titles[0], titles[1]) << size.width();
+        EXPECT_EQ(titles[1], titles[2]) << size.width();
+        if (size.width() < 400) {
+            EXPECT_GT(captionLines[1], 3) << size.width();
+        }
+    }
 }
 
 TEST(TapHintTest, APressOutsideTheHintOrWhileHiddenDoesNotDismiss) {

@@ -13,7 +13,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include "app/app_theme.h"
 #include "app/mascot_message.h"
+#include "app/window_placement.h"
 #include "l10n/l10n.h"
 #include "shelf_test_support.h"
 #include "test_support.h"
@@ -85,6 +87,31 @@ TEST(ShelfScreenTest, AnEmptyLibraryShowsTheSpinnerThenTheInvitation) {
         return w.overlays.topLayer() && w.overlays.topLayer()->objectName() == "problem-dialog";
     }));
     EXPECT_TRUE(snacks.isEmpty());
+}
+
+// At the smallest window every language's invitation shows both buttons whole, inside the
+// column.
+TEST(ShelfScreenTest, TheInvitationsButtonsFitTheSmallestWindowInEveryLanguage) {
+    AppTheme::registerFonts();
+    AppTheme::light().apply(*qApp);
+    for (Language language : {Language::de, Language::en, Language::ru, Language::zh}) {
+        testing_support::useLanguage(language);
+        ShelfWindow w;
+        ShelfScreen& screen = w.open(window_placement::kMinimumSize.toSize());
+        ASSERT_EQ(screen.view(), ShelfScreen::View::empty);
+        ASSERT_TRUE(waitUntil([&] { return !screen.state()->returning(); }));
+        shelf_test::settle();
+        QWidget* column = screen.emptyView()->column();
+        for (const char* name : {"shelf-empty-add", "shelf-empty-return"}) {
+            auto* button = child<QPushButton>(&screen, name);
+            EXPECT_GE(button->width(), button->sizeHint().width())
+                << name << " " << button->text().toStdString();
+            const QRect box(button->mapTo(column, QPoint()), button->size());
+            EXPECT_TRUE(column->rect().contains(box))
+                << name << " " << button->text().toStdString();
+        }
+    }
+    testing_support::useLanguage(Language::en);
 }
 
 TEST(ShelfScreenTest, BooksNeverOpenedShowTheHintAndTheCounts) {

@@ -32,6 +32,7 @@
 #include "ui/shelf/author_series_dialog.h"
 #include "ui/shelf/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
+#include "ui/shelf/shelf_screen_state.h"
 #include "ui/shelf/shelf_services.h"
 
 namespace shelf_test {
@@ -181,6 +182,16 @@ struct ShelfWindow {
         provideServices(context, library, importService, opener, runs);
     }
     ~ShelfWindow() {
+        // An empty library's first load starts a quiet bring-back; it runs on the services
+        // below, so it ends before they go. A dialog it waits on is closed as dismissed.
+        if (screen)
+            waitUntil(
+                [this] {
+                    for (OverlayLayer* layer : overlays.layers())
+                        if (!layer->isClosed()) layer->close();
+                    return !screen->state()->returning();
+                },
+                10000);
         delete stack;
         settle();
     }

@@ -115,4 +115,10 @@ void ChoiceList::_build(const QStringList& labels, const QList<KitIcon>& icons) 
         column->addWidget(row);
         m_rows.append(row);
     }
+    // Focus that enters the list (a dialog opening on it) lands on the marked row, so the
+    // focus highlight and the mark fall on the same row; tabbing still goes row by row.
+    if (m_current >= 0 && m_current < m_rows.size()) {
+        setFocusPolicy(Qt::TabFocus);
+        setFocusProxy(m_rows[m_current]);
+    }
 }

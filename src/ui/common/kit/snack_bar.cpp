@@ -11,6 +11,8 @@
 namespace {
 constexpr int kPadH = 16;
 constexpr int kPadV = 14;
+// Room kept above and below the action, whose button is taller than a line of text.
+constexpr int kActionPadV = 4;
 }  // namespace
 
 SnackBar::SnackBar(const QString& text, const QString& actionLabel, QWidget* parent)
@@ -19,11 +21,13 @@ SnackBar::SnackBar(const QString& text, const QString& actionLabel, QWidget* par
     setAttribute(Qt::WA_TranslucentBackground);
     const AppTheme& theme = AppTheme::light();
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kPadH, kPadV, actionLabel.isEmpty() ? kPadH : 8, kPadV);
+    // No vertical margins: the text and the action are each centred on the bar's middle line
+    // (heightForWidth keeps the room around them).
+    row->setContentsMargins(kPadH, 0, actionLabel.isEmpty() ? kPadH : 8, 0);
     row->setSpacing(8);
     m_label = new ElidedLabel(text, TextRole::bodyMedium);
     m_label->setColor(Qt::white);
-    row->addWidget(m_label, 1);
+    row->addWidget(m_label, 1, Qt::AlignVCenter);
     if (!actionLabel.isEmpty()) {
         m_action = new QPushButton(actionLabel);
         m_action->setObjectName(QStringLiteral("snack-action"));
@@ -47,7 +51,9 @@ QString SnackBar::text() const { return m_label->text(); }
 int SnackBar::heightForWidth(int width) const {
     int labelWidth = width - 2 * kPadH;
     if (m_action) labelWidth -= m_action->sizeHint().width() + 8 - kPadH + 8;
-    return std::max(48, m_label->heightForWidth(std::max(40, labelWidth)) + 2 * kPadV);
+    int height = std::max(48, m_label->heightForWidth(std::max(40, labelWidth)) + 2 * kPadV);
+    if (m_action) height = std::max(height, m_action->sizeHint().height() + 2 * kActionPadV);
+    return height;
 }
 
 void SnackBar::paintEvent(QPaintEvent*) {

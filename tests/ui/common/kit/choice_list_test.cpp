@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "app/app_theme.h"
+#include "ui/common/kit/dialog_layer.h"
+#include "ui/common/kit/overlay_host.h"
 
 namespace {
 
@@ -50,6 +53,31 @@ TEST(ChoiceListTest, MarksTheCurrentRowAndReportsChoices) {
     ChoiceList none({QStringLiteral("A")}, -1);
     none.resize(200, 60);
     EXPECT_EQ(markPixels(none.row(0)), 0);
+}
+
+// A dialog opening on the list focuses the marked row, not the first; Tab goes on row by row.
+TEST(ChoiceListTest, ADialogOpensWithTheFocusOnTheMarkedRow) {
+    AppTheme::registerFonts();
+    for (int current : {-1, 0, 2}) {
+        QWidget root;
+        root.resize(600, 500);
+        OverlayHost host(&root);
+        root.show();
+        auto* dialog = new DialogLayer(QStringLiteral("Pick"));
+        auto* list = new ChoiceList({QStringLiteral("One"), QStringLiteral("Two"),
+                                     QStringLiteral("Three"), QStringLiteral("Four")},
+                                    current);
+        dialog->setBody(list);
+        host.show(dialog);
+        QApplication::setActiveWindow(&root);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return root.focusWidget() != nullptr; }));
+        const int first = current < 0 ? 0 : current;
+        EXPECT_EQ(root.focusWidget(), list->row(first)) << current;
+        QTest::keyClick(root.focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(root.focusWidget(), list->row(first + 1)) << current;
+        QTest::keyClick(root.focusWidget(), Qt::Key_Backtab);
+        EXPECT_EQ(root.focusWidget(), list->row(first)) << current;
+    }
 }
 
 }  // namespace

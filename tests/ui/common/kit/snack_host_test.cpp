@@ -7,6 +7,7 @@
 
 #include "app/app_theme.h"
 #include "ui/common/kit/dialog_layer.h"
+#include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/overlay_host.h"
 
 namespace {
@@ -53,6 +54,38 @@ TEST_F(SnackTest, WithAnActionItStaysUntilTaken) {
     host.current()->actionButton()->click();
     EXPECT_EQ(undone, 1);
     EXPECT_EQ(host.current(), nullptr);
+}
+
+// The action sits inside the bar, on the same middle line as the text, for a text of one
+// line and of several, with the program's button style (a button taller than a line of text).
+TEST_F(SnackTest, TheActionIsLevelWithTheTextInsideTheBar) {
+    root.setStyleSheet(AppTheme::light().styleSheet());
+    for (const QString& text :
+         {QStringLiteral("Bookmark removed"),
+          QStringLiteral("The bookmark on page 12 of this book was removed; the book itself and "
+                         "your place in it stay as they were")}) {
+        for (const int width : {800, 360}) {
+            root.resize(width, 600);
+            host.show(text, QStringLiteral("Undo"), [] {});
+            SnackBar* snack = host.current();
+            ASSERT_NE(snack, nullptr);
+            QCoreApplication::processEvents();
+            const QRect action = snack->actionButton()->geometry();
+            const auto* label = snack->findChild<ElidedLabel*>();
+            ASSERT_NE(label, nullptr);
+            const QRect shown = label->geometry();
+            const double textMiddle = shown.top() + label->layoutText().height() / 2;
+            EXPECT_TRUE(snack->rect().contains(action)) << width;
+            EXPECT_GE(shown.top(), 0) << width;
+            EXPECT_LE(shown.top() + label->layoutText().height(), snack->height()) << width;
+            if (label->layoutText().lineCount() == 1) {
+                EXPECT_NEAR(action.center().y() + 0.5, textMiddle, 1.0) << width;
+            }
+            // The text and the action are centred in the bar.
+            EXPECT_NEAR(textMiddle, snack->height() / 2.0, 1.0) << width;
+            EXPECT_NEAR(action.center().y() + 0.5, snack->height() / 2.0, 1.0) << width;
+        }
+    }
 }
 
 TEST_F(SnackTest, FloatsAtTheBottomBelowDialogs) {
