@@ -5,6 +5,11 @@
 // screen's first page, from pushing it to its first page painted (the book's
 // record, the file, its outline, the reading record and its bookmarks, the bars).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,14 +23,9 @@
 #include <optional>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "app/app_context.h"
-#include "base/await_task.h"
 #include "app/navigation_stack.h"
+#include "base/await_task.h"
 #include "bench_support.h"
 #include "formats/pdf/pdf_cover.h"
 #include "formats/pdf/pdf_document.h"
@@ -92,7 +92,9 @@ struct _ChildTimes {
     double cpuMs = 0;
 };
 
-// Runs a program to its end; its wall time and processor time (user and system).
+// Runs a program to its end; its wall time and processor time (user and system). Spawned
+// (vfork and exec), not forked: a fork would copy this large process's page tables and count
+// that against the program.
 std::optional<_ChildTimes> _runChild(const QString& program, const QStringList& arguments) {
     QByteArray path = program.toLocal8Bit();
     std::vector<QByteArray> args{path};
@@ -100,17 +102,16 @@ std::optional<_ChildTimes> _runChild(const QString& program, const QStringList& 
     std::vector<char*> argv;
     for (QByteArray& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     QElapsedTimer wall;
     wall.start();
-    const pid_t pid = fork();
-    if (pid < 0) return std::nullopt;
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return std::nullopt;
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) return std::nullopt;
@@ -163,7 +164,9 @@ BENCHMARK(BM_FirstPageOnScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 // page at the same pixel size, one after the other in each iteration. The view's figures are
 // the wall time from the file to the painted page and the processor time of this whole process
 // over it (the PDF lane included); mutool's are those of its process, from its start to its
-// end (it starts, opens, renders and writes nothing). Skipped without mutool (mupdf-tools).
+// end (it starts, opens, renders and writes nothing), less those of a mutool that only starts
+// and ends, since the view's figures count no start of a process. Skipped without mutool
+// (mupdf-tools).
 void BM_FirstPageBesideMutool(benchmark::State& state) {
     const QString mutool = QStandardPaths::findExecutable(QStringLiteral("mutool"));
     if (mutool.isEmpty()) {
@@ -171,7 +174,8 @@ void BM_FirstPageBesideMutool(benchmark::State& state) {
         return;
     }
     ensurePdfEngine().waitForFinished();
-    double viewWall = 0, viewCpu = 0, viewOpen = 0, toolWall = 0, toolCpu = 0;
+    double viewWall = 0, viewCpu = 0, viewOpen = 0, toolWall = 0, toolCpu = 0, startWall = 0,
+           startCpu = 0;
     QSize pixels;
     int runs = 0;
     for (auto _ : state) {
@@ -192,13 +196,16 @@ void BM_FirstPageBesideMutool(benchmark::State& state) {
             _runChild(mutool, {QStringLiteral("draw"), QStringLiteral("-w"),
                                QString::number(pixels.width()), QStringLiteral("-h"),
                                QString::number(pixels.height()), g_book, QStringLiteral("1")});
+        const std::optional<_ChildTimes> start = _runChild(mutool, {QStringLiteral("-v")});
         state.ResumeTiming();
-        if (!tool) {
+        if (!tool || !start) {
             state.SkipWithError("mutool failed");
             break;
         }
         toolWall += tool->wallMs;
         toolCpu += tool->cpuMs;
+        startWall += start->wallMs;
+        startCpu += start->cpuMs;
         ++runs;
     }
     if (runs == 0) return;
@@ -209,8 +216,15 @@ void BM_FirstPageBesideMutool(benchmark::State& state) {
     state.counters["view_open_ms"] = viewOpen / runs;
     state.counters["mutool_wall_ms"] = toolWall / runs;
     state.counters["mutool_cpu_ms"] = toolCpu / runs;
-    state.counters["wall_ratio"] = toolWall > 0 ? viewWall / toolWall : 0;
-    state.counters["cpu_ratio"] = toolCpu > 0 ? viewCpu / toolCpu : 0;
+    state.counters["mutool_start_wall_ms"] = startWall / runs;
+    state.counters["mutool_start_cpu_ms"] = startCpu / runs;
+    // The view's process has long started, so mutool's own start (a run that only prints its
+    // version) is taken off its figures; the ratios with it left in are kept for comparison.
+    const double drawWall = toolWall - startWall, drawCpu = toolCpu - startCpu;
+    state.counters["wall_ratio"] = drawWall > 0 ? viewWall / drawWall : 0;
+    state.counters["cpu_ratio"] = drawCpu > 0 ? viewCpu / drawCpu : 0;
+    state.counters["wall_ratio_with_start"] = toolWall > 0 ? viewWall / toolWall : 0;
+    state.counters["cpu_ratio_with_start"] = toolCpu > 0 ? viewCpu / toolCpu : 0;
 }
 BENCHMARK(BM_FirstPageBesideMutool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 

@@ -273,6 +273,52 @@ void _layLine(QRgb* line, int width) {
     for (; x < width; ++x) line[x] = kInvert ? _overWhiteInverted(line[x]) : _overWhite(line[x]);
 }
 
+// Straight alpha: each channel premultiplied as qPremultiply rounds it,
+// (c·a + (c·a >> 8) + 128) >> 8, then laid on white as above, in one pass.
+template <bool kInvert>
+void _layStraightLine(QRgb* line, int width) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Two pixels a half: eight 16-bit channels, where c·a and the rounding fit.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    const auto premultiply = [&](__m128i c) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)),
+                                              _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i t = _mm_mullo_epi16(c, a);
+        t = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+        // The alpha channel's place is overwritten below; a there.
+        return kInvert ? _mm_subs_epu16(a, t)
+                       : _mm_add_epi16(t, _mm_sub_epi16(_mm_set1_epi16(255), a));
+    };
+    const __m128i alpha = opaque;
+    const __m128i white = _mm_set1_epi32(int(kInvert ? 0xff000000u : 0xffffffffu));
+    const __m128i colour = _mm_set1_epi32(0xffffff);
+    for (; x + 4 <= width; x += 4) {
+        auto* at = reinterpret_cast<__m128i*>(line + x);
+        const __m128i p = _mm_loadu_si128(at);
+        // Most of a page is bare paper or solid ink, four pixels at a time.
+        const __m128i a = _mm_and_si128(p, alpha);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xffff) {
+            _mm_storeu_si128(at, white);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha)) == 0xffff) {
+            if constexpr (kInvert) _mm_storeu_si128(at, _mm_xor_si128(p, colour));
+            continue;
+        }
+        const __m128i low = premultiply(_mm_unpacklo_epi8(p, zero));
+        const __m128i high = premultiply(_mm_unpackhi_epi8(p, zero));
+        _mm_storeu_si128(at, _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+    }
+#endif
+    for (; x < width; ++x) {
+        const quint32 p = qPremultiply(line[x]);
+        line[x] = kInvert ? _overWhiteInverted(p) : _overWhite(p);
+    }
+}
+
 }  // namespace
 
 void layPdfPageOnWhite(QImage& page, bool invert) {
@@ -281,16 +327,24 @@ void layPdfPageOnWhite(QImage& page, bool invert) {
         if (invert) page.invertPixels(QImage::InvertRgb);
         return;
     }
-    // Straight alpha (what QtPdf gives) is premultiplied in place by Qt's own vector code.
-    if (page.format() != QImage::Format_ARGB32_Premultiplied)
+    // Straight alpha (what QtPdf gives) is premultiplied on the way, in the same pass, with
+    // Qt's rounding; other formats are made premultiplied by Qt first.
+    const bool straight = page.format() == QImage::Format_ARGB32;
+    if (!straight && page.format() != QImage::Format_ARGB32_Premultiplied)
         page.convertTo(QImage::Format_ARGB32_Premultiplied);
     const int width = page.width();
     for (int y = 0; y < page.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
-        if (invert)
+        if (straight) {
+            if (invert)
+                _layStraightLine<true>(line, width);
+            else
+                _layStraightLine<false>(line, width);
+        } else if (invert) {
             _layLine<true>(line, width);
-        else
+        } else {
             _layLine<false>(line, width);
+        }
     }
     // Every pixel is opaque now: the same bytes as an opaque picture.
     page.reinterpretAsFormat(QImage::Format_RGB32);

@@ -141,7 +141,8 @@ void PdfPageView::_place() {
     m_current = m_startIndex;
     Q_EMIT pageChanged(m_startIndex + 1);
     update();
-    _scheduleRenders();
+    // The first page goes to the lane now, not after a turn of the event loop.
+    _renderWanted();
 }
 
 void PdfPageView::_move(PdfViewTransform t, bool byUser) {
@@ -247,11 +248,16 @@ void PdfPageView::_renderWanted() {
     std::stable_sort(visible.begin(), visible.end(), [current](int a, int b) {
         return std::abs(a - current) < std::abs(b - current);
     });
-    // The pages next to the ones in view are rendered ahead: the next one first.
+    // The pages next to the ones in view are rendered ahead: the next one first, and only once
+    // every page in view has its picture, so the lane and the processor serve those alone.
     QList<int> wanted = visible;
     const auto [first, last] = std::minmax_element(visible.begin(), visible.end());
     if (*last + 1 < m_layout.pageRects.size()) wanted.append(*last + 1);
     if (*first > 0) wanted.append(*first - 1);
+    const bool inView = std::all_of(visible.begin(), visible.end(), [this](int index) {
+        const int width = _pixelSize(index).width();
+        return m_cache.has(index, width) || m_failed.value(index, -1) == width;
+    });
 
     for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
         if (wanted.contains(it.key())) {
@@ -261,6 +267,7 @@ void PdfPageView::_renderWanted() {
         *it->cancelled = true;
         it = m_inFlight.erase(it);
     }
+    if (!inView) wanted.resize(visible.size());
     for (int index : std::as_const(wanted)) {
         const QSize pixels = _pixelSize(index);
         if (m_cache.has(index, pixels.width())) continue;

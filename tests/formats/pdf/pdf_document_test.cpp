@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
+#include <random>
 #include <string>
 
 #include "formats/pdf/pdf_fixtures.h"
@@ -160,8 +161,7 @@ TEST(PdfPageOnWhiteTest, EachPixelIsLaidOnWhiteInPlace) {
          qRgb(127, 127, 127), qRgb(128, 128, 128)},
         {"premultiplied half red", QImage::Format_ARGB32_Premultiplied, qRgba(128, 0, 0, 128),
          qRgb(255, 127, 127), qRgb(0, 128, 128)},
-        {"already opaque", QImage::Format_RGB32, qRgb(1, 2, 3), qRgb(1, 2, 3),
-         qRgb(254, 253, 252)},
+        {"already opaque", QImage::Format_RGB32, qRgb(1, 2, 3), qRgb(1, 2, 3), qRgb(254, 253, 252)},
     };
     for (const Case& c : cases) {
         for (bool invert : {false, true}) {
@@ -177,6 +177,47 @@ TEST(PdfPageOnWhiteTest, EachPixelIsLaidOnWhiteInPlace) {
             EXPECT_EQ(image.format(), QImage::Format_RGB32);
             EXPECT_EQ(image.pixel(2, 1), invert ? c.night : c.day);
         }
+    }
+}
+
+// Straight alpha is premultiplied on the way in the same pass: every pixel comes out as Qt's
+// own premultiplication followed by the composition onto white would give it, in day and night,
+// also at the odd pixels past the last group of four in a line.
+TEST(PdfPageOnWhiteTest, StraightAlphaMatchesQtsPremultiplicationPixelForPixel) {
+    QImage page(519, 301, QImage::Format_ARGB32);
+    std::mt19937 random(7);
+    for (int y = 0; y < page.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
+        for (int x = 0; x < page.width(); ++x) {
+            const quint32 bits = random();
+            // Transparent paper, opaque ink and every edge in between.
+            // Whole lines of bare paper and of solid ink too.
+            const int pick = y % 5 < 2 ? y % 5 : int(bits % 4);
+            const int alpha = pick == 0 ? 0 : pick == 1 ? 255 : int(bits >> 24);
+            line[x] = (bits & 0xffffffu) | quint32(alpha) << 24;
+        }
+    }
+    for (bool invert : {false, true}) {
+        SCOPED_TRACE(invert ? "night" : "day");
+        const QImage premultiplied = page.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage laid = page.copy();
+        layPdfPageOnWhite(laid, invert);
+        ASSERT_EQ(laid.format(), QImage::Format_RGB32);
+        int wrong = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            const auto* in = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
+            const auto* out = reinterpret_cast<const QRgb*>(laid.constScanLine(y));
+            for (int x = 0; x < page.width(); ++x) {
+                const int a = qAlpha(in[x]);
+                const auto channel = [&](int c) { return invert ? a - c : c + 255 - a; };
+                const QRgb expected =
+                    qRgb(channel(qRed(in[x])), channel(qGreen(in[x])), channel(qBlue(in[x])));
+                if (out[x] != expected && ++wrong <= 3)
+                    ADD_FAILURE() << x << "," << y << ": " << std::hex << out[x] << " not "
+                                  << expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
     }
 }
 

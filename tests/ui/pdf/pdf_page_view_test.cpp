@@ -7,9 +7,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <future>
 
 #include "base/scheduler.h"
 #include "formats/pdf/pdf_fixtures.h"
+#include "formats/pdf/pdf_worker.h"
 
 namespace {
 
@@ -241,6 +243,30 @@ TEST_F(PdfPageViewTest, TheNextPageIsRenderedAhead) {
     // A turn to the page rendered ahead has its picture at once.
     v->goToPage(4);
     EXPECT_TRUE(v->isPageRendered(4));
+}
+
+// The page in view goes to the lane at once and alone; the pages ahead follow once its
+// picture has come back, so they never hold up the first page.
+TEST_F(PdfPageViewTest, PagesAheadWaitForThePageInView) {
+    Document document = open(10);
+    const std::shared_ptr<PdfLane> lane = currentPdfLane();
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> gate = release->get_future().share();
+    ASSERT_TRUE(lane->post([gate] { gate.wait(); }));
+    const long long before = pdfTasksStarted();
+    PdfPageView v;
+    v.resize(316, 300);
+    v.setDocument(document, 3);
+    v.show();
+    // Queued behind whatever the view asked for so far.
+    QFuture<long long> marker = runBoundedPdfTask<long long>(
+        lane, [] { return pdfTasksStarted(); }, 5s, "marker");
+    release->set_value();
+    marker.waitForFinished();
+    EXPECT_EQ(marker.result() - before, 2);  // page 3, then the marker
+    ASSERT_TRUE(rendered(v, 3));
+    EXPECT_TRUE(rendered(v, 4));
+    EXPECT_TRUE(rendered(v, 2));
 }
 
 TEST_F(PdfPageViewTest, CacheStaysWithinItsLimit) {
