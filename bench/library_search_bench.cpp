@@ -1,6 +1,7 @@
-// The library search and the bookmark list over a library of 10,000 books: the query alone,
-// the search page's answer after a keystroke (its 200 ms pause included), and the bookmark
-// list of 5,000 bookmarks from its opening until its rows are shown.
+// The library search and the bookmark list over a library of 10,000 books: the search's query
+// alone (its list freed too), also after a change and as the first of a session, the search
+// page's answer after a keystroke (its 200 ms pause included), and the bookmark list of 5,000
+// bookmarks from its opening until its rows are shown.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -68,15 +69,40 @@ void BM_SearchQuery(benchmark::State& state) {
     const char* queries[] = {"e", "winter", "ёлка 4", "author 42", "nothing like this"};
     const QString query = QString::fromUtf8(queries[state.range(0)]);
     qsizetype found = 0;
-    for (auto _ : state) {
-        BookQuery filter;
-        filter.query = query;
-        found = awaitTask(lib.repo->all(filter)).size();
-    }
+    for (auto _ : state) found = awaitTask(lib.repo->findListed(query)).size();
     state.SetLabel(query.toStdString());
     state.counters["found"] = double(found);
 }
 BENCHMARK(BM_SearchQuery)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A letter after a book changed (its row is read again) and the first search of a session
+// (before the library is kept for the search: the statement answers).
+void BM_SearchQueryAfterAChange(benchmark::State& state) {
+    _Library& lib = _library();
+    const bool first = state.range(0) == 1;
+    const QList<BookRecord> books = awaitTask(lib.repo->all());
+    qsizetype found = 0;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (first) {
+            awaitTask(lib.repo->close());
+            awaitTask(lib.repo->statusCounts());  // as the shelf does: the table is read
+        } else {
+            awaitTask(lib.repo->setStatus(books[round++ % 100].id,
+                                          round % 2 ? BookStatus::planned : BookStatus::unread));
+        }
+        state.ResumeTiming();
+        found = awaitTask(lib.repo->findListed(QStringLiteral("e"))).size();
+    }
+    state.SetLabel(first ? "first search" : "after a change");
+    state.counters["found"] = double(found);
+}
+BENCHMARK(BM_SearchQueryAfterAChange)
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
 
 // A window with the library in its context and a navigation stack.
 struct _Window {

@@ -112,6 +112,10 @@ QCoro::Task<ImportCandidate> ImportService::_analyzeOne(PickedBook book,
         try {
             QFuture<void> starting = ensurePdfEngine();
             co_await starting;
+        } catch (...) {
+            // A library that did not start in time makes the check below fail with its reason.
+        }
+        try {
             QFuture<void> opening = PdfDocument::check(bytes);
             co_await opening;
         } catch (...) {

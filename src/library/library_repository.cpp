@@ -211,10 +211,12 @@ QCoro::Task<std::optional<BookRecord>> LibraryRepository::byPath(QString path) {
     co_return co_await pending;
 }
 
-QCoro::Task<QList<BookRecord>> LibraryRepository::all(BookQuery filter) {
+namespace {
+
+// The condition of `all` and `findListed`: the folded query in the search key, the status.
+std::string _whereOf(const BookQuery& filter, SqlParams& params) {
     const QString text = trimText(filter.query.value_or(QString()));
     std::string where;
-    SqlParams params;
     if (!text.isEmpty()) {
         where = " WHERE search_key LIKE ? ESCAPE '\\'";
         params.push_back(u'%' + rows::escapeLike(searchKey(text)) + u'%');
@@ -223,6 +225,14 @@ QCoro::Task<QList<BookRecord>> LibraryRepository::all(BookQuery filter) {
         where += where.empty() ? " WHERE status = ?" : " AND status = ?";
         params.push_back(bookStatusName(*filter.status));
     }
+    return where;
+}
+
+}  // namespace
+
+QCoro::Task<QList<BookRecord>> LibraryRepository::all(BookQuery filter) {
+    SqlParams params;
+    const std::string where = _whereOf(filter, params);
     // Ordered "sort_key, id" by the mapping: a sorter in the database would copy every row.
     const std::string sql =
         std::string("SELECT ") + rows::kBookColumns + ", sort_key FROM books" + where;
@@ -235,6 +245,42 @@ QCoro::Task<QList<BookRecord>> LibraryRepository::all(BookQuery filter) {
     });
     const std::shared_ptr<QList<BookRecord>> box = co_await pending;
     QList<BookRecord> books = std::move(*box);
+    co_return books;
+}
+
+QCoro::Task<QList<BookRecord>> LibraryRepository::findListed(QString query) {
+    BookQuery filter;
+    filter.query = std::move(query);
+    SqlParams params;
+    const std::string where = _whereOf(filter, params);
+    // The LIKE pattern of that condition, none without one.
+    std::optional<QByteArray> pattern;
+    if (!params.empty()) pattern = std::get<QString>(params.front()).toUtf8();
+    const std::string sql = std::string("SELECT ") + rows::kListedColumns + " FROM books" + where;
+    struct Found {
+        QList<BookRecord> books;
+        bool fromListing = false;
+    };
+    const auto db = co_await _database();
+    auto pending = db->run([sql, params, pattern](SqliteConnection& c) {
+        auto found = std::make_shared<Found>();
+        rows::BookListing& listing = c.attached<rows::BookListing>();
+        // Until the table has been read, and for a pattern longer than LIKE takes (the
+        // statement fails as `all` does), the statement answers.
+        if (listing.isRead() && (!pattern || pattern->size() <= c.likePatternLimit())) {
+            listing.sync(c);
+            found->books = listing.find(pattern);
+            found->fromListing = true;
+        } else {
+            found->books = rows::listedBySortKey(c, sql, params);
+        }
+        return found;
+    });
+    const std::shared_ptr<Found> found = co_await pending;
+    // The table is read for the next searches after this one has its answer.
+    if (!found->fromListing)
+        db->run([](SqliteConnection& c) { c.attached<rows::BookListing>().sync(c); });
+    QList<BookRecord> books = std::move(found->books);
     co_return books;
 }
 

@@ -72,6 +72,11 @@ public:
     QCoro::Task<QHash<QString, BookRecord>> byHashes(QStringList hashes);
     QCoro::Task<std::optional<BookRecord>> byPath(QString path);
     QCoro::Task<QList<BookRecord>> all(BookQuery filter = {});
+    // The books `all` finds for the query, in its order, as a list of books shows them: id,
+    // title, author, series, series number, status, progress and cover; every other field
+    // keeps its default (its date is not even turned into local time), so 10,000 books are
+    // found in a few milliseconds. Read a book whole (`byId`) before acting on it.
+    QCoro::Task<QList<BookRecord>> findListed(QString query);
     // The opened books, most recent first; at most 21.
     QCoro::Task<QList<BookRecord>> recent();
     QCoro::Task<QList<BookRecord>> byAuthor(QString author);

@@ -1,8 +1,15 @@
 #include "library/library_rows.h"
 
+#include <sqlite3.h>
+
+#include <QHash>
+#include <QSet>
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <string>
 
 #include "library/search_key.h"
 
@@ -258,6 +265,155 @@ _BookColumns _columnsOf(const SqlRow& row) {
         [&](const char* name) { return row.columns().indexOf(QLatin1String(name)); });
 }
 
+// The sort keys of rows as they are stepped, their bytes in one buffer, and their order.
+class _SortKeys {
+public:
+    void add(QByteArrayView key, std::int64_t id) {
+        Key k;
+        for (qsizetype i = 0; i < kPrefix; ++i) {
+            std::uint64_t& word = k.prefix[size_t(i / 8)];
+            word = (word << 8) | (i < key.size() ? std::uint8_t(key[i]) : 0);
+        }
+        k.start = qsizetype(m_bytes.size());
+        k.size = key.size();
+        k.id = id;
+        k.index = qsizetype(m_keys.size());
+        m_keys.push_back(k);
+        m_bytes.append(key.data(), size_t(key.size()));
+    }
+
+    // The indexes of the rows in SQLite's order of "sort_key, id": the stored bytes compared
+    // as unsigned, a shorter key before a longer one it begins, then the id.
+    std::vector<qsizetype> order() {
+        const char* data = m_bytes.data();
+        std::sort(m_keys.begin(), m_keys.end(), [data](const Key& a, const Key& b) {
+            // The first sixteen bytes, zeros after the end, decide most comparisons without
+            // touching the buffer; equal ones leave the rest of the bytes to decide.
+            if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
+            if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
+            const qsizetype n = std::min(a.size, b.size) - kPrefix;
+            const int c =
+                n > 0 ? std::memcmp(data + a.start + kPrefix, data + b.start + kPrefix, size_t(n))
+                      : 0;
+            if (c != 0) return c < 0;
+            if (a.size != b.size) return a.size < b.size;
+            return a.id < b.id;
+        });
+        std::vector<qsizetype> order;
+        order.reserve(m_keys.size());
+        for (const Key& key : m_keys) order.push_back(key.index);
+        return order;
+    }
+
+private:
+    static constexpr qsizetype kPrefix = 16;
+    struct Key {
+        std::array<std::uint64_t, 2> prefix{};  // the first bytes, big-endian
+        qsizetype start = 0;
+        qsizetype size = 0;
+        std::int64_t id = 0;
+        qsizetype index = 0;
+    };
+
+    std::string m_bytes;
+    std::vector<Key> m_keys;
+};
+
+// One text per distinct stored value, shared by the records that hold it (authors and series
+// repeat across a library); up to a bound, past which new values are only decoded.
+class _SharedTexts {
+public:
+    QString text(QByteArrayView bytes) {
+        // Looked up by the stored bytes in place; only a new value's bytes are copied.
+        const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
+        if (const auto it = m_texts.constFind(key); it != m_texts.cend()) return *it;
+        QString text = QString::fromUtf8(bytes);
+        if (m_texts.size() < kMaxTexts)
+            m_texts.insert(QByteArray(bytes.data(), bytes.size()), text);
+        return text;
+    }
+
+private:
+    static constexpr qsizetype kMaxTexts = 4096;
+    QHash<QByteArray, QString> m_texts;
+};
+
+// Where the columns of a listed book stand in a statement, found once.
+struct _ListedColumns {
+    explicit _ListedColumns(const SqlCursor& cursor)
+        : id(cursor.column("id")),
+          title(cursor.column("title")),
+          author(cursor.column("author")),
+          series(cursor.column("series")),
+          seriesIndex(cursor.column("series_index")),
+          status(cursor.column("status")),
+          progress(cursor.column("progress")),
+          cover(cursor.column("cover_thumb_path")),
+          sortKey(cursor.column("sort_key")),
+          searchKey(cursor.column("search_key")) {}
+    int id, title, author, series, seriesIndex, status, progress, cover, sortKey, searchKey;
+};
+
+}  // namespace
+
+// The fields of a book a list shows.
+struct ListedBook {
+    std::int64_t id = 0;
+    QString title;
+    QString author;
+    std::optional<QString> series;
+    std::optional<double> seriesIndex;
+    BookStatus status = BookStatus::unread;
+    double progress = 0.0;
+    std::optional<QString> coverThumbPath;
+
+    BookRecord record() const {
+        BookRecord r;
+        r.id = id;
+        r.title = title;
+        r.author = author;
+        r.series = series;
+        r.seriesIndex = seriesIndex;
+        r.status = status;
+        r.progress = progress;
+        r.coverThumbPath = coverThumbPath;
+        return r;
+    }
+};
+
+namespace {
+
+ListedBook _listed(const SqlCursor& cursor, const _ListedColumns& c, _SharedTexts& shared) {
+    static constexpr const char* t = "books";
+    const _CursorReader row(cursor);
+    ListedBook book;
+    const std::optional<std::int64_t> id = row.integer(c.id);
+    if (!id) _bad(t, "id");
+    book.id = *id;
+    std::optional<QString> title = row.text(c.title);
+    if (!title) _bad(t, "title");
+    book.title = std::move(*title);
+    const std::optional<QByteArrayView> author = cursor.textView(c.author);
+    if (!author) _bad(t, "author");
+    book.author = shared.text(*author);
+    if (const std::optional<QByteArrayView> series = cursor.textView(c.series))
+        book.series = shared.text(*series);
+    book.seriesIndex = row.number(c.seriesIndex);
+    book.status = row.status(c.status);
+    book.progress = row.number(c.progress).value_or(0.0);
+    book.coverThumbPath = row.text(c.cover);
+    return book;
+}
+
+// SQLite's order of two sort keys as stored, then of the ids.
+bool _sortsBefore(QByteArrayView a, std::int64_t aId, QByteArrayView b, std::int64_t bId) {
+    const qsizetype n = std::min(a.size(), b.size());
+    const int c = n > 0 ? std::memcmp(a.data(), b.data(), size_t(n)) : 0;
+    if (c != 0) return c < 0;
+    if (a.size() != b.size()) return a.size() < b.size();
+    return aId < bId;
+}
+
 }  // namespace
 
 const char* const kBookColumns =
@@ -265,6 +421,8 @@ const char* const kBookColumns =
     "last_opened_at, progress, position, pdf_page, cover_thumb_path, annotation, "
     "reading_seconds, start_progress";
 const char* const kBookmarkColumns = "id, book_id, position, pdf_page, excerpt, note, created_at";
+const char* const kListedColumns =
+    "id, title, author, series, series_index, status, progress, cover_thumb_path, sort_key";
 
 SqliteOpenOptions openOptions() {
     SqliteOpenOptions options;
@@ -304,15 +462,7 @@ QList<BookRecord> books(SqliteConnection& connection, const std::string& sql,
 QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string& sql,
                                  const SqlParams& params) {
     QList<BookRecord> result;
-    // The keys' bytes in one buffer; each record's key is a slice of it.
-    QByteArray bytes;
-    struct Key {
-        qsizetype start = 0;
-        qsizetype size = 0;
-        std::int64_t id = 0;
-        qsizetype index = 0;
-    };
-    std::vector<Key> keys;
+    _SortKeys keys;
     std::optional<_BookColumns> columns;
     int sortKey = -1;
     connection.forEachRow(sql, params, [&](const SqlCursor& cursor) {
@@ -321,29 +471,19 @@ QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string
             sortKey = cursor.column("sort_key");
         }
         result.append(_book(_CursorReader(cursor), *columns));
-        const QByteArrayView key = cursor.textView(sortKey).value_or(QByteArrayView());
-        keys.push_back({bytes.size(), key.size(), result.back().id, result.size() - 1});
-        bytes.append(key);
+        keys.add(cursor.textView(sortKey).value_or(QByteArrayView()), result.back().id);
     });
-    // SQLite's order: the stored bytes compared as unsigned, shorter first, then the id.
-    const char* data = bytes.constData();
-    std::sort(keys.begin(), keys.end(), [data](const Key& a, const Key& b) {
-        const qsizetype n = std::min(a.size, b.size);
-        const int c = n > 0 ? std::memcmp(data + a.start, data + b.start, size_t(n)) : 0;
-        if (c != 0) return c < 0;
-        if (a.size != b.size) return a.size < b.size;
-        return a.id < b.id;
-    });
+    const std::vector<qsizetype> order = keys.order();
     // The records into that order in place, one cycle of the permutation at a time: place i
-    // takes the record that was at keys[i].index.
-    std::vector<char> placed(keys.size(), 0);
-    for (qsizetype i = 0; i < qsizetype(keys.size()); ++i) {
-        if (placed[size_t(i)] || keys[size_t(i)].index == i) continue;
+    // takes the record that was at order[i].
+    std::vector<char> placed(order.size(), 0);
+    for (qsizetype i = 0; i < qsizetype(order.size()); ++i) {
+        if (placed[size_t(i)] || order[size_t(i)] == i) continue;
         BookRecord first = std::move(result[i]);
         qsizetype at = i;
         for (;;) {
             placed[size_t(at)] = 1;
-            const qsizetype from = keys[size_t(at)].index;
+            const qsizetype from = order[size_t(at)];
             if (from == i) break;
             result[at] = std::move(result[from]);
             at = from;
@@ -351,6 +491,143 @@ QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string
         result[at] = std::move(first);
     }
     return result;
+}
+
+QList<BookRecord> listedBySortKey(SqliteConnection& connection, const std::string& sql,
+                                  const SqlParams& params) {
+    // Gathered in a plain vector first, so the records are made once, in their final order.
+    std::vector<ListedBook> found;
+    _SortKeys keys;
+    _SharedTexts shared;
+    std::optional<_ListedColumns> columns;
+    connection.forEachRow(sql, params, [&](const SqlCursor& cursor) {
+        if (!columns) columns.emplace(cursor);
+        found.push_back(_listed(cursor, *columns, shared));
+        keys.add(cursor.textView(columns->sortKey).value_or(QByteArrayView()), found.back().id);
+    });
+    QList<BookRecord> result;
+    result.reserve(qsizetype(found.size()));
+    for (const qsizetype from : keys.order()) {
+        ListedBook& book = found[size_t(from)];
+        BookRecord& r = result.emplace_back();
+        r.id = book.id;
+        r.title = std::move(book.title);
+        r.author = std::move(book.author);
+        r.series = std::move(book.series);
+        r.seriesIndex = book.seriesIndex;
+        r.status = book.status;
+        r.progress = book.progress;
+        r.coverThumbPath = std::move(book.coverThumbPath);
+    }
+    return result;
+}
+
+struct BookListing::Entry {
+    ListedBook book;
+    QByteArray sortKey;
+    std::optional<QByteArray> searchKey;  // as LIKE reads it; none for NULL
+};
+
+namespace {
+
+constexpr const char* kListingSelect =
+    "SELECT id, title, author, series, series_index, status, progress, cover_thumb_path, "
+    "sort_key, search_key FROM books";
+
+}  // namespace
+
+BookListing::BookListing(SqliteConnection& connection) {
+    connection.onRowChange([this](std::string_view table, std::int64_t rowid) {
+        if (table == "books") m_changed.insert(rowid);
+    });
+}
+
+BookListing::~BookListing() = default;
+
+std::vector<BookListing::Entry> BookListing::_read(SqliteConnection& connection,
+                                                   const std::string& sql,
+                                                   const SqlParams& params) {
+    std::vector<Entry> entries;
+    _SharedTexts shared;
+    std::optional<_ListedColumns> columns;
+    connection.forEachRow(sql, params, [&](const SqlCursor& cursor) {
+        if (!columns) columns.emplace(cursor);
+        Entry& entry = entries.emplace_back();
+        entry.book = _listed(cursor, *columns, shared);
+        entry.sortKey = cursor.textView(columns->sortKey).value_or(QByteArrayView()).toByteArray();
+        if (const std::optional<QByteArrayView> key = cursor.asText(columns->searchKey))
+            entry.searchKey = key->toByteArray();
+    });
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return _sortsBefore(a.sortKey, a.book.id, b.sortKey, b.book.id);
+    });
+    return entries;
+}
+
+void BookListing::sync(SqliteConnection& connection) {
+    // A commit of another connection changes what this one reads without a row event.
+    const std::vector<SqlRow> version = connection.query("PRAGMA data_version");
+    const std::int64_t dataVersion =
+        version.empty() ? -1 : _integer(version.front().values()[0]).value_or(-1);
+    // Rereading many books one statement per 500 costs more than reading the table.
+    const bool whole = !m_read || dataVersion != m_dataVersion ||
+                       m_changed.size() > std::max<qsizetype>(64, qsizetype(m_entries.size()) / 8);
+    // A read that fails leaves the changes noted for the next one.
+    if (whole) {
+        m_entries = _read(connection, kListingSelect, {});
+        m_changed.clear();
+        m_dataVersion = dataVersion;
+        m_read = true;
+        return;
+    }
+    if (m_changed.isEmpty()) return;
+    const QList<std::int64_t> ids(m_changed.begin(), m_changed.end());
+    std::vector<Entry> fresh;
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+        const qsizetype count = std::min(kChunk, ids.size() - from);
+        std::string sql = kListingSelect;
+        sql += " WHERE id IN (";
+        SqlParams params;
+        for (qsizetype i = 0; i < count; ++i) {
+            sql += i == 0 ? "?" : ", ?";
+            params.push_back(ids[from + i]);
+        }
+        sql += ")";
+        std::vector<Entry> part = _read(connection, sql, params);
+        std::move(part.begin(), part.end(), std::back_inserter(fresh));
+    }
+    std::sort(fresh.begin(), fresh.end(), [](const Entry& a, const Entry& b) {
+        return _sortsBefore(a.sortKey, a.book.id, b.sortKey, b.book.id);
+    });
+    // The changed books leave their places and come back, as they are now, at theirs; a book
+    // that was deleted does not.
+    std::erase_if(m_entries, [&](const Entry& e) { return m_changed.contains(e.book.id); });
+    std::vector<Entry> merged;
+    merged.reserve(m_entries.size() + fresh.size());
+    std::merge(std::make_move_iterator(m_entries.begin()), std::make_move_iterator(m_entries.end()),
+               std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()),
+               std::back_inserter(merged), [](const Entry& a, const Entry& b) {
+                   return _sortsBefore(a.sortKey, a.book.id, b.sortKey, b.book.id);
+               });
+    m_entries = std::move(merged);
+    m_changed.clear();
+}
+
+QList<BookRecord> BookListing::find(const std::optional<QByteArray>& pattern) const {
+    std::vector<const Entry*> found;
+    for (const Entry& entry : m_entries) {
+        // SQLite's own LIKE, case-blind for ASCII, with the backslash as escape.
+        if (!pattern ||
+            (entry.searchKey &&
+             sqlite3_strlike(pattern->constData(), entry.searchKey->constData(), '\\') == 0)) {
+            found.push_back(&entry);
+        }
+    }
+    QList<BookRecord> books;
+    books.reserve(qsizetype(found.size()));
+    for (const Entry* entry : found) books.append(entry->book.record());
+    return books;
 }
 
 Bookmark bookmark(const SqlRow& row) {

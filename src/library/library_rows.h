@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -18,6 +19,8 @@ SqliteOpenOptions openOptions();
 // The columns every book query selects, in the order the mapping expects.
 extern const char* const kBookColumns;
 extern const char* const kBookmarkColumns;
+// What a list of books shows of a book, and sort_key: the columns `listedBySortKey` reads.
+extern const char* const kListedColumns;
 
 // A "books" row to a record; a required column that is NULL or mistyped throws FormatException.
 BookRecord book(const SqlRow& row);
@@ -31,6 +34,46 @@ QList<BookRecord> books(SqliteConnection& connection, const std::string& sql,
 // sorted here by their keys, so the database never copies whole rows into a sorter.
 QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string& sql,
                                  const SqlParams& params = {});
+// Like `booksBySortKey` for a statement that selects kListedColumns and has no ORDER BY:
+// records of the fields a list of books shows (id, title, author, series, series number,
+// status, progress, cover), the others at their defaults; equal authors and series share one
+// text.
+QList<BookRecord> listedBySortKey(SqliteConnection& connection, const std::string& sql,
+                                  const SqlParams& params = {});
+
+// Every book as a list shows it (see listedBySortKey) with its search key, in the order of
+// "sort_key, id": the library search's copy of the table, kept with the connection
+// (SqliteConnection::attached) and used only on its worker. Rows the connection changes are read
+// again at the next `sync` (SQLite's update hook); a commit of another connection, or a change
+// of many rows, reads the whole table again. Matching is SQLite's own LIKE (sqlite3_strlike), so
+// `find` gives what "search_key LIKE ? ESCAPE '\'" selects.
+class BookListing {
+public:
+    // Follows the connection's changes from now on; holds nothing until the first `sync`.
+    explicit BookListing(SqliteConnection& connection);
+    ~BookListing();
+    BookListing(const BookListing&) = delete;
+    BookListing& operator=(const BookListing&) = delete;
+
+    // Whether the table has been read.
+    bool isRead() const { return m_read; }
+    // Brings the copy in step with the table.
+    void sync(SqliteConnection& connection);
+    // The listed books whose search key matches the LIKE pattern (escape "\"), every book for
+    // none, in the order of "sort_key, id"; as of the last `sync`.
+    QList<BookRecord> find(const std::optional<QByteArray>& pattern) const;
+
+private:
+    struct Entry;
+    static std::vector<Entry> _read(SqliteConnection& connection, const std::string& sql,
+                                    const SqlParams& params);
+
+    std::vector<Entry> m_entries;
+    QSet<std::int64_t> m_changed;
+    std::int64_t m_dataVersion = -1;
+    bool m_read = false;
+};
+
 Bookmark bookmark(const SqlRow& row);
 // Stored name to status; anything else reads as unread.
 BookStatus status(const SqlValue& value);

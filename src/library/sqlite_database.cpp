@@ -94,8 +94,29 @@ const SqlValue& SqlRow::operator[](QStringView column) const {
 }
 
 SqliteConnection::~SqliteConnection() {
+    sqlite3_update_hook(m_handle, nullptr, nullptr);
+    m_rowListeners.clear();
+    m_attached.clear();
     _closeStatements();
     sqlite3_close(m_handle);
+}
+
+int SqliteConnection::likePatternLimit() const {
+    return sqlite3_limit(m_handle, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
+}
+
+void SqliteConnection::onRowChange(
+    std::function<void(std::string_view table, std::int64_t rowid)> onChange) {
+    if (m_rowListeners.empty()) {
+        sqlite3_update_hook(
+            m_handle,
+            [](void* self, int, const char*, const char* table, sqlite3_int64 rowid) {
+                for (const auto& listener : static_cast<SqliteConnection*>(self)->m_rowListeners)
+                    listener(table, rowid);
+            },
+            this);
+    }
+    m_rowListeners.push_back(std::move(onChange));
 }
 
 void SqliteConnection::_closeStatements() noexcept {
@@ -196,6 +217,12 @@ QByteArray SqlCursor::utf8(int column) const {
 
 std::optional<QByteArrayView> SqlCursor::textView(int column) const {
     if (_type(column) != SQLITE_TEXT) return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
+}
+
+std::optional<QByteArrayView> SqlCursor::asText(int column) const {
+    if (_type(column) == SQLITE_NULL) return std::nullopt;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
 }

@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -62,6 +64,8 @@ public:
     // The same bytes in place, valid only while the row is the current one; none for anything
     // but a text.
     std::optional<QByteArrayView> textView(int column) const;
+    // Any value but NULL as text, in place, the way SQLite's text functions (LIKE) read it.
+    std::optional<QByteArrayView> asText(int column) const;
     // The value as the row mapping of SqlRow would hold it.
     SqlValue value(int column) const;
 
@@ -106,6 +110,21 @@ public:
         }
     }
     sqlite3* handle() const { return m_handle; }
+    // The longest LIKE pattern, in bytes, this connection takes.
+    int likePatternLimit() const;
+
+    // Calls `onChange` with the table and rowid of every row this connection inserts, updates or
+    // deletes (SQLite's update hook: commits of other connections are not seen), as long as the
+    // connection is open. It must not use the connection.
+    void onRowChange(std::function<void(std::string_view table, std::int64_t rowid)> onChange);
+    // The object of type T kept with the connection, made from it on first use; it lives as long
+    // as the connection.
+    template <class T>
+    T& attached() {
+        std::shared_ptr<void>& slot = m_attached[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>(*this);
+        return *static_cast<T*>(slot.get());
+    }
 
 private:
     sqlite3_stmt* _prepare(const std::string& sql);
@@ -117,6 +136,8 @@ private:
 
     sqlite3* m_handle;
     std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+    std::vector<std::function<void(std::string_view, std::int64_t)>> m_rowListeners;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_attached;
 };
 
 // How a database file is opened.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 #include <future>
 #include <sqlite3.h>
 
@@ -167,6 +168,175 @@ TEST(BookDatabaseTest, AllBooksComeInTheOrderOfTheSortKeyAndId) {
     for (const BookRecord& b : await(lib.repo->all({.query = "a"}))) ids << QString::number(b.id);
     EXPECT_EQ(ids, raw.column("SELECT id FROM books WHERE search_key LIKE '%a%' "
                               "ORDER BY sort_key, id"));
+}
+
+// The search's light list finds what `all` finds, in the same order, with the fields a list of
+// books shows; titles share long beginnings, so the order is decided past their first bytes.
+TEST(BookDatabaseTest, ListedBooksAreThoseOfAllInItsOrderWithTheShownFields) {
+    Library lib;
+    const QString shared = QStringLiteral("The long shared beginning of a title ");
+    QList<BookRecord> added;
+    for (const QString& title :
+         {shared + "b", shared + "a", shared + "a", shared, shared.left(16), shared.left(15),
+          shared.left(17), QStringLiteral("Ёлка"), QStringLiteral("елка 2"),
+          QStringLiteral("\U0001F332 tree"), QStringLiteral("\uFFFD mark"),
+          QStringLiteral("100% Love"), QStringLiteral("snake_case")}) {
+        // Paths and hashes by number: two books have the same title.
+        const int n = int(added.size());
+        NewBook book;
+        book.path = lib.dir.path() + QStringLiteral("/books/%1.fb2").arg(n);
+        book.format = BookFormat::fb2;
+        book.title = title;
+        book.author = QStringLiteral("Author %1").arg(n % 3);
+        if (n % 2) book.series = QStringLiteral("Series %1").arg(n % 4);
+        if (n % 4 == 1) book.seriesIndex = n / 2.0;
+        book.sizeBytes = 1000;
+        book.hash = QString::number(n).rightJustified(40, u'0');
+        added.append(await(lib.repo->insertBook(book)));
+    }
+    await(lib.repo->setStatus(added[1].id, BookStatus::finished));
+    await(lib.repo->savePosition(added[3].id, 0.25, ReadingPosition{3, 4}));
+    await(lib.repo->updateCoverThumb(added[4].id, lib.dir.path() + "/covers/4.jpg"));
+    await(lib.repo->markOpened(added[5].id));
+    RawDb raw(lib.databaseFile());
+    for (const char* query : {"", "  the long ", "a", "ЕЛКА", "author 1", "series 3", "100%", "e_c",
+                              "%", "\U0001F332", "nothing"}) {
+        const QString q = QString::fromUtf8(query);
+        const QList<BookRecord> whole = await(lib.repo->all({.query = q}));
+        const QList<BookRecord> listed = await(lib.repo->findListed(q));
+        ASSERT_EQ(listed.size(), whole.size()) << query;
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            const BookRecord& w = whole[i];
+            const BookRecord& l = listed[i];
+            EXPECT_EQ(l.id, w.id) << query << " " << i;
+            EXPECT_EQ(l.title, w.title);
+            EXPECT_EQ(l.author, w.author);
+            EXPECT_EQ(l.series, w.series);
+            EXPECT_EQ(l.seriesIndex, w.seriesIndex);
+            EXPECT_EQ(l.status, w.status);
+            EXPECT_EQ(l.progress, w.progress);
+            EXPECT_EQ(l.coverThumbPath, w.coverThumbPath);
+            // What the list does not show is not read.
+            EXPECT_TRUE(l.path.isEmpty());
+            EXPECT_TRUE(l.hash.isEmpty());
+            EXPECT_FALSE(l.addedAt.isValid());
+            EXPECT_FALSE(l.lastOpenedAt);
+            EXPECT_FALSE(l.position);
+        }
+    }
+    // SQLite's own order, for the whole library and for a query.
+    QStringList ids;
+    for (const BookRecord& b : await(lib.repo->findListed(QString()))) ids << QString::number(b.id);
+    EXPECT_EQ(ids, raw.column("SELECT id FROM books ORDER BY sort_key, id"));
+    ids.clear();
+    for (const BookRecord& b : await(lib.repo->findListed("shared"))) ids << QString::number(b.id);
+    EXPECT_EQ(ids, raw.column("SELECT id FROM books WHERE search_key LIKE '%shared%' "
+                              "ORDER BY sort_key, id"));
+    EXPECT_EQ(ids.size(), 7);
+}
+
+// The fields a list shows of each book `all` finds, in its order; for comparing with findListed.
+QStringList _shown(const QList<BookRecord>& books) {
+    QStringList out;
+    for (const BookRecord& b : books) {
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                   .arg(b.id)
+                   .arg(b.title, b.author, b.series.value_or("-"))
+                   .arg(b.seriesIndex.value_or(-1))
+                   .arg(int(b.status))
+                   .arg(b.progress)
+                   .arg(b.coverThumbPath.value_or("-"));
+    }
+    return out;
+}
+
+// The search keeps the library's listed fields between searches: every kind of change, by the
+// repository or by another connection, shows in the next search as it does in `all`.
+TEST(BookDatabaseTest, ListedBooksFollowEveryChangeBetweenSearches) {
+    Library lib;
+    QList<BookRecord> books;
+    for (int i = 0; i < 40; ++i) {
+        books.append(lib.add(
+            QStringLiteral("Tide %1").arg(i), QStringLiteral("Author %1").arg(i % 4),
+            i % 3 ? std::optional<QString>(QStringLiteral("Waves %1").arg(i % 5)) : std::nullopt));
+    }
+    const QStringList queries{"", "tide 1", "author 2", "waves", "ёлка", "nothing"};
+    const auto same = [&](const char* step) {
+        for (const QString& q : queries) {
+            EXPECT_EQ(_shown(await(lib.repo->findListed(q))),
+                      _shown(await(lib.repo->all({.query = q}))))
+                << step << ": " << q.toStdString();
+        }
+    };
+    same("first searches");
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"status", [&] { await(lib.repo->setStatus(books[3].id, BookStatus::finished)); }},
+        {"progress",
+         [&] {
+             await(lib.repo->savePosition(books[4].id, 0.5, ReadingPosition{1, 2}));
+         }},
+        {"opened", [&] { await(lib.repo->markOpened(books[5].id)); }},
+        {"cover",
+         [&] { await(lib.repo->updateCoverThumb(books[6].id, lib.dir.path() + "/c.jpg")); }},
+        {"author and series",
+         [&] {
+             await(lib.repo->updateLocation(books[7].id,
+                                            {books[7].path, "Ёлкин", QString("Z"), 2.0}));
+         }},
+        {"restored state",
+         [&] {
+             await(lib.repo->restoreBookState(books[8].id, {{"progress", 0.75}}));
+         }},
+        {"new book", [&] { books.append(lib.add("Ёлка", "Author 2", QString("Waves 1"))); }},
+        {"deleted book", [&] { await(lib.repo->deleteBook(books[9].id)); }},
+        {"many new books",
+         [&] {
+             QList<NewBook> rows;
+             for (int i = 0; i < 30; ++i) {
+                 NewBook row;
+                 row.path = lib.dir.path() + QStringLiteral("/more/%1.fb2").arg(i);
+                 row.title = QStringLiteral("Tide more %1").arg(i);
+                 row.author = "Author 2";
+                 row.hash = QString::number(1000 + i).rightJustified(40, u'0');
+                 rows.append(row);
+             }
+             await(lib.repo->insertBooks(rows));
+         }},
+        {"another connection",
+         [&] {
+             RawDb raw(lib.databaseFile());
+             raw.exec(
+                 "UPDATE books SET title = 'Ebb', sort_key = 'ebb', "
+                 "search_key = 'ebb' || char(10) || author WHERE title = 'Tide 10'");
+         }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        same(step.name);
+    }
+}
+
+// A query longer than LIKE takes fails the search as it fails `all`.
+TEST(BookDatabaseTest, AQueryTooLongForLikeFailsTheSearchAsItFailsAll) {
+    Library lib;
+    lib.add("Tide");
+    await(lib.repo->findListed("tide"));
+    await(lib.repo->findListed("tide"));
+    const QString longQuery(60'000, u'x');
+    EXPECT_THROW(await(lib.repo->all({.query = longQuery})), DatabaseException);
+    EXPECT_THROW(await(lib.repo->findListed(longQuery)), DatabaseException);
+    EXPECT_EQ(await(lib.repo->findListed("tide")).size(), 1);
+}
+
+TEST(BookDatabaseTest, AListedBookWithoutATextTitleFailsTheSearch) {
+    Library lib;
+    lib.add("Tide");
+    RawDb(lib.databaseFile()).exec("UPDATE books SET title = x'00'");
+    EXPECT_THROW(await(lib.repo->findListed("tide")), FormatException);
 }
 
 TEST(BookDatabaseTest, MistypedRequiredColumnFailsTheRead) {

@@ -102,7 +102,7 @@ QByteArray _renderFirstPage(QPdfDocument& document) {
 
 QFuture<void> ensurePdfEngine() {
     // Bounded like an opening; a start that fails or times out still completes the future.
-    QFuture<void> started = runBoundedPdfTask<void>(
+    return runBoundedPdfTask<void>(
         nullptr,
         [] {
             // The library stays initialised while one document object exists; this one is
@@ -111,7 +111,6 @@ QFuture<void> ensurePdfEngine() {
             if (!anchor) anchor = new QPdfDocument(nullptr);
         },
         kStepLimit, "Timed out while starting the PDF library");
-    return started.onFailed([] {});
 }
 
 QFuture<QByteArray> renderPdfCover(const QByteArray& bytes) {

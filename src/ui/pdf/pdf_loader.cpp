@@ -13,8 +13,12 @@
 QCoro::Task<std::shared_ptr<const PdfDocument>> openPdfFile(QString path) {
     if (!QFileInfo(path).isFile())
         throw PdfOpenException(msg::pdfFileNotFound(L10n::current(), path));
-    QFuture<void> engine = ensurePdfEngine();
-    co_await engine;
+    try {
+        QFuture<void> engine = ensurePdfEngine();
+        co_await engine;
+    } catch (...) {
+        // A library that did not start in time makes the opening below fail with its reason.
+    }
     std::shared_ptr<const PdfDocument> document;
     std::exception_ptr failure;
     try {

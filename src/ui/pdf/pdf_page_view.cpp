@@ -1,6 +1,7 @@
 #include "ui/pdf/pdf_page_view.h"
 
 #include <QApplication>
+#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -290,11 +292,27 @@ void PdfPageView::_request(int index, QSize pixels) {
     request.pixels = pixels;
     request.cancelled = token;
     const int width = pixels.width();
-    // The continuations run on this view's thread, and not at all once it is gone.
-    m_document->render(request)
-        .then(this,
-              [this, index, token](QImage image) { _rendered(index, token, std::move(image)); })
-        .onFailed(this, [this, index, token, width] { _renderFailed(index, token, width); });
+    // A watcher owned by this view hands the answer over on this view's thread, and not at all
+    // once the view is gone. (Qt 6.4's continuations with a context object can post to a
+    // context being deleted on this thread, which crashes.)
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, index, token, width] {
+        watcher->deleteLater();
+        QFuture<QImage> answer = watcher->future();
+        std::optional<QImage> image;
+        bool failed = false;
+        try {
+            answer.waitForFinished();
+            if (answer.resultCount() > 0) image = answer.result();
+        } catch (...) {
+            failed = true;
+        }
+        if (image)
+            _rendered(index, token, std::move(*image));
+        else if (failed)
+            _renderFailed(index, token, width);
+    });
+    watcher->setFuture(m_document->render(request));
 }
 
 void PdfPageView::_rendered(int index, const std::shared_ptr<std::atomic<bool>>& token,

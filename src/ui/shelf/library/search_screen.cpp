@@ -17,6 +17,8 @@
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/text_field.h"
 #include "ui/common/kit/top_bar.h"
+#include "ui/shelf/book_actions.h"
+#include "ui/shelf/library/book_card_screen.h"
 #include "ui/shelf/library/book_collection_screen.h"
 #include "ui/shelf/library/book_collection_view.h"
 
@@ -65,7 +67,18 @@ SearchScreen::SearchScreen(Scheduler* scheduler, QWidget* parent)
     m_area->addWidget(m_nothing);
     m_view = new BookCollectionView;
     m_view->setObjectName(QStringLiteral("search-results"));
-    m_view->actFor(this);
+    // The books found hold only what the list shows: each is read whole before it opens or
+    // shows its menu.
+    QPointer<SearchScreen> self(this);
+    connect(m_view, &BookCollectionView::bookTapped, this, [self](const BookRecord& book) {
+        startDetached(_actOn(self, book.id, Act::read), QStringLiteral("Opening a book"));
+    });
+    connect(m_view, &BookCollectionView::bookLongPressed, this, [self](const BookRecord& book) {
+        startDetached(_actOn(self, book.id, Act::menu), QStringLiteral("The book menu"));
+    });
+    connect(m_view, &BookCollectionView::bookInfoRequested, this, [self](const BookRecord& book) {
+        startDetached(openBookCard(self, book.id), QStringLiteral("Opening a book card"));
+    });
     m_area->addWidget(m_view);
     column->addWidget(area, 1);
 
@@ -126,14 +139,28 @@ QCoro::Task<> SearchScreen::_search(QPointer<SearchScreen> self, QString text, i
         QPointer<LibraryRepository> repository = self ? self->repository() : nullptr;
         if (!repository) co_return;
         ++self->m_asked;
-        BookQuery filter;
-        filter.query = query;
-        auto searching = repository->all(filter);
+        auto searching = repository->findListed(query);
         books = co_await searching;
     }
     // A search started after this one shows its own result.
     if (!self || serial != self->m_serial) co_return;
     self->_show(query, std::move(books));
+}
+
+QCoro::Task<> SearchScreen::_actOn(QPointer<SearchScreen> self, std::int64_t id, Act act) {
+    QPointer<LibraryRepository> repository = self ? self->repository() : nullptr;
+    if (!repository) co_return;
+    auto reading = repository->byId(id);
+    const std::optional<BookRecord> book = co_await reading;
+    // A book deleted since the search is no longer there to open.
+    if (!self || !book) co_return;
+    if (act == Act::read) {
+        auto opening = readBook(QPointer<QWidget>(self.data()), *book);
+        co_await opening;
+    } else {
+        auto showing = showBookMenu(self, *book);
+        co_await showing;
+    }
 }
 
 void SearchScreen::_show(QString query, QList<BookRecord> books) {

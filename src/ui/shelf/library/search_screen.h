@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <chrono>
+#include <cstdint>
 
 #include "base/scheduler.h"
 #include "library/book_record.h"
@@ -25,7 +26,9 @@ class TextField;
 // ms later (a new edit waits again); a query that is blank once trimmed asks nothing and shows
 // the start text. What is shown follows the query of the last search that ended, not the
 // field; a search started before another ends without a word. The page does not follow the
-// library's changes: its books stay those of the last search. UI thread only.
+// library's changes: its books stay those of the last search. The books found hold what the
+// list shows (LibraryRepository::findListed); a tap or a long press reads the book whole first.
+// UI thread only.
 class SearchScreen : public LibraryPage {
     Q_OBJECT
 public:
@@ -40,6 +43,7 @@ public:
     Shown shown() const { return m_shown; }
     // The trimmed query the books belong to; empty at the start.
     const QString& query() const { return m_query; }
+    // The books found, as the list shows them (see LibraryRepository::findListed).
     const QList<BookRecord>& results() const { return m_results; }
     bool isGrid() const { return m_grid; }
     void setGrid(bool grid);
@@ -66,7 +70,10 @@ protected:
 private:
     void _edited(const QString& text);
     void _clear();
+    enum class Act { read, menu };
     static QCoro::Task<> _search(QPointer<SearchScreen> self, QString text, int serial);
+    // Reads the found book whole, then opens it or shows its menu.
+    static QCoro::Task<> _actOn(QPointer<SearchScreen> self, std::int64_t id, Act act);
     void _show(QString query, QList<BookRecord> books);
 
     ScheduledCall m_debounce;

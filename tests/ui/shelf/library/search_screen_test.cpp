@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QTest>
 
 #include "app/mascot_message.h"
 #include "base/detached_task.h"
+#include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/text_field.h"
@@ -187,6 +189,36 @@ TEST_F(SearchScreenTest, AFoundBookOpensOnATap) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->bookRect(0, 0).center());
     ASSERT_TRUE(waitUntil([&] { return !w.opener.opened.isEmpty(); }));
     EXPECT_EQ(w.opener.opened.front().id, dune.id);
+    // The whole record opens, not the part the list shows.
+    EXPECT_EQ(w.opener.opened.front(), dune);
+}
+
+TEST_F(SearchScreenTest, AFoundBookActsAsItIsNowNotAsItWasFound) {
+    const BookRecord dune = w.library.add("Dune", "Frank Herbert");
+    open();
+    count();
+    type("dune");
+    pause();
+    // After the search the book's file moves and it is finished.
+    const QString moved = w.library.dir.path() + "/moved/Dune.fb2";
+    library_test::await(w.library.repo->updatePath(dune.id, moved));
+    library_test::await(w.library.repo->setStatus(dune.id, BookStatus::finished));
+    settle();
+    BookCollectionView* view = page->collection();
+    ASSERT_TRUE(waitUntil([&] { return !view->bookRect(0, 0).isEmpty(); }));
+    EXPECT_EQ(page->results().front().status, BookStatus::unread);  // the list stays as found
+    const QPoint at = view->bookRect(0, 0).topLeft() + QPoint(100, 20);
+    QContextMenuEvent right(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &right);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<BottomSheet*>(w.overlays.topLayer()); }));
+    QTest::mouseClick(shelf_test::named<QAbstractButton>(w.overlays.topLayer(), "book-menu-read"),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !w.opener.opened.isEmpty(); }));
+    const std::optional<BookRecord> now = library_test::await(w.library.repo->byId(dune.id));
+    ASSERT_TRUE(now);
+    EXPECT_EQ(w.opener.opened.front(), *now);
+    EXPECT_EQ(w.opener.opened.front().path, moved);
+    EXPECT_EQ(w.opener.opened.front().status, BookStatus::finished);
 }
 
 TEST_F(SearchScreenTest, TheShelfsRowOpensTheSearch) {
