@@ -640,6 +640,9 @@ TEST(ReaderLayersTest, FastSwipesTurnAndSlowOnesDoNot) {
     swipe(-120, 120);
     EXPECT_EQ(state.page(), first);
     EXPECT_FALSE(state.menuOpen());
+    // The places saved during the swipes are written before the test ends.
+    EXPECT_TRUE(f.stored(open.screen->bookId()).position.has_value());
+    QCoreApplication::processEvents();
 }
 
 }  // namespace
