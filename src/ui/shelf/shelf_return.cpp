@@ -109,17 +109,19 @@ QCoro::Task<> ShelfScreenState::_returnShelfRun(bool quiet) {
         LibraryRepository& repository = AppContext::service<LibraryRepository>(screen);
         LibraryPaths& paths = AppContext::service<LibraryPaths>(screen);
         ShelfBackup copy = backup();
+        const SettingsApplier settings = _settingsApplier();
         if (!quiet) working = WorkingDialog::show(screen, L10n::current().text(msg::returnWorking));
         auto entering = takeLibraryTurn(screen, importService.queue(), working.get(), quiet);
         const LibraryQueue::Turn turn = co_await entering;
-        // A shelf closed meanwhile (the window, at exit) may have taken the services with it.
-        if (!self) {
+        // A shelf closed meanwhile may have taken the services with it, unless they are kept
+        // (the window's, at exit: the run then ends first).
+        const auto servicesThere = [self, keeping] { return self || keeping; };
+        if (!servicesThere()) {
             if (working) working->close();
             co_return;
         }
-        // A shelf closed while the copy is read (the window, at exit) ends the run there.
-        auto running = returnShelfToLibrary(importService, repository, paths, copy,
-                                            _settingsApplier(), [self] { return bool(self); });
+        auto running =
+            returnShelfToLibrary(importService, repository, paths, copy, settings, servicesThere);
         const ShelfReturnResult result = co_await running;
         found = result.found;
         restored = result.restored;
