@@ -358,6 +358,9 @@ TEST(ShelfScreenTest, DroppedFoldersAndFilesGoToANewRun) {
 TEST(ShelfScreenTest, AddingWaitsForARunningBringingBack) {
     ShelfWindow w;
     ShelfScreen& screen = w.open();
+    // The empty library's own quiet bring-back ends first: the marker below stands in for it,
+    // and the window's end waits only for the marker it sees.
+    ASSERT_TRUE(waitUntil([&] { return !screen.state()->returning(); }, 10000));
     Completion<> bringingBack;
     screen.state()->setReturning(bringingBack);
     QTest::mouseClick(child<QPushButton>(&screen, "shelf-empty-add"), Qt::LeftButton);
