@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the packages, builds everything, runs every test through CTest, then starts the real
 # program under Xvfb as a smoke test and drives it through a reader's steps (scripts/e2e.sh),
-# and last cross-builds the Windows host and runs its tests
+# builds the fuzz targets with clang (scripts/fuzz.sh --build-only: built, not run, so the fuzz
+# build cannot rot), and last cross-builds the Windows host and runs its tests
 # and the program under wine (scripts/windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,4 +18,5 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 300
 bash scripts/smoke.sh "$BUILD_DIR"
 bash scripts/e2e.sh "$BUILD_DIR"
+FUZZ_JOBS="$(nproc)" bash scripts/fuzz.sh --build-only
 JOBS="$(nproc)" bash scripts/windows.sh

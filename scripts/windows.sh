@@ -46,8 +46,13 @@ if [ ! -x "$WINE" ] || ! command -v xvfb-run >/dev/null; then
 fi
 
 PREFIX="$(mktemp -d)"
+# Wine runs in "$PREFIX/wine": that prefix's server is stopped, and waited for until it has
+# ended, before the folder goes; a server still running writes into it while it is removed.
 cleanup() {
-  WINEPREFIX="$PREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  if [ -d "$PREFIX/wine" ]; then
+    WINEPREFIX="$PREFIX/wine" /usr/lib/wine/wineserver -k 2>/dev/null || true
+    WINEPREFIX="$PREFIX/wine" timeout 60 /usr/lib/wine/wineserver -w 2>/dev/null || true
+  fi
   rm -rf "$PREFIX"
 }
 trap cleanup EXIT

@@ -3,6 +3,8 @@
 // with the metadata and the structure counts, or with --text the blocks' texts, one per line.
 // A parse failure prints {"file", "format", "error"} and exits with 1.
 
+#include <qcoro/qcorotask.h>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -13,14 +15,15 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
+#include "base/await_task.h"
 #include "core/model/book_document.h"
 #include "formats/book_io.h"
 #include "formats/book_parse_exception.h"
-#include "base/await_task.h"
 #include "formats/format_detector.h"
 #include "l10n/l10n.h"
+#include "library/book_file_read.h"
+#include "library/file_system_error.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -70,10 +73,14 @@ const QList<Inline>* runsOf(const BlockPtr& block) {
 Json documentJson(const BookDocument& doc) {
     long long paragraphs = 0, headings = 0, images = 0, breaks = 0, chars = 0;
     for (const BlockPtr& b : doc.blocks()) {
-        if (blockAs<ParagraphBlock>(b)) ++paragraphs;
-        else if (blockAs<HeadingBlock>(b)) ++headings;
-        else if (blockAs<ImageBlock>(b)) ++images;
-        else if (blockAs<BreakBlock>(b)) ++breaks;
+        if (blockAs<ParagraphBlock>(b))
+            ++paragraphs;
+        else if (blockAs<HeadingBlock>(b))
+            ++headings;
+        else if (blockAs<ImageBlock>(b))
+            ++images;
+        else if (blockAs<BreakBlock>(b))
+            ++breaks;
         chars += b->text().size();
     }
     long long links = 0, dangling = 0;
@@ -130,21 +137,27 @@ int main(int argc, char** argv) {
     QString lang = QStringLiteral("en");
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--text")) textMode = true;
-        else if (args[i] == QLatin1String("--lang") && i + 1 < args.size()) lang = args[++i];
-        else if (path.isEmpty() && !args[i].startsWith(QLatin1String("--"))) path = args[i];
-        else return usage();
+        if (args[i] == QLatin1String("--text"))
+            textMode = true;
+        else if (args[i] == QLatin1String("--lang") && i + 1 < args.size())
+            lang = args[++i];
+        else if (path.isEmpty() && !args[i].startsWith(QLatin1String("--")))
+            path = args[i];
+        else
+            return usage();
     }
     const auto locale = L10n::fromSetting(lang);
     if (path.isEmpty() || lang.isEmpty() || !locale) return usage();
     L10n::use(*locale);
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::cerr << "book_dump: cannot read " << u8(path) << '\n';
+    // What the library refuses (devices, pipes, files past its size limit) is refused here too.
+    QByteArray bytes;
+    try {
+        bytes = fileops::readBookFile(path);
+    } catch (const FileSystemException& e) {
+        std::cerr << "book_dump: cannot read " << e.what() << '\n';
         return 2;
     }
-    const QByteArray bytes = file.readAll();
     const std::optional<BookFormat> format = detectFormat(path, bytes);
 
     Json out;

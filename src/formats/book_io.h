@@ -1,8 +1,9 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QByteArray>
 #include <QString>
-#include <qcoro/qcorotask.h>
 
 #include "core/model/book_document.h"
 #include "core/model/book_meta.h"
@@ -19,3 +20,10 @@ QCoro::Task<BookDocument> parseBook(QByteArray bytes, BookFormat format, QString
 
 // What a file says about its book; every format, pdf included. Fails like parseBook.
 QCoro::Task<BookMeta> readMeta(QByteArray bytes, BookFormat format, QString fileName);
+
+// The bounded checks of the reader that parseBook would use, without building the book: what
+// that reader refuses for its archive (entries that unpack to too much), its markup (broken,
+// without a body or chapter) or its nesting fails here with the reader's message, as parseBook
+// would fail. Nothing is checked for PDF (the PDF library opens those) and for the formats
+// whose metadata reading already reads the whole text. Runs in a worker like readMeta.
+QCoro::Task<void> checkBook(QByteArray bytes, BookFormat format, QString fileName);

@@ -59,6 +59,13 @@ L10N_MESSAGE(importFileChanged, "the file changed after it was checked; add it a
              "файл изменился после проверки; добавьте его ещё раз",
              "文件在检查之后被更改了，请重新添加")
 
+L10N_MESSAGE(bookChangedAfterCheckFmt,
+             "Couldn't add “{title}”: the file changed after it was checked. Add it again.",
+             "Ich konnte „{title}“ nicht hinzufügen: Die Datei hat sich nach der Prüfung "
+             "geändert. Fügen Sie sie erneut hinzu.",
+             "Я не смог добавить «{title}»: файл изменился после проверки. Добавьте его ещё раз.",
+             "我无法添加“{title}”：文件在检查之后被更改了。请重新添加。")
+
 L10N_MESSAGE(bookCopyFailedFmt,
              "Couldn't save “{title}” to the library folder {root}: {reason}. Check that there's "
              "free space on the disk and the folder is writable.",

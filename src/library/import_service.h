@@ -70,8 +70,10 @@ public:
     // happens for an id without a record.
     QCoro::Task<void> relocate(std::int64_t bookId, ImportDecision decision);
     // Deletes the book's record with its bookmarks and cover thumbnail, and with `deleteFile`
-    // its file and the folders that became empty. A file that cannot be deleted throws
-    // LibraryException and keeps everything. Nothing happens for an id without a record.
+    // its file and the folders that became empty; without it the file stays, and rescans leave
+    // it (and its content wherever it turns up) alone until the book is added again. A file
+    // that cannot be deleted throws LibraryException and keeps everything. Nothing happens for
+    // an id without a record.
     QCoro::Task<void> deleteBook(std::int64_t bookId, bool deleteFile);
     // Makes `path` the library folder and rescans it; the old folder's records stay.
     QCoro::Task<RescanResult> changeRoot(QString path);

@@ -1,5 +1,7 @@
 #include "library/library_repository.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QFileInfo>
 #include <QFuture>
 #include <QPromise>
@@ -7,7 +9,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
-#include <qcoro/qcorofuture.h>
 
 #include "formats/text_util.h"
 #include "library/book_naming.h"
@@ -100,8 +101,8 @@ QStringList _mergeWithFolders(const QStringList& databaseNames, const QStringLis
 
 }  // namespace
 
-LibraryRepository::LibraryRepository(PathSupplier databasePath,
-                                     std::shared_ptr<LibraryPaths> paths, QObject* parent)
+LibraryRepository::LibraryRepository(PathSupplier databasePath, std::shared_ptr<LibraryPaths> paths,
+                                     QObject* parent)
     : QObject(parent), m_databasePath(std::move(databasePath)), m_paths(std::move(paths)) {}
 
 LibraryRepository::~LibraryRepository() = default;
@@ -332,11 +333,28 @@ QCoro::Task<std::map<BookStatus, std::int64_t>> LibraryRepository::statusCounts(
     co_return co_await pending;
 }
 
+QCoro::Task<QList<RemovedBook>> LibraryRepository::removedBooks() {
+    const auto db = co_await _database();
+    auto pending = db->run([](SqliteConnection& c) {
+        QList<RemovedBook> removed;
+        for (const SqlRow& row : c.query("SELECT hash, path, size_bytes FROM removed_books")) {
+            const auto& values = row.values();
+            const auto* hash = std::get_if<QString>(&values[0]);
+            const auto* path = std::get_if<QString>(&values[1]);
+            const auto* size = std::get_if<std::int64_t>(&values[2]);
+            if (hash && path && size) removed.append({*hash, *path, *size});
+        }
+        return removed;
+    });
+    co_return co_await pending;
+}
+
 QCoro::Task<std::int64_t> LibraryRepository::bookCount() {
     const auto db = co_await _database();
     auto pending = db->run([](SqliteConnection& c) -> std::int64_t {
         const auto result = c.query("SELECT COUNT(*) FROM books");
-        const auto* n = result.empty() ? nullptr : std::get_if<std::int64_t>(&result[0].values()[0]);
+        const auto* n =
+            result.empty() ? nullptr : std::get_if<std::int64_t>(&result[0].values()[0]);
         return n ? *n : 0;
     });
     co_return co_await pending;
@@ -365,8 +383,7 @@ QCoro::Task<QStringList> LibraryRepository::seriesOf(QString author) {
     QFuture<_Listing> listing = _subfolders(authorFolder);
     auto pending = db->run([author](SqliteConnection& c) {
         return _texts(c.query(
-            "SELECT DISTINCT series FROM books WHERE author = ? AND series IS NOT NULL",
-            {author}));
+            "SELECT DISTINCT series FROM books WHERE author = ? AND series IS NOT NULL", {author}));
     });
     const QStringList names = co_await pending;
     const _Listing folders = co_await listing;
@@ -377,7 +394,8 @@ QCoro::Task<QStringList> LibraryRepository::seriesOf(QString author) {
 QCoro::Task<QList<Bookmark>> LibraryRepository::bookmarks(std::optional<std::int64_t> bookId) {
     const auto db = co_await _database();
     auto pending = db->run([bookId](SqliteConnection& c) {
-        const std::string select = std::string("SELECT ") + rows::kBookmarkColumns + " FROM bookmarks";
+        const std::string select =
+            std::string("SELECT ") + rows::kBookmarkColumns + " FROM bookmarks";
         const std::string order = " ORDER BY created_at DESC, id DESC";
         const auto result = bookId ? c.query(select + " WHERE book_id = ?" + order, {*bookId})
                                    : c.query(select + order);
@@ -394,7 +412,8 @@ QCoro::Task<std::vector<nlohmann::ordered_json>> LibraryRepository::backupBooks(
     auto pending = db->run([](SqliteConnection& c) {
         return _jsonRows(c.query(
             "SELECT hash, title, author, series, series_index, status, added_at, last_opened_at, "
-            "progress, position, pdf_page, reading_seconds, start_progress FROM books ORDER BY id"));
+            "progress, position, pdf_page, reading_seconds, start_progress FROM books ORDER BY "
+            "id"));
     });
     co_return co_await pending;
 }
@@ -402,10 +421,10 @@ QCoro::Task<std::vector<nlohmann::ordered_json>> LibraryRepository::backupBooks(
 QCoro::Task<std::vector<nlohmann::ordered_json>> LibraryRepository::backupBookmarks() {
     const auto db = co_await _database();
     auto pending = db->run([](SqliteConnection& c) {
-        return _jsonRows(c.query(
-            "SELECT b.hash AS hash, m.position AS position, m.pdf_page AS pdf_page, "
-            "m.excerpt AS excerpt, m.note AS note, m.created_at AS created_at "
-            "FROM bookmarks m JOIN books b ON b.id = m.book_id ORDER BY m.id"));
+        return _jsonRows(
+            c.query("SELECT b.hash AS hash, m.position AS position, m.pdf_page AS pdf_page, "
+                    "m.excerpt AS excerpt, m.note AS note, m.created_at AS created_at "
+                    "FROM bookmarks m JOIN books b ON b.id = m.book_id ORDER BY m.id"));
     });
     co_return co_await pending;
 }

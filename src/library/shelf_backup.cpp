@@ -19,6 +19,7 @@
 #include "library/library_paths.h"
 #include "library/library_repository.h"
 #include "library/shelf_return.h"
+#include "library/stored_names.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -349,7 +350,7 @@ QCoro::Task<ShelfRestoreResult> ShelfBackup::restore(ShelfBackupData data) {
             ++result.keptNewer;
             continue;
         }
-        states.append(std::pair(book->id, row));
+        states.append(std::pair(book->id, withStoredNames(row)));
         ++result.restored;
         if (states.size() == kChunk) {
             auto writing = _repository().restoreBookStates(std::exchange(states, {}));

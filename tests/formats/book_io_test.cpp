@@ -79,14 +79,14 @@ TEST(ParseGuardTest, AnyOtherFailureIsADamagedFileWithOneLogLineNamingItsType) {
     };
     for (const Row& row : rows) {
         WarningCapture log;
-        const QString message = failureOf([&] {
-            guardedRead(QStringLiteral("C:\\Books\\x.epub"), BookFormat::epub, row.body);
-        });
+        const QString message = failureOf(
+            [&] { guardedRead(QStringLiteral("C:\\Books\\x.epub"), BookFormat::epub, row.body); });
         EXPECT_EQ(message, QStringLiteral("The file is damaged or isn't a book"));
         ASSERT_EQ(log.lines().size(), 1) << row.typeName;
         const QString line = log.lines()[0];
-        EXPECT_TRUE(line.startsWith(QStringLiteral("Parsing C:\\Books\\x.epub (BookFormat.epub) failed: ") +
-                                    QLatin1String(row.typeName)))
+        EXPECT_TRUE(
+            line.startsWith(QStringLiteral("Parsing C:\\Books\\x.epub (BookFormat.epub) failed: ") +
+                            QLatin1String(row.typeName)))
             << line.toStdString();
     }
 }
@@ -139,8 +139,9 @@ TEST(BookIoTest, ReadMetaOfAPdfUsesItsInfoOrTheFileName) {
     const QByteArray bare = "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n%%EOF\n";
     BookMeta fromName;
     fromName.title = QStringLiteral("Roadside Picnic");
-    EXPECT_EQ(awaitTask(readMeta(bare, BookFormat::pdf, QStringLiteral("C:\\b\\Roadside Picnic.pdf"))),
-              fromName);
+    EXPECT_EQ(
+        awaitTask(readMeta(bare, BookFormat::pdf, QStringLiteral("C:\\b\\Roadside Picnic.pdf"))),
+        fromName);
 }
 
 TEST(BookIoTest, TheReadersOwnFailurePassesUnchanged) {
@@ -154,9 +155,9 @@ TEST(BookIoTest, TheReadersOwnFailurePassesUnchanged) {
 }
 
 TEST(BookIoTest, EveryParsedDocumentHasItsChapterTitlesPromoted) {
-    const BookDocument doc = awaitTask(parseBook(
-        "Foreword text here.\n\nChapter 7\n\nIt was a dark night.\n", BookFormat::txt,
-        QStringLiteral("a.txt")));
+    const BookDocument doc =
+        awaitTask(parseBook("Foreword text here.\n\nChapter 7\n\nIt was a dark night.\n",
+                            BookFormat::txt, QStringLiteral("a.txt")));
     ASSERT_GE(doc.blocks().size(), 3);
     const auto* heading = blockAs<HeadingBlock>(doc.blocks()[1]);
     ASSERT_NE(heading, nullptr);
@@ -315,6 +316,163 @@ TEST(BookIoTest, EveryFormatReadsThroughTheEntryPoints) {
     EXPECT_TRUE(log.lines().isEmpty());
 }
 
+// An EPUB whose spine documents the archive records at `claimed` bytes each (each holds a
+// line of text).
+QByteArray epubClaiming(int chapters, quint32 claimed) {
+    QByteArray manifest;
+    QByteArray spine;
+    QList<std::pair<QByteArray, QByteArray>> files = {
+        {"mimetype", "application/epub+zip"},
+        {"META-INF/container.xml",
+         "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"OEBPS/c.opf\"/>"
+         "</rootfiles></container>"}};
+    for (int i = 0; i < chapters; ++i) {
+        const QByteArray id = "c" + QByteArray::number(i);
+        manifest += "<item id=\"" + id + "\" href=\"" + id +
+                    ".xhtml\" media-type=\"application/xhtml+xml\"/>";
+        spine += "<itemref idref=\"" + id + "\"/>";
+    }
+    files.append({"OEBPS/c.opf",
+                  "<?xml version=\"1.0\"?><package version=\"2.0\" "
+                  "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><metadata>"
+                  "<dc:title>War</dc:title></metadata><manifest>" +
+                      manifest + "</manifest><spine>" + spine + "</spine></package>"});
+    for (int i = 0; i < chapters; ++i) {
+        files.append({"OEBPS/c" + QByteArray::number(i) + ".xhtml",
+                      "<html><body><p>Hello</p></body></html>"});
+    }
+    QByteArray zip = testing_support::makeZip(files);
+    for (int i = 0; i < chapters; ++i) {
+        testing_support::setRecordedSize(zip, "OEBPS/c" + QByteArray::number(i) + ".xhtml",
+                                         claimed);
+    }
+    return zip;
+}
+
+// A DOCX of the body markup; its document part recorded at `claimed` bytes when given.
+QByteArray docxOf(const QByteArray& body, std::optional<quint32> claimed = std::nullopt) {
+    QByteArray zip = testing_support::makeZip(
+        {{"[Content_Types].xml", "<Types/>"},
+         {"word/document.xml",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\"w\"><w:body>" + body +
+              "</w:body></w:document>"}});
+    if (claimed) testing_support::setRecordedSize(zip, "word/document.xml", *claimed);
+    return zip;
+}
+
+// An FB2 book of the body markup; its head is well-formed and names the title.
+QByteArray fb2Of(const QByteArray& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><FictionBook><description><title-info>"
+           "<book-title>War</book-title></title-info></description><body>" +
+           body + "</body></FictionBook>";
+}
+
+QByteArray nested(const QByteArray& open, const QByteArray& close, int levels,
+                  const QByteArray& inside = "x") {
+    return open.repeated(levels) + inside + close.repeated(levels);
+}
+
+// Books whose metadata reads but whose text the reader refuses: the check refuses them too,
+// with the reader's own message, and builds nothing.
+TEST(BookIoTest, CheckBookRefusesWhatTheReaderRefusesWithItsMessage) {
+    const QString tooComplex =
+        QStringLiteral("The file is too complex: the markup is nested too deeply");
+    const QString archiveTooBig = QStringLiteral(
+        "The archive unpacks to more than 1 GB in all — I won't open a book like that");
+    const auto entryTooBig = [](const char* name) {
+        return QStringLiteral(
+                   "The file “%1” inside the archive unpacks to more than 300 MB — I "
+                   "won't open a book like that")
+            .arg(QLatin1String(name));
+    };
+    struct Row {
+        const char* what;
+        BookFormat format;
+        QByteArray bytes;
+        QString message;
+    };
+    const Row rows[] = {
+        {"an EPUB chapter that claims 4 GiB", BookFormat::epub, epubClaiming(1, 0xFFFFFFF0u),
+         archiveTooBig},
+        {"an EPUB chapter that claims 400 MB", BookFormat::epub, epubClaiming(1, 400u << 20),
+         entryTooBig("OEBPS/c0.xhtml")},
+        {"EPUB chapters that claim 1.25 GiB together", BookFormat::epub,
+         epubClaiming(5, 256u << 20), archiveTooBig},
+        {"an EPUB whose spine names no document it holds", BookFormat::epub,
+         testing_support::makeZip(
+             {{"mimetype", "application/epub+zip"},
+              {"META-INF/container.xml",
+               "<?xml version=\"1.0\"?><container><rootfiles><rootfile "
+               "full-path=\"c.opf\"/></rootfiles></container>"},
+              {"c.opf",
+               "<?xml version=\"1.0\"?><package version=\"2.0\"><metadata/><manifest><item "
+               "id=\"a\" href=\"gone.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
+               "<spine><itemref idref=\"a\"/></spine></package>"}}),
+         QStringLiteral("The EPUB has no chapters to read")},
+        {"a DOCX document of 2 GiB", BookFormat::docx, docxOf("<w:p/>", 0x80000000u),
+         entryTooBig("word/document.xml")},
+        {"30,000 nested DOCX tables", BookFormat::docx,
+         docxOf(nested("<w:tbl><w:tr><w:tc>", "</w:tc></w:tr></w:tbl>", 30'000, "<w:p/>")),
+         tooComplex},
+        {"a DOCX document with broken markup", BookFormat::docx, docxOf("<w:p><w:r></w:p>"),
+         QStringLiteral("The file is damaged: couldn't read the DOCX markup")},
+        {"FB2 with 100,000 nested sections", BookFormat::fb2,
+         fb2Of(nested("<section>", "</section>", 100'000, "<p>x</p>")), tooComplex},
+        {"FB2 with 100,000 nested emphases", BookFormat::fb2,
+         fb2Of("<section><p>" + nested("<emphasis>", "</emphasis>", 100'000) + "</p></section>"),
+         tooComplex},
+        {"zipped FB2 with 100,000 nested sections", BookFormat::fb2zip,
+         testing_support::makeZip(
+             {{"book.fb2", fb2Of(nested("<section>", "</section>", 100'000, "<p>x</p>"))}}),
+         tooComplex},
+        {"FB2 whose text after a sound head is broken", BookFormat::fb2,
+         fb2Of("<section><p>x</section>"),
+         QStringLiteral("The file is damaged: couldn't read the FB2 markup")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString name = QStringLiteral("book.") + bookFormatName(row.format);
+        // The metadata alone reads: only the check finds what the reader would refuse.
+        EXPECT_NO_THROW(awaitTask(readMeta(row.bytes, row.format, name)));
+        EXPECT_EQ(failureOf([&] { awaitTask(checkBook(row.bytes, row.format, name)); }),
+                  row.message);
+        EXPECT_EQ(outcomeOf(parseBook(row.bytes, row.format, name)),
+                  QStringList{QStringLiteral("!") + row.message});
+    }
+}
+
+// Books the reader opens pass the check: every format, and nesting deep but within the limit.
+TEST(BookIoTest, CheckBookPassesWhatTheReaderOpens) {
+    struct Row {
+        const char* what;
+        BookFormat format;
+        QByteArray bytes;
+    };
+    const Row rows[] = {
+        {"FB2", BookFormat::fb2, kFb2},
+        {"zipped FB2", BookFormat::fb2zip, testing_support::makeZip({{"book.fb2", kFb2}})},
+        {"EPUB", BookFormat::epub, tinyEpub()},
+        {"TXT", BookFormat::txt, "Hello\n"},
+        {"HTML", BookFormat::html, "<html><body><p>Hello</p></body></html>"},
+        {"RTF", BookFormat::rtf, "{\\rtf1 Hello\\par}"},
+        {"DOCX", BookFormat::docx, tinyDocx()},
+        {"PDF", BookFormat::pdf, tinyPdf()},
+        {"FB2 sections 2,000 deep", BookFormat::fb2,
+         fb2Of(nested("<section>", "</section>", 2'000, "<p>x</p>"))},
+        {"DOCX tables 500 deep", BookFormat::docx,
+         docxOf(nested("<w:tbl><w:tr><w:tc>", "</w:tc></w:tr></w:tbl>", 500,
+                       "<w:p><w:r><w:t>x</w:t></w:r></w:p>"))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString name = QStringLiteral("book.") + bookFormatName(row.format);
+        EXPECT_EQ(failureOf([&] { awaitTask(checkBook(row.bytes, row.format, name)); }), QString());
+        if (row.format != BookFormat::pdf) {
+            EXPECT_NE(outcomeOf(parseBook(row.bytes, row.format, name)).value(0).left(1), "!");
+        }
+    }
+}
+
 TEST(BookIoTest, AWindows1251BookWithAStrayByteReadsAsWindows1251) {
     // "ГЛАВА ПЕРВАЯ", a Russian line of mostly small letters, and 0x98, which 1251 leaves
     // undefined.
@@ -401,11 +559,11 @@ QByteArray nestedEpub(int depth) {
 QByteArray nestedDocx(int depth) {
     return testing_support::makeZip({
         {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>"},
-        {"word/document.xml",
-         "<?xml version=\"1.0\"?><w:document xmlns:w=\"w\"><w:body>" +
-             QByteArray("<w:sdt><w:sdtContent>").repeated(depth) +
-             "<w:p><w:r><w:t>text</w:t></w:r></w:p>" +
-             QByteArray("</w:sdtContent></w:sdt>").repeated(depth) + "</w:body></w:document>"},
+        {"word/document.xml", "<?xml version=\"1.0\"?><w:document xmlns:w=\"w\"><w:body>" +
+                                  QByteArray("<w:sdt><w:sdtContent>").repeated(depth) +
+                                  "<w:p><w:r><w:t>text</w:t></w:r></w:p>" +
+                                  QByteArray("</w:sdtContent></w:sdt>").repeated(depth) +
+                                  "</w:body></w:document>"},
     });
 }
 
@@ -416,12 +574,18 @@ QString outcomeOnThread(BookFormat format, const QByteArray& bytes, unsigned sta
         try {
             const BookDocument doc = guardedRead(QStringLiteral("d"), format, [&] {
                 switch (format) {
-                case BookFormat::html: return parseHtmlBook(bytes, QStringLiteral("d"));
-                case BookFormat::fb2: return parseFb2(bytes, QStringLiteral("d"));
-                case BookFormat::epub: return parseEpub(bytes, QStringLiteral("d"));
-                case BookFormat::docx: return parseDocx(bytes, QStringLiteral("d"));
-                case BookFormat::rtf: return parseRtf(bytes, QStringLiteral("d"));
-                default: throw std::invalid_argument("no tree reader");
+                    case BookFormat::html:
+                        return parseHtmlBook(bytes, QStringLiteral("d"));
+                    case BookFormat::fb2:
+                        return parseFb2(bytes, QStringLiteral("d"));
+                    case BookFormat::epub:
+                        return parseEpub(bytes, QStringLiteral("d"));
+                    case BookFormat::docx:
+                        return parseDocx(bytes, QStringLiteral("d"));
+                    case BookFormat::rtf:
+                        return parseRtf(bytes, QStringLiteral("d"));
+                    default:
+                        throw std::invalid_argument("no tree reader");
                 }
             });
             outcome = QStringLiteral("missing");
@@ -446,7 +610,9 @@ TEST(BookIoTest, TheDepthLimitFitsTheParseStack) {
     };
     const Row rows[] = {
         {BookFormat::html,
-         [](int depth) { return "<html><body>" + QByteArray("<div><b>").repeated(depth / 2) + "text"; }},
+         [](int depth) {
+             return "<html><body>" + QByteArray("<div><b>").repeated(depth / 2) + "text";
+         }},
         {BookFormat::fb2,
          [](int depth) {
              return "<?xml version=\"1.0\"?><FictionBook><body>" +
@@ -456,15 +622,20 @@ TEST(BookIoTest, TheDepthLimitFitsTheParseStack) {
         {BookFormat::epub, &nestedEpub},
         {BookFormat::docx, &nestedDocx},
         {BookFormat::rtf,
-         [](int depth) { return "{\\rtf1 " + QByteArray(depth, '{') + "text\\par" + QByteArray(depth, '}') + "}"; }},
+         [](int depth) {
+             return "{\\rtf1 " + QByteArray(depth, '{') + "text\\par" + QByteArray(depth, '}') +
+                    "}";
+         }},
     };
-    const QString nesting = QStringLiteral("The file is too complex: the markup is nested too deeply");
+    const QString nesting =
+        QStringLiteral("The file is too complex: the markup is nested too deeply");
     WarningCapture quiet;
     for (const Row& row : rows) {
         SCOPED_TRACE(bookFormatName(row.format).toStdString());
         EXPECT_EQ(outcomeOnThread(row.format, row.bytes(kMaxMarkupDepth - 8), kParseStackBytes),
                   QStringLiteral("ok"));
-        const QString deep = outcomeOnThread(row.format, row.bytes(kMaxMarkupDepth * 20), kParseStackBytes);
+        const QString deep =
+            outcomeOnThread(row.format, row.bytes(kMaxMarkupDepth * 20), kParseStackBytes);
         EXPECT_TRUE(deep == nesting || deep == QLatin1String("ok")) << deep.toStdString();
     }
 }
@@ -504,7 +675,8 @@ TEST(BookIoTest, WorkerAndCallingThreadGiveTheSameResultInTheCallersLanguage) {
         ASSERT_EQ(smallBytes.size(), kBackgroundReadBytes - 1);
         ASSERT_EQ(largeBytes.size(), kBackgroundReadBytes);
         useLanguage(Language::en);
-        const QStringList english = outcomeOf(parseBook(smallBytes, row.format, QStringLiteral("b")));
+        const QStringList english =
+            outcomeOf(parseBook(smallBytes, row.format, QStringLiteral("b")));
         useLanguage(Language::de);
         WarningCapture smallLog;
         auto small = parseBook(smallBytes, row.format, QStringLiteral("b"));
@@ -536,11 +708,11 @@ TEST(BookIoTest, ReadMetaInAWorkerSpeaksTheCallersLanguage) {
     EXPECT_FALSE(small.isEmpty());
     EXPECT_EQ(small, large);
     useLanguage(Language::en);
-    EXPECT_NE(failureOf([] {
-                  awaitTask(readMeta(QByteArray(10, '\x01'), BookFormat::docx,
-                                     QStringLiteral("a.docx")));
-              }),
-              small);
+    EXPECT_NE(
+        failureOf([] {
+            awaitTask(readMeta(QByteArray(10, '\x01'), BookFormat::docx, QStringLiteral("a.docx")));
+        }),
+        small);
 }
 
 }  // namespace

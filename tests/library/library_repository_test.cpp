@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QFile>
 #include <functional>
 #include <future>
-#include <sqlite3.h>
 
 #include "library/database_exception.h"
 #include "library/library_rows.h"
@@ -49,15 +49,36 @@ TEST(BookDatabaseTest, SchemaTablesIndexesAndVersion) {
     EXPECT_EQ(raw.column("PRAGMA user_version"), QStringList{"1"});
     EXPECT_EQ(raw.column("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
                          "ORDER BY rowid"),
-              (QStringList{"books", "books_hash", "books_opened", "bookmarks", "bookmarks_book"}));
+              (QStringList{"books", "books_hash", "books_opened", "bookmarks", "bookmarks_book",
+                           "removed_books"}));
+    // Beside the first schema, without a new version: books removed from the list only.
+    EXPECT_EQ(raw.column("SELECT name FROM pragma_table_info('removed_books')"),
+              (QStringList{"hash", "path", "size_bytes"}));
     EXPECT_EQ(raw.column("SELECT name FROM pragma_table_info('books')"),
-              (QStringList{"id", "path", "format", "title", "author", "series", "series_index",
-                           "size_bytes", "hash", "status", "added_at", "last_opened_at",
-                           "progress", "position", "pdf_page", "cover_thumb_path", "annotation",
-                           "reading_seconds", "start_progress", "search_key", "sort_key"}));
-    EXPECT_EQ(raw.column("SELECT name FROM pragma_table_info('bookmarks')"),
-              (QStringList{"id", "book_id", "position", "pdf_page", "excerpt", "note",
-                           "created_at"}));
+              (QStringList{"id",
+                           "path",
+                           "format",
+                           "title",
+                           "author",
+                           "series",
+                           "series_index",
+                           "size_bytes",
+                           "hash",
+                           "status",
+                           "added_at",
+                           "last_opened_at",
+                           "progress",
+                           "position",
+                           "pdf_page",
+                           "cover_thumb_path",
+                           "annotation",
+                           "reading_seconds",
+                           "start_progress",
+                           "search_key",
+                           "sort_key"}));
+    EXPECT_EQ(
+        raw.column("SELECT name FROM pragma_table_info('bookmarks')"),
+        (QStringList{"id", "book_id", "position", "pdf_page", "excerpt", "note", "created_at"}));
     EXPECT_EQ(raw.column("SELECT \"table\" || ':' || on_delete FROM "
                          "pragma_foreign_key_list('bookmarks')"),
               QStringList{"books:CASCADE"});
@@ -74,9 +95,10 @@ TEST(BookDatabaseTest, StoredValuesAreReadTolerantly) {
     const BookRecord added = lib.add("Tide");
     {
         RawDb raw(lib.databaseFile());
-        raw.exec("UPDATE books SET format = 'mobi', status = 'paused', position = '{', "
-                 "last_opened_at = 'yesterday', progress = 0.3, start_progress = NULL, "
-                 "series_index = 2, pdf_page = 'x'");
+        raw.exec(
+            "UPDATE books SET format = 'mobi', status = 'paused', position = '{', "
+            "last_opened_at = 'yesterday', progress = 0.3, start_progress = NULL, "
+            "series_index = 2, pdf_page = 'x'");
     }
     const auto record = await(lib.repo->byId(added.id));
     ASSERT_TRUE(record);

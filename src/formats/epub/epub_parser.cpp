@@ -493,3 +493,25 @@ BookDocument parseEpub(const QByteArray& bytes, const QString& fileName, ZipLimi
         throw BookParseException(L10n::current().text(msg::epubMarkupBroken));
     }
 }
+
+void checkEpub(const QByteArray& bytes, const QString& fileName, ZipLimits limits) {
+    const ZipPack zip = ZipPack::open(bytes, QStringLiteral("EPUB"), limits);
+    try {
+        const EpubPackage package = openEpubPackage(zip, fileName, EpubCover::skip);
+        std::vector<EpubItem> htmlItems;
+        for (const EpubItem& item : package.spine)
+            if (_isHtmlItem(item)) htmlItems.push_back(item);
+        _checkRecordedTotal(zip, htmlItems, limits.totalBytes);
+        bool readable = false;
+        for (const EpubItem& item : htmlItems) {
+            const std::optional<ZipPack::Recorded> recorded = zip.recorded(item.path);
+            if (!recorded) continue;
+            if (recorded->size > limits.entryBytes) throw ZipPack::tooBigInArchive(recorded->name);
+            // An empty document is skipped like one that is missing.
+            if (recorded->size > 0) readable = true;
+        }
+        if (!readable) throw BookParseException(L10n::current().text(msg::epubNoChapters));
+    } catch (const XmlSyntaxError&) {
+        throw BookParseException(L10n::current().text(msg::epubMarkupBroken));
+    }
+}

@@ -6,6 +6,7 @@
 #include "formats/fb2/fb2_inlines.h"
 #include "formats/fb2/fb2_meta.h"
 #include "formats/fb2/fb2_xml.h"
+#include "formats/markup_depth.h"
 #include "formats/nesting_guard.h"
 #include "formats/text_util.h"
 #include "formats/toc_builder.h"
@@ -42,8 +43,8 @@ public:
     }
 
     BookDocument document(BookMeta meta) const {
-        return BookDocument(std::move(meta), m_blocks, m_toc.build(), m_notes,
-                            _clampedAnchors(), m_images);
+        return BookDocument(std::move(meta), m_blocks, m_toc.build(), m_notes, _clampedAnchors(),
+                            m_images);
     }
 
 private:
@@ -52,7 +53,8 @@ private:
         const int n = int(m_blocks.size());
         if (n == 0) return {};
         AnchorMap result = m_anchors;
-        for (auto it = result.begin(); it != result.end(); ++it) it.value() = std::min(it.value(), n - 1);
+        for (auto it = result.begin(); it != result.end(); ++it)
+            it.value() = std::min(it.value(), n - 1);
         return result;
     }
 
@@ -253,4 +255,9 @@ BookDocument parseFb2(const QByteArray& bytes, const QString& fileName) {
         first = false;
     }
     return builder.document(std::move(meta));
+}
+
+void checkFb2(const QByteArray& bytes, const QString& fileName) {
+    const XmlDocument doc = parseRootBytes(bytes);
+    if (nestsDeeperThan(doc.root(), kMaxMarkupDepth)) (void)parseFb2(bytes, fileName);
 }
