@@ -11,7 +11,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-wqy-microhei
   hyphen-ru
-  qpdf zlib1g-dev
+  qpdf zlib1g-dev mupdf-tools
   dbus-daemon
   xvfb xauth x11-utils
   openbox xdotool sqlite3 python3 libx11-6 libxtst6
