@@ -194,7 +194,8 @@ TEST(BlockLayoutTest, AListMarkerHangsAndItsGapNeverStretches) {
 // rest of a line moves to the next with the words after it.
 TEST(BlockLayoutTest, APictureInTheLineTakesItsWidthAndStandsOnTheBaseline) {
     const ImageMap images{{QStringLiteral("f"), pngHeader(30, 12)},
-                          {QStringLiteral("tall"), pngHeader(30, 50)}};
+                          {QStringLiteral("tall"), pngHeader(30, 50)},
+                          {QStringLiteral("wide"), pngHeader(40, 12)}};
     const auto layoutOf = [&](QList<Inline> runs) {
         const BlockPtr block = makeParagraph(std::move(runs));
         const BookDocument doc(BookMeta{}, {block}, {}, {}, {}, images);
@@ -236,9 +237,9 @@ TEST(BlockLayoutTest, APictureInTheLineTakesItsWidthAndStandsOnTheBaseline) {
     EXPECT_EQ(tall->pictureRect(tall->pictures().first()),
               QRectF(tall->boxesFor(3, 4)[0].left(), 0, 12, 20));
 
-    // 15 characters and 30 px of picture do not fit 123 px with the next word.
+    // 15 characters (about 90 px) and 40 px of picture do not fit 123 px.
     const auto wrapped =
-        layoutOf({Inline{QStringLiteral("abcd abcd abcd ")}, pictureRun(QStringLiteral("f")),
+        layoutOf({Inline{QStringLiteral("abcd abcd abcd ")}, pictureRun(QStringLiteral("wide")),
                   Inline{QStringLiteral(" abcd abcd")}});
     ASSERT_EQ(wrapped->lineCount(), 2);
     EXPECT_EQ(wrapped->lineOf(15), 1);
