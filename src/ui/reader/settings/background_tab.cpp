@@ -151,7 +151,7 @@ protected:
 
 // The ids the day and night lists offer: the built-in themes, then the custom colours when they
 // are stored or chosen, so a stored "custom" shows as itself.
-QStringList _switchThemeIds(const ReaderSettings& settings) {
+QStringList switchThemeIds(const ReaderSettings& settings) {
     QStringList ids;
     for (const ReadingTheme& theme : readingThemes()) ids.append(theme.id);
     const QString custom = QStringLiteral("custom");
@@ -161,7 +161,7 @@ QStringList _switchThemeIds(const ReaderSettings& settings) {
     return ids;
 }
 
-int _themeIndex(const QStringList& ids, const std::optional<QString>& id) {
+int themeIndex(const QStringList& ids, const std::optional<QString>& id) {
     const qsizetype at = id ? ids.indexOf(*id) : -1;
     return at < 0 ? 0 : int(at);  // "paper" for an id the list does not have
 }
@@ -245,7 +245,7 @@ BackgroundTab::BackgroundTab(const ReaderSettings& settings, SettingsUpdate upda
     for (DropdownField* field : {m_day, m_night}) {
         const bool day = field == m_day;
         connect(field, &DropdownField::chosen, this, [this, day](int index) {
-            const QString id = _switchThemeIds(m_settings).value(index);
+            const QString id = switchThemeIds(m_settings).value(index);
             if (id.isEmpty()) return;
             if (day)
                 send([id](const ReaderSettings& s) { return s.copyWith({.dayThemeId = id}); },
@@ -292,17 +292,17 @@ void BackgroundTab::setSettings(const ReaderSettings& settings) {
 
     m_dayNightHeading->setText(l.text(msg::settingsDayNightButton));
     m_dayNightHint->setText(l.text(msg::settingsDayNightHint));
-    const QStringList ids = _switchThemeIds(settings);
+    const QStringList ids = switchThemeIds(settings);
     QStringList names;
     for (const QString& id : ids)
         names.append(id == u"custom" ? l.text(msg::settingsCustomColor) : themeName(id));
     m_day->setLabel(l.text(msg::readerDayBackground));
     m_day->setEntries(names);
-    m_day->setCurrentIndex(_themeIndex(ids, settings.dayThemeId()));
+    m_day->setCurrentIndex(themeIndex(ids, settings.dayThemeId()));
     m_night->setLabel(l.text(msg::readerNightBackground));
     m_night->setEntries(names);
     m_night->setCurrentIndex(
-        _themeIndex(ids, settings.nightThemeId().value_or(QStringLiteral("night"))));
+        themeIndex(ids, settings.nightThemeId().value_or(QStringLiteral("night"))));
 }
 
 void BackgroundTab::setEditingText(bool text) {
