@@ -430,7 +430,7 @@ TEST(BlockWriterTest, AHeadingOfTwoLinesHasATitleOfOneLine) {
 TEST(BlockWriterTest, SmallPicturesStayInTheirParagraph) {
     HtmlContext ctx = testContext();
     ctx.inlinePicture = [](const QString& key) { return key.startsWith(u"img:f"); };
-    const QString pic(QChar(kInlinePictureChar));
+    const QString pic = QString(QChar(kInlinePictureChar));
     struct Case {
         const char* html;
         QStringList blocks;
