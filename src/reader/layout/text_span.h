@@ -14,8 +14,9 @@
 inline constexpr char16_t kPlaceholderChar = u'\u2060';
 
 // The character that stands for a picture in the line: the layout gives it the picture's
-// width and draws nothing of it.
-inline constexpr char16_t kPictureChar = u'\uFFFC';
+// width and draws nothing of it. An ordinary glyph (U+25A0 BLACK SQUARE), shaped like any
+// letter: Qt's text layout gives U+FFFC no width of its own outside a text document.
+inline constexpr char16_t kPictureChar = u'\u25A0';
 
 // One run of a span tree's plain text with its fully inherited style.
 struct StyledRun {

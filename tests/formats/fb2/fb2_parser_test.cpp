@@ -351,7 +351,7 @@ TEST(Fb2ParserTest, SmallPicturesInsideParagraphsStayInTheirLine) {
     ASSERT_EQ(doc.blocks().size(), 4);
     const auto* first = blockAs<ParagraphBlock>(doc.blocks()[0]);
     ASSERT_TRUE(first);
-    ASSERT_EQ(first->inlines().size(), 4);
+    ASSERT_EQ(first->inlines().size(), 5);  // "Let ", the picture, " be ", "even", "."
     EXPECT_EQ(first->inlines()[1].image, QStringLiteral("f"));
     EXPECT_EQ(first->inlines()[1].text, QString(QChar(kInlinePictureChar)));
     EXPECT_EQ(first->text(), QStringLiteral("Let \uFFFC be even."));
