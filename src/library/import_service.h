@@ -16,6 +16,7 @@
 #include "library/cover_thumbs.h"
 #include "library/import_candidate.h"
 #include "library/import_outcome.h"
+#include "library/library_queue.h"
 #include "library/library_relocation.h"
 #include "library/library_rescan.h"
 #include "library/picked_book.h"
@@ -77,6 +78,10 @@ public:
     // Moves the books of the fallback folder into the library folder, then rescans.
     QCoro::Task<MoveResult> moveFromFallback();
 
+    // The one queue of the library's long operations: the shelf's commands, adding books and
+    // the book actions each take a turn before they call the operations above.
+    LibraryQueue& queue() { return m_queue; }
+
 private:
     struct _RescanState;
 
@@ -112,6 +117,8 @@ private:
     QCoro::Task<void> _insertPending(std::shared_ptr<_RescanState> state);
     // The first 4,096 bytes of a file; none on a file-system error.
     static std::optional<QByteArray> _readHead(FileOperations& files, const QString& path);
+    // Deletes a cover thumbnail unless a record has its content hash (or that can't be told).
+    QCoro::Task<void> _deleteUnusedCover(QString hash, QString cover);
     // A second cover attempt for PDF books without a thumbnail.
     QCoro::Task<void> _backfillPdfCovers(std::shared_ptr<_RescanState> state);
 
@@ -177,4 +184,5 @@ private:
     QSet<QString> m_inFlight;
     // Temporary names stamped from here on are this run's own.
     std::int64_t m_startedMicros;
+    LibraryQueue m_queue;
 };

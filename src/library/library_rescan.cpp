@@ -265,7 +265,10 @@ QCoro::Task<RescanResult> ImportService::rescan() {
             ++result.removed;
             if (record.coverThumbPath) {
                 const QString cover = library_path::clean(*record.coverThumbPath);
-                if (--coverUsers[cover] == 0) _deleteQuietly(*record.coverThumbPath);
+                if (--coverUsers[cover] == 0) {
+                    auto deleting = _deleteUnusedCover(record.hash, *record.coverThumbPath);
+                    co_await deleting;
+                }
             }
         }
     }
@@ -412,13 +415,29 @@ QCoro::Task<void> ImportService::_insertPending(std::shared_ptr<_RescanState> st
         insertFailure = std::current_exception();
     }
     if (insertFailure) {
-        // None of the batch was stored, and no record has its content (it would have been
-        // among the present hashes): their thumbnails go.
-        for (const NewBook& row : rows)
-            if (row.coverThumbPath) _deleteQuietly(*row.coverThumbPath);
+        // None of the batch was stored. Thumbnails are named by content, so one goes only when
+        // no record has its content: another operation may have stored the same book since the
+        // walk began.
+        for (const NewBook& row : rows) {
+            if (!row.coverThumbPath) continue;
+            auto deleting = _deleteUnusedCover(row.hash, *row.coverThumbPath);
+            co_await deleting;
+        }
         std::rethrow_exception(insertFailure);
     }
     state->added += int(rows.size());
+}
+
+QCoro::Task<void> ImportService::_deleteUnusedCover(QString hash, QString cover) {
+    bool used = true;
+    try {
+        auto looking = m_repository->byHash(hash);
+        used = (co_await looking).has_value();
+    } catch (...) {
+        // Kept when it cannot be told: a thumbnail too many costs little.
+        used = true;
+    }
+    if (!used) _deleteQuietly(cover);
 }
 
 QCoro::Task<void> ImportService::_backfillPdfCovers(std::shared_ptr<_RescanState> state) {

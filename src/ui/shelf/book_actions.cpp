@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -17,6 +19,7 @@
 #include "library/import_service.h"
 #include "library/library_exception.h"
 #include "library/library_repository.h"
+#include "library/library_services.h"
 #include "ui/common/copy_details_button.h"
 #include "ui/common/error_details.h"
 #include "ui/common/kit/bottom_sheet.h"
@@ -30,6 +33,7 @@
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/text_formatters.h"
+#include "ui/shelf/add/add_books_flow.h"
 #include "ui/shelf/author_series_dialog.h"
 #include "ui/shelf/library/book_card_screen.h"
 #include "ui/shelf/shelf_services.h"
@@ -71,13 +75,22 @@ QCoro::Task<> _delete(QPointer<QWidget> screen, BookRecord book) {
     co_await deleting;
 }
 
-// Waits for a write of the book actions: true when it succeeded. A LibraryException is shown
-// under `title` with its message alone (while the screen exists) and waited for; any other
-// failure is only logged.
-QCoro::Task<bool> _write(QPointer<QWidget> screen, QCoro::Task<void> write, QString title) {
+// Runs a write of the book actions in its turn of the library queue and waits for it: true when
+// it succeeded. The write goes on when the window closes, and the exit waits for it. A
+// LibraryException is shown under `title` with its message alone (while the screen exists) and
+// waited for; any other failure is only logged.
+QCoro::Task<bool> _write(QPointer<QWidget> screen, ImportService* service,
+                         std::function<QCoro::Task<void>()> write, QString title) {
     std::optional<QString> problem;
     try {
-        co_await std::move(write);
+        std::shared_ptr<void> keeping;
+        if (AppContext* context = screen ? AppContext::find(screen) : nullptr)
+            if (LibraryServices* services = context->find<LibraryServices>())
+                keeping = services->keep();
+        auto entering = takeLibraryTurn(screen, service->queue());
+        const LibraryQueue::Turn turn = co_await entering;
+        auto writing = write();
+        co_await writing;
     } catch (const LibraryException& e) {
         problem = e.message();
     } catch (...) {
@@ -279,8 +292,11 @@ QCoro::Task<bool> deleteBookFlow(QWidget* context, BookRecord book) {
     if (choice == DeleteChoice::cancel) co_return false;
     const bool withFile = choice == DeleteChoice::withFile;
     const AppLocalizations& l = L10n::current();
-    auto deleting = _write(screen, importService.deleteBook(book.id, withFile),
-                           l.text(msg::bookDeleteProblemTitle));
+    ImportService* service = &importService;
+    const std::int64_t id = book.id;
+    auto deleting = _write(
+        screen, service, [service, id, withFile] { return service->deleteBook(id, withFile); },
+        l.text(msg::bookDeleteProblemTitle));
     if (!co_await deleting) co_return false;
     if (screen)
         showSnack(screen, withFile ? msg::bookDeletedWithFile(l, book.title)
@@ -307,7 +323,10 @@ QCoro::Task<> changeAuthorSeries(QWidget* context, BookRecord book) {
     if (!answer || answer->action != PlaceAction::confirm) co_return;
     const ImportDecision chosen = answer->decision;
     const AppLocalizations& l = L10n::current();
-    auto moving =
-        _write(screen, importService.relocate(book.id, chosen), l.text(msg::bookMoveProblemTitle));
+    ImportService* service = &importService;
+    const std::int64_t id = book.id;
+    auto moving = _write(
+        screen, service, [service, id, chosen] { return service->relocate(id, chosen); },
+        l.text(msg::bookMoveProblemTitle));
     if (co_await moving && screen) showSnack(screen, msg::bookMoved(l, chosen.author, book.title));
 }

@@ -15,6 +15,7 @@
 #include "library/import_service.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
+#include "library/shelf_return.h"
 #include "settings/settings_store.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/overlay_host.h"
@@ -42,9 +43,8 @@ QCoro::Task<QVariant> _ask(QPointer<QWidget> screen, DialogLayer* dialog) {
 
 }  // namespace
 
-QCoro::Task<> ShelfScreenState::_reportFailure(QPointer<QWidget> screen,
-                                               const l10n::Message& title, Reasoned message,
-                                               std::exception_ptr failure) {
+QCoro::Task<> ShelfScreenState::_reportFailure(QPointer<QWidget> screen, const l10n::Message& title,
+                                               Reasoned message, std::exception_ptr failure) {
     const AppLocalizations& l = L10n::current();
     auto telling = showProblem(screen, l.text(title), message(l, humanError(failure)), failure);
     co_await telling;
@@ -57,16 +57,14 @@ QString ShelfScreenState::rescanText(const RescanResult& result) {
     if (result.copiesSkipped > 0) parts << msg::rescanCopies(l, result.copiesSkipped);
     QString text =
         parts.join(l.language() == Language::zh ? QStringLiteral("，") : QStringLiteral(", "));
-    if (result.unavailable > 0)
-        text += msg::rescanUnavailable(l, l.booksAcc(result.unavailable));
+    if (result.unavailable > 0) text += msg::rescanUnavailable(l, l.booksAcc(result.unavailable));
     if (!text.isEmpty()) text[0] = text[0].toUpper();
     return text;
 }
 
 QString ShelfScreenState::backupFileName(const QDate& date) {
     return QStringLiteral("[Lunoka]Reader — ") + L10n::current().text(msg::shelfFileWord) +
-           QLatin1Char(' ') + date.toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral(".json");
+           QLatin1Char(' ') + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".json");
 }
 
 QCoro::Task<> ShelfScreenState::refresh() {
@@ -78,7 +76,10 @@ QCoro::Task<> ShelfScreenState::refresh() {
         WorkingDialog::show(screen, l.text(msg::refreshWorking));
     std::exception_ptr failure;
     try {
-        auto rescanning = AppContext::service<ImportService>(screen).rescan();
+        ImportService& service = AppContext::service<ImportService>(screen);
+        auto entering = takeLibraryTurn(screen, service.queue(), working.get());
+        const LibraryQueue::Turn turn = co_await entering;
+        auto rescanning = service.rescan();
         const RescanResult result = co_await rescanning;
         working->close();
         if (self) showSnack(screen, rescanText(result));
@@ -108,7 +109,10 @@ QCoro::Task<> ShelfScreenState::changeFolder() {
         const std::optional<QString> chosen = co_await picking;
         if (!self || !chosen) co_return;
         working = WorkingDialog::show(screen, L10n::current().text(msg::folderWorking));
-        auto changing = AppContext::service<ImportService>(screen).changeRoot(*chosen);
+        ImportService& service = AppContext::service<ImportService>(screen);
+        auto entering = takeLibraryTurn(screen, service.queue(), working.get());
+        const LibraryQueue::Turn turn = co_await entering;
+        auto changing = service.changeRoot(*chosen);
         const RescanResult result = co_await changing;
         working->close();
         if (self)
@@ -156,8 +160,7 @@ QCoro::Task<> ShelfScreenState::saveToFile() {
         failure = std::current_exception();
     }
     if (!failure || !self) co_return;
-    auto telling =
-        _reportFailure(screen, msg::saveShelfFailedTitle, msg::saveShelfFailed, failure);
+    auto telling = _reportFailure(screen, msg::saveShelfFailedTitle, msg::saveShelfFailed, failure);
     co_await telling;
 }
 
@@ -177,17 +180,13 @@ QCoro::Task<> ShelfScreenState::loadFromFile() {
         co_await waiting;
         if (!bytes || !self) co_return;
         ShelfBackupData data = ShelfBackup::parse(*bytes);
-        auto counting = repository.bookCount();
-        const bool wasEmpty = co_await counting == 0;
+        ImportService& service = AppContext::service<ImportService>(screen);
+        auto entering = takeLibraryTurn(screen, service.queue());
+        const LibraryQueue::Turn turn = co_await entering;
         if (!self) co_return;
-        // The books of the folder first, so the copy finds them.
-        if (wasEmpty) {
-            auto rescanning = AppContext::service<ImportService>(screen).rescan();
-            co_await rescanning;
-            if (!self) co_return;
-        }
-        auto applying = apply(copy, std::move(data), wasEmpty);
-        const ShelfRestoreResult result = co_await applying;
+        auto loading =
+            loadShelfCopy(service, repository, copy, std::move(data), _settingsApplier());
+        const ShelfRestoreResult result = co_await loading;
         if (self) showSnack(screen, result.describe());
     } catch (const FormatException& e) {
         wrongCopy = e.message();
