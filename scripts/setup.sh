@@ -10,6 +10,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-wqy-microhei
+  # Free families with the metrics of the offered reading fonts (Calibri, Cambria, Times New
+  # Roman, Arial, Palatino Linotype), so those choices show their own faces.
+  fonts-crosextra-carlito fonts-crosextra-caladea fonts-liberation2 fonts-urw-base35
   hyphen-ru
   qpdf zlib1g-dev mupdf-tools
   dbus-daemon

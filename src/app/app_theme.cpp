@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 
+#include "settings/reading_fonts.h"
+
 namespace {
 
 // Commissioner roles tighten by 0.02 of their size.
@@ -215,6 +217,8 @@ bool AppTheme::registerFonts() {
             const QString path = QStringLiteral(":/assets/fonts/") + QLatin1String(file);
             ok &= QFontDatabase::addApplicationFont(path) >= 0;
         }
+        // The reading fonts' free stand-ins, for the pages and the font samples alike.
+        installFontSubstitutes();
         return ok;
     }();
     return registered;

@@ -105,7 +105,7 @@ QCoro::Task<> ShelfScreenState::changeFolder() {
         auto asking = _ask(screen, makeLibraryFolderDialog(folder));
         const QVariant answer = co_await asking;
         if (!self || !answer.toBool()) co_return;
-        auto picking = m_environment.folderPicker();
+        auto picking = m_environment.folderPicker(folder);
         const std::optional<QString> chosen = co_await picking;
         if (!self || !chosen) co_return;
         working = WorkingDialog::show(screen, L10n::current().text(msg::folderWorking));

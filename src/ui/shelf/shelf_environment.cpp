@@ -127,9 +127,16 @@ QCoro::Task<QList<PickedBook>> pickBookFiles() {
     co_return books;
 }
 
-QCoro::Task<std::optional<QString>> pickLibraryFolder() {
+QCoro::Task<std::optional<QString>> pickLibraryFolder(QString startFolder) {
+    // A library folder that went away leaves its parents to start from.
+    QString start = startFolder.isEmpty() ? QString() : QDir::cleanPath(startFolder);
+    while (!start.isEmpty() && !QFileInfo(start).isDir()) {
+        const QString parent = QFileInfo(start).absolutePath();
+        start = parent == start ? QString() : parent;
+    }
+    if (start.isEmpty()) start = _documentsFolder();
     const QString folder = QFileDialog::getExistingDirectory(
-        QApplication::activeWindow(), L10n::current().text(msg::shelfLibraryFolder));
+        QApplication::activeWindow(), L10n::current().text(msg::shelfLibraryFolder), start);
     std::optional<QString> result;
     if (!folder.isEmpty()) result = folder;
     co_return result;
@@ -186,8 +193,8 @@ QCoro::Task<QList<PickedBook>> SystemShelfEnvironment::filePicker(
     co_return books;
 }
 
-QCoro::Task<std::optional<QString>> SystemShelfEnvironment::folderPicker() {
-    auto picking = pickLibraryFolder();
+QCoro::Task<std::optional<QString>> SystemShelfEnvironment::folderPicker(QString startFolder) {
+    auto picking = pickLibraryFolder(std::move(startFolder));
     std::optional<QString> folder = co_await picking;
     co_return folder;
 }

@@ -28,8 +28,9 @@ public:
     // when given); empty when cancelled. A failure of the dialog or of reading a file without a
     // local path passes on.
     virtual QCoro::Task<QList<PickedBook>> filePicker(std::optional<QStringList> extensions) = 0;
-    // The chosen folder's path; none when cancelled.
-    virtual QCoro::Task<std::optional<QString>> folderPicker() = 0;
+    // The chosen folder's path; none when cancelled. The dialog opens in `startFolder` (the
+    // current library folder).
+    virtual QCoro::Task<std::optional<QString>> folderPicker(QString startFolder) = 0;
     // Lets the user choose where to save `bytes` under the proposed file name; true when saved,
     // false when cancelled. A failed write passes on.
     virtual QCoro::Task<bool> backupSaver(QString proposedName, QByteArray bytes) = 0;
@@ -52,8 +53,9 @@ QCoro::Task<QList<PickedBook>> systemPickFiles(std::optional<QStringList> extens
                                                QString folder = {});
 // systemPickFiles with bookExtensions().
 QCoro::Task<QList<PickedBook>> pickBookFiles();
-// The folder dialog titled "Library folder".
-QCoro::Task<std::optional<QString>> pickLibraryFolder();
+// The folder dialog titled "Library folder", opening in `startFolder` (or, where that is none or
+// missing, in its nearest existing parent; the documents folder when none exists).
+QCoro::Task<std::optional<QString>> pickLibraryFolder(QString startFolder = {});
 // The save dialog titled "Save shelf", proposing `proposedName` in the documents folder.
 QCoro::Task<bool> saveShelfBackupFile(QString proposedName, QByteArray bytes);
 // The open-file dialog for one "json" file.
@@ -72,7 +74,7 @@ public:
     QString pickFolder() const;
 
     QCoro::Task<QList<PickedBook>> filePicker(std::optional<QStringList> extensions) override;
-    QCoro::Task<std::optional<QString>> folderPicker() override;
+    QCoro::Task<std::optional<QString>> folderPicker(QString startFolder) override;
     QCoro::Task<bool> backupSaver(QString proposedName, QByteArray bytes) override;
     QCoro::Task<std::optional<QByteArray>> backupPicker() override;
 

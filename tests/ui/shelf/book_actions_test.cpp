@@ -465,7 +465,7 @@ TEST_F(BookActionsTest, AMoveTakesTheFileAndKeepsPositionTimeAndBookmarks) {
     EXPECT_EQ(moved.progress, 0.4);
     EXPECT_EQ(moved.readingSeconds, 600);
     EXPECT_EQ(library_test::await(w.library.repo->bookmarks(book.id)).size(), 1);
-    EXPECT_EQ(w.snacks.currentText(), "Moved “Anna Berg”: Tide");
+    EXPECT_EQ(w.snacks.currentText(), "Moved “Tide” to “Anna Berg”");
 }
 
 TEST_F(BookActionsTest, AFailedMoveShowsCouldntMoveAndLeavesTheBook) {

@@ -158,6 +158,8 @@ TEST(ShelfCommandsTest, TheLibraryFolderShowsWhereBooksAreAndChangesIt) {
     ASSERT_TRUE(waitUntil([&] { return s.w.environment.folderPicks == 1; }));
     settle();
     EXPECT_EQ(library_test::await(s.w.library.paths->root(false)), s.root());
+    // The picker starts in the library folder, not in the working folder.
+    EXPECT_EQ(s.w.environment.folderStarts, QStringList{s.root()});
 
     // A new folder with a book of its own.
     QTemporaryDir other;
@@ -172,6 +174,7 @@ TEST(ShelfCommandsTest, TheLibraryFolderShowsWhereBooksAreAndChangesIt) {
     EXPECT_EQ(s.layers.count("working-dialog"), 1);
     EXPECT_EQ(s.layer("working-dialog"), nullptr);
     EXPECT_EQ(library_test::await(s.w.library.paths->root(false)), other.path());
+    EXPECT_EQ(s.w.environment.folderStarts, QStringList({s.root(), s.root()}));
     // The old folder's book stays where it was, in the library.
     const std::optional<BookRecord> kept = library_test::await(s.w.library.repo->byId(tide.id));
     ASSERT_TRUE(kept);

@@ -133,6 +133,22 @@ TEST(ShelfEnvironmentTest, TheFolderPickerIsTitledAndGivesThePath) {
     EXPECT_EQ(russian.title, "Папка библиотеки");
 }
 
+// The folder dialog opens in the library folder it is to replace, not in the working folder;
+// a library folder that went away leaves its nearest parent.
+TEST(ShelfEnvironmentTest, TheFolderPickerStartsInTheLibraryFolder) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("Library/Anna Berg");
+    const QString library = QDir(dir.path()).absoluteFilePath("Library");
+    ASSERT_NE(QDir::currentPath(), library);
+    DialogDriver driver(cancel);
+    EXPECT_EQ(awaitTask(pickLibraryFolder(library)), std::nullopt);
+    EXPECT_EQ(driver.folder, library);
+
+    DialogDriver gone(cancel);
+    EXPECT_EQ(awaitTask(pickLibraryFolder(library + "/Gone/Deeper")), std::nullopt);
+    EXPECT_EQ(gone.folder, library);
+}
+
 TEST(ShelfEnvironmentTest, SavingWritesTheBytesOnlyWhenConfirmed) {
     QTemporaryDir dir;
     const QString name = QStringLiteral("[Lunoka]Reader — shelf 2026-03-05.json");

@@ -67,6 +67,8 @@ public:
     std::exception_ptr backupFailure;
     QList<std::optional<QStringList>> filePicks;
     int folderPicks = 0;
+    // The folder each folder picker was to open in.
+    QStringList folderStarts;
     int backupPicks = 0;
     // The proposed name and the bytes of every save asked for.
     QList<std::pair<QString, QByteArray>> saves;
@@ -76,8 +78,9 @@ public:
         QList<PickedBook> picked = files;
         co_return picked;
     }
-    QCoro::Task<std::optional<QString>> folderPicker() override {
+    QCoro::Task<std::optional<QString>> folderPicker(QString startFolder) override {
         ++folderPicks;
+        folderStarts.append(startFolder);
         std::optional<QString> chosen = folder;
         co_return chosen;
     }

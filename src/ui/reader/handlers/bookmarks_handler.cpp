@@ -214,9 +214,11 @@ QCoro::Task<> BookmarksPanel::_reload() {
         if (!self) co_return;
         m_bookmarks = std::move(loaded);
         m_loadFailure.reset();
+        m_rereadFailed = false;
     } catch (...) {
         logCurrentFailure(QStringLiteral("reader: bookmarks"));
         if (!self) co_return;
+        m_rereadFailed = true;
         // What was shown stays: nothing reads as gone that was not.
         if (!m_bookmarks)
             m_loadFailure =
@@ -226,7 +228,8 @@ QCoro::Task<> BookmarksPanel::_reload() {
     _rebuild();
 }
 
-QCoro::Task<bool> BookmarksPanel::_write(QCoro::Task<> write, const l10n::Message& wording) {
+QCoro::Task<bool> BookmarksPanel::_write(QCoro::Task<> write, const l10n::Message& wording,
+                                         std::function<void(QList<Bookmark>&)> effect) {
     QPointer<BookmarksPanel> self(this);
     try {
         co_await write;
@@ -238,8 +241,14 @@ QCoro::Task<bool> BookmarksPanel::_write(QCoro::Task<> write, const l10n::Messag
     if (!self) co_return false;
     auto reloading = _reload();
     co_await reloading;
-    const bool shown = self;
-    co_return shown;
+    if (!self) co_return false;
+    // The list could not be read again: it shows what is known to be stored now rather than
+    // what was there before the write.
+    if (m_rereadFailed && effect && m_bookmarks) {
+        effect(*m_bookmarks);
+        _rebuild();
+    }
+    co_return true;
 }
 
 QCoro::Task<> BookmarksPanel::_add() {
@@ -253,16 +262,20 @@ QCoro::Task<> BookmarksPanel::_add() {
     auto writing =
         _write(_done(m_repository->addBookmark(bookmark)), msg::panelBookmarkAddFailedFmt);
     const bool written = co_await writing;
-    if (written && self) _say(L10n::current().text(msg::panelBookmarkAdded));
+    // After a failed read the failure stays said.
+    if (written && self && !m_rereadFailed) _say(L10n::current().text(msg::panelBookmarkAdded));
 }
 
 QCoro::Task<> BookmarksPanel::_delete(Bookmark bookmark) {
     QPointer<BookmarksPanel> self(this);
     if (!m_repository) co_return;
-    auto writing =
-        _write(m_repository->deleteBookmark(bookmark.id), msg::panelBookmarkDeleteFailedFmt);
+    const std::int64_t id = bookmark.id;
+    auto writing = _write(m_repository->deleteBookmark(id), msg::panelBookmarkDeleteFailedFmt,
+                          [id](QList<Bookmark>& list) {
+                              list.removeIf([id](const Bookmark& b) { return b.id == id; });
+                          });
     const bool written = co_await writing;
-    if (!written || !self) co_return;
+    if (!written || !self || m_rereadFailed) co_return;
     const AppLocalizations& l = L10n::current();
     _say(l.text(msg::panelBookmarkRemoved), l.text(msg::panelUndo), [self, bookmark] {
         if (self) startDetached(self->_undo(bookmark), QStringLiteral("reader: undo bookmark"));
@@ -285,8 +298,19 @@ QCoro::Task<> BookmarksPanel::_editNote(Bookmark bookmark) {
     auto asking = showNoteDialog(this, bookmark.note.value_or(QString()));
     const std::optional<QString> note = co_await asking;
     if (!self || !note || !m_repository) co_return;
-    auto writing =
-        _write(m_repository->updateBookmarkNote(bookmark.id, *note), msg::panelNoteFailedFmt);
+    const std::int64_t id = bookmark.id;
+    // As the repository stores it: trimmed, and none when nothing is left.
+    const QString trimmed = note->trimmed();
+    auto writing = _write(m_repository->updateBookmarkNote(id, *note), msg::panelNoteFailedFmt,
+                          [id, trimmed](QList<Bookmark>& list) {
+                              for (Bookmark& b : list) {
+                                  if (b.id != id) continue;
+                                  if (trimmed.isEmpty())
+                                      b.note.reset();
+                                  else
+                                      b.note = trimmed;
+                              }
+                          });
     co_await writing;
 }
 

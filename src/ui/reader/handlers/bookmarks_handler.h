@@ -64,9 +64,12 @@ private:
     void _rebuild();
     void _open(const Bookmark& bookmark);
     QCoro::Task<> _undo(Bookmark bookmark);
-    // Runs one of the panel's writes, then reads the list again: true once both are done and
-    // the panel is still there. A failed write is said with `wording` and changes nothing.
-    QCoro::Task<bool> _write(QCoro::Task<> write, const l10n::Message& wording);
+    // Runs one of the panel's writes, then reads the list again: true once the write is done and
+    // the panel is still there. A failed write is said with `wording` and changes nothing. When
+    // the list cannot be read again, the failure is said (and stays: no success message follows,
+    // see m_rereadFailed) and `effect` shows the write's known effect on the list.
+    QCoro::Task<bool> _write(QCoro::Task<> write, const l10n::Message& wording,
+                             std::function<void(QList<Bookmark>&)> effect = {});
     void _failed(const l10n::Message& wording, const std::exception_ptr& error);
 
     ReaderHandle& m_reader;
@@ -76,6 +79,8 @@ private:
     const Clock& m_clock;
     std::optional<QList<Bookmark>> m_bookmarks;
     std::optional<QString> m_loadFailure;
+    // The last read of the list failed.
+    bool m_rereadFailed = false;
 
     QPushButton* m_add;
     QStackedLayout* m_parts;

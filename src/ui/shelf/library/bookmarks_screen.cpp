@@ -74,11 +74,16 @@ class BookmarksScreen::_Model : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
     QList<BookmarkEntry> entries;
+    // Whether another book of the list has the entry's title: its header shows the format.
+    QList<bool> repeats;
     std::vector<_Row> rows;
 
     void setEntries(QList<BookmarkEntry> list) {
         beginResetModel();
         entries = std::move(list);
+        QList<BookRecord> books;
+        for (const BookmarkEntry& entry : entries) books.append(entry.book);
+        repeats = repeatedTitles(books);
         rows.clear();
         for (int e = 0; e < entries.size(); ++e) {
             rows.push_back({_Row::Kind::header, e, -1});
@@ -110,7 +115,7 @@ public:
             case _Row::Kind::header:
                 if (role == ListRowDelegate::HeaderRole) return true;
                 if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-                    return entries[row.entry].book.title;
+                    return listTitle(entries[row.entry].book, repeats.value(row.entry));
                 return {};
             case _Row::Kind::bookmark: {
                 const Bookmark& mark = entries[row.entry].bookmarks[row.bookmark];

@@ -1,6 +1,7 @@
 #include "ui/reader/handlers/bookmarks_handler.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QAbstractButton>
 #include <QPlainTextEdit>
@@ -237,6 +238,52 @@ TEST(BookmarksPanelTest, BookmarksOfTheSameMillisecondShowTheHigherIdFirst) {
     const Bookmark second = s.store(u("Second"), same);
     ASSERT_TRUE(s.open());
     EXPECT_EQ(s.shownIds(), (QList<std::int64_t>{second.id, first.id}));
+}
+
+void sql(const QString& databaseFile, const char* statement) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(databaseFile.toUtf8().constData(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, statement, nullptr, nullptr, &error), SQLITE_OK) << error;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// The writes succeed but the list cannot be read again (its table lost a column): the panel
+// shows what is stored now, and the failure stays said instead of the success message.
+TEST(BookmarksPanelTest, AFailedReadAfterAWriteShowsTheWriteAndSaysTheFailure) {
+    Sheet s;
+    const QDateTime t0 = s.fixture.time.clock().localNow();
+    const Bookmark older = s.store(u("Older"), t0.addSecs(-60));
+    const Bookmark newer = s.store(u("Newer"), t0);
+    ASSERT_TRUE(s.open());
+    ASSERT_EQ(s.shownIds(), (QList<std::int64_t>{newer.id, older.id}));
+    const QString db = s.fixture.library.databaseFile();
+    sql(db, "ALTER TABLE bookmarks RENAME COLUMN excerpt TO excerpt_gone");
+
+    s.click(s.row(newer.id)->findChild<IconButton*>(QStringLiteral("bookmark-delete")));
+    ASSERT_TRUE(reader_test::waitFor([&] { return s.row(newer.id) == nullptr; }));
+    EXPECT_EQ(s.shownIds(), QList<std::int64_t>{older.id});
+    ASSERT_TRUE(reader_test::waitFor(
+        [&] { return s.message().startsWith(u("I couldn't read the bookmarks")); }));
+    reader_test::settle();
+    EXPECT_TRUE(s.message().startsWith(u("I couldn't read the bookmarks")));
+    EXPECT_NE(s.message(), u("Bookmark removed"));
+
+    // A note written meanwhile shows too.
+    s.editNote(older.id, u("  Mind this  "));
+    ASSERT_TRUE(reader_test::waitFor([&] {
+        return s.panel->bookmarks()->value(0).note == std::optional<QString>(u("Mind this"));
+    }));
+    EXPECT_TRUE(s.message().startsWith(u("I couldn't read the bookmarks")));
+
+    // The database holds what the panel shows.
+    sql(db, "ALTER TABLE bookmarks RENAME COLUMN excerpt_gone TO excerpt");
+    const QList<Bookmark> stored = s.stored();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].id, older.id);
+    EXPECT_EQ(stored[0].note, std::optional<QString>(u("Mind this")));
+    s.frame->close();
 }
 
 TEST(BookmarksPanelTest, AFailedCallSaysWhyAndShowsNothingAsDone) {
