@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -10,11 +12,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <qcoro/qcorotask.h>
 
 #include "library/book_record.h"
 
@@ -46,7 +46,9 @@ struct BookLocation {
 
 // Filters of the list of all books.
 struct BookQuery {
-    std::optional<QString> query;  // folded text found in title, author or series
+    // Every word of it (split at white space and commas), folded, found in the title, the
+    // author or the series, in any order: "leo tolstoy" finds the author "Tolstoy Leo".
+    std::optional<QString> query;
     std::optional<BookStatus> status;
 };
 
