@@ -240,29 +240,26 @@ qsizetype foldUnits(QStringView text, char16_t* out, std::vector<int>* from, std
         lastEnd = end;
     };
     for (qsizetype i = 0; i < n;) {
-        std::uint32_t entry = table.entries[s[i]];
-        // Letters that stay one unit and spaces, the most of any text, in one run; without
-        // the map, without a branch on the space.
+        // A run of letters that stay one unit and of single spaces, the most of any text, with
+        // no branch but the one that ends it: at anything else, or at a second space in a row.
+        std::uint32_t entry = 0;
+        char16_t last = k > 0 ? out[k - 1] : 0;
+        for (; i < n; ++i) {
+            entry = table.entries[s[i]];
+            const char16_t letter = char16_t(entry);
+            if ((entry > 0xFFFF) | ((letter == u' ') & (last == u' '))) break;
+            out[k++] = letter;
+            if constexpr (kMapped) {
+                from->push_back(int(i));
+                to->push_back(int(i + 1));
+            }
+            last = letter;
+        }
+        if (i == n) break;
         if (entry <= 0xFFFF) {
-            char16_t last = k > 0 ? out[k - 1] : 0;
-            do {
-                const char16_t letter = char16_t(entry);
-                const bool again = letter == u' ' && last == u' ';
-                if constexpr (kMapped) {
-                    if (again) {
-                        to->back() = int(i + 1);
-                    } else {
-                        out[k++] = letter;
-                        from->push_back(int(i));
-                        to->push_back(int(i + 1));
-                    }
-                } else {
-                    out[k] = letter;
-                    k += again ? 0 : 1;
-                }
-                last = letter;
-                ++i;
-            } while (i < n && (entry = table.entries[s[i]]) <= 0xFFFF);
+            // A space after a space belongs to it.
+            if constexpr (kMapped) to->back() = int(i + 1);
+            ++i;
             continue;
         }
         const char16_t unit = s[i];
@@ -314,36 +311,11 @@ qsizetype foldUnits(QStringView text, char16_t* out, std::vector<int>* from, std
     return k;
 }
 
-// The fold of a text whose every unit folds to one unit and that has no two white spaces in a
-// row, the most of a book's paragraphs, as one plain look-up per unit; false for any other
-// text (what it wrote is then of no use).
-bool foldPlain(QStringView text, char16_t* out) {
-    const FoldTable& table = foldTable();
-    const char16_t* s = text.utf16();
-    std::uint32_t kinds = 0;
-    bool twoSpaces = false;
-    char16_t last = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const std::uint32_t entry = table.entries[s[i]];
-        const char16_t unit = char16_t(entry);
-        kinds |= entry;
-        twoSpaces |= (unit == u' ') & (last == u' ');
-        out[i] = unit;
-        last = unit;
-    }
-    return kinds <= 0xFFFF && !twoSpaces;
-}
-
 }  // namespace
 
 void foldForSearch(QStringView text, QString& out) {
     out.resize(text.size() * kSearchFoldGrowth);
-    auto* units = reinterpret_cast<char16_t*>(out.data());
-    if (foldPlain(text, units)) {
-        out.resize(text.size());
-        return;
-    }
-    out.resize(foldUnits<false>(text, units, nullptr, nullptr));
+    out.resize(foldUnits<false>(text, reinterpret_cast<char16_t*>(out.data()), nullptr, nullptr));
 }
 
 QString foldForSearch(QStringView text) {
