@@ -108,6 +108,10 @@ void matches(benchmark::State& state, const QString& query) {
 }
 
 void BM_FindMatchesRareWord(benchmark::State& state) { matches(state, kRare); }
+// The same name typed without its accent, as readers type it.
+void BM_FindMatchesRareWordUnaccented(benchmark::State& state) {
+    matches(state, QStringLiteral("bagration"));
+}
 void BM_FindMatchesThe(benchmark::State& state) { matches(state, QStringLiteral("the")); }
 void BM_FindMatchesNowhere(benchmark::State& state) { matches(state, QStringLiteral("zebra")); }
 
@@ -226,6 +230,7 @@ void BM_FootnoteSheetShown(benchmark::State& state) {
 
 BENCHMARK(BM_GatherBlockTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindMatchesRareWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindMatchesRareWordUnaccented)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindMatchesThe)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindMatchesNowhere)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchBlocksInTheWorker)->Unit(benchmark::kMillisecond);

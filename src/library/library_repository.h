@@ -55,7 +55,9 @@ struct RemovedBook {
 
 // Filters of the list of all books.
 struct BookQuery {
-    std::optional<QString> query;  // folded text found in title, author or series
+    // Every word of it (split at white space and commas), folded, found in the title, the
+    // author or the series, in any order: "leo tolstoy" finds the author "Tolstoy Leo".
+    std::optional<QString> query;
     std::optional<BookStatus> status;
 };
 
