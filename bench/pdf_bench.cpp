@@ -25,8 +25,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/navigation_stack.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/navigation_stack.h"
 #include "base/await_task.h"
 #include "bench_support.h"
 #include "formats/pdf/pdf_cover.h"

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-qpa-plugins
   libsqlite3-dev libzip-dev libpugixml-dev nlohmann-json3-dev qcoro-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
   fonts-dejavu-core fonts-wqy-microhei
   # Free families with the metrics of the offered reading fonts (Calibri, Cambria, Times New
   # Roman, Arial, Palatino Linotype), so those choices show their own faces.

@@ -18,10 +18,10 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "base/await_task.h"
 #include "base/scheduler.h"
-#include "formats/book_io.h"
+#include "formats/io/book_io.h"
 #include "formats/book_parse_exception.h"
 #include "formats/format_detector.h"
 #include "library/book_file_read.h"

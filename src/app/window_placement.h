@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/program_name.h"
 #include "base/scheduler.h"
 
 class PreferencesStore;
@@ -28,7 +29,7 @@ struct SavedWindow {
 
 namespace window_placement {
 inline constexpr const char* kPreference = "window_bounds_v1";
-inline constexpr const char* kTitle = "[Lunoka]Reader";
+inline constexpr const char* kTitle = program::kName;
 inline constexpr QSizeF kMinimumSize{480, 600};
 inline constexpr QSizeF kDefaultSize{1100, 780};
 // A saved rectangle stays where it is when it overlaps a work area by this much both ways.

@@ -2,7 +2,7 @@
 
 #include <QSize>
 
-#include "formats/picture_reader.h"
+#include "formats/picture/picture_reader.h"
 
 bool isInlinePicture(const QByteArray& bytes) {
     if (bytes.isEmpty()) return false;

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <vector>
 
-#include "formats/book_io.h"
+#include "formats/io/book_io.h"
 #include "formats/book_parse_exception.h"
 #include "formats/format_detector.h"
 #include "formats/pdf/pdf_cover.h"

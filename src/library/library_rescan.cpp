@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/book_io.h"
+#include "formats/io/book_io.h"
 #include "formats/format_detector.h"
 #include "formats/text_util.h"
 #include "library/background_task.h"

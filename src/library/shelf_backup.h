@@ -12,11 +12,14 @@
 #include <optional>
 #include <vector>
 
+#include "base/program_name.h"
+
 class LibraryPaths;
 class LibraryRepository;
 
 // The copy's file name in the library root, the same in every language.
-inline const QString kShelfCopyFileName = QStringLiteral("[Lunoka]Reader — полка и закладки.json");
+inline const QString kShelfCopyFileName =
+    QString::fromLatin1(program::kName) + QStringLiteral(" — полка и закладки.json");
 
 // A parsed shelf copy: its book rows and bookmark rows (objects keyed by column name) and the
 // reader settings it carries.

@@ -2,7 +2,7 @@
 
 #include <QRandomGenerator>
 
-#include "formats/book_io.h"
+#include "formats/io/book_io.h"
 #include "formats/book_parse_exception.h"
 #include "formats/pdf/pdf_fixtures.h"
 #include "import_test_support.h"

@@ -11,7 +11,7 @@
 #include "library/library_rescan.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/problem_texts.h"
-#include "ui/shelf/book_actions.h"
+#include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/shelf_menu_dialogs.h"
 #include "ui/shelf/shelf_screen_state.h"
 #include "ui_snapshot/snapshot.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "formats/docx/docx_package.h"
-#include "formats/epub/zip_pack.h"
+#include "formats/zip/zip_pack.h"
 #include "formats/markup_depth.h"
 #include "formats/nesting_guard.h"
 #include "formats/text_util.h"

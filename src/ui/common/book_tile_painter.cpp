@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/book_cover.h"
 #include "ui/common/kit/icons.h"
 #include "ui/common/text_formatters.h"

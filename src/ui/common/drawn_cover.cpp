@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_text.h"
 
 namespace {

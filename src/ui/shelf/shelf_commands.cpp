@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_context.h"
 #include "base/detached_task.h"
+#include "base/program_name.h"
 #include "core/model/reading_position.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_menu_messages.h"
@@ -21,10 +21,11 @@
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/problem_texts.h"
 #include "ui/shelf/add/add_books_flow.h"
-#include "ui/shelf/book_actions.h"
-#include "ui/shelf/shelf_environment.h"
+#include "ui/shelf/common/shelf_environment.h"
+#include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/shelf_menu_dialogs.h"
 #include "ui/shelf/shelf_screen_state.h"
+#include "ui/shell/app_context.h"
 
 namespace {
 
@@ -63,8 +64,9 @@ QString ShelfScreenState::rescanText(const RescanResult& result) {
 }
 
 QString ShelfScreenState::backupFileName(const QDate& date) {
-    return QStringLiteral("[Lunoka]Reader — ") + L10n::current().text(msg::shelfFileWord) +
-           QLatin1Char(' ') + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".json");
+    return QString::fromLatin1(program::kName) + QStringLiteral(" — ") +
+           L10n::current().text(msg::shelfFileWord) + QLatin1Char(' ') +
+           date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".json");
 }
 
 QCoro::Task<> ShelfScreenState::refresh() {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_context.h"
+#include "ui/shell/app_context.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_menu_messages.h"
@@ -21,7 +21,7 @@
 #include "settings/settings_store.h"
 #include "ui/common/problem_texts.h"
 #include "ui/shelf/add/add_books_flow.h"
-#include "ui/shelf/book_actions.h"
+#include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/shelf_screen_state.h"
 
 ShelfBackup ShelfScreenState::backup() const {

@@ -13,8 +13,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include "app/app_theme.h"
-#include "app/mascot_message.h"
+#include "ui/shell/app_theme.h"
+#include "ui/common/mascot_message.h"
 #include "app/window_placement.h"
 #include "l10n/l10n.h"
 #include "shelf_test_support.h"

@@ -17,9 +17,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_context.h"
-#include "app/app_theme.h"
-#include "app/navigation_stack.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 #include "base/completion.h"
 #include "library/import_candidate.h"
 #include "library/import_service.h"
@@ -29,11 +29,11 @@
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/shelf/add/plan_item.h"
-#include "ui/shelf/author_series_dialog.h"
-#include "ui/shelf/shelf_environment.h"
+#include "ui/shelf/common/author_series_dialog.h"
+#include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
 #include "ui/shelf/shelf_screen_state.h"
-#include "ui/shelf/shelf_services.h"
+#include "ui/shelf/common/shelf_services.h"
 
 namespace shelf_test {
 

@@ -15,7 +15,7 @@
 #include <array>
 #include <memory>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "base/detached_task.h"
 #include "core/model/block.h"
 #include "core/model/book_document.h"
@@ -29,10 +29,10 @@
 #include "ui/common/kit/spinner.h"
 #include "ui/common/kit/text_field.h"
 #include "ui/common/problem_texts.h"
-#include "ui/reader/handlers/toc_handler.h"
+#include "ui/reader/panels/toc_handler.h"
 #include "ui/reader/panels/book_search_fold.h"
 #include "ui/reader/panels/reader_sheet.h"
-#include "ui/reader/reader_handle.h"
+#include "ui/reader/handle/reader_handle.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
 #include "l10n/reader_settings_messages.h"

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_settings_messages.h"
 #include "settings/reading_fonts.h"

@@ -12,8 +12,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "app/app_context.h"
-#include "app/app_theme.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
 #include "formats/format_detector.h"
 #include "l10n/add_books_messages.h"
 #include "l10n/import_messages.h"
@@ -39,7 +39,7 @@
 #include "ui/common/kit/progress.h"
 #include "ui/common/problem_texts.h"
 #include "ui/shelf/add/placement_screen.h"
-#include "ui/shelf/shelf_environment.h"
+#include "ui/shelf/common/shelf_environment.h"
 
 namespace {
 

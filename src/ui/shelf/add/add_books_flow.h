@@ -17,7 +17,7 @@
 #include "ui/shelf/add/placement_state.h"
 #include "ui/shelf/add/plan_item.h"
 #include "ui/shelf/add/problem_file.h"
-#include "ui/shelf/shelf_services.h"
+#include "ui/shelf/common/shelf_services.h"
 
 class DialogLayer;
 class ImportService;

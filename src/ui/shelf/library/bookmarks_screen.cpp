@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/app_context.h"
+#include "ui/shell/app_context.h"
 #include "base/detached_task.h"
 #include "formats/text_util.h"
 #include "l10n/l10n.h"
@@ -16,7 +16,7 @@
 #include "ui/common/kit/top_bar.h"
 #include "ui/common/text_formatters.h"
 #include "ui/shelf/library/library_screens.h"
-#include "ui/shelf/shelf_services.h"
+#include "ui/shelf/common/shelf_services.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_label.h"
 
 namespace {

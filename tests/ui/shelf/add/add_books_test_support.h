@@ -12,9 +12,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/app_context.h"
-#include "app/app_theme.h"
-#include "app/navigation_stack.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 #include "library/import_service.h"
 #include "library/library_test_support.h"
 #include "ui/shelf/shelf_test_support.h"

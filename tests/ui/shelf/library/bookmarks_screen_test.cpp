@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "app/mascot_message.h"
+#include "ui/common/mascot_message.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "ui/common/kit/elided_label.h"
