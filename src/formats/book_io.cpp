@@ -1,13 +1,13 @@
 #include "formats/book_io.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <optional>
-#include <qcoro/qcorofuture.h>
 #include <stdexcept>
 
 #include "formats/book_parse_exception.h"
-#include "formats/nesting_guard.h"
 #include "formats/docx/docx_package.h"
 #include "formats/docx/docx_parser.h"
 #include "formats/epub/epub_package.h"
@@ -17,6 +17,7 @@
 #include "formats/fb2/fb2_unzip.h"
 #include "formats/html/html_parser.h"
 #include "formats/parse_guard.h"
+#include "formats/parse_pool.h"
 #include "formats/pdf/pdf_info.h"
 #include "formats/rtf/rtf_parser.h"
 #include "formats/toc_builder.h"
@@ -26,56 +27,60 @@
 
 namespace {
 
-// Workers run here: their stack fits the deepest nesting the readers follow. Never destroyed,
-// so a worker still running at exit outlives no pool.
-QThreadPool& _workerPool() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setStackSize(kParseStackBytes);
-        return p;
-    }();
-    return *pool;
-}
-
 void _checkSupported(BookFormat format) {
-    if (format == BookFormat::pdf) throw BookParseException(L10n::current().text(msg::pdfNotAsText));
+    if (format == BookFormat::pdf)
+        throw BookParseException(L10n::current().text(msg::pdfNotAsText));
 }
 
 BookDocument _parseRaw(const QByteArray& bytes, BookFormat format, const QString& fileName) {
     switch (format) {
-    case BookFormat::fb2: return parseFb2(bytes, fileName);
-    case BookFormat::fb2zip: return parseFb2(unzipFb2(bytes), fileName);
-    case BookFormat::epub: return parseEpub(bytes, fileName);
-    case BookFormat::txt: return parseTxt(bytes, fileName);
-    case BookFormat::html: return parseHtmlBook(bytes, fileName);
-    case BookFormat::rtf: return parseRtf(bytes, fileName);
-    case BookFormat::docx: return parseDocx(bytes, fileName);
-    case BookFormat::pdf: break;
+        case BookFormat::fb2:
+            return parseFb2(bytes, fileName);
+        case BookFormat::fb2zip:
+            return parseFb2(unzipFb2(bytes), fileName);
+        case BookFormat::epub:
+            return parseEpub(bytes, fileName);
+        case BookFormat::txt:
+            return parseTxt(bytes, fileName);
+        case BookFormat::html:
+            return parseHtmlBook(bytes, fileName);
+        case BookFormat::rtf:
+            return parseRtf(bytes, fileName);
+        case BookFormat::docx:
+            return parseDocx(bytes, fileName);
+        case BookFormat::pdf:
+            break;
     }
     throw BookParseException(L10n::current().text(msg::pdfNotAsText));
 }
 
 BookMeta _readMetaRaw(const QByteArray& bytes, BookFormat format, const QString& fileName) {
     switch (format) {
-    case BookFormat::fb2: return readFb2Meta(bytes, fileName);
-    case BookFormat::fb2zip: return readFb2Meta(unzipFb2(bytes), fileName);
-    case BookFormat::epub: return readEpubMeta(bytes, fileName);
-    case BookFormat::txt: {
-        if (bytes.isEmpty()) throw BookParseException(L10n::current().text(msg::fileEmpty));
-        BookMeta meta;
-        meta.title = titleFromFileName(fileName);
-        return meta;
-    }
-    case BookFormat::html: return readHtmlMeta(bytes, fileName);
-    case BookFormat::rtf: return parseRtf(bytes, fileName).meta();
-    case BookFormat::docx: return readDocxMeta(bytes, fileName);
-    case BookFormat::pdf: {
-        const PdfInfo info = readPdfInfo(bytes);
-        BookMeta meta;
-        meta.title = info.title ? *info.title : titleFromFileName(fileName);
-        if (info.author) meta.authors << *info.author;
-        return meta;
-    }
+        case BookFormat::fb2:
+            return readFb2Meta(bytes, fileName);
+        case BookFormat::fb2zip:
+            return readFb2Meta(unzipFb2(bytes), fileName);
+        case BookFormat::epub:
+            return readEpubMeta(bytes, fileName);
+        case BookFormat::txt: {
+            if (bytes.isEmpty()) throw BookParseException(L10n::current().text(msg::fileEmpty));
+            BookMeta meta;
+            meta.title = titleFromFileName(fileName);
+            return meta;
+        }
+        case BookFormat::html:
+            return readHtmlMeta(bytes, fileName);
+        case BookFormat::rtf:
+            return parseRtf(bytes, fileName).meta();
+        case BookFormat::docx:
+            return readDocxMeta(bytes, fileName);
+        case BookFormat::pdf: {
+            const PdfInfo info = readPdfInfo(bytes);
+            BookMeta meta;
+            meta.title = info.title ? *info.title : titleFromFileName(fileName);
+            if (info.author) meta.authors << *info.author;
+            return meta;
+        }
     }
     throw std::invalid_argument("unknown book format");
 }
@@ -107,11 +112,11 @@ struct _Outcome {
 
 // Runs `read` on copies of the inputs in a one-shot worker that speaks the caller's language.
 template <typename T>
-QCoro::Task<T> _inWorker(T (*read)(const QByteArray&, BookFormat, const QString&),
-                         QByteArray bytes, BookFormat format, QString fileName) {
+QCoro::Task<T> _inWorker(T (*read)(const QByteArray&, BookFormat, const QString&), QByteArray bytes,
+                         BookFormat format, QString fileName) {
     const Language language = L10n::current().language();
     QFuture<_Outcome<T>> future = QtConcurrent::run(
-        &_workerPool(),
+        &parsePool(),
         [read, language](QByteArray bytes, BookFormat format, QString fileName) -> _Outcome<T> {
             L10n::ThreadLanguage scope(language);
             try {
