@@ -42,8 +42,8 @@ public:
     }
 
     BookDocument document(BookMeta meta) const {
-        return BookDocument(std::move(meta), m_blocks, m_toc.build(), m_notes,
-                            _clampedAnchors(), m_images);
+        return BookDocument(std::move(meta), m_blocks, m_toc.build(), m_notes, _clampedAnchors(),
+                            m_images);
     }
 
 private:
@@ -52,7 +52,8 @@ private:
         const int n = int(m_blocks.size());
         if (n == 0) return {};
         AnchorMap result = m_anchors;
-        for (auto it = result.begin(); it != result.end(); ++it) it.value() = std::min(it.value(), n - 1);
+        for (auto it = result.begin(); it != result.end(); ++it)
+            it.value() = std::min(it.value(), n - 1);
         return result;
     }
 
@@ -230,8 +231,8 @@ private:
 
 }  // namespace
 
-BookDocument parseFb2(const QByteArray& bytes, const QString& fileName) {
-    const XmlDocument doc = parseRootBytes(bytes);
+BookDocument parseFb2(QByteArray bytes, const QString& fileName) {
+    const XmlDocument doc = parseRootBytes(std::move(bytes));
     const XmlElement root = doc.root();
     const QHash<QString, XmlElement> binaries = binaryTable(root);
     const BinaryLookup binaryText = [&binaries](const QString& id) -> std::optional<QString> {
