@@ -162,8 +162,9 @@ bool _isNoteRef(const QStringList& types) {
     return types.contains(u"noteref") || types.contains(u"doc-noteref");
 }
 
-// Fails as ZipPack would once the documents together record more than the archive limit.
-void _checkRecordedTotal(const ZipPack& zip, const std::vector<EpubItem>& items, qint64 limit) {
+// What the documents together record to unpack to; fails as ZipPack would once that is more
+// than the archive limit.
+qint64 _checkRecordedTotal(const ZipPack& zip, const std::vector<EpubItem>& items, qint64 limit) {
     qint64 total = 0;
     for (const EpubItem& item : items) {
         const std::optional<ZipPack::Recorded> recorded = zip.recorded(item.path);
@@ -171,19 +172,12 @@ void _checkRecordedTotal(const ZipPack& zip, const std::vector<EpubItem>& items,
         if (recorded->size > limit - total) throw ZipPack::archiveTooBig();
         total += recorded->size;
     }
+    return total;
 }
 
 // Documents that together unpack to less than this are read on one thread: for them the
 // helpers' start costs more than it saves.
 constexpr qint64 kParallelBytes = 256 * 1024;
-
-qint64 _recordedTotal(const ZipPack& zip, const std::vector<EpubItem>& items) {
-    qint64 total = 0;
-    for (const EpubItem& item : items)
-        if (const std::optional<ZipPack::Recorded> recorded = zip.recorded(item.path))
-            total += recorded->size;
-    return total;
-}
 
 class _Parser {
 public:
@@ -475,9 +469,8 @@ BookDocument _Parser::run(const ZipLimits& limits, int threads) {
     for (const EpubItem& item : package.spine)
         if (_isHtmlItem(item)) htmlItems.push_back(item);
     // Refuse an archive whose documents together unpack to too much before holding any of them.
-    _checkRecordedTotal(m_zip, htmlItems, limits.totalBytes);
-    if (threads <= 0)
-        threads = _recordedTotal(m_zip, htmlItems) < kParallelBytes ? 1 : parseThreads();
+    const qint64 recorded = _checkRecordedTotal(m_zip, htmlItems, limits.totalBytes);
+    if (threads <= 0) threads = recorded < kParallelBytes ? 1 : parseThreads();
 
     // The documents are unpacked, decoded, built into trees and indexed side by side; each
     // step of a document depends on that document alone.
