@@ -6,12 +6,9 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "app/app_context.h"
-#include "app/app_theme.h"
-#include "base/detached_task.h"
-#include "app/navigation_stack.h"
 #include "app/reader_app_state.h"
 #include "app/window_placement.h"
+#include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/qt_translations.h"
 #include "library/import_service.h"
@@ -26,8 +23,11 @@
 #include "ui/common/kit/snack_host.h"
 #include "ui/pdf/pdf_screen.h"
 #include "ui/reader/reader_screen.h"
-#include "ui/shelf/shelf_environment.h"
+#include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 
@@ -81,8 +81,7 @@ ReaderApp::ReaderApp(std::unique_ptr<SettingsStore> store,
     if (!m_environment.shelf)
         m_systemShelf = std::make_unique<SystemShelfEnvironment>(m_preferences.get());
     // Made inside the stack, so that it is styled once.
-    m_shelf =
-        new ShelfScreen(m_environment.shelf ? *m_environment.shelf : *m_systemShelf, m_stack);
+    m_shelf = new ShelfScreen(m_environment.shelf ? *m_environment.shelf : *m_systemShelf, m_stack);
     m_stack->setHome(m_shelf);
 
     connect(m_store.get(), &SettingsStore::changed, this, &ReaderApp::_build);

@@ -16,11 +16,11 @@
 #include <memory>
 #include <sqlite3.h>
 
-#include "app/app_context.h"
-#include "app/mascot_message.h"
+#include "ui/shell/app_context.h"
+#include "ui/common/mascot_message.h"
 #include "formats/pdf/pdf_fixtures.h"
 #include "app/navigation.h"
-#include "app/navigation_stack.h"
+#include "ui/shell/navigation_stack.h"
 #include "app/reader_app_state.h"
 #include "app/window_placement.h"
 #include "base/detached_task.h"
@@ -47,7 +47,7 @@
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_screen_support.h"
 #include "ui/shelf/add/placement_screen.h"
-#include "ui/shelf/author_series_dialog.h"
+#include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/library/book_card_screen.h"
 #include "ui/shelf/library/book_collection_screen.h"
 #include "ui/shelf/library/book_collection_view.h"

@@ -14,6 +14,7 @@
 #include "formats/html/html_blocks.h"
 #include "formats/html/html_parser.h"
 #include "formats/html/html_tree.h"
+#include "formats/inline_picture.h"
 #include "formats/parse_pool.h"
 #include "formats/text_util.h"
 #include "formats/xml_document.h"
@@ -217,6 +218,8 @@ private:
     std::mutex m_imagesMutex;  // documents and notes are written side by side
     ImageMap m_images;
     QSet<QString> m_missingImages;
+    // Whether each picture is small enough to stand in a line, by image key.
+    QHash<QString, bool> m_inlinePictures;
 };
 
 std::optional<QString> _Parser::_image(const QString& docPath, const QString& reference) {
@@ -437,6 +440,20 @@ HtmlContext _Parser::_context(const QString& docPath) {
     ctx.path = docPath;
     ctx.resolveLink = [this, docPath](const QString& href) { return _link(docPath, href); };
     ctx.resolveImage = [this, docPath](const QString& src) { return _image(docPath, src); };
+    ctx.inlinePicture = [this](const QString& key) {
+        QByteArray bytes;
+        {
+            const std::lock_guard lock(m_imagesMutex);
+            const auto known = m_inlinePictures.constFind(key);
+            if (known != m_inlinePictures.cend()) return *known;
+            bytes = m_images.value(key);
+        }
+        // The picture's size is read outside the lock; any thread reads the same answer.
+        const bool inlined = isInlinePicture(bytes);
+        const std::lock_guard lock(m_imagesMutex);
+        m_inlinePictures.insert(key, inlined);
+        return inlined;
+    };
     ctx.language = m_language;
     return ctx;
 }
@@ -567,6 +584,28 @@ BookDocument parseEpub(const QByteArray& bytes, const QString& fileName, ZipLimi
     const ZipPack zip = ZipPack::open(bytes, QStringLiteral("EPUB"), limits);
     try {
         return _Parser(zip, fileName).run(limits, threads);
+    } catch (const XmlSyntaxError&) {
+        throw BookParseException(L10n::current().text(msg::epubMarkupBroken));
+    }
+}
+
+void checkEpub(const QByteArray& bytes, const QString& fileName, ZipLimits limits) {
+    const ZipPack zip = ZipPack::open(bytes, QStringLiteral("EPUB"), limits);
+    try {
+        const EpubPackage package = openEpubPackage(zip, fileName, EpubCover::skip);
+        std::vector<EpubItem> htmlItems;
+        for (const EpubItem& item : package.spine)
+            if (_isHtmlItem(item)) htmlItems.push_back(item);
+        _checkRecordedTotal(zip, htmlItems, limits.totalBytes);
+        bool readable = false;
+        for (const EpubItem& item : htmlItems) {
+            const std::optional<ZipPack::Recorded> recorded = zip.recorded(item.path);
+            if (!recorded) continue;
+            if (recorded->size > limits.entryBytes) throw ZipPack::tooBigInArchive(recorded->name);
+            // An empty document is skipped like one that is missing.
+            if (recorded->size > 0) readable = true;
+        }
+        if (!readable) throw BookParseException(L10n::current().text(msg::epubNoChapters));
     } catch (const XmlSyntaxError&) {
         throw BookParseException(L10n::current().text(msg::epubMarkupBroken));
     }
