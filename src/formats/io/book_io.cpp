@@ -2,8 +2,6 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include <qcoro/qcorofuture.h>
-
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <optional>
