@@ -2,18 +2,20 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLocale>
 #include <QVBoxLayout>
 #include <exception>
 
 #include "app/app_context.h"
 #include "app/app_theme.h"
-#include "base/detached_task.h"
 #include "app/navigation_stack.h"
 #include "app/reader_app_state.h"
 #include "app/window_placement.h"
+#include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/qt_translations.h"
+#include "l10n/shelf_messages.h"
 #include "library/import_service.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
@@ -81,11 +83,13 @@ ReaderApp::ReaderApp(std::unique_ptr<SettingsStore> store,
     if (!m_environment.shelf)
         m_systemShelf = std::make_unique<SystemShelfEnvironment>(m_preferences.get());
     // Made inside the stack, so that it is styled once.
-    m_shelf =
-        new ShelfScreen(m_environment.shelf ? *m_environment.shelf : *m_systemShelf, m_stack);
+    m_shelf = new ShelfScreen(m_environment.shelf ? *m_environment.shelf : *m_systemShelf, m_stack);
     m_stack->setHome(m_shelf);
 
     connect(m_store.get(), &SettingsStore::changed, this, &ReaderApp::_build);
+    connect(m_state.get(), &ReaderAppState::shelfCopySetAside, this, [this](const QString& path) {
+        m_snacks->show(msg::shelfCopySetAside(L10n::current(), QFileInfo(path).fileName()));
+    });
     connect(m_stack, &NavigationStack::topChanged, this, &ReaderApp::_focusTop);
 }
 

@@ -435,12 +435,31 @@ QCoro::Task<void> ImportService::deleteBook(std::int64_t bookId, bool deleteFile
     }
 }
 
-QCoro::Task<RescanResult> ImportService::changeRoot(QString path) {
+QCoro::Task<FolderChangeResult> ImportService::changeRootAndRestore(QString path) {
     auto setting = m_paths->setRoot(path);
     co_await setting;
+    ShelfBackup copy(*m_repository, m_paths);
+    // Before the rescan: the books it adds are changes, and no save may write them, fresh,
+    // over the copy before it has been applied.
+    ShelfRestoreMark mark(*m_repository, m_paths);
+    auto looking = copy.lookInLibrary();
+    ShelfCopyFound found = co_await looking;
+    FolderChangeResult result;
+    result.copyProblem = found.describe();
     auto scanning = rescan();
-    const RescanResult result = co_await scanning;
+    result.rescan = co_await scanning;
+    if (found.data) {
+        auto restoring = copy.restore(std::move(*found.data));
+        result.restored = co_await restoring;
+    }
+    mark.finish();
     co_return result;
+}
+
+QCoro::Task<RescanResult> ImportService::changeRoot(QString path) {
+    auto changing = changeRootAndRestore(std::move(path));
+    const FolderChangeResult result = co_await changing;
+    co_return result.rescan;
 }
 
 QCoro::Task<MoveResult> ImportService::moveFromFallback() {

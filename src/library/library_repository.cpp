@@ -1,13 +1,15 @@
 #include "library/library_repository.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QFileInfo>
 #include <QFuture>
+#include <QPointer>
 #include <QPromise>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
-#include <qcoro/qcorofuture.h>
 
 #include "formats/text_util.h"
 #include "library/book_naming.h"
@@ -100,8 +102,8 @@ QStringList _mergeWithFolders(const QStringList& databaseNames, const QStringLis
 
 }  // namespace
 
-LibraryRepository::LibraryRepository(PathSupplier databasePath,
-                                     std::shared_ptr<LibraryPaths> paths, QObject* parent)
+LibraryRepository::LibraryRepository(PathSupplier databasePath, std::shared_ptr<LibraryPaths> paths,
+                                     QObject* parent)
     : QObject(parent), m_databasePath(std::move(databasePath)), m_paths(std::move(paths)) {}
 
 LibraryRepository::~LibraryRepository() = default;
@@ -135,6 +137,15 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> LibraryRepository::_database() {
 }
 
 void LibraryRepository::_changed() { Q_EMIT changed(); }
+
+std::shared_ptr<void> LibraryRepository::holdShelfCopy() {
+    ++m_shelfCopyHolds;
+    const QPointer<LibraryRepository> self(this);
+    return std::shared_ptr<void>(nullptr, [self](void*) {
+        if (!self || --self->m_shelfCopyHolds > 0) return;
+        Q_EMIT self->shelfCopyReleased();
+    });
+}
 
 QCoro::Task<void> LibraryRepository::close() {
     const std::shared_ptr<Opening> opening = std::exchange(m_opening, nullptr);
@@ -336,7 +347,8 @@ QCoro::Task<std::int64_t> LibraryRepository::bookCount() {
     const auto db = co_await _database();
     auto pending = db->run([](SqliteConnection& c) -> std::int64_t {
         const auto result = c.query("SELECT COUNT(*) FROM books");
-        const auto* n = result.empty() ? nullptr : std::get_if<std::int64_t>(&result[0].values()[0]);
+        const auto* n =
+            result.empty() ? nullptr : std::get_if<std::int64_t>(&result[0].values()[0]);
         return n ? *n : 0;
     });
     co_return co_await pending;
@@ -365,8 +377,7 @@ QCoro::Task<QStringList> LibraryRepository::seriesOf(QString author) {
     QFuture<_Listing> listing = _subfolders(authorFolder);
     auto pending = db->run([author](SqliteConnection& c) {
         return _texts(c.query(
-            "SELECT DISTINCT series FROM books WHERE author = ? AND series IS NOT NULL",
-            {author}));
+            "SELECT DISTINCT series FROM books WHERE author = ? AND series IS NOT NULL", {author}));
     });
     const QStringList names = co_await pending;
     const _Listing folders = co_await listing;
@@ -377,7 +388,8 @@ QCoro::Task<QStringList> LibraryRepository::seriesOf(QString author) {
 QCoro::Task<QList<Bookmark>> LibraryRepository::bookmarks(std::optional<std::int64_t> bookId) {
     const auto db = co_await _database();
     auto pending = db->run([bookId](SqliteConnection& c) {
-        const std::string select = std::string("SELECT ") + rows::kBookmarkColumns + " FROM bookmarks";
+        const std::string select =
+            std::string("SELECT ") + rows::kBookmarkColumns + " FROM bookmarks";
         const std::string order = " ORDER BY created_at DESC, id DESC";
         const auto result = bookId ? c.query(select + " WHERE book_id = ?" + order, {*bookId})
                                    : c.query(select + order);
@@ -394,7 +406,8 @@ QCoro::Task<std::vector<nlohmann::ordered_json>> LibraryRepository::backupBooks(
     auto pending = db->run([](SqliteConnection& c) {
         return _jsonRows(c.query(
             "SELECT hash, title, author, series, series_index, status, added_at, last_opened_at, "
-            "progress, position, pdf_page, reading_seconds, start_progress FROM books ORDER BY id"));
+            "progress, position, pdf_page, reading_seconds, start_progress FROM books ORDER BY "
+            "id"));
     });
     co_return co_await pending;
 }
@@ -402,10 +415,10 @@ QCoro::Task<std::vector<nlohmann::ordered_json>> LibraryRepository::backupBooks(
 QCoro::Task<std::vector<nlohmann::ordered_json>> LibraryRepository::backupBookmarks() {
     const auto db = co_await _database();
     auto pending = db->run([](SqliteConnection& c) {
-        return _jsonRows(c.query(
-            "SELECT b.hash AS hash, m.position AS position, m.pdf_page AS pdf_page, "
-            "m.excerpt AS excerpt, m.note AS note, m.created_at AS created_at "
-            "FROM bookmarks m JOIN books b ON b.id = m.book_id ORDER BY m.id"));
+        return _jsonRows(
+            c.query("SELECT b.hash AS hash, m.position AS position, m.pdf_page AS pdf_page, "
+                    "m.excerpt AS excerpt, m.note AS note, m.created_at AS created_at "
+                    "FROM bookmarks m JOIN books b ON b.id = m.book_id ORDER BY m.id"));
     });
     co_return co_await pending;
 }

@@ -42,9 +42,8 @@ QCoro::Task<QVariant> _ask(QPointer<QWidget> screen, DialogLayer* dialog) {
 
 }  // namespace
 
-QCoro::Task<> ShelfScreenState::_reportFailure(QPointer<QWidget> screen,
-                                               const l10n::Message& title, Reasoned message,
-                                               std::exception_ptr failure) {
+QCoro::Task<> ShelfScreenState::_reportFailure(QPointer<QWidget> screen, const l10n::Message& title,
+                                               Reasoned message, std::exception_ptr failure) {
     const AppLocalizations& l = L10n::current();
     auto telling = showProblem(screen, l.text(title), message(l, humanError(failure)), failure);
     co_await telling;
@@ -57,16 +56,14 @@ QString ShelfScreenState::rescanText(const RescanResult& result) {
     if (result.copiesSkipped > 0) parts << msg::rescanCopies(l, result.copiesSkipped);
     QString text =
         parts.join(l.language() == Language::zh ? QStringLiteral("，") : QStringLiteral(", "));
-    if (result.unavailable > 0)
-        text += msg::rescanUnavailable(l, l.booksAcc(result.unavailable));
+    if (result.unavailable > 0) text += msg::rescanUnavailable(l, l.booksAcc(result.unavailable));
     if (!text.isEmpty()) text[0] = text[0].toUpper();
     return text;
 }
 
 QString ShelfScreenState::backupFileName(const QDate& date) {
     return QStringLiteral("[Lunoka]Reader — ") + L10n::current().text(msg::shelfFileWord) +
-           QLatin1Char(' ') + date.toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral(".json");
+           QLatin1Char(' ') + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".json");
 }
 
 QCoro::Task<> ShelfScreenState::refresh() {
@@ -108,12 +105,18 @@ QCoro::Task<> ShelfScreenState::changeFolder() {
         const std::optional<QString> chosen = co_await picking;
         if (!self || !chosen) co_return;
         working = WorkingDialog::show(screen, L10n::current().text(msg::folderWorking));
-        auto changing = AppContext::service<ImportService>(screen).changeRoot(*chosen);
-        const RescanResult result = co_await changing;
+        auto changing = AppContext::service<ImportService>(screen).changeRootAndRestore(*chosen);
+        const FolderChangeResult result = co_await changing;
         working->close();
-        if (self)
-            showSnack(screen, msg::folderChanged(L10n::current(), QDir::toNativeSeparators(*chosen),
-                                                 rescanText(result)));
+        if (self) {
+            const AppLocalizations& l = L10n::current();
+            const QString folder = QDir::toNativeSeparators(*chosen);
+            const QString copy = result.restored ? result.restored->describe() : result.copyProblem;
+            showSnack(screen,
+                      copy.isEmpty()
+                          ? msg::folderChanged(l, folder, rescanText(result.rescan))
+                          : msg::folderChangedWithCopy(l, folder, rescanText(result.rescan), copy));
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -156,8 +159,7 @@ QCoro::Task<> ShelfScreenState::saveToFile() {
         failure = std::current_exception();
     }
     if (!failure || !self) co_return;
-    auto telling =
-        _reportFailure(screen, msg::saveShelfFailedTitle, msg::saveShelfFailed, failure);
+    auto telling = _reportFailure(screen, msg::saveShelfFailedTitle, msg::saveShelfFailed, failure);
     co_await telling;
 }
 

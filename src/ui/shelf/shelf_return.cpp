@@ -98,11 +98,14 @@ QCoro::Task<> ShelfScreenState::_returnShelfRun(bool quiet) {
         ImportService& importService = AppContext::service<ImportService>(screen);
         LibraryPaths& paths = AppContext::service<LibraryPaths>(screen);
         ShelfBackup copy = backup();
+        // A run that a quit or a kill cut short is taken up again at the next start.
+        const bool resuming = copy.restorePending();
+        ShelfRestoreMark mark = copy.markRestore();
         if (!quiet) working = WorkingDialog::show(screen, L10n::current().text(msg::returnWorking));
         // The copy is read before the rescan: the books the rescan adds are changes, and an
         // automatic save during a long rescan would write their fresh states over it.
-        auto finding = copy.findInLibrary();
-        std::optional<ShelfBackupData> data = co_await finding;
+        auto finding = copy.lookInLibrary();
+        ShelfCopyFound inFolder = co_await finding;
         // A shelf closed meanwhile (the window, at exit) may have taken the services with it.
         if (!self) {
             if (working) working->close();
@@ -111,17 +114,25 @@ QCoro::Task<> ShelfScreenState::_returnShelfRun(bool quiet) {
         auto rescanning = importService.rescan();
         const RescanResult result = co_await rescanning;
         found = result.added + result.moved;
-        if (found > 0 && data && self) {
-            auto applying = apply(copy, std::move(*data), true);
+        const bool applies = (found > 0 || resuming) && inFolder.data;
+        if (applies && self) {
+            auto applying = apply(copy, std::move(*inFolder.data), true);
             restored = co_await applying;
         }
+        // A copy not applied because the shelf closed first is left to the next start.
+        if (!applies || restored) mark.finish();
         if (working) working->close();
         if (!self) co_return;
         const AppLocalizations& l = L10n::current();
+        const QString copyProblem = inFolder.describe();
         if (found > 0 && restored) {
             showSnack(screen, msg::returnFoundRestored(l, l.booksAcc(found), restored->describe()));
+        } else if (found > 0 && !copyProblem.isEmpty()) {
+            showSnack(screen, msg::returnFoundCopyProblem(l, l.booksAcc(found), copyProblem));
         } else if (found > 0) {
             showSnack(screen, msg::returnFoundFresh(l, l.booksAcc(found)));
+        } else if (restored) {
+            showSnack(screen, restored->describe());
         } else if (!quiet) {
             auto rooting = paths.root(false);
             const QString folder = co_await rooting;

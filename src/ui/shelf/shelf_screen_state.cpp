@@ -5,6 +5,7 @@
 #include "app/app_context.h"
 #include "base/detached_task.h"
 #include "library/import_service.h"
+#include "library/library_paths.h"
 #include "library/library_repository.h"
 #include "ui/shelf/book_actions.h"
 #include "ui/shelf/dropped_files.h"
@@ -51,10 +52,16 @@ QCoro::Task<> ShelfScreenState::reload() {
     if (!self) co_return;
     m_data = data;
     Q_EMIT dataChanged();
-    if (m_data->total() == 0 && !m_autoReturnTried) {
+    // Also when a bringing back was cut short (by a quit or a kill): it is taken up again.
+    if ((m_data->total() == 0 || _restorePending()) && !m_autoReturnTried) {
         m_autoReturnTried = true;
         startDetached(returnShelf(true), "Bringing the books back");
     }
+}
+
+bool ShelfScreenState::_restorePending() const {
+    const LibraryPaths* paths = AppContext::of(m_screen).find<LibraryPaths>();
+    return paths && paths->restorePending();
 }
 
 QCoro::Task<> ShelfScreenState::_waitForReturn() {

@@ -15,10 +15,10 @@
 #include "base/clock.h"
 #include "base/completion.h"
 #include "base/scheduler.h"
+#include "l10n/message.h"
 #include "library/book_record.h"
 #include "library/library_rescan.h"
 #include "library/shelf_backup.h"
-#include "l10n/message.h"
 #include "ui/shelf/shelf_data.h"
 
 class AddBooksRun;
@@ -134,6 +134,8 @@ Q_SIGNALS:
 private:
     void _libraryChanged();
     QCoro::Task<> _waitForReturn();
+    // Whether a bringing back began and did not end.
+    bool _restorePending() const;
     // One run of bringing back.
     QCoro::Task<> _returnShelfRun(bool quiet);
     // Keeps the window's library services from closing while the token lives (an operation

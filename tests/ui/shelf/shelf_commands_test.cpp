@@ -16,15 +16,16 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using shelf_menu_test::copyOf;
+using shelf_menu_test::expectProblem;
 using shelf_menu_test::failInserts;
 using shelf_menu_test::MenuWindow;
-using shelf_menu_test::expectProblem;
 using shelf_menu_test::messageOf;
 using shelf_test::settle;
 using shelf_test::waitUntil;
 
 void click(QWidget* parent, const char* name) {
-    auto* button = parent ? parent->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr;
+    auto* button =
+        parent ? parent->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr;
     ASSERT_NE(button, nullptr) << name;
     button->click();
     settle();
@@ -73,9 +74,11 @@ TEST(ShelfCommandsTest, TheRescanSummaryNamesWhatChanged) {
          {.added = 1, .unavailable = 1},
          "New found: 1, entries without a file removed: 0. 1 book can't be seen right now — the "
          "folder or USB drive is unavailable. I left their entries alone"},
-        {Language::en, {.copiesSkipped = 2},
+        {Language::en,
+         {.copiesSkipped = 2},
          "New found: 0, entries without a file removed: 0, copies skipped: 2"},
-        {Language::ru, {.added = 3, .removed = 0, .moved = 1},
+        {Language::ru,
+         {.added = 3, .removed = 0, .moved = 1},
          "Найдено новых: 3, удалено записей без файла: 0, найдено перемещённых книг: 1"},
         {Language::zh, {.added = 3, .removed = 2}, "新发现：3，移除了没有文件的条目：2"},
         {Language::de, {.added = 1}, "Neu gefunden: 1, Einträge ohne Datei entfernt: 0"},
@@ -118,10 +121,9 @@ TEST(ShelfCommandsTest, ARefreshThatFailsSaysWhyAndOffersTheDetails) {
     failInserts(s.w.library.databaseFile());
     s.put("Moor");
     s.run("refresh");
-    expectProblem(s.waitFor("problem-dialog"), "Couldn't refresh the library",
-                  "Couldn't check the folder: ",
-                  ". Make sure the library folder is available and tap “Refresh library” again.",
-                  true);
+    expectProblem(
+        s.waitFor("problem-dialog"), "Couldn't refresh the library", "Couldn't check the folder: ",
+        ". Make sure the library folder is available and tap “Refresh library” again.", true);
     EXPECT_EQ(s.layer("working-dialog"), nullptr);
     EXPECT_TRUE(s.snacks.isEmpty());
 }
@@ -157,7 +159,8 @@ TEST(ShelfCommandsTest, TheLibraryFolderShowsWhereBooksAreAndChangesIt) {
 
     // A new folder with a book of its own.
     QTemporaryDir other;
-    import_test::writeFile(other.path() + "/Anna Berg/Moor.fb2", shelf_menu_test::bookBytes("Moor"));
+    import_test::writeFile(other.path() + "/Anna Berg/Moor.fb2",
+                           shelf_menu_test::bookBytes("Moor"));
     s.w.environment.folder = other.path();
     s.run("folder");
     click(s.waitFor("library-folder-dialog"), "library-folder-change");
@@ -175,6 +178,50 @@ TEST(ShelfCommandsTest, TheLibraryFolderShowsWhereBooksAreAndChangesIt) {
     EXPECT_EQ(s.books().size(), 2);
 }
 
+TEST(ShelfCommandsTest, AFolderWithItsOwnShelfCopyGivesItsBooksTheirStates) {
+    Shelf s({"Tide"});
+    QTemporaryDir other;
+    const QByteArray moor = shelf_menu_test::bookBytes("Moor");
+    import_test::writeFile(other.path() + "/Anna Berg/Moor.fb2", moor);
+    import_test::writeFile(other.path() + "/" + kShelfCopyFileName,
+                           copyOf({shelf_menu_test::sha1(moor)}, Json{{"fontSize", 31.0}}));
+    const double fontSize = s.store->settings().fontSize();
+    s.w.environment.folder = other.path();
+    s.run("folder");
+    click(s.waitFor("library-folder-dialog"), "library-folder-change");
+    ASSERT_TRUE(s.waitForSnack());
+    EXPECT_EQ(s.snacks.last(), "Library folder: " + QDir::toNativeSeparators(other.path()) +
+                                   ". New found: 1, entries without a file removed: 0. Restored "
+                                   "the shelf: books: 1, bookmarks: 2.");
+    const auto found = library_test::await(s.w.library.repo->byHash(shelf_menu_test::sha1(moor)));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->status, BookStatus::reading);
+    EXPECT_EQ(found->position, (ReadingPosition{3, 7}));
+    // The reader settings of this installation stay.
+    EXPECT_EQ(s.store->settings().fontSize(), fontSize);
+}
+
+TEST(ShelfCommandsTest, LoadingAMistypedCopyTakesWhatItCanAndSaysWhatItLeftOut) {
+    Shelf s({"Tide", "Ash", "Moor"});
+    const QList<BookRecord> books = s.books();
+    QStringList hashes;
+    for (const BookRecord& book : books) hashes << book.hash;
+    Json copy = Json::parse(copyOf(hashes).toStdString());
+    copy["books"][1]["progress"] = "0.4";
+    s.w.environment.backup = QByteArray::fromStdString(copy.dump());
+    s.run("load");
+    ASSERT_TRUE(s.waitForSnack());
+    EXPECT_EQ(s.layer("problem-dialog"), nullptr);
+    EXPECT_EQ(
+        s.snacks.last(),
+        "Restored the shelf: books: 3, bookmarks: 2. Entries of the copy that I couldn't read "
+        "in full: 1 — I left out what was damaged.");
+    for (const BookRecord& book : s.books()) {
+        EXPECT_EQ(book.status, BookStatus::reading) << book.title.toStdString();
+        EXPECT_EQ(book.progress, book.hash == hashes[1] ? 0.0 : 0.4) << book.title.toStdString();
+    }
+}
+
 TEST(ShelfCommandsTest, AFolderThatCannotBeMadeIsReported) {
     Shelf s({"Tide"});
     QTemporaryDir other;
@@ -182,8 +229,8 @@ TEST(ShelfCommandsTest, AFolderThatCannotBeMadeIsReported) {
     s.w.environment.folder = other.path() + "/file/library";
     s.run("folder");
     click(s.waitFor("library-folder-dialog"), "library-folder-change");
-    expectProblem(s.waitFor("problem-dialog"), "Couldn't change the folder", "Reason: ",
-                  ". Choose another folder you can write to.", true);
+    expectProblem(s.waitFor("problem-dialog"), "Couldn't change the folder",
+                  "Reason: ", ". Choose another folder you can write to.", true);
     EXPECT_EQ(s.layer("working-dialog"), nullptr);
     EXPECT_EQ(library_test::await(s.w.library.paths->root(false)), s.root());
 }
@@ -238,9 +285,9 @@ TEST(ShelfCommandsTest, SavingProposesTheDatedNameAndWritesTheCopy) {
               "[Lunoka]Reader — Regal 2026-03-05.json");
     L10n::use(localeOf(Language::en));
 
-    s.w.environment.saveFailure =
-        std::make_exception_ptr(FileSystemException(QStringLiteral("write"), "/media/x",
-                                                    std::make_error_code(std::errc::read_only_file_system)));
+    s.w.environment.saveFailure = std::make_exception_ptr(
+        FileSystemException(QStringLiteral("write"), "/media/x",
+                            std::make_error_code(std::errc::read_only_file_system)));
     s.run("save");
     expectProblem(s.waitFor("problem-dialog"), "Couldn't save the shelf",
                   "Couldn't write to this folder: ", ". Choose another folder.", true);
@@ -299,8 +346,8 @@ TEST(ShelfCommandsTest, ALoadThatIsNoCopyOrCannotBeReadIsReported) {
          "again.",
          "load it again.", false},
         {"unreadable", std::nullopt,
-         std::make_exception_ptr(FileSystemException(
-             QStringLiteral("read"), "/media/x.json", std::make_error_code(std::errc::io_error))),
+         std::make_exception_ptr(FileSystemException(QStringLiteral("read"), "/media/x.json",
+                                                     std::make_error_code(std::errc::io_error))),
          "Couldn't load the shelf", "The file couldn't be read: ", ". Please choose it again.",
          true},
     };

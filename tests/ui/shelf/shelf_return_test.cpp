@@ -1,32 +1,32 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QCryptographicHash>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 #include "l10n/l10n.h"
 #include "library/import_test_support.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
+#include "shelf_menu_test_support.h"
 #include "shelf_test_support.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/shelf/add/add_books_test_support.h"
-#include "shelf_menu_test_support.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 using shelf_menu_test::afterAQuietRun;
 using shelf_menu_test::copyOf;
+using shelf_menu_test::expectProblem;
 using shelf_menu_test::failInserts;
 using shelf_menu_test::MenuWindow;
-using shelf_menu_test::expectProblem;
-using shelf_test::started;
 using shelf_test::settle;
+using shelf_test::started;
 using shelf_test::waitUntil;
 
 TEST(ShelfReturnTest, TheQuietRunAtStartTakesBooksAndShelfBack) {
@@ -43,8 +43,9 @@ TEST(ShelfReturnTest, TheQuietRunAtStartTakesBooksAndShelfBack) {
          "Found 3 books in the folder and put them back on the shelf. The folder has no reading "
          "positions or bookmarks — the books will start from the beginning."},
         {"a copy that does not parse", 3, Case::broken,
-         "Found 3 books in the folder and put them back on the shelf. The folder has no reading "
-         "positions or bookmarks — the books will start from the beginning."},
+         "Found 3 books in the folder and put them back on the shelf. The shelf copy in the "
+         "folder couldn't be read, so I kept it as “{kept}” and won't write over it. The books "
+         "will start from the beginning."},
         {"one book", 1, Case::none,
          "Found 1 book in the folder and put them back on the shelf. The folder has no reading "
          "positions or bookmarks — the books will start from the beginning."},
@@ -58,7 +59,12 @@ TEST(ShelfReturnTest, TheQuietRunAtStartTakesBooksAndShelfBack) {
         if (c.copy == Case::broken) r.putCopy("{\"kind\": \"lunoka-reader-shelf\", ");
         ShelfScreen& screen = r.open();
         ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }, 10000));
-        EXPECT_EQ(r.snacks, QStringList{QString::fromUtf8(c.snack)});
+        // A copy that cannot be read is kept beside the books under a dated name.
+        const QStringList kept =
+            QDir(r.root()).entryList(QStringList{"*.json"}, QDir::Files).filter(" 20");
+        EXPECT_EQ(kept.size(), c.copy == Case::broken ? 1 : 0);
+        EXPECT_EQ(r.snacks,
+                  QStringList{QString::fromUtf8(c.snack).replace("{kept}", kept.value(0))});
         // Quiet: no working dialog, no question.
         EXPECT_TRUE(r.layers.names.isEmpty());
         EXPECT_TRUE(screen.state()->autoReturnTried());
@@ -98,8 +104,9 @@ TEST(ShelfReturnTest, TheCopysSettingsChangeOnlyTheKeysItHoldsWithTheRightType) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MenuWindow r;
-        library_test::await(r.store->update(
-            [](const ReaderSettings& s) { return s.copyWith({.language = QStringLiteral("en")}); }));
+        library_test::await(r.store->update([](const ReaderSettings& s) {
+            return s.copyWith({.language = QStringLiteral("en")});
+        }));
         const ReaderSettings before = r.store->settings();
         r.putCopy(copyOf({r.put("Tide")}, c.settings));
         r.open();
@@ -147,9 +154,9 @@ TEST(ShelfReturnTest, AFailingRunIsQuietAtStartAndReportedByTheButton) {
     ASSERT_TRUE(r.bringBack());
     ASSERT_TRUE(waitUntil([&] { return r.layer("problem-dialog") != nullptr; }));
     EXPECT_EQ(r.layers.names, (QStringList{"working-dialog", "problem-dialog"}));
-    expectProblem(r.layer("problem-dialog"), "Couldn't bring the books back",
-                  "Couldn't read the library folder: ",
-                  ". Check that it's available and try again.", true);
+    expectProblem(
+        r.layer("problem-dialog"), "Couldn't bring the books back",
+        "Couldn't read the library folder: ", ". Check that it's available and try again.", true);
     EXPECT_TRUE(r.snacks.isEmpty());
 }
 
@@ -212,9 +219,11 @@ TEST(ShelfReturnTest, ACopyRewrittenDuringTheRescanCannotLoseTheStates) {
     r.open();
     ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }, 10000));
     EXPECT_TRUE(rewritten);
-    EXPECT_EQ(r.snacks.front(), "Found 3 books in the folder. Restored the shelf: books: 3, "
-                                "bookmarks: 2.");
-    for (const BookRecord& book : r.books()) EXPECT_EQ(book.progress, 0.4) << book.title.toStdString();
+    EXPECT_EQ(r.snacks.front(),
+              "Found 3 books in the folder. Restored the shelf: books: 3, "
+              "bookmarks: 2.");
+    for (const BookRecord& book : r.books())
+        EXPECT_EQ(book.progress, 0.4) << book.title.toStdString();
 }
 
 }  // namespace
@@ -248,6 +257,49 @@ TEST(ShelfReturnTest, AShelfClosedWhileTheCopyIsReadEndsTheRunWithoutARescan) {
     EXPECT_TRUE(r.books().isEmpty());
     EXPECT_TRUE(r.snacks.isEmpty());
     EXPECT_TRUE(r.layers.names.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShelfReturnTest, ABringingBackCutShortIsTakenUpAtTheNextStart) {
+    // The last run quit after the rescan had stored the books and before the copy was applied:
+    // the library has its books, without their states, and the restore is noted as pending.
+    MenuWindow r;
+    QStringList hashes;
+    for (const char* title : {"Tide", "Ash"}) hashes << r.put(title);
+    r.putCopy(copyOf(hashes));
+    library_test::await(r.w.importService.rescan());
+    r.w.library.paths->setRestorePending(true);
+    ShelfScreen& screen = r.open();
+    ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }, 10000));
+    EXPECT_EQ(r.snacks, QStringList{"Restored the shelf: books: 2, bookmarks: 2."});
+    EXPECT_TRUE(r.layers.names.isEmpty());
+    EXPECT_TRUE(screen.state()->autoReturnTried());
+    for (const BookRecord& book : r.books()) EXPECT_EQ(book.progress, 0.4);
+    ASSERT_TRUE(r.quietRunEnded());
+    EXPECT_FALSE(r.w.library.paths->restorePending());
+}
+
+TEST(ShelfReturnTest, ARunNotesItselfAsPendingUntilTheCopyIsApplied) {
+    MenuWindow r;
+    QStringList hashes;
+    for (const char* title : {"Tide", "Ash"}) hashes << r.put(title);
+    r.putCopy(copyOf(hashes));
+    bool pendingDuringTheRun = false;
+    bool heldDuringTheRun = false;
+    QObject::connect(r.w.library.repo.get(), &LibraryRepository::changed, [&] {
+        pendingDuringTheRun = pendingDuringTheRun || r.w.library.paths->restorePending();
+        heldDuringTheRun = heldDuringTheRun || r.w.library.repo->shelfCopyHeld();
+    });
+    r.open();
+    ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }, 10000));
+    ASSERT_TRUE(r.quietRunEnded());
+    EXPECT_TRUE(pendingDuringTheRun);
+    EXPECT_TRUE(heldDuringTheRun);
+    EXPECT_FALSE(r.w.library.paths->restorePending());
+    EXPECT_FALSE(r.w.library.repo->shelfCopyHeld());
 }
 
 }  // namespace
