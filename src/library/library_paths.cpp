@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QStandardPaths>
-#include <exception>
 
 #include "library/file_system.h"
 #include "settings/preferences_store.h"
@@ -102,22 +101,6 @@ QCoro::Task<void> LibraryPaths::setRoot(const QString& path) {
     fileops::createDirectoriesDurable(normalized);
     m_environment->setPreference(QString::fromLatin1(kRootPreference), normalized);
     co_return;
-}
-
-bool LibraryPaths::restorePending() const {
-    const std::optional<QString> value =
-        m_environment->preference(QString::fromLatin1(kRestorePendingPreference));
-    return value && !value->isEmpty();
-}
-
-void LibraryPaths::setRestorePending(bool pending) {
-    if (pending == restorePending()) return;
-    try {
-        m_environment->setPreference(QString::fromLatin1(kRestorePendingPreference),
-                                     pending ? QStringLiteral("1") : QString());
-    } catch (const std::exception& e) {
-        qWarning("the pending restore was not noted: %s", e.what());
-    }
 }
 
 QCoro::Task<bool> LibraryPaths::ensureStoragePermission() const {

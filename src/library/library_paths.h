@@ -1,10 +1,10 @@
 #pragma once
 
-#include <qcoro/qcorotask.h>
-
 #include <QString>
 #include <memory>
 #include <optional>
+
+#include <qcoro/qcorotask.h>
 
 class PreferencesStore;
 
@@ -62,14 +62,7 @@ public:
     // Whether the last root() call chose the fallback root.
     bool usingFallback() const { return m_usingFallback; }
 
-    // Whether a restore from the shelf copy in the library folder began and has not ended; kept
-    // in the preferences, so that a start after a quit or a kill takes it up again. Setting it
-    // never fails: a preference that cannot be written only costs that.
-    bool restorePending() const;
-    void setRestorePending(bool pending);
-
     static constexpr const char* kRootPreference = "library.root";
-    static constexpr const char* kRestorePendingPreference = "library.restore_pending";
 
 private:
     std::shared_ptr<LibraryEnvironment> m_environment;

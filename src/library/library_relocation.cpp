@@ -24,6 +24,7 @@
 #include "library/library_paths.h"
 #include "library/library_repository.h"
 #include "library/shelf_backup.h"
+#include "library/shelf_return.h"
 #include "library/temp_name_counter.h"
 
 namespace {
@@ -401,7 +402,9 @@ QCoro::Task<void> ImportService::deleteBook(std::int64_t bookId, bool deleteFile
     }
     std::exception_ptr recordFailure;
     try {
-        auto deleting = m_repository->deleteBook(book.id);
+        // A file left in the folder keeps out of later rescans until the book is added again.
+        auto deleting =
+            deleteFile ? m_repository->deleteBook(book.id) : m_repository->removeFromList(book.id);
         co_await deleting;
     } catch (...) {
         recordFailure = std::current_exception();
@@ -438,21 +441,13 @@ QCoro::Task<void> ImportService::deleteBook(std::int64_t bookId, bool deleteFile
 QCoro::Task<FolderChangeResult> ImportService::changeRootAndRestore(QString path) {
     auto setting = m_paths->setRoot(path);
     co_await setting;
-    ShelfBackup copy(*m_repository, m_paths);
-    // Before the rescan: the books it adds are changes, and no save may write them, fresh,
-    // over the copy before it has been applied.
-    ShelfRestoreMark mark(*m_repository, m_paths);
-    auto looking = copy.lookInLibrary();
-    ShelfCopyFound found = co_await looking;
+    auto taking =
+        takeFolderShelfCopy(*this, *m_repository, *m_paths, ShelfBackup(*m_repository, m_paths));
+    ShelfReturnResult taken = co_await taking;
     FolderChangeResult result;
-    result.copyProblem = found.describe();
-    auto scanning = rescan();
-    result.rescan = co_await scanning;
-    if (found.data) {
-        auto restoring = copy.restore(std::move(*found.data));
-        result.restored = co_await restoring;
-    }
-    mark.finish();
+    result.rescan = taken.rescan;
+    result.restored = std::move(taken.restored);
+    result.copyProblem = std::move(taken.copyProblem);
     co_return result;
 }
 

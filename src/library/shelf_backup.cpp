@@ -24,6 +24,8 @@
 #include "library/file_system_error.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
+#include "library/shelf_return.h"
+#include "library/stored_names.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -566,18 +568,6 @@ QString ShelfCopyFound::describe() const {
     return {};
 }
 
-ShelfRestoreMark::ShelfRestoreMark(LibraryRepository& repository,
-                                   std::shared_ptr<LibraryPaths> paths)
-    : m_hold(repository.holdShelfCopy()), m_paths(std::move(paths)) {
-    if (m_paths) m_paths->setRestorePending(true);
-}
-
-void ShelfRestoreMark::finish() {
-    if (m_paths) m_paths->setRestorePending(false);
-    m_paths.reset();
-    m_hold.reset();
-}
-
 ShelfBackup::ShelfBackup(LibraryRepository& repository, std::shared_ptr<LibraryPaths> paths,
                          Clock now)
     : m_repository(&repository), m_paths(std::move(paths)), m_now(std::move(now)) {
@@ -589,12 +579,6 @@ LibraryRepository& ShelfBackup::_repository() const {
     return *m_repository;
 }
 
-ShelfRestoreMark ShelfBackup::markRestore() const {
-    return ShelfRestoreMark(_repository(), m_paths);
-}
-
-bool ShelfBackup::restorePending() const { return m_paths && m_paths->restorePending(); }
-
 bool ShelfBackup::held() const { return m_repository && m_repository->shelfCopyHeld(); }
 
 QCoro::Task<QByteArray> ShelfBackup::exportCopy(std::optional<nlohmann::ordered_json> settings) {
@@ -605,6 +589,9 @@ QCoro::Task<QByteArray> ShelfBackup::exportCopy(std::optional<nlohmann::ordered_
 }
 
 QCoro::Task<bool> ShelfBackup::saveToLibrary(std::optional<nlohmann::ordered_json> settings) {
+    // A bringing back that has not ended restores the copy in the folder first.
+    auto checkingReturn = isShelfReturnPending(*m_paths);
+    if (co_await checkingReturn) co_return false;
     // An empty library never replaces a copy that lies in the folder.
     if (co_await _repository().bookCount() == 0) co_return false;
     const QString root = co_await m_paths->root(false);
@@ -742,7 +729,7 @@ QCoro::Task<ShelfRestoreResult> ShelfBackup::restore(ShelfBackupData data) {
             ++result.keptNewer;
             continue;
         }
-        states.append(std::pair(book->id, row));
+        states.append(std::pair(book->id, withStoredNames(row)));
         ++result.restored;
         if (states.size() == kChunk) {
             auto writing = _repository().restoreBookStates(std::exchange(states, {}));

@@ -13,11 +13,14 @@
 #include <optional>
 #include <vector>
 
+#include "base/program_name.h"
+
 class LibraryPaths;
 class LibraryRepository;
 
 // The copy's file name in the library root, the same in every language.
-inline const QString kShelfCopyFileName = QStringLiteral("[Lunoka]Reader — полка и закладки.json");
+inline const QString kShelfCopyFileName =
+    QString::fromLatin1(program::kName) + QStringLiteral(" — полка и закладки.json");
 
 // The largest shelf copy that is read (or written): 10,000 books take about 4 MB. A larger
 // file is refused before a byte of it is read.
@@ -67,21 +70,6 @@ struct ShelfCopyFound {
     QString describe() const;
 };
 
-// A restore from the copy in the library folder, from before the rescan that brings its books
-// in to the end of the restore. While it lives the automatic save writes nothing (the database
-// holds only part of the copy), and until `finish` the paths note the restore as pending, so
-// that the next start takes it up again after a quit or a kill. UI thread.
-class ShelfRestoreMark {
-public:
-    ShelfRestoreMark(LibraryRepository& repository, std::shared_ptr<LibraryPaths> paths);
-    // The restore has ended (also when there was nothing to restore).
-    void finish();
-
-private:
-    std::shared_ptr<void> m_hold;
-    std::shared_ptr<LibraryPaths> m_paths;
-};
-
 // Writes, reads and restores the shelf copy: reading states and bookmarks keyed by content
 // hash, optionally with the reader settings. An operation that finds the repository gone
 // after a wait fails (std::logic_error) without touching it.
@@ -100,13 +88,14 @@ public:
     QCoro::Task<QByteArray> exportCopy(std::optional<nlohmann::ordered_json> settings = {});
     // Writes the copy into the library root; false (nothing written) when the library has no
     // books, the root does not exist, a restore holds the copy (LibraryRepository::
-    // holdShelfCopy) or the copy there was made by a newer version. The copy
-    // there is merged, so nothing it holds is lost: its rows of books the library does not
-    // hold are kept (unless the book was deleted in the program), and so is its row of a book
-    // that the library holds but has not opened since the copy's state. A copy there that
-    // cannot be read is moved aside under a dated name, never written over; one that fails to
-    // be read (a file-system error) is left alone and the write fails. File and database
-    // failures pass on; so does a copy that would outgrow kMaxShelfCopyBytes.
+    // holdShelfCopy), a bringing back that has not ended has still to restore the copy there,
+    // or the copy there was made by a newer version. The copy there is merged, so nothing it
+    // holds is lost: its rows of books the library does not hold are kept (unless the book was
+    // deleted in the program), and so is its row of a book that the library holds but has not
+    // opened since the copy's state. A copy there that cannot be read is moved aside under a
+    // dated name, never written over; one that fails to be read (a file-system error) is left
+    // alone and the write fails. File and database failures pass on; so does a copy that would
+    // outgrow kMaxShelfCopyBytes.
     QCoro::Task<bool> saveToLibrary(std::optional<nlohmann::ordered_json> settings = {});
     // The copy in the library root (or its complete ".part" file when the copy itself is
     // missing), or none when it is absent or unusable. Never fails.
@@ -126,11 +115,8 @@ public:
     // The automatic save waits while it runs.
     QCoro::Task<ShelfRestoreResult> restore(ShelfBackupData data);
 
-    // Marks a restore from the library folder's copy as begun (see ShelfRestoreMark).
-    ShelfRestoreMark markRestore() const;
-    // Whether a restore from the library folder's copy began and did not end.
-    bool restorePending() const;
-    // Whether the automatic save must wait: a restore is under way.
+    // Whether the automatic save must wait: a restore is under way
+    // (LibraryRepository::holdShelfCopy).
     bool held() const;
 
 private:

@@ -3,6 +3,7 @@
 
 #include <QDir>
 
+#include "library/shelf_return.h"
 #include "rescan_test_support.h"
 
 using namespace rescan_test;
@@ -201,7 +202,7 @@ TEST(ChangeRootTest, AFolderWithItsOwnShelfCopyKeepsThatCopysStates) {
     EXPECT_EQ(await(lib.repo->bookmarks(tide->id)).size(), 1);
     EXPECT_EQ(await(lib.repo->byHash(sha1(ashBytes)))->status, BookStatus::finished);
     EXPECT_TRUE(lib.stillRead(own.id));
-    EXPECT_FALSE(lib.paths->restorePending());
+    EXPECT_FALSE(await(isShelfReturnPending(*lib.paths)));
     EXPECT_FALSE(lib.repo->shelfCopyHeld());
 
     // The next automatic save keeps what the copy held, and adds the library's own book.
@@ -211,8 +212,12 @@ TEST(ChangeRootTest, AFolderWithItsOwnShelfCopyKeepsThatCopysStates) {
     EXPECT_EQ(saved.books.size(), 4u);
     EXPECT_EQ(saved.bookmarks.size(), 3u);
     for (const auto& row : saved.books) {
-        if (row["hash"] == sha1(tideBytes).toStdString()) EXPECT_EQ(row["progress"], 0.7);
-        if (row["hash"] == std::string(40, 'c')) EXPECT_EQ(row["status"], "planned");
+        if (row["hash"] == sha1(tideBytes).toStdString()) {
+            EXPECT_EQ(row["progress"], 0.7);
+        }
+        if (row["hash"] == std::string(40, 'c')) {
+            EXPECT_EQ(row["status"], "planned");
+        }
     }
 }
 

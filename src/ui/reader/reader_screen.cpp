@@ -1,5 +1,7 @@
 #include "ui/reader/reader_screen.h"
 
+#include "ui/reader/panels/default_reader_panels.h"
+
 #include <QEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -7,9 +9,9 @@
 #include <QStackedLayout>
 #include <QTimer>
 
-#include "app/app_context.h"
+#include "ui/shell/app_context.h"
 #include "base/detached_task.h"
-#include "app/navigation_stack.h"
+#include "ui/shell/navigation_stack.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
 #include "library/library_repository.h"

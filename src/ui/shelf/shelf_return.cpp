@@ -1,6 +1,8 @@
 // Bringing books and shelf back into an empty library (the empty view's button, and once
 // quietly when the shelf first finds the library empty), and the pieces of it that loading a
 // shelf copy shares.
+#include "library/shelf_return.h"
+
 #include <QDir>
 #include <QPointer>
 #include <QWidget>
@@ -8,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_context.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_menu_messages.h"
@@ -19,8 +20,9 @@
 #include "settings/settings_store.h"
 #include "ui/common/problem_texts.h"
 #include "ui/shelf/add/add_books_flow.h"
-#include "ui/shelf/book_actions.h"
+#include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/shelf_screen_state.h"
+#include "ui/shell/app_context.h"
 
 ShelfBackup ShelfScreenState::backup() const {
     // The application keeps the paths for the whole run; the copy only borrows them.
@@ -38,20 +40,28 @@ SettingsStore* ShelfScreenState::settingsStore() const {
     return AppContext::of(m_screen).find<SettingsStore>();
 }
 
+SettingsApplier ShelfScreenState::_settingsApplier() const {
+    QPointer<SettingsStore> store(settingsStore());
+    if (!store) return {};
+    return [store](nlohmann::ordered_json settings) -> QCoro::Task<void> {
+        return _mergeSettings(store, std::move(settings));
+    };
+}
+
+QCoro::Task<void> ShelfScreenState::_mergeSettings(QPointer<SettingsStore> store,
+                                                   nlohmann::ordered_json settings) {
+    if (!store) co_return;
+    auto updating = store->update([settings](const ReaderSettings& current) {
+        return ReaderSettings::fromJson(settings, current);
+    });
+    co_await updating;
+}
+
 QCoro::Task<ShelfRestoreResult> ShelfScreenState::apply(ShelfBackup backup, ShelfBackupData data,
                                                         bool reapplySettings) {
-    QPointer<ShelfScreenState> self(this);
-    auto restoring = backup.restore(std::move(data));
-    ShelfRestoreResult result = co_await restoring;
-    if (reapplySettings && result.settings && self) {
-        if (SettingsStore* store = settingsStore()) {
-            const nlohmann::ordered_json settings = *result.settings;
-            auto updating = store->update([settings](const ReaderSettings& current) {
-                return ReaderSettings::fromJson(settings, current);
-            });
-            co_await updating;
-        }
-    }
+    auto applying = applyShelfCopy(std::move(backup), std::move(data),
+                                   reapplySettings ? _settingsApplier() : SettingsApplier());
+    ShelfRestoreResult result = co_await applying;
     co_return result;
 }
 
@@ -96,35 +106,29 @@ QCoro::Task<> ShelfScreenState::_returnShelfRun(bool quiet) {
     std::optional<ShelfRestoreResult> restored;
     try {
         ImportService& importService = AppContext::service<ImportService>(screen);
+        LibraryRepository& repository = AppContext::service<LibraryRepository>(screen);
         LibraryPaths& paths = AppContext::service<LibraryPaths>(screen);
         ShelfBackup copy = backup();
-        // A run that a quit or a kill cut short is taken up again at the next start.
-        const bool resuming = copy.restorePending();
-        ShelfRestoreMark mark = copy.markRestore();
+        const SettingsApplier settings = _settingsApplier();
         if (!quiet) working = WorkingDialog::show(screen, L10n::current().text(msg::returnWorking));
-        // The copy is read before the rescan: the books the rescan adds are changes, and an
-        // automatic save during a long rescan would write their fresh states over it.
-        auto finding = copy.lookInLibrary();
-        ShelfCopyFound inFolder = co_await finding;
-        // A shelf closed meanwhile (the window, at exit) may have taken the services with it.
-        if (!self) {
+        auto entering = takeLibraryTurn(screen, importService.queue(), working.get(), quiet);
+        const LibraryQueue::Turn turn = co_await entering;
+        // A shelf closed meanwhile may have taken the services with it, unless they are kept
+        // (the window's, at exit: the run then ends first).
+        const auto servicesThere = [self, keeping] { return self || keeping; };
+        if (!servicesThere()) {
             if (working) working->close();
             co_return;
         }
-        auto rescanning = importService.rescan();
-        const RescanResult result = co_await rescanning;
-        found = result.added + result.moved;
-        const bool applies = (found > 0 || resuming) && inFolder.data;
-        if (applies && self) {
-            auto applying = apply(copy, std::move(*inFolder.data), true);
-            restored = co_await applying;
-        }
-        // A copy not applied because the shelf closed first is left to the next start.
-        if (!applies || restored) mark.finish();
+        auto running =
+            returnShelfToLibrary(importService, repository, paths, copy, settings, servicesThere);
+        const ShelfReturnResult result = co_await running;
+        found = result.found;
+        restored = result.restored;
         if (working) working->close();
         if (!self) co_return;
         const AppLocalizations& l = L10n::current();
-        const QString copyProblem = inFolder.describe();
+        const QString& copyProblem = result.copyProblem;
         if (found > 0 && restored) {
             showSnack(screen, msg::returnFoundRestored(l, l.booksAcc(found), restored->describe()));
         } else if (found > 0 && !copyProblem.isEmpty()) {

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/mascot_message.h"
-#include "app/navigation_stack.h"
+#include "ui/common/mascot_message.h"
+#include "ui/shell/navigation_stack.h"
 #include "reader_screen_support.h"
 #include "reader_test_support.h"
 #include "ui/common/copy_details_button.h"

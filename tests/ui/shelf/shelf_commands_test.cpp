@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <cstring>
 
 #include "core/model/reading_position.h"
 #include "l10n/l10n.h"
@@ -156,6 +158,8 @@ TEST(ShelfCommandsTest, TheLibraryFolderShowsWhereBooksAreAndChangesIt) {
     ASSERT_TRUE(waitUntil([&] { return s.w.environment.folderPicks == 1; }));
     settle();
     EXPECT_EQ(library_test::await(s.w.library.paths->root(false)), s.root());
+    // The picker starts in the library folder, not in the working folder.
+    EXPECT_EQ(s.w.environment.folderStarts, QStringList{s.root()});
 
     // A new folder with a book of its own.
     QTemporaryDir other;
@@ -170,6 +174,7 @@ TEST(ShelfCommandsTest, TheLibraryFolderShowsWhereBooksAreAndChangesIt) {
     EXPECT_EQ(s.layers.count("working-dialog"), 1);
     EXPECT_EQ(s.layer("working-dialog"), nullptr);
     EXPECT_EQ(library_test::await(s.w.library.paths->root(false)), other.path());
+    EXPECT_EQ(s.w.environment.folderStarts, QStringList({s.root(), s.root()}));
     // The old folder's book stays where it was, in the library.
     const std::optional<BookRecord> kept = library_test::await(s.w.library.repo->byId(tide.id));
     ASSERT_TRUE(kept);
@@ -384,6 +389,41 @@ TEST(ShelfCommandsTest, LoadingWaitsForARunningBringingBack) {
     settle();
     EXPECT_EQ(s.snacks.size(), 1);
     EXPECT_EQ(s.layer("problem-dialog"), nullptr);
+}
+
+// The texts a layer shows.
+QStringList textsOf(QWidget* layer) {
+    QStringList texts;
+    if (!layer) return texts;
+    for (QLabel* label : layer->findChildren<QLabel*>()) texts << label->text();
+    for (ElidedLabel* label : layer->findChildren<ElidedLabel*>()) texts << label->text();
+    return texts;
+}
+
+TEST(ShelfCommandsTest, ACommandWaitsForTheLibraryTaskThatRunsAndSaysSo) {
+    const QString waitingText =
+        "Another library task is still running — I'll start as soon as it's done…";
+    for (const char* command : {"refresh", "load"}) {
+        SCOPED_TRACE(command);
+        Shelf s({"Tide"});
+        s.w.environment.backup = copyOf({s.books().front().hash});
+        // Another operation holds the library.
+        LibraryQueue::Turn running = library_test::await(s.w.importService.queue().enter());
+        s.run(command);
+        ASSERT_TRUE(
+            waitUntil([&] { return textsOf(s.layer("working-dialog")).contains(waitingText); }));
+        QTest::qWait(100);
+        EXPECT_TRUE(s.snacks.isEmpty());
+        EXPECT_EQ(s.w.importService.queue().waiting(), 1);
+
+        running.release();
+        ASSERT_TRUE(s.waitForSnack());
+        EXPECT_EQ(s.layer("working-dialog"), nullptr);
+        if (!strcmp(command, "load")) {
+            EXPECT_EQ(s.books().front().status, BookStatus::reading);
+        }
+        EXPECT_FALSE(s.w.importService.queue().isBusy());
+    }
 }
 
 TEST(ShelfCommandsTest, TheLanguageDialogSetsTheLanguageSetting) {

@@ -1,3 +1,5 @@
+#include "library/shelf_return.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -198,6 +200,33 @@ TEST(ShelfReturnTest, AddingWaitsForTheRunToEnd) {
 
 namespace {
 
+TEST(ShelfReturnTest, ARunCutShortIsFinishedQuietlyWhenTheShelfStartsWithItsBooks) {
+    MenuWindow r;
+    QStringList hashes;
+    for (const char* title : {"Tide", "Ash"}) hashes << r.put(title);
+    r.putCopy(copyOf(hashes));
+    // The last run was killed after its rescan: the books are in, their states are not.
+    library_test::await(r.w.importService.rescan());
+    const QString mark = shelfReturnMarkPath(r.w.library.environment->appSupportDir());
+    import_test::writeFile(mark, "1\n");
+    r.open();
+    ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }, 10000));
+    EXPECT_EQ(r.snacks.front(),
+              "Found 2 books in the folder. Restored the shelf: books: 2, "
+              "bookmarks: 2.");
+    EXPECT_TRUE(r.layers.names.isEmpty());
+    for (const BookRecord& book : r.books()) EXPECT_EQ(book.progress, 0.4);
+    EXPECT_FALSE(QFileInfo::exists(mark));
+    // A shelf with books and no mark does nothing of the kind.
+    MenuWindow again;
+    again.put("Dune");
+    library_test::await(again.w.importService.rescan());
+    again.open();
+    settle(20);
+    EXPECT_TRUE(again.snacks.isEmpty());
+    EXPECT_FALSE(again.state().returning());
+}
+
 TEST(ShelfReturnTest, ACopyRewrittenDuringTheRescanCannotLoseTheStates) {
     MenuWindow r;
     QStringList hashes;
@@ -263,42 +292,24 @@ TEST(ShelfReturnTest, AShelfClosedWhileTheCopyIsReadEndsTheRunWithoutARescan) {
 
 namespace {
 
-TEST(ShelfReturnTest, ABringingBackCutShortIsTakenUpAtTheNextStart) {
-    // The last run quit after the rescan had stored the books and before the copy was applied:
-    // the library has its books, without their states, and the restore is noted as pending.
+TEST(ShelfReturnTest, ARunHoldsTheShelfCopyUntilTheCopyIsApplied) {
     MenuWindow r;
     QStringList hashes;
     for (const char* title : {"Tide", "Ash"}) hashes << r.put(title);
     r.putCopy(copyOf(hashes));
-    library_test::await(r.w.importService.rescan());
-    r.w.library.paths->setRestorePending(true);
-    ShelfScreen& screen = r.open();
-    ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }, 10000));
-    EXPECT_EQ(r.snacks, QStringList{"Restored the shelf: books: 2, bookmarks: 2."});
-    EXPECT_TRUE(r.layers.names.isEmpty());
-    EXPECT_TRUE(screen.state()->autoReturnTried());
-    for (const BookRecord& book : r.books()) EXPECT_EQ(book.progress, 0.4);
-    ASSERT_TRUE(r.quietRunEnded());
-    EXPECT_FALSE(r.w.library.paths->restorePending());
-}
-
-TEST(ShelfReturnTest, ARunNotesItselfAsPendingUntilTheCopyIsApplied) {
-    MenuWindow r;
-    QStringList hashes;
-    for (const char* title : {"Tide", "Ash"}) hashes << r.put(title);
-    r.putCopy(copyOf(hashes));
-    bool pendingDuringTheRun = false;
+    const QString mark = shelfReturnMarkPath(r.w.library.environment->appSupportDir());
+    bool markedDuringTheRun = false;
     bool heldDuringTheRun = false;
     QObject::connect(r.w.library.repo.get(), &LibraryRepository::changed, [&] {
-        pendingDuringTheRun = pendingDuringTheRun || r.w.library.paths->restorePending();
+        markedDuringTheRun = markedDuringTheRun || QFileInfo::exists(mark);
         heldDuringTheRun = heldDuringTheRun || r.w.library.repo->shelfCopyHeld();
     });
     r.open();
     ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }, 10000));
     ASSERT_TRUE(r.quietRunEnded());
-    EXPECT_TRUE(pendingDuringTheRun);
+    EXPECT_TRUE(markedDuringTheRun);
     EXPECT_TRUE(heldDuringTheRun);
-    EXPECT_FALSE(r.w.library.paths->restorePending());
+    EXPECT_FALSE(QFileInfo::exists(mark));
     EXPECT_FALSE(r.w.library.repo->shelfCopyHeld());
 }
 
