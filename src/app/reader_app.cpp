@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLocale>
 #include <QVBoxLayout>
 #include <exception>
@@ -11,6 +12,7 @@
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/qt_translations.h"
+#include "l10n/shelf_messages.h"
 #include "library/import_service.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
@@ -85,6 +87,9 @@ ReaderApp::ReaderApp(std::unique_ptr<SettingsStore> store,
     m_stack->setHome(m_shelf);
 
     connect(m_store.get(), &SettingsStore::changed, this, &ReaderApp::_build);
+    connect(m_state.get(), &ReaderAppState::shelfCopySetAside, this, [this](const QString& path) {
+        m_snacks->show(msg::shelfCopySetAside(L10n::current(), QFileInfo(path).fileName()));
+    });
     connect(m_stack, &NavigationStack::topChanged, this, &ReaderApp::_focusTop);
 }
 

@@ -421,8 +421,28 @@ QCoro::Task<Bookmark> LibraryRepository::addBookmark(Bookmark bookmark) {
 }
 
 QCoro::Task<void> LibraryRepository::deleteBookmark(std::int64_t id) {
-    return _write(
-        [id](SqliteConnection& c) { c.execute("DELETE FROM bookmarks WHERE id = ?", {id}); });
+    const QPointer<LibraryRepository> self(this);
+    const auto db = co_await _database();
+    auto pending = db->run([id](SqliteConnection& c) {
+        return c.transaction([id](SqliteConnection& t) -> std::optional<QString> {
+            const auto found = t.query(
+                "SELECT b.hash, m.created_at, m.excerpt FROM bookmarks m "
+                "JOIN books b ON b.id = m.book_id WHERE m.id = ?",
+                {id});
+            t.execute("DELETE FROM bookmarks WHERE id = ?", {id});
+            if (found.empty()) return std::nullopt;
+            const auto& values = found.front().values();
+            const auto* hash = std::get_if<QString>(&values[0]);
+            const auto* created = std::get_if<std::int64_t>(&values[1]);
+            const auto* excerpt = std::get_if<QString>(&values[2]);
+            if (!hash || !created || !excerpt) return std::nullopt;
+            return bookmarkKey(*hash, *created, *excerpt);
+        });
+    });
+    const std::optional<QString> key = co_await pending;
+    if (!self) co_return;
+    if (key) m_deletedBookmarks.insert(*key);
+    _changed();
 }
 
 QCoro::Task<void> LibraryRepository::updateBookmarkNote(std::int64_t id, QString note) {

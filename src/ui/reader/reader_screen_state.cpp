@@ -101,8 +101,8 @@ QCoro::Task<bool> _exitSequence(QCoro::Task<> bookWrites, QPointer<ShelfAutoSave
         finishedWithin(std::move(bookWrites), scheduler, ReaderScreenState::kExitStepLimit,
                        QStringLiteral("reader: position and reading time at exit"));
     const bool written = co_await std::move(writing);
+    // The place just written is a change of the copy; with nothing changed nothing is written.
     if (written && shelfSave) {
-        shelfSave->schedule();
         auto flushing =
             finishedWithin(shelfSave->flush(), scheduler, ReaderScreenState::kExitStepLimit,
                            QStringLiteral("reader: shelf copy at exit"));
