@@ -3,15 +3,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLocale>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <exception>
 
 #include "app/app_context.h"
 #include "app/app_theme.h"
-#include "base/detached_task.h"
 #include "app/navigation_stack.h"
 #include "app/reader_app_state.h"
 #include "app/window_placement.h"
+#include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/qt_translations.h"
 #include "library/import_service.h"
@@ -81,12 +82,16 @@ ReaderApp::ReaderApp(std::unique_ptr<SettingsStore> store,
     if (!m_environment.shelf)
         m_systemShelf = std::make_unique<SystemShelfEnvironment>(m_preferences.get());
     // Made inside the stack, so that it is styled once.
-    m_shelf =
-        new ShelfScreen(m_environment.shelf ? *m_environment.shelf : *m_systemShelf, m_stack);
+    m_shelf = new ShelfScreen(m_environment.shelf ? *m_environment.shelf : *m_systemShelf, m_stack);
     m_stack->setHome(m_shelf);
 
     connect(m_store.get(), &SettingsStore::changed, this, &ReaderApp::_build);
     connect(m_stack, &NavigationStack::topChanged, this, &ReaderApp::_focusTop);
+    // Spelt out: Windows has no standard quit key.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setObjectName(QStringLiteral("quit-shortcut"));
+    quit->setContext(Qt::WindowShortcut);
+    connect(quit, &QShortcut::activated, this, &ReaderApp::requestExit);
 }
 
 ReaderApp::~ReaderApp() {

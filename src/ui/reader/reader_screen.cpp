@@ -8,8 +8,8 @@
 #include <QTimer>
 
 #include "app/app_context.h"
-#include "base/detached_task.h"
 #include "app/navigation_stack.h"
+#include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
 #include "library/library_repository.h"
@@ -72,6 +72,8 @@ ReaderScreen::ReaderScreen(std::int64_t bookId, std::optional<ReadingPosition> i
         if (m_panels.onParagraphLongPress)
             _runTask(m_panels.onParagraphLongPress(this, *m_state, block), "reader: paragraph");
     });
+    connect(m_state, &ReaderScreenState::searchRequested, this,
+            [this] { _run(m_panels.openSearch, "reader: search"); });
     connect(L10n::notifier(), &L10nNotifier::rebuildRequested, this, &ReaderScreen::_retranslate);
 }
 
