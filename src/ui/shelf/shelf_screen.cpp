@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMimeData>
@@ -15,8 +16,8 @@
 
 #include "app/app_header.h"
 #include "app/app_theme.h"
-#include "base/detached_task.h"
 #include "app/mascot_message.h"
+#include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_messages.h"
 #include "l10n/shelf_screen_messages.h"
@@ -281,6 +282,16 @@ void ShelfScreen::showEvent(QShowEvent* event) {
         if (!w->focusWidget()) setFocus(Qt::OtherFocusReason);
         _start();
     }
+}
+
+void ShelfScreen::keyPressEvent(QKeyEvent* event) {
+    // Keys the shelf's controls left come here.
+    if (event->key() == Qt::Key_F && (event->modifiers() & Qt::ControlModifier)) {
+        event->accept();
+        if (!event->isAutoRepeat()) m_state->navigate({ShelfDestination::Kind::search});
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ShelfScreen::resizeEvent(QResizeEvent* event) {
