@@ -35,10 +35,11 @@
 #include "app/app_context.h"
 #include "app/app_header.h"
 #include "app/app_theme.h"
-#include "base/await_task.h"
-#include "base/detached_task.h"
 #include "app/mascot_message.h"
 #include "app/navigation_stack.h"
+#include "base/await_task.h"
+#include "base/completion.h"
+#include "base/detached_task.h"
 #include "base/scheduler.h"
 #include "l10n/add_books_messages.h"
 #include "l10n/import_messages.h"
@@ -68,7 +69,6 @@
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/chip.h"
-#include "base/completion.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"
@@ -87,12 +87,11 @@
 #include "ui/reader/reader_tap_hint.h"
 #include "ui/reader/scroll/scroll_reader.h"
 #include "ui/shelf/add/add_books_flow.h"
-#include "ui/shelf/author_series_dialog.h"
 #include "ui/shelf/add/placement_list.h"
 #include "ui/shelf/add/placement_screen.h"
+#include "ui/shelf/author_series_dialog.h"
 #include "ui/shelf/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
-
 #include "ui_snapshot/snapshot.h"
 
 using namespace snap;
@@ -178,6 +177,8 @@ int main(int argc, char** argv) {
     view->build(s);
     QCursor::setPos(-10000, -10000);
     root.show();
+    // The window one works in is active: what has the keys shows as it does for a person.
+    QApplication::setActiveWindow(&root);
     if (s.ready) {
         QElapsedTimer waited;
         waited.start();

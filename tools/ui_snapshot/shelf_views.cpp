@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPageSize>
 #include <QPainter>
@@ -22,13 +23,15 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
 #include "app/app_context.h"
 #include "app/app_header.h"
 #include "app/app_theme.h"
-#include "base/await_task.h"
-#include "base/detached_task.h"
 #include "app/mascot_message.h"
 #include "app/navigation_stack.h"
+#include "base/await_task.h"
+#include "base/completion.h"
+#include "base/detached_task.h"
 #include "base/scheduler.h"
 #include "l10n/add_books_messages.h"
 #include "l10n/import_messages.h"
@@ -58,7 +61,6 @@
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/chip.h"
-#include "base/completion.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"
@@ -77,9 +79,9 @@
 #include "ui/reader/reader_tap_hint.h"
 #include "ui/reader/scroll/scroll_reader.h"
 #include "ui/shelf/add/add_books_flow.h"
-#include "ui/shelf/author_series_dialog.h"
 #include "ui/shelf/add/placement_list.h"
 #include "ui/shelf/add/placement_screen.h"
+#include "ui/shelf/author_series_dialog.h"
 #include "ui/shelf/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
 #include "ui_snapshot/snapshot.h"
@@ -291,8 +293,26 @@ void _addSummary(Snapshot& s) {
             header->click();
 }
 
-
 }  // namespace
+
+// The shelf with the keyboard on the "Authors" row, reached by Tab.
+void _shelfKeys(Snapshot& s) {
+    shelfFew(s);
+    auto* screen = s.root->findChild<ShelfScreen*>();
+    s.ready = [screen, tabbed = false]() mutable {
+        if (screen->view() == ShelfScreen::View::loading) return false;
+        if (!tabbed) {
+            tabbed = true;
+            screen->setFocus(Qt::OtherFocusReason);
+            QWidget* target = screen->findChild<QWidget*>(QStringLiteral("shelf-authors"));
+            for (int i = 0; i < 40 && target && screen->window()->focusWidget() != target; ++i) {
+                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                QApplication::sendEvent(screen->window()->focusWidget(), &tab);
+            }
+        }
+        return true;
+    };
+}
 
 // One row per view.
 const ViewRegistration kRegistered{{
@@ -303,6 +323,7 @@ const ViewRegistration kRegistered{{
     {"author-dialog-error", {800, 900}, _authorDialogError},
     {"shelf-empty", {1100, 780}, _shelfEmpty},
     {"shelf-few", {1100, 780}, shelfFew},
+    {"shelf-keys", {1100, 1000}, _shelfKeys},
     {"shelf-many", {1100, 780}, _shelfMany},
     {"shelf-drop", {1100, 780}, _shelfDrop},
     {"add-working", {1100, 780}, _addWorking},
