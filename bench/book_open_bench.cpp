@@ -16,9 +16,9 @@
 #include <QTextDocument>
 #include <memory>
 
-#include "app/app_context.h"
+#include "ui/shell/app_context.h"
 #include "app/navigation.h"
-#include "app/navigation_stack.h"
+#include "ui/shell/navigation_stack.h"
 #include "base/await_task.h"
 #include "bench_support.h"
 #include "formats/format_detector.h"

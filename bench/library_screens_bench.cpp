@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "app/app_context.h"
-#include "app/app_theme.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
 #include "base/await_task.h"
 #include "bench_support.h"
 #include "library/search_key.h"

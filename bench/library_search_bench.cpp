@@ -10,9 +10,9 @@
 #include <QWidget>
 #include <nlohmann/json.hpp>
 
-#include "app/app_context.h"
-#include "app/app_theme.h"
-#include "app/navigation_stack.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 #include "base/await_task.h"
 #include "bench_support.h"
 #include "library/library_repository.h"
@@ -26,8 +26,8 @@ namespace {
 constexpr int kBooks = 10'000;
 constexpr int kBookmarks = 5'000;
 
-const char* const kWords[] = {"Tide", "Ash", "Winter", "Harbour", "Lamp", "Stone", "River",
-                              "Letters", "Глина", "Ёлка", "Зима", "Дорога"};
+const char* const kWords[] = {"Tide",  "Ash",     "Winter", "Harbour", "Lamp", "Stone",
+                              "River", "Letters", "Глина",  "Ёлка",    "Зима", "Дорога"};
 
 // 10,000 books by 500 authors in 10 series each, and 5,000 bookmarks on 2,500 of them.
 struct _Library : BenchLibrary {
@@ -66,14 +66,18 @@ _Library& _library() {
 
 void BM_SearchQuery(benchmark::State& state) {
     _Library& lib = _library();
-    const char* queries[] = {"e", "winter", "ёлка 4", "author 42", "nothing like this"};
+    // A letter in every book, a word, words of the title and of the author (every word
+    // anywhere, in any order), and a query that finds nothing.
+    const char* queries[] = {
+        "e",           "winter",          "ёлка 4", "author 42", "nothing like this",
+        "winter tide", "42 series author"};
     const QString query = QString::fromUtf8(queries[state.range(0)]);
     qsizetype found = 0;
     for (auto _ : state) found = awaitTask(lib.repo->findListed(query)).size();
     state.SetLabel(query.toStdString());
     state.counters["found"] = double(found);
 }
-BENCHMARK(BM_SearchQuery)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchQuery)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A letter after a book changed (its row is read again) and the first search of a session
 // (before the library is kept for the search: the statement answers).
@@ -89,8 +93,9 @@ void BM_SearchQueryAfterAChange(benchmark::State& state) {
             awaitTask(lib.repo->close());
             awaitTask(lib.repo->statusCounts());  // as the shelf does: the table is read
         } else {
-            awaitTask(lib.repo->setStatus(books[round++ % 100].id,
-                                          round % 2 ? BookStatus::planned : BookStatus::unread));
+            const int changed = round++;
+            awaitTask(lib.repo->setStatus(books[changed % 100].id,
+                                          changed % 2 ? BookStatus::planned : BookStatus::unread));
         }
         state.ResumeTiming();
         found = awaitTask(lib.repo->findListed(QStringLiteral("e"))).size();

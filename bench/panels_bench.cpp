@@ -16,25 +16,25 @@
 #include <ctime>
 #include <memory>
 
-#include "app/app_context.h"
-#include "app/app_theme.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
 #include "base/await_task.h"
 #include "base/detached_task.h"
 #include "bench_support.h"
 #include "core/model/book_document.h"
-#include "formats/book_io.h"
+#include "formats/io/book_io.h"
 #include "reader/layout/page_geometry.h"
 #include "reader/layout/paginator.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/kit/text_field.h"
-#include "ui/reader/handlers/link_handler.h"
-#include "ui/reader/handlers/search_handler.h"
-#include "ui/reader/handlers/toc_handler.h"
+#include "ui/reader/panels/link_handler.h"
+#include "ui/reader/panels/search_handler.h"
+#include "ui/reader/panels/toc_handler.h"
 #include "ui/reader/panels/book_search.h"
 #include "ui/reader/panels/reader_sheet.h"
-#include "ui/reader/reader_handle.h"
+#include "ui/reader/handle/reader_handle.h"
 #include "ui/reader/reader_over_document.h"
 #include "ui/reader/reader_screen_state.h"
 
@@ -108,6 +108,10 @@ void matches(benchmark::State& state, const QString& query) {
 }
 
 void BM_FindMatchesRareWord(benchmark::State& state) { matches(state, kRare); }
+// The same name typed without its accent, as readers type it.
+void BM_FindMatchesRareWordUnaccented(benchmark::State& state) {
+    matches(state, QStringLiteral("bagration"));
+}
 void BM_FindMatchesThe(benchmark::State& state) { matches(state, QStringLiteral("the")); }
 void BM_FindMatchesNowhere(benchmark::State& state) { matches(state, QStringLiteral("zebra")); }
 
@@ -226,6 +230,7 @@ void BM_FootnoteSheetShown(benchmark::State& state) {
 
 BENCHMARK(BM_GatherBlockTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindMatchesRareWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindMatchesRareWordUnaccented)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindMatchesThe)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindMatchesNowhere)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchBlocksInTheWorker)->Unit(benchmark::kMillisecond);

@@ -24,7 +24,7 @@
 
 #include "base/await_task.h"
 #include "bench_support.h"
-#include "formats/book_io.h"
+#include "formats/io/book_io.h"
 #include "formats/book_parse_exception.h"
 #include "formats/format_detector.h"
 #include "l10n/l10n.h"

@@ -1,9 +1,10 @@
-// PDF page view figures on a 300-page book of text pages (A4) made here with QPdfWriter, in a
-// view of 1200 x 900: the first page on screen from the file, a page turn with the next page
-// rendered ahead, and the memory the page cache holds while paging through the whole book; the
-// first page beside MuPDF's `mutool draw` of the same page at the same size; and the whole PDF
-// screen's first page, from pushing it to its first page painted (the book's
-// record, the file, its outline, the reading record and its bookmarks, the bars).
+// PDF page view figures on books of text pages (A4) made here with QPdfWriter, 300 pages and
+// 2,262 (War and Peace's count as tools/text_pdf makes it), in a view of 1200 x 900: the first
+// page on screen from the file, for both books; a page turn with the next page rendered ahead,
+// and the memory the page cache holds while paging through the whole 300-page book; the first
+// page beside MuPDF's `mutool draw` of the same page at the same size, for both books; and the
+// whole PDF screen's first page, from pushing it to its first page painted (the book's record,
+// the file, its outline, the reading record and its bookmarks, the bars).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -19,12 +20,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/navigation_stack.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/navigation_stack.h"
 #include "base/await_task.h"
 #include "bench_support.h"
 #include "formats/pdf/pdf_cover.h"
@@ -40,11 +42,14 @@
 namespace {
 
 constexpr int kPages = 300;
+constexpr int kLongBookPages = 2262;
 const QSize kView(1200, 900);
 
 QString g_book;
+QTemporaryDir* g_dir = nullptr;
+QString g_otherBook;  // LUNOKA_BENCH_PDF
 
-void _writeBook(const QString& path) {
+void _writeBook(const QString& path, int pages) {
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setResolution(300);
@@ -52,7 +57,7 @@ void _writeBook(const QString& path) {
     QFont font(QStringLiteral("DejaVu Serif"));
     font.setPointSizeF(11);
     painter.setFont(font);
-    for (int page = 0; page < kPages; ++page) {
+    for (int page = 0; page < pages; ++page) {
         if (page > 0) writer.newPage();
         painter.drawText(QPointF(250, 250), QStringLiteral("Chapter %1").arg(page + 1));
         for (int line = 0; line < 45; ++line)
@@ -62,6 +67,19 @@ void _writeBook(const QString& path) {
                                  .arg(line + 1)
                                  .arg(page + 1));
     }
+}
+
+// The book of `pages` pages, written the first time it is asked for; the book LUNOKA_BENCH_PDF
+// names instead of each.
+QString _bookOf(int pages) {
+    if (!g_otherBook.isEmpty()) return g_otherBook;
+    static std::map<int, QString> books;
+    QString& path = books[pages];
+    if (path.isEmpty()) {
+        path = g_dir->filePath(QStringLiteral("book-%1.pdf").arg(pages));
+        _writeBook(path, pages);
+    }
+    return path;
 }
 
 // Sleeps in the event loop until `done` holds: a waiting benchmark burns no processor time of
@@ -120,18 +138,18 @@ std::optional<_ChildTimes> _runChild(const QString& program, const QStringList& 
     return _ChildTimes{double(wall.nsecsElapsed()) / 1e6, ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 
-std::shared_ptr<const PdfDocument> _open() {
-    QFuture<std::shared_ptr<const PdfDocument>> f = PdfDocument::open(g_book);
+std::shared_ptr<const PdfDocument> _open(const QString& book = g_book) {
+    QFuture<std::shared_ptr<const PdfDocument>> f = PdfDocument::open(book);
     f.waitForFinished();
     return f.result();
 }
 
 // The book's first page in the view, from the file to its picture painted; `openedMs`, when
 // given, adds the time the opening took.
-bool _showFirstPage(PdfPageView& view, double* openedMs = nullptr) {
+bool _showFirstPage(PdfPageView& view, const QString& book, double* openedMs = nullptr) {
     QElapsedTimer opening;
     opening.start();
-    std::shared_ptr<const PdfDocument> document = _open();
+    std::shared_ptr<const PdfDocument> document = _open(book);
     if (openedMs) *openedMs += double(opening.nsecsElapsed()) / 1e6;
     view.resize(kView);
     view.setDocument(std::move(document), 1);
@@ -147,32 +165,39 @@ void _letGo(PdfPageView& view) {
     _waitFor([] { return PdfDocument::openCount() == 0; });
 }
 
-// From the file to the first page painted: opening, layout, rendering and painting.
+// From the file to the first page painted: opening, layout, rendering and painting; the
+// argument is the book's page count.
 void BM_FirstPageOnScreen(benchmark::State& state) {
+    const QString book = _bookOf(int(state.range(0)));
     ensurePdfEngine().waitForFinished();
     for (auto _ : state) {
         PdfPageView view;
-        if (!_showFirstPage(view)) state.SkipWithError("no page");
+        if (!_showFirstPage(view, book)) state.SkipWithError("no page");
         state.PauseTiming();
         _letGo(view);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstPageOnScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstPageOnScreen)
+    ->Arg(kPages)
+    ->Arg(kLongBookPages)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The first page on screen beside `mutool draw` (MuPDF's command-line renderer) drawing the same
 // page at the same pixel size, one after the other in each iteration. The view's figures are
 // the wall time from the file to the painted page and the processor time of this whole process
 // over it (the PDF lane included); mutool's are those of its process, from its start to its
 // end (it starts, opens, renders and writes nothing), less those of a mutool that only starts
-// and ends, since the view's figures count no start of a process. Skipped without mutool
-// (mupdf-tools).
+// and ends, since the view's figures count no start of a process. The argument is the book's
+// page count. Skipped without mutool (mupdf-tools, which scripts/setup.sh installs).
 void BM_FirstPageBesideMutool(benchmark::State& state) {
     const QString mutool = QStandardPaths::findExecutable(QStringLiteral("mutool"));
     if (mutool.isEmpty()) {
         state.SkipWithError("mutool is not installed (mupdf-tools)");
         return;
     }
+    const QString book = _bookOf(int(state.range(0)));
     ensurePdfEngine().waitForFinished();
     double viewWall = 0, viewCpu = 0, viewOpen = 0, toolWall = 0, toolCpu = 0, startWall = 0,
            startCpu = 0;
@@ -184,7 +209,7 @@ void BM_FirstPageBesideMutool(benchmark::State& state) {
         wall.start();
         {
             PdfPageView view;
-            if (!_showFirstPage(view, &viewOpen)) state.SkipWithError("no page");
+            if (!_showFirstPage(view, book, &viewOpen)) state.SkipWithError("no page");
             viewWall += double(wall.nsecsElapsed()) / 1e6;
             viewCpu += _processCpuMs() - cpuBefore;
             const QSizeF points = view.pageLayout().pageRects[0].size() * view.transform().zoom;
@@ -195,7 +220,7 @@ void BM_FirstPageBesideMutool(benchmark::State& state) {
         const std::optional<_ChildTimes> tool =
             _runChild(mutool, {QStringLiteral("draw"), QStringLiteral("-w"),
                                QString::number(pixels.width()), QStringLiteral("-h"),
-                               QString::number(pixels.height()), g_book, QStringLiteral("1")});
+                               QString::number(pixels.height()), book, QStringLiteral("1")});
         const std::optional<_ChildTimes> start = _runChild(mutool, {QStringLiteral("-v")});
         state.ResumeTiming();
         if (!tool || !start) {
@@ -226,7 +251,12 @@ void BM_FirstPageBesideMutool(benchmark::State& state) {
     state.counters["wall_ratio_with_start"] = toolWall > 0 ? viewWall / toolWall : 0;
     state.counters["cpu_ratio_with_start"] = toolCpu > 0 ? viewCpu / toolCpu : 0;
 }
-BENCHMARK(BM_FirstPageBesideMutool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_FirstPageBesideMutool)
+    ->Arg(kPages)
+    ->Arg(kLongBookPages)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
 
 // A turn to the next page once it has been rendered ahead, as between two turns of a reader.
 void BM_PageTurn(benchmark::State& state) {
@@ -328,11 +358,10 @@ int main(int argc, char** argv) {
     preferOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    // LUNOKA_BENCH_PDF names another book of at least 300 pages to measure instead.
-    g_book = qEnvironmentVariable("LUNOKA_BENCH_PDF");
-    if (g_book.isEmpty()) {
-        g_book = dir.filePath(QStringLiteral("book.pdf"));
-        _writeBook(g_book);
-    }
+    g_dir = &dir;
+    // LUNOKA_BENCH_PDF names another book of at least 300 pages to measure instead (of both
+    // books of the first-page benchmarks, too).
+    g_otherBook = qEnvironmentVariable("LUNOKA_BENCH_PDF");
+    g_book = _bookOf(kPages);
     return runBenchmarks(argc, argv);
 }

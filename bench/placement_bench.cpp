@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "bench_support.h"
 #include "library/import_candidate.h"
 #include "library/known_author.h"

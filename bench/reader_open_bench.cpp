@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "app/app_context.h"
+#include "ui/shell/app_context.h"
 #include "base/await_task.h"
 #include "bench_support.h"
 #include "library/library_repository.h"

@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <memory>
 
-#include "app/app_context.h"
+#include "ui/shell/app_context.h"
 #include "base/await_task.h"
 #include "base/scheduler.h"
 #include "bench_support.h"

@@ -16,7 +16,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "app/app_context.h"
+#include "ui/shell/app_context.h"
 #include "base/await_task.h"
 #include "base/detached_task.h"
 #include "base/scheduler.h"

@@ -16,15 +16,15 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "app/app_context.h"
-#include "app/app_theme.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
 #include "base/await_task.h"
 #include "bench_support.h"
 #include "library/import_service.h"
 #include "library/shelf_backup.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
-#include "ui/shelf/shelf_environment.h"
+#include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/shelf_screen_state.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "bench_support.h"
 #include "library/book_record.h"
 #include "ui/common/book_list_model.h"

@@ -14,7 +14,7 @@
 #include <exception>
 #include <optional>
 
-#include "formats/book_io.h"
+#include "formats/io/book_io.h"
 #include "formats/book_parse_exception.h"
 #include "fuzz_archive.h"
 #include "l10n/l10n.h"

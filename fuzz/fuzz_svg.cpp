@@ -3,7 +3,7 @@
 
 #include <QByteArray>
 
-#include "formats/svg/svg_picture.h"
+#include "formats/picture/svg_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -36,7 +36,8 @@
 # Times (the run, the start, every opening) are printed; one over its goal is a WARNING line,
 # and fails the run only with LUNOKA_E2E_STRICT_TIMES=1. Every other check fails it.
 #
-# Without the corpus the run says so and ends with 0. Usage: scripts/e2e.sh [BUILD_DIR]
+# A program that is not built fails the run; without the corpus the run then says so and ends
+# with 0. Usage: scripts/e2e.sh [BUILD_DIR]   (relative to the checkout, or absolute)
 # (LUNOKA_E2E_TRACE=FILE writes a timed trace of the run's commands).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,21 +45,27 @@ REPO="$PWD"
 
 if [ "${1:-}" != "--inside" ]; then
   BUILD_DIR="${1:-${BUILD_DIR:-build}}"
+  # An absolute build folder as it stands, a relative one below the checkout.
+  case "$BUILD_DIR" in
+    /*) BUILD_PATH="$BUILD_DIR" ;;
+    *) BUILD_PATH="$REPO/$BUILD_DIR" ;;
+  esac
   RUN_LIMIT_S=180 # the whole run, from here to the end
+  # The build is checked first: a missing program fails the run even without the corpus.
+  PROGRAM="$BUILD_PATH/lunoka_reader"
+  TEXT_PDF="$BUILD_PATH/tools/text_pdf"
+  for built in "$PROGRAM" "$TEXT_PDF"; do
+    [ -x "$built" ] || { echo "e2e: $built is not built" >&2; exit 1; }
+  done
   CORPUS="$REPO/../shared/corpus/war-and-peace"
   if [ ! -d "$CORPUS" ]; then
     echo "e2e: skipped: the War and Peace corpus is absent ($CORPUS)"
     exit 0
   fi
-  PROGRAM="$REPO/$BUILD_DIR/lunoka_reader"
-  TEXT_PDF="$REPO/$BUILD_DIR/tools/text_pdf"
-  for built in "$PROGRAM" "$TEXT_PDF"; do
-    [ -x "$built" ] || { echo "e2e: $built is not built" >&2; exit 1; }
-  done
   for tool in xvfb-run openbox xdotool xwininfo sqlite3 python3; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup.sh)" >&2; exit 1; }
   done
-  OUT="$REPO/$BUILD_DIR/e2e"
+  OUT="$BUILD_PATH/e2e"
   rm -rf "$OUT"
   mkdir -p "$OUT"
   HOME_DIR="$(mktemp -d)"

@@ -14,7 +14,7 @@ import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 TOP = ("src", "runner", "tools", "bench", "tests", "fuzz")
-SUBFOLDERS = {"actions", "handlers", "panels", "scroll", "settings", "add", "library", "kit"}
+SUBFOLDERS = {"actions", "handle", "panels", "scroll", "settings", "add", "library", "common", "kit"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 

@@ -8,10 +8,13 @@ PACKAGES=(
   qt6-qpa-plugins
   libsqlite3-dev libzip-dev libpugixml-dev nlohmann-json3-dev qcoro-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
   fonts-dejavu-core fonts-wqy-microhei
+  # Free families with the metrics of the offered reading fonts (Calibri, Cambria, Times New
+  # Roman, Arial, Palatino Linotype), so those choices show their own faces.
+  fonts-crosextra-carlito fonts-crosextra-caladea fonts-liberation2 fonts-urw-base35
   hyphen-ru
-  qpdf zlib1g-dev
+  qpdf zlib1g-dev mupdf-tools
   dbus-daemon
   xvfb xauth x11-utils
   openbox xdotool sqlite3 python3 libx11-6 libxtst6

@@ -2,11 +2,15 @@
 # Starts the real program under Xvfb as a new user would (a fresh, empty home folder) and checks
 # that it shows its window titled "[Lunoka]Reader" with the shelf within 2 s, then that it ends
 # cleanly with exit code 0 on SIGTERM.
-# Usage: scripts/smoke.sh [BUILD_DIR]   (default build)
+# Usage: scripts/smoke.sh [BUILD_DIR]   (default build; relative to the checkout, or absolute)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${1:-${BUILD_DIR:-build}}"
-PROGRAM="$PWD/$BUILD_DIR/lunoka_reader"
+# An absolute build folder as it stands, a relative one below the checkout.
+case "$BUILD_DIR" in
+  /*) PROGRAM="$BUILD_DIR/lunoka_reader" ;;
+  *) PROGRAM="$PWD/$BUILD_DIR/lunoka_reader" ;;
+esac
 [ -x "$PROGRAM" ] || { echo "smoke: $PROGRAM is not built" >&2; exit 1; }
 for tool in xvfb-run xwininfo; do
   command -v "$tool" >/dev/null || { echo "smoke: $tool is missing (scripts/setup.sh)" >&2; exit 1; }

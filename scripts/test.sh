@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
-# Installs the packages, builds everything, runs every test through CTest, then starts the real
-# program under Xvfb as a smoke test and drives it through a reader's steps (scripts/e2e.sh),
-# and last cross-builds the Windows host and runs its tests
+# Installs the packages, checks that the folders of src/ include each other one way only
+# (scripts/check_layers.py), builds everything with warnings as errors, runs every test through
+# CTest, then starts the real program under Xvfb as a smoke test and drives it through a reader's steps (scripts/e2e.sh),
+# builds the fuzz targets with clang (scripts/fuzz.sh --build-only: built, not run, so the fuzz
+# build cannot rot), and last cross-builds the Windows host and runs its tests
 # and the program under wine (scripts/windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+python3 scripts/check_layers.py
 BUILD_DIR="${BUILD_DIR:-build}"
 GEN=()
 command -v ninja >/dev/null && GEN=(-G Ninja)
 # Line tables only and no benchmarks keep the build short; `--target benchmarks` builds those.
 cmake -S . -B "$BUILD_DIR" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DLUNOKA_DEBUG_INFO=lines -DLUNOKA_BENCH_IN_ALL=OFF
+  -DLUNOKA_DEBUG_INFO=lines -DLUNOKA_BENCH_IN_ALL=OFF -DLUNOKA_WERROR=ON
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 300
 bash scripts/smoke.sh "$BUILD_DIR"
 bash scripts/e2e.sh "$BUILD_DIR"
+FUZZ_JOBS="$(nproc)" bash scripts/fuzz.sh --build-only
 JOBS="$(nproc)" bash scripts/windows.sh

@@ -32,7 +32,7 @@ QT_INC=$(pkg-config --variable=includedir Qt6Core 2>/dev/null || echo /usr/inclu
 mkdir -p "$B/linux-headers"
 ln -sfn /usr/include/nlohmann "$B/linux-headers/nlohmann"
 for f in src/library/file_system.cpp src/embed/embedded_program.cpp src/embed/embed_exports.cpp \
-  src/embed/embedded_view_win.cpp; do
+  src/embed/embedded_view_win.cpp src/app/program_instance.cpp src/library/library_lock.cpp; do
   "$CXX_WIN" -std=c++20 -fsyntax-only -Wall -Wextra -Wno-attributes -Wno-missing-field-initializers \
     -DUNICODE -DQT_NO_KEYWORDS -DLUNOKA_VERSION='"1.1.0"' -Isrc -I"$QT_INC" -I"$QT_INC/QtCore" \
     -I"$QT_INC/QtGui" -I"$QT_INC/QtWidgets" -isystem /usr/include/qcoro6 \
@@ -46,8 +46,13 @@ if [ ! -x "$WINE" ] || ! command -v xvfb-run >/dev/null; then
 fi
 
 PREFIX="$(mktemp -d)"
+# Wine runs in "$PREFIX/wine": that prefix's server is stopped, and waited for until it has
+# ended, before the folder goes; a server still running writes into it while it is removed.
 cleanup() {
-  WINEPREFIX="$PREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  if [ -d "$PREFIX/wine" ]; then
+    WINEPREFIX="$PREFIX/wine" /usr/lib/wine/wineserver -k 2>/dev/null || true
+    WINEPREFIX="$PREFIX/wine" timeout 60 /usr/lib/wine/wineserver -w 2>/dev/null || true
+  fi
   rm -rf "$PREFIX"
 }
 trap cleanup EXIT

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/program_instance.h"
 #include "app/reader_app.h"
 #include "app/reader_program.h"
 #include "app/shown_report.h"
 #include "app/termination_signal.h"
 #include "app/window_placement.h"
+#include "library/library_paths.h"
 #include "settings/preferences_store.h"
 
 int main(int argc, char** argv) {
@@ -20,9 +22,18 @@ int main(int argc, char** argv) {
     // Caught from here on; acted on once the window exists.
     TerminationSignal termination;
 
+    auto preferences = std::make_shared<QSettingsPreferencesStore>();
+    // One program on a library: a second start brings the first one's window forward and ends
+    // before anything opens the library.
+    ProgramInstance::Claim claim =
+        ProgramInstance::claim(systemLibraryEnvironment(preferences)->appSupportDir());
+    if (claim.outcome != ProgramInstance::Outcome::owner)
+        return tellLibraryTaken(claim.outcome, *preferences);
+
     QWidget window;
+    claim.instance->setWindow(&window);
     QtDesktopWindow desktop(&window);
-    ReaderProgram program(&window, &desktop, std::make_shared<QSettingsPreferencesStore>());
+    ReaderProgram program(&window, &desktop, preferences);
     ReaderApp* reader = program.reader;
 
     // A signal to end is an exit request like closing the window.

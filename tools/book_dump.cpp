@@ -1,7 +1,11 @@
-// book_dump FILE [--text] [--lang de|en|ru|zh]
+// book_dump FILE [--text] [--search QUERY] [--lang de|en|ru|zh]
 // Detects a book file's format, parses it (PDF: reads its metadata) and prints one JSON object
-// with the metadata and the structure counts, or with --text the blocks' texts, one per line.
+// with the metadata and the structure counts, or with --text the blocks' texts, one per line,
+// or with --search what the reader's search finds for QUERY: {"count", "truncated", "hits":
+// [{"block", "offset", "chapter", "text"}]}, each hit's text as its row shows it.
 // A parse failure prints {"file", "format", "error"} and exits with 1.
+
+#include <qcoro/qcorotask.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,14 +17,16 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
-#include "core/model/book_document.h"
-#include "formats/book_io.h"
-#include "formats/book_parse_exception.h"
 #include "base/await_task.h"
+#include "core/model/book_document.h"
+#include "formats/io/book_io.h"
+#include "formats/book_parse_exception.h"
 #include "formats/format_detector.h"
 #include "l10n/l10n.h"
+#include "library/book_file_read.h"
+#include "library/file_system_error.h"
+#include "ui/reader/panels/book_search.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -70,10 +76,14 @@ const QList<Inline>* runsOf(const BlockPtr& block) {
 Json documentJson(const BookDocument& doc) {
     long long paragraphs = 0, headings = 0, images = 0, breaks = 0, chars = 0;
     for (const BlockPtr& b : doc.blocks()) {
-        if (blockAs<ParagraphBlock>(b)) ++paragraphs;
-        else if (blockAs<HeadingBlock>(b)) ++headings;
-        else if (blockAs<ImageBlock>(b)) ++images;
-        else if (blockAs<BreakBlock>(b)) ++breaks;
+        if (blockAs<ParagraphBlock>(b))
+            ++paragraphs;
+        else if (blockAs<HeadingBlock>(b))
+            ++headings;
+        else if (blockAs<ImageBlock>(b))
+            ++images;
+        else if (blockAs<BreakBlock>(b))
+            ++breaks;
         chars += b->text().size();
     }
     long long links = 0, dangling = 0;
@@ -111,12 +121,33 @@ Json documentJson(const BookDocument& doc) {
     return j;
 }
 
+// What the reader's search panel finds and shows for the query.
+Json searchJson(const BookDocument& doc, const QString& query) {
+    const QStringList texts = searchTextsOf(doc);
+    const SearchResult result = findMatches(texts, query);
+    const ChapterLines chapters(doc.toc());
+    Json hits = Json::array();
+    for (const SearchHit& hit : result.hits) {
+        Json j;
+        j["block"] = hit.block;
+        j["offset"] = hit.offset;
+        j["chapter"] = u8(chapters.lineOf(hit.block));
+        j["text"] = u8(hitText(hit, texts[hit.block].size()).text);
+        hits.push_back(std::move(j));
+    }
+    Json j;
+    j["count"] = result.hits.size();
+    j["truncated"] = result.truncated;
+    j["hits"] = std::move(hits);
+    return j;
+}
+
 void print(const Json& j) {
     std::cout << j.dump(1, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
 int usage() {
-    std::cerr << "usage: book_dump FILE [--text] [--lang de|en|ru|zh]\n";
+    std::cerr << "usage: book_dump FILE [--text] [--search QUERY] [--lang de|en|ru|zh]\n";
     return 2;
 }
 
@@ -127,24 +158,33 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QString path;
     bool textMode = false;
+    std::optional<QString> search;
     QString lang = QStringLiteral("en");
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--text")) textMode = true;
-        else if (args[i] == QLatin1String("--lang") && i + 1 < args.size()) lang = args[++i];
-        else if (path.isEmpty() && !args[i].startsWith(QLatin1String("--"))) path = args[i];
-        else return usage();
+        if (args[i] == QLatin1String("--text"))
+            textMode = true;
+        else if (args[i] == QLatin1String("--search") && i + 1 < args.size())
+            search = args[++i];
+        else if (args[i] == QLatin1String("--lang") && i + 1 < args.size())
+            lang = args[++i];
+        else if (path.isEmpty() && !args[i].startsWith(QLatin1String("--")))
+            path = args[i];
+        else
+            return usage();
     }
     const auto locale = L10n::fromSetting(lang);
     if (path.isEmpty() || lang.isEmpty() || !locale) return usage();
     L10n::use(*locale);
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::cerr << "book_dump: cannot read " << u8(path) << '\n';
+    // What the library refuses (devices, pipes, files past its size limit) is refused here too.
+    QByteArray bytes;
+    try {
+        bytes = fileops::readBookFile(path);
+    } catch (const FileSystemException& e) {
+        std::cerr << "book_dump: cannot read " << e.what() << '\n';
         return 2;
     }
-    const QByteArray bytes = file.readAll();
     const std::optional<BookFormat> format = detectFormat(path, bytes);
 
     Json out;
@@ -161,9 +201,19 @@ int main(int argc, char** argv) {
         if (*format == BookFormat::pdf) {
             const BookMeta meta = awaitTask(readMeta(bytes, *format, path));
             if (textMode) return 0;
+            if (search) {
+                // The reader's search is not the PDF viewer's.
+                out["error"] = "no text search in PDF books";
+                print(out);
+                return 1;
+            }
             out["meta"] = metaJson(meta);
         } else {
             const BookDocument doc = awaitTask(parseBook(bytes, *format, path));
+            if (search) {
+                print(searchJson(doc, *search));
+                return 0;
+            }
             if (textMode) {
                 QTextStream stream(stdout);
                 stream.setEncoding(QStringConverter::Utf8);

@@ -1,10 +1,22 @@
-// library_tool --home DIR [--lang de|en|ru|zh] add FILE... | rescan | list | remove ID
-// [--keep-file] The program's own library services on the library of a home folder: the one the
-// program uses when run with HOME=DIR (the books in DIR/Documents/LunokaReader unless another root
-// was chosen, the database and covers in DIR/.local/share/Lunoka/LunokaReader). Prints one JSON
-// object: for "add" (files, or folders taken like a drop on the window) what was added, what was
-// already there and what was set aside with its reason, each book placed where the analysis
-// suggests; for "rescan" the counts; for "list" the books; for "remove" the book removed.
+// library_tool --home DIR [--lang de|en|ru|zh] [--wait SECONDS] [--progress] COMMAND
+// COMMAND: add FILE... | rescan | list | remove ID [--keep-file] | bring-back | load-copy FILE |
+// save-copy FILE | change-folder DIR | search QUERY
+// The program's own library services on the library of a home folder: the one the program uses
+// when run with HOME=DIR (the books in DIR/Documents/LunokaReader unless another root was
+// chosen, the database and covers in DIR/.local/share/Lunoka/LunokaReader, the settings in
+// DIR/.config/Lunoka/LunokaReader.ini). Prints one JSON object: for "add" (files, or folders
+// taken like a drop on the window) what was added, what was already there and what was set
+// aside with its reason, each book placed where the analysis suggests; for "rescan" the counts;
+// for "list" the books; for "remove" the book removed; for "bring-back" the run of the empty
+// shelf's button (rescan, then the shelf copy of the library folder with its settings); for
+// "load-copy" the restore of a shelf copy file (an empty library is rescanned first and takes
+// its settings); for "save-copy" the number of books written to the file; for "change-folder"
+// the new folder and its rescan; for "search" the books the library search finds.
+// Like the program it owns the library while it runs: a library in use by another process is
+// refused (exit code 3), or waited for up to --wait seconds. At start it clears what killed
+// operations left and finishes a bringing back that was cut short, as the program's start
+// does. With --progress it prints "ready" once started and "done" after each change of the
+// library, one line each, before the JSON.
 // Exits with 2 on wrong arguments and 1 when the operation failed.
 
 #include <qcoro/qcorofuture.h>
@@ -22,15 +34,23 @@
 #include <optional>
 
 #include "base/await_task.h"
+#include "core/model/reading_position.h"
 #include "formats/book_format.h"
+#include "formats/text_util.h"
 #include "l10n/l10n.h"
+#include "l10n/library_messages.h"
 #include "library/file_system.h"
+#include "library/file_system_error.h"
 #include "library/import_service.h"
 #include "library/library_exception.h"
+#include "library/library_lock.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
 #include "library/library_services.h"
+#include "library/shelf_backup.h"
+#include "library/shelf_return.h"
 #include "settings/preferences_store.h"
+#include "settings/settings_store.h"
 #include "ui/common/problem_texts.h"
 #include "ui/shelf/add/add_books_batch.h"
 #include "ui/shelf/dropped_files.h"
@@ -101,17 +121,6 @@ QCoro::Task<Json> add(LibraryServices& services, QStringList paths) {
     co_return out;
 }
 
-QCoro::Task<Json> rescan(LibraryServices& services) {
-    auto scanning = services.importService()->rescan();
-    const RescanResult r = co_await scanning;
-    Json out{{"added", r.added},
-             {"removed", r.removed},
-             {"moved", r.moved},
-             {"unavailable", r.unavailable},
-             {"copiesSkipped", r.copiesSkipped}};
-    co_return out;
-}
-
 QCoro::Task<Json> list(LibraryServices& services) {
     auto rooting = services.paths()->root(false);
     const QString root = co_await rooting;
@@ -131,16 +140,139 @@ QCoro::Task<Json> remove(LibraryServices& services, std::int64_t id, bool keepFi
         out["removed"] = nullptr;
         co_return out;
     }
+    auto entering = services.importService()->queue().enter();
+    const LibraryQueue::Turn turn = co_await entering;
     auto deleting = services.importService()->deleteBook(id, !keepFile);
     co_await deleting;
     out["removed"] = bookJson(*book);
     co_return out;
 }
 
+// Merges a copy's settings into the program's stored ones.
+QCoro::Task<void> mergeSettings(SettingsStore* store, nlohmann::ordered_json settings) {
+    auto updating = store->update([settings](const ReaderSettings& current) {
+        return ReaderSettings::fromJson(settings, current);
+    });
+    co_await updating;
+}
+
+SettingsApplier settingsApplier(SettingsStore& store) {
+    SettingsStore* s = &store;
+    return [s](nlohmann::ordered_json settings) { return mergeSettings(s, std::move(settings)); };
+}
+
+Json restoreJson(const ShelfRestoreResult& r) {
+    return Json{{"restored", r.restored},
+                {"keptNewer", r.keptNewer},
+                {"missing", r.missing},
+                {"bookmarks", r.bookmarks},
+                {"settings", r.settings.has_value()},
+                {"describe", u8(r.describe())}};
+}
+
+Json rescanJson(const RescanResult& r) {
+    return Json{{"added", r.added},
+                {"removed", r.removed},
+                {"moved", r.moved},
+                {"unavailable", r.unavailable},
+                {"copiesSkipped", r.copiesSkipped}};
+}
+
+QCoro::Task<Json> rescan(LibraryServices& services) {
+    auto scanning = services.importService()->rescan();
+    const RescanResult r = co_await scanning;
+    co_return rescanJson(r);
+}
+
+QCoro::Task<Json> bringBack(LibraryServices& services, SettingsStore& settings) {
+    auto entering = services.importService()->queue().enter();
+    const LibraryQueue::Turn turn = co_await entering;
+    ShelfBackup copy(*services.repository(), services.paths());
+    auto running = returnShelfToLibrary(*services.importService(), *services.repository(),
+                                        *services.paths(), copy, settingsApplier(settings));
+    const ShelfReturnResult result = co_await running;
+    Json out{{"found", result.found}, {"books", result.books}};
+    out["restored"] = result.restored ? restoreJson(*result.restored) : Json(nullptr);
+    co_return out;
+}
+
+QCoro::Task<Json> loadCopy(LibraryServices& services, SettingsStore& settings, QString file) {
+    const QByteArray bytes = fileops::readFile(file);
+    ShelfBackupData data = ShelfBackup::parse(bytes);
+    auto entering = services.importService()->queue().enter();
+    const LibraryQueue::Turn turn = co_await entering;
+    ShelfBackup copy(*services.repository(), services.paths());
+    auto loading = loadShelfCopy(*services.importService(), *services.repository(), copy,
+                                 std::move(data), settingsApplier(settings));
+    const ShelfRestoreResult result = co_await loading;
+    co_return restoreJson(result);
+}
+
+QCoro::Task<Json> saveCopy(LibraryServices& services, SettingsStore& settings, QString file) {
+    auto counting = services.repository()->bookCount();
+    const std::int64_t books = co_await counting;
+    Json out{{"books", books}, {"file", u8(file)}};
+    if (books == 0) {
+        // As the shelf's command: nothing to save.
+        out["saved"] = false;
+        co_return out;
+    }
+    ShelfBackup copy(*services.repository(), services.paths());
+    auto exporting = copy.exportCopy(settings.settings().toJson());
+    const QByteArray bytes = co_await exporting;
+    fileops::writeFileReplacing(file, bytes);
+    out["saved"] = true;
+    co_return out;
+}
+
+QCoro::Task<Json> changeFolder(LibraryServices& services, QString folder) {
+    auto entering = services.importService()->queue().enter();
+    const LibraryQueue::Turn turn = co_await entering;
+    auto changing = services.importService()->changeRoot(folder);
+    const RescanResult result = co_await changing;
+    auto rooting = services.paths()->root(false);
+    const QString root = co_await rooting;
+    Json out = rescanJson(result);
+    out["root"] = u8(root);
+    co_return out;
+}
+
+QCoro::Task<Json> search(LibraryServices& services, QString query) {
+    Json books = Json::array();
+    const QString trimmed = trimText(query);
+    if (!trimmed.isEmpty()) {
+        auto finding = services.repository()->findListed(trimmed);
+        const QList<BookRecord> found = co_await finding;
+        for (const BookRecord& book : found) {
+            books.push_back({{"id", book.id},
+                             {"title", u8(book.title)},
+                             {"author", u8(book.author)},
+                             {"series", optionalText(book.series)},
+                             {"seriesIndex", book.seriesIndex ? Json(*book.seriesIndex) : Json()},
+                             {"status", u8(bookStatusName(book.status))},
+                             {"progress", book.progress}});
+        }
+    }
+    Json out{{"query", u8(trimmed)}, {"books", std::move(books)}};
+    co_return out;
+}
+
+// A bringing back that a kill cut short is finished first, as the program's start does.
+QCoro::Task<std::optional<Json>> finishCutReturn(LibraryServices& services,
+                                                 SettingsStore& settings) {
+    auto checking = isShelfReturnPending(*services.paths());
+    if (!co_await checking) co_return std::nullopt;
+    auto running = bringBack(services, settings);
+    Json out = co_await running;
+    co_return out;
+}
+
 int usage() {
     std::fprintf(stderr,
-                 "usage: library_tool --home DIR [--lang de|en|ru|zh] "
-                 "add FILE... | rescan | list | remove ID [--keep-file]\n");
+                 "usage: library_tool --home DIR [--lang de|en|ru|zh] [--wait SECONDS] "
+                 "[--progress] add FILE... | rescan | list | remove ID [--keep-file] | "
+                 "bring-back | load-copy FILE | save-copy FILE | change-folder DIR | "
+                 "search QUERY\n");
     return 2;
 }
 
@@ -160,31 +292,43 @@ int main(int argc, char** argv) {
     QString language;
     QStringList rest;
     bool keepFile = false;
+    bool progress = false;
+    int waitSeconds = 0;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg = argv[i];
         if (arg == "--home" && i + 1 < argc) {
             home = argv[++i];
         } else if (arg == "--lang" && i + 1 < argc) {
             language = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == "--wait" && i + 1 < argc) {
+            bool ok = false;
+            waitSeconds = QByteArray(argv[++i]).toInt(&ok);
+            if (!ok || waitSeconds < 0) return usage();
         } else if (arg == "--keep-file") {
             keepFile = true;
+        } else if (arg == "--progress") {
+            progress = true;
         } else {
             rest << QString::fromLocal8Bit(arg);
         }
     }
     if (home.isEmpty() || rest.isEmpty()) return usage();
     const QString command = rest.takeFirst();
-    if ((command == "add" && rest.isEmpty()) ||
-        ((command == "rescan" || command == "list") && !rest.isEmpty()) ||
-        (command == "remove" && rest.size() != 1)) {
-        return usage();
-    }
-    if (command != "add" && command != "rescan" && command != "list" && command != "remove") {
+    const QStringList bare{"rescan", "list", "bring-back"};
+    const QStringList oneArgument{"remove", "load-copy", "save-copy", "change-folder", "search"};
+    if (command == "add") {
+        if (rest.isEmpty()) return usage();
+    } else if (bare.contains(command)) {
+        if (!rest.isEmpty()) return usage();
+    } else if (oneArgument.contains(command)) {
+        if (rest.size() != 1) return usage();
+    } else {
         return usage();
     }
     // Absolute before HOME changes what a leading "~" would mean to anything below.
-    for (QString& path : rest) {
-        if (command == "add") path = QFileInfo(path).absoluteFilePath();
+    if (command == "add" || command == "load-copy" || command == "save-copy" ||
+        command == "change-folder") {
+        for (QString& path : rest) path = QFileInfo(path).absoluteFilePath();
     }
     useHome(QFileInfo(QString::fromLocal8Bit(home)).absoluteFilePath().toLocal8Bit());
 
@@ -193,28 +337,68 @@ int main(int argc, char** argv) {
     QGuiApplication::setApplicationName(QStringLiteral("LunokaReader"));
     L10n::use(QLocale(language.isEmpty() ? QStringLiteral("en") : language));
 
+    auto preferences = std::make_shared<QSettingsPreferencesStore>();
+    std::shared_ptr<LibraryEnvironment> environment = systemLibraryEnvironment(preferences);
+    // The library is this process's alone while it works, as it is the program's.
+    const QString serviceDir = environment->appSupportDir();
+    const std::unique_ptr<LibraryLock> lock = LibraryLock::claim(serviceDir, waitSeconds * 1000);
+    if (!lock) {
+        Json out{{"error", u8(L10n::current().text(msg::libraryInUse))},
+                 {"holder", LibraryLock::holder(serviceDir)}};
+        std::cout << out.dump(1) << std::endl;
+        return 3;
+    }
+
     int code = 0;
     Json out;
-    std::unique_ptr<LibraryServices> services =
-        LibraryServices::create(std::make_shared<QSettingsPreferencesStore>());
+    std::unique_ptr<SettingsStore> settings = SettingsStore::load(*preferences);
+    std::unique_ptr<LibraryServices> services = LibraryServices::create(environment);
+    if (progress) {
+        QObject::connect(services->repository().get(), &LibraryRepository::changed, [] {
+            std::fputs("done\n", stdout);
+            std::fflush(stdout);
+        });
+    }
     try {
         // What an earlier run left behind is cleared first, as when the program starts.
         awaitTask([](QFuture<void> started) -> QCoro::Task<> {
             co_await started;
         }(services->startedUp()));
+        if (progress) {
+            std::fputs("ready\n", stdout);
+            std::fflush(stdout);
+        }
+        std::optional<Json> finished;
+        if (command != "bring-back") finished = awaitTask(finishCutReturn(*services, *settings));
         if (command == "add") {
             out = awaitTask(add(*services, rest));
         } else if (command == "rescan") {
+            auto entering = services->importService()->queue().enter();
+            const LibraryQueue::Turn turn = awaitTask(std::move(entering));
             out = awaitTask(rescan(*services));
         } else if (command == "list") {
             out = awaitTask(list(*services));
+        } else if (command == "bring-back") {
+            out = awaitTask(bringBack(*services, *settings));
+        } else if (command == "load-copy") {
+            out = awaitTask(loadCopy(*services, *settings, rest.first()));
+        } else if (command == "save-copy") {
+            out = awaitTask(saveCopy(*services, *settings, rest.first()));
+        } else if (command == "change-folder") {
+            out = awaitTask(changeFolder(*services, rest.first()));
+        } else if (command == "search") {
+            out = awaitTask(search(*services, rest.first()));
         } else {
             bool ok = false;
             const qlonglong id = rest.first().toLongLong(&ok);
             if (!ok) return usage();
             out = awaitTask(remove(*services, id, keepFile));
         }
+        if (finished) out["finishedBringBack"] = std::move(*finished);
     } catch (const LibraryException& e) {
+        out = Json{{"error", u8(e.message())}};
+        code = 1;
+    } catch (const FormatException& e) {
         out = Json{{"error", u8(e.message())}};
         code = 1;
     } catch (const std::exception& e) {

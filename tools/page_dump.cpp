@@ -18,12 +18,14 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "base/await_task.h"
 #include "base/scheduler.h"
-#include "formats/book_io.h"
+#include "formats/io/book_io.h"
 #include "formats/book_parse_exception.h"
 #include "formats/format_detector.h"
+#include "library/book_file_read.h"
+#include "library/file_system_error.h"
 #include "reader/layout/block_layout.h"
 #include "reader/layout/block_styler.h"
 #include "reader/layout/block_text.h"
@@ -211,12 +213,14 @@ int main(int argc, char** argv) {
     if (!options) return usage();
     AppTheme::registerFonts();
 
-    QFile file(options->book);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "page_dump: cannot read %s\n", qPrintable(options->book));
+    // What the library refuses (devices, pipes, files past its size limit) is refused here too.
+    QByteArray bytes;
+    try {
+        bytes = fileops::readBookFile(options->book);
+    } catch (const FileSystemException& e) {
+        std::fprintf(stderr, "page_dump: cannot read %s\n", e.what());
         return 1;
     }
-    const QByteArray bytes = file.readAll();
     BookDocument doc;
     try {
         const std::optional<BookFormat> format = detectFormat(options->book, bytes);

@@ -11,6 +11,9 @@
 #include <QTextDocument>
 #include <cstdio>
 
+#include "library/book_file_read.h"
+#include "library/file_system_error.h"
+
 namespace {
 
 int usage() {
@@ -40,16 +43,20 @@ int main(int argc, char** argv) {
     }
     if (files.size() != 2) return usage();
 
-    QFile in(files[0]);
-    if (!in.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "text_pdf: cannot read %s\n", qPrintable(files[0]));
+    // The text is read as the library reads a book: no device, no pipe, nothing past its limit.
+    QByteArray bytes;
+    try {
+        bytes = fileops::readBookFile(files[0]);
+    } catch (const FileSystemException& e) {
+        std::fprintf(stderr, "text_pdf: cannot read %s\n", e.what());
         return 1;
     }
-    const QString text = QString::fromUtf8(in.readAll()).left(chars);
+    const QString text = QString::fromUtf8(bytes).left(chars);
     QString html = QStringLiteral("<h1>%1</h1>").arg(title.toHtmlEscaped());
     for (const QString& block : text.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts)) {
         const QString paragraph = block.simplified();
-        if (!paragraph.isEmpty()) html += QStringLiteral("<p>%1</p>").arg(paragraph.toHtmlEscaped());
+        if (!paragraph.isEmpty())
+            html += QStringLiteral("<p>%1</p>").arg(paragraph.toHtmlEscaped());
     }
 
     QPdfWriter pdf(files[1]);

@@ -1,8 +1,8 @@
 #include "app/navigation.h"
 
-#include "app/app_context.h"
-#include "app/navigation_stack.h"
 #include "ui/pdf/pdf_screen.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 

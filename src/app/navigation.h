@@ -6,7 +6,7 @@
 
 #include "library/book_record.h"
 #include "ui/reader/reader_screen.h"
-#include "ui/shelf/shelf_services.h"
+#include "ui/shelf/common/shelf_services.h"
 
 class QWidget;
 

@@ -7,9 +7,6 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "app/app_context.h"
-#include "app/app_theme.h"
-#include "app/navigation_stack.h"
 #include "app/reader_app_state.h"
 #include "app/window_placement.h"
 #include "base/detached_task.h"
@@ -27,8 +24,11 @@
 #include "ui/common/kit/snack_host.h"
 #include "ui/pdf/pdf_screen.h"
 #include "ui/reader/reader_screen.h"
-#include "ui/shelf/shelf_environment.h"
+#include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/program_instance.h"
 #include "app/reader_app.h"
 
 class DesktopWindow;
@@ -11,6 +12,11 @@ class WindowPlacementRecorder;
 
 // The program's names: the service folder and the preferences follow them.
 void setReaderProgramNames();
+
+// A start that found its library owned by another process: none when that one brought its
+// window forward, else a message box that the library is in use, in the language of the saved
+// settings. The program's exit code: 0 when forwarded, 1 otherwise.
+int tellLibraryTaken(ProgramInstance::Outcome outcome, PreferencesStore& preferences);
 
 // The program in a window, as its entry starts it: the window's placement, the reader settings
 // and the application object filling `window`, in that order, nothing awaited. The Linux

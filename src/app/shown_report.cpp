@@ -17,7 +17,6 @@
 #include <sys/resource.h>
 #endif
 
-#include "app/navigation_stack.h"
 #include "app/reader_app.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/overlay_host.h"
@@ -27,6 +26,7 @@
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_tap_hint.h"
 #include "ui/shelf/shelf_screen.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 
@@ -72,8 +72,7 @@ private:
         QCoreApplication::instance()->removeEventFilter(this);
         if (m_window && m_shelf) {
             const QByteArray line =
-                shownReportLine(*m_window, *m_shelf, processCpuMs(), m_started.elapsed())
-                    .toUtf8();
+                shownReportLine(*m_window, *m_shelf, processCpuMs(), m_started.elapsed()).toUtf8();
             std::fprintf(stderr, "%s\n", line.constData());
             std::fflush(stderr);
         }
@@ -85,7 +84,6 @@ private:
     const QElapsedTimer m_started;
     bool m_painted = false;
 };
-
 
 QString _name(const QObject& object) {
     return object.objectName().isEmpty() ? QString::fromLatin1(object.metaObject()->className())

@@ -121,6 +121,14 @@ QRectF placeOnScreen(const QRectF& saved, const QList<QRectF>& workAreas,
     return QRectF(centre.x() - width / 2, centre.y() - height / 2, width, height);
 }
 
+QSizeF fitToWorkArea(QSizeF size, const std::optional<QRectF>& workArea, const QMarginsF& frame) {
+    if (!workArea || workArea->isEmpty()) return size;
+    const qreal width = workArea->width() - frame.left() - frame.right();
+    const qreal height = workArea->height() - frame.top() - frame.bottom();
+    return QSizeF(std::max(wp::kMinimumSize.width(), std::min(size.width(), width)),
+                  std::max(wp::kMinimumSize.height(), std::min(size.height(), height)));
+}
+
 WindowPlacementRecorder::WindowPlacementRecorder(PreferencesStore& preferences,
                                                  DesktopWindow& window, QRectF lastNormalBounds,
                                                  Scheduler* scheduler)
@@ -172,7 +180,12 @@ std::unique_ptr<WindowPlacementRecorder> setupDesktopWindow(PreferencesStore& pr
     if (target) {
         window->setBounds(*target);
     } else {
-        window->setSize(wp::kDefaultSize);
+        // A small screen (1366 x 768 with a task bar) would leave the bottom of the default
+        // size off-screen.
+        const std::optional<QRectF> area = primary           ? primary
+                                           : areas.isEmpty() ? std::nullopt
+                                                             : std::optional(areas.first());
+        window->setSize(fitToWorkArea(wp::kDefaultSize, area, window->frameMargins()));
         window->center();
     }
     window->show();
@@ -217,9 +230,21 @@ void QtDesktopWindow::center() {
     if (!d->window) return;
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    QRect frame = d->window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    d->window->move(frame.topLeft());
+    // The frame as it will be once shown, so the title bar is not centred off the top.
+    const QMarginsF margins = frameMargins();
+    QRectF frame = QRectF(d->window->geometry()) + margins;
+    frame.moveCenter(QRectF(screen->availableGeometry()).center());
+    const QPointF topLeft = frame.topLeft() + QPointF(margins.left(), margins.top());
+    d->window->move(_pixels(topLeft.x()), _pixels(topLeft.y()));
+}
+
+QMarginsF QtDesktopWindow::frameMargins() const {
+    if (!d->window) return {};
+    const QRect inner = d->window->geometry(), outer = d->window->frameGeometry();
+    if (d->window->isVisible() && outer != inner)
+        return QMarginsF(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    return wp::kAssumedFrame;
 }
 
 void QtDesktopWindow::show() {

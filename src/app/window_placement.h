@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMarginsF>
 #include <QObject>
 #include <QRectF>
 #include <QSizeF>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/program_name.h"
 #include "base/scheduler.h"
 
 class PreferencesStore;
@@ -27,7 +29,7 @@ struct SavedWindow {
 
 namespace window_placement {
 inline constexpr const char* kPreference = "window_bounds_v1";
-inline constexpr const char* kTitle = "[Lunoka]Reader";
+inline constexpr const char* kTitle = program::kName;
 inline constexpr QSizeF kMinimumSize{480, 600};
 inline constexpr QSizeF kDefaultSize{1100, 780};
 // A saved rectangle stays where it is when it overlaps a work area by this much both ways.
@@ -35,6 +37,9 @@ inline constexpr qreal kMinimumOverlap = 40;
 inline constexpr std::chrono::milliseconds kSaveDelay{400};
 // A saved edge or size beyond this (the largest widget size Qt allows) is no real placement.
 inline constexpr double kMaxCoordinate = 16'777'215;
+// The frame assumed around a window whose frame is not known yet (before it is first shown):
+// a title bar and thin borders.
+inline constexpr QMarginsF kAssumedFrame{8, 32, 8, 8};
 }  // namespace window_placement
 
 // What a window tells its listener; only resized, moved, maximized and restored are recorded.
@@ -58,6 +63,9 @@ public:
     virtual bool isMaximized() const = 0;
     virtual bool isMinimized() const = 0;
     virtual bool isFullScreen() const = 0;
+    // What the window's frame (title bar, borders) adds around its bounds; an estimate while
+    // the frame is not known yet.
+    virtual QMarginsF frameMargins() const { return {}; }
     // One listener; a later call replaces it.
     virtual void setEventListener(std::function<void(WindowEvent)> listener) = 0;
     // Work areas (a display minus its task bars) of all displays, in the interface's order, and
@@ -77,6 +85,10 @@ QString encodeSavedWindow(const SavedWindow& placement);
 // without a primary) with its size cut to that area.
 QRectF placeOnScreen(const QRectF& rect, const QList<QRectF>& workAreas,
                      const std::optional<QRectF>& primaryWorkArea);
+
+// The first window's size: `size` cut so that the window with its frame fits inside the work
+// area (but never below the minimum size); `size` unchanged without an area.
+QSizeF fitToWorkArea(QSizeF size, const std::optional<QRectF>& workArea, const QMarginsF& frame);
 
 // Keeps the window's placement for the rest of the run: records the last normal bounds at every
 // resize, move, maximise and restore, and writes the placement 400 ms after the last of them.
@@ -100,8 +112,9 @@ private:
     ScheduledCall m_save;
 };
 
-// Titles the window, sets its minimum size, restores its saved placement (or 1100 x 780,
-// centred), shows it, maximises it when it was, and starts recording. Null without a window.
+// Titles the window, sets its minimum size, restores its saved placement (or 1100 x 780 cut to
+// the primary work area, centred), shows it, maximises it when it was, and starts recording. Null
+// without a window.
 std::unique_ptr<WindowPlacementRecorder> setupDesktopWindow(PreferencesStore& preferences,
                                                             DesktopWindow* window,
                                                             Scheduler* scheduler = nullptr);
@@ -127,6 +140,7 @@ public:
     bool isMaximized() const override;
     bool isMinimized() const override;
     bool isFullScreen() const override;
+    QMarginsF frameMargins() const override;
     void setEventListener(std::function<void(WindowEvent)> listener) override;
     QList<QRectF> workAreas() const override;
     std::optional<QRectF> primaryWorkArea() const override;

@@ -6,11 +6,16 @@
 #include <memory>
 #include <vector>
 
+#include "app/program_instance.h"
 #include "app/reader_program.h"
 #include "embed/embedded_program.h"
 #include "embed/lunoka_embed.h"
+#include "library/library_paths.h"
+#include "settings/preferences_store.h"
 
 struct LunokaEmbedViewController {
+    // The claim on the library goes last, after the program that uses it.
+    std::unique_ptr<ProgramInstance> instance;
     std::unique_ptr<EmbeddedProgram> program;
 };
 
@@ -60,15 +65,26 @@ LunokaEmbedViewController* LunokaEmbedCreateViewController(int width, int height
     if (!project || width <= 0 || height <= 0) return nullptr;
     _ensureApplication(*project);
     setReaderProgramNames();
+    // One program on a library: a second start brings the first one's window forward, and
+    // the host ends without a view.
+    auto preferences = std::make_shared<QSettingsPreferencesStore>();
+    ProgramInstance::Claim claim =
+        ProgramInstance::claim(systemLibraryEnvironment(preferences)->appSupportDir());
+    if (claim.outcome != ProgramInstance::Outcome::owner) {
+        tellLibraryTaken(claim.outcome, *preferences);
+        return nullptr;
+    }
     auto controller = std::make_unique<LunokaEmbedViewController>();
-    controller->program = std::make_unique<EmbeddedProgram>(QSize(width, height),
-                                                            EmbeddedProgram::Setup{});
+    controller->instance = std::move(claim.instance);
+    EmbeddedProgram::Setup setup;
+    setup.preferences = preferences;
+    controller->program = std::make_unique<EmbeddedProgram>(QSize(width, height), setup);
+    if (ReaderApp* reader = controller->program->reader())
+        controller->instance->setWindow(reader->window());
     return controller.release();
 }
 
-void LunokaEmbedDestroyViewController(LunokaEmbedViewController* controller) {
-    delete controller;
-}
+void LunokaEmbedDestroyViewController(LunokaEmbedViewController* controller) { delete controller; }
 
 LunokaEmbedEngine* LunokaEmbedGetEngine(LunokaEmbedViewController* controller) {
     return reinterpret_cast<LunokaEmbedEngine*>(_program(controller));
@@ -111,8 +127,7 @@ void LunokaEmbedReloadSystemFonts(LunokaEmbedEngine* engine) {
     if (EmbeddedProgram* program = _program(engine)) program->reloadSystemFonts();
 }
 
-LunokaEmbedRegistrar* LunokaEmbedGetRegistrar(LunokaEmbedEngine* engine,
-                                              const char* pluginName) {
+LunokaEmbedRegistrar* LunokaEmbedGetRegistrar(LunokaEmbedEngine* engine, const char* pluginName) {
     EmbeddedProgram* program = _program(engine);
     if (!program || program->hasExited()) return nullptr;
     return reinterpret_cast<LunokaEmbedRegistrar*>(

@@ -11,14 +11,18 @@ L10N_MESSAGE(deleteBookTitleFmt, "Delete “{title}”?", "„{title}“ lösche
              "删除“{title}”？")
 L10N_MESSAGE(deleteBookText,
              "The file will be deleted from the library folder. This book's bookmarks will go "
-             "too. If you need the file, choose “List only”: it will stay in the folder.",
+             "too. If you need the file, choose “List only”: it will stay in the folder, and "
+             "“Refresh library” won't bring the book back until you add it again.",
              "Die Datei wird aus dem Bibliotheksordner gelöscht. Die Lesezeichen dieses Buches "
              "verschwinden ebenfalls. Wenn Sie die Datei noch brauchen, wählen Sie „Nur aus der "
-             "Liste“: Dann bleibt sie im Ordner.",
+             "Liste“: Dann bleibt sie im Ordner, und „Bibliothek aktualisieren“ holt das Buch "
+             "nicht zurück, bis Sie es wieder hinzufügen.",
              "Файл будет удалён из папки библиотеки. Закладки этой книги тоже удалятся. Если "
-             "файл Вам нужен, выберите «Только из списка»: он останется в папке.",
+             "файл Вам нужен, выберите «Только из списка»: он останется в папке, и «Обновить "
+             "библиотеку» не вернёт книгу, пока Вы не добавите её снова.",
              "文件将从书库文件夹中删除，这本书的书签也会一并删除。如果您还需要这个文件，"
-             "请选择“仅从列表移除”：它会留在文件夹中。")
+             "请选择“仅从列表移除”：它会留在文件夹中，在您重新添加之前，“刷新书库”"
+             "不会把这本书找回来。")
 L10N_MESSAGE(deleteBookListOnly, "List only", "Nur aus der Liste", "Только из списка",
              "仅从列表移除")
 L10N_MESSAGE(deleteBookWithFile, "Delete file", "Datei löschen", "Удалить файл", "删除文件")
@@ -35,8 +39,8 @@ L10N_MESSAGE(bookDeleteProblemTitle, "Couldn't delete", "Löschen nicht möglich
              "无法删除")
 
 L10N_MESSAGE(bookMoveConfirm, "Move", "Verschieben", "Перенести", "移动")
-L10N_MESSAGE(bookMovedFmt, "Moved “{author}”: {title}", "Verschoben nach „{author}“: {title}",
-             "Перенёс в «{author}»: {title}", "已移至“{author}”：{title}")
+L10N_MESSAGE(bookMovedFmt, "Moved “{title}” to “{author}”", "„{title}“ zu „{author}“ verschoben",
+             "Перенёс «{title}» к автору «{author}»", "已将“{title}”移至“{author}”")
 L10N_MESSAGE(bookMoveProblemTitle, "Couldn't move", "Verschieben nicht möglich",
              "Не смог перенести", "无法移动")
 

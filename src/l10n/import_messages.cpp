@@ -8,7 +8,7 @@ L10N_MESSAGE(couldNotOpenFileFmt, "Couldn't open the file {file}: {reason}",
 
 L10N_MESSAGE(importFileUnreadable,
              "the file can't be read — it may have been moved, or there's no access to it",
-             "die Datei lässt sich nicht lesen – vielleicht wurde sie verschoben, oder es fehlt "
+             "die Datei lässt sich nicht lesen — vielleicht wurde sie verschoben, oder es fehlt "
              "der Zugriff darauf",
              "файл не читается — возможно, его переместили или к нему нет доступа",
              "无法读取该文件——它可能已被移动，或者没有访问权限")
@@ -38,7 +38,7 @@ L10N_MESSAGE(importNotRegularFile,
 
 L10N_MESSAGE(importFileTooLargeFmt,
              "the file is larger than {mb} MB — I won't take a book that big",
-             "die Datei ist größer als {mb} MB – ein so großes Buch nehme ich nicht an",
+             "die Datei ist größer als {mb} MB — ein so großes Buch nehme ich nicht an",
              "файл больше {mb} МБ — такую большую книгу я не возьму",
              "文件大于 {mb} MB——这么大的书我不收")
 
@@ -59,6 +59,13 @@ L10N_MESSAGE(importFileChanged, "the file changed after it was checked; add it a
              "файл изменился после проверки; добавьте его ещё раз",
              "文件在检查之后被更改了，请重新添加")
 
+L10N_MESSAGE(bookChangedAfterCheckFmt,
+             "Couldn't add “{title}”: the file changed after it was checked. Add it again.",
+             "Ich konnte „{title}“ nicht hinzufügen: Die Datei hat sich nach der Prüfung "
+             "geändert. Fügen Sie sie erneut hinzu.",
+             "Я не смог добавить «{title}»: файл изменился после проверки. Добавьте его ещё раз.",
+             "我无法添加“{title}”：文件在检查之后被更改了。请重新添加。")
+
 L10N_MESSAGE(bookCopyFailedFmt,
              "Couldn't save “{title}” to the library folder {root}: {reason}. Check that there's "
              "free space on the disk and the folder is writable.",
@@ -78,7 +85,7 @@ L10N_MESSAGE(bookFileMissingFmt,
              "The book file “{path}” was not found: {title}. Tap “Refresh library” — I'll check "
              "the list against the folder.",
              "Die Buchdatei „{path}“ wurde nicht gefunden: {title}. Tippen Sie auf „Bibliothek "
-             "aktualisieren“ – ich gleiche die Liste mit dem Ordner ab.",
+             "aktualisieren“ — ich gleiche die Liste mit dem Ordner ab.",
              "Файл книги «{path}» не найден: {title}. Нажмите «Обновить библиотеку» — я сверю "
              "список с папкой.",
              "找不到书籍文件“{path}”：{title}。请点按“刷新书库”——我会将列表与文件夹核对。")

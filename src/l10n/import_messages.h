@@ -34,6 +34,11 @@ L10N_DECLARE(moveCopyMismatch)
 
 // The reason of a copy failure when the file's content differs from what was analysed.
 L10N_DECLARE(importFileChanged)
+// The whole sentence for that failure: no advice about the library folder fits it.
+L10N_DECLARE(bookChangedAfterCheckFmt)
+inline QString bookChangedAfterCheck(const AppLocalizations& l, const QString& title) {
+    return l.format(bookChangedAfterCheckFmt, {{"title", title}});
+}
 
 L10N_DECLARE(bookCopyFailedFmt)
 inline QString bookCopyFailed(const AppLocalizations& l, const QString& title, const QString& root,

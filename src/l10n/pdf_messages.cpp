@@ -47,7 +47,7 @@ L10N_MESSAGE(pdfNight, "Night", "Nacht", "Ночь", "夜间")
 L10N_MESSAGE(pdfDay, "Day", "Tag", "День", "日间")
 L10N_MESSAGE(pdfFixedLook,
              "Font and background can't be changed in a PDF — the page is shown as it is in the file",
-             "Schrift und Hintergrund lassen sich in einem PDF nicht ändern – die Seite wird so gezeigt, wie sie in der Datei steht",
+             "Schrift und Hintergrund lassen sich in einem PDF nicht ändern — die Seite wird so gezeigt, wie sie in der Datei steht",
              "В PDF нельзя изменить шрифт и фон — страница показана так, как она записана в файле",
              "PDF 中无法更改字体和背景——页面按文件原样显示")
 
@@ -55,7 +55,7 @@ L10N_MESSAGE(pdfNoContents, "This PDF has no table of contents", "Dieses PDF hat
              "В этом PDF нет оглавления", "此 PDF 没有目录")
 L10N_MESSAGE(pdfNoBookmarks,
              "No bookmarks yet. Tap the bookmark icon at the top — it will be placed on the current page.",
-             "Noch keine Lesezeichen. Tippen Sie oben auf das Lesezeichen-Symbol – es wird auf die aktuelle Seite gesetzt.",
+             "Noch keine Lesezeichen. Tippen Sie oben auf das Lesezeichen-Symbol — es wird auf die aktuelle Seite gesetzt.",
              "Закладок пока нет. Нажмите на значок закладки вверху — она появится на текущей странице.",
              "还没有书签。点按顶部的书签图标——书签会放在当前页。")
 L10N_MESSAGE(pdfDeleteBookmark, "Delete bookmark", "Lesezeichen löschen", "Удалить закладку", "删除书签")

@@ -90,7 +90,7 @@ L10N_MESSAGE(settingsContrastFmt,
              "нужно не меньше 4,5. Попробуйте оттенок светлее или темнее.",
              "文字几乎和背景融为一体：对比度为 {ratio} 比 1。舒适阅读至少需要 4.5。"
              "请试试更浅或更深的颜色。")
-L10N_MESSAGE(settingsDayNightButton, "“Day / night” button", "Taste „Tag / Nacht“",
+L10N_MESSAGE(settingsDayNightButton, "“Day / night” button", "Schaltfläche „Tag / Nacht“",
              "Кнопка «День / ночь»", "“日 / 夜”按钮")
 L10N_MESSAGE(settingsDayNightHint, "Backgrounds it switches between.",
              "Die Hintergründe, zwischen denen sie wechselt.",

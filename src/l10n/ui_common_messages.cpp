@@ -30,8 +30,8 @@ L10N_MESSAGE(durationHoursMinutesFmt,
 
 L10N_MESSAGE(readingForFmt,
              "reading for {duration}",
-             "lese seit {duration}",
-             "читаю {duration}",
+             "{duration} gelesen",
+             "читаю уже {duration}",
              "已读 {duration}")
 L10N_MESSAGE(readingForAndLeftFmt,
              "{read} · about {left} left",

@@ -65,7 +65,20 @@ QString _seriesKey(const QString& text) {
 
 }  // namespace
 
-QString normalizeAuthorName(const QString& name) {
+QString withoutEmailAddresses(const QString& name) {
+    if (!name.contains(u'@')) return name;
+    static const QRegularExpression address(
+        QStringLiteral("[<(\\[]?\\s*(?:mailto:)?[\\w.%+-]+@[\\w-]+(?:\\.[\\w-]+)+\\s*[>)\\]]?"),
+        QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ends(QStringLiteral("^[\\s,;:\\-–—]+|[\\s,;:\\-–—]+$"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    QString out = name;
+    out.replace(address, QStringLiteral(" "));
+    return out.remove(ends);
+}
+
+QString normalizeAuthorName(const QString& raw) {
+    const QString name = withoutEmailAddresses(raw);
     const QString collapsed = _collapse(name);
     if (collapsed.isEmpty()) return QString();
     const QString part = _firstAuthor(collapsed);
@@ -108,7 +121,8 @@ bool isAmbiguousAuthorName(const QString& name) {
     return words.size() == 2 && !_isInitial(words[0]) && !_isInitial(words[1]);
 }
 
-QString resolveAuthor(const QString& name, const QStringList& knownAuthors) {
+QString resolveAuthor(const QString& raw, const QStringList& knownAuthors) {
+    const QString name = withoutEmailAddresses(raw);
     const QString normalized = normalizeAuthorName(name);
     if (normalized.isEmpty()) return QString();
     QHash<QString, QString> byKey;

@@ -4,6 +4,10 @@
 #include <QStringList>
 #include <optional>
 
+// The name without e-mail addresses (with "mailto:" and the brackets around them) and the commas
+// or dashes they leave at its ends: "Jane Roe <jane@example.org>" gives "Jane Roe", an address
+// alone "".
+QString withoutEmailAddresses(const QString& name);
 // The library form of the first author of a metadata name ("Лев Толстой" -> "Толстой Лев").
 QString normalizeAuthorName(const QString& name);
 // Matching key: the folded first word, "|" and the first unit of the folded second word.

@@ -6,7 +6,7 @@
 #include <optional>
 #include <system_error>
 
-#include "formats/epub/zip_pack.h"
+#include "formats/zip/zip_pack.h"
 
 class FileSystemException;
 

@@ -7,12 +7,28 @@
 #include "formats/text_util.h"
 #include "l10n/l10n.h"
 #include "l10n/library_messages.h"
+#include "library/stored_names.h"
 
 namespace {
 
+// Direction controls: embeddings, overrides and isolates reorder what follows them, so a name
+// could show an extension that is not its own. Names drop them.
+bool _isDirectionControl(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
 bool _isForbidden(QChar c) {
     switch (c.unicode()) {
-        case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+        case '\\':
+        case '/':
+        case ':':
+        case '*':
+        case '?':
+        case '"':
+        case '<':
+        case '>':
+        case '|':
             return true;
         default:
             return c.unicode() < 0x20;
@@ -26,11 +42,13 @@ QString _trimEnd(QString text) {
     return text;
 }
 
-// Forbidden characters to "_", white space runs to one space, no leading white space, no
-// trailing dots or spaces, and never a leading dot (hidden names are skipped by rescans).
+// Direction controls dropped, forbidden characters to "_", white space runs to one space, no
+// leading white space, no trailing dots or spaces, and never a leading dot (hidden names are
+// skipped by rescans).
 QString _clean(const QString& name) {
     static const QRegularExpression spaces(QStringLiteral("%1+").arg(QLatin1String(kJsSpace)));
     QString text = name;
+    text.removeIf(_isDirectionControl);
     for (QChar& c : text) {
         if (_isForbidden(c)) c = u'_';
     }
@@ -110,14 +128,22 @@ const QStringList& _acceptedExtensions(BookFormat format) {
     static const QStringList pdf{QStringLiteral("pdf")};
     static const QStringList zipped{QStringLiteral("fbz"), QStringLiteral("fb2.zip")};
     switch (format) {
-        case BookFormat::fb2: return fb2;
-        case BookFormat::fb2zip: return zipped;
-        case BookFormat::epub: return epub;
-        case BookFormat::txt: return txt;
-        case BookFormat::html: return html;
-        case BookFormat::rtf: return rtf;
-        case BookFormat::docx: return docx;
-        case BookFormat::pdf: return pdf;
+        case BookFormat::fb2:
+            return fb2;
+        case BookFormat::fb2zip:
+            return zipped;
+        case BookFormat::epub:
+            return epub;
+        case BookFormat::txt:
+            return txt;
+        case BookFormat::html:
+            return html;
+        case BookFormat::rtf:
+            return rtf;
+        case BookFormat::docx:
+            return docx;
+        case BookFormat::pdf:
+            return pdf;
     }
     return txt;
 }
@@ -129,10 +155,10 @@ QString placeholderAuthor() { return L10n::current().text(msg::unknownAuthor); }
 
 ImportDecision ImportDecision::normalized() const {
     ImportDecision result;
-    result.author = trimText(author);
+    result.author = storedText(author, kMaxStoredNameLength);
     if (result.author.isEmpty()) result.author = placeholderAuthor();
     if (series) {
-        QString s = trimText(*series);
+        QString s = storedText(*series, kMaxStoredNameLength);
         if (!s.isEmpty()) result.series = std::move(s);
     }
     if (result.series) result.seriesIndex = seriesIndex;

@@ -14,7 +14,7 @@
 #include <stdexcept>
 
 #include "formats/pdf/pdf_cover.h"
-#include "formats/picture_reader.h"
+#include "formats/picture/picture_reader.h"
 #include "library/background_task.h"
 #include "library/file_operations.h"
 #include "library/file_system_error.h"

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <vector>
 
-#include "formats/book_io.h"
+#include "formats/io/book_io.h"
 #include "formats/book_parse_exception.h"
 #include "formats/format_detector.h"
 #include "formats/pdf/pdf_cover.h"
@@ -24,6 +24,7 @@
 #include "library/known_author.h"
 #include "library/library_repository.h"
 #include "library/sha1_of.h"
+#include "library/stored_names.h"
 
 namespace {
 
@@ -93,6 +94,9 @@ QCoro::Task<ImportCandidate> ImportService::_analyzeOne(PickedBook book,
         try {
             auto reading = readMeta(bytes, *format, book.name);
             meta = co_await reading;
+            // A book its reader would refuse is never added: the reader's own checks, bounded.
+            auto checking = checkBook(bytes, *format, book.name);
+            co_await checking;
         } catch (const BookParseException& e) {
             reason = _lowerFirst(e.message());
         } catch (...) {
@@ -136,8 +140,10 @@ QCoro::Task<ImportCandidate> ImportService::_analyzeOne(PickedBook book,
     auto looking = m_repository->byHash(hash);
     const std::optional<BookRecord> existing = co_await looking;
 
-    const QString title = trimText(meta.title);
-    meta.title = title.isEmpty() ? _titleFromName(book.name) : title;
+    meta = withStoredNames(std::move(meta));
+    if (meta.title.isEmpty())
+        meta.title = storedText(_titleFromName(book.name), kMaxStoredTitleLength);
+    if (meta.title.isEmpty()) meta.title = placeholderTitle();
 
     ImportCandidate candidate;
     candidate.book = std::move(book);

@@ -205,6 +205,13 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
             throw LibraryException(
                 msg::couldNotOpenFile(L10n::current(), candidate.book.name, *unread));
         }
+        // Nothing is wrong with the library folder: the picked file is not what was checked.
+        try {
+            std::rethrow_exception(copyFailure);
+        } catch (const _ContentChanged&) {
+            throw LibraryException(msg::bookChangedAfterCheck(L10n::current(), title));
+        } catch (...) {
+        }
         throw LibraryException(
             msg::bookCopyFailed(L10n::current(), title, root, _reason(copyFailure)));
     }

@@ -16,6 +16,7 @@
 #include "library/cover_thumbs.h"
 #include "library/import_candidate.h"
 #include "library/import_outcome.h"
+#include "library/library_queue.h"
 #include "library/library_relocation.h"
 #include "library/library_rescan.h"
 #include "library/picked_book.h"
@@ -69,13 +70,19 @@ public:
     // happens for an id without a record.
     QCoro::Task<void> relocate(std::int64_t bookId, ImportDecision decision);
     // Deletes the book's record with its bookmarks and cover thumbnail, and with `deleteFile`
-    // its file and the folders that became empty. A file that cannot be deleted throws
-    // LibraryException and keeps everything. Nothing happens for an id without a record.
+    // its file and the folders that became empty; without it the file stays, and rescans leave
+    // it (and its content wherever it turns up) alone until the book is added again. A file
+    // that cannot be deleted throws LibraryException and keeps everything. Nothing happens for
+    // an id without a record.
     QCoro::Task<void> deleteBook(std::int64_t bookId, bool deleteFile);
     // Makes `path` the library folder and rescans it; the old folder's records stay.
     QCoro::Task<RescanResult> changeRoot(QString path);
     // Moves the books of the fallback folder into the library folder, then rescans.
     QCoro::Task<MoveResult> moveFromFallback();
+
+    // The one queue of the library's long operations: the shelf's commands, adding books and
+    // the book actions each take a turn before they call the operations above.
+    LibraryQueue& queue() { return m_queue; }
 
 private:
     struct _RescanState;
@@ -112,6 +119,8 @@ private:
     QCoro::Task<void> _insertPending(std::shared_ptr<_RescanState> state);
     // The first 4,096 bytes of a file; none on a file-system error.
     static std::optional<QByteArray> _readHead(FileOperations& files, const QString& path);
+    // Deletes a cover thumbnail unless a record has its content hash (or that can't be told).
+    QCoro::Task<void> _deleteUnusedCover(QString hash, QString cover);
     // A second cover attempt for PDF books without a thumbnail.
     QCoro::Task<void> _backfillPdfCovers(std::shared_ptr<_RescanState> state);
 
@@ -177,4 +186,5 @@ private:
     QSet<QString> m_inFlight;
     // Temporary names stamped from here on are this run's own.
     std::int64_t m_startedMicros;
+    LibraryQueue m_queue;
 };

@@ -5,6 +5,7 @@
 
 #include "core/model/book_meta.h"
 #include "formats/text_util.h"
+#include "library/author_names.h"
 #include "library/search_key.h"
 
 namespace {
@@ -42,7 +43,9 @@ bool isKnownName(const std::optional<QString>& name) { return name && _usable(*n
 
 std::optional<QString> knownAuthor(const BookMeta& meta) {
     for (const QString& author : meta.authors) {
-        if (_usable(author)) return trimText(author);
+        // An address is no name, and it would end up in the author's folder name.
+        const QString name = withoutEmailAddresses(author);
+        if (_usable(name)) return trimText(name);
     }
     return std::nullopt;
 }

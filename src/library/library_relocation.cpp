@@ -401,7 +401,9 @@ QCoro::Task<void> ImportService::deleteBook(std::int64_t bookId, bool deleteFile
     }
     std::exception_ptr recordFailure;
     try {
-        auto deleting = m_repository->deleteBook(book.id);
+        // A file left in the folder keeps out of later rescans until the book is added again.
+        auto deleting =
+            deleteFile ? m_repository->deleteBook(book.id) : m_repository->removeFromList(book.id);
         co_await deleting;
     } catch (...) {
         recordFailure = std::current_exception();

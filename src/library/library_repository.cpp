@@ -1,5 +1,7 @@
 #include "library/library_repository.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QFileInfo>
 #include <QFuture>
 #include <QPromise>
@@ -7,9 +9,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
-#include <qcoro/qcorofuture.h>
 
-#include "formats/text_util.h"
 #include "library/book_naming.h"
 #include "library/file_system.h"
 #include "library/library_paths.h"
@@ -100,8 +100,8 @@ QStringList _mergeWithFolders(const QStringList& databaseNames, const QStringLis
 
 }  // namespace
 
-LibraryRepository::LibraryRepository(PathSupplier databasePath,
-                                     std::shared_ptr<LibraryPaths> paths, QObject* parent)
+LibraryRepository::LibraryRepository(PathSupplier databasePath, std::shared_ptr<LibraryPaths> paths,
+                                     QObject* parent)
     : QObject(parent), m_databasePath(std::move(databasePath)), m_paths(std::move(paths)) {}
 
 LibraryRepository::~LibraryRepository() = default;
@@ -213,13 +213,14 @@ QCoro::Task<std::optional<BookRecord>> LibraryRepository::byPath(QString path) {
 
 namespace {
 
-// The condition of `all` and `findListed`: the folded query in the search key, the status.
-std::string _whereOf(const BookQuery& filter, SqlParams& params) {
-    const QString text = trimText(filter.query.value_or(QString()));
+// The condition of `all` and `findListed`: every word of the query in the search key (the
+// patterns, none for a blank query), the status.
+std::string _whereOf(const BookQuery& filter, SqlParams& params, QStringList& patterns) {
+    patterns = rows::wordPatterns(filter.query.value_or(QString()));
     std::string where;
-    if (!text.isEmpty()) {
-        where = " WHERE search_key LIKE ? ESCAPE '\\'";
-        params.push_back(u'%' + rows::escapeLike(searchKey(text)) + u'%');
+    if (!patterns.isEmpty()) {
+        where = std::string(" WHERE ") + rows::WordMatch::kCondition;
+        params.push_back(patterns.join(u'\n'));
     }
     if (filter.status) {
         where += where.empty() ? " WHERE status = ?" : " AND status = ?";
@@ -232,7 +233,8 @@ std::string _whereOf(const BookQuery& filter, SqlParams& params) {
 
 QCoro::Task<QList<BookRecord>> LibraryRepository::all(BookQuery filter) {
     SqlParams params;
-    const std::string where = _whereOf(filter, params);
+    QStringList patterns;
+    const std::string where = _whereOf(filter, params, patterns);
     // Ordered "sort_key, id" by the mapping: a sorter in the database would copy every row.
     const std::string sql =
         std::string("SELECT ") + rows::kBookColumns + ", sort_key FROM books" + where;
@@ -240,7 +242,9 @@ QCoro::Task<QList<BookRecord>> LibraryRepository::all(BookQuery filter) {
     // Handed over in a box the caller empties: the future's own copy, which lives on until
     // Qt lets its watcher go, then frees nothing, so a large list is freed when the caller
     // drops it, not while the next query builds its rows.
-    auto pending = db->run([sql, params](SqliteConnection& c) {
+    const bool words = !patterns.isEmpty();
+    auto pending = db->run([sql, params, words](SqliteConnection& c) {
+        if (words) c.attached<rows::WordMatch>();
         return std::make_shared<QList<BookRecord>>(rows::booksBySortKey(c, sql, params));
     });
     const std::shared_ptr<QList<BookRecord>> box = co_await pending;
@@ -252,26 +256,31 @@ QCoro::Task<QList<BookRecord>> LibraryRepository::findListed(QString query) {
     BookQuery filter;
     filter.query = std::move(query);
     SqlParams params;
-    const std::string where = _whereOf(filter, params);
-    // The LIKE pattern of that condition, none without one.
-    std::optional<QByteArray> pattern;
-    if (!params.empty()) pattern = std::get<QString>(params.front()).toUtf8();
+    QStringList words;
+    const std::string where = _whereOf(filter, params, words);
+    std::vector<QByteArray> patterns;
+    patterns.reserve(size_t(words.size()));
+    for (const QString& word : words) patterns.push_back(word.toUtf8());
     const std::string sql = std::string("SELECT ") + rows::kListedColumns + " FROM books" + where;
     struct Found {
         QList<BookRecord> books;
         bool fromListing = false;
     };
     const auto db = co_await _database();
-    auto pending = db->run([sql, params, pattern](SqliteConnection& c) {
+    auto pending = db->run([sql, params, patterns = std::move(patterns)](SqliteConnection& c) {
         auto found = std::make_shared<Found>();
         rows::BookListing& listing = c.attached<rows::BookListing>();
+        const bool likeTakesThem = std::all_of(
+            patterns.begin(), patterns.end(),
+            [&](const QByteArray& pattern) { return pattern.size() <= c.likePatternLimit(); });
         // Until the table has been read, and for a pattern longer than LIKE takes (the
         // statement fails as `all` does), the statement answers.
-        if (listing.isRead() && (!pattern || pattern->size() <= c.likePatternLimit())) {
+        if (listing.isRead() && likeTakesThem) {
             listing.sync(c);
-            found->books = listing.find(pattern);
+            found->books = listing.find(patterns);
             found->fromListing = true;
         } else {
+            if (!patterns.empty()) c.attached<rows::WordMatch>();
             found->books = rows::listedBySortKey(c, sql, params);
         }
         return found;
@@ -332,11 +341,28 @@ QCoro::Task<std::map<BookStatus, std::int64_t>> LibraryRepository::statusCounts(
     co_return co_await pending;
 }
 
+QCoro::Task<QList<RemovedBook>> LibraryRepository::removedBooks() {
+    const auto db = co_await _database();
+    auto pending = db->run([](SqliteConnection& c) {
+        QList<RemovedBook> removed;
+        for (const SqlRow& row : c.query("SELECT hash, path, size_bytes FROM removed_books")) {
+            const auto& values = row.values();
+            const auto* hash = std::get_if<QString>(&values[0]);
+            const auto* path = std::get_if<QString>(&values[1]);
+            const auto* size = std::get_if<std::int64_t>(&values[2]);
+            if (hash && path && size) removed.append({*hash, *path, *size});
+        }
+        return removed;
+    });
+    co_return co_await pending;
+}
+
 QCoro::Task<std::int64_t> LibraryRepository::bookCount() {
     const auto db = co_await _database();
     auto pending = db->run([](SqliteConnection& c) -> std::int64_t {
         const auto result = c.query("SELECT COUNT(*) FROM books");
-        const auto* n = result.empty() ? nullptr : std::get_if<std::int64_t>(&result[0].values()[0]);
+        const auto* n =
+            result.empty() ? nullptr : std::get_if<std::int64_t>(&result[0].values()[0]);
         return n ? *n : 0;
     });
     co_return co_await pending;
@@ -365,8 +391,7 @@ QCoro::Task<QStringList> LibraryRepository::seriesOf(QString author) {
     QFuture<_Listing> listing = _subfolders(authorFolder);
     auto pending = db->run([author](SqliteConnection& c) {
         return _texts(c.query(
-            "SELECT DISTINCT series FROM books WHERE author = ? AND series IS NOT NULL",
-            {author}));
+            "SELECT DISTINCT series FROM books WHERE author = ? AND series IS NOT NULL", {author}));
     });
     const QStringList names = co_await pending;
     const _Listing folders = co_await listing;
@@ -377,7 +402,8 @@ QCoro::Task<QStringList> LibraryRepository::seriesOf(QString author) {
 QCoro::Task<QList<Bookmark>> LibraryRepository::bookmarks(std::optional<std::int64_t> bookId) {
     const auto db = co_await _database();
     auto pending = db->run([bookId](SqliteConnection& c) {
-        const std::string select = std::string("SELECT ") + rows::kBookmarkColumns + " FROM bookmarks";
+        const std::string select =
+            std::string("SELECT ") + rows::kBookmarkColumns + " FROM bookmarks";
         const std::string order = " ORDER BY created_at DESC, id DESC";
         const auto result = bookId ? c.query(select + " WHERE book_id = ?" + order, {*bookId})
                                    : c.query(select + order);
@@ -394,7 +420,8 @@ QCoro::Task<std::vector<nlohmann::ordered_json>> LibraryRepository::backupBooks(
     auto pending = db->run([](SqliteConnection& c) {
         return _jsonRows(c.query(
             "SELECT hash, title, author, series, series_index, status, added_at, last_opened_at, "
-            "progress, position, pdf_page, reading_seconds, start_progress FROM books ORDER BY id"));
+            "progress, position, pdf_page, reading_seconds, start_progress FROM books ORDER BY "
+            "id"));
     });
     co_return co_await pending;
 }
@@ -402,10 +429,10 @@ QCoro::Task<std::vector<nlohmann::ordered_json>> LibraryRepository::backupBooks(
 QCoro::Task<std::vector<nlohmann::ordered_json>> LibraryRepository::backupBookmarks() {
     const auto db = co_await _database();
     auto pending = db->run([](SqliteConnection& c) {
-        return _jsonRows(c.query(
-            "SELECT b.hash AS hash, m.position AS position, m.pdf_page AS pdf_page, "
-            "m.excerpt AS excerpt, m.note AS note, m.created_at AS created_at "
-            "FROM bookmarks m JOIN books b ON b.id = m.book_id ORDER BY m.id"));
+        return _jsonRows(
+            c.query("SELECT b.hash AS hash, m.position AS position, m.pdf_page AS pdf_page, "
+                    "m.excerpt AS excerpt, m.note AS note, m.created_at AS created_at "
+                    "FROM bookmarks m JOIN books b ON b.id = m.book_id ORDER BY m.id"));
     });
     co_return co_await pending;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -10,11 +12,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <qcoro/qcorotask.h>
 
 #include "library/book_record.h"
 
@@ -44,9 +44,20 @@ struct BookLocation {
     std::optional<double> seriesIndex;
 };
 
+// A book removed from the list while its file stayed in the library folder.
+struct RemovedBook {
+    QString hash;
+    QString path;  // where its file lay
+    std::int64_t sizeBytes = 0;
+
+    bool operator==(const RemovedBook&) const = default;
+};
+
 // Filters of the list of all books.
 struct BookQuery {
-    std::optional<QString> query;  // folded text found in title, author or series
+    // Every word of it (split at white space and commas), folded, found in the title, the
+    // author or the series, in any order: "leo tolstoy" finds the author "Tolstoy Leo".
+    std::optional<QString> query;
     std::optional<BookStatus> status;
 };
 
@@ -90,11 +101,14 @@ public:
     QCoro::Task<QStringList> seriesOf(QString author);
     // Newest first; of one book, or of the whole library.
     QCoro::Task<QList<Bookmark>> bookmarks(std::optional<std::int64_t> bookId = std::nullopt);
+    // The books removed from the list whose files rescans leave alone, in no particular order.
+    QCoro::Task<QList<RemovedBook>> removedBooks();
     // Rows of the shelf copy, keyed by column name.
     QCoro::Task<std::vector<nlohmann::ordered_json>> backupBooks();
     QCoro::Task<std::vector<nlohmann::ordered_json>> backupBookmarks();
 
     // Writes.
+    // A book added again is no longer a removed one (removedBooks).
     QCoro::Task<BookRecord> insertBook(NewBook book);
     // The books in one transaction (all or none), one event; their ids in the same order.
     QCoro::Task<QList<std::int64_t>> insertBooks(QList<NewBook> books);
@@ -112,6 +126,10 @@ public:
     // The book and its bookmarks, in one transaction; its hash is noted as deleted, so the shelf
     // copy drops the book too.
     QCoro::Task<void> deleteBook(std::int64_t id);
+    // Like deleteBook for a book whose file stays in the library folder: in the same
+    // transaction it is noted among the removed books (removedBooks), which later rescans do not
+    // add again, until the book is inserted again.
+    QCoro::Task<void> removeFromList(std::int64_t id);
     // Like deleteBook for a book whose file has vanished from the library folder: its hash is
     // not noted, so the shelf copy keeps its row and its state comes back with the file.
     QCoro::Task<void> removeVanishedBook(std::int64_t id);
@@ -149,7 +167,8 @@ private:
     void _changed();
     // Runs one write job on the database and emits its change event once it has completed.
     QCoro::Task<void> _write(std::function<void(SqliteConnection&)> job);
-    QCoro::Task<void> _deleteBook(std::int64_t id, bool noteHash);
+    enum class _Deletion { deleted, removedFromList, vanished };
+    QCoro::Task<void> _deleteBook(std::int64_t id, _Deletion deletion);
 
     PathSupplier m_databasePath;
     std::shared_ptr<LibraryPaths> m_paths;

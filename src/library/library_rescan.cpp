@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/book_io.h"
+#include "formats/io/book_io.h"
 #include "formats/format_detector.h"
 #include "formats/text_util.h"
 #include "library/background_task.h"
@@ -27,6 +27,7 @@
 #include "library/library_paths.h"
 #include "library/library_repository.h"
 #include "library/sha1_of.h"
+#include "library/stored_names.h"
 
 namespace {
 
@@ -147,6 +148,10 @@ struct ImportService::_RescanState {
     QSet<QString> presentHashes;
     QHash<QString, std::deque<qsizetype>> missing;  // hash -> records without a file
     QStringList missingHashes;                      // in the order first met
+    // Books removed from the list: their files are never added again, found by path (key) and
+    // size without reading them, or by content wherever they lie.
+    QHash<QString, std::int64_t> removedPaths;
+    QSet<QString> removedHashes;
     std::optional<QString> coversDir;
     // New books not written yet: they go in together, one transaction per batch.
     QList<NewBook> pending;
@@ -185,12 +190,18 @@ QCoro::Task<RescanResult> ImportService::rescan() {
     const QString root = co_await gettingRoot;
     auto loading = m_repository->all();
     const QList<BookRecord> records = co_await loading;
+    auto loadingRemoved = m_repository->removedBooks();
+    const QList<RemovedBook> removed = co_await loadingRemoved;
 
     auto state = std::make_shared<_RescanState>();
     state->root = root;
     state->ignoresCase = _ignoresCase(root);
     state->records = records;
     const Qt::CaseSensitivity cs = state->caseRule();
+    for (const RemovedBook& book : removed) {
+        state->removedPaths.insert(_key(book.path, state->ignoresCase), book.sizeBytes);
+        state->removedHashes.insert(book.hash);
+    }
 
     QStringList paths;
     paths.reserve(records.size());
@@ -265,7 +276,10 @@ QCoro::Task<RescanResult> ImportService::rescan() {
             ++result.removed;
             if (record.coverThumbPath) {
                 const QString cover = library_path::clean(*record.coverThumbPath);
-                if (--coverUsers[cover] == 0) _deleteQuietly(*record.coverThumbPath);
+                if (--coverUsers[cover] == 0) {
+                    auto deleting = _deleteUnusedCover(record.hash, *record.coverThumbPath);
+                    co_await deleting;
+                }
             }
         }
     }
@@ -302,8 +316,17 @@ QCoro::Task<void> ImportService::_scanRoot(QString root, std::shared_ptr<_Rescan
         if (isInFlight(found.path)) continue;
         const QString name = found.parts.last();
         const QString path = found.path;
-        auto probing = inBackground([files, path, name] {
+        const auto removedHere = state->removedPaths.constFind(_key(path, ignoresCase));
+        const std::optional<std::int64_t> removedSize =
+            removedHere == state->removedPaths.cend() ? std::nullopt : std::optional(*removedHere);
+        auto probing = inBackground([files, path, name, removedSize] {
             _Probe probe;
+            // The file of a book removed from the list, still as it was: not even read.
+            try {
+                if (removedSize && files->fileSize(path) == *removedSize) return probe;
+            } catch (const FileSystemException&) {
+                return probe;
+            }
             const std::optional<QByteArray> head = _readHead(*files, path);
             if (!head || head->isEmpty() || !detectFormat(name, *head)) return probe;
             try {
@@ -324,6 +347,8 @@ QCoro::Task<void> ImportService::_scanRoot(QString root, std::shared_ptr<_Rescan
         const BookFormat format = *probe.format;
         auto hashing = sha1Of(probe.bytes);
         const QString hash = co_await hashing;
+        // Removed from the list, and moved or copied since: left alone all the same.
+        if (state->removedHashes.contains(hash)) continue;
 
         // Relink: a record of this content lost its file.
         if (auto it = state->missing.find(hash); it != state->missing.end() && !it->empty()) {
@@ -353,10 +378,12 @@ QCoro::Task<void> ImportService::_scanRoot(QString root, std::shared_ptr<_Rescan
             meta = BookMeta();
             meta.title = _titleFromName(name);
         }
-        const QString metaTitle = trimText(meta.title);
-        const QString title = metaTitle.isEmpty() ? _titleFromName(name) : metaTitle;
+        meta = withStoredNames(std::move(meta));
+        QString title = meta.title;
+        if (title.isEmpty()) title = storedText(_titleFromName(name), kMaxStoredTitleLength);
+        if (title.isEmpty()) title = placeholderTitle();
         std::optional<QString> metaSeries;
-        if (isKnownName(meta.series)) metaSeries = trimText(*meta.series);
+        if (isKnownName(meta.series)) metaSeries = meta.series;
         if (!state->coversDir) {
             auto gettingCovers = m_paths->coversDir();
             state->coversDir = co_await gettingCovers;
@@ -369,18 +396,19 @@ QCoro::Task<void> ImportService::_scanRoot(QString root, std::shared_ptr<_Rescan
         row.path = path;
         row.format = format;
         row.title = title;
+        // Folder names are cleaned like the names a file gives.
         if (const std::optional<QString> author = knownAuthor(meta)) {
             row.author = *author;
         } else if (parts.size() >= 2) {
-            row.author = parts.at(0);
-        } else {
-            row.author = placeholderAuthor();
+            row.author = storedText(parts.at(0), kMaxStoredNameLength);
         }
+        if (row.author.isEmpty()) row.author = placeholderAuthor();
         if (metaSeries) {
             row.series = metaSeries;
             row.seriesIndex = meta.seriesIndex;
         } else if (parts.size() >= 3) {
-            row.series = parts.at(1);
+            const QString series = storedText(parts.at(1), kMaxStoredNameLength);
+            if (!series.isEmpty()) row.series = series;
         }
         row.sizeBytes = probe.bytes.size();
         row.hash = hash;
@@ -412,13 +440,29 @@ QCoro::Task<void> ImportService::_insertPending(std::shared_ptr<_RescanState> st
         insertFailure = std::current_exception();
     }
     if (insertFailure) {
-        // None of the batch was stored, and no record has its content (it would have been
-        // among the present hashes): their thumbnails go.
-        for (const NewBook& row : rows)
-            if (row.coverThumbPath) _deleteQuietly(*row.coverThumbPath);
+        // None of the batch was stored. Thumbnails are named by content, so one goes only when
+        // no record has its content: another operation may have stored the same book since the
+        // walk began.
+        for (const NewBook& row : rows) {
+            if (!row.coverThumbPath) continue;
+            auto deleting = _deleteUnusedCover(row.hash, *row.coverThumbPath);
+            co_await deleting;
+        }
         std::rethrow_exception(insertFailure);
     }
     state->added += int(rows.size());
+}
+
+QCoro::Task<void> ImportService::_deleteUnusedCover(QString hash, QString cover) {
+    bool used = true;
+    try {
+        auto looking = m_repository->byHash(hash);
+        used = (co_await looking).has_value();
+    } catch (...) {
+        // Kept when it cannot be told: a thumbnail too many costs little.
+        used = true;
+    }
+    if (!used) _deleteQuietly(cover);
 }
 
 QCoro::Task<void> ImportService::_backfillPdfCovers(std::shared_ptr<_RescanState> state) {

@@ -9,8 +9,11 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 
+#include "formats/text_util.h"
+#include "library/database_exception.h"
 #include "library/search_key.h"
 
 namespace library_rows {
@@ -19,48 +22,46 @@ namespace {
 
 const QStringList& _schema() {
     static const QStringList statements{
-        QStringLiteral(
-            "CREATE TABLE books ("
-            "id INTEGER PRIMARY KEY AUTOINCREMENT, "
-            "path TEXT NOT NULL UNIQUE, "
-            "format TEXT NOT NULL, "
-            "title TEXT NOT NULL, "
-            "author TEXT NOT NULL, "
-            "series TEXT, "
-            "series_index REAL, "
-            "size_bytes INTEGER NOT NULL, "
-            "hash TEXT NOT NULL, "
-            "status TEXT NOT NULL, "
-            "added_at INTEGER NOT NULL, "
-            "last_opened_at INTEGER, "
-            "progress REAL NOT NULL DEFAULT 0, "
-            "position TEXT, "
-            "pdf_page INTEGER, "
-            "cover_thumb_path TEXT, "
-            "annotation TEXT, "
-            "reading_seconds INTEGER NOT NULL DEFAULT 0, "
-            "start_progress REAL, "
-            "search_key TEXT NOT NULL, "
-            "sort_key TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE books ("
+                       "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "path TEXT NOT NULL UNIQUE, "
+                       "format TEXT NOT NULL, "
+                       "title TEXT NOT NULL, "
+                       "author TEXT NOT NULL, "
+                       "series TEXT, "
+                       "series_index REAL, "
+                       "size_bytes INTEGER NOT NULL, "
+                       "hash TEXT NOT NULL, "
+                       "status TEXT NOT NULL, "
+                       "added_at INTEGER NOT NULL, "
+                       "last_opened_at INTEGER, "
+                       "progress REAL NOT NULL DEFAULT 0, "
+                       "position TEXT, "
+                       "pdf_page INTEGER, "
+                       "cover_thumb_path TEXT, "
+                       "annotation TEXT, "
+                       "reading_seconds INTEGER NOT NULL DEFAULT 0, "
+                       "start_progress REAL, "
+                       "search_key TEXT NOT NULL, "
+                       "sort_key TEXT NOT NULL)"),
         QStringLiteral("CREATE INDEX books_hash ON books(hash)"),
         QStringLiteral("CREATE INDEX books_opened ON books(last_opened_at)"),
-        QStringLiteral(
-            "CREATE TABLE bookmarks ("
-            "id INTEGER PRIMARY KEY AUTOINCREMENT, "
-            "book_id INTEGER NOT NULL REFERENCES books(id) ON DELETE CASCADE, "
-            "position TEXT, "
-            "pdf_page INTEGER, "
-            "excerpt TEXT NOT NULL, "
-            "note TEXT, "
-            "created_at INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE bookmarks ("
+                       "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "book_id INTEGER NOT NULL REFERENCES books(id) ON DELETE CASCADE, "
+                       "position TEXT, "
+                       "pdf_page INTEGER, "
+                       "excerpt TEXT NOT NULL, "
+                       "note TEXT, "
+                       "created_at INTEGER NOT NULL)"),
         QStringLiteral("CREATE INDEX bookmarks_book ON bookmarks(book_id)"),
     };
     return statements;
 }
 
 [[noreturn]] void _bad(const char* table, const char* column) {
-    throw FormatException(QStringLiteral("Bad %1 row: %2").arg(QLatin1String(table),
-                                                               QLatin1String(column)));
+    throw FormatException(
+        QStringLiteral("Bad %1 row: %2").arg(QLatin1String(table), QLatin1String(column)));
 }
 
 std::int64_t _requiredInt(const SqlValue& v, const char* table, const char* column) {
@@ -434,6 +435,14 @@ SqliteOpenOptions openOptions() {
                          // A whole library of ten thousand books stays in the page cache.
                          QStringLiteral("PRAGMA cache_size = -32000")};
     options.create = _schema();
+    // Books removed from the list while their files stay in the library folder: rescans leave
+    // those files alone (by path and size, or wherever their content turns up) until the book
+    // is added again.
+    options.additions = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS removed_books ("
+                       "hash TEXT PRIMARY KEY, "
+                       "path TEXT NOT NULL, "
+                       "size_bytes INTEGER NOT NULL)")};
     return options;
 }
 
@@ -614,13 +623,11 @@ void BookListing::sync(SqliteConnection& connection) {
     m_changed.clear();
 }
 
-QList<BookRecord> BookListing::find(const std::optional<QByteArray>& pattern) const {
+QList<BookRecord> BookListing::find(const std::vector<QByteArray>& patterns) const {
     std::vector<const Entry*> found;
     for (const Entry& entry : m_entries) {
-        // SQLite's own LIKE, case-blind for ASCII, with the backslash as escape.
-        if (!pattern ||
-            (entry.searchKey &&
-             sqlite3_strlike(pattern->constData(), entry.searchKey->constData(), '\\') == 0)) {
+        if (patterns.empty() ||
+            (entry.searchKey && matchesWords(patterns, entry.searchKey->constData()))) {
             found.push_back(&entry);
         }
     }
@@ -628,6 +635,83 @@ QList<BookRecord> BookListing::find(const std::optional<QByteArray>& pattern) co
     books.reserve(qsizetype(found.size()));
     for (const Entry* entry : found) books.append(entry->book.record());
     return books;
+}
+
+namespace {
+
+bool isWordBreak(QChar c) {
+    // Commas too: names are often typed "Tolstoy, Leo".
+    return isTrimSpace(c.unicode()) || c == u',' || c == u'\uFF0C' || c == u'\u3001';
+}
+
+// match_words(key, patterns): see WordMatch.
+void matchWordsFunction(sqlite3_context* context, int, sqlite3_value** args) {
+    const auto* key = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+    if (!key) {
+        sqlite3_result_null(context);
+        return;
+    }
+    // The patterns are split once per statement: SQLite keeps them with the constant argument.
+    using Patterns = std::vector<QByteArray>;
+    auto* patterns = static_cast<Patterns*>(sqlite3_get_auxdata(context, 1));
+    std::unique_ptr<Patterns> made;
+    if (!patterns) {
+        made = std::make_unique<Patterns>();
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[1]));
+        const QByteArrayView joined(text ? text : "", text ? sqlite3_value_bytes(args[1]) : 0);
+        const int limit =
+            sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
+        for (const QByteArrayView pattern :
+             QByteArray::fromRawData(joined.data(), joined.size()).split('\n')) {
+            if (pattern.size() > limit) {
+                sqlite3_result_error(context, "LIKE or GLOB pattern too complex", -1);
+                return;
+            }
+            made->emplace_back(pattern.toByteArray());
+        }
+        patterns = made.get();
+    }
+    sqlite3_result_int(context, matchesWords(*patterns, key) ? 1 : 0);
+    // SQLite may free what it is given at once, so it is handed over last.
+    if (made)
+        sqlite3_set_auxdata(context, 1, made.release(),
+                            [](void* p) { delete static_cast<Patterns*>(p); });
+}
+
+}  // namespace
+
+QStringList wordPatterns(const QString& query) {
+    QStringList patterns;
+    QSet<QString> seen;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= query.size(); ++i) {
+        if (i < query.size() && !isWordBreak(query[i])) continue;
+        if (i > start) {
+            QString pattern = u'%' + escapeLike(searchKey(query.mid(start, i - start))) + u'%';
+            if (!seen.contains(pattern)) {
+                seen.insert(pattern);
+                patterns.append(std::move(pattern));
+            }
+        }
+        start = i + 1;
+    }
+    return patterns;
+}
+
+bool matchesWords(const std::vector<QByteArray>& patterns, const char* key) {
+    for (const QByteArray& pattern : patterns) {
+        // SQLite's own LIKE, case-blind for ASCII, with the backslash as escape.
+        if (sqlite3_strlike(pattern.constData(), key, '\\') != 0) return false;
+    }
+    return true;
+}
+
+WordMatch::WordMatch(SqliteConnection& connection) {
+    const int rc = sqlite3_create_function_v2(connection.handle(), "match_words", 2,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                              matchWordsFunction, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw DatabaseException(rc, QString::fromUtf8(sqlite3_errmsg(connection.handle())));
 }
 
 Bookmark bookmark(const SqlRow& row) {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -41,12 +42,29 @@ QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string
 QList<BookRecord> listedBySortKey(SqliteConnection& connection, const std::string& sql,
                                   const SqlParams& params = {});
 
+// The words of a library search as LIKE patterns (escape "\"): the query split at white space
+// and commas, each word folded (searchKey) and escaped between two "%"; a word given twice
+// once. None for a blank query.
+QStringList wordPatterns(const QString& query);
+// Whether a search key holds every pattern (SQLite's own LIKE, sqlite3_strlike).
+bool matchesWords(const std::vector<QByteArray>& patterns, const char* key);
+
+// The SQL function match_words(key, patterns) on the connection, made when first used
+// (SqliteConnection::attached): 1 when the text `key` matches every one of `patterns`, LIKE
+// patterns joined by line feeds (wordPatterns), 0 when it does not, NULL for a NULL key. A
+// pattern longer than LIKE takes fails the statement, as LIKE would.
+class WordMatch {
+public:
+    explicit WordMatch(SqliteConnection& connection);
+    static constexpr const char* kCondition = "match_words(search_key, ?)";
+};
+
 // Every book as a list shows it (see listedBySortKey) with its search key, in the order of
 // "sort_key, id": the library search's copy of the table, kept with the connection
 // (SqliteConnection::attached) and used only on its worker. Rows the connection changes are read
 // again at the next `sync` (SQLite's update hook); a commit of another connection, or a change
-// of many rows, reads the whole table again. Matching is SQLite's own LIKE (sqlite3_strlike), so
-// `find` gives what "search_key LIKE ? ESCAPE '\'" selects.
+// of many rows, reads the whole table again. Matching is the same as match_words, so `find`
+// gives what WordMatch::kCondition selects.
 class BookListing {
 public:
     // Follows the connection's changes from now on; holds nothing until the first `sync`.
@@ -59,9 +77,9 @@ public:
     bool isRead() const { return m_read; }
     // Brings the copy in step with the table.
     void sync(SqliteConnection& connection);
-    // The listed books whose search key matches the LIKE pattern (escape "\"), every book for
+    // The listed books whose search key matches every pattern (matchesWords), every book for
     // none, in the order of "sort_key, id"; as of the last `sync`.
-    QList<BookRecord> find(const std::optional<QByteArray>& pattern) const;
+    QList<BookRecord> find(const std::vector<QByteArray>& patterns) const;
 
 private:
     struct Entry;

@@ -1,11 +1,12 @@
 // Write operations of LibraryRepository: each emits `changed` once after its statement.
 // The repository may be destroyed while a statement runs: after each wait, `self` tells
 // whether it still exists, and nothing of it is touched when it does not.
+#include <qcoro/qcorofuture.h>
+
 #include <QDateTime>
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
-#include <qcoro/qcorofuture.h>
 
 #include "formats/text_util.h"
 #include "library/database_exception.h"
@@ -88,13 +89,16 @@ SqlParams _newBookParams(const NewBook& book) {
             searchKey(book.title)};
 }
 
+// Inside a transaction: the row, and its content is no longer a removed book's.
 std::int64_t _insertBookRow(SqliteConnection& c, const SqlParams& params) {
     c.execute(
         "INSERT INTO books (path, format, title, author, series, series_index, size_bytes, "
         "hash, status, added_at, cover_thumb_path, annotation, search_key, sort_key) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         params);
-    return c.lastInsertRowId();
+    const std::int64_t id = c.lastInsertRowId();
+    c.execute("DELETE FROM removed_books WHERE hash = ?", {params.at(7)});
+    return id;
 }
 
 }  // namespace
@@ -103,7 +107,9 @@ QCoro::Task<BookRecord> LibraryRepository::insertBook(NewBook book) {
     const SqlParams params = _newBookParams(book);
     const QPointer<LibraryRepository> self(this);
     const auto db = co_await _database();
-    auto pending = db->run([params](SqliteConnection& c) { return _insertBookRow(c, params); });
+    auto pending = db->run([params](SqliteConnection& c) {
+        return c.transaction([&](SqliteConnection& t) { return _insertBookRow(t, params); });
+    });
     const std::int64_t id = co_await pending;
     if (self) _changed();
     // Read back through the database itself, which outlives the repository.
@@ -220,28 +226,44 @@ QCoro::Task<void> LibraryRepository::addReadingTime(std::int64_t id, std::int64_
     co_await pending;
 }
 
-QCoro::Task<void> LibraryRepository::deleteBook(std::int64_t id) { return _deleteBook(id, true); }
-
-QCoro::Task<void> LibraryRepository::removeVanishedBook(std::int64_t id) {
-    return _deleteBook(id, false);
+QCoro::Task<void> LibraryRepository::deleteBook(std::int64_t id) {
+    return _deleteBook(id, _Deletion::deleted);
 }
 
-QCoro::Task<void> LibraryRepository::_deleteBook(std::int64_t id, bool noteHash) {
+QCoro::Task<void> LibraryRepository::removeFromList(std::int64_t id) {
+    return _deleteBook(id, _Deletion::removedFromList);
+}
+
+QCoro::Task<void> LibraryRepository::removeVanishedBook(std::int64_t id) {
+    return _deleteBook(id, _Deletion::vanished);
+}
+
+QCoro::Task<void> LibraryRepository::_deleteBook(std::int64_t id, _Deletion deletion) {
     const QPointer<LibraryRepository> self(this);
     const auto db = co_await _database();
-    auto pending = db->run([id](SqliteConnection& c) {
-        return c.transaction([id](SqliteConnection& t) -> std::optional<QString> {
-            const auto result = t.query("SELECT hash FROM books WHERE id = ?", {id});
+    const bool keepOut = deletion == _Deletion::removedFromList;
+    auto pending = db->run([id, keepOut](SqliteConnection& c) {
+        return c.transaction([id, keepOut](SqliteConnection& t) -> std::optional<QString> {
+            const auto result =
+                t.query("SELECT hash, path, size_bytes FROM books WHERE id = ?", {id});
             t.execute("DELETE FROM bookmarks WHERE book_id = ?", {id});
             t.execute("DELETE FROM books WHERE id = ?", {id});
             if (result.empty()) return std::nullopt;
-            const auto* hash = std::get_if<QString>(&result.front().values()[0]);
-            return hash ? std::optional(*hash) : std::nullopt;
+            const auto& values = result.front().values();
+            const auto* hash = std::get_if<QString>(&values[0]);
+            if (!hash) return std::nullopt;
+            if (keepOut) {
+                t.execute(
+                    "INSERT OR REPLACE INTO removed_books (hash, path, size_bytes) "
+                    "VALUES (?, ?, ?)",
+                    {values[0], values[1], values[2]});
+            }
+            return *hash;
         });
     });
     const std::optional<QString> hash = co_await pending;
     if (!self) co_return;
-    if (hash && noteHash) m_deletedHashes.insert(*hash);
+    if (hash && deletion != _Deletion::vanished) m_deletedHashes.insert(*hash);
     _changed();
 }
 
@@ -337,8 +359,7 @@ bool _insertBookmarkRow(SqliteConnection& c, const _BookmarkRow& row) {
 
 }  // namespace
 
-QCoro::Task<void> LibraryRepository::restoreBookState(std::int64_t id,
-                                                      nlohmann::ordered_json row) {
+QCoro::Task<void> LibraryRepository::restoreBookState(std::int64_t id, nlohmann::ordered_json row) {
     // Type errors surface before anything is written.
     const _BookState state = _bookState(row);
     const QPointer<LibraryRepository> self(this);
@@ -400,9 +421,8 @@ QCoro::Task<Bookmark> LibraryRepository::addBookmark(Bookmark bookmark) {
 }
 
 QCoro::Task<void> LibraryRepository::deleteBookmark(std::int64_t id) {
-    return _write([id](SqliteConnection& c) {
-        c.execute("DELETE FROM bookmarks WHERE id = ?", {id});
-    });
+    return _write(
+        [id](SqliteConnection& c) { c.execute("DELETE FROM bookmarks WHERE id = ?", {id}); });
 }
 
 QCoro::Task<void> LibraryRepository::updateBookmarkNote(std::int64_t id, QString note) {

@@ -2,7 +2,7 @@
 
 #include <QCryptographicHash>
 
-#include "formats/book_io.h"
+#include "formats/io/book_io.h"
 #include "library/background_task.h"
 
 QString sha1Now(const QByteArray& bytes) {

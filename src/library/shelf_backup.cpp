@@ -18,6 +18,8 @@
 #include "library/file_system_error.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
+#include "library/shelf_return.h"
+#include "library/stored_names.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -262,6 +264,9 @@ QCoro::Task<QByteArray> ShelfBackup::exportCopy(std::optional<nlohmann::ordered_
 }
 
 QCoro::Task<bool> ShelfBackup::saveToLibrary(std::optional<nlohmann::ordered_json> settings) {
+    // A bringing back that has not ended restores the copy in the folder first.
+    auto checkingReturn = isShelfReturnPending(*m_paths);
+    if (co_await checkingReturn) co_return false;
     // An empty library never replaces a copy that lies in the folder.
     if (co_await _repository().bookCount() == 0) co_return false;
     const QString root = co_await m_paths->root(false);
@@ -345,7 +350,7 @@ QCoro::Task<ShelfRestoreResult> ShelfBackup::restore(ShelfBackupData data) {
             ++result.keptNewer;
             continue;
         }
-        states.append(std::pair(book->id, row));
+        states.append(std::pair(book->id, withStoredNames(row)));
         ++result.restored;
         if (states.size() == kChunk) {
             auto writing = _repository().restoreBookStates(std::exchange(states, {}));

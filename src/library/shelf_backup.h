@@ -12,11 +12,14 @@
 #include <optional>
 #include <vector>
 
+#include "base/program_name.h"
+
 class LibraryPaths;
 class LibraryRepository;
 
 // The copy's file name in the library root, the same in every language.
-inline const QString kShelfCopyFileName = QStringLiteral("[Lunoka]Reader — полка и закладки.json");
+inline const QString kShelfCopyFileName =
+    QString::fromLatin1(program::kName) + QStringLiteral(" — полка и закладки.json");
 
 // A parsed shelf copy: its book rows and bookmark rows (objects keyed by column name) and the
 // reader settings it carries.
@@ -51,8 +54,9 @@ public:
     // The copy's bytes: every book and bookmark, and the settings when given.
     QCoro::Task<QByteArray> exportCopy(std::optional<nlohmann::ordered_json> settings = {});
     // Writes the copy into the library root; false (nothing written) when the library has no
-    // books or the root does not exist. Rows of the earlier copy for books the library does
-    // not hold are kept, unless the book was deleted in the program. File and database
+    // books or the root does not exist, or while a bringing back that has not ended yet has
+    // still to restore the copy that lies there. Rows of the earlier copy for books the library
+    // does not hold are kept, unless the book was deleted in the program. File and database
     // failures pass on.
     QCoro::Task<bool> saveToLibrary(std::optional<nlohmann::ordered_json> settings = {});
     // The copy in the library root (or its complete ".part" file when the copy itself is

@@ -50,8 +50,10 @@ void _bind(sqlite3* db, sqlite3_stmt* stmt, int index, const SqlValue& value) {
 
 SqlValue _column(sqlite3_stmt* stmt, int index) {
     switch (sqlite3_column_type(stmt, index)) {
-        case SQLITE_INTEGER: return std::int64_t(sqlite3_column_int64(stmt, index));
-        case SQLITE_FLOAT: return sqlite3_column_double(stmt, index);
+        case SQLITE_INTEGER:
+            return std::int64_t(sqlite3_column_int64(stmt, index));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(stmt, index);
         case SQLITE_TEXT: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
             return QString::fromUtf8(text, sqlite3_column_bytes(stmt, index));
@@ -60,7 +62,8 @@ SqlValue _column(sqlite3_stmt* stmt, int index) {
             const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, index));
             return QByteArray(data, sqlite3_column_bytes(stmt, index));
         }
-        default: return std::monostate{};
+        default:
+            return std::monostate{};
     }
 }
 
@@ -127,9 +130,8 @@ void SqliteConnection::_closeStatements() noexcept {
 sqlite3_stmt* SqliteConnection::_prepare(const std::string& sql) {
     if (const auto it = m_statements.find(sql); it != m_statements.end()) return it->second;
     sqlite3_stmt* stmt = nullptr;
-    const int rc =
-        sqlite3_prepare_v3(m_handle, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                           &stmt, nullptr);
+    const int rc = sqlite3_prepare_v3(m_handle, sql.c_str(), int(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
         _throwFrom(m_handle, rc);
@@ -144,7 +146,8 @@ std::vector<SqlRow> SqliteConnection::query(const std::string& sql, const SqlPar
     for (size_t i = 0; i < params.size(); ++i) _bind(m_handle, stmt, int(i + 1), params[i]);
     const int count = sqlite3_column_count(stmt);
     auto columns = std::make_shared<QStringList>();
-    for (int i = 0; i < count; ++i) columns->append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+    for (int i = 0; i < count; ++i)
+        columns->append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
     std::vector<SqlRow> rows;
     for (;;) {
         const int rc = sqlite3_step(stmt);
@@ -250,7 +253,8 @@ std::int64_t SqliteConnection::lastInsertRowId() const {
 void SqliteConnection::_begin() { execute("BEGIN IMMEDIATE"); }
 void SqliteConnection::_commit() { execute("COMMIT"); }
 void SqliteConnection::_rollback() noexcept {
-    if (!sqlite3_get_autocommit(m_handle)) sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(m_handle))
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 // The thread that owns the connection and runs the queued jobs in order.
@@ -318,10 +322,9 @@ protected:
 private:
     std::unique_ptr<SqliteConnection> _open() {
         sqlite3* handle = nullptr;
-        const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &handle,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                           SQLITE_OPEN_NOMUTEX,
-                                       nullptr);
+        const int rc = sqlite3_open_v2(
+            m_path.toUtf8().constData(), &handle,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             const int code = handle ? sqlite3_extended_errcode(handle) : rc;
             const QString message =
@@ -338,11 +341,15 @@ private:
         }
         connection->transaction([this](SqliteConnection& c) {
             const auto rows = c.query("PRAGMA user_version");
-            const auto* version = rows.empty() ? nullptr : std::get_if<std::int64_t>(&rows[0].values()[0]);
-            if (version && *version != 0) return;
-            for (const QString& statement : m_options.create) c.execute(statement.toStdString());
-            // The version is the program's own constant; PRAGMA takes no parameters.
-            c.execute("PRAGMA user_version = " + std::to_string(m_options.version));
+            const auto* version =
+                rows.empty() ? nullptr : std::get_if<std::int64_t>(&rows[0].values()[0]);
+            if (!version || *version == 0) {
+                for (const QString& statement : m_options.create)
+                    c.execute(statement.toStdString());
+                // The version is the program's own constant; PRAGMA takes no parameters.
+                c.execute("PRAGMA user_version = " + std::to_string(m_options.version));
+            }
+            for (const QString& statement : m_options.additions) c.execute(statement.toStdString());
         });
         // Statements of the creation step are not used again.
         connection->_closeStatements();

@@ -142,9 +142,13 @@ private:
 
 // How a database file is opened.
 struct SqliteOpenOptions {
-    int version = 1;                 // recorded in user_version after the creation step
-    QStringList configure;           // run at every opening, before anything else
-    QStringList create;              // run in one transaction when user_version is still 0
+    int version = 1;        // recorded in user_version after the creation step
+    QStringList configure;  // run at every opening, before anything else
+    QStringList create;     // run in one transaction when user_version is still 0
+    // Run at every opening in that same transaction, after the creation step: tables added
+    // beside the first schema, each written so that running it again changes nothing ("IF
+    // NOT EXISTS"). The version stays, so earlier programs still open the file.
+    QStringList additions;
     // How long closing waits for the worker to finish the queued statements.
     std::chrono::milliseconds closeWait{3000};
 };

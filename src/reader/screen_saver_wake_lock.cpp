@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/program_name.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_platform_messages.h"
 
@@ -55,7 +56,7 @@ QCoro::Task<> ScreenSaverWakeLock::_apply(std::shared_ptr<State> state) {
         while (state->wanted != state->cookie.has_value()) {
             if (state->wanted) {
                 QDBusMessage call = methodCall(state->service, "Inhibit");
-                call << QStringLiteral("[Lunoka]Reader")
+                call << QString::fromLatin1(program::kName)
                      << L10n::current().text(msg::keepScreenOnReason);
                 const QDBusPendingCall pending = state->connection.asyncCall(call);
                 const QDBusMessage reply = co_await pending;

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_context.h"
+#include "ui/shell/app_context.h"
 #include "app/reader_app.h"
 #include "fake_time.h"
 #include "library/import_service.h"

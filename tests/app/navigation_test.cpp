@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/app_context.h"
-#include "app/navigation_stack.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/navigation_stack.h"
 #include "ui/pdf/pdf_screen.h"
 #include "ui/pdf/pdf_screen_state.h"
 #include "ui/reader/reader_screen.h"

@@ -17,10 +17,7 @@
 #include <QWindow>
 #include <memory>
 
-#include "app/app_context.h"
-#include "app/mascot_message.h"
 #include "app/navigation.h"
-#include "app/navigation_stack.h"
 #include "app/reader_app_state.h"
 #include "app/window_placement.h"
 #include "app_run.h"
@@ -42,13 +39,14 @@
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/text_field.h"
 #include "ui/common/kit/top_bar.h"
+#include "ui/common/mascot_message.h"
 #include "ui/common/text_formatters.h"
 #include "ui/pdf/pdf_screen.h"
 #include "ui/pdf/pdf_screen_state.h"
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_screen_support.h"
 #include "ui/shelf/add/placement_screen.h"
-#include "ui/shelf/author_series_dialog.h"
+#include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/library/book_card_screen.h"
 #include "ui/shelf/library/book_collection_screen.h"
 #include "ui/shelf/library/book_collection_view.h"
@@ -57,6 +55,8 @@
 #include "ui/shelf/shelf_cards.h"
 #include "ui/shelf/shelf_screen.h"
 #include "ui/shelf/shelf_test_support.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 

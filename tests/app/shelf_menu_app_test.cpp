@@ -10,7 +10,7 @@
 
 #include "app_run.h"
 #include "app/navigation.h"
-#include "app/navigation_stack.h"
+#include "ui/shell/navigation_stack.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_screen_messages.h"

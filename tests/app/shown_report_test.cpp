@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "app/navigation_stack.h"
+#include "ui/shell/navigation_stack.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/overlay_host.h"
 

@@ -29,6 +29,7 @@ public:
     QList<QRectF> areas;
     std::optional<QRectF> primary = QRectF(0, 0, 1920, 1040);
     bool displaysFail = false;
+    QMarginsF frame;
     std::function<void(WindowEvent)> listener;
 
     FakeWindow() { areas.append(QRectF(0, 0, 1920, 1040)); }
@@ -62,6 +63,7 @@ public:
     bool isMaximized() const override { return maximized; }
     bool isMinimized() const override { return minimized; }
     bool isFullScreen() const override { return fullScreen; }
+    QMarginsF frameMargins() const override { return frame; }
     void setEventListener(std::function<void(WindowEvent)> l) override { listener = std::move(l); }
     QList<QRectF> workAreas() const override {
         if (displaysFail) throw std::runtime_error("no displays");
@@ -218,6 +220,47 @@ TEST(WindowPlacementTest, FirstStartCentresTheDefaultSizeAndWritesNothing) {
     EXPECT_EQ(prefs.writeCount(), 0);
 }
 
+TEST(WindowPlacementTest, TheFirstWindowFitsTheScreensWorkArea) {
+    struct Case {
+        const char* what;
+        QRectF area;
+        QMarginsF frame;
+        QString expectedSize;
+    };
+    const Case cases[] = {
+        {"1366 x 768 with a task bar", QRectF(0, 0, 1366, 728), QMarginsF(8, 32, 8, 8),
+         "size 1100x688"},
+        {"1366 x 768 without a frame", QRectF(0, 0, 1366, 768), QMarginsF(), "size 1100x768"},
+        {"1280 x 800 under a top panel", QRectF(0, 24, 1280, 776), QMarginsF(1, 24, 1, 1),
+         "size 1100x751"},
+        {"1920 x 1080", QRectF(0, 0, 1920, 1040), QMarginsF(8, 32, 8, 8), "size 1100x780"},
+        // Never below the minimum size, even on a smaller screen.
+        {"800 x 600", QRectF(0, 0, 800, 600), QMarginsF(8, 32, 8, 8), "size 784x600"},
+    };
+    for (const Case& c : cases) {
+        MemoryPreferencesStore prefs;
+        FakeWindow window;
+        window.areas = {c.area};
+        window.primary = c.area;
+        window.frame = c.frame;
+        auto recorder = setupDesktopWindow(prefs, &window);
+        EXPECT_EQ(window.calls.value(2), c.expectedSize) << c.what;
+        EXPECT_EQ(window.calls.value(3), "center") << c.what;
+    }
+    // Without a primary display the first work area counts; without any, the default stays.
+    MemoryPreferencesStore prefs;
+    FakeWindow window;
+    window.areas = {QRectF(0, 0, 1366, 728)};
+    window.primary.reset();
+    auto recorder = setupDesktopWindow(prefs, &window);
+    EXPECT_EQ(window.calls.value(2), "size 1100x728");
+    FakeWindow unknown;
+    unknown.areas.clear();
+    unknown.primary.reset();
+    recorder = setupDesktopWindow(prefs, &unknown);
+    EXPECT_EQ(unknown.calls.value(2), "size 1100x780");
+}
+
 TEST(WindowPlacementTest, RestoresSavedBoundsAndMaximisesAfterShowing) {
     MemoryPreferencesStore prefs;
     prefs.setString(kKey, savedText(100, 80, 900, 700));
@@ -369,7 +412,10 @@ TEST(WindowPlacementTest, AQtWindowIsTitledPlacedAndRecorded) {
     auto recorder = setupDesktopWindow(prefs, &window, &scheduler);
     EXPECT_EQ(widget.windowTitle(), "[Lunoka]Reader");
     EXPECT_EQ(widget.minimumSize(), QSize(480, 600));
-    EXPECT_EQ(widget.size(), QSize(1100, 780));
+    // The default size, cut to the screen with room for the frame the window will get.
+    const QSizeF fitted =
+        fitToWorkArea(QSizeF(1100, 780), window.primaryWorkArea(), window_placement::kAssumedFrame);
+    EXPECT_EQ(widget.size(), fitted.toSize());
     EXPECT_TRUE(widget.isVisible());
     ASSERT_FALSE(window.workAreas().isEmpty());
     EXPECT_EQ(window.primaryWorkArea(),

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/navigation_stack.h"
+#include "ui/shell/navigation_stack.h"
 #include "embed/lunoka_embed.h"
 #include "library/library_paths.h"
 #include "settings/preferences_store.h"

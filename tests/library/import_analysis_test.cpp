@@ -2,7 +2,7 @@
 
 #include <QRandomGenerator>
 
-#include "formats/book_io.h"
+#include "formats/io/book_io.h"
 #include "formats/book_parse_exception.h"
 #include "formats/pdf/pdf_fixtures.h"
 #include "import_test_support.h"
@@ -113,6 +113,78 @@ TEST(ImportAnalysisTest, EveryBadFileGetsItsOwnReasonAndTheOthersGoOn) {
         }
     }
     EXPECT_EQ(lib.events, 0);  // analysing writes nothing
+}
+
+// The message that the reader gives when the book is opened; "" when it opens.
+QString _openingMessage(const QByteArray& bytes, BookFormat format, const QString& name) {
+    try {
+        await(parseBook(bytes, format, name));
+    } catch (const BookParseException& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+QByteArray _fb2Body(const QByteArray& body) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook><description><title-info>"
+           "<book-title>Deep</book-title></title-info></description><body>" +
+           body + "</body></FictionBook>";
+}
+
+QByteArray _docx(const QByteArray& body, std::optional<quint32> claimed = std::nullopt) {
+    QByteArray zip = testing_support::makeZip(
+        {{"[Content_Types].xml", "<Types/>"},
+         {"word/document.xml", "<?xml version=\"1.0\"?><w:document xmlns:w=\"w\"><w:body>" + body +
+                                   "</w:body></w:document>"}});
+    if (claimed) testing_support::setRecordedSize(zip, "word/document.xml", *claimed);
+    return zip;
+}
+
+// Books whose metadata reads well but that the reader refuses are not added: the analysis
+// runs the reader's bounded checks and gives the reader's own reason.
+TEST(ImportAnalysisTest, BooksTheirReaderRefusesAreSetAsideWithItsWords) {
+    ImportLibrary lib;
+    QByteArray hugeChapter = epubBytes("Huge", "Ivo Brandt");
+    testing_support::setRecordedSize(hugeChapter, "OEBPS/c1.xhtml", 0xFFFFFFF0u);
+    const int deep = 100'000;
+    struct Case {
+        const char* name;
+        BookFormat format;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"sections.fb2", BookFormat::fb2,
+         _fb2Body(QByteArray("<section>").repeated(deep) + "<p>x</p>" +
+                  QByteArray("</section>").repeated(deep))},
+        {"emphases.fb2", BookFormat::fb2,
+         _fb2Body("<section><p>" + QByteArray("<emphasis>").repeated(deep) + "x" +
+                  QByteArray("</emphasis>").repeated(deep) + "</p></section>")},
+        {"chapter.epub", BookFormat::epub, hugeChapter},
+        {"document.docx", BookFormat::docx, _docx("<w:p/>", 0x80000000u)},
+        {"tables.docx", BookFormat::docx,
+         _docx(QByteArray("<w:tbl><w:tr><w:tc>").repeated(30'000) + "<w:p/>" +
+               QByteArray("</w:tc></w:tr></w:tbl>").repeated(30'000))},
+    };
+    QList<PickedBook> books;
+    QStringList expected;
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        const QString reason = _openingMessage(c.bytes, c.format, name);
+        ASSERT_FALSE(reason.isEmpty()) << c.name;
+        EXPECT_NO_THROW(await(readMeta(c.bytes, c.format, name))) << c.name;
+        expected << _couldNotOpen(name, reason.left(1).toLower() + reason.mid(1));
+        books << PickedBook::fromBytes(name, c.bytes);
+    }
+    books << PickedBook::fromBytes("Tide.fb2", Fb2Book{}.bytes());
+    const QList<ImportCandidate> result = lib.analyze(books);
+    ASSERT_EQ(result.size(), books.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        _expectFailed(result[i], expected[i],
+                      QString::fromLatin1(cases[i].name).section(u'.', 0, 0));
+    }
+    EXPECT_FALSE(result.last().error);
+    EXPECT_EQ(result.last().meta.title, "The First Tide");
 }
 
 TEST(ImportAnalysisTest, TitleFromTheFileNameOfAFailedFile) {
@@ -338,6 +410,11 @@ TEST(ImportAnalysisTest, TenThousandFilesInOneRequest) {
 namespace {
 
 // What the PDF screen says when it opens the file; empty when it opens.
+// A PDF whose cross-reference table is cut short after its first line.
+QByteArray _xrefCut(const QByteArray& pdf) {
+    return pdf.left(pdf.indexOf("xref\n") + 20) + "\n%%EOF\n";
+}
+
 QString _pdfScreenSays(const QString& path) {
     try {
         std::shared_ptr<const PdfDocument> document = await(openPdfFile(path));
@@ -369,8 +446,24 @@ TEST(ImportAnalysisTest, PdfsThatDoNotOpenAreSetAsideWithThePdfScreensWords) {
         {"lying-count.pdf", builtPdf({"<< /Type /Catalog /Pages 2 0 R >>",
                                       "<< /Type /Pages /Kids [3 0 R] /Count 5 >>", kPage})},
         {"no-pages.pdf", zeroPagePdf()},
+        {"cut-xref.pdf", _xrefCut(builtPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", kPage}))},
         {"good.pdf", good},
     };
+    // Cross-reference tables the PDF library repairs open in the PDF screen, so they are
+    // added: offsets that point beside their objects, or a start that points past the end.
+    const QByteArray built = builtPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", kPage});
+    const qsizetype table = built.indexOf("xref\n");
+    QByteArray wrongOffsets = built;
+    for (qsizetype at = wrongOffsets.indexOf(" 00000 n", table); at > 0;
+         at = wrongOffsets.indexOf(" 00000 n", at + 1)) {
+        wrongOffsets[at - 1] = '7';
+    }
+    QByteArray startPastEnd = built;
+    startPastEnd.replace(built.mid(built.lastIndexOf("startxref")), "startxref\n999999\n%%EOF\n");
+    cases.push_back({"wrong-offsets.pdf", wrongOffsets});
+    cases.push_back({"start-past-end.pdf", startPastEnd});
     if (haveQpdf()) {
         const QString plain = lib.dir.filePath("plain.pdf");
         import_test::writeFile(plain, good);
@@ -400,8 +493,9 @@ TEST(ImportAnalysisTest, PdfsThatDoNotOpenAreSetAsideWithThePdfScreensWords) {
             _expectFailed(result[i], says, QString::fromLatin1(c.name).chopped(4));
         }
     }
-    // Every case but the good one is refused, each with one of the screen's three texts.
-    EXPECT_EQ(expected.count(QString()), 1);
+    // Every case but the good one and the two repaired ones is refused, each with one of the
+    // screen's three texts.
+    EXPECT_EQ(expected.count(QString()), 3);
 }
 
 // A pipe or a link to a device would hold the analysis for ever, and a file of gigabytes would

@@ -184,8 +184,10 @@ TEST(ImportCommitTest, FileChangedSinceAnalysisIsRefused) {
             bytes += "<!-- more -->";
         }
         writeFile(picked, bytes);
+        // A whole sentence of its own: no advice about free space or the library folder.
         EXPECT_EQ(lib.commitFailure(c, kTides),
-                  _copyFailed(lib.root(), "the file changed after it was checked; add it again"))
+                  QString("Couldn't add “The First Tide”: the file changed after it was checked. "
+                          "Add it again."))
             << sameSize;
         EXPECT_TRUE(entriesBelow(lib.root()).isEmpty()) << sameSize;
         EXPECT_EQ(await(lib.repo->bookCount()), 0);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/model/book_meta.h"
+#include "library/author_names.h"
+#include "library/book_naming.h"
 
 namespace {
 
@@ -45,6 +47,41 @@ TEST(KnownAuthorTest, FirstUsableAuthorTrimmed) {
     EXPECT_EQ(knownAuthor(meta), QString("Anna Berg"));
     meta.authors = {"неизвестный автор", "автор неизвестен"};
     EXPECT_FALSE(knownAuthor(meta));
+}
+
+// An e-mail address is no part of a name: it is dropped with its brackets, and a name that is
+// nothing else counts as no author, so no address reaches a folder name.
+TEST(KnownAuthorTest, EmailAddressesAreDroppedFromAuthorNames) {
+    struct Case {
+        const char* raw;
+        const char* cleaned;  // withoutEmailAddresses
+        const char* folder;   // the author folder of a book by the first usable author
+    };
+    const Case cases[] = {
+        {"Guillaume Apollinaire <guillaume@example.org>", "Guillaume Apollinaire",
+         "Apollinaire Guillaume"},
+        {"Anna Berg (anna.berg@mail.example.com)", "Anna Berg", "Berg Anna"},
+        {"Ivo Brandt, mailto:ivo+books@example.de", "Ivo Brandt", "Brandt Ivo"},
+        {"[lev@tolstoy.example.ru] Лев Толстой", "Лев Толстой", "Толстой Лев"},
+        {"editor@example.org", "", "Unknown author"},
+        {"Anna Berg", "Anna Berg", "Berg Anna"},
+        {"Anna @ Berg", "Anna @ Berg", "Berg Anna"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw);
+        EXPECT_EQ(withoutEmailAddresses(QString::fromUtf8(c.raw)), QString::fromUtf8(c.cleaned));
+        BookMeta meta;
+        meta.authors = {QString::fromUtf8(c.raw)};
+        const QString author = resolveAuthor(knownAuthor(meta).value_or(QString()), {});
+        const QString path = bookRelativePath(ImportDecision{author, std::nullopt, std::nullopt},
+                                              QStringLiteral("Title"), QStringLiteral("epub"));
+        EXPECT_EQ(path, QString::fromUtf8(c.folder) + QStringLiteral("/Title.epub"));
+        EXPECT_FALSE(path.contains(u'@'));
+    }
+    // The first author that is more than an address counts.
+    BookMeta meta;
+    meta.authors = {QStringLiteral("<noreply@example.org>"), QStringLiteral("Anna Berg")};
+    EXPECT_EQ(knownAuthor(meta), QStringLiteral("Anna Berg"));
 }
 
 }  // namespace

@@ -39,9 +39,48 @@ TEST(LibraryQueriesTest, SearchFoldsAndTreatsWildcardsLiterally) {
     EXPECT_EQ(search("e_c"), QStringList{"snake_case"});
     EXPECT_EQ(search("k\\s"), QStringList{"back\\slash"});
     EXPECT_EQ(search("%"), QStringList{"100% Love"});
-    EXPECT_EQ(search("ежик"), QStringList{"Other"});    // author
+    EXPECT_EQ(search("ежик"), QStringList{"Other"});      // author
     EXPECT_EQ(search("серия ее"), QStringList{"Other"});  // series
-    EXPECT_EQ(search("\n").size(), 9);  // nothing left after trimming: every book
+    EXPECT_EQ(search("\n").size(), 9);                    // nothing left after trimming: every book
+}
+
+// Every word of the query must be found in the title, the author or the series, in any order;
+// the whole search and the list kept for the search page agree.
+TEST(LibraryQueriesTest, EveryWordMatchesTitleAuthorOrSeriesInAnyOrder) {
+    Library lib;
+    lib.add("War and Peace", "Tolstoy Leo");
+    lib.add("Anna Karenina", "Tolstoy Leo", QString("Novels"));
+    lib.add("Peace Treaty", "Someone Else");
+    lib.add("The War of the Worlds", "Wells Herbert");
+    lib.add("Ёлки-палки", "Пётр Иванов", QString("Сказки"));
+    lib.add("100% Love", "Tolstoy Leo");
+    const struct {
+        const char* query;
+        QStringList titles;
+    } cases[] = {
+        // The author as it is usually written, and with a comma.
+        {"Leo Tolstoy", {"100% Love", "Anna Karenina", "War and Peace"}},
+        {"tolstoy, leo", {"100% Love", "Anna Karenina", "War and Peace"}},
+        // Words of the title in any order, with words left out between them.
+        {"war peace", {"War and Peace"}},
+        {"PEACE war", {"War and Peace"}},
+        // Words from different fields.
+        {"karenina tolstoy", {"Anna Karenina"}},
+        {"novels leo", {"Anna Karenina"}},
+        {"сказки петр елки", {"Ёлки-палки"}},
+        // A word given twice is needed once; one word that matches nothing finds nothing.
+        {"war  war\tpeace", {"War and Peace"}},
+        {"war tolstoy xyz", {}},
+        // Parts of words still match; wildcards stand for themselves in every word.
+        {"wor wel", {"The War of the Worlds"}},
+        {"love 100%", {"100% Love"}},
+        {"love 1_0", {}},
+    };
+    for (const auto& c : cases) {
+        const QString query = QString::fromUtf8(c.query);
+        EXPECT_EQ(_titles(await(lib.repo->all({.query = query}))), c.titles) << c.query;
+        EXPECT_EQ(_titles(await(lib.repo->findListed(query))), c.titles) << c.query;
+    }
 }
 
 TEST(LibraryQueriesTest, BlankQueryListsAllFilteredByStatus) {
@@ -102,9 +141,9 @@ TEST(LibraryQueriesTest, ByAuthorAndBySeriesOrders) {
     lib.add("Alpha 10", "A", QString("Alpha"), 10);
     lib.add("Alpha 2.5", "A", QString("Alpha"), 2.5);
     lib.add("Other", "B", QString("Zeta"), 1);
-    EXPECT_EQ(_titles(await(lib.repo->byAuthor("A"))),
-              (QStringList{"Alpha 2.5", "Alpha 10", "Z unnumbered", "Z1", "Z2", "Loose a",
-                           "Loose b"}));
+    EXPECT_EQ(
+        _titles(await(lib.repo->byAuthor("A"))),
+        (QStringList{"Alpha 2.5", "Alpha 10", "Z unnumbered", "Z1", "Z2", "Loose a", "Loose b"}));
     EXPECT_EQ(_titles(await(lib.repo->bySeries("A", "Zeta"))),
               (QStringList{"Z1", "Z2", "Z unnumbered"}));
     EXPECT_TRUE(await(lib.repo->byAuthor("a")).isEmpty());
@@ -234,14 +273,13 @@ TEST(LibraryQueriesTest, BackupRows) {
     EXPECT_EQ(books[0]["series_index"], 2.0);
     const auto marks = await(lib.repo->backupBookmarks());
     ASSERT_EQ(marks.size(), 1u);
-    EXPECT_EQ(marks[0].dump(),
-              nlohmann::ordered_json({{"hash", a.hash.toStdString()},
-                                      {"position", nullptr},
-                                      {"pdf_page", 7},
-                                      {"excerpt", "p. 7"},
-                                      {"note", "n"},
-                                      {"created_at", 1234}})
-                  .dump());
+    EXPECT_EQ(marks[0].dump(), nlohmann::ordered_json({{"hash", a.hash.toStdString()},
+                                                       {"position", nullptr},
+                                                       {"pdf_page", 7},
+                                                       {"excerpt", "p. 7"},
+                                                       {"note", "n"},
+                                                       {"created_at", 1234}})
+                                   .dump());
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QFile>
 #include <functional>
 #include <future>
-#include <sqlite3.h>
 
 #include "library/database_exception.h"
 #include "library/library_rows.h"
@@ -49,15 +49,36 @@ TEST(BookDatabaseTest, SchemaTablesIndexesAndVersion) {
     EXPECT_EQ(raw.column("PRAGMA user_version"), QStringList{"1"});
     EXPECT_EQ(raw.column("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
                          "ORDER BY rowid"),
-              (QStringList{"books", "books_hash", "books_opened", "bookmarks", "bookmarks_book"}));
+              (QStringList{"books", "books_hash", "books_opened", "bookmarks", "bookmarks_book",
+                           "removed_books"}));
+    // Beside the first schema, without a new version: books removed from the list only.
+    EXPECT_EQ(raw.column("SELECT name FROM pragma_table_info('removed_books')"),
+              (QStringList{"hash", "path", "size_bytes"}));
     EXPECT_EQ(raw.column("SELECT name FROM pragma_table_info('books')"),
-              (QStringList{"id", "path", "format", "title", "author", "series", "series_index",
-                           "size_bytes", "hash", "status", "added_at", "last_opened_at",
-                           "progress", "position", "pdf_page", "cover_thumb_path", "annotation",
-                           "reading_seconds", "start_progress", "search_key", "sort_key"}));
-    EXPECT_EQ(raw.column("SELECT name FROM pragma_table_info('bookmarks')"),
-              (QStringList{"id", "book_id", "position", "pdf_page", "excerpt", "note",
-                           "created_at"}));
+              (QStringList{"id",
+                           "path",
+                           "format",
+                           "title",
+                           "author",
+                           "series",
+                           "series_index",
+                           "size_bytes",
+                           "hash",
+                           "status",
+                           "added_at",
+                           "last_opened_at",
+                           "progress",
+                           "position",
+                           "pdf_page",
+                           "cover_thumb_path",
+                           "annotation",
+                           "reading_seconds",
+                           "start_progress",
+                           "search_key",
+                           "sort_key"}));
+    EXPECT_EQ(
+        raw.column("SELECT name FROM pragma_table_info('bookmarks')"),
+        (QStringList{"id", "book_id", "position", "pdf_page", "excerpt", "note", "created_at"}));
     EXPECT_EQ(raw.column("SELECT \"table\" || ':' || on_delete FROM "
                          "pragma_foreign_key_list('bookmarks')"),
               QStringList{"books:CASCADE"});
@@ -74,9 +95,10 @@ TEST(BookDatabaseTest, StoredValuesAreReadTolerantly) {
     const BookRecord added = lib.add("Tide");
     {
         RawDb raw(lib.databaseFile());
-        raw.exec("UPDATE books SET format = 'mobi', status = 'paused', position = '{', "
-                 "last_opened_at = 'yesterday', progress = 0.3, start_progress = NULL, "
-                 "series_index = 2, pdf_page = 'x'");
+        raw.exec(
+            "UPDATE books SET format = 'mobi', status = 'paused', position = '{', "
+            "last_opened_at = 'yesterday', progress = 0.3, start_progress = NULL, "
+            "series_index = 2, pdf_page = 'x'");
     }
     const auto record = await(lib.repo->byId(added.id));
     ASSERT_TRUE(record);
@@ -200,7 +222,8 @@ TEST(BookDatabaseTest, ListedBooksAreThoseOfAllInItsOrderWithTheShownFields) {
     await(lib.repo->markOpened(added[5].id));
     RawDb raw(lib.databaseFile());
     for (const char* query : {"", "  the long ", "a", "ЕЛКА", "author 1", "series 3", "100%", "e_c",
-                              "%", "\U0001F332", "nothing"}) {
+                              "%", "\U0001F332", "nothing", "2 author", "beginning, shared b",
+                              "love 100%", "series 1 author 2", "елка nothing"}) {
         const QString q = QString::fromUtf8(query);
         const QList<BookRecord> whole = await(lib.repo->all({.query = q}));
         const QList<BookRecord> listed = await(lib.repo->findListed(q));
@@ -233,6 +256,21 @@ TEST(BookDatabaseTest, ListedBooksAreThoseOfAllInItsOrderWithTheShownFields) {
     EXPECT_EQ(ids, raw.column("SELECT id FROM books WHERE search_key LIKE '%shared%' "
                               "ORDER BY sort_key, id"));
     EXPECT_EQ(ids.size(), 7);
+    // Several words: each one found anywhere in the key, as LIKE finds it.
+    const char* oracle =
+        "SELECT id FROM books WHERE search_key LIKE '%title%' AND search_key LIKE '%author%' "
+        "AND search_key LIKE '%1%' AND search_key LIKE '%series%' ORDER BY sort_key, id";
+    ASSERT_FALSE(raw.column(oracle).isEmpty());
+    for (const QString& q :
+         {QStringLiteral("series title author 1"), QStringLiteral("1 Author, TITLE series")}) {
+        for (const bool listed : {false, true}) {
+            ids.clear();
+            for (const BookRecord& b :
+                 await(listed ? lib.repo->findListed(q) : lib.repo->all({.query = q})))
+                ids << QString::number(b.id);
+            EXPECT_EQ(ids, raw.column(oracle)) << q.toStdString() << " " << listed;
+        }
+    }
 }
 
 // The fields a list shows of each book `all` finds, in its order; for comparing with findListed.
@@ -260,7 +298,8 @@ TEST(BookDatabaseTest, ListedBooksFollowEveryChangeBetweenSearches) {
             QStringLiteral("Tide %1").arg(i), QStringLiteral("Author %1").arg(i % 4),
             i % 3 ? std::optional<QString>(QStringLiteral("Waves %1").arg(i % 5)) : std::nullopt));
     }
-    const QStringList queries{"", "tide 1", "author 2", "waves", "ёлка", "nothing"};
+    const QStringList queries{"",        "tide 1",     "author 2",   "waves",  "ёлка",
+                              "nothing", "waves tide", "2 author 1", "z ёлкин"};
     const auto same = [&](const char* step) {
         for (const QString& q : queries) {
             EXPECT_EQ(_shown(await(lib.repo->findListed(q))),
@@ -330,6 +369,24 @@ TEST(BookDatabaseTest, AQueryTooLongForLikeFailsTheSearchAsItFailsAll) {
     EXPECT_THROW(await(lib.repo->all({.query = longQuery})), DatabaseException);
     EXPECT_THROW(await(lib.repo->findListed(longQuery)), DatabaseException);
     EXPECT_EQ(await(lib.repo->findListed("tide")).size(), 1);
+}
+
+// A query of thousands of different words (a paste gone wrong) is answered like any other.
+TEST(BookDatabaseTest, AQueryOfManyWordsIsAnsweredByBothWays) {
+    Library lib;
+    lib.add("Tide");
+    lib.add("Tide and Ebb");
+    QStringList words;
+    for (int i = 0; i < 20'000; ++i) words << QStringLiteral("w%1").arg(i);
+    const QString many = words.join(u' ');
+    const QString tides = QStringList(5'000, QStringLiteral("tide")).join(u' ');
+    // The first search is the statement's, the next ones the kept list's.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(await(lib.repo->findListed(many)).isEmpty()) << round;
+        EXPECT_EQ(await(lib.repo->findListed(tides)).size(), 2) << round;
+    }
+    EXPECT_TRUE(await(lib.repo->all({.query = many})).isEmpty());
+    EXPECT_EQ(await(lib.repo->all({.query = tides + " ebb"})).size(), 1);
 }
 
 TEST(BookDatabaseTest, AListedBookWithoutATextTitleFailsTheSearch) {

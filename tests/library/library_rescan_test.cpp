@@ -396,13 +396,78 @@ TEST(RescanTest, LetterCaseOfPathsCountsAsTheFileSystemCountsIt) {
     }
 }
 
+// A book removed from the list only keeps its file in the folder, and no later rescan brings
+// it back as a new book: not after a restart, not when the file was moved or copied by hand,
+// not in another library folder. Adding it again makes it a book of the list once more.
+TEST(RescanTest, ABookRemovedFromTheListStaysOutUntilAddedAgain) {
+    _Counted counted;
+    ShelfLibrary lib(counted.files);
+    const BookRecord book = lib.addBook("The First Tide", kTides);
+    const BookRecord other = lib.addBook("Second", kIvo);
+    lib.read(book);
+    await(lib.service->deleteBook(book.id, false));
+    ASSERT_TRUE(QFileInfo::exists(book.path));
+    EXPECT_EQ(await(lib.repo->removedBooks()),
+              (QList<RemovedBook>{RemovedBook{book.hash, book.path, book.sizeBytes}}));
+
+    // Its file, as it was, is not even read.
+    counted.counts->clear();
+    EXPECT_EQ(lib.rescan(), RescanResult{});
+    EXPECT_EQ(counted["readHead"], 0);
+    EXPECT_EQ(counted["readFile"], 0);
+    // Kept in the database: a new start (the database opened again) does not forget it.
+    await(lib.repo->close());
+    EXPECT_EQ(lib.rescan(), RescanResult{});
+    // Moved, and copied, by hand.
+    const QString moved = lib.root() + "/Elsewhere/tide.fb2";
+    QDir().mkpath(QFileInfo(moved).path());
+    ASSERT_TRUE(QFile::rename(book.path, moved));
+    QDir().mkpath(lib.root() + "/Copies");
+    ASSERT_TRUE(QFile::copy(moved, lib.root() + "/Copies/tide.fb2"));
+    EXPECT_EQ(lib.rescan(), RescanResult{});
+    ASSERT_EQ(lib.books().size(), 1);
+    EXPECT_EQ(lib.books().front().id, other.id);
+    // Another library folder that holds the file.
+    const QString otherRoot = lib.dir.filePath("Other library");
+    QDir().mkpath(otherRoot);
+    ASSERT_TRUE(QFile::copy(moved, otherRoot + "/tide.fb2"));
+    EXPECT_EQ(await(lib.service->changeRoot(otherRoot)).added, 0);
+    await(lib.service->changeRoot(lib.root()));
+
+    // Added again: a book of the list, found by later rescans as any other.
+    const ImportCandidate again = lib.analyzeOne(PickedBook::fromPath("tide.fb2", moved));
+    ASSERT_FALSE(again.error);
+    EXPECT_FALSE(again.existingId);
+    const ImportOutcome outcome = lib.commit(again, kTides);
+    EXPECT_EQ(outcome.result, ImportResult::added);
+    EXPECT_TRUE(await(lib.repo->removedBooks()).isEmpty());
+    EXPECT_EQ(lib.rescan(), (RescanResult{0, 0, 0, 0, 2}));
+    EXPECT_EQ(lib.books().size(), 2);
+
+    // Deleted together with its file, a book leaves nothing to keep out.
+    await(lib.service->deleteBook(outcome.book.id, true));
+    EXPECT_TRUE(await(lib.repo->removedBooks()).isEmpty());
+}
+
+// A file whose content changed at the removed book's place is another book, and is added.
+TEST(RescanTest, AnotherFileAtARemovedBooksPlaceIsAdded) {
+    ShelfLibrary lib;
+    const BookRecord book = lib.addBook("Tide", kIvo);
+    await(lib.service->deleteBook(book.id, false));
+    writeFile(book.path, authoredBook("A different, longer book"));
+    EXPECT_EQ(lib.rescan().added, 1);
+    ASSERT_EQ(lib.books().size(), 1);
+    EXPECT_EQ(lib.books().front().title, "A different, longer book");
+}
+
 }  // namespace
 
 TEST(RescanTest, ManyNewBooksComeInAFewWrites) {
     ShelfLibrary lib;
     constexpr int kBooks = 450;
     for (int i = 0; i < kBooks; ++i)
-        lib.put(QStringLiteral("Ivo Brandt/Book %1.fb2").arg(i), bareBook(QStringLiteral("Book %1").arg(i)));
+        lib.put(QStringLiteral("Ivo Brandt/Book %1.fb2").arg(i),
+                bareBook(QStringLiteral("Book %1").arg(i)));
     lib.events = 0;
     const RescanResult result = lib.rescan();
     EXPECT_EQ(result.added, kBooks);

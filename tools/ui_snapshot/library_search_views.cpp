@@ -33,6 +33,8 @@ void _search(Snapshot& s, const QString& query, bool grid = false) {
 void _searchStart(Snapshot& s) { _search(s, QString()); }
 void _searchFound(Snapshot& s) { _search(s, QStringLiteral("e")); }
 void _searchGrid(Snapshot& s) { _search(s, QStringLiteral("e"), true); }
+// Words of the title and the author, in another order.
+void _searchWords(Snapshot& s) { _search(s, QStringLiteral("herbert dune")); }
 void _searchNothing(Snapshot& s) { _search(s, QStringLiteral("a query that finds nothing")); }
 
 // Bookmarks of three books: excerpts short and long, one without, a PDF page, a note.
@@ -47,13 +49,15 @@ void _bookmarks(Snapshot& s) {
         const char* note;
     };
     const Mark marks[] = {
-        {0, "Eh bien, mon prince. Gênes et Lucques ne sont plus que des apanages, des "
-            "поместья, de la famille Buonaparte.",
+        {0,
+         "Eh bien, mon prince. Gênes et Lucques ne sont plus que des apanages, des "
+         "поместья, de la famille Buonaparte.",
          std::nullopt, "the first line"},
         {0, "— Ну, князь, Генуя и Лукка стали не больше, как поместья фамилии Бонапарте.",
          std::nullopt, nullptr},
-        {1, "A beginning is the time for taking the most delicate care that the balances are "
-            "correct. This every sister of the Bene Gesserit knows.",
+        {1,
+         "A beginning is the time for taking the most delicate care that the balances are "
+         "correct. This every sister of the Bene Gesserit knows.",
          std::nullopt, nullptr},
         {2, "", 12, "the map of the coast"},
         {3, "", std::nullopt, nullptr},
@@ -87,6 +91,7 @@ const ViewRegistration kLibrarySearchViews{{
     {"library-search", {1100, 780}, _searchStart},
     {"library-search-found", {1100, 780}, _searchFound},
     {"library-search-grid", {1100, 780}, _searchGrid},
+    {"library-search-words", {1100, 780}, _searchWords},
     {"library-search-nothing", {1100, 780}, _searchNothing},
     {"library-bookmarks", {1100, 780}, _bookmarks},
     {"library-bookmarks-empty", {1100, 780}, _bookmarksEmpty},

@@ -17,7 +17,7 @@
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/overlay_host.h"
-#include "ui/shelf/book_actions.h"
+#include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/library/book_card_screen.h"
 #include "ui/shelf/library/book_collection_screen.h"
 #include "ui/shelf/library/library_screens.h"

@@ -32,11 +32,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/app_header.h"
-#include "app/app_theme.h"
-#include "app/mascot_message.h"
-#include "app/navigation_stack.h"
 #include "base/await_task.h"
 #include "base/completion.h"
 #include "base/detached_task.h"
@@ -58,6 +53,7 @@
 #include "settings/preferences_store.h"
 #include "settings/reading_theme.h"
 #include "settings/settings_store.h"
+#include "ui/common/app_header.h"
 #include "ui/common/book_cover.h"
 #include "ui/common/book_grid_tile.h"
 #include "ui/common/book_list_model.h"
@@ -76,6 +72,7 @@
 #include "ui/common/kit/segmented_control.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/kit/step_slider.h"
+#include "ui/common/mascot_message.h"
 #include "ui/pdf/pdf_page_view.h"
 #include "ui/pdf/pdf_screen.h"
 #include "ui/pdf/pdf_screen_state.h"
@@ -89,9 +86,12 @@
 #include "ui/shelf/add/add_books_flow.h"
 #include "ui/shelf/add/placement_list.h"
 #include "ui/shelf/add/placement_screen.h"
-#include "ui/shelf/author_series_dialog.h"
-#include "ui/shelf/shelf_environment.h"
+#include "ui/shelf/common/author_series_dialog.h"
+#include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 #include "ui_snapshot/snapshot.h"
 
 using namespace snap;

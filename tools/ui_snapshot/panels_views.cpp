@@ -1,6 +1,7 @@
 // Views of the reader's panels: the contents with the current chapter, the search with its
-// hits and the truncation line, the bookmarks with a note, the note dialog, a footnote and the
-// paragraph menu, each over the real reader screen of a fixture book.
+// hits and the truncation line (and in a book of parts, typed without the accents), the
+// bookmarks with a note, the note dialog, a footnote and the paragraph menu, each over the real
+// reader screen of a fixture book.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,9 +19,9 @@
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/kit/text_field.h"
-#include "ui/reader/handlers/bookmarks_handler.h"
+#include "ui/reader/panels/bookmarks_handler.h"
 #include "ui/reader/panels/book_search.h"
-#include "ui/reader/panels/reader_panels.h"
+#include "ui/reader/panels/default_reader_panels.h"
 #include "ui/reader/panels/reader_sheet.h"
 #include "ui/reader/reader_screen.h"
 #include "ui/reader/reader_screen_state.h"
@@ -70,11 +71,38 @@ QByteArray _panelsBook() {
            "</FictionBook>";
 }
 
-// The reader screen of the panels' book at `at`, ready for a panel.
-ReaderScreen* _reader(Snapshot& s, ReadingPosition at) {
+// A book in parts and chapters whose names are written with their stress marks ("Natásha"),
+// for the search typed without them.
+QByteArray _partsBook() {
+    const char* paragraphs[] = {
+        "“Natásha!” called the countess from the drawing room, but the girl had already run out "
+        "into the garden.",
+        "Natásha Rostóva stood by the pond and listened to the music that came from the house.",
+        "In the evening Count Ilyá Rostóv sat down to cards, and Natásha sang for the guests.",
+    };
+    QByteArray body;
+    const char* parts[] = {"Book Three", "Book Four"};
+    const char* chapters[] = {"I", "II", "III", "IV", "V"};
+    for (const char* part : parts) {
+        body += QByteArray("<section><title><p>") + part + "</p></title>";
+        for (const char* chapter : chapters) {
+            body += QByteArray("<section><title><p>") + chapter + "</p></title>";
+            for (const char* paragraph : paragraphs) body += QByteArray("<p>") + paragraph + "</p>";
+            body += "</section>";
+        }
+        body += "</section>";
+    }
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+           "<FictionBook xmlns=\"http://www.gribuse.com/FictionBook/2.0\"><description>"
+           "<title-info><book-title>The Rostóvs</book-title></title-info></description><body>" +
+           body + "</body></FictionBook>";
+}
+
+// The reader screen of a book (the panels' book unless said) at `at`, ready for a panel.
+ReaderScreen* _reader(Snapshot& s, ReadingPosition at, const QByteArray& book = _panelsBook()) {
     readerLibrary = std::make_unique<ReaderLibrary>(QStringLiteral("paper"));
     const std::int64_t id =
-        readerLibrary->add(QStringLiteral("lighthouse.fb2"), _panelsBook(), BookFormat::fb2);
+        readerLibrary->add(QStringLiteral("lighthouse.fb2"), book, BookFormat::fb2);
     ReaderScreen* screen = readerLibrary->show(s, id);
     QCoreApplication::processEvents();
     if (!screen->state().isLoading()) screen->state()._jump(at);
@@ -104,11 +132,11 @@ void _contents(Snapshot& s) {
     _run(s, defaultReaderPanels().openToc(screen, screen->state()));
 }
 
-void _search(Snapshot& s) {
-    ReaderScreen* screen = _reader(s, {0, 0});
+void _searchFor(Snapshot& s, const QByteArray& book, const QString& query) {
+    ReaderScreen* screen = _reader(s, {0, 0}, book);
     _run(s, defaultReaderPanels().openSearch(screen, screen->state()));
     if (auto* panel = _panel<SearchPanel>(s)) {
-        panel->field()->lineEdit()->setText(QStringLiteral("lamp"));
+        panel->field()->lineEdit()->setText(query);
         Q_EMIT panel->field()->lineEdit()->returnPressed();
         QPointer<SearchPanel> guard(panel);
         s.ready = [guard] {
@@ -120,6 +148,9 @@ void _search(Snapshot& s) {
         };
     }
 }
+
+void _search(Snapshot& s) { _searchFor(s, _panelsBook(), QStringLiteral("lamp")); }
+void _searchParts(Snapshot& s) { _searchFor(s, _partsBook(), QStringLiteral("natasha")); }
 
 void _searchStart(Snapshot& s) {
     ReaderScreen* screen = _reader(s, {0, 0});
@@ -191,6 +222,7 @@ const ViewRegistration kRegistered{{
     {"reader-contents", {900, 760}, _contents},
     {"reader-search", {900, 760}, _search},
     {"reader-search-start", {900, 760}, _searchStart},
+    {"reader-search-parts", {900, 760}, _searchParts},
     {"reader-bookmarks", {900, 760}, _bookmarksList},
     {"reader-bookmark-note", {900, 760}, _bookmarkNote},
     {"reader-footnote", {900, 760}, _footnote},

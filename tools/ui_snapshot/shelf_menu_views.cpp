@@ -5,12 +5,13 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/model/reading_position.h"
+#include "l10n/library_messages.h"
 #include "l10n/shelf_menu_messages.h"
 #include "library/library_rescan.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/problem_texts.h"
-#include "core/model/reading_position.h"
-#include "ui/shelf/book_actions.h"
+#include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/shelf_menu_dialogs.h"
 #include "ui/shelf/shelf_screen_state.h"
 #include "ui_snapshot/snapshot.h"
@@ -75,6 +76,8 @@ void _working(Snapshot& s, const l10n::Message& text, bool empty) {
 void _refreshWorking(Snapshot& s) { _working(s, msg::refreshWorking, false); }
 void _folderWorking(Snapshot& s) { _working(s, msg::folderWorking, false); }
 void _returnWorking(Snapshot& s) { _working(s, msg::returnWorking, true); }
+// An operation that waits for the one that runs.
+void _libraryWaiting(Snapshot& s) { _working(s, msg::libraryWaiting, false); }
 
 // The longest summary: every count and the books that cannot be seen.
 void _refreshSnack(Snapshot& s) {
@@ -92,8 +95,7 @@ void _folderSnack(Snapshot& s) {
     shelfFew(s);
     RescanResult result;
     result.added = 4;
-    s.snacks->show(msg::folderChanged(L10n::current(),
-                                      QStringLiteral("/media/anna/USB/Books"),
+    s.snacks->show(msg::folderChanged(L10n::current(), QStringLiteral("/media/anna/USB/Books"),
                                       ShelfScreenState::rescanText(result)));
 }
 
@@ -123,9 +125,10 @@ void _returnNone(Snapshot& s) {
     auto library = makeLibrary(s);
     showShelf(s, library->environment);
     const AppLocalizations& l = L10n::current();
-    startDetached(showProblem(s.root, l.text(msg::returnNoneTitle),
-                              msg::returnNone(l, QStringLiteral("/home/anna/Documents/LunokaReader"))),
-                  "Showing the problem");
+    startDetached(
+        showProblem(s.root, l.text(msg::returnNoneTitle),
+                    msg::returnNone(l, QStringLiteral("/home/anna/Documents/LunokaReader"))),
+        "Showing the problem");
 }
 
 void _returnFailed(Snapshot& s) {
@@ -161,6 +164,7 @@ const ViewRegistration kShelfMenuViews{{
     {"shelf-refresh-working", {1100, 780}, _refreshWorking},
     {"shelf-folder-working", {1100, 780}, _folderWorking},
     {"shelf-return-working", {1100, 780}, _returnWorking},
+    {"shelf-library-waiting", {1100, 780}, _libraryWaiting},
     {"shelf-refresh-snack", {1100, 780}, _refreshSnack},
     {"shelf-folder-snack", {1100, 780}, _folderSnack},
     {"shelf-return-snack", {1100, 780}, _returnSnack},

@@ -25,13 +25,13 @@
 #include <functional>
 #include <memory>
 #include <vector>
-#include "app/app_context.h"
-#include "app/app_header.h"
-#include "app/app_theme.h"
+#include "ui/shell/app_context.h"
+#include "ui/common/app_header.h"
+#include "ui/shell/app_theme.h"
 #include "base/await_task.h"
 #include "base/detached_task.h"
-#include "app/mascot_message.h"
-#include "app/navigation_stack.h"
+#include "ui/common/mascot_message.h"
+#include "ui/shell/navigation_stack.h"
 #include "base/scheduler.h"
 #include "l10n/add_books_messages.h"
 #include "l10n/import_messages.h"
@@ -80,10 +80,10 @@
 #include "ui/reader/reader_tap_hint.h"
 #include "ui/reader/scroll/scroll_reader.h"
 #include "ui/shelf/add/add_books_flow.h"
-#include "ui/shelf/author_series_dialog.h"
+#include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/add/placement_list.h"
 #include "ui/shelf/add/placement_screen.h"
-#include "ui/shelf/shelf_environment.h"
+#include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
 
 namespace snap {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "formats/epub/zip_pack.h"
+#include "formats/zip/zip_pack.h"
 #include "formats/html/html_tree.h"
 #include "formats/text_decoder.h"
 #include "formats/text_util.h"

@@ -4,7 +4,8 @@
 #include <algorithm>
 
 #include "formats/docx/docx_package.h"
-#include "formats/epub/zip_pack.h"
+#include "formats/zip/zip_pack.h"
+#include "formats/markup_depth.h"
 #include "formats/nesting_guard.h"
 #include "formats/text_util.h"
 #include "formats/toc_builder.h"
@@ -138,7 +139,8 @@ bool _is(QByteArrayView name, const char* wanted) { return name == QByteArrayVie
 
 class _Converter {
 public:
-    _Converter(const ZipPack& pack, StyleTable styles) : m_pack(pack), m_styles(std::move(styles)) {}
+    _Converter(const ZipPack& pack, StyleTable styles)
+        : m_pack(pack), m_styles(std::move(styles)) {}
 
     void loadRels() {
         readRels(m_pack, QStringLiteral("word/_rels/document.xml.rels"), m_documentRels);
@@ -569,6 +571,40 @@ BookDocument parseDocx(const QByteArray& bytes, const QString& fileName) {
     if (!document) throw noBody();
     try {
         return _parse(pack, *document, fileName);
+    } catch (const XmlSyntaxError&) {
+        throw brokenXml();
+    }
+}
+
+void checkDocx(const QByteArray& bytes, const QString& fileName) {
+    const ZipPack pack = ZipPack::open(bytes, QStringLiteral("DOCX"));
+    const auto document = pack.read(QStringLiteral("word/document.xml"));
+    if (!document) throw noBody();
+    // The small parts the converter reads whole: no larger than an entry may unpack to.
+    for (const char* part :
+         {"word/styles.xml", "word/_rels/document.xml.rels", kFootnotes.rels, kEndnotes.rels}) {
+        const std::optional<ZipPack::Recorded> recorded = pack.recorded(QString::fromLatin1(part));
+        if (recorded && recorded->size > kMaxZipEntryBytes)
+            throw ZipPack::tooBigInArchive(recorded->name);
+    }
+    try {
+        bool deep = false;
+        {
+            const XmlDocument doc = parseXml(*document);
+            const XmlElement body = kid(doc.root(), "body");
+            if (body.isNull()) throw noBody();
+            deep = nestsDeeperThan(body, kMaxMarkupDepth);
+        }
+        for (const _NoteKind* kind : {&kFootnotes, &kEndnotes}) {
+            const auto notes = pack.read(QString::fromLatin1(kind->part));
+            if (!notes || deep) continue;
+            try {
+                deep = nestsDeeperThan(parseXml(*notes).root(), kMaxMarkupDepth);
+            } catch (const XmlSyntaxError&) {
+                // A malformed notes part counts as absent.
+            }
+        }
+        if (deep) (void)_parse(pack, *document, fileName);
     } catch (const XmlSyntaxError&) {
         throw brokenXml();
     }

@@ -10,3 +10,9 @@
 // in the package. Throws BookParseException; markup nested too deeply throws
 // NestingTooDeepError.
 BookDocument parseDocx(const QByteArray& bytes, const QString& fileName);
+
+// What parseDocx refuses, checked without converting the book: an archive that does not open,
+// a document part that is missing, too large to unpack, broken or without a body, notes too
+// large to unpack, and nesting past the readers' limit (NestingTooDeepError). Only a document
+// whose elements nest that deep is converted, to see whether its content really does.
+void checkDocx(const QByteArray& bytes, const QString& fileName);

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "formats/book_parse_exception.h"
-#include "formats/epub/zip_pack.h"
+#include "formats/zip/zip_pack.h"
 #include "formats/html/html_tree.h"
-#include "formats/svg/svg_picture.h"
+#include "formats/picture/svg_picture.h"
 #include "formats/text_util.h"
 #include "formats/toc_builder.h"
 #include "l10n/epub_messages.h"

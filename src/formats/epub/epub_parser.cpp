@@ -13,6 +13,7 @@
 #include "formats/html/html_blocks.h"
 #include "formats/html/html_parser.h"
 #include "formats/html/html_tree.h"
+#include "formats/inline_picture.h"
 #include "formats/text_util.h"
 #include "formats/xml_document.h"
 #include "l10n/epub_messages.h"
@@ -204,6 +205,8 @@ private:
     QSet<const HNode*> m_containers;
     ImageMap m_images;
     QSet<QString> m_missingImages;
+    // Whether each picture is small enough to stand in a line, by image key.
+    QHash<QString, bool> m_inlinePictures;
 };
 
 std::optional<QString> _Parser::_image(const QString& docPath, const QString& reference) {
@@ -417,6 +420,12 @@ HtmlContext _Parser::_context(const QString& docPath) {
     ctx.path = docPath;
     ctx.resolveLink = [this, docPath](const QString& href) { return _link(docPath, href); };
     ctx.resolveImage = [this, docPath](const QString& src) { return _image(docPath, src); };
+    ctx.inlinePicture = [this](const QString& key) {
+        auto known = m_inlinePictures.constFind(key);
+        if (known == m_inlinePictures.cend())
+            known = m_inlinePictures.insert(key, isInlinePicture(m_images.value(key)));
+        return *known;
+    };
     ctx.language = m_language;
     return ctx;
 }
@@ -489,6 +498,28 @@ BookDocument parseEpub(const QByteArray& bytes, const QString& fileName, ZipLimi
     const ZipPack zip = ZipPack::open(bytes, QStringLiteral("EPUB"), limits);
     try {
         return _Parser(zip, fileName).run(limits);
+    } catch (const XmlSyntaxError&) {
+        throw BookParseException(L10n::current().text(msg::epubMarkupBroken));
+    }
+}
+
+void checkEpub(const QByteArray& bytes, const QString& fileName, ZipLimits limits) {
+    const ZipPack zip = ZipPack::open(bytes, QStringLiteral("EPUB"), limits);
+    try {
+        const EpubPackage package = openEpubPackage(zip, fileName, EpubCover::skip);
+        std::vector<EpubItem> htmlItems;
+        for (const EpubItem& item : package.spine)
+            if (_isHtmlItem(item)) htmlItems.push_back(item);
+        _checkRecordedTotal(zip, htmlItems, limits.totalBytes);
+        bool readable = false;
+        for (const EpubItem& item : htmlItems) {
+            const std::optional<ZipPack::Recorded> recorded = zip.recorded(item.path);
+            if (!recorded) continue;
+            if (recorded->size > limits.entryBytes) throw ZipPack::tooBigInArchive(recorded->name);
+            // An empty document is skipped like one that is missing.
+            if (recorded->size > 0) readable = true;
+        }
+        if (!readable) throw BookParseException(L10n::current().text(msg::epubNoChapters));
     } catch (const XmlSyntaxError&) {
         throw BookParseException(L10n::current().text(msg::epubMarkupBroken));
     }

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 
 #include "formats/epub/epub_package.h"
-#include "formats/epub/zip_pack.h"
+#include "formats/zip/zip_pack.h"
 #include "formats/html/html_tree.h"
 #include "formats/nesting_guard.h"
 #include "formats/text_util.h"

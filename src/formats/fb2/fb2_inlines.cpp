@@ -18,8 +18,8 @@ struct _Style {
     std::optional<QString> link;
 
     bool same(const Inline& run) const {
-        return run.bold == bold && run.italic == italic && run.sup == sup && run.sub == sub &&
-               run.code == code && run.link == link;
+        return !run.image && run.bold == bold && run.italic == italic && run.sup == sup &&
+               run.sub == sub && run.code == code && run.link == link;
     }
 };
 
@@ -38,7 +38,8 @@ void _addText(QList<Inline>& runs, const QString& raw, const _Style& style) {
                        style.link});
 }
 
-void _walk(const XmlElement& element, const _Style& style, QList<Inline>& runs, int& depth) {
+void _walk(const XmlElement& element, const _Style& style, QList<Inline>& runs, int& depth,
+           const InlinePictureLookup& pictures) {
     const NestingGuard guard(depth);
     for (XmlNode node : element.childNodes()) {
         switch (node.kind()) {
@@ -49,7 +50,13 @@ void _walk(const XmlElement& element, const _Style& style, QList<Inline>& runs, 
             case XmlNode::Kind::element: {
                 const XmlElement e = node.toElement();
                 const QString n = name(e);
-                if (n == u"image") break;
+                if (n == u"image") {
+                    if (const std::optional<QString> key = pictures ? pictures(e) : std::nullopt)
+                        runs.append(
+                            pictureRun(*key, Inline{QString(), style.bold, style.italic, style.sup,
+                                                    style.sub, style.code, style.link}));
+                    break;
+                }
                 _Style inner = style;
                 if (n == u"strong") {
                     inner.bold = true;
@@ -65,7 +72,7 @@ void _walk(const XmlElement& element, const _Style& style, QList<Inline>& runs, 
                     const std::optional<QString> target = href(e);
                     if (target && target->startsWith(u'#')) inner.link = target->mid(1);
                 }
-                _walk(e, inner, runs, depth);
+                _walk(e, inner, runs, depth, pictures);
                 break;
             }
             case XmlNode::Kind::other:
@@ -76,9 +83,9 @@ void _walk(const XmlElement& element, const _Style& style, QList<Inline>& runs, 
 
 }  // namespace
 
-QList<Inline> inlines(const XmlElement& element, int& depth) {
+QList<Inline> inlines(const XmlElement& element, int& depth, const InlinePictureLookup& pictures) {
     QList<Inline> runs;
-    _walk(element, _Style{}, runs, depth);
+    _walk(element, _Style{}, runs, depth, pictures);
     if (runs.isEmpty()) return runs;
 
     QString& first = runs.first().text;

@@ -1,11 +1,14 @@
 #include "formats/fb2/fb2_parser.h"
 
+#include <QHash>
 #include <algorithm>
 
 #include "formats/fb2/fb2_binary.h"
 #include "formats/fb2/fb2_inlines.h"
 #include "formats/fb2/fb2_meta.h"
 #include "formats/fb2/fb2_xml.h"
+#include "formats/inline_picture.h"
+#include "formats/markup_depth.h"
 #include "formats/nesting_guard.h"
 #include "formats/text_util.h"
 #include "formats/toc_builder.h"
@@ -42,8 +45,8 @@ public:
     }
 
     BookDocument document(BookMeta meta) const {
-        return BookDocument(std::move(meta), m_blocks, m_toc.build(), m_notes,
-                            _clampedAnchors(), m_images);
+        return BookDocument(std::move(meta), m_blocks, m_toc.build(), m_notes, _clampedAnchors(),
+                            m_images);
     }
 
 private:
@@ -52,7 +55,8 @@ private:
         const int n = int(m_blocks.size());
         if (n == 0) return {};
         AnchorMap result = m_anchors;
-        for (auto it = result.begin(); it != result.end(); ++it) it.value() = std::min(it.value(), n - 1);
+        for (auto it = result.begin(); it != result.end(); ++it)
+            it.value() = std::min(it.value(), n - 1);
         return result;
     }
 
@@ -116,8 +120,40 @@ private:
     }
 
     void _para(const XmlElement& element, ParaKind kind) {
-        QList<Inline> runs = inlines(element, m_depth);
-        if (!runs.isEmpty()) m_blocks.append(makeParagraph(std::move(runs), kind));
+        QList<Inline> runs = inlines(
+            element, m_depth, [this](const XmlElement& image) { return _linePicture(image); });
+        if (runs.isEmpty()) return;
+        // Pictures with nothing beside them stand on lines of their own, centred.
+        const bool onlyPictures = std::all_of(runs.cbegin(), runs.cend(), [](const Inline& run) {
+            return run.image || run.text.trimmed().isEmpty();
+        });
+        if (onlyPictures) {
+            for (const Inline& run : runs)
+                if (run.image) m_blocks.append(makeImage(*run.image));
+            return;
+        }
+        m_blocks.append(makeParagraph(std::move(runs), kind));
+    }
+
+    // The key of a picture inside a paragraph that is small enough to stand in its line;
+    // other pictures inside paragraphs are left out, and their bytes are not kept.
+    std::optional<QString> _linePicture(const XmlElement& element) {
+        const std::optional<QString> reference = href(element);
+        if (!reference || !reference->startsWith(u'#')) return std::nullopt;
+        const QString id = reference->mid(1);
+        auto known = m_linePictures.constFind(id);
+        if (known == m_linePictures.cend()) {
+            bool small = false;
+            if (const auto stored = m_images.constFind(id); stored != m_images.cend()) {
+                small = isInlinePicture(*stored);
+            } else if (const std::optional<QString> text = m_binaryText(id)) {
+                std::optional<QByteArray> bytes = decodeBase64(*text);
+                small = bytes && isInlinePicture(*bytes);
+                if (small) m_images.insert(id, std::move(*bytes));
+            }
+            known = m_linePictures.insert(id, small);
+        }
+        return *known ? std::optional<QString>(id) : std::nullopt;
     }
 
     void _poem(const XmlElement& poem) {
@@ -163,16 +199,22 @@ private:
     }
 
     void _image(const XmlElement& element) {
+        if (const std::optional<QString> id = _load(element)) m_blocks.append(makeImage(*id));
+    }
+
+    // The image key of a picture element whose bytes the book holds, read into the images
+    // once.
+    std::optional<QString> _load(const XmlElement& element) {
         const std::optional<QString> reference = href(element);
-        if (!reference || !reference->startsWith(u'#')) return;
+        if (!reference || !reference->startsWith(u'#')) return std::nullopt;
         const QString id = reference->mid(1);
         if (!m_images.contains(id)) {
             const std::optional<QString> text = m_binaryText(id);
             std::optional<QByteArray> bytes = text ? decodeBase64(*text) : std::nullopt;
-            if (!bytes) return;
+            if (!bytes) return std::nullopt;
             m_images.insert(id, std::move(*bytes));
         }
-        m_blocks.append(makeImage(id));
+        return id;
     }
 
     // The title's paragraphs (empty lines left out), each on a line of its own: joined by line
@@ -224,6 +266,7 @@ private:
     NoteMap m_notes;
     AnchorMap m_anchors;
     ImageMap m_images;
+    QHash<QString, bool> m_linePictures;
     bool m_collectAnchors = true;
     int m_depth = 0;
 };
@@ -253,4 +296,9 @@ BookDocument parseFb2(const QByteArray& bytes, const QString& fileName) {
         first = false;
     }
     return builder.document(std::move(meta));
+}
+
+void checkFb2(const QByteArray& bytes, const QString& fileName) {
+    const XmlDocument doc = parseRootBytes(bytes);
+    if (nestsDeeperThan(doc.root(), kMaxMarkupDepth)) (void)parseFb2(bytes, fileName);
 }

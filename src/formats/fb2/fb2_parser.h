@@ -10,3 +10,8 @@
 // file, broken markup or a root other than FictionBook, and NestingTooDeepError for hostile
 // nesting.
 BookDocument parseFb2(const QByteArray& bytes, const QString& fileName);
+
+// What parseFb2 refuses, checked without building the book: an empty file, broken markup,
+// another root, and nesting past the readers' limit (NestingTooDeepError). Only a document
+// whose elements nest that deep is read whole, to see whether its text really does.
+void checkFb2(const QByteArray& bytes, const QString& fileName);

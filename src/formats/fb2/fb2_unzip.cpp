@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "formats/book_parse_exception.h"
-#include "formats/epub/zip_pack.h"
+#include "formats/zip/zip_pack.h"
 #include "l10n/fb2_messages.h"
 #include "l10n/formats_messages.h"
 #include "l10n/l10n.h"

@@ -219,6 +219,20 @@ bool _hasVisibleText(const QList<Inline>& runs) {
     return false;
 }
 
+// At least one picture, and no text but white space beside the pictures.
+bool onlyPictures(const QList<Inline>& runs) {
+    bool picture = false;
+    for (const Inline& run : runs) {
+        if (run.image) {
+            picture = true;
+            continue;
+        }
+        for (const QChar ch : run.text)
+            if (!isTrimSpace(ch.unicode())) return false;
+    }
+    return picture;
+}
+
 }  // namespace
 
 // The style carried down the tree; flags are only ever turned on.
@@ -380,14 +394,17 @@ bool HtmlBlockWriter::_enter(const HNode& node, const _Style& style, _Frame& fra
             m_blocks.append(makeBreak());
             return false;
         case _Action::image: {
-            _flushParagraph();
             const QString* src = node.attr(u"src");
             if (!src) src = node.attr(u"xlink:href");
             if (!src) src = node.attr(u"href");
-            if (src && m_ctx->resolveImage) {
-                if (const std::optional<QString> key = m_ctx->resolveImage(*src))
-                    m_blocks.append(makeImage(*key));
+            std::optional<QString> key;
+            if (src && m_ctx->resolveImage) key = m_ctx->resolveImage(*src);
+            if (key && m_ctx->inlinePicture && m_ctx->inlinePicture(*key)) {
+                _append(pictureRun(*key, inner.run(QString())));
+                return false;
             }
+            _flushParagraph();
+            if (key) m_blocks.append(makeImage(*key));
             return false;
         }
         case _Action::list:
@@ -537,6 +554,12 @@ void HtmlBlockWriter::_flushParagraph(bool keepLoneMarker) {
     const int marker = m_marker;
     QList<Inline> runs = _takeInlines();
     if (!_hasVisibleText(runs)) return;
+    // Pictures with no text beside them stand on lines of their own, centred.
+    if (onlyPictures(runs)) {
+        for (const Inline& run : runs)
+            if (run.image) m_blocks.append(makeImage(*run.image));
+        return;
+    }
     ListPlace list;
     list.level = int(m_lists.size());
     if (marker > 0) {
@@ -549,7 +572,8 @@ void HtmlBlockWriter::_flushParagraph(bool keepLoneMarker) {
 void HtmlBlockWriter::_flushHeading(int level) {
     QList<Inline> runs = _takeInlines();
     if (!_hasVisibleText(runs)) return;
-    m_headings.append(HtmlHeading{int(m_blocks.size()), level, oneLineTitle(inlinesText(runs))});
+    const QString title = inlinesText(runs).remove(QChar(kInlinePictureChar));
+    m_headings.append(HtmlHeading{int(m_blocks.size()), level, oneLineTitle(title)});
     m_blocks.append(makeHeading(level, std::move(runs)));
 }
 

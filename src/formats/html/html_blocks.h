@@ -20,6 +20,9 @@ struct HtmlContext {
     std::function<std::optional<QString>(const QString& href)> resolveLink;
     // Image key for a picture's source; none = no picture.
     std::function<std::optional<QString>(const QString& src)> resolveImage;
+    // Optional; true = the picture of that key is small enough to stand in a line of text, so
+    // a paragraph keeps it in its flow instead of being split around it.
+    std::function<bool(const QString& key)> inlinePicture;
     // Optional; true = leave the element and everything in it out.
     std::function<bool(const HNode& element)> skip;
     // Language of the document where its markup names none (a language tag; "" = unknown);

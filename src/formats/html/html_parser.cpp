@@ -1,7 +1,7 @@
 #include "formats/html/html_parser.h"
 
 #include "formats/book_parse_exception.h"
-#include "formats/epub/zip_pack.h"
+#include "formats/zip/zip_pack.h"
 #include "formats/html/html_blocks.h"
 #include "formats/html/html_tree.h"
 #include "formats/text_util.h"

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,6 +30,9 @@ constexpr int kMaxSide = 16'384;
 constexpr qint64 kMaxPixels = 64'000'000;
 // Outlines beyond this file size are not checked, so not read.
 constexpr qint64 kMaxUnmappedOutlineFile = 512LL * 1024 * 1024;
+// Page sizes read in one task on the lane: a render asked for meanwhile waits at most this many
+// (the library reads a page's size in well under a tenth of a millisecond).
+constexpr int kSizeBatch = 24;
 
 struct _Closer {
     void operator()(QPdfDocument* document) const {
@@ -120,7 +124,14 @@ struct PdfDocument::Core {
     _DocumentPtr document;
     QString path;
     int pageCount = 0;
+
+    // The sizes are written on the lane and read on any thread.
+    mutable std::mutex sizeMutex;
     QList<QSizeF> sizes;
+    QList<bool> read;
+    int unread = 0;
+    std::shared_ptr<QPromise<void>> sizeReading;  // once readPageSizes() was asked
+    int nextUnread = 0;                           // lane only
 
     static std::shared_ptr<Core> make(std::shared_ptr<PdfLane> lane) {
         return std::shared_ptr<Core>(new Core(std::move(lane)), [](Core* core) {
@@ -134,17 +145,85 @@ struct PdfDocument::Core {
             if (!home->post([core] { delete core; }) && !pdf_detail::shuttingDown()) delete core;
         });
     }
+
+    // On the lane.
+    void readSize(int index) {
+        const QSizeF size = _usable(document->pagePointSize(index));
+        std::lock_guard lock(sizeMutex);
+        if (read[index]) return;
+        sizes[index] = size;
+        read[index] = true;
+        --unread;
+    }
+
+    // One batch of sizes as a task on the lane, bounded like a render; the next batch goes to
+    // the end of the lane's queue, behind what was asked for meanwhile.
+    static void readBatch(const std::shared_ptr<Core>& core,
+                          const std::shared_ptr<QPromise<void>>& promise) {
+        const std::shared_ptr<PdfLane>& lane = core->resident.lane();
+        auto ticket = pdf_detail::makeTicket(lane, [promise](int) {
+            promise->setException(std::make_exception_ptr(
+                PdfTimeoutError("Timed out while reading the PDF's page sizes")));
+            promise->finish();
+        });
+        pdf_detail::arm(ticket, 0, kRenderLimit);
+        std::weak_ptr<Core> weak = core;
+        const bool posted = lane->post([weak, ticket, promise] {
+            if (pdf_detail::claimed(*ticket)) return;
+            pdf_detail::countStart();
+            // A document nobody holds any more needs no sizes.
+            std::shared_ptr<Core> self = weak.lock();
+            std::exception_ptr error;
+            bool more = false;
+            if (self) {
+                try {
+                    for (int done = 0; self->nextUnread < self->pageCount && done < kSizeBatch;
+                         ++self->nextUnread) {
+                        bool known = false;
+                        {
+                            std::lock_guard lock(self->sizeMutex);
+                            known = self->read[self->nextUnread];
+                        }
+                        if (known) continue;
+                        self->readSize(self->nextUnread);
+                        ++done;
+                    }
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                more = self->nextUnread < self->pageCount;
+            }
+            if (!pdf_detail::claim(*ticket)) return;
+            if (error) {
+                promise->setException(error);
+                promise->finish();
+            } else if (!self) {
+                promise->future().cancel();
+                promise->finish();
+            } else if (more) {
+                readBatch(self, promise);
+            } else {
+                promise->finish();
+            }
+        });
+        if (!posted && pdf_detail::claim(*ticket)) {
+            promise->setException(std::make_exception_ptr(
+                PdfTimeoutError("The PDF's page sizes were not read: the program is ending")));
+            promise->finish();
+        }
+    }
 };
 
 PdfDocument::PdfDocument(std::shared_ptr<Core> core) : m_core(std::move(core)) {}
 PdfDocument::~PdfDocument() = default;
 
 QFuture<std::shared_ptr<const PdfDocument>> PdfDocument::open(const QString& path,
-                                                              std::chrono::milliseconds limit) {
+                                                              std::chrono::milliseconds limit,
+                                                              int firstPage) {
     std::shared_ptr<PdfLane> lane = currentPdfLane();
     return runBoundedPdfTask<std::shared_ptr<const PdfDocument>>(
         lane,
-        [lane, path, limit]() -> std::shared_ptr<const PdfDocument> {
+        [lane, path, limit, firstPage]() -> std::shared_ptr<const PdfDocument> {
             _DocumentPtr document = _newDocument();
             document->load(path);
             _awaitLoading(*document, limit);
@@ -152,9 +231,16 @@ QFuture<std::shared_ptr<const PdfDocument>> PdfDocument::open(const QString& pat
             std::shared_ptr<Core> core = Core::make(lane);
             core->path = path;
             core->pageCount = pages;
-            core->sizes.reserve(pages);
-            for (int i = 0; i < pages; ++i) core->sizes.append(_usable(document->pagePointSize(i)));
+            core->sizes = QList<QSizeF>(pages);
+            core->read = QList<bool>(pages, false);
+            core->unread = pages;
             core->document = std::move(document);
+            // The library reads each page's size on its first request, which costs a long
+            // book's opening more than the rest of it: only the pages shown first are read now.
+            const int first = std::clamp(firstPage - 1, 0, pages - 1);
+            const int from = std::max(0, first - kSizesAroundFirstPage);
+            const int to = std::min(pages - 1, first + kSizesAroundFirstPage);
+            for (int i = from; i <= to; ++i) core->readSize(i);
             return std::shared_ptr<const PdfDocument>(new PdfDocument(std::move(core)));
         },
         limit, "Timed out while opening the PDF");
@@ -177,7 +263,50 @@ QFuture<void> PdfDocument::check(const QByteArray& bytes, std::chrono::milliseco
 
 QString PdfDocument::path() const { return m_core->path; }
 int PdfDocument::pageCount() const { return m_core->pageCount; }
-const QList<QSizeF>& PdfDocument::pageSizes() const { return m_core->sizes; }
+
+PdfPageSizes PdfDocument::pageSizeSnapshot() const {
+    PdfPageSizes snapshot;
+    {
+        std::lock_guard lock(m_core->sizeMutex);
+        snapshot.sizes = m_core->sizes;
+        snapshot.read = m_core->read;
+        snapshot.complete = m_core->unread == 0;
+    }
+    if (snapshot.complete) return snapshot;
+    // Pages not read yet take the size of the nearest read page before them, or after them
+    // before the first read page; most documents have pages of one size.
+    const qsizetype count = snapshot.sizes.size();
+    qsizetype firstRead = 0;
+    while (firstRead < count && !snapshot.read[firstRead]) ++firstRead;
+    const QSizeF lead = firstRead < count ? snapshot.sizes[firstRead] : kFallbackPageSize;
+    QSizeF last = lead;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (snapshot.read[i])
+            last = snapshot.sizes[i];
+        else
+            snapshot.sizes[i] = i < firstRead ? lead : last;
+    }
+    return snapshot;
+}
+
+QList<QSizeF> PdfDocument::pageSizes() const { return pageSizeSnapshot().sizes; }
+
+QFuture<void> PdfDocument::readPageSizes() const {
+    std::shared_ptr<QPromise<void>> promise;
+    {
+        std::lock_guard lock(m_core->sizeMutex);
+        if (m_core->sizeReading) return m_core->sizeReading->future();
+        promise = std::make_shared<QPromise<void>>();
+        promise->start();
+        m_core->sizeReading = promise;
+        if (m_core->unread == 0) {
+            promise->finish();
+            return promise->future();
+        }
+    }
+    Core::readBatch(m_core, promise);
+    return promise->future();
+}
 int PdfDocument::openCount() { return g_open.load(); }
 
 QFuture<QImage> PdfDocument::render(PdfRenderRequest request) const {

@@ -64,6 +64,15 @@ struct PdfRenderRequest {
     std::shared_ptr<std::atomic<bool>> cancelled;
 };
 
+// The page sizes of a document as far as they have been read: `sizes` has one entry per page;
+// a page whose size is not read yet (`read` false) has the size of the nearest read page
+// before it (after it, when there is none before).
+struct PdfPageSizes {
+    QList<QSizeF> sizes;  // in points
+    QList<bool> read;
+    bool complete = false;  // every page's size has been read
+};
+
 // An open PDF document. It lives on the PDF lane that opened it, and everything that reads
 // it runs there; the caller's thread never calls the PDF library. Shared: when the last holder
 // (a screen, a page view, a render under way) lets go, the document is closed on its lane.
@@ -71,12 +80,15 @@ class PdfDocument {
 public:
     static constexpr std::chrono::milliseconds kOpenLimit{20'000};
     static constexpr std::chrono::milliseconds kRenderLimit{20'000};
+    // How many pages on each side of the first page shown have their sizes read at opening.
+    static constexpr int kSizesAroundFirstPage = 2;
 
     // Opens the file at `path` without a password on the current lane, waiting at most
     // `limit`. Fails with PdfOpenError or, after the limit, PdfTimeoutError; a document that
-    // opens too late is closed at once.
+    // opens too late is closed at once. Only the sizes of the pages around `firstPage`
+    // (1-based, clamped) are read here; the others when readPageSizes() asks for them.
     static QFuture<std::shared_ptr<const PdfDocument>> open(
-        const QString& path, std::chrono::milliseconds limit = kOpenLimit);
+        const QString& path, std::chrono::milliseconds limit = kOpenLimit, int firstPage = 1);
 
     // Whether the PDF library opens the document in `bytes` as `open` would the file: fails
     // like `open` (PdfOpenError, or PdfTimeoutError after the limit), closes it either way.
@@ -89,8 +101,15 @@ public:
 
     QString path() const;
     int pageCount() const;
-    // Page sizes in points, read once at opening.
-    const QList<QSizeF>& pageSizes() const;
+    // Page sizes in points as far as they are read (see PdfPageSizes); safe on any thread.
+    QList<QSizeF> pageSizes() const;
+    PdfPageSizes pageSizeSnapshot() const;
+
+    // Reads the sizes not read yet on the document's lane, a few pages at a time, each batch
+    // behind the work queued there meanwhile (renders go first). The first call starts it;
+    // every call gives the future of the same reading. It finishes once every size is read,
+    // and fails when a batch took longer than kRenderLimit.
+    QFuture<void> readPageSizes() const;
 
     // The page on opaque white at the requested size, the filter applied; a null image when
     // the request was cancelled first. Fails when the page cannot be rendered or after

@@ -1,5 +1,6 @@
 #include "reader/layout/block_layout.h"
 
+#include <QColor>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextOption>
@@ -9,6 +10,20 @@
 #include "reader/layout/block_style.h"
 #include "reader/layout/block_text.h"
 #include "reader/layout/page_geometry.h"
+
+namespace {
+
+// The advance Qt gives the picture character in `font` (whatever face draws it), measured the
+// way the block's layout will shape it.
+double pictureCharAdvance(const QFont& font) {
+    QTextLayout probe(QString(QChar(kPictureChar)), font, textLayoutDevice());
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    probe.endLayout();
+    return line.isValid() ? line.naturalTextWidth() : 0;
+}
+
+}  // namespace
 
 BlockLayout::BlockLayout(const BlockText& text, double width, double textScale, bool keepShaping)
     : m_width(width) {
@@ -20,7 +35,21 @@ BlockLayout::BlockLayout(const BlockText& text, double width, double textScale, 
     m_text = text.span().toPlainText();
     m_layout.setText(m_text);
     m_layout.setFont(font);
-    m_layout.setFormats(text.span().formatRanges(scale));
+    QList<QTextLayout::FormatRange> formats;
+    for (const StyledRun& run : text.span().runs()) {
+        QTextCharFormat format = run.style.charFormat(scale);
+        if (run.pictureKey) {
+            // The picture's character takes exactly the picture's width and shows nothing;
+            // the picture is drawn into its box afterwards.
+            const QFont pictureFont(run.style.font(scale), textLayoutDevice());
+            format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            format.setFontLetterSpacing(run.pictureSize.width() - pictureCharAdvance(pictureFont));
+            format.setForeground(QColor(Qt::transparent));
+            m_pictures.append({run.start, run.pictureSize, *run.pictureKey});
+        }
+        formats.append({run.start, run.length, std::move(format)});
+    }
+    m_layout.setFormats(formats);
     QTextOption option(toQtAlignment(text.style().align));
     option.setTextDirection(Qt::LeftToRight);
     // A word longer than the line is broken inside rather than run past the column.
@@ -48,6 +77,7 @@ BlockLayout::BlockLayout(const BlockText& text, double width, double textScale, 
     // pitch, put it, whatever the runs of the line are.
     const double baseline =
         (m_pitch - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
+    m_baseline = baseline;
 
     m_layout.beginLayout();
     for (int k = 0;; ++k) {
@@ -103,6 +133,17 @@ QList<QRectF> BlockLayout::boxesFor(int start, int end) const {
         if (x2 > x1) out.append(QRectF(QPointF(x1, lineTop(k)), QPointF(x2, lineBottom(k))));
     }
     return out;
+}
+
+QRectF BlockLayout::pictureRect(const Picture& picture) const {
+    const int k = lineOf(picture.offset);
+    if (k >= lineCount()) return {};
+    const double x = m_layout.lineAt(k).cursorToX(picture.offset);
+    const double h = std::min(picture.size.height(), m_pitch);
+    // On the baseline like a letter when it fits above it, else in the middle of the line.
+    const double top =
+        h <= m_baseline ? lineTop(k) + m_baseline - h : lineTop(k) + (m_pitch - h) / 2;
+    return QRectF(x, top, picture.size.width(), h);
 }
 
 void BlockLayout::draw(QPainter* painter, QPointF origin, const QRectF& clip) const {

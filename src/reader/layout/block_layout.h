@@ -3,6 +3,8 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
+#include <QString>
 #include <QTextLayout>
 #include <utility>
 
@@ -17,6 +19,13 @@ struct BlockStyle;
 // by every piece of the block on pages and by the scroll view; not copyable, UI thread only.
 class BlockLayout {
 public:
+    // A picture standing in a line of the text: its displayed offset, its box and its key.
+    struct Picture {
+        int offset = 0;
+        QSizeF size;
+        QString key;
+    };
+
     // `keepShaping` keeps Qt's shaped glyphs after layout, so drawing does not shape the text
     // again: for the few blocks a scroll holds, not for whole sections of pages.
     BlockLayout(const BlockText& text, double width, double textScale, bool keepShaping = false);
@@ -48,6 +57,13 @@ public:
     // high. Empty boxes are left out.
     QList<QRectF> boxesFor(int start, int end) const;
 
+    // The pictures in the lines, in text order.
+    const QList<Picture>& pictures() const { return m_pictures; }
+    // Where a picture of pictures() is drawn, in layout coordinates: at its place in its line,
+    // standing on the baseline, or centred on the line when it is taller than the room above
+    // the baseline.
+    QRectF pictureRect(const Picture& picture) const;
+
     // Draws with the layout's top-left corner at `origin`; lines outside `clip` (painter
     // coordinates, if valid) are skipped.
     void draw(QPainter* painter, QPointF origin, const QRectF& clip = {}) const;
@@ -60,6 +76,8 @@ public:
 private:
     QTextLayout m_layout;
     QString m_text;
+    QList<Picture> m_pictures;
+    double m_baseline = 0;
     double m_width = 0;
     double m_pitch = 0;
 };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "reader/layout/hyphenation/hyphenator.h"
+#include "reader/layout/image_size.h"
 #include "reader/layout/shared_styler.h"
 
 namespace {
@@ -32,6 +33,22 @@ const QList<Inline>* runsOf(const Block& block) {
     if (const auto* p = blockAs<ParagraphBlock>(block)) return &p->inlines();
     if (const auto* h = blockAs<HeadingBlock>(block)) return &h->inlines();
     return nullptr;
+}
+
+// The box of a picture standing in a line of a block of `style`: as tall as it is, up to the
+// line's pitch, so it never reaches into the next line, and as wide as the line at most.
+QSizeF inlinePictureSize(const BookDocument& document, double textScale, const QString& key,
+                         const BlockStyle& style, double contentWidth) {
+    const auto bytes = document.images().constFind(key);
+    if (bytes == document.images().cend() || bytes->isEmpty()) return {0, 0};
+    const double pitch = style.textStyle.fontSize.value_or(18) * effectiveTextScale(textScale) *
+                         style.textStyle.lineHeight.value_or(1);
+    const double avail = std::max(20.0, contentWidth - style.left - style.right);
+    const std::optional<QSize> pixels = picturePixelSize(*bytes);
+    QSizeF size = isUsablePictureSize(pixels) ? QSizeF(*pixels) : QSizeF(pitch, pitch);
+    if (size.height() > pitch) size = QSizeF(size.width() * pitch / size.height(), pitch);
+    if (size.width() > avail) size = QSizeF(avail, size.height() * avail / size.width());
+    return size;
 }
 
 }  // namespace
@@ -221,6 +238,12 @@ BlockText BlockStyler::textOf(const Block& block, double contentWidth, int from,
         // The part of the run inside the piece: model offsets [a, b).
         const int a = std::max(runStart, from), b = std::min(runStart + length, to);
         if (a >= b) continue;
+        if (run.image) {
+            root.children.append(TextSpan::picture(
+                *run.image,
+                inlinePictureSize(m_document, m_textScale, *run.image, *style, contentWidth)));
+            continue;
+        }
         TextSpan child;
         if (const std::optional<TextStyle> own = _inlineStyle(run)) child.style = *own;
         // The points inside this part: [next, last), relative to the piece.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "formats/picture_reader.h"
+#include "formats/picture/picture_reader.h"
 
 namespace {
 

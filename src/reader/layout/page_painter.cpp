@@ -59,16 +59,36 @@ QSize pictureBox(const QPainter& painter, const QRectF& rect) {
     return QSize(int(std::ceil(rect.width() * dpr)), int(std::ceil(rect.height() * dpr)));
 }
 
+void paintPicture(QPainter& painter, const BookDocument& document, const QString& key,
+                  const QRectF& rect, const PictureSource& picture) {
+    if (rect.height() <= 0 || rect.width() <= 0) return;
+    const auto bytes = document.images().constFind(key);
+    if (bytes == document.images().cend() || bytes->isEmpty()) return;
+    const QImage image = picture(*bytes, pictureBox(painter, rect));
+    if (image.isNull()) return;
+    QSizeF size = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRectF(rect.center() - QPointF(size.width(), size.height()) / 2, size),
+                      image);
+}
+
 void paintPagePictures(QPainter& painter, const PageSlice& slice, const BookDocument& document,
                        const PictureSource& picture) {
     for (const PositionedFragment& piece : slice.fragments) {
-        if (!piece.imageKey || piece.rect.height() <= 0 || piece.rect.width() <= 0) continue;
-        const auto bytes = document.images().constFind(*piece.imageKey);
-        if (bytes == document.images().cend() || bytes->isEmpty()) continue;
-        const QImage image = picture(*bytes, pictureBox(painter, piece.rect));
-        if (image.isNull()) continue;
-        QSizeF size = QSizeF(image.size()).scaled(piece.rect.size(), Qt::KeepAspectRatio);
-        const QRectF target(piece.rect.center() - QPointF(size.width(), size.height()) / 2, size);
-        painter.drawImage(target, image);
+        if (piece.imageKey) {
+            paintPicture(painter, document, *piece.imageKey, piece.rect, picture);
+            continue;
+        }
+        if (!piece.painter || piece.painter->pictures().isEmpty()) continue;
+        // The pictures in the piece's own lines, where the text leaves their room.
+        const BlockLayout& layout = *piece.painter;
+        const auto [first, end] =
+            layout.linesIn(piece.lineTop, piece.lineTop + piece.rect.height());
+        const QPointF shift(piece.rect.left(), piece.rect.top() - piece.lineTop);
+        for (const BlockLayout::Picture& p : layout.pictures()) {
+            const int line = layout.lineOf(p.offset);
+            if (line < first || line >= end) continue;
+            paintPicture(painter, document, p.key, layout.pictureRect(p).translated(shift),
+                         picture);
+        }
     }
 }

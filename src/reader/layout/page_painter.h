@@ -43,9 +43,14 @@ private:
 using PictureSource = std::function<QImage(const QByteArray& bytes, QSize box)>;
 
 // Paints the picture of every image piece that has bytes and a rect taller than 0, scaled to
-// fit inside its rect with the aspect ratio kept and centred there.
+// fit inside its rect with the aspect ratio kept and centred there, and the pictures standing
+// in the lines of the text pieces.
 void paintPagePictures(QPainter& painter, const PageSlice& slice, const BookDocument& document,
                        const PictureSource& picture);
+
+// One picture of the document into `rect` the same way.
+void paintPicture(QPainter& painter, const BookDocument& document, const QString& key,
+                  const QRectF& rect, const PictureSource& picture);
 
 // The box of device pixels a piece's picture is decoded for on this painter.
 QSize pictureBox(const QPainter& painter, const QRectF& rect);

@@ -3,7 +3,7 @@
 #include <QtConcurrent>
 #include <algorithm>
 
-#include "formats/picture_reader.h"
+#include "formats/picture/picture_reader.h"
 
 namespace {
 

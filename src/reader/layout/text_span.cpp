@@ -4,7 +4,7 @@ namespace {
 
 void collectText(const TextSpan& span, QString& out) {
     if (span.isPlaceholder()) {
-        out += QChar(kPlaceholderChar);
+        out += QChar(span.pictureKey ? kPictureChar : kPlaceholderChar);
         return;
     }
     out += span.text;
@@ -14,7 +14,12 @@ void collectText(const TextSpan& span, QString& out) {
 void collectRuns(const TextSpan& span, const TextStyle& inherited, int& at, QList<StyledRun>& out) {
     const TextStyle style = inherited.merged(span.style);
     if (span.isPlaceholder()) {
-        out.append({at, 1, style, true});
+        StyledRun run{at, 1, style, true};
+        if (span.pictureKey) {
+            run.pictureKey = span.pictureKey;
+            run.pictureSize = span.placeholderSize;
+        }
+        out.append(std::move(run));
         ++at;
         return;
     }
@@ -31,6 +36,12 @@ TextSpan TextSpan::placeholder(QSizeF size) {
     TextSpan span;
     span.kind = Kind::placeholder;
     span.placeholderSize = size;
+    return span;
+}
+
+TextSpan TextSpan::picture(QString key, QSizeF size) {
+    TextSpan span = placeholder(size);
+    span.pictureKey = std::move(key);
     return span;
 }
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/cover_cache.h"
 
 void paintBookCover(QPainter& painter, const QRectF& box, const BookRecord& book,

@@ -11,9 +11,9 @@ namespace {
 constexpr int kLayoutBudget = 4000;
 
 // Everything a layout depends on besides the width.
-QString _bookKey(const BookRecord& b) {
-    return QString::number(b.id) + QLatin1Char('|') + b.title + QChar(0x1F) + b.author +
-           QChar(0x1F) + b.series.value_or(QString()) + QChar(0x1F) +
+QString _bookKey(const BookRecord& b, bool withFormat) {
+    return QString::number(b.id) + QLatin1Char(withFormat ? '+' : '|') + b.title + QChar(0x1F) +
+           b.author + QChar(0x1F) + b.series.value_or(QString()) + QChar(0x1F) +
            QString::number(b.seriesIndex.value_or(-1)) + QChar(0x1F) +
            QString::number(static_cast<int>(b.status)) + QChar(0x1F) + QString::number(b.progress);
 }
@@ -41,18 +41,20 @@ void BookTileDelegate::setPressed(const QModelIndex& index, bool onInfo) {
     m_pressedInfo = onInfo;
 }
 
-const BookListTileLayout& BookTileDelegate::listLayout(const BookRecord& book, qreal width) const {
-    const QString key = QString::number(width) + QLatin1Char('|') + _bookKey(book);
+const BookListTileLayout& BookTileDelegate::listLayout(const BookRecord& book, qreal width,
+                                                       bool withFormat) const {
+    const QString key = QString::number(width) + QLatin1Char('|') + _bookKey(book, withFormat);
     if (BookListTileLayout* hit = m_lists.object(key)) return *hit;
-    auto* layout = new BookListTileLayout(book, width);
+    auto* layout = new BookListTileLayout(book, width, withFormat);
     m_lists.insert(key, layout);
     return *layout;
 }
 
-const BookGridTileLayout& BookTileDelegate::gridLayout(const BookRecord& book) const {
-    const QString key = _bookKey(book);
+const BookGridTileLayout& BookTileDelegate::gridLayout(const BookRecord& book,
+                                                       bool withFormat) const {
+    const QString key = _bookKey(book, withFormat);
     if (BookGridTileLayout* hit = m_grids.object(key)) return *hit;
-    auto* layout = new BookGridTileLayout(book, m_cell);
+    auto* layout = new BookGridTileLayout(book, m_cell, withFormat);
     m_grids.insert(key, layout);
     return *layout;
 }
@@ -72,7 +74,7 @@ TileState BookTileDelegate::_state(const QModelIndex& index) const {
 QRectF BookTileDelegate::infoRect(const QModelIndex& index, qreal width) const {
     const BookRecord* book = BookListModel::bookAt(index);
     if (!book || m_mode != Mode::list) return {};
-    return listLayout(*book, width).infoRect();
+    return listLayout(*book, width, BookListModel::titleRepeatsAt(index)).infoRect();
 }
 
 void BookTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -82,11 +84,12 @@ void BookTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->save();
     painter->setRenderHint(QPainter::TextAntialiasing);
     const QPointF topLeft = option.rect.topLeft();
+    const bool withFormat = BookListModel::titleRepeatsAt(index);
     if (m_mode == Mode::list)
-        listLayout(*book, option.rect.width())
+        listLayout(*book, option.rect.width(), withFormat)
             .paint(*painter, topLeft, *book, _state(index), *m_cache);
     else
-        gridLayout(*book).paint(*painter, topLeft, *book, _state(index), *m_cache);
+        gridLayout(*book, withFormat).paint(*painter, topLeft, *book, _state(index), *m_cache);
     painter->restore();
 }
 
@@ -95,5 +98,6 @@ QSize BookTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&
     const BookRecord* book = BookListModel::bookAt(index);
     const int width = static_cast<int>(m_listWidth);
     if (!book) return {width, static_cast<int>(BookListTileLayout::kMinHeight)};
-    return {width, static_cast<int>(std::ceil(listLayout(*book, width).height()))};
+    const bool withFormat = BookListModel::titleRepeatsAt(index);
+    return {width, static_cast<int>(std::ceil(listLayout(*book, width, withFormat).height()))};
 }

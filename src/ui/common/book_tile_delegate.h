@@ -38,8 +38,10 @@ public:
     // The information button of a list row, in the row's coordinates.
     QRectF infoRect(const QModelIndex& index, qreal width) const;
     // The kept layouts of a book: its list row at a width, its grid cell at the cell size.
-    const BookListTileLayout& listLayout(const BookRecord& book, qreal width) const;
-    const BookGridTileLayout& gridLayout(const BookRecord& book) const;
+    // `withFormat`: another book of the list has its title (BookListModel::titleRepeatsAt).
+    const BookListTileLayout& listLayout(const BookRecord& book, qreal width,
+                                         bool withFormat = false) const;
+    const BookGridTileLayout& gridLayout(const BookRecord& book, bool withFormat = false) const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

@@ -3,16 +3,18 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/book_cover.h"
 #include "ui/common/kit/icons.h"
 #include "ui/common/text_formatters.h"
 
-BookListTileLayout::BookListTileLayout(const BookRecord& book, qreal width) : m_width(width) {
+BookListTileLayout::BookListTileLayout(const BookRecord& book, qreal width, bool withFormat)
+    : m_width(width) {
     const AppTheme& theme = AppTheme::light();
     const qreal columnX = kPadH + kCoverWidth + kGap;
     const qreal columnWidth = std::max<qreal>(0, width - columnX - kInfoSize - kPadH);
-    m_title = ElidedText(book.title, theme.textStyle(TextRole::titleMedium), columnWidth, 2);
+    m_title = ElidedText(listTitle(book, withFormat), theme.textStyle(TextRole::titleMedium),
+                         columnWidth, 2);
     m_series = ElidedText(seriesLine(book), theme.textStyle(TextRole::bodyMedium), columnWidth, 1);
     m_status = ElidedText(statusLine(book), theme.textStyle(TextRole::bodySmall), columnWidth, 1);
     const qreal column = m_title.height() + m_series.height() + m_status.height();
@@ -55,9 +57,10 @@ void BookListTileLayout::paint(QPainter& p, QPointF topLeft, const BookRecord& b
                  glyph);
 }
 
-BookGridTileLayout::BookGridTileLayout(const BookRecord& book, QSizeF cell) : m_size(cell) {
-    m_title =
-        ElidedText(book.title, AppTheme::light().textStyle(TextRole::labelMedium), cell.width(), 2);
+BookGridTileLayout::BookGridTileLayout(const BookRecord& book, QSizeF cell, bool withFormat)
+    : m_size(cell) {
+    m_title = ElidedText(listTitle(book, withFormat),
+                         AppTheme::light().textStyle(TextRole::labelMedium), cell.width(), 2);
     const qreal coverHeight = std::max<qreal>(0, cell.height() - kGap - m_title.height());
     m_cover = QRectF(0, 0, cell.width(), coverHeight);
 }

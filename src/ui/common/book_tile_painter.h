@@ -35,7 +35,8 @@ public:
     static constexpr qreal kInfoSize = 48;
 
     BookListTileLayout() = default;
-    BookListTileLayout(const BookRecord& book, qreal width);
+    // `withFormat`: the title is followed by the format (listTitle), where titles repeat.
+    BookListTileLayout(const BookRecord& book, qreal width, bool withFormat = false);
 
     qreal height() const { return m_height; }
     qreal width() const { return m_width; }
@@ -68,7 +69,7 @@ public:
     static constexpr qreal kRippleRadius = 8;
 
     BookGridTileLayout() = default;
-    BookGridTileLayout(const BookRecord& book, QSizeF cell);
+    BookGridTileLayout(const BookRecord& book, QSizeF cell, bool withFormat = false);
 
     QSizeF size() const { return m_size; }
     QRectF coverRect() const { return m_cover; }

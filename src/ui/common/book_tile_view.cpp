@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "l10n/app_messages.h"
 #include "l10n/l10n.h"
 #include "ui/common/book_list_model.h"

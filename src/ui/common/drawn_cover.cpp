@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_text.h"
 
 namespace {
@@ -110,7 +110,13 @@ DrawnCoverLayout layoutDrawnCover(const QRectF& box, const QString& title, const
 
     const qreal baseSize = small ? 11 : 14;
     const qreal floorSize = small ? 8 : 10;
-    const QString text = title.simplified();
+    // A cover shows a few hundred characters at most: a longer title is cut before anything
+    // looks at it (the layout runs at every paint).
+    constexpr qsizetype kMaxCoverTitleUnits = 4096;
+    bool cut = title.size() > kMaxCoverTitleUnits;
+    QString text = cut ? title.left(kMaxCoverTitleUnits) : title;
+    if (cut && text.back().isHighSurrogate()) text.chop(1);
+    text = text.simplified();
     out.titleFont = themeFont(AppTheme::headingFamily(), floorSize, 800);
     const qreal floorLineBox = _lineBox(out.titleFont, floorSize);
     // Room the title needs at least; the author gives way to it.
@@ -141,9 +147,22 @@ DrawnCoverLayout layoutDrawnCover(const QRectF& box, const QString& title, const
     const qreal room = inner.bottom() - titleTop;
     if (room < floorLineBox - 0.01) return out;
 
+    // Only as much of a title is laid out as the cover could show at the floor size: one line
+    // more than fits, each of its width over a quarter of the letter "i". A title cut there fits
+    // at no size, so it is set at the floor at once and its last line ends in "…".
+    const QFontMetricsF floorMetrics(out.titleFont);
+    const qreal narrow = std::max<qreal>(0.5, floorMetrics.horizontalAdvance(QLatin1Char('i')) / 4);
+    qsizetype shownUnits = (qsizetype(std::floor((room + 0.01) / floorLineBox)) + 1) *
+                           (qsizetype(inner.width() / narrow) + 8);
+    if (text.size() > shownUnits) {
+        cut = true;
+        if (text.at(shownUnits - 1).isHighSurrogate()) --shownUnits;
+        text.truncate(shownUnits);
+    }
+
     // The largest size at which every line is whole and all of them fit.
     _TitleLines lines;
-    qreal size = baseSize;
+    qreal size = cut ? floorSize : baseSize;
     qreal lineBox = 0;
     for (;; size -= 0.5) {
         size = std::max(size, floorSize);
@@ -164,7 +183,7 @@ DrawnCoverLayout layoutDrawnCover(const QRectF& box, const QString& title, const
     for (int i = 0; i < shown; ++i) {
         QString lineText = lines.texts[i];
         qreal w = lines.widths[i];
-        const bool cutRest = i == shown - 1 && lines.texts.size() > shown;
+        const bool cutRest = i == shown - 1 && (lines.texts.size() > shown || cut);
         if (cutRest || w > inner.width() + 0.01) {
             lineText =
                 _elided(cutRest ? QStringList(lines.texts.mid(i)).join(QLatin1Char(' ')) : lineText,

@@ -7,6 +7,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "base/program_name.h"
 #include "formats/text_util.h"
 
 #if __has_include(<cxxabi.h>)
@@ -51,7 +52,7 @@ QString _platformName() {
 QString _headLine() {
     QString os = QSysInfo::prettyProductName();
     os.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return QStringLiteral("[Lunoka]Reader ") + QStringLiteral(LUNOKA_VERSION) +
+    return QString::fromLatin1(program::kName) + QLatin1Char(' ') + QStringLiteral(LUNOKA_VERSION) +
            QStringLiteral(", ") + _platformName() + QLatin1Char(' ') + os;
 }
 
@@ -105,7 +106,8 @@ QString errorDetails(const QString& whatFailed, const std::exception& error,
 
 QString errorDetails(const QString& whatFailed, const std::exception_ptr& error,
                      const QString& stackTrace) {
-    if (!error) return _join(whatFailed, QStringLiteral("null"), QStringLiteral("null"), stackTrace);
+    if (!error)
+        return _join(whatFailed, QStringLiteral("null"), QStringLiteral("null"), stackTrace);
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "ui/common/text_formatters.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QTimeZone>
 #include <algorithm>
@@ -96,6 +97,25 @@ QString percentText(double progress) {
     const double p = std::isnan(progress) ? 0.0 : std::clamp(progress, 0.0, 1.0);
     const long long percent = std::llround(p * 100.0);  // halves away from zero
     return QString::number(percent) + QString::fromLatin1(_spacedPercent(language) ? " %" : "%");
+}
+
+QString listTitle(const BookRecord& book, bool titleRepeats) {
+    if (!titleRepeats) return book.title;
+    return book.title + QStringLiteral(" · ") + formatName(book.format);
+}
+
+QList<bool> repeatedTitles(const QList<BookRecord>& books) {
+    QHash<QString, int> counts;
+    QList<QString> keys;
+    keys.reserve(books.size());
+    for (const BookRecord& book : books) {
+        keys.append(book.title.trimmed().toCaseFolded());
+        ++counts[keys.last()];
+    }
+    QList<bool> out;
+    out.reserve(books.size());
+    for (const QString& key : keys) out.append(counts.value(key) > 1);
+    return out;
 }
 
 QString statusLabel(BookStatus status) {

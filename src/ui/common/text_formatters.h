@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <chrono>
 #include <cstdint>
@@ -23,6 +24,11 @@ QString formatName(BookFormat format);
 QString formatAndSize(const BookRecord& book);
 // Progress clamped to 0..1 as whole percent: "42%", or "42 %" in German and Russian.
 QString percentText(double progress);
+// The title a list shows: the book's title, or where another book of the list has the same
+// title, the title, " · " and formatName ("War and Peace · EPUB"), so the rows tell them apart.
+QString listTitle(const BookRecord& book, bool titleRepeats);
+// Whether each book of a list shares its title (trimmed, case-blind) with another of the list.
+QList<bool> repeatedTitles(const QList<BookRecord>& books);
 // "Unread", "Planned", "Reading", "Finished".
 QString statusLabel(BookStatus status);
 // The status label, with " · " and the percent read while the book is started and unfinished.

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/mascot_message.h"
+#include "ui/common/mascot_message.h"
 #include "l10n/l10n.h"
 #include "l10n/pdf_messages.h"
 #include "ui/common/copy_details_button.h"

@@ -10,7 +10,7 @@
 #include "l10n/l10n.h"
 #include "l10n/pdf_messages.h"
 
-QCoro::Task<std::shared_ptr<const PdfDocument>> openPdfFile(QString path) {
+QCoro::Task<std::shared_ptr<const PdfDocument>> openPdfFile(QString path, int firstPage) {
     if (!QFileInfo(path).isFile())
         throw PdfOpenException(msg::pdfFileNotFound(L10n::current(), path));
     try {
@@ -22,7 +22,8 @@ QCoro::Task<std::shared_ptr<const PdfDocument>> openPdfFile(QString path) {
     std::shared_ptr<const PdfDocument> document;
     std::exception_ptr failure;
     try {
-        QFuture<std::shared_ptr<const PdfDocument>> opening = PdfDocument::open(path);
+        QFuture<std::shared_ptr<const PdfDocument>> opening =
+            PdfDocument::open(path, PdfDocument::kOpenLimit, firstPage);
         document = co_await opening;
     } catch (...) {
         // A document without pages was closed on its lane before this failure arrived.

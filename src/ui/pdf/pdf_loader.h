@@ -35,8 +35,9 @@ struct PdfOutlineItem {
 
 // The open document of the book file at `path`. A missing file fails before the PDF library
 // is touched; every failure is a PdfOpenException worded by L10n::current(). The document is
-// shared: it closes when its last holder lets go.
-QCoro::Task<std::shared_ptr<const PdfDocument>> openPdfFile(QString path);
+// shared: it closes when its last holder lets go. `firstPage` (1-based) is the page that will
+// be shown first: the sizes around it are read at once, the others later.
+QCoro::Task<std::shared_ptr<const PdfDocument>> openPdfFile(QString path, int firstPage = 1);
 
 // The outline in document order, depth first. Never fails: an outline that cannot be read
 // gives an empty list, never a part of one.

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/pdf_messages.h"
 #include "ui/common/kit/bottom_sheet.h"

@@ -43,6 +43,7 @@ void PdfPageView::setDocument(std::shared_ptr<const PdfDocument> document, int s
     m_inFlight.clear();
     m_failed.clear();
     m_cache.clear();
+    delete std::exchange(m_sizeWatcher, nullptr);
     m_document = std::move(document);
     m_placed = false;
     m_autoFit = true;
@@ -111,10 +112,51 @@ void PdfPageView::_relayout() {
         m_layout = PdfPageLayout();
         return;
     }
-    const QList<QSizeF>& sizes = m_document->pageSizes();
+    PdfPageSizes snapshot = m_document->pageSizeSnapshot();
+    const QList<QSizeF>& sizes = snapshot.sizes;
+    m_sizeRead = snapshot.complete ? QList<bool>() : std::move(snapshot.read);
     m_layout = m_layoutFunction ? m_layoutFunction(sizes) : verticalPdfLayout(sizes, m_margin);
     // A layout that does not place every page is not used.
     if (m_layout.pageRects.size() != sizes.size()) m_layout = verticalPdfLayout(sizes, m_margin);
+}
+
+bool PdfPageView::_sizeRead(int index) const {
+    return m_sizeRead.isEmpty() || m_sizeRead.value(index, false);
+}
+
+void PdfPageView::_watchPageSizes() {
+    if (m_sizeRead.isEmpty() || m_sizeWatcher || !m_document) return;
+    // As with the pictures, a watcher of this view's hands the answer over on its thread.
+    auto* watcher = new QFutureWatcher<void>(this);
+    m_sizeWatcher = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        if (m_sizeWatcher != watcher) return;
+        // A failed reading leaves the pages as they are laid out; they stay unrendered.
+        if (!watcher->isCanceled() && m_document->pageSizeSnapshot().complete) _pageSizesRead();
+    });
+    watcher->setFuture(m_document->readPageSizes());
+}
+
+void PdfPageView::_pageSizesRead() {
+    const PdfPageLayout before = m_layout;
+    _relayout();
+    if (m_placed && m_current && m_layout.pageRects != before.pageRects) {
+        // The current page stays where it is in the view; only the pages around it move. One
+        // gone to before its size was known is shown as going to it shows it.
+        const int index = *m_current;
+        const QRectF& was = before.pageRects[index];
+        const QRectF& now = m_layout.pageRects[index];
+        PdfViewTransform t = m_transform;
+        if (was.size() == now.size())
+            t.topLeft += now.topLeft() - was.topLeft();
+        else
+            t = _pageAt(index, t);
+        const std::optional<int> keep = m_current;
+        _move(t, false);
+        m_current = keep;
+    }
+    update();
+    _scheduleRenders();
 }
 
 PdfViewTransform PdfPageView::_fitFor(int index) const {
@@ -258,7 +300,7 @@ void PdfPageView::_renderWanted() {
     if (*first > 0) wanted.append(*first - 1);
     const bool inView = std::all_of(visible.begin(), visible.end(), [this](int index) {
         const int width = _pixelSize(index).width();
-        return m_cache.has(index, width) || m_failed.value(index, -1) == width;
+        return !_sizeRead(index) || m_cache.has(index, width) || m_failed.value(index, -1) == width;
     });
 
     for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
@@ -271,6 +313,8 @@ void PdfPageView::_renderWanted() {
     }
     if (!inView) wanted.resize(visible.size());
     for (int index : std::as_const(wanted)) {
+        // Rendered once its own size is known, never stretched to one it only may have.
+        if (!_sizeRead(index)) continue;
         const QSize pixels = _pixelSize(index);
         if (m_cache.has(index, pixels.width())) continue;
         if (auto it = m_inFlight.find(index); it != m_inFlight.end()) {
@@ -282,6 +326,9 @@ void PdfPageView::_renderWanted() {
         if (m_inFlight.size() >= kMaxInFlight) break;
         _request(index, pixels);
     }
+    // The sizes of the pages not shown yet are read once the pages in view have their
+    // pictures, behind the pages ahead.
+    if (inView) _watchPageSizes();
 }
 
 void PdfPageView::_request(int index, QSize pixels) {

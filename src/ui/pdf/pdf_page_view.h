@@ -122,6 +122,10 @@ private:
 
     void _relayout();
     void _place();
+    // Has the sizes of the pages not read yet read, then lays the pages out again.
+    void _watchPageSizes();
+    void _pageSizesRead();
+    bool _sizeRead(int index) const;
     PdfViewTransform _fitFor(int index) const;
     // The page at the same zoom where going to it shows it.
     PdfViewTransform _pageAt(int index, PdfViewTransform t) const;
@@ -143,6 +147,10 @@ private:
     std::shared_ptr<const PdfDocument> m_document;
     PdfLayoutFunction m_layoutFunction;
     PdfPageLayout m_layout;
+    // Which pages of the layout have their own size; empty once every page has it. A page
+    // laid out with a size it only may have is shown blank and not rendered yet.
+    QList<bool> m_sizeRead;
+    QObject* m_sizeWatcher = nullptr;
     qreal m_margin = 8;
     QColor m_background = Qt::white;
     PdfShadowPainter m_shadow;

@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "app/app_context.h"
-#include "app/navigation_stack.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/navigation_stack.h"
 #include "l10n/l10n.h"
 #include "library/library_repository.h"
 #include "settings/settings_store.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/navigation_stack.h"
+#include "ui/shell/navigation_stack.h"
 #include "ui/common/kit/bottom_sheet.h"
 
 class PdfBottomBar;

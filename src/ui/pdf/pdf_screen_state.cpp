@@ -54,7 +54,8 @@ QCoro::Task<void> PdfScreenState::load(LibraryRepository* repositoryPointer, boo
         if (!book) throw PdfOpenException(L10n::current().text(msg::pdfBookGone));
         m_book = book;
 
-        auto opening = openPdfFile(book->path);
+        const int startPage = initialPage.value_or(book->pdfPage.value_or(1));
+        auto opening = openPdfFile(book->path, startPage);
         std::shared_ptr<const PdfDocument> document = co_await opening;
         // Closed meanwhile: the document closes as this frame lets it go.
         if (gone()) co_return;
@@ -63,7 +64,6 @@ QCoro::Task<void> PdfScreenState::load(LibraryRepository* repositoryPointer, boo
         QList<PdfOutlineItem> outline = co_await outlining;
         if (gone()) co_return;
 
-        const int startPage = initialPage.value_or(book->pdfPage.value_or(1));
         session = PdfSession::create(bookId, startPage, document->pageCount(), repository.data(),
                                      scheduler);
         auto bookmarking = session->loadBookmarks();

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/pdf_messages.h"
 #include "ui/common/kit/buttons.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "formats/picture_reader.h"
+#include "formats/picture/picture_reader.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_messages.h"
 #include "ui/common/kit/buttons.h"

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_messages.h"

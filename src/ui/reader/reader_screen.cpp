@@ -7,8 +7,6 @@
 #include <QStackedLayout>
 #include <QTimer>
 
-#include "app/app_context.h"
-#include "app/navigation_stack.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
@@ -19,11 +17,14 @@
 #include "ui/common/error_details.h"
 #include "ui/reader/actions/book_actions.h"
 #include "ui/reader/image_viewer.h"
+#include "ui/reader/panels/default_reader_panels.h"
 #include "ui/reader/reader_input.h"
 #include "ui/reader/reader_layers.h"
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_screen_views.h"
 #include "ui/reader/reading_area.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 

@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/navigation_stack.h"
+#include "ui/shell/navigation_stack.h"
 #include "core/model/reading_position.h"
-#include "ui/reader/panels/reader_panels.h"
+#include "ui/reader/handle/reader_panels.h"
+#include "ui/reader/handle/reader_screen_environment.h"
 
 class Clock;
 class QStackedLayout;
@@ -23,15 +24,6 @@ class ReaderStatusBar;
 class ReaderTapHint;
 class ReadingArea;
 class Scheduler;
-
-// The clock, timers and platform switches of a reader screen, none meaning the system's, and
-// its panels, none meaning the program's.
-struct ReaderScreenEnvironment {
-    const Clock* clock = nullptr;
-    Scheduler* scheduler = nullptr;
-    ReaderPlatform* platform = nullptr;
-    std::optional<ReaderPanels> panels;
-};
 
 // The reading screen of one book in any format but PDF, shown as a full page of the window's
 // navigation stack. Made with the book's id and, when opened at a bookmark, the bookmark's

@@ -12,7 +12,7 @@
 
 #include "base/clock.h"
 #include "base/detached_task.h"
-#include "formats/book_io.h"
+#include "formats/io/book_io.h"
 #include "formats/book_parse_exception.h"
 #include "formats/text_util.h"
 #include "l10n/l10n.h"
@@ -27,7 +27,7 @@
 #include "settings/settings_store.h"
 #include "ui/common/error_details.h"
 #include "ui/common/problem_texts.h"
-#include "ui/reader/excerpt.h"
+#include "ui/reader/handle/excerpt.h"
 #include "ui/reader/reader_tap_hint.h"
 
 namespace {

@@ -28,8 +28,8 @@
 #include "reader/layout/text_highlight.h"
 #include "settings/reader_settings.h"
 #include "settings/reading_theme.h"
-#include "ui/reader/reader_handle.h"
-#include "ui/reader/reader_hit.h"
+#include "ui/reader/handle/reader_handle.h"
+#include "ui/reader/handle/reader_hit.h"
 
 class BlockStyler;
 class Clock;

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/app_theme.h"
-#include "app/mascot_message.h"
+#include "ui/shell/app_theme.h"
+#include "ui/common/mascot_message.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
 #include "ui/common/copy_details_button.h"

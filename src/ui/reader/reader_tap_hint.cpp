@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_messages.h"
 #include "settings/preferences_store.h"

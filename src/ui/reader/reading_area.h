@@ -13,7 +13,7 @@
 #include "core/model/book_document.h"
 #include "reader/layout/page_slice.h"
 #include "reader/layout/text_highlight.h"
-#include "ui/reader/reader_hit.h"
+#include "ui/reader/handle/reader_hit.h"
 
 class BookPageView;
 class PictureCache;

@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_screen_messages.h"
 #include "ui/common/book_cover.h"
@@ -206,8 +206,15 @@ ShelfRecentRow::ShelfRecentRow(ShelfBookActions actions, QWidget* parent)
 void ShelfRecentRow::setBooks(const QList<BookRecord>& books) {
     qDeleteAll(m_entries);
     m_entries.clear();
-    for (const BookRecord& book : books) {
+    // Books of one title are told apart by their formats.
+    const QList<bool> repeats = repeatedTitles(books);
+    for (qsizetype i = 0; i < books.size(); ++i) {
+        const BookRecord& book = books[i];
         auto* entry = new ShelfRecentEntry(book, m_actions, m_scroll->widget());
+        if (repeats[i]) {
+            entry->titleLabel()->setText(listTitle(book, true));
+            entry->setAccessibleName(listTitle(book, true));
+        }
         m_row->insertWidget(static_cast<int>(m_entries.size()), entry, 0, Qt::AlignTop);
         m_entries.append(entry);
     }

@@ -7,23 +7,25 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_context.h"
 #include "base/detached_task.h"
+#include "base/program_name.h"
 #include "core/model/reading_position.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_menu_messages.h"
 #include "library/import_service.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
+#include "library/shelf_return.h"
 #include "settings/settings_store.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/problem_texts.h"
 #include "ui/shelf/add/add_books_flow.h"
-#include "ui/shelf/book_actions.h"
-#include "ui/shelf/shelf_environment.h"
+#include "ui/shelf/common/shelf_environment.h"
+#include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/shelf_menu_dialogs.h"
 #include "ui/shelf/shelf_screen_state.h"
+#include "ui/shell/app_context.h"
 
 namespace {
 
@@ -42,9 +44,8 @@ QCoro::Task<QVariant> _ask(QPointer<QWidget> screen, DialogLayer* dialog) {
 
 }  // namespace
 
-QCoro::Task<> ShelfScreenState::_reportFailure(QPointer<QWidget> screen,
-                                               const l10n::Message& title, Reasoned message,
-                                               std::exception_ptr failure) {
+QCoro::Task<> ShelfScreenState::_reportFailure(QPointer<QWidget> screen, const l10n::Message& title,
+                                               Reasoned message, std::exception_ptr failure) {
     const AppLocalizations& l = L10n::current();
     auto telling = showProblem(screen, l.text(title), message(l, humanError(failure)), failure);
     co_await telling;
@@ -57,16 +58,15 @@ QString ShelfScreenState::rescanText(const RescanResult& result) {
     if (result.copiesSkipped > 0) parts << msg::rescanCopies(l, result.copiesSkipped);
     QString text =
         parts.join(l.language() == Language::zh ? QStringLiteral("，") : QStringLiteral(", "));
-    if (result.unavailable > 0)
-        text += msg::rescanUnavailable(l, l.booksAcc(result.unavailable));
+    if (result.unavailable > 0) text += msg::rescanUnavailable(l, l.booksAcc(result.unavailable));
     if (!text.isEmpty()) text[0] = text[0].toUpper();
     return text;
 }
 
 QString ShelfScreenState::backupFileName(const QDate& date) {
-    return QStringLiteral("[Lunoka]Reader — ") + L10n::current().text(msg::shelfFileWord) +
-           QLatin1Char(' ') + date.toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral(".json");
+    return QString::fromLatin1(program::kName) + QStringLiteral(" — ") +
+           L10n::current().text(msg::shelfFileWord) + QLatin1Char(' ') +
+           date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".json");
 }
 
 QCoro::Task<> ShelfScreenState::refresh() {
@@ -78,7 +78,10 @@ QCoro::Task<> ShelfScreenState::refresh() {
         WorkingDialog::show(screen, l.text(msg::refreshWorking));
     std::exception_ptr failure;
     try {
-        auto rescanning = AppContext::service<ImportService>(screen).rescan();
+        ImportService& service = AppContext::service<ImportService>(screen);
+        auto entering = takeLibraryTurn(screen, service.queue(), working.get());
+        const LibraryQueue::Turn turn = co_await entering;
+        auto rescanning = service.rescan();
         const RescanResult result = co_await rescanning;
         working->close();
         if (self) showSnack(screen, rescanText(result));
@@ -104,11 +107,14 @@ QCoro::Task<> ShelfScreenState::changeFolder() {
         auto asking = _ask(screen, makeLibraryFolderDialog(folder));
         const QVariant answer = co_await asking;
         if (!self || !answer.toBool()) co_return;
-        auto picking = m_environment.folderPicker();
+        auto picking = m_environment.folderPicker(folder);
         const std::optional<QString> chosen = co_await picking;
         if (!self || !chosen) co_return;
         working = WorkingDialog::show(screen, L10n::current().text(msg::folderWorking));
-        auto changing = AppContext::service<ImportService>(screen).changeRoot(*chosen);
+        ImportService& service = AppContext::service<ImportService>(screen);
+        auto entering = takeLibraryTurn(screen, service.queue(), working.get());
+        const LibraryQueue::Turn turn = co_await entering;
+        auto changing = service.changeRoot(*chosen);
         const RescanResult result = co_await changing;
         working->close();
         if (self)
@@ -156,8 +162,7 @@ QCoro::Task<> ShelfScreenState::saveToFile() {
         failure = std::current_exception();
     }
     if (!failure || !self) co_return;
-    auto telling =
-        _reportFailure(screen, msg::saveShelfFailedTitle, msg::saveShelfFailed, failure);
+    auto telling = _reportFailure(screen, msg::saveShelfFailedTitle, msg::saveShelfFailed, failure);
     co_await telling;
 }
 
@@ -177,17 +182,13 @@ QCoro::Task<> ShelfScreenState::loadFromFile() {
         co_await waiting;
         if (!bytes || !self) co_return;
         ShelfBackupData data = ShelfBackup::parse(*bytes);
-        auto counting = repository.bookCount();
-        const bool wasEmpty = co_await counting == 0;
+        ImportService& service = AppContext::service<ImportService>(screen);
+        auto entering = takeLibraryTurn(screen, service.queue());
+        const LibraryQueue::Turn turn = co_await entering;
         if (!self) co_return;
-        // The books of the folder first, so the copy finds them.
-        if (wasEmpty) {
-            auto rescanning = AppContext::service<ImportService>(screen).rescan();
-            co_await rescanning;
-            if (!self) co_return;
-        }
-        auto applying = apply(copy, std::move(data), wasEmpty);
-        const ShelfRestoreResult result = co_await applying;
+        auto loading =
+            loadShelfCopy(service, repository, copy, std::move(data), _settingsApplier());
+        const ShelfRestoreResult result = co_await loading;
         if (self) showSnack(screen, result.describe());
     } catch (const FormatException& e) {
         wrongCopy = e.message();

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include "base/program_name.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_menu_messages.h"
 #include "l10n/shelf_screen_messages.h"
@@ -27,9 +28,8 @@ DialogLayer* makeLibraryFolderDialog(const QString& folder) {
     path->setText(QDir::toNativeSeparators(folder));
     path->setObjectName(QStringLiteral("library-folder-path"));
     column->addWidget(path);
-    for (const auto& [name, message] :
-         {std::pair{"library-folder-stored", &msg::folderStoredHere},
-          std::pair{"library-folder-no-move", &msg::folderNoMove}}) {
+    for (const auto& [name, message] : {std::pair{"library-folder-stored", &msg::folderStoredHere},
+                                        std::pair{"library-folder-no-move", &msg::folderNoMove}}) {
         auto* note = new ElidedLabel(l.text(*message), TextRole::bodySmall);
         note->setObjectName(QString::fromLatin1(name));
         column->addWidget(note);
@@ -72,7 +72,7 @@ DialogLayer* makeLanguageDialog(const QString& current) {
 
 DialogLayer* makeAboutDialog() {
     const AppLocalizations& l = L10n::current();
-    auto* dialog = new DialogLayer(QStringLiteral("[Lunoka]Reader"));
+    auto* dialog = new DialogLayer(QString::fromLatin1(program::kName));
     dialog->setObjectName(QStringLiteral("about-dialog"));
     dialog->setText(l.text(msg::aboutText) + QStringLiteral("\n\n") +
                     msg::aboutVersion(l, QStringLiteral(LUNOKA_VERSION)));

@@ -1,6 +1,8 @@
 // Bringing books and shelf back into an empty library (the empty view's button, and once
 // quietly when the shelf first finds the library empty), and the pieces of it that loading a
 // shelf copy shares.
+#include "library/shelf_return.h"
+
 #include <QDir>
 #include <QPointer>
 #include <QWidget>
@@ -8,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_context.h"
+#include "ui/shell/app_context.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_menu_messages.h"
@@ -19,7 +21,7 @@
 #include "settings/settings_store.h"
 #include "ui/common/problem_texts.h"
 #include "ui/shelf/add/add_books_flow.h"
-#include "ui/shelf/book_actions.h"
+#include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/shelf_screen_state.h"
 
 ShelfBackup ShelfScreenState::backup() const {
@@ -38,20 +40,28 @@ SettingsStore* ShelfScreenState::settingsStore() const {
     return AppContext::of(m_screen).find<SettingsStore>();
 }
 
+SettingsApplier ShelfScreenState::_settingsApplier() const {
+    QPointer<SettingsStore> store(settingsStore());
+    if (!store) return {};
+    return [store](nlohmann::ordered_json settings) -> QCoro::Task<void> {
+        return _mergeSettings(store, std::move(settings));
+    };
+}
+
+QCoro::Task<void> ShelfScreenState::_mergeSettings(QPointer<SettingsStore> store,
+                                                   nlohmann::ordered_json settings) {
+    if (!store) co_return;
+    auto updating = store->update([settings](const ReaderSettings& current) {
+        return ReaderSettings::fromJson(settings, current);
+    });
+    co_await updating;
+}
+
 QCoro::Task<ShelfRestoreResult> ShelfScreenState::apply(ShelfBackup backup, ShelfBackupData data,
                                                         bool reapplySettings) {
-    QPointer<ShelfScreenState> self(this);
-    auto restoring = backup.restore(std::move(data));
-    ShelfRestoreResult result = co_await restoring;
-    if (reapplySettings && result.settings && self) {
-        if (SettingsStore* store = settingsStore()) {
-            const nlohmann::ordered_json settings = *result.settings;
-            auto updating = store->update([settings](const ReaderSettings& current) {
-                return ReaderSettings::fromJson(settings, current);
-            });
-            co_await updating;
-        }
-    }
+    auto applying = applyShelfCopy(std::move(backup), std::move(data),
+                                   reapplySettings ? _settingsApplier() : SettingsApplier());
+    ShelfRestoreResult result = co_await applying;
     co_return result;
 }
 
@@ -96,25 +106,25 @@ QCoro::Task<> ShelfScreenState::_returnShelfRun(bool quiet) {
     std::optional<ShelfRestoreResult> restored;
     try {
         ImportService& importService = AppContext::service<ImportService>(screen);
+        LibraryRepository& repository = AppContext::service<LibraryRepository>(screen);
         LibraryPaths& paths = AppContext::service<LibraryPaths>(screen);
         ShelfBackup copy = backup();
+        const SettingsApplier settings = _settingsApplier();
         if (!quiet) working = WorkingDialog::show(screen, L10n::current().text(msg::returnWorking));
-        // The copy is read before the rescan: the books the rescan adds are changes, and an
-        // automatic save during a long rescan would write their fresh states over it.
-        auto finding = copy.findInLibrary();
-        std::optional<ShelfBackupData> data = co_await finding;
-        // A shelf closed meanwhile (the window, at exit) may have taken the services with it.
-        if (!self) {
+        auto entering = takeLibraryTurn(screen, importService.queue(), working.get(), quiet);
+        const LibraryQueue::Turn turn = co_await entering;
+        // A shelf closed meanwhile may have taken the services with it, unless they are kept
+        // (the window's, at exit: the run then ends first).
+        const auto servicesThere = [self, keeping] { return self || keeping; };
+        if (!servicesThere()) {
             if (working) working->close();
             co_return;
         }
-        auto rescanning = importService.rescan();
-        const RescanResult result = co_await rescanning;
-        found = result.added + result.moved;
-        if (found > 0 && data && self) {
-            auto applying = apply(copy, std::move(*data), true);
-            restored = co_await applying;
-        }
+        auto running =
+            returnShelfToLibrary(importService, repository, paths, copy, settings, servicesThere);
+        const ShelfReturnResult result = co_await running;
+        found = result.found;
+        restored = result.restored;
         if (working) working->close();
         if (!self) co_return;
         const AppLocalizations& l = L10n::current();

@@ -14,21 +14,21 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "app/app_header.h"
-#include "app/app_theme.h"
-#include "app/mascot_message.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_messages.h"
 #include "l10n/shelf_screen_messages.h"
+#include "ui/common/app_header.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/elided_text.h"
 #include "ui/common/kit/progress.h"
 #include "ui/common/kit/spinner.h"
 #include "ui/common/kit/window_size_watch.h"
+#include "ui/common/mascot_message.h"
+#include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/shelf_body.h"
-#include "ui/shelf/shelf_environment.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

@@ -2,17 +2,19 @@
 
 #include <QWidget>
 
-#include "app/app_context.h"
+#include "ui/shell/app_context.h"
 #include "base/detached_task.h"
 #include "library/import_service.h"
+#include "library/library_paths.h"
 #include "library/library_repository.h"
-#include "ui/shelf/book_actions.h"
+#include "library/shelf_return.h"
+#include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/dropped_files.h"
 #include "ui/shelf/library/bookmarks_screen.h"
 #include "ui/shelf/library/library_screens.h"
 #include "ui/shelf/library/search_screen.h"
-#include "ui/shelf/shelf_environment.h"
-#include "ui/shelf/shelf_services.h"
+#include "ui/shelf/common/shelf_environment.h"
+#include "ui/shelf/common/shelf_services.h"
 
 ShelfScreenState::ShelfScreenState(QWidget* screen, ShelfEnvironment& environment,
                                    Scheduler* scheduler)
@@ -54,7 +56,22 @@ QCoro::Task<> ShelfScreenState::reload() {
     if (m_data->total() == 0 && !m_autoReturnTried) {
         m_autoReturnTried = true;
         startDetached(returnShelf(true), "Bringing the books back");
+    } else if (!m_resumeChecked) {
+        m_resumeChecked = true;
+        startDetached(_finishCutReturn(), "Finishing a bringing back");
     }
+}
+
+QCoro::Task<> ShelfScreenState::_finishCutReturn() {
+    QPointer<ShelfScreenState> self(this);
+    LibraryPaths* paths = AppContext::of(m_screen).find<LibraryPaths>();
+    if (!paths) co_return;
+    // A bringing back that the end of the program cut short goes on, quietly.
+    auto checking = isShelfReturnPending(*paths);
+    const bool pending = co_await checking;
+    if (!pending || !self) co_return;
+    auto returning = returnShelf(true);
+    co_await returning;
 }
 
 QCoro::Task<> ShelfScreenState::_waitForReturn() {

@@ -15,10 +15,11 @@
 #include "base/clock.h"
 #include "base/completion.h"
 #include "base/scheduler.h"
+#include "l10n/message.h"
 #include "library/book_record.h"
 #include "library/library_rescan.h"
 #include "library/shelf_backup.h"
-#include "l10n/message.h"
+#include "library/shelf_return.h"
 #include "ui/shelf/shelf_data.h"
 
 class AddBooksRun;
@@ -66,7 +67,9 @@ public:
     ShelfEnvironment& environment() const { return m_environment; }
 
     // Loads the shelf and shows it; the first load that finds the library empty starts the
-    // quiet bringing back once. A failed load keeps what was shown and passes on.
+    // quiet bringing back once; the first that finds books finishes quietly a bringing back
+    // that an earlier run of the program left unfinished. A failed load keeps what was shown
+    // and passes on.
     QCoro::Task<> reload();
     // After a running bringing back: a new add-books run that lets the user pick files.
     QCoro::Task<> add();
@@ -136,6 +139,8 @@ private:
     QCoro::Task<> _waitForReturn();
     // One run of bringing back.
     QCoro::Task<> _returnShelfRun(bool quiet);
+    // Runs the bringing back quietly again when an earlier one was cut short.
+    QCoro::Task<> _finishCutReturn();
     // Keeps the window's library services from closing while the token lives (an operation
     // goes on after the screen has gone); null without them.
     std::shared_ptr<void> _keepLibrary() const;
@@ -145,6 +150,10 @@ private:
     // failure, and its details to copy.
     static QCoro::Task<> _reportFailure(QPointer<QWidget> screen, const l10n::Message& title,
                                         Reasoned message, std::exception_ptr failure);
+    // Merges a copy's settings into the window's settings store; none without a store.
+    SettingsApplier _settingsApplier() const;
+    static QCoro::Task<void> _mergeSettings(QPointer<SettingsStore> store,
+                                            nlohmann::ordered_json settings);
     // A new add-books run from the screen's context.
     std::unique_ptr<AddBooksRun> _flow();
 
@@ -156,6 +165,7 @@ private:
     ScheduledCall m_reloadTimer;
     bool m_dragging = false;
     bool m_autoReturnTried = false;
+    bool m_resumeChecked = false;
     std::optional<Completion<>> m_returning;
     const Clock* m_clock = &Clock::system();
 };

@@ -333,3 +333,35 @@ TEST(Fb2ParserTest, ATitleOfTwoParagraphsIsTwoLinesAndOneLineInTheContents) {
     ASSERT_EQ(doc.toc().size(), 1);
     EXPECT_EQ(doc.toc()[0].title, QStringLiteral("Chapter One. The Lamp"));
 }
+
+// A picture as small as a line of text stays in its paragraph as a picture run; a larger one
+// inside a paragraph is left out, as before, and its bytes are not kept.
+TEST(Fb2ParserTest, SmallPicturesInsideParagraphsStayInTheirLine) {
+    const QByteArray formula = testing_support::solidPicture(Qt::black, QSize(40, 16));
+    const QByteArray plate = testing_support::solidPicture(Qt::black, QSize(300, 200));
+    const auto bin = [](const char* id, const QByteArray& bytes) {
+        return binary(QString::fromLatin1(id), QString::fromLatin1(bytes.toBase64()));
+    };
+    const BookDocument doc =
+        parseBody(QStringLiteral("<p>Let <image l:href='#f'/> be <emphasis>even</emphasis>.</p>"
+                                 "<p>A plate <image l:href='#plate'/> here.</p>"
+                                 "<p><image l:href='#f'/></p>"
+                                 "<p><a l:href='#n'><image l:href='#f'/></a> linked</p>"),
+                  bin("f", formula) + bin("plate", plate));
+    ASSERT_EQ(doc.blocks().size(), 4);
+    const auto* first = blockAs<ParagraphBlock>(doc.blocks()[0]);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->inlines().size(), 5);  // "Let ", the picture, " be ", "even", "."
+    EXPECT_EQ(first->inlines()[1].image, QStringLiteral("f"));
+    EXPECT_EQ(first->inlines()[1].text, QString(QChar(kInlinePictureChar)));
+    EXPECT_EQ(first->text(), QStringLiteral("Let \uFFFC be even."));
+    EXPECT_EQ(describe(doc.blocks()[1]), QStringLiteral(R"(P normal: "A plate here.")"));
+    // Alone in its paragraph, the small picture stands on a line of its own.
+    EXPECT_EQ(describe(doc.blocks()[2]), QStringLiteral("IMG f"));
+    const auto* linked = blockAs<ParagraphBlock>(doc.blocks()[3]);
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->inlines()[0].image, QStringLiteral("f"));
+    EXPECT_EQ(linked->inlines()[0].link, QStringLiteral("n"));
+    EXPECT_EQ(doc.images().keys(), QStringList{"f"});
+    EXPECT_EQ(doc.images().value("f"), formula);
+}

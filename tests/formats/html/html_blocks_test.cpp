@@ -424,3 +424,39 @@ TEST(BlockWriterTest, AHeadingOfTwoLinesHasATitleOfOneLine) {
     const QList<HtmlHeading> expected = {{0, 1, q("Chapter One. The Lamp")}, {1, 2, q("Part One")}};
     EXPECT_EQ(w.headings, expected);
 }
+
+// Pictures the context calls small ("f*") stay in the paragraph's flow as picture runs; others
+// split it, and small ones with no text beside them stand alone.
+TEST(BlockWriterTest, SmallPicturesStayInTheirParagraph) {
+    HtmlContext ctx = testContext();
+    ctx.inlinePicture = [](const QString& key) { return key.startsWith(u"img:f"); };
+    const QString pic = QString(QChar(kInlinePictureChar));
+    struct Case {
+        const char* html;
+        QStringList blocks;
+    };
+    const Case cases[] = {
+        {"<p>Let <img src=f1.png> be <b>even</b>.</p>", {q("p:Let ") + pic + q(" be even.")}},
+        {"<p>Before <img src=big.png> after</p>", {"p:Before", "img:img:big.png", "p:after"}},
+        {"<p> <img src=f2.png> </p>", {"img:img:f2.png"}},
+        {"<p><img src=f1.png><img src=f2.png></p>", {"img:img:f1.png", "img:img:f2.png"}},
+        {"<h2>Sum <img src=f3.png></h2>", {q("h2:Sum ") + pic}},
+    };
+    for (const Case& c : cases) {
+        const Written w = write(q(c.html), ctx);
+        EXPECT_EQ(describeAll(w.blocks), c.blocks) << c.html;
+    }
+    const Written w = write(q("<p>Let <a href='#n'><img src=f1.png></a> be.</p>"
+                              "<h2>Sum <img src=f3.png></h2>"),
+                            ctx);
+    ASSERT_EQ(w.blocks.size(), 2);
+    const QList<Inline>& runs = blockAs<ParagraphBlock>(w.blocks[0])->inlines();
+    ASSERT_EQ(runs.size(), 3);
+    EXPECT_EQ(runs[1].image, QStringLiteral("img:f1.png"));
+    EXPECT_EQ(runs[1].text, pic);
+    EXPECT_EQ(runs[1].link, QStringLiteral("#n"));
+    EXPECT_FALSE(runs[0].image);
+    // The contents' title leaves the picture out.
+    ASSERT_EQ(w.headings.size(), 1);
+    EXPECT_EQ(w.headings[0].title, QStringLiteral("Sum"));
+}

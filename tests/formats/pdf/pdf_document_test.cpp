@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -78,6 +80,73 @@ TEST_F(PdfDocumentTest, OpensAndReadsPageSizes) {
     EXPECT_NEAR(document->pageSizes()[1].width(), 500, 1);
     EXPECT_NEAR(document->pageSizes()[1].height(), 200, 1);
     EXPECT_EQ(PdfDocument::openCount(), 1);
+}
+
+TEST_F(PdfDocumentTest, OpeningReadsTheSizesAroundTheFirstPageAndTheRestOnRequest) {
+    // Twelve pages, each of its own size.
+    QList<QSizeF> sizes;
+    for (int i = 0; i < 12; ++i) sizes << QSizeF(200 + 10 * i, 300 + 5 * i);
+    const QString path = file("twelve.pdf", writerPdf(sizes));
+    const auto exact = [&](QSizeF a, QSizeF b) {
+        return std::abs(a.width() - b.width()) < 1 && std::abs(a.height() - b.height()) < 1;
+    };
+    struct Case {
+        int firstPage;
+        int from, to;  // the 0-based pages read at opening
+    };
+    const Case cases[] = {{1, 0, 2}, {6, 3, 7}, {12, 9, 11}, {99, 9, 11}, {-3, 0, 2}};
+    for (const Case& c : cases) {
+        QFuture<Document> f = PdfDocument::open(path, PdfDocument::kOpenLimit, c.firstPage);
+        f.waitForFinished();
+        const Document document = f.result();
+        const PdfPageSizes before = document->pageSizeSnapshot();
+        EXPECT_FALSE(before.complete) << c.firstPage;
+        ASSERT_EQ(before.sizes.size(), 12);
+        for (int i = 0; i < 12; ++i) {
+            const bool read = i >= c.from && i <= c.to;
+            EXPECT_EQ(before.read[i], read) << c.firstPage << " page " << i;
+            // Not read: the size of the nearest read page before it, or after it.
+            const QSizeF expected = read ? sizes[i] : sizes[i < c.from ? c.from : c.to];
+            EXPECT_TRUE(exact(before.sizes[i], expected)) << c.firstPage << " page " << i;
+        }
+        QFuture<void> reading = document->readPageSizes();
+        reading.waitForFinished();
+        EXPECT_FALSE(reading.isCanceled());
+        const PdfPageSizes after = document->pageSizeSnapshot();
+        EXPECT_TRUE(after.complete);
+        EXPECT_EQ(after.read, QList<bool>(12, true));
+        for (int i = 0; i < 12; ++i) EXPECT_TRUE(exact(after.sizes[i], sizes[i])) << i;
+        EXPECT_EQ(document->pageSizes(), after.sizes);
+        // Asked again: the same reading, already done.
+        EXPECT_TRUE(document->readPageSizes().isFinished());
+    }
+}
+
+TEST_F(PdfDocumentTest, WorkAskedForWhileTheSizesAreReadDoesNotWaitForAllOfThem) {
+    const Document document = openOrFail(file("long.pdf", writerPdf(600)));
+    QFuture<void> reading = document->readPageSizes();
+    // Queued on the document's lane behind the reading: it runs after a batch or two.
+    QFuture<int> probe = runBoundedPdfTask<int>(
+        nullptr,
+        [document] {
+            const PdfPageSizes sizes = document->pageSizeSnapshot();
+            return int(std::count(sizes.read.begin(), sizes.read.end(), true));
+        },
+        20s, "probe");
+    probe.waitForFinished();
+    EXPECT_LT(probe.result(), 300);
+    reading.waitForFinished();
+    EXPECT_TRUE(document->pageSizeSnapshot().complete);
+}
+
+TEST_F(PdfDocumentTest, ADocumentLetGoWhileItsSizesAreReadCloses) {
+    QFuture<void> reading;
+    {
+        const Document document = openOrFail(file("long.pdf", writerPdf(600)));
+        reading = document->readPageSizes();
+    }
+    reading.waitForFinished();
+    EXPECT_TRUE(eventually([] { return PdfDocument::openCount() == 0; }));
 }
 
 TEST_F(PdfDocumentTest, FailuresAreSortedByKind) {

@@ -188,3 +188,63 @@ TEST(BlockLayoutTest, AListMarkerHangsAndItsGapNeverStretches) {
     const BlockLayout layout(textOf(wide), 123, 1);
     EXPECT_NEAR(layout.boxesFor(6, 7).value(0).left(), 6 * 6.02, 0.1);
 }
+
+// A picture in the line takes exactly its width, the text goes on behind it, and it stands on
+// the baseline; one taller than the line is scaled to the pitch; one that does not fit the
+// rest of a line moves to the next with the words after it.
+TEST(BlockLayoutTest, APictureInTheLineTakesItsWidthAndStandsOnTheBaseline) {
+    const ImageMap images{{QStringLiteral("f"), pngHeader(30, 12)},
+                          {QStringLiteral("tall"), pngHeader(30, 50)},
+                          {QStringLiteral("wide"), pngHeader(40, 12)}};
+    const auto layoutOf = [&](QList<Inline> runs) {
+        const BlockPtr block = makeParagraph(std::move(runs));
+        const BookDocument doc(BookMeta{}, {block}, {}, {}, {}, images);
+        const BlockText text = BlockStyler(doc, monoSettings(), 1).textOf(*block, 123);
+        return std::make_unique<BlockLayout>(text, 123, 1);
+    };
+    const auto small = layoutOf({Inline{QStringLiteral("ab ")}, pictureRun(QStringLiteral("f")),
+                                 Inline{QStringLiteral(" cd")}});
+    ASSERT_EQ(small->pictures().size(), 1);
+    const BlockLayout::Picture& p = small->pictures().first();
+    EXPECT_EQ(p.offset, 3);
+    EXPECT_EQ(p.key, QStringLiteral("f"));
+    EXPECT_EQ(p.size, QSizeF(30, 12));
+    EXPECT_EQ(small->lineCount(), 1);
+    const QRectF rect = small->pictureRect(p);
+    const QList<QRectF> ab = small->boxesFor(0, 2), pic = small->boxesFor(3, 4),
+                        cd = small->boxesFor(5, 7);
+    ASSERT_EQ(pic.size(), 1);
+    ASSERT_EQ(cd.size(), 1);
+    EXPECT_NEAR(rect.left(), pic[0].left(), 0.01);
+    EXPECT_NEAR(pic[0].width(), 30, 0.5);
+    EXPECT_NEAR(cd[0].left() - rect.right(), ab[0].width() / 2, 0.5);  // one space behind it
+    EXPECT_EQ(rect.size(), QSizeF(30, 12));
+    EXPECT_GE(rect.top(), 0);
+    EXPECT_LE(rect.bottom(), 20);
+    // Its bottom is the baseline the letters stand on.
+    QImage img(140, 20, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter painter(&img);
+    small->draw(&painter, {0, 0});
+    painter.end();
+    EXPECT_NEAR(inkBottom(img, 0, 5, 0, 20) + 1, rect.bottom(), 1.5);
+    // The picture's character leaves no ink of its own.
+    EXPECT_EQ(inkBottom(img, int(rect.left()) + 1, int(rect.right()) - 1, 0, 20), -1);
+
+    const auto tall = layoutOf({Inline{QStringLiteral("ab ")}, pictureRun(QStringLiteral("tall"))});
+    ASSERT_EQ(tall->pictures().size(), 1);
+    EXPECT_EQ(tall->pictures().first().size, QSizeF(12, 20));
+    EXPECT_EQ(tall->pictureRect(tall->pictures().first()),
+              QRectF(tall->boxesFor(3, 4)[0].left(), 0, 12, 20));
+
+    // 15 characters (about 90 px) and 40 px of picture do not fit 123 px.
+    const auto wrapped =
+        layoutOf({Inline{QStringLiteral("abcd abcd abcd ")}, pictureRun(QStringLiteral("wide")),
+                  Inline{QStringLiteral(" abcd abcd")}});
+    ASSERT_EQ(wrapped->lineCount(), 2);
+    EXPECT_EQ(wrapped->lineOf(15), 1);
+    const QRectF moved = wrapped->pictureRect(wrapped->pictures().first());
+    EXPECT_NEAR(moved.left(), 0, 0.01);
+    EXPECT_GE(moved.top(), 20);
+    EXPECT_LE(moved.bottom(), 40);
+}

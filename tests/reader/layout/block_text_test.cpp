@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "base/await_task.h"
-#include "formats/book_io.h"
+#include "formats/io/book_io.h"
 #include "reader/layout/block_styler.h"
 #include "test_support.h"
 

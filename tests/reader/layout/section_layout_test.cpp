@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include "layout_fixtures.h"
 #include "reader/layout/block_layout.h"
 #include "reader/layout/block_text.h"
 #include "reader/layout/page_lines.h"
+#include "reader/layout/page_painter.h"
 #include "reader/layout/paginator.h"
+#include "reader/layout/picture_cache.h"
 
 using namespace layout_fixtures;
 
@@ -315,4 +320,33 @@ TEST(SectionLayoutTest, ALongBlockInPiecesShowsEveryCharacterOnceAcrossAllPages)
         }
     }
     for (const int at : {100, 39990, 70001, 120000}) EXPECT_TRUE(starts.contains(at + 1)) << at;
+}
+
+// A paragraph with a picture in a line is one piece of text, as tall as its lines; the page
+// painter draws the picture where the line leaves its room.
+TEST(SectionLayoutTest, APictureInALineStaysInItsParagraphAndIsPaintedThere) {
+    const QByteArray red = testing_support::solidPicture(Qt::red, QSize(24, 12));
+    const BookDocument doc = book(
+        {makeParagraph({Inline{words(3) + QStringLiteral(" ")}, pictureRun(QStringLiteral("f")),
+                        Inline{QStringLiteral(" ") + words(3)}})},
+        {{QStringLiteral("f"), red}});
+    const QList<PagePtr> pages = paginate(doc, monoSpec());
+    ASSERT_EQ(pages.size(), 1);
+    ASSERT_EQ(pages[0]->fragments.size(), 1);
+    const PositionedFragment& piece = pages[0]->fragments[0];
+    EXPECT_FALSE(piece.imageKey);
+    EXPECT_EQ(piece.end, 15 + 1 + 15);
+    EXPECT_EQ(piece.rect.height(), 40);  // two lines of 20: nothing split off
+    ASSERT_EQ(piece.painter->pictures().size(), 1);
+    const QRectF rect = piece.painter->pictureRect(piece.painter->pictures().first());
+
+    QImage img(123, 100, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    PictureCache cache;
+    QPainter p(&img);
+    paintPagePictures(p, *pages[0], doc,
+                      [&](const QByteArray& b, QSize box) { return cache.get(b, box); });
+    p.end();
+    EXPECT_EQ(img.pixelColor(rect.center().toPoint()), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(QPoint(int(rect.right()) + 3, int(rect.center().y()))).alpha(), 0);
 }

@@ -4,7 +4,7 @@
 #include <QMap>
 
 #include "base/await_task.h"
-#include "formats/book_io.h"
+#include "formats/io/book_io.h"
 #include "formats/epub/epub_parser.h"
 #include "formats/fb2/fb2_parser.h"
 #include "formats/format_detector.h"

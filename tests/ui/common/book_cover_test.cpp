@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/cover_cache.h"
 
 namespace {

@@ -101,8 +101,8 @@ TEST(BookTextsTest, ReadingTime) {
         const char* text;
     } cases[] = {
         {Language::en, "reading for 10 min · about 20 min left"},
-        {Language::de, "lese seit 10\u00A0Min. · noch etwa 20\u00A0Min."},
-        {Language::ru, "читаю 10\u00A0мин · осталось примерно 20\u00A0мин"},
+        {Language::de, "10\u00A0Min. gelesen · noch etwa 20\u00A0Min."},
+        {Language::ru, "читаю уже 10\u00A0мин · осталось примерно 20\u00A0мин"},
         {Language::zh, "已读 10 分钟 · 大约还剩 20 分钟"},
     };
     for (const auto& c : cases) {

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "ui/common/book_grid_tile.h"
 #include "ui/common/book_list_model.h"
@@ -13,6 +13,8 @@
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_text.h"
+#include "ui/common/book_tile_painter.h"
+#include "ui/common/text_formatters.h"
 
 namespace {
 
@@ -161,6 +163,43 @@ TEST_F(BookTilesTest, ListViewInfoButtonAndTap) {
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
                       QPoint(second.right() - 16 - 24, second.center().y()));
     EXPECT_EQ(info.size(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Books of one title in three formats can be told apart: their rows and cells show the format
+// after the title; a title that no other book of the list has stays as it is.
+TEST_F(BookTilesTest, RepeatedTitlesShowTheirFormat) {
+    const auto of = [](std::int64_t id, const char* title, BookFormat format) {
+        BookRecord b = book(id, QString::fromUtf8(title));
+        b.format = format;
+        return b;
+    };
+    const QList<BookRecord> books{of(1, "War and Peace", BookFormat::fb2),
+                                  of(2, "war and peace", BookFormat::epub),
+                                  of(3, "War and Peace", BookFormat::fb2zip),
+                                  of(4, "Anna Karenina", BookFormat::fb2)};
+    EXPECT_EQ(repeatedTitles(books), (QList<bool>{true, true, true, false}));
+    // Trimmed and case-blind.
+    EXPECT_EQ(repeatedTitles({of(5, "Dune", BookFormat::epub), of(6, " DUNE ", BookFormat::txt)}),
+              (QList<bool>{true, true}));
+    BookListModel model;
+    model.setBooks(books);
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        shown << model.index(row).data().toString();
+        EXPECT_EQ(BookListModel::titleRepeatsAt(model.index(row)), row < 3);
+    }
+    EXPECT_EQ(shown, (QStringList{"War and Peace · FB2", "war and peace · EPUB",
+                                  "War and Peace · FB2.ZIP", "Anna Karenina"}));
+    EXPECT_EQ(BookListTileLayout(books[1], 360, true).title().lineTexts().join(u' '),
+              QStringLiteral("war and peace · EPUB"));
+    EXPECT_EQ(BookGridTileLayout(books[2], QSizeF(300, 400), true).title().lineTexts().join(u' '),
+              QStringLiteral("War and Peace · FB2.ZIP"));
+    EXPECT_EQ(BookListTileLayout(books[3], 360).title().lineTexts().join(u' '),
+              QStringLiteral("Anna Karenina"));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 
@@ -237,6 +237,29 @@ TEST(DrawnCoverTest, TitleShrinksBeforeItIsCut) {
     EXPECT_TRUE(cut.title.back().text.endsWith(QChar(0x2026)));
     // The lines fill the room under the author.
     EXPECT_GE(cut.title.size(), 4);
+}
+
+// A title of megabytes is laid out only as far as the cover can show it: the lines are those
+// of a title just long enough to fill the cover.
+TEST(DrawnCoverTest, AHugeTitleIsLaidOutOnlyAsFarAsTheCoverShows) {
+    AppTheme::registerFonts();
+    const QString words = QString(QStringLiteral("Word ")).repeated(2'000'000);
+    const QString word(10'000'000, u'w');
+    for (const QString& title : {words, word}) {
+        for (const QRectF box : {QRectF(0, 0, 80, 120), QRectF(0, 0, 200, 300)}) {
+            SCOPED_TRACE(box.width());
+            const DrawnCoverLayout huge = layoutDrawnCover(box, title, QStringLiteral("Someone"));
+            const DrawnCoverLayout enough =
+                layoutDrawnCover(box, title.left(3000), QStringLiteral("Someone"));
+            EXPECT_TRUE(huge.titleElided);
+            EXPECT_EQ(huge.titleSize, enough.titleSize);
+            ASSERT_EQ(huge.title.size(), enough.title.size());
+            for (qsizetype i = 0; i < huge.title.size(); ++i) {
+                EXPECT_EQ(huge.title[i].text, enough.title[i].text);
+                EXPECT_LE(huge.title[i].rect.right(), huge.inner.right() + 0.01);
+            }
+        }
+    }
 }
 
 TEST(DrawnCoverTest, AuthorGivesWayToTheTitleOnATinyCover) {

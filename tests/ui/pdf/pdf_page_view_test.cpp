@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <future>
 
 #include "base/scheduler.h"
@@ -267,6 +268,81 @@ TEST_F(PdfPageViewTest, PagesAheadWaitForThePageInView) {
     ASSERT_TRUE(rendered(v, 3));
     EXPECT_TRUE(rendered(v, 4));
     EXPECT_TRUE(rendered(v, 2));
+}
+
+// Only the sizes around the start page are read at opening; the others arrive once the page
+// in view is shown. Until then they are laid out as their neighbours and not rendered; when
+// they arrive the pages are laid out again around the page in view, which stays in its place.
+TEST_F(PdfPageViewTest, PageSizesReadLaterMoveNeitherThePageInViewNorStretchAPage) {
+    QList<QSizeF> sizes(30, QSizeF(300, 400));
+    sizes[4] = QSizeF(300, 800);   // taller: the pages after it move down
+    sizes[19] = QSizeF(600, 300);  // wider: every page moves across
+    const QString path = dir.filePath("mixed.pdf");
+    ASSERT_TRUE(writeFile(path, writerPdf(sizes)));
+    QFuture<Document> opening = PdfDocument::open(path, PdfDocument::kOpenLimit, 25);
+    opening.waitForFinished();
+    const Document document = opening.result();
+    ASSERT_FALSE(document->pageSizeSnapshot().complete);
+
+    PdfPageView v;
+    v.resize(400, 300);
+    // Every picture is made at the page's own size.
+    QStringList stretched;
+    QObject::connect(&v, &PdfPageView::pageRendered, &v, [&](int page) {
+        const QSizeF laidOut = v.pageLayout().pageRects[page - 1].size();
+        if (std::abs(laidOut.width() - sizes[page - 1].width()) > 1 ||
+            std::abs(laidOut.height() - sizes[page - 1].height()) > 1)
+            stretched << QString::number(page);
+    });
+    v.setDocument(document, 25);
+    v.show();
+    const QRectF start = v.pageLayout().pageRects[24];
+    EXPECT_NEAR(start.width(), 300, 1);
+    const QPointF startInView = inView(v, start.topLeft());
+    const qreal zoom = v.transform().zoom;
+    // Page 20 is still laid out as its neighbours.
+    EXPECT_NEAR(v.pageLayout().pageRects[19].width(), 300, 1);
+
+    ASSERT_TRUE(rendered(v, 25));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.pageLayout().pageRects[19].width() > 599; }, 5000));
+    EXPECT_EQ(v.pageLayout().pageRects, verticalPdfLayout(document->pageSizes(), 8).pageRects);
+    EXPECT_EQ(v.currentPage(), 25);
+    EXPECT_DOUBLE_EQ(v.transform().zoom, zoom);
+    const QPointF now = inView(v, v.pageLayout().pageRects[24].topLeft());
+    EXPECT_NEAR(now.x(), startInView.x(), 1e-6);
+    EXPECT_NEAR(now.y(), startInView.y(), 1e-6);
+    // The pages that moved are there to go to, rendered at their own sizes.
+    for (int page : {20, 5}) {
+        v.goToPage(page);
+        EXPECT_TRUE(rendered(v, page)) << page;
+    }
+    EXPECT_TRUE(stretched.isEmpty()) << stretched.join(' ').toStdString();
+}
+
+// A page gone to before its size is read is shown once the size has come, at that size.
+TEST_F(PdfPageViewTest, APageGoneToBeforeItsSizeIsReadIsRenderedAtItsOwnSize) {
+    QList<QSizeF> sizes(200, QSizeF(300, 400));
+    sizes[150] = QSizeF(500, 250);
+    const QString path = dir.filePath("long.pdf");
+    ASSERT_TRUE(writeFile(path, writerPdf(sizes)));
+    QFuture<Document> opening = PdfDocument::open(path);
+    opening.waitForFinished();
+    PdfPageView v;
+    v.resize(400, 300);
+    v.setDocument(opening.result(), 1);
+    v.show();
+    v.goToPage(151);
+    EXPECT_EQ(v.currentPage(), 151);
+    const qreal zoom = v.transform().zoom;
+    ASSERT_TRUE(rendered(v, 151));
+    const QRectF page = v.pageLayout().pageRects[150];
+    EXPECT_NEAR(page.width(), 500, 1);
+    EXPECT_NEAR(page.height(), 250, 1);
+    EXPECT_EQ(v.currentPage(), 151);
+    // As going to it shows it: at the same zoom, its top at the top, centred across.
+    EXPECT_DOUBLE_EQ(v.transform().zoom, zoom);
+    EXPECT_DOUBLE_EQ(v.transform().topLeft.y(), page.top() - 8);
+    EXPECT_NEAR(inView(v, page.center()).x(), 200, 1e-6);
 }
 
 TEST_F(PdfPageViewTest, CacheStaysWithinItsLimit) {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_context.h"
-#include "app/navigation_stack.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/navigation_stack.h"
 #include "base/scheduler.h"
 #include "formats/pdf/pdf_fixtures.h"
 #include "library/library_test_support.h"

@@ -8,7 +8,7 @@
 #include <QStyleHints>
 #include <future>
 
-#include "app/mascot_message.h"
+#include "ui/common/mascot_message.h"
 #include "formats/pdf/pdf_worker.h"
 #include "l10n/l10n.h"
 #include "pdf_screen_fixture.h"

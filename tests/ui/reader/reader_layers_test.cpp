@@ -13,7 +13,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include "app/navigation_stack.h"
+#include "ui/shell/navigation_stack.h"
 #include "reader/layout/paginator.h"
 #include "reader_screen_support.h"
 #include "reader_test_support.h"

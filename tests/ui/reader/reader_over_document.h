@@ -14,7 +14,7 @@
 #include "reader/layout/paginator.h"
 #include "reader/layout/text_highlight.h"
 #include "settings/reader_settings.h"
-#include "ui/reader/reader_handle.h"
+#include "ui/reader/handle/reader_handle.h"
 #include "ui/reader/reader_screen_state.h"
 
 // What the panels call is recorded; goTo and returnBack keep a history as the screen does.

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <functional>
 
-#include "formats/book_io.h"
+#include "formats/io/book_io.h"
 #include "formats/book_parse_exception.h"
 #include "l10n/l10n.h"
 #include "library/file_system_error.h"

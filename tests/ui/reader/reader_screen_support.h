@@ -9,7 +9,7 @@
 #include <future>
 #include <memory>
 
-#include "app/app_context.h"
+#include "ui/shell/app_context.h"
 #include "fake_time.h"
 #include "library/library_rows.h"
 #include "library/library_test_support.h"

@@ -10,8 +10,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/mascot_message.h"
-#include "app/navigation_stack.h"
 #include "reader/layout/paginator.h"
 #include "reader_screen_support.h"
 #include "reader_test_support.h"
@@ -19,10 +17,12 @@
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/spinner.h"
+#include "ui/common/mascot_message.h"
 #include "ui/reader/reader_layers.h"
 #include "ui/reader/reader_screen_views.h"
 #include "ui/reader/reader_status_bar.h"
 #include "ui/reader/reading_area.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 

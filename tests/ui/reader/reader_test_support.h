@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/app_theme.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <cstring>
 
 #include "core/model/reading_position.h"
 #include "l10n/l10n.h"
@@ -16,15 +18,16 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using shelf_menu_test::copyOf;
+using shelf_menu_test::expectProblem;
 using shelf_menu_test::failInserts;
 using shelf_menu_test::MenuWindow;
-using shelf_menu_test::expectProblem;
 using shelf_menu_test::messageOf;
 using shelf_test::settle;
 using shelf_test::waitUntil;
 
 void click(QWidget* parent, const char* name) {
-    auto* button = parent ? parent->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr;
+    auto* button =
+        parent ? parent->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr;
     ASSERT_NE(button, nullptr) << name;
     button->click();
     settle();
@@ -73,9 +76,11 @@ TEST(ShelfCommandsTest, TheRescanSummaryNamesWhatChanged) {
          {.added = 1, .unavailable = 1},
          "New found: 1, entries without a file removed: 0. 1 book can't be seen right now — the "
          "folder or USB drive is unavailable. I left their entries alone"},
-        {Language::en, {.copiesSkipped = 2},
+        {Language::en,
+         {.copiesSkipped = 2},
          "New found: 0, entries without a file removed: 0, copies skipped: 2"},
-        {Language::ru, {.added = 3, .removed = 0, .moved = 1},
+        {Language::ru,
+         {.added = 3, .removed = 0, .moved = 1},
          "Найдено новых: 3, удалено записей без файла: 0, найдено перемещённых книг: 1"},
         {Language::zh, {.added = 3, .removed = 2}, "新发现：3，移除了没有文件的条目：2"},
         {Language::de, {.added = 1}, "Neu gefunden: 1, Einträge ohne Datei entfernt: 0"},
@@ -118,10 +123,9 @@ TEST(ShelfCommandsTest, ARefreshThatFailsSaysWhyAndOffersTheDetails) {
     failInserts(s.w.library.databaseFile());
     s.put("Moor");
     s.run("refresh");
-    expectProblem(s.waitFor("problem-dialog"), "Couldn't refresh the library",
-                  "Couldn't check the folder: ",
-                  ". Make sure the library folder is available and tap “Refresh library” again.",
-                  true);
+    expectProblem(
+        s.waitFor("problem-dialog"), "Couldn't refresh the library", "Couldn't check the folder: ",
+        ". Make sure the library folder is available and tap “Refresh library” again.", true);
     EXPECT_EQ(s.layer("working-dialog"), nullptr);
     EXPECT_TRUE(s.snacks.isEmpty());
 }
@@ -154,10 +158,13 @@ TEST(ShelfCommandsTest, TheLibraryFolderShowsWhereBooksAreAndChangesIt) {
     ASSERT_TRUE(waitUntil([&] { return s.w.environment.folderPicks == 1; }));
     settle();
     EXPECT_EQ(library_test::await(s.w.library.paths->root(false)), s.root());
+    // The picker starts in the library folder, not in the working folder.
+    EXPECT_EQ(s.w.environment.folderStarts, QStringList{s.root()});
 
     // A new folder with a book of its own.
     QTemporaryDir other;
-    import_test::writeFile(other.path() + "/Anna Berg/Moor.fb2", shelf_menu_test::bookBytes("Moor"));
+    import_test::writeFile(other.path() + "/Anna Berg/Moor.fb2",
+                           shelf_menu_test::bookBytes("Moor"));
     s.w.environment.folder = other.path();
     s.run("folder");
     click(s.waitFor("library-folder-dialog"), "library-folder-change");
@@ -167,6 +174,7 @@ TEST(ShelfCommandsTest, TheLibraryFolderShowsWhereBooksAreAndChangesIt) {
     EXPECT_EQ(s.layers.count("working-dialog"), 1);
     EXPECT_EQ(s.layer("working-dialog"), nullptr);
     EXPECT_EQ(library_test::await(s.w.library.paths->root(false)), other.path());
+    EXPECT_EQ(s.w.environment.folderStarts, QStringList({s.root(), s.root()}));
     // The old folder's book stays where it was, in the library.
     const std::optional<BookRecord> kept = library_test::await(s.w.library.repo->byId(tide.id));
     ASSERT_TRUE(kept);
@@ -182,8 +190,8 @@ TEST(ShelfCommandsTest, AFolderThatCannotBeMadeIsReported) {
     s.w.environment.folder = other.path() + "/file/library";
     s.run("folder");
     click(s.waitFor("library-folder-dialog"), "library-folder-change");
-    expectProblem(s.waitFor("problem-dialog"), "Couldn't change the folder", "Reason: ",
-                  ". Choose another folder you can write to.", true);
+    expectProblem(s.waitFor("problem-dialog"), "Couldn't change the folder",
+                  "Reason: ", ". Choose another folder you can write to.", true);
     EXPECT_EQ(s.layer("working-dialog"), nullptr);
     EXPECT_EQ(library_test::await(s.w.library.paths->root(false)), s.root());
 }
@@ -238,9 +246,9 @@ TEST(ShelfCommandsTest, SavingProposesTheDatedNameAndWritesTheCopy) {
               "[Lunoka]Reader — Regal 2026-03-05.json");
     L10n::use(localeOf(Language::en));
 
-    s.w.environment.saveFailure =
-        std::make_exception_ptr(FileSystemException(QStringLiteral("write"), "/media/x",
-                                                    std::make_error_code(std::errc::read_only_file_system)));
+    s.w.environment.saveFailure = std::make_exception_ptr(
+        FileSystemException(QStringLiteral("write"), "/media/x",
+                            std::make_error_code(std::errc::read_only_file_system)));
     s.run("save");
     expectProblem(s.waitFor("problem-dialog"), "Couldn't save the shelf",
                   "Couldn't write to this folder: ", ". Choose another folder.", true);
@@ -299,8 +307,8 @@ TEST(ShelfCommandsTest, ALoadThatIsNoCopyOrCannotBeReadIsReported) {
          "again.",
          "load it again.", false},
         {"unreadable", std::nullopt,
-         std::make_exception_ptr(FileSystemException(
-             QStringLiteral("read"), "/media/x.json", std::make_error_code(std::errc::io_error))),
+         std::make_exception_ptr(FileSystemException(QStringLiteral("read"), "/media/x.json",
+                                                     std::make_error_code(std::errc::io_error))),
          "Couldn't load the shelf", "The file couldn't be read: ", ". Please choose it again.",
          true},
     };
@@ -337,6 +345,41 @@ TEST(ShelfCommandsTest, LoadingWaitsForARunningBringingBack) {
     settle();
     EXPECT_EQ(s.snacks.size(), 1);
     EXPECT_EQ(s.layer("problem-dialog"), nullptr);
+}
+
+// The texts a layer shows.
+QStringList textsOf(QWidget* layer) {
+    QStringList texts;
+    if (!layer) return texts;
+    for (QLabel* label : layer->findChildren<QLabel*>()) texts << label->text();
+    for (ElidedLabel* label : layer->findChildren<ElidedLabel*>()) texts << label->text();
+    return texts;
+}
+
+TEST(ShelfCommandsTest, ACommandWaitsForTheLibraryTaskThatRunsAndSaysSo) {
+    const QString waitingText =
+        "Another library task is still running — I'll start as soon as it's done…";
+    for (const char* command : {"refresh", "load"}) {
+        SCOPED_TRACE(command);
+        Shelf s({"Tide"});
+        s.w.environment.backup = copyOf({s.books().front().hash});
+        // Another operation holds the library.
+        LibraryQueue::Turn running = library_test::await(s.w.importService.queue().enter());
+        s.run(command);
+        ASSERT_TRUE(
+            waitUntil([&] { return textsOf(s.layer("working-dialog")).contains(waitingText); }));
+        QTest::qWait(100);
+        EXPECT_TRUE(s.snacks.isEmpty());
+        EXPECT_EQ(s.w.importService.queue().waiting(), 1);
+
+        running.release();
+        ASSERT_TRUE(s.waitForSnack());
+        EXPECT_EQ(s.layer("working-dialog"), nullptr);
+        if (!strcmp(command, "load")) {
+            EXPECT_EQ(s.books().front().status, BookStatus::reading);
+        }
+        EXPECT_FALSE(s.w.importService.queue().isBusy());
+    }
 }
 
 TEST(ShelfCommandsTest, TheLanguageDialogSetsTheLanguageSetting) {

@@ -1,32 +1,34 @@
+#include "library/shelf_return.h"
+
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QCryptographicHash>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 #include "l10n/l10n.h"
 #include "library/import_test_support.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
+#include "shelf_menu_test_support.h"
 #include "shelf_test_support.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/shelf/add/add_books_test_support.h"
-#include "shelf_menu_test_support.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 using shelf_menu_test::afterAQuietRun;
 using shelf_menu_test::copyOf;
+using shelf_menu_test::expectProblem;
 using shelf_menu_test::failInserts;
 using shelf_menu_test::MenuWindow;
-using shelf_menu_test::expectProblem;
-using shelf_test::started;
 using shelf_test::settle;
+using shelf_test::started;
 using shelf_test::waitUntil;
 
 TEST(ShelfReturnTest, TheQuietRunAtStartTakesBooksAndShelfBack) {
@@ -98,8 +100,9 @@ TEST(ShelfReturnTest, TheCopysSettingsChangeOnlyTheKeysItHoldsWithTheRightType) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MenuWindow r;
-        library_test::await(r.store->update(
-            [](const ReaderSettings& s) { return s.copyWith({.language = QStringLiteral("en")}); }));
+        library_test::await(r.store->update([](const ReaderSettings& s) {
+            return s.copyWith({.language = QStringLiteral("en")});
+        }));
         const ReaderSettings before = r.store->settings();
         r.putCopy(copyOf({r.put("Tide")}, c.settings));
         r.open();
@@ -147,9 +150,9 @@ TEST(ShelfReturnTest, AFailingRunIsQuietAtStartAndReportedByTheButton) {
     ASSERT_TRUE(r.bringBack());
     ASSERT_TRUE(waitUntil([&] { return r.layer("problem-dialog") != nullptr; }));
     EXPECT_EQ(r.layers.names, (QStringList{"working-dialog", "problem-dialog"}));
-    expectProblem(r.layer("problem-dialog"), "Couldn't bring the books back",
-                  "Couldn't read the library folder: ",
-                  ". Check that it's available and try again.", true);
+    expectProblem(
+        r.layer("problem-dialog"), "Couldn't bring the books back",
+        "Couldn't read the library folder: ", ". Check that it's available and try again.", true);
     EXPECT_TRUE(r.snacks.isEmpty());
 }
 
@@ -191,6 +194,33 @@ TEST(ShelfReturnTest, AddingWaitsForTheRunToEnd) {
 
 namespace {
 
+TEST(ShelfReturnTest, ARunCutShortIsFinishedQuietlyWhenTheShelfStartsWithItsBooks) {
+    MenuWindow r;
+    QStringList hashes;
+    for (const char* title : {"Tide", "Ash"}) hashes << r.put(title);
+    r.putCopy(copyOf(hashes));
+    // The last run was killed after its rescan: the books are in, their states are not.
+    library_test::await(r.w.importService.rescan());
+    const QString mark = shelfReturnMarkPath(r.w.library.environment->appSupportDir());
+    import_test::writeFile(mark, "1\n");
+    r.open();
+    ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }, 10000));
+    EXPECT_EQ(r.snacks.front(),
+              "Found 2 books in the folder. Restored the shelf: books: 2, "
+              "bookmarks: 2.");
+    EXPECT_TRUE(r.layers.names.isEmpty());
+    for (const BookRecord& book : r.books()) EXPECT_EQ(book.progress, 0.4);
+    EXPECT_FALSE(QFileInfo::exists(mark));
+    // A shelf with books and no mark does nothing of the kind.
+    MenuWindow again;
+    again.put("Dune");
+    library_test::await(again.w.importService.rescan());
+    again.open();
+    settle(20);
+    EXPECT_TRUE(again.snacks.isEmpty());
+    EXPECT_FALSE(again.state().returning());
+}
+
 TEST(ShelfReturnTest, ACopyRewrittenDuringTheRescanCannotLoseTheStates) {
     MenuWindow r;
     QStringList hashes;
@@ -212,9 +242,11 @@ TEST(ShelfReturnTest, ACopyRewrittenDuringTheRescanCannotLoseTheStates) {
     r.open();
     ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }, 10000));
     EXPECT_TRUE(rewritten);
-    EXPECT_EQ(r.snacks.front(), "Found 3 books in the folder. Restored the shelf: books: 3, "
-                                "bookmarks: 2.");
-    for (const BookRecord& book : r.books()) EXPECT_EQ(book.progress, 0.4) << book.title.toStdString();
+    EXPECT_EQ(r.snacks.front(),
+              "Found 3 books in the folder. Restored the shelf: books: 3, "
+              "bookmarks: 2.");
+    for (const BookRecord& book : r.books())
+        EXPECT_EQ(book.progress, 0.4) << book.title.toStdString();
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include "app/app_theme.h"
-#include "app/mascot_message.h"
+#include "ui/shell/app_theme.h"
+#include "ui/common/mascot_message.h"
 #include "app/window_placement.h"
 #include "l10n/l10n.h"
 #include "shelf_test_support.h"
@@ -25,6 +25,7 @@
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/progress.h"
 #include "ui/shelf/shelf_body.h"
+#include "ui/shelf/shelf_cards.h"
 #include "ui/shelf/shelf_sections.h"
 
 namespace {
@@ -359,6 +360,9 @@ TEST(ShelfScreenTest, DroppedFoldersAndFilesGoToANewRun) {
 TEST(ShelfScreenTest, AddingWaitsForARunningBringingBack) {
     ShelfWindow w;
     ShelfScreen& screen = w.open();
+    // The empty library's own quiet bring-back ends first: the marker below stands in for it,
+    // and the window's end waits only for the marker it sees.
+    ASSERT_TRUE(waitUntil([&] { return !screen.state()->returning(); }, 10000));
     Completion<> bringingBack;
     screen.state()->setReturning(bringingBack);
     QTest::mouseClick(child<QPushButton>(&screen, "shelf-empty-add"), Qt::LeftButton);
@@ -598,6 +602,30 @@ TEST(ShelfScreenTest, AFailedLoadKeepsTheSpinner) {
     QTest::qWait(300);
     EXPECT_EQ(screen.view(), ShelfScreen::View::loading);
     EXPECT_FALSE(screen.state()->data());
+}
+
+}  // namespace
+
+namespace {
+
+// The recent row tells books of one title apart by their formats.
+TEST(ShelfScreenTest, RecentBooksOfOneTitleShowTheirFormats) {
+    const auto of = [](std::int64_t id, const char* title, BookFormat format) {
+        BookRecord b;
+        b.id = id;
+        b.title = QString::fromUtf8(title);
+        b.author = QStringLiteral("Lev Tolstoy");
+        b.format = format;
+        return b;
+    };
+    ShelfRecentRow row{ShelfBookActions{}};
+    row.setBooks({of(1, "War and Peace", BookFormat::epub), of(2, "Anna Karenina", BookFormat::fb2),
+                  of(3, "War and Peace", BookFormat::txt)});
+    QStringList titles;
+    for (ShelfRecentEntry* entry : row.entries()) titles << entry->titleLabel()->text();
+    EXPECT_EQ(titles,
+              (QStringList{"War and Peace · EPUB", "Anna Karenina", "War and Peace · TXT"}));
+    EXPECT_EQ(row.entries()[0]->accessibleName(), "War and Peace · EPUB");
 }
 
 }  // namespace

@@ -17,9 +17,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_context.h"
-#include "app/app_theme.h"
-#include "app/navigation_stack.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 #include "base/completion.h"
 #include "library/import_candidate.h"
 #include "library/import_service.h"
@@ -29,11 +29,11 @@
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/shelf/add/plan_item.h"
-#include "ui/shelf/author_series_dialog.h"
-#include "ui/shelf/shelf_environment.h"
+#include "ui/shelf/common/author_series_dialog.h"
+#include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
 #include "ui/shelf/shelf_screen_state.h"
-#include "ui/shelf/shelf_services.h"
+#include "ui/shelf/common/shelf_services.h"
 
 namespace shelf_test {
 
@@ -67,6 +67,8 @@ public:
     std::exception_ptr backupFailure;
     QList<std::optional<QStringList>> filePicks;
     int folderPicks = 0;
+    // The folder each folder picker was to open in.
+    QStringList folderStarts;
     int backupPicks = 0;
     // The proposed name and the bytes of every save asked for.
     QList<std::pair<QString, QByteArray>> saves;
@@ -76,8 +78,9 @@ public:
         QList<PickedBook> picked = files;
         co_return picked;
     }
-    QCoro::Task<std::optional<QString>> folderPicker() override {
+    QCoro::Task<std::optional<QString>> folderPicker(QString startFolder) override {
         ++folderPicks;
+        folderStarts.append(startFolder);
         std::optional<QString> chosen = folder;
         co_return chosen;
     }

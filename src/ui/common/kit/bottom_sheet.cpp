@@ -7,7 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/kit/gesture_recognizer.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/kit/surface_panel.h"

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 QPushButton* _button(const char* kind, const QString& text, QWidget* parent) {

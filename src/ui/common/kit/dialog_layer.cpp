@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"
 #include "ui/common/kit/surface_panel.h"

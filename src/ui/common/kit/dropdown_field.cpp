@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/kit/icons.h"
 #include "ui/common/kit/outlined_box.h"
 #include "ui/common/kit/text_field.h"

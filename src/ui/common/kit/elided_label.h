@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_text.h"
 
 // A label in one of the theme's text roles (or a given font and line box) that wraps at its

@@ -3,8 +3,10 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 
@@ -38,6 +40,21 @@ QString _elide(const QString& text, const QFontMetricsF& fm, qreal width) {
     return cut + kEllipsis;
 }
 
+// Code units laid out for one line at most, whatever its width: far more than any window shows.
+constexpr qsizetype kMaxLineUnits = 4096;
+// ... and for a text of as many lines as it needs.
+constexpr qsizetype kMaxUnlimitedUnits = 65'536;
+
+// How many code units of a text can be shown in `maxLines` lines of `width`: each line holds no
+// more characters than its width over a quarter of the font's narrowest common letter. Only
+// that much is laid out, so a title of megabytes costs what a line of it costs.
+qsizetype shownUnits(const QFontMetricsF& fm, qreal width, int maxLines) {
+    if (maxLines <= 0) return kMaxUnlimitedUnits;
+    const qreal narrow = std::max<qreal>(0.5, fm.horizontalAdvance(QLatin1Char('i')) / 4);
+    const qreal perLine = std::min<qreal>(qreal(kMaxLineUnits), std::ceil(width / narrow) + 8);
+    return qsizetype(perLine) * maxLines;
+}
+
 }  // namespace
 
 ElidedText::ElidedText(const QString& text, const RoleStyle& style, qreal width, int maxLines)
@@ -50,7 +67,10 @@ ElidedText::ElidedText(const QString& source, const QFont& font, qreal lineBox, 
     m_ascent = fm.ascent();
     m_descent = fm.descent();
     if (source.isEmpty()) return;
-    QString text = source;
+    qsizetype shown = shownUnits(fm, m_width, maxLines);
+    const bool cut = source.size() > shown;
+    if (cut && source.at(shown - 1).isHighSurrogate()) --shown;
+    QString text = cut ? source.left(shown) : source;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
 
     QTextLayout layout(text, font);
@@ -74,11 +94,16 @@ ElidedText::ElidedText(const QString& source, const QFont& font, qreal lineBox, 
         ranges.append({line.textStart(), line.textLength()});
     }
     layout.endLayout();
+    // Text past what was laid out: the last line shown ends in "…" all the same.
+    if (cut && !ranges.isEmpty()) m_elided = true;
 
     for (qsizetype i = 0; i < ranges.size(); ++i) {
         const bool last = i == ranges.size() - 1;
-        QString lineText = m_elided && last ? _elide(text.mid(ranges[i].start), fm, m_width)
-                                            : text.mid(ranges[i].start, ranges[i].length);
+        // The cut line may fill its width past its last word, never more than a line holds.
+        QString lineText =
+            m_elided && last
+                ? _elide(text.mid(ranges[i].start, shownUnits(fm, m_width, 1)), fm, m_width)
+                : text.mid(ranges[i].start, ranges[i].length);
         // Line ends (spaces, separators) take no room.
         while (!lineText.isEmpty() &&
                (lineText.back().isSpace() || lineText.back() == QChar::LineSeparator))

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

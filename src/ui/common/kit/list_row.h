@@ -6,7 +6,7 @@
 #include <QStyledItemDelegate>
 #include <optional>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_text.h"
 #include "ui/common/kit/icons.h"
 

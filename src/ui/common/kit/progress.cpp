@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 
 LinearProgress::LinearProgress(QWidget* parent)
     : QWidget(parent), m_fill(AppTheme::light().primary), m_track(AppTheme::light().divider()) {

@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/kit/icons.h"
 
 namespace {

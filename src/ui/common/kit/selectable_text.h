@@ -2,7 +2,7 @@
 
 #include <QTextEdit>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 
 // Plain text in one of the theme's text roles that the user can select and copy: it wraps at
 // word boundaries and, for long words such as file paths, anywhere; its height follows its

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/gesture_recognizer.h"
 

@@ -4,7 +4,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 constexpr int kTurnMs = 1200;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 constexpr qreal kInset = 16;  // the thumb's centre never comes closer to the ends

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 
 SurfacePanel::SurfacePanel(qreal radius, Corners corners, QWidget* parent)
     : QWidget(parent), m_radius(radius), m_corners(corners), m_color(AppTheme::light().surface) {

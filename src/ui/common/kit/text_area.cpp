@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/kit/text_field.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_text.h"
 #include "ui/common/kit/outlined_box.h"
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/app_context.h"
-#include "app/app_theme.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
 #include "formats/text_util.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_messages.h"

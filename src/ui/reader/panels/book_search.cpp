@@ -8,13 +8,14 @@
 #include <QPainter>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <array>
 #include <memory>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "base/detached_task.h"
 #include "core/model/block.h"
 #include "core/model/book_document.h"
@@ -22,7 +23,6 @@
 #include "l10n/l10n.h"
 #include "l10n/reader_panels_messages.h"
 #include "library/background_task.h"
-#include "reader/layout/paginator.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/elided_text.h"
 #include "ui/common/kit/keyboard_focus.h"
@@ -30,16 +30,12 @@
 #include "ui/common/kit/spinner.h"
 #include "ui/common/kit/text_field.h"
 #include "ui/common/problem_texts.h"
-#include "ui/reader/handlers/toc_handler.h"
+#include "ui/reader/panels/toc_handler.h"
+#include "ui/reader/panels/book_search_fold.h"
 #include "ui/reader/panels/reader_sheet.h"
-#include "ui/reader/reader_handle.h"
+#include "ui/reader/handle/reader_handle.h"
 
 namespace {
-
-constexpr char16_t kIo = u'\u0451';         // ё
-constexpr char16_t kIoCapital = u'\u0401';  // Ё
-constexpr char16_t kIe = u'\u0435';         // е
-constexpr char16_t kDottedCapitalI = u'\u0130';
 
 constexpr int kSide = 24;
 constexpr int kFieldBelow = 12;
@@ -50,44 +46,73 @@ constexpr int kTruncationBelow = 8;
 constexpr int kFieldSpinner = 20;
 const QChar kEllipsis(0x2026);
 
-// The compared form of every code unit, made once.
-const std::array<char16_t, 0x10000>& _foldTable() {
-    static const std::array<char16_t, 0x10000> table = [] {
-        std::array<char16_t, 0x10000> t{};
-        for (char32_t c = 0; c < 0x10000; ++c) {
-            char16_t folded = char16_t(c);
-            // Halves of a pair have no case of their own.
-            if (!QChar::isSurrogate(c) && c != kDottedCapitalI) {
-                const char32_t lower = QChar::toLower(c);
-                if (lower < 0x10000) folded = char16_t(lower);
-            }
-            t[c] = folded;
-        }
-        t[kIo] = kIe;
-        t[kIoCapital] = kIe;
-        return t;
-    }();
-    return table;
-}
-
-void _normalizeInto(QStringView text, QString& out) {
-    const std::array<char16_t, 0x10000>& table = _foldTable();
-    out.resize(text.size());
-    char16_t* to = reinterpret_cast<char16_t*>(out.data());
-    const char16_t* from = text.utf16();
-    for (qsizetype i = 0; i < text.size(); ++i) to[i] = table[from[i]];
-}
-
 // Line breaks inside the context read as spaces.
-QString _context(QStringView text) {
+QString context(QStringView text) {
     QString out = text.toString();
     out.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return out;
 }
 
-bool _splitsPair(QStringView text, qsizetype at) {
-    return at > 0 && at < text.size() && text[at].isLowSurrogate() &&
-           text[at - 1].isHighSurrogate();
+bool isSpaceAt(QStringView text, qsizetype at) {
+    return at >= 0 && at < text.size() && isTrimSpace(text[at].unicode());
+}
+
+// A place inside a character: before the second half of a pair or before a combining mark.
+bool splitsCharacter(QStringView text, qsizetype at) {
+    if (at <= 0 || at >= text.size()) return false;
+    if (text[at].isLowSurrogate() && text[at - 1].isHighSurrogate()) return true;
+    const QChar::Category category = text[at].category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
+           category == QChar::Mark_SpacingCombining;
+}
+
+// Where the context of the match [start, end) begins and ends: at most kSearchContext code
+// units either side, cut where a word (or the punctuation in front of it) begins and where one
+// ends, without the white space at the cut. Only where the whole stretch is one word is it cut
+// inside it, between two characters.
+std::pair<qsizetype, qsizetype> contextBounds(QStringView text, qsizetype start, qsizetype end) {
+    const qsizetype n = text.size();
+    qsizetype first = std::max<qsizetype>(0, start - kSearchContext);
+    qsizetype last = std::min<qsizetype>(n, end + kSearchContext);
+    if (first == 0 && last == n) return {first, last};
+    // The word boundaries of the stretch and a few units around it, enough for the rules that
+    // look beyond a boundary.
+    constexpr qsizetype kAround = 8;
+    const qsizetype lo = std::max<qsizetype>(0, first - kAround);
+    const qsizetype hi = std::min<qsizetype>(n, last + kAround);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text.constData() + lo, hi - lo);
+    const auto reasons = [&](qsizetype at) {
+        words.setPosition(at - lo);
+        return words.isAtBoundary() ? words.boundaryReasons()
+                                    : QTextBoundaryFinder::BoundaryReasons();
+    };
+    if (first > 0) {
+        qsizetype p = first;
+        const auto begins = [&](qsizetype at) {
+            if (isSpaceAt(text, at - 1)) return at == start || !isSpaceAt(text, at);
+            return bool(reasons(at) & QTextBoundaryFinder::StartOfItem);
+        };
+        while (p <= start && !begins(p)) ++p;
+        if (p > start) {
+            p = first;
+            while (p < start && splitsCharacter(text, p)) ++p;
+        }
+        first = p;
+    }
+    if (last < n) {
+        qsizetype q = last;
+        const auto ends = [&](qsizetype at) {
+            if (isSpaceAt(text, at)) return at == end || !isSpaceAt(text, at - 1);
+            return bool(reasons(at) & QTextBoundaryFinder::EndOfItem);
+        };
+        while (q >= end && !ends(q)) --q;
+        if (q < end) {
+            q = last;
+            while (q > end && splitsCharacter(text, q)) --q;
+        }
+        last = q;
+    }
+    return {first, last};
 }
 
 // One hit as its row shows it.
@@ -304,46 +329,45 @@ private:
 
 }  // namespace
 
-QString normalizeForSearch(QStringView text) {
-    QString out;
-    _normalizeInto(text, out);
-    return out;
-}
-
 SearchResult findMatches(const QStringList& texts, const QString& query) {
-    const QString needle = normalizeForSearch(trimText(query));
+    QString needle = foldForSearch(query);
+    // A query of spaces and invisible characters finds nothing.
+    while (needle.startsWith(u' ')) needle.remove(0, 1);
+    while (needle.endsWith(u' ')) needle.chop(1);
     SearchResult result;
     if (needle.isEmpty()) return result;
     const qsizetype length = needle.size();
     QString folded;
     for (qsizetype block = 0; block < texts.size(); ++block) {
         const QString& text = texts[block];
-        // Too short to hold the needle: never folded.
-        if (text.size() < length) continue;
-        _normalizeInto(text, folded);
-        const QStringView haystack(folded);
-        for (qsizetype from = 0;;) {
-            const qsizetype at = haystack.indexOf(needle, from);
-            if (at < 0) break;
+        // Too short to hold the needle however it folds: never folded.
+        if (text.size() * kSearchFoldGrowth < length) continue;
+        foldForSearch(text, folded);
+        qsizetype at = QStringView(folded).indexOf(needle);
+        if (at < 0) continue;
+        // Where the matches came from: only for the blocks that have some.
+        const SearchFold fold = foldForSearchWithMap(text);
+        const qsizetype size = fold.text.size();
+        while (at >= 0) {
             if (result.hits.size() == kSearchHitLimit) {
                 result.truncated = true;
                 return result;
             }
-            const qsizetype end = at + length;
-            qsizetype first = std::max<qsizetype>(0, at - kSearchContext);
-            if (_splitsPair(text, first)) ++first;
-            qsizetype last = std::min<qsizetype>(text.size(), end + kSearchContext);
-            if (_splitsPair(text, last)) --last;
+            const qsizetype start = fold.from[size_t(at)];
+            const qsizetype end = fold.to[size_t(at + length - 1)];
+            const auto [first, last] = contextBounds(text, start, end);
             SearchHit hit;
             hit.block = int(block);
-            hit.offset = int(at);
-            hit.length = int(length);
-            hit.before = _context(QStringView(text).mid(first, at - first));
-            hit.match = text.mid(at, length);
-            hit.after = _context(QStringView(text).mid(end, last - end));
+            hit.offset = int(start);
+            hit.length = int(end - start);
+            hit.before = context(QStringView(text).mid(first, start - first));
+            hit.match = text.mid(start, end - start);
+            hit.after = context(QStringView(text).mid(end, last - end));
             result.hits.append(std::move(hit));
-            // Matches never overlap.
-            from = end;
+            // Matches never overlap, also where one character folded to several units.
+            qsizetype next = at + length;
+            while (next < size && fold.from[size_t(next)] < end) ++next;
+            at = next < size ? QStringView(fold.text).indexOf(needle, next) : -1;
         }
     }
     return result;
@@ -361,6 +385,56 @@ QStringList searchTextsOf(const BookDocument& document) {
     texts.reserve(document.blocks().size());
     for (const BlockPtr& block : document.blocks()) texts.append(block->text());
     return texts;
+}
+
+HitText hitText(const SearchHit& hit, qsizetype blockLength) {
+    HitText shown;
+    if (hit.offset > hit.before.size()) shown.text += kEllipsis;
+    shown.text += hit.before;
+    shown.matchStart = int(shown.text.size());
+    shown.text += hit.match + hit.after;
+    if (hit.offset + hit.length + hit.after.size() < blockLength) shown.text += kEllipsis;
+    return shown;
+}
+
+ChapterLines::ChapterLines(const QList<TocEntry>& toc) {
+    // A stack of its own: contents nested thousands deep are read like any other.
+    struct Level {
+        const QList<TocEntry>* entries;
+        qsizetype next;
+        int parent;
+    };
+    std::vector<Level> stack{{&toc, 0, -1}};
+    while (!stack.empty()) {
+        Level& top = stack.back();
+        if (top.next == top.entries->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const TocEntry& entry = (*top.entries)[top.next++];
+        const int parent = top.parent;
+        m_entries.push_back({entry.blockIndex, parent, chapterLineText(entry)});
+        if (!entry.children.isEmpty())
+            stack.push_back({&entry.children, 0, int(m_entries.size() - 1)});
+    }
+    m_byBlock.resize(m_entries.size());
+    for (size_t i = 0; i < m_byBlock.size(); ++i) m_byBlock[i] = int(i);
+    std::stable_sort(m_byBlock.begin(), m_byBlock.end(),
+                     [this](int a, int b) { return m_entries[a].block < m_entries[b].block; });
+}
+
+QString ChapterLines::lineOf(int block) const {
+    // The last entry that begins at or before the block, as the reader's chapter is found.
+    const auto after =
+        std::upper_bound(m_byBlock.begin(), m_byBlock.end(), std::max(0, block),
+                         [this](int value, int index) { return value < m_entries[index].block; });
+    if (after == m_byBlock.begin()) return {};
+    QStringList titles;
+    for (int at = *(after - 1); at >= 0 && titles.size() < kChapterLineTitles;
+         at = m_entries[at].parent) {
+        if (!m_entries[at].title.isEmpty()) titles.prepend(m_entries[at].title);
+    }
+    return titles.join(QStringLiteral(" · "));
 }
 
 SearchPanel::SearchPanel(ReaderHandle& reader, ReaderSheetFrame& frame, Options options,
@@ -475,6 +549,7 @@ QCoro::Task<> SearchPanel::_run(QString text) {
     if (!m_texts) {
         if (!m_readerAlive || !m_reader.document()) co_return;
         m_texts = searchTextsOf(*m_reader.document());
+        m_chapters.emplace(m_reader.document()->toc());
     }
     QPointer<SearchPanel> self(this);
     std::optional<SearchResult> found;
@@ -526,28 +601,17 @@ void SearchPanel::_redraw() {
         m_parts->setCurrentWidget(m_hitsPart);
         return;
     }
-    // The chapter lines come from the pagination now; it is not kept.
-    Paginator* paginator = m_readerAlive ? m_reader.paginator() : nullptr;
     QList<_HitRow> rows;
     rows.reserve(m_result->hits.size());
     for (const SearchHit& hit : m_result->hits) {
         _HitRow row;
         row.hit = hit;
-        if (paginator)
-            if (const std::optional<TocEntry> chapter = paginator->chapterOf({hit.block, 0}))
-                row.chapter = chapterLineText(*chapter);
+        if (m_chapters) row.chapter = m_chapters->lineOf(hit.block);
         const qsizetype blockLength =
             m_texts && hit.block < m_texts->size() ? (*m_texts)[hit.block].size() : 0;
-        // "…" where the book's text goes on beyond the context.
-        const bool cutBefore =
-            hit.before.size() >= kSearchContext || hit.offset > hit.before.size();
-        const bool cutAfter = hit.after.size() >= kSearchContext ||
-                              hit.offset + hit.length + hit.after.size() < blockLength;
-        if (cutBefore) row.context += kEllipsis;
-        row.context += hit.before;
-        row.matchStart = int(row.context.size());
-        row.context += hit.match + hit.after;
-        if (cutAfter) row.context += kEllipsis;
+        HitText shown = hitText(hit, blockLength);
+        row.context = std::move(shown.text);
+        row.matchStart = shown.matchStart;
         rows.append(std::move(row));
     }
     static_cast<_HitDelegate*>(m_list->itemDelegate())->reset();

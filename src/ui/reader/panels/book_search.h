@@ -10,8 +10,10 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "base/scheduler.h"
+#include "core/model/toc_entry.h"
 
 class BookDocument;
 class ElidedLabel;
@@ -23,9 +25,10 @@ class Spinner;
 class TextField;
 
 // One match of an in-book search: where it is (block, offset and length in UTF-16 code units
-// of the block's text), and the text around it as written in the book: at most
-// kSearchContext code units before and after, line breaks shown as spaces, never half of a
-// character made of two code units.
+// of the block's text, covering exactly the characters that matched, their accents included),
+// and the text around it as written in the book: at most kSearchContext code units before and
+// after, begun where a word begins and ended where one ends (unless the block's text begins or
+// ends there), line breaks shown as spaces.
 struct SearchHit {
     int block = 0;
     int offset = 0;
@@ -50,16 +53,11 @@ inline constexpr int kSearchContext = 40;
 // Shorter queries start no search.
 inline constexpr int kSearchMinQuery = 2;
 
-// The text compared by the search, of the same length: ё and Ё become е, every other code
-// unit its lower-case form when that is one code unit, else it stays (İ, U+0130, and the
-// halves of characters beyond the first plane stay as they are). Offsets in the result are
-// offsets in the text.
-QString normalizeForSearch(QStringView text);
-
-// Every place of the trimmed query in the texts (one per block, in block order), compared as
-// normalizeForSearch gives them; matches never overlap and never span two blocks. At most
-// kSearchHitLimit hits: a further match sets `truncated` and ends the search. An empty query
-// finds nothing.
+// Every place of the query in the texts (one per block, in block order), both compared as
+// foldForSearch gives them (case, accents, ё, the kinds of spaces and the invisible joiners
+// make no difference); matches never overlap and never span two blocks. At most
+// kSearchHitLimit hits: a further match sets `truncated` and ends the search. A query that
+// folds to nothing but spaces finds nothing.
 SearchResult findMatches(const QStringList& texts, const QString& query);
 
 // findMatches in a one-shot background worker on the given copies; the result arrives on the
@@ -68,6 +66,35 @@ QCoro::Task<SearchResult> searchBlocks(QStringList texts, QString query);
 
 // The text of every block of the book, in block order, one per block (shared, not copied).
 QStringList searchTextsOf(const BookDocument& document);
+
+// What a hit's row shows: `before`, the match and `after`, with "…" in front where the block's
+// text begins earlier and behind where it goes on; the match begins at `matchStart`.
+struct HitText {
+    QString text;
+    int matchStart = 0;
+};
+HitText hitText(const SearchHit& hit, qsizetype blockLength);
+
+// The chapter lines of a book's hits, from its contents: the title of the last entry, of any
+// depth, that begins at or before the hit's block, after the titles of the entries it lies in,
+// joined by " · " ("Book Three · V"); at most kChapterLineTitles titles, the nearest ones;
+// each on one line (chapterLineText), empty ones left out.
+class ChapterLines {
+public:
+    static constexpr int kChapterLineTitles = 3;
+
+    explicit ChapterLines(const QList<TocEntry>& toc);
+    QString lineOf(int block) const;
+
+private:
+    struct Entry {
+        int block = 0;
+        int parent = -1;
+        QString title;
+    };
+    std::vector<Entry> m_entries;  // the contents, every entry before its children
+    std::vector<int> m_byBlock;    // their indexes by block; entries of one block in that order
+};
 
 // How a search panel runs a search: searchBlocks, or a test's own.
 using SearchRunner = std::function<QCoro::Task<SearchResult>(QStringList texts, QString query)>;
@@ -144,6 +171,7 @@ private:
     QString m_query;
     int m_runSerial = 0;
     std::optional<QStringList> m_texts;
+    std::optional<ChapterLines> m_chapters;  // made with the texts
 
     std::optional<QString> m_failure;
     bool m_focused = false;

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_messages.h"
 #include "l10n/reader_panels_messages.h"

@@ -297,22 +297,23 @@ void ScrollReader::paintEvent(QPaintEvent* event) {
         if (top + built.block.height < dirty.top() || top > dirty.bottom()) continue;
         const ScrollBlock& block = built.block;
         const QPointF origin = QPointF(m_state->columnLeft(), top) + block.contentOrigin(width);
+        // Decoded on a worker the first time; the view repaints when the picture is ready.
+        const PictureSource picture = [this](const QByteArray& bytes, QSize box) {
+            const std::optional<QImage> image = m_pictures->find(bytes, box);
+            if (!image) m_pictures->request(bytes, box);
+            return image.value_or(QImage());
+        };
         if (block.layout) {
             block.layout->draw(&painter, origin, dirty);
+            for (const BlockLayout::Picture& p : block.layout->pictures()) {
+                const QRectF rect = block.layout->pictureRect(p).translated(origin);
+                if (rect.intersects(dirty))
+                    paintPicture(painter, m_fields.document, p.key, rect, picture);
+            }
             continue;
         }
         if (!block.hasImageBytes || block.imageSize.isEmpty()) continue;
-        const QRectF rect(origin, block.imageSize);
-        const QByteArray& bytes = m_fields.document.images()[*block.imageKey];
-        const QSize box = pictureBox(painter, rect);
-        const std::optional<QImage> image = m_pictures->find(bytes, box);
-        if (!image) {
-            m_pictures->request(bytes, box);
-            continue;
-        }
-        if (image->isNull()) continue;
-        const QSizeF size = QSizeF(image->size()).scaled(rect.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(rect.center() - QPointF(size.width(), size.height()) / 2, size),
-                          *image);
+        paintPicture(painter, m_fields.document, *block.imageKey, QRectF(origin, block.imageSize),
+                     picture);
     }
 }

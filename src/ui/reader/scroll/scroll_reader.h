@@ -13,7 +13,7 @@
 #include "core/model/book_document.h"
 #include "core/model/reading_position.h"
 #include "reader/layout/text_highlight.h"
-#include "ui/reader/reader_hit.h"
+#include "ui/reader/handle/reader_hit.h"
 
 class BlockStyler;
 class GestureRecognizer;

@@ -11,7 +11,7 @@
 #include "core/model/reading_position.h"
 #include "reader/layout/block_styler.h"
 #include "reader/layout/text_highlight.h"
-#include "ui/reader/reader_hit.h"
+#include "ui/reader/handle/reader_hit.h"
 #include "ui/reader/scroll/scroll_block.h"
 
 // The continuous scroll of one book, without painting: the blocks laid out around the view, the

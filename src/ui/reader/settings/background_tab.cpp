@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
 #include "l10n/reader_settings_messages.h"
@@ -149,11 +149,21 @@ protected:
     }
 };
 
-int _themeIndex(const std::optional<QString>& id) {
-    const QList<ReadingTheme>& themes = readingThemes();
-    for (int i = 0; i < themes.size(); ++i)
-        if (id && themes[i].id == *id) return i;
-    return 0;  // "paper"
+// The ids the day and night lists offer: the built-in themes, then the custom colours when they
+// are stored or chosen, so a stored "custom" shows as itself.
+QStringList switchThemeIds(const ReaderSettings& settings) {
+    QStringList ids;
+    for (const ReadingTheme& theme : readingThemes()) ids.append(theme.id);
+    const QString custom = QStringLiteral("custom");
+    if ((settings.customBg() && settings.customText()) || settings.dayThemeId() == custom ||
+        settings.nightThemeId() == custom)
+        ids.append(custom);
+    return ids;
+}
+
+int themeIndex(const QStringList& ids, const std::optional<QString>& id) {
+    const qsizetype at = id ? ids.indexOf(*id) : -1;
+    return at < 0 ? 0 : int(at);  // "paper" for an id the list does not have
 }
 
 }  // namespace
@@ -235,7 +245,8 @@ BackgroundTab::BackgroundTab(const ReaderSettings& settings, SettingsUpdate upda
     for (DropdownField* field : {m_day, m_night}) {
         const bool day = field == m_day;
         connect(field, &DropdownField::chosen, this, [this, day](int index) {
-            const QString id = readingThemes().value(index).id;
+            const QString id = switchThemeIds(m_settings).value(index);
+            if (id.isEmpty()) return;
             if (day)
                 send([id](const ReaderSettings& s) { return s.copyWith({.dayThemeId = id}); },
                      "day theme");
@@ -281,15 +292,17 @@ void BackgroundTab::setSettings(const ReaderSettings& settings) {
 
     m_dayNightHeading->setText(l.text(msg::settingsDayNightButton));
     m_dayNightHint->setText(l.text(msg::settingsDayNightHint));
+    const QStringList ids = switchThemeIds(settings);
     QStringList names;
-    for (const ReadingTheme& theme : themes) names.append(themeName(theme.id));
+    for (const QString& id : ids)
+        names.append(id == u"custom" ? l.text(msg::settingsCustomColor) : themeName(id));
     m_day->setLabel(l.text(msg::readerDayBackground));
     m_day->setEntries(names);
-    m_day->setCurrentIndex(_themeIndex(settings.dayThemeId()));
+    m_day->setCurrentIndex(themeIndex(ids, settings.dayThemeId()));
     m_night->setLabel(l.text(msg::readerNightBackground));
     m_night->setEntries(names);
     m_night->setCurrentIndex(
-        _themeIndex(settings.nightThemeId().value_or(QStringLiteral("night"))));
+        themeIndex(ids, settings.nightThemeId().value_or(QStringLiteral("night"))));
 }
 
 void BackgroundTab::setEditingText(bool text) {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_settings_messages.h"
 #include "ui/common/kit/elided_label.h"

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/app_context.h"
-#include "app/app_theme.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_messages.h"
@@ -21,7 +21,7 @@
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/side_panel.h"
 #include "ui/common/kit/tab_bar.h"
-#include "ui/reader/reader_handle.h"
+#include "ui/reader/handle/reader_handle.h"
 #include "ui/reader/settings/background_tab.h"
 #include "ui/reader/settings/page_tab.h"
 #include "ui/reader/settings/screen_tab.h"

@@ -3,6 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "l10n/l10n.h"
+
+namespace {
+
+// German and Russian write a decimal comma and a space before "%", English and Chinese a
+// point and no space, as the shared text routines do.
+bool germanOrRussian() {
+    const Language language = L10n::current().language();
+    return language == Language::de || language == Language::ru;
+}
+
+}  // namespace
+
 double sliderValue(double value, double min, double max) {
     if (std::isnan(value)) return min;
     return std::clamp(value, min, max);
@@ -30,7 +43,8 @@ QString decimalText(long long scaled, int decimals) {
     QString digits = QString::number(negative ? -scaled : scaled);
     if (decimals <= 0) return (negative ? QStringLiteral("-") : QString()) + digits;
     if (digits.size() <= decimals) digits = QString(decimals + 1 - digits.size(), u'0') + digits;
-    const QString text = digits.left(digits.size() - decimals) + u',' + digits.right(decimals);
+    const QString text = digits.left(digits.size() - decimals) +
+                         QChar(germanOrRussian() ? u',' : u'.') + digits.right(decimals);
     return negative ? u'-' + text : text;
 }
 
@@ -52,7 +66,7 @@ QString withUnit(const QString& number, SettingUnit unit) {
         case SettingUnit::em:
             return number + QStringLiteral(" em");
         case SettingUnit::percent:
-            return number + QStringLiteral(" %");
+            return number + (germanOrRussian() ? QStringLiteral(" %") : QStringLiteral("%"));
     }
     return number;
 }

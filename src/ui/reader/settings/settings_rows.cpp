@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "base/detached_task.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/segmented_control.h"

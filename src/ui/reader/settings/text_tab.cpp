@@ -10,9 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_settings_messages.h"
+#include "settings/reading_fonts.h"
 #include "settings/reading_theme.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/icons.h"
@@ -30,14 +31,17 @@ constexpr qreal kCheck = 22;
 
 // One offered family: its name written in it (18, semibold) over a sample line in it (14,
 // grey), a tinted box with an accent border and a check mark when it is the chosen family.
-// One button for accessibility, checked when chosen; a click never unchecks it.
+// Both are drawn in the font the page lays the family out with, so the sample shows the face
+// the page will use. One button for accessibility, checked when chosen; a click never
+// unchecks it.
 class _FontTile : public SelectableButton {
 public:
     _FontTile(const QString& family, QWidget* parent) : SelectableButton(parent), m_family(family) {
         setObjectName(QStringLiteral("font-") + family);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_nameFont = themeFont(family, 18, 600);
-        m_sampleFont = themeFont(family, 14, 400);
+        m_nameFont = readingFamilyFont(family, 18, 600);
+        m_sampleFont = readingFamilyFont(family, 14, 400);
+        setFont(m_sampleFont);
     }
 
     const QString& family() const { return m_family; }
@@ -124,7 +128,10 @@ TextTab::TextTab(const ReaderSettings& settings, SettingsUpdate update, QWidget*
     auto* tiles = new QVBoxLayout;
     tiles->setContentsMargins(0, 0, 0, 0);
     tiles->setSpacing(kTileGap);
-    for (const QString& family : systemFontFamilies()) {
+    // Only families that give a face of their own here: on a system without Verdana and
+    // Tahoma both would show the same sans serif.
+    for (const QString& family :
+         distinctFontFamilies(systemFontFamilies(), resolvedFontFace, settings.fontFamily())) {
         auto* tile = new _FontTile(family, this);
         connect(tile, &QAbstractButton::clicked, this, [this, family] {
             send([family](const ReaderSettings& s) { return s.copyWith({.fontFamily = family}); },

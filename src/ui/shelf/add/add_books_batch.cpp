@@ -14,6 +14,9 @@ QCoro::Task<AddBatch> addBooksAsSuggested(ImportService& service, QList<PickedBo
     if (!sorted.books.isEmpty()) {
         auto analysing = service.analyze(sorted.books);
         const QList<ImportCandidate> candidates = co_await analysing;
+        // The copies wait for any other operation on the library, as the flow's do.
+        auto entering = service.queue().enter();
+        const LibraryQueue::Turn turn = co_await entering;
         for (const std::shared_ptr<PlanItem>& item : planFrom(candidates, *summary)) {
             auto committing = commitPlanItem(service, item, summary);
             const std::optional<ImportOutcome> outcome = co_await committing;

@@ -12,11 +12,13 @@
 #include <functional>
 #include <stdexcept>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
 #include "formats/format_detector.h"
 #include "l10n/add_books_messages.h"
 #include "l10n/import_messages.h"
 #include "l10n/l10n.h"
+#include "l10n/library_messages.h"
 #include "l10n/ui_common_messages.h"
 #include "library/background_task.h"
 #include "library/book_file_read.h"
@@ -26,6 +28,7 @@
 #include "library/library_exception.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
+#include "library/library_services.h"
 #include "ui/common/copy_details_button.h"
 #include "ui/common/error_details.h"
 #include "ui/common/kit/buttons.h"
@@ -36,7 +39,7 @@
 #include "ui/common/kit/progress.h"
 #include "ui/common/problem_texts.h"
 #include "ui/shelf/add/placement_screen.h"
-#include "ui/shelf/shelf_environment.h"
+#include "ui/shelf/common/shelf_environment.h"
 
 namespace {
 
@@ -282,6 +285,27 @@ void WorkingDialog::close() {
     m_notifier.reset();
 }
 
+QCoro::Task<LibraryQueue::Turn> takeLibraryTurn(QPointer<QWidget> context, LibraryQueue& queue,
+                                                WorkingDialog* working, bool quiet) {
+    std::unique_ptr<WorkingDialog> own;
+    std::optional<WorkingRecord> before;
+    // Called before the first wait, while `working` is certainly alive.
+    auto entering = queue.enter([&] {
+        if (quiet || !context) return;
+        const QString text = L10n::current().text(msg::libraryWaiting);
+        if (working && working->notifier()) {
+            before = working->notifier()->record();
+            working->notifier()->setRecord({std::nullopt, text});
+        } else if (OverlayHost::of(context)) {
+            own = WorkingDialog::show(context, text);
+        }
+    });
+    LibraryQueue::Turn turn = co_await entering;
+    if (own) own->close();
+    if (before && working && working->notifier()) working->notifier()->setRecord(*before);
+    co_return turn;
+}
+
 QString AddSummary::headline() const {
     return msg::addSummary(L10n::current(), added, alreadyThere.size(), didNotOpen.size());
 }
@@ -466,8 +490,16 @@ QCoro::Task<> AddBooksFlow::_run(_Services s, QList<PickedBook> files) {
 QCoro::Task<> AddBooksFlow::_commit(_Services s, QList<std::shared_ptr<PlanItem>> items,
                                     std::shared_ptr<AddSummary> summary) {
     const AppLocalizations& l = L10n::current();
+    // Copying goes on when the window closes; the exit waits for it.
+    std::shared_ptr<void> keeping;
+    if (AppContext* context = s.context ? AppContext::find(s.context) : nullptr)
+        if (LibraryServices* services = context->find<LibraryServices>())
+            keeping = services->keep();
     std::unique_ptr<WorkingDialog> working =
         WorkingDialog::show(s.context, l.text(msg::addCopying), 0.0);
+    // The copies wait for a rescan or a restore that runs, and the others wait for them.
+    auto entering = takeLibraryTurn(s.context, s.importService->queue(), working.get());
+    const LibraryQueue::Turn turn = co_await entering;
     const qsizetype count = items.size();
     for (qsizetype i = 0; i < count; ++i) {
         const std::shared_ptr<PlanItem> item = items.at(i);

@@ -12,11 +12,12 @@
 #include <optional>
 
 #include "library/import_outcome.h"
+#include "library/library_queue.h"
 #include "library/picked_book.h"
 #include "ui/shelf/add/placement_state.h"
 #include "ui/shelf/add/plan_item.h"
 #include "ui/shelf/add/problem_file.h"
-#include "ui/shelf/shelf_services.h"
+#include "ui/shelf/common/shelf_services.h"
 
 class DialogLayer;
 class ImportService;
@@ -78,6 +79,14 @@ private:
     QPointer<DialogLayer> m_route;
     std::unique_ptr<WorkingNotifier> m_notifier;
 };
+
+// A turn of the library queue for an operation started on a screen. While the operation waits
+// for the one that runs, the user is told so: in `working` when the operation shows one (its
+// record comes back with the turn), else in a working dialog of its own that closes when the
+// turn comes; `quiet` shows nothing.
+QCoro::Task<LibraryQueue::Turn> takeLibraryTurn(QPointer<QWidget> context, LibraryQueue& queue,
+                                                WorkingDialog* working = nullptr,
+                                                bool quiet = false);
 
 // The outcome of one run of adding books.
 struct AddSummary {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ui/shelf/shelf_services.h"
+#include "ui/shelf/common/shelf_services.h"
 
 // The add-books runs of the program: each request gets a new AddBooksFlow, and the flow lets
 // only one run at a time go ahead in the whole process.

@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/placement_messages.h"
 #include "ui/common/book_tile_painter.h"

@@ -9,9 +9,9 @@
 #include <exception>
 #include <stdexcept>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "base/detached_task.h"
-#include "app/navigation_stack.h"
+#include "ui/shell/navigation_stack.h"
 #include "l10n/l10n.h"
 #include "l10n/placement_messages.h"
 #include "ui/common/kit/buttons.h"

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "base/completion.h"
-#include "ui/shelf/author_series_dialog.h"
+#include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/add/placement_state.h"
 
 class ElidedLabel;

@@ -6,11 +6,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
-#include "app/app_theme.h"
-#include "app/navigation_stack.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 #include "base/detached_task.h"
-#include "formats/book_io.h"
+#include "formats/io/book_io.h"
 #include "formats/text_util.h"
 #include "l10n/app_messages.h"
 #include "l10n/book_actions_messages.h"
@@ -30,7 +30,7 @@
 #include "ui/common/kit/top_bar.h"
 #include "ui/common/kit/window_size_watch.h"
 #include "ui/common/text_formatters.h"
-#include "ui/shelf/book_actions.h"
+#include "ui/shelf/library/book_actions.h"
 
 namespace {
 

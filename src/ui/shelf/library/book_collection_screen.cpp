@@ -1,6 +1,6 @@
 #include "ui/shelf/library/book_collection_screen.h"
 
-#include "app/app_context.h"
+#include "ui/shell/app_context.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/library_screens_messages.h"

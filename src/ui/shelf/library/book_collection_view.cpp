@@ -11,7 +11,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "ui/common/book_tile_delegate.h"
@@ -22,7 +22,7 @@
 #include "ui/common/kit/keyboard_focus.h"
 #include "ui/common/kit/plain_list_view.h"
 #include "ui/common/kit/scroll_keeper.h"
-#include "ui/shelf/book_actions.h"
+#include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/library/book_card_screen.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/app_context.h"
+#include "ui/shell/app_context.h"
 #include "base/detached_task.h"
 #include "formats/text_util.h"
 #include "l10n/l10n.h"
@@ -17,7 +17,7 @@
 #include "ui/common/kit/top_bar.h"
 #include "ui/common/text_formatters.h"
 #include "ui/shelf/library/library_screens.h"
-#include "ui/shelf/shelf_services.h"
+#include "ui/shelf/common/shelf_services.h"
 
 namespace {
 
@@ -75,11 +75,16 @@ class BookmarksScreen::_Model : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
     QList<BookmarkEntry> entries;
+    // Whether another book of the list has the entry's title: its header shows the format.
+    QList<bool> repeats;
     std::vector<_Row> rows;
 
     void setEntries(QList<BookmarkEntry> list) {
         beginResetModel();
         entries = std::move(list);
+        QList<BookRecord> books;
+        for (const BookmarkEntry& entry : entries) books.append(entry.book);
+        repeats = repeatedTitles(books);
         rows.clear();
         for (int e = 0; e < entries.size(); ++e) {
             rows.push_back({_Row::Kind::header, e, -1});
@@ -111,7 +116,7 @@ public:
             case _Row::Kind::header:
                 if (role == ListRowDelegate::HeaderRole) return true;
                 if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-                    return entries[row.entry].book.title;
+                    return listTitle(entries[row.entry].book, repeats.value(row.entry));
                 return {};
             case _Row::Kind::bookmark: {
                 const Bookmark& mark = entries[row.entry].bookmarks[row.bookmark];

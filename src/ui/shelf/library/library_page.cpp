@@ -4,10 +4,10 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
-#include "app/app_theme.h"
-#include "app/mascot_message.h"
-#include "app/navigation_stack.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/common/mascot_message.h"
+#include "ui/shell/navigation_stack.h"
 #include "l10n/l10n.h"
 #include "l10n/library_screens_messages.h"
 #include "library/library_repository.h"

@@ -131,7 +131,10 @@ QList<NameRow> authorRows(QWidget* context, const QList<BookRecord>& books) {
     QPointer<QWidget> screen(context);
     QList<NameRow> rows;
     rows.reserve(static_cast<qsizetype>(keyed.size()));
-    for (const auto& [key, author] : keyed) {
+    for (const auto& entry : keyed) {
+        // A plain name, not a structured binding: lambdas of C++20 before clang 16 cannot
+        // capture those.
+        const QString& author = entry.second;
         NameRow row;
         row.title = author;
         row.subtitle = l.fmtBooksCount(counts.value(author));
@@ -159,8 +162,10 @@ QList<NameRow> seriesRows(QWidget* context, const QList<BookRecord>& books) {
     QPointer<QWidget> screen(context);
     QList<NameRow> rows;
     rows.reserve(static_cast<qsizetype>(keyed.size()));
-    for (const auto& [key, pair] : keyed) {
-        const auto& [author, series] = pair;
+    for (const auto& entry : keyed) {
+        const Pair& pair = entry.second;
+        const QString& author = pair.first;
+        const QString& series = pair.second;
         NameRow row;
         row.title = series;
         row.subtitle = author + QStringLiteral(" · ") + l.fmtBooksCount(counts.value(pair));

@@ -6,7 +6,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "app/mascot_message.h"
+#include "ui/common/mascot_message.h"
 #include "base/detached_task.h"
 #include "formats/text_util.h"
 #include "l10n/l10n.h"
@@ -17,7 +17,7 @@
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/text_field.h"
 #include "ui/common/kit/top_bar.h"
-#include "ui/shelf/book_actions.h"
+#include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/library/book_card_screen.h"
 #include "ui/shelf/library/book_collection_screen.h"
 #include "ui/shelf/library/book_collection_view.h"

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/kit/chip.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/icons.h"
 #include "ui/common/kit/overlay_host.h"

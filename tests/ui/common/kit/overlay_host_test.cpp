@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_theme.h"
+#include "ui/shell/app_theme.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QListView>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QThread>
 
@@ -12,7 +13,8 @@
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/spinner.h"
 #include "ui/common/kit/text_field.h"
-#include "ui/reader/handlers/search_handler.h"
+#include "ui/reader/panels/search_handler.h"
+#include "ui/reader/panels/book_search_fold.h"
 #include "ui/reader/panels_test_support.h"
 #include "ui/reader/reader_test_support.h"
 
@@ -31,25 +33,79 @@ QList<int> offsetsOf(const SearchResult& result) {
     return offsets;
 }
 
-TEST(NormalizeForSearchTest, FoldsCaseAndYoKeepingTheLength) {
+TEST(FoldForSearchTest, FoldsCaseAccentsSpacesAndInvisibleCharacters) {
     const struct {
         const char* text;
         const char* folded;
     } cases[] = {
+        // Case and ё.
         {"Ёлка ёж", "елка еж"},
         {"ПРИВЕТ, Мир", "привет, мир"},
         {"ABC xyz", "abc xyz"},
-        // Its lower case has two code units: compared as it stands.
-        {"İstanbul", "İstanbul"},
-        {"Straße", "straße"},
-        // The halves of a character beyond the first plane have no case of their own.
-        {"𐐀x", "𐐀x"},
+        // Letters that fold to more or fewer code units, also beyond the first plane.
+        {"İstanbul", "istanbul"},
+        {"Straße STRAẞE", "strasse strasse"},
+        {"ﬁne ﬀ", "fine ff"},
+        {"Ǆemal", "dzemal"},
+        {"𐐀x", "𐐨x"},
+        {"ΆΣΟΣ ς", "ασοσ σ"},
+        {"Ｗａｒ", "war"},
+        // Accents, precomposed or written after the letter; a mark with no letter before it.
+        {"Natásha", "natasha"},
+        {"Nata\u0301sha Rostóv", "natasha rostov"},
+        {"\u0301a", "a"},
+        {"❤\uFE0F", "❤"},
+        // Cyrillic letters of their own stay, in either spelling; ѝ and ѐ are и and е.
+        {"йод Й и\u0306", "йод й й"},
+        {"ї і\u0308 Ў", "ї ї ў"},
+        {"ѝ ѐ е\u0308", "и е е"},
+        // Every run of white space is one space; joiners and soft hyphens are left out.
+        {"a\u00A0b\u2009\u200Ac", "a b c"},
+        {"a \n\t b", "a b"},
+        {"Ros\u2060tov\u200B\u00AD\u200D", "rostov"},
     };
     for (const auto& c : cases) {
         const QString text = u(c.text);
-        const QString folded = normalizeForSearch(text);
-        EXPECT_EQ(folded, u(c.folded)) << c.text;
-        EXPECT_EQ(folded.size(), text.size()) << c.text;
+        EXPECT_EQ(foldForSearch(text), u(c.folded)) << c.text;
+        EXPECT_EQ(foldForSearchWithMap(text).text, u(c.folded)) << c.text;
+    }
+}
+
+// Each folded unit leads back to the characters it came from: a mark to its letter, a run of
+// spaces to its one space, both halves of a pair to the pair, a letter that became two to
+// itself twice; left-out joiners to nothing.
+TEST(FoldForSearchTest, EveryUnitLeadsBackToTheCharactersItCameFrom) {
+    const QString text = u("Nata\u0301ß\u2060\u00A0\u2009𐐀b");
+    const SearchFold fold = foldForSearchWithMap(text);
+    EXPECT_EQ(fold.text, u("natass 𐐨b"));
+    EXPECT_EQ(fold.from, (std::vector<int>{0, 1, 2, 3, 5, 5, 7, 9, 9, 11}));
+    EXPECT_EQ(fold.to, (std::vector<int>{1, 2, 3, 5, 6, 6, 9, 11, 11, 12}));
+}
+
+// Texts made at random of the characters that fold in special ways: the fold with its map is
+// the plain fold, never longer than kSearchFoldGrowth units a unit, and its ranges go forward
+// inside the text.
+TEST(FoldForSearchTest, TheMapAndThePlainFoldAgreeOnAnyText) {
+    const char16_t pool[] = {u'a',   u'B',   u' ',   0x00A0, 0x2009, 0x2060, 0x0301, 0x0308, 0x0306,
+                             0x0438, 0x0418, 0x00DF, 0xFB03, 0x0130, 0xD801, 0xDC00, 0xD83D, 0xDE00,
+                             0x200D, u'\n',  0x0451, 0x0456, 0xAC00, 0xFE0F, 0x0000};
+    QRandomGenerator random(7);
+    for (int round = 0; round < 20'000; ++round) {
+        QString text;
+        for (int i = random.bounded(12); i > 0; --i)
+            text += QChar(pool[random.bounded(int(std::size(pool)))]);
+        const SearchFold fold = foldForSearchWithMap(text);
+        ASSERT_EQ(fold.text, foldForSearch(text)) << round;
+        ASSERT_LE(fold.text.size(), text.size() * kSearchFoldGrowth);
+        ASSERT_EQ(fold.from.size(), size_t(fold.text.size()));
+        ASSERT_EQ(fold.to.size(), size_t(fold.text.size()));
+        for (size_t i = 0; i < fold.from.size(); ++i) {
+            ASSERT_LT(fold.from[i], fold.to[i]) << round;
+            ASSERT_LE(fold.to[i], text.size()) << round;
+            if (i > 0) {
+                ASSERT_LE(fold.from[i - 1], fold.from[i]) << round;
+            }
+        }
     }
 }
 
@@ -109,13 +165,42 @@ TEST(FindMatchesTest, TheContextHoldsFortyCodeUnitsEachSideWithLineBreaksAsSpace
     const SearchHit& early = result.hits[0];
     EXPECT_EQ(early.offset, 10);
     EXPECT_EQ(early.before, QString(10, QLatin1Char('y')));
+    // One word longer than the context: cut inside it.
     EXPECT_EQ(early.after.size(), kSearchContext);
     const SearchHit& late = result.hits[1];
     EXPECT_EQ(late.offset, 76);
-    EXPECT_EQ(late.before.size(), kSearchContext);
-    EXPECT_TRUE(late.before.endsWith(QStringLiteral("xx ")));
+    // Nothing of the cut word is shown before it.
+    EXPECT_EQ(late.before, QString());
     EXPECT_EQ(late.after, QStringLiteral(" end"));
     EXPECT_EQ(late.match, u("needle"));
+    // Line breaks read as spaces.
+    const SearchResult lines = findMatches({u("a poem\nof two\nlines")}, u("two"));
+    ASSERT_EQ(lines.hits.size(), 1);
+    EXPECT_EQ(lines.hits[0].before, u("a poem of "));
+    EXPECT_EQ(lines.hits[0].after, u(" lines"));
+}
+
+// The context begins where a word (or the punctuation before it) begins and ends where a word
+// ends, never with a piece of one.
+TEST(FindMatchesTest, TheContextBeginsAndEndsAtWords) {
+    const QString text =
+        u("Prince Andrew looked at her and said, “Wait a moment,” and then he "
+          "turned away from the window slowly.");
+    const SearchResult result = findMatches({text}, u("moment"));
+    ASSERT_EQ(result.hits.size(), 1);
+    const SearchHit& hit = result.hits[0];
+    EXPECT_EQ(hit.before, u("Andrew looked at her and said, “Wait a "));
+    EXPECT_EQ(hit.after, u(",” and then he turned away from the"));
+    EXPECT_LE(hit.before.size(), kSearchContext);
+    EXPECT_LE(hit.after.size(), kSearchContext);
+    const QString shown = hitText(hit, text.size()).text;
+    EXPECT_EQ(shown, u("…Andrew looked at her and said, “Wait a moment,” and then he turned away "
+                       "from the…"));
+    // The first cut falls inside "said": the context begins at the quote after it.
+    const SearchResult quoted =
+        findMatches({u("so then he said, “Wait a minute, my dear sirs,” and left")}, u("left"));
+    ASSERT_EQ(quoted.hits.size(), 1);
+    EXPECT_EQ(quoted.hits[0].before, u("“Wait a minute, my dear sirs,” and "));
 }
 
 TEST(FindMatchesTest, TheContextNeverCutsACharacterOfTwoCodeUnits) {
@@ -133,15 +218,93 @@ TEST(FindMatchesTest, TheContextNeverCutsACharacterOfTwoCodeUnits) {
     EXPECT_EQ(hit.after, QString(39, QLatin1Char('b')));
 }
 
-TEST(FindMatchesTest, TheDottedCapitalIIsComparedAsItStandsWithValidOffsets) {
+TEST(FindMatchesTest, TheDottedCapitalIMatchesIWithValidOffsets) {
     const QStringList texts{u("İİ istanbul İstanbul")};
-    const SearchResult plain = findMatches(texts, u("istanbul"));
-    ASSERT_EQ(plain.hits.size(), 1);
-    EXPECT_EQ(plain.hits[0].offset, 3);
-    const SearchResult dotted = findMatches(texts, u("İstanbul"));
-    ASSERT_EQ(dotted.hits.size(), 1);
-    EXPECT_EQ(dotted.hits[0].offset, 12);
-    EXPECT_EQ(texts[0].mid(dotted.hits[0].offset, dotted.hits[0].length), u("İstanbul"));
+    for (const char* query : {"istanbul", "İstanbul", "ISTANBUL"}) {
+        const SearchResult result = findMatches(texts, u(query));
+        EXPECT_EQ(offsetsOf(result), (QList<int>{3, 12})) << query;
+        for (const SearchHit& hit : result.hits) EXPECT_EQ(hit.length, 8) << query;
+    }
+    EXPECT_EQ(findMatches(texts, u("ii")).hits.size(), 1);
+}
+
+// A hit's offset and length cover exactly the characters of the book that matched, however
+// they are written: accents precomposed or after their letter, a letter that folds to two,
+// invisible joiners, kinds of spaces, characters of two code units.
+TEST(FindMatchesTest, AHitCoversExactlyTheCharactersThatMatched) {
+    const struct {
+        const char* text;
+        const char* query;
+        QStringList matches;  // as written in the text, in order
+    } cases[] = {
+        {"said Natásha.", "Natasha", {"Natásha"}},
+        {"said Nata\u0301sha.", "natasha", {"Nata\u0301sha"}},
+        {"said Natasha.", "Natásha", {"Natasha"}},
+        // A mark right after the match belongs to its last letter.
+        {"a cafe\u0301 noir", "cafe", {"cafe\u0301"}},
+        {"Straße, STRASSE", "strasse", {"Straße", "STRASSE"}},
+        {"Grüße", "grusse", {"Grüße"}},
+        // Half of a letter that folds to two is the whole letter, and is found once.
+        {"ß", "s", {"ß"}},
+        {"ssß", "ss", {"ss", "ß"}},
+        {"the ﬁnal", "final", {"ﬁnal"}},
+        {"Ёлка и ёлка", "елка", {"Ёлка", "ёлка"}},
+        {"Count Ros\u2060tov", "rostov", {"Ros\u2060tov"}},
+        {"Count\u00A0Rostov", "count rostov", {"Count\u00A0Rostov"}},
+        {"Count\u2009\u200A Rostov", "Count  Rostov", {"Count\u2009\u200A Rostov"}},
+        {"war\nand peace", "war and", {"war\nand"}},
+        {"𐐀𐐁 x", "𐐨𐐩", {"𐐀𐐁"}},
+        {"a😀b", "😀B", {"😀b"}},
+        // й is not и, written either way.
+        {"мой мои", "мой", {"мой"}},
+        {"мои\u0306 мои", "мой", {"мои\u0306"}},
+    };
+    for (const auto& c : cases) {
+        const QString text = u(c.text);
+        const SearchResult result = findMatches({text}, u(c.query));
+        QStringList found;
+        for (const SearchHit& hit : result.hits) {
+            found << text.mid(hit.offset, hit.length);
+            EXPECT_EQ(hit.match, text.mid(hit.offset, hit.length)) << c.text;
+        }
+        QStringList expected;
+        for (const QString& m : c.matches) expected << m;
+        EXPECT_EQ(found, expected) << c.text << " / " << c.query;
+    }
+}
+
+TEST(ChapterLinesTest, AHitsChapterLineNamesItsPartsToo) {
+    const QList<TocEntry> toc{
+        TocEntry{u("Book One"), 1, 2, {TocEntry{u("I"), 2, 3, {}}, TocEntry{u("II"), 2, 6, {}}}},
+        TocEntry{
+            u("Book Two\n1806"),
+            1,
+            10,
+            {TocEntry{
+                u("I"), 2, 10, {TocEntry{u("Scene"), 3, 12, {TocEntry{u("Deep"), 4, 13, {}}}}}}}},
+        TocEntry{u("  "), 1, 20, {TocEntry{u(" V "), 2, 21, {}}}},
+        TocEntry{u("Epilogue"), 1, 30, {}},
+    };
+    const ChapterLines lines(toc);
+    const struct {
+        int block;
+        const char* line;
+    } cases[] = {
+        {0, ""},  // before the first entry
+        {-1, ""},
+        {2, "Book One"},
+        {4, "Book One · I"},
+        {9, "Book One · II"},
+        // An entry and the first of its children at one block: the child.
+        {10, "Book Two. 1806 · I"},
+        // At most three titles, the nearest ones.
+        {13, "I · Scene · Deep"},
+        // A title that is empty is left out.
+        {25, "V"},
+        {99, "Epilogue"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lines.lineOf(c.block), u(c.line)) << c.block;
+    EXPECT_EQ(ChapterLines({}).lineOf(5), QString());
 }
 
 TEST(SearchBlocksTest, RunsInAWorkerWithTheSameResult) {
@@ -388,6 +551,25 @@ TEST(SearchPanelTest, HitRowsShowTheirChapterAndContextWithEllipsesWhereTextGoes
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(model->index(row, 0).data(SearchPanel::kChapterRole).toString(),
                   u("First chapter"));
+}
+
+TEST(SearchPanelTest, HitRowsNameTheChapterWithItsPart) {
+    Panel p(BookDocument(
+        {},
+        {heading(u("Book Three")), heading(u("V")), para(u("“Natásha!” cried the countess.")),
+         heading(u("VI")), para(u("And Nata\u0301sha ran."))},
+        {TocEntry{
+            u("Book Three"), 1, 0, {TocEntry{u("V"), 2, 1, {}}, TocEntry{u("VI"), 2, 3, {}}}}}));
+    p.type(u("natasha"));
+    p.enter();
+    ASSERT_TRUE(p.settled());
+    QAbstractItemModel* model = p.panel->hitList()->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->index(0, 0).data(SearchPanel::kChapterRole).toString(), u("Book Three · V"));
+    EXPECT_EQ(model->index(1, 0).data(SearchPanel::kChapterRole).toString(), u("Book Three · VI"));
+    EXPECT_EQ(model->index(0, 0).data().toString(), u("“Natásha!” cried the countess."));
+    EXPECT_EQ(p.panel->result()->hits[1].offset, 4);
+    EXPECT_EQ(p.panel->result()->hits[1].length, 8);
 }
 
 TEST(SearchPanelTest, APickedHitClosesTheSheetAndShowsTheMatchMarked) {

@@ -13,16 +13,15 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "app/navigation_stack.h"
 #include "base/detached_task.h"
 #include "reader/layout/paginator.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/reader/actions/book_actions.h"
-#include "ui/reader/handlers/bookmarks_handler.h"
-#include "ui/reader/handlers/toc_handler.h"
 #include "ui/reader/panels/book_search.h"
+#include "ui/reader/panels/bookmarks_handler.h"
+#include "ui/reader/panels/toc_handler.h"
 #include "ui/reader/panels_test_support.h"
 #include "ui/reader/reader_layers.h"
 #include "ui/reader/reader_menu.h"
@@ -30,6 +29,7 @@
 #include "ui/reader/reader_screen_support.h"
 #include "ui/reader/reader_test_support.h"
 #include "ui/reader/reading_area.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 

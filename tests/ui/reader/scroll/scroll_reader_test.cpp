@@ -357,3 +357,33 @@ TEST(ScrollReaderTest, PageStepsThroughWarAndPeaceReportPositionsInOrderBothWays
     EXPECT_EQ(r.reports.last(), (ReadingPosition{0, 0}));
     EXPECT_NEAR(r.state().offset(), 0, 1e-6);
 }
+
+// A picture in a line is drawn in the scroll too, in the room its line leaves it: the paragraph
+// stays one block.
+TEST(ScrollReaderTest, APictureInALineIsDrawnInItsParagraph) {
+    const QByteArray red = testing_support::solidPicture(Qt::red, QSize(24, 12));
+    const BlockPtr block =
+        makeParagraph({Inline{QStringLiteral("abcd ")}, pictureRun(QStringLiteral("f")),
+                       Inline{QStringLiteral(" abcd")}});
+    const BookDocument doc(BookMeta{}, {block}, {}, {}, {}, {{QStringLiteral("f"), red}});
+    Reader r(fieldsOf(doc));
+    ASSERT_EQ(r.state().blockCount(), 1);
+    const ScrollReaderState::Built* built = r.built(0);
+    ASSERT_TRUE(built);
+    ASSERT_TRUE(built->block.layout);
+    ASSERT_EQ(built->block.layout->pictures().size(), 1);
+    const QRectF rect =
+        built->block.layout->pictureRect(built->block.layout->pictures().first())
+            .translated(QPointF(r.state().columnLeft(), built->top - r.state().offset()) +
+                        built->block.contentOrigin(r.state().contentWidth()));
+    // The first paint asks for the picture; it shows once decoded.
+    r.view.grab();
+    QImage shown;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QCoreApplication::processEvents();
+        shown = r.view.grab().toImage();
+        return shown.pixelColor(rect.center().toPoint()) == QColor(Qt::red);
+    }));
+    EXPECT_NE(shown.pixelColor(QPoint(int(rect.right()) + 3, int(rect.center().y()))),
+              QColor(Qt::red));
+}

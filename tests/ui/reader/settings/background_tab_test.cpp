@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QTest>
 
+#include "reader/day_night.h"
+#include "settings/reading_theme.h"
 #include "settings_test_support.h"
 #include "ui/common/kit/dropdown_field.h"
 #include "ui/common/kit/step_slider.h"
@@ -108,10 +110,10 @@ TEST(BackgroundTabTest, TheContrastWarningShowsBelowFourAndAHalf) {
         const char* ratio;  // null: no warning
     };
     const Case cases[] = {
-        {kWhite, kWhite, "1,0"},
-        {QColor(0xFF1E2329), QColor(0xFF1E2329), "1,0"},
-        {kWhite, QColor(0xFF777777), "4,5"},  // 4.48: below, shown rounded
-        {kWhite, QColor(0xFF999999), "2,8"},
+        {kWhite, kWhite, "1.0"},
+        {QColor(0xFF1E2329), QColor(0xFF1E2329), "1.0"},
+        {kWhite, QColor(0xFF777777), "4.5"},  // 4.48: below, shown rounded
+        {kWhite, QColor(0xFF999999), "2.8"},
         {kWhite, kBlack, nullptr},
         {kWhite, QColor(0xFF767676), nullptr},  // 4.54
     };
@@ -199,9 +201,7 @@ TEST(BackgroundTabTest, TheSwatchesAreTheEighteenReadyColoursWithTheirLabels) {
 }
 
 TEST(BackgroundTabTest, TheDayAndNightFieldsOfferTheTwelveThemes) {
-    PanelFixture f({1280, 900}, [](const ReaderSettings& s) {
-        return s.copyWith({.dayThemeId = QStringLiteral("custom")});
-    });
+    PanelFixture f({1280, 900});
     BackgroundTab* tab = f.on(ReaderSettingsPanel::backgroundTab).background();
     DropdownField* day = tab->dayTheme();
     DropdownField* night = tab->nightTheme();
@@ -221,6 +221,47 @@ TEST(BackgroundTabTest, TheDayAndNightFieldsOfferTheTwelveThemes) {
     night->menu()->actions()[5]->trigger();
     reader_test::settle();
     EXPECT_EQ(f.settings().nightThemeId(), QStringLiteral("black"));
+    // An id that is no theme at all shows as the paper it switches to.
+    PanelFixture other({1280, 900}, [](const ReaderSettings& s) {
+        return s.copyWith({.dayThemeId = QStringLiteral("velvet")});
+    });
+    EXPECT_EQ(other.on(ReaderSettingsPanel::backgroundTab).background()->dayTheme()->currentText(),
+              QStringLiteral("Paper"));
+}
+
+// A dark custom colour switched to the day theme stores "custom" as the night theme: the field
+// shows it as stored, and choosing it stores it.
+TEST(BackgroundTabTest, TheCustomColourIsShownAsTheStoredNightTheme) {
+    const QColor darkBlue = QColor::fromRgba(0xFF101830), cream = QColor::fromRgba(0xFFF0E8D0);
+    PanelFixture f({1280, 900}, [&](const ReaderSettings& s) {
+        return toggleDayNight(custom(darkBlue, cream)(s));
+    });
+    ASSERT_EQ(f.settings().themeId(), QStringLiteral("paper"));
+    ASSERT_EQ(f.settings().nightThemeId(), QStringLiteral("custom"));
+    BackgroundTab* tab = f.on(ReaderSettingsPanel::backgroundTab).background();
+    DropdownField* day = tab->dayTheme();
+    DropdownField* night = tab->nightTheme();
+    ASSERT_EQ(night->count(), 13);
+    EXPECT_EQ(night->entries().last(), QStringLiteral("Custom color"));
+    EXPECT_EQ(night->currentText(), QStringLiteral("Custom color"));
+    EXPECT_EQ(day->currentText(), QStringLiteral("Paper"));
+    day->openMenu();
+    ASSERT_TRUE(day->menu());
+    ASSERT_EQ(day->menu()->actions().size(), 13);
+    day->menu()->actions()[12]->trigger();
+    reader_test::settle();
+    EXPECT_EQ(f.settings().dayThemeId(), QStringLiteral("custom"));
+    EXPECT_EQ(day->currentText(), QStringLiteral("Custom color"));
+    // The switch goes back to the custom colours the field names.
+    EXPECT_EQ(resolveReadingTheme(toggleDayNight(f.settings())).background, darkBlue);
+
+    // Without custom colours a stored "custom" still shows as itself.
+    PanelFixture bare({1280, 900}, [](const ReaderSettings& s) {
+        return s.copyWith({.dayThemeId = QStringLiteral("custom")});
+    });
+    DropdownField* bareDay = bare.on(ReaderSettingsPanel::backgroundTab).background()->dayTheme();
+    EXPECT_EQ(bareDay->count(), 13);
+    EXPECT_EQ(bareDay->currentText(), QStringLiteral("Custom color"));
 }
 
 }  // namespace

@@ -96,25 +96,25 @@ TEST(PageTabTest, IndentShowsQuarterStepsRoundedAndWritesThemUnchanged) {
     PanelFixture f({1280, 900},
                    [](const ReaderSettings& s) { return s.copyWith({.firstLineIndent = 1.25}); });
     PageTab* tab = f.on(ReaderSettingsPanel::pageTab).page();
-    EXPECT_EQ(tab->indentRow()->valueText(), QStringLiteral("1,3 em"));
+    EXPECT_EQ(tab->indentRow()->valueText(), QStringLiteral("1.3 em"));
     stepSlider(f, "indent-slider");
     EXPECT_EQ(f.settings().firstLineIndent(), 1.5);
-    EXPECT_EQ(tab->indentRow()->valueText(), QStringLiteral("1,5 em"));
+    EXPECT_EQ(tab->indentRow()->valueText(), QStringLiteral("1.5 em"));
     stepSlider(f, "indent-slider", -3);
     EXPECT_EQ(f.settings().firstLineIndent(), 0.75);
-    EXPECT_EQ(tab->indentRow()->valueText(), QStringLiteral("0,8 em"));
+    EXPECT_EQ(tab->indentRow()->valueText(), QStringLiteral("0.8 em"));
     stepSlider(f, "indent-slider", -2);
-    EXPECT_EQ(tab->indentRow()->valueText(), QStringLiteral("0,3 em"));
+    EXPECT_EQ(tab->indentRow()->valueText(), QStringLiteral("0.3 em"));
 }
 
 TEST(PageTabTest, ThreeSpacingStepsFromZeroWriteExactlyPointThree) {
     PanelFixture f({1280, 900},
                    [](const ReaderSettings& s) { return s.copyWith({.paragraphSpacing = 0.0}); });
     PageTab* tab = f.on(ReaderSettingsPanel::pageTab).page();
-    EXPECT_EQ(tab->spacingRow()->valueText(), QStringLiteral("0,0 em"));
+    EXPECT_EQ(tab->spacingRow()->valueText(), QStringLiteral("0.0 em"));
     stepSlider(f, "spacing-slider", 3);
     EXPECT_EQ(f.settings().paragraphSpacing(), 0.3);
-    EXPECT_EQ(tab->spacingRow()->valueText(), QStringLiteral("0,3 em"));
+    EXPECT_EQ(tab->spacingRow()->valueText(), QStringLiteral("0.3 em"));
     stepSlider(f, "spacing-slider", 4);
     EXPECT_EQ(f.settings().paragraphSpacing(), 0.7);
 }
@@ -124,8 +124,8 @@ TEST(ScreenTabTest, DimmingShowsTheOpacityOfTheVeil) {
         double dim;
         const char* text;
     };
-    for (const Case& c : {Case{0, "0 %"}, Case{1, "80 %"}, Case{0.5, "40 %"}, Case{0.0125, "1 %"},
-                          Case{0.3, "24 %"}}) {
+    for (const Case& c :
+         {Case{0, "0%"}, Case{1, "80%"}, Case{0.5, "40%"}, Case{0.0125, "1%"}, Case{0.3, "24%"}}) {
         PanelFixture f({1280, 900},
                        [&](const ReaderSettings& s) { return s.copyWith({.dim = c.dim}); });
         ScreenTab* tab = f.on(ReaderSettingsPanel::screenTab).screen();
@@ -136,9 +136,9 @@ TEST(ScreenTabTest, DimmingShowsTheOpacityOfTheVeil) {
     ScreenTab* tab = f.on(ReaderSettingsPanel::screenTab).screen();
     stepSlider(f, "dim-slider");
     EXPECT_EQ(f.settings().dim(), 0.0125);
-    EXPECT_EQ(tab->dimRow()->valueText(), QStringLiteral("1 %"));
+    EXPECT_EQ(tab->dimRow()->valueText(), QStringLiteral("1%"));
     stepSlider(f, "dim-slider", 39);
-    EXPECT_EQ(tab->dimRow()->valueText(), QStringLiteral("40 %"));
+    EXPECT_EQ(tab->dimRow()->valueText(), QStringLiteral("40%"));
     EXPECT_NEAR(f.settings().dim(), 0.5, 1e-12);
 }
 

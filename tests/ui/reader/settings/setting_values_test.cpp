@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "l10n/l10n.h"
+#include "test_support.h"
 #include "ui/reader/settings/colour_chooser.h"
 #include "ui/reader/settings/contrast.h"
 
@@ -18,7 +20,7 @@ TEST(SettingValuesTest, SliderValueClampsAndTakesNotANumberAsTheMinimum) {
     EXPECT_EQ(sliderValue(std::numeric_limits<double>::infinity(), 0, 1), 1);
 }
 
-// One decimal, a comma in every language, ties away from zero on the double's exact value.
+// One decimal (English: a point), ties away from zero on the double's exact value.
 TEST(SettingValuesTest, FormatRatioRoundsTheExactValueToATenth) {
     struct Case {
         double value;
@@ -26,23 +28,23 @@ TEST(SettingValuesTest, FormatRatioRoundsTheExactValueToATenth) {
     };
     const Case cases[] = {
         // Exact ties go away from zero.
-        {1.25, "1,3"},
-        {0.25, "0,3"},
-        {0.75, "0,8"},
-        {-1.25, "-1,3"},
-        {3.25, "3,3"},
+        {1.25, "1.3"},
+        {0.25, "0.3"},
+        {0.75, "0.8"},
+        {-1.25, "-1.3"},
+        {3.25, "3.3"},
         // Just below a tie stays below; the double of 0.15 lies under 0.15, that of 0.35 too.
-        {4.449, "4,4"},
-        {0.15, "0,1"},
-        {0.35, "0,3"},
+        {4.449, "4.4"},
+        {0.15, "0.1"},
+        {0.35, "0.3"},
         // The double of 0.05 lies a little above it.
-        {0.05, "0,1"},
-        {4.5, "4,5"},
-        {0.3, "0,3"},
-        {2, "2,0"},
-        {0, "0,0"},
-        {21, "21,0"},
-        {1.0 + 1e-15, "1,0"},
+        {0.05, "0.1"},
+        {4.5, "4.5"},
+        {0.3, "0.3"},
+        {2, "2.0"},
+        {0, "0.0"},
+        {21, "21.0"},
+        {1.0 + 1e-15, "1.0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatRatio(c.value), QString::fromUtf8(c.text)) << c.value;
@@ -65,12 +67,38 @@ TEST(SettingValuesTest, RoundedTimesWorksOnTheExactProduct) {
     EXPECT_EQ(roundedTimes(-1e300, 10), -(1LL << 62));
 }
 
-TEST(SettingValuesTest, DecimalTextPutsACommaBeforeTheLastPlaces) {
-    EXPECT_EQ(decimalText(13, 1), QStringLiteral("1,3"));
-    EXPECT_EQ(decimalText(140, 2), QStringLiteral("1,40"));
-    EXPECT_EQ(decimalText(5, 2), QStringLiteral("0,05"));
-    EXPECT_EQ(decimalText(-5, 1), QStringLiteral("-0,5"));
+TEST(SettingValuesTest, DecimalTextPutsTheSeparatorBeforeTheLastPlaces) {
+    EXPECT_EQ(decimalText(13, 1), QStringLiteral("1.3"));
+    EXPECT_EQ(decimalText(140, 2), QStringLiteral("1.40"));
+    EXPECT_EQ(decimalText(5, 2), QStringLiteral("0.05"));
+    EXPECT_EQ(decimalText(-5, 1), QStringLiteral("-0.5"));
     EXPECT_EQ(decimalText(18, 0), QStringLiteral("18"));
+}
+
+TEST(SettingValuesTest, NumbersFollowTheInterfaceLanguage) {
+    struct Case {
+        Language language;
+        const char* lineHeight;  // decimalText(140, 2)
+        const char* ratio;       // formatRatio(3.25)
+        const char* indent;      // withUnit(formatRatio(1.5), em)
+        const char* dimming;     // withUnit("40", percent)
+    };
+    const Case cases[] = {
+        {Language::en, "1.40", "3.3", "1.5 em", "40%"},
+        {Language::zh, "1.40", "3.3", "1.5 em", "40%"},
+        {Language::de, "1,40", "3,3", "1,5 em", "40 %"},
+        {Language::ru, "1,40", "3,3", "1,5 em", "40 %"},
+    };
+    for (const Case& c : cases) {
+        testing_support::useLanguage(c.language);
+        SCOPED_TRACE(L10n::current().localeName().toStdString());
+        EXPECT_EQ(decimalText(140, 2), QString::fromLatin1(c.lineHeight));
+        EXPECT_EQ(formatRatio(3.25), QString::fromLatin1(c.ratio));
+        EXPECT_EQ(withUnit(formatRatio(1.5), SettingUnit::em), QString::fromLatin1(c.indent));
+        EXPECT_EQ(withUnit(QStringLiteral("40"), SettingUnit::percent),
+                  QString::fromLatin1(c.dimming));
+        EXPECT_EQ(withUnit(QStringLiteral("18"), SettingUnit::points), QStringLiteral("18 pt"));
+    }
 }
 
 TEST(SettingValuesTest, RoundedToGivesTheDoubleOfTheDecimal) {

@@ -9,7 +9,7 @@
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
 #include "test_support.h"
-#include "ui/reader/reader_handle.h"
+#include "ui/reader/handle/reader_handle.h"
 #include "ui/reader/reader_test_support.h"
 #include "ui/reader/settings/reader_settings_panel.h"
 

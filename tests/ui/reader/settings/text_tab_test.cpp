@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "reader/layout/text_style.h"
+#include "settings/reading_fonts.h"
 #include "settings/reading_theme.h"
 #include "settings_test_support.h"
 #include "ui/common/kit/segmented_control.h"
@@ -141,8 +144,8 @@ TEST(TextTabTest, LineSpacingShowsTwoDecimalsAndWritesExactSteps) {
         const char* text;
         double slider;
     };
-    for (const Case& c : {Case{1.4, "1,40", 1.4}, Case{1.43, "1,43", 1.43}, Case{3.0, "2,20", 2.2},
-                          Case{0.5, "1,00", 1.0}}) {
+    for (const Case& c : {Case{1.4, "1.40", 1.4}, Case{1.43, "1.43", 1.43}, Case{3.0, "2.20", 2.2},
+                          Case{0.5, "1.00", 1.0}}) {
         PanelFixture f({1280, 900}, [&](const ReaderSettings& s) {
             return s.copyWith({.lineHeight = c.stored});
         });
@@ -170,23 +173,64 @@ TEST(TextTabTest, AFontTileIsChosenOnlyForItsExactFamily) {
         return s.copyWith({.fontFamily = QStringLiteral("Comic Sans MS")});
     });
     TextTab* tab = f.on(ReaderSettingsPanel::textTab).text();
-    ASSERT_EQ(tab->fontTiles().size(), 11);
+    // The offered families that give a face of their own on this system, Georgia always.
+    const QStringList offered = distinctFontFamilies(systemFontFamilies(), resolvedFontFace);
+    ASSERT_GE(offered.size(), 2);
+    EXPECT_EQ(offered.first(), QStringLiteral("Georgia"));
+    ASSERT_EQ(tab->fontTiles().size(), offered.size());
     for (QAbstractButton* tile : tab->fontTiles()) EXPECT_FALSE(tile->isChecked());
-    f.click(QStringLiteral("font-Verdana"));
-    EXPECT_EQ(f.settings().fontFamily(), QStringLiteral("Verdana"));
+    const QString other = offered.last();
+    const QString key = QStringLiteral("font-") + other;
+    f.click(key);
+    EXPECT_EQ(f.settings().fontFamily(), other);
     for (QAbstractButton* tile : tab->fontTiles())
-        EXPECT_EQ(tile->isChecked(), tile->objectName() == QStringLiteral("font-Verdana"));
+        EXPECT_EQ(tile->isChecked(), tile->objectName() == key);
     // A tap on the chosen tile keeps it chosen (and writes nothing new).
-    f.click(QStringLiteral("font-Verdana"));
-    EXPECT_TRUE(f.checked(QStringLiteral("font-Verdana")));
+    f.click(key);
+    EXPECT_TRUE(f.checked(key));
     // Letter case counts.
     f.set([](const ReaderSettings& s) {
         return s.copyWith({.fontFamily = QStringLiteral("georgia")});
     });
     EXPECT_FALSE(f.checked(QStringLiteral("font-Georgia")));
     // The tiles are the offered families in order, each under its own name.
-    for (int i = 0; i < 11; ++i)
-        EXPECT_EQ(tab->fontTiles()[i]->accessibleName(), systemFontFamilies()[i]);
+    for (int i = 0; i < offered.size(); ++i)
+        EXPECT_EQ(tab->fontTiles()[i]->accessibleName(), offered[i]);
+}
+
+// Every tile draws its family in the font the page lays it out with, and no two tiles show the
+// same face; a stored family whose face another shows keeps its tile.
+TEST(TextTabTest, EveryFontTileShowsTheFaceThePageUses) {
+    PanelFixture f({1280, 900});
+    TextTab* tab = f.on(ReaderSettingsPanel::textTab).text();
+    QStringList faces;
+    for (QAbstractButton* tile : tab->fontTiles()) {
+        const QString family = tile->objectName().mid(5);
+        TextStyle page;
+        page.fontFamily = family;
+        page.fontSize = 14;
+        const QString pageFace = QFontInfo(QFont(page.font(1), textLayoutDevice())).family();
+        EXPECT_EQ(QFontInfo(tile->font()).family(), pageFace) << family.toStdString();
+        EXPECT_FALSE(faces.contains(pageFace)) << family.toStdString();
+        faces.append(pageFace);
+    }
+
+    // Every family kept: a fake system where three families share faces.
+    const auto faceOf = [](const QString& family) {
+        if (family == u"Constantia") return QStringLiteral("DejaVu Serif");
+        if (family == u"Verdana" || family == u"Tahoma") return QStringLiteral("DejaVu Sans");
+        if (family == u"Georgia") return QStringLiteral("dejavu serif");  // case-blind
+        if (family == u"Segoe UI") return QStringLiteral("DejaVu Sans");
+        return family;
+    };
+    const QStringList eleven = systemFontFamilies();
+    EXPECT_EQ(distinctFontFamilies(eleven, faceOf),
+              QStringList({"Georgia", "Cambria", "Times New Roman", "Palatino Linotype", "Segoe UI",
+                           "Arial", "Calibri", "Consolas"}));
+    EXPECT_EQ(distinctFontFamilies(eleven, faceOf, QStringLiteral("Tahoma")),
+              QStringList({"Georgia", "Cambria", "Times New Roman", "Palatino Linotype", "Segoe UI",
+                           "Arial", "Tahoma", "Calibri", "Consolas"}));
+    EXPECT_EQ(distinctFontFamilies(eleven, [](const QString& f) { return f; }), eleven);
 }
 
 TEST(TextTabTest, HyphenationStaysUsableWithLeftAlignment) {

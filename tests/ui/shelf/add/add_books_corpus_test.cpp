@@ -12,12 +12,12 @@
 #include <QUrl>
 
 #include "add_books_test_support.h"
-#include "formats/book_io.h"
+#include "formats/io/book_io.h"
 #include "library/book_naming.h"
 #include "library/import_test_support.h"
 #include "test_support.h"
 #include "ui/common/kit/chip.h"
-#include "ui/shelf/author_series_dialog.h"
+#include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/shelf_screen.h"
 
 using namespace add_books_test;

@@ -12,9 +12,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/app_context.h"
-#include "app/app_theme.h"
-#include "app/navigation_stack.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 #include "library/import_service.h"
 #include "library/library_test_support.h"
 #include "ui/shelf/shelf_test_support.h"
@@ -59,7 +59,7 @@ public:
         throw std::runtime_error("the portal is not running");
         co_return QList<PickedBook>();
     }
-    QCoro::Task<std::optional<QString>> folderPicker() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> folderPicker(QString) override { co_return std::nullopt; }
     QCoro::Task<bool> backupSaver(QString, QByteArray) override { co_return false; }
     QCoro::Task<std::optional<QByteArray>> backupPicker() override { co_return std::nullopt; }
 };

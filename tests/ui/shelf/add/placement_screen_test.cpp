@@ -8,10 +8,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
-#include "app/app_theme.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
 #include "base/await_task.h"
-#include "app/navigation_stack.h"
+#include "ui/shell/navigation_stack.h"
 #include "l10n/l10n.h"
 #include "library/library_test_support.h"
 #include "ui/shelf/shelf_test_support.h"

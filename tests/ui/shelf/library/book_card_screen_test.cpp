@@ -11,9 +11,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/mascot_message.h"
+#include "ui/common/mascot_message.h"
 #include "base/detached_task.h"
-#include "formats/book_io.h"
+#include "formats/io/book_io.h"
 #include "l10n/l10n.h"
 #include "test_support.h"
 #include "ui/common/book_cover.h"
@@ -25,7 +25,7 @@
 #include "ui/common/kit/text_field.h"
 #include "ui/common/kit/top_bar.h"
 #include "ui/common/text_formatters.h"
-#include "ui/shelf/author_series_dialog.h"
+#include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/shelf_test_support.h"
 
 namespace {
@@ -299,7 +299,7 @@ TEST_F(BookCardTest, AMoveFromTheCardShowsTheNewPlaceAndReadsTheGenresAgain) {
     EXPECT_EQ(card->seriesLabel()->text(), "Tides");
     EXPECT_EQ(value(card, "File"), moved);
     ASSERT_TRUE(waitUntil([&] { return card->genresPath() == moved; }));
-    EXPECT_EQ(w.snacks.currentText(), "Moved “Anna Berg”: Tide");
+    EXPECT_EQ(w.snacks.currentText(), "Moved “Tide” to “Anna Berg”");
 }
 
 TEST_F(BookCardTest, AReloadKeepsThePlaceTheUserScrolledTo) {

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "app/mascot_message.h"
+#include "ui/common/mascot_message.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "ui/common/kit/elided_label.h"
@@ -93,6 +93,31 @@ TEST_F(BookmarksScreenTest, BooksByFoldedTitleTheirBookmarksNewestFirst) {
     QAbstractItemModel* model = page->list()->model();
     EXPECT_EQ(model->index(model->rowCount() - 1, 0).data(ListRowDelegate::SpaceRole).toInt(),
               BookmarksScreen::kEndSpace);
+}
+
+// Two books of one title are told apart by their formats in the headers.
+TEST_F(BookmarksScreenTest, BooksOfOneTitleShowTheirFormats) {
+    const auto insert = [&](BookFormat format, const char* hash) {
+        NewBook book;
+        book.path = QStringLiteral("/nowhere/wp.") + bookFormatName(format);
+        book.format = format;
+        book.title = QStringLiteral("War and Peace");
+        book.author = QStringLiteral("Tolstoy Lev");
+        book.sizeBytes = 1000;
+        book.hash = QString::fromLatin1(hash).repeated(40);
+        return library_test::await(w.library.repo->insertBook(book));
+    };
+    const BookRecord fb2 = insert(BookFormat::fb2, "a");
+    const BookRecord epub = insert(BookFormat::epub, "b");
+    const BookRecord anna = w.library.add("Anna");
+    add(mark(fb2.id, 1, "in the FB2"));
+    add(mark(epub.id, 2, "in the EPUB"));
+    add(mark(anna.id, 3, "in Anna"));
+    BookmarksScreen* page = open();
+    ASSERT_NE(page, nullptr);
+    QStringList headers = shownRows(page).filter(QStringLiteral("["));
+    headers.sort();
+    EXPECT_EQ(headers, (QStringList{"[Anna]", "[War and Peace · EPUB]", "[War and Peace · FB2]"}));
 }
 
 TEST_F(BookmarksScreenTest, RowsNameThePageTheNoteAndAnUntitledBookmark) {

@@ -6,7 +6,7 @@
 #include <QContextMenuEvent>
 #include <QTest>
 
-#include "app/mascot_message.h"
+#include "ui/common/mascot_message.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "test_support.h"

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/mascot_message.h"
+#include "ui/common/mascot_message.h"
 #include "base/detached_task.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/buttons.h"
@@ -104,6 +104,10 @@ TEST_F(SearchScreenTest, QuickTypingStartsOneSearchForTheLastText) {
     const Case cases[] = {{"ЕЛКА", {"Ёлка"}},
                           {"толстой", {"Anna Karenina"}},
                           {"  HERBERT ", {"Dune"}},
+                          // Every word, in any order, in the title, author or series.
+                          {"толстой лев", {"Anna Karenina"}},
+                          {"herbert frank dune", {"Dune"}},
+                          {"karenina herbert", {}},
                           {"e", {"Anna Karenina", "Dune"}}};
     for (const Case& c : cases) {
         shelf_test::retype(edit(), QString::fromUtf8(c.query));
@@ -129,7 +133,8 @@ TEST_F(SearchScreenTest, ABlankQueryAsksNothingAndNothingFoundSaysSo) {
     EXPECT_TRUE(page->nothingView()->isVisible());
     EXPECT_EQ(page->nothingView()->pose(), MascotPose::empty);
     EXPECT_EQ(page->nothingView()->titleLabel()->text(), "Nothing found for “zebra”");
-    EXPECT_EQ(page->nothingView()->messageLabel()->text(), "Try another word or part of the title.");
+    EXPECT_EQ(page->nothingView()->messageLabel()->text(),
+              "Try another word or part of the title.");
     // What the query matches stands for itself: no pattern characters.
     for (const char* query : {"%", "_", "\\"}) {
         shelf_test::retype(edit(), QString::fromLatin1(query));

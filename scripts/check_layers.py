@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Fails when the folders of src/ include each other in a loop.
+
+Every #include "..." line of src/ that names a file of src/ is an arrow from the including file's
+folder to the included file's folder (a folder and its subfolders are separate folders). The arrows
+must form no loop: for each set of folders that reach each other, its arrows are printed (with the
+include lines of the thin ones) and the exit code is 1.
+Usage: scripts/check_layers.py
+"""
+import collections
+import os
+import re
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def sources():
+    found = {}
+    for folder, _, names in os.walk(os.path.join(ROOT, "src")):
+        for name in names:
+            if name.endswith((".h", ".cpp")):
+                path = os.path.join(folder, name)
+                found[os.path.relpath(path, ROOT)] = path
+    return found
+
+
+def resolve(rel, include, known):
+    for base in ("src", os.path.dirname(rel)):
+        candidate = os.path.normpath(os.path.join(base, include))
+        if candidate in known:
+            return candidate
+    return None
+
+
+def loops(nodes, edges):
+    """The strongly connected components of more than one folder (Tarjan, iterative)."""
+    index, low, on_stack, stack, found = {}, {}, set(), [], []
+    counter = [0]
+    for start in sorted(nodes):
+        if start in index:
+            continue
+        work = [(start, iter(sorted(edges[start])))]
+        index[start] = low[start] = counter[0]
+        counter[0] += 1
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, children = work[-1]
+            child = next(children, None)
+            if child is not None:
+                if child not in index:
+                    index[child] = low[child] = counter[0]
+                    counter[0] += 1
+                    stack.append(child)
+                    on_stack.add(child)
+                    work.append((child, iter(sorted(edges[child]))))
+                elif child in on_stack:
+                    low[node] = min(low[node], index[child])
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                component = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    component.append(member)
+                    if member == node:
+                        break
+                if len(component) > 1:
+                    found.append(sorted(component))
+    return found
+
+
+def main():
+    known = sources()
+    edges = collections.defaultdict(set)
+    lines = collections.defaultdict(list)
+    for rel, path in sorted(known.items()):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                target = resolve(rel, m.group(1), known) if m else None
+                if target is None:
+                    continue
+                a, b = os.path.dirname(rel), os.path.dirname(target)
+                if a != b:
+                    edges[a].add(b)
+                    lines[(a, b)].append("%s:%d: %s" % (rel, number, m.group(1)))
+    nodes = set(edges) | {b for targets in edges.values() for b in targets}
+    found = loops(nodes, edges)
+    for component in found:
+        members = set(component)
+        print("folders that include each other: " + ", ".join(component))
+        # The arrows of few includes come first: the wrong way round is usually the thin one.
+        arrows = sorted((len(lines[(a, b)]), a, b) for a in component for b in edges[a] & members)
+        for count, a, b in arrows:
+            print("  %s -> %s: %d include%s" % (a, b, count, "" if count == 1 else "s"))
+            if count <= 3:
+                for where in lines[(a, b)]:
+                    print("    " + where)
+    if found:
+        return 1
+    print("layers: %d folders of src/, no loop" % len(nodes))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

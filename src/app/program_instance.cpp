@@ -1,0 +1,106 @@
+#include "app/program_instance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QtNetwork/QLocalServer>
+#include <QtNetwork/QLocalSocket>
+#include <QThread>
+#include <QWidget>
+#include <algorithm>
+
+#include "library/library_lock.h"
+
+namespace {
+
+constexpr char kForward[] = "forward\n";
+constexpr char kDone[] = "done\n";
+
+// Asks the owner of the channel to bring its window forward; true when it said it did.
+bool askForward(const QString& channel, int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(channel);
+    if (!socket.waitForConnected(timeoutMs)) return false;
+    socket.write(kForward);
+    if (!socket.waitForBytesWritten(timeoutMs)) return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!socket.canReadLine()) {
+        const int left = timeoutMs - int(waited.elapsed());
+        if (left <= 0 || !socket.waitForReadyRead(left)) return false;
+    }
+    return socket.readLine() == kDone;
+}
+
+}  // namespace
+
+QString ProgramInstance::channelName(const QString& serviceDir) {
+    const QByteArray key = QDir::cleanPath(QDir(serviceDir).absolutePath()).toUtf8();
+    return QStringLiteral("LunokaReader-") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(20));
+}
+
+ProgramInstance::Claim ProgramInstance::claim(const QString& serviceDir, int answerMs) {
+    const QString channel = channelName(serviceDir);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (std::unique_ptr<LibraryLock> lock = LibraryLock::claim(serviceDir)) {
+            Claim owned;
+            owned.outcome = Outcome::owner;
+            owned.instance.reset(new ProgramInstance(std::move(lock), channel));
+            return owned;
+        }
+        const int left = answerMs - int(waited.elapsed());
+        if (askForward(channel, std::clamp(left, 50, 1000))) return {Outcome::forwarded, nullptr};
+        if (waited.elapsed() >= answerMs) return {Outcome::inUse, nullptr};
+        // The owner may not listen yet, or may be ending: look again shortly.
+        QThread::msleep(50);
+    }
+}
+
+ProgramInstance::ProgramInstance(std::unique_ptr<LibraryLock> lock, const QString& channel)
+    : m_lock(std::move(lock)), m_server(new QLocalServer(this)) {
+    // Only the owner of the lock is here, so a channel left by a killed owner can go.
+    QLocalServer::removeServer(channel);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(channel))
+        qWarning("the program's channel %s: %s", qPrintable(channel),
+                 qPrintable(m_server->errorString()));
+    connect(m_server, &QLocalServer::newConnection, this, &ProgramInstance::_answer);
+}
+
+ProgramInstance::~ProgramInstance() {
+    if (m_server) m_server->close();
+}
+
+void ProgramInstance::_answer() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        const auto handle = [this, socket] {
+            if (!socket->canReadLine()) return;
+            if (socket->readLine() == kForward) {
+                _bringForward();
+                socket->write(kDone);
+                socket->flush();
+            }
+            socket->disconnectFromServer();
+        };
+        connect(socket, &QLocalSocket::readyRead, this, handle);
+        // The request may be there already.
+        handle();
+    }
+}
+
+void ProgramInstance::_bringForward() {
+    if (QWidget* window = m_window) {
+        if (window->isMinimized())
+            window->setWindowState((window->windowState() & ~Qt::WindowMinimized) |
+                                   Qt::WindowActive);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+    Q_EMIT forwardRequested();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class LibraryLock;
+class QLocalServer;
+class QWidget;
+
+// The program's claim on its library, taken before anything opens the library: one process
+// owns a library at a time (LibraryLock). The owner listens on a local channel named after the
+// service folder; a later start of the program on the same library asks it there to bring its
+// window forward, and then ends without opening the database.
+class ProgramInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome {
+        owner,      // this process owns the library now
+        forwarded,  // the program that owns it brought its window forward
+        inUse,      // another process (a tool) owns it and did not answer
+    };
+    struct Claim {
+        Outcome outcome = Outcome::inUse;
+        // Set for the owner only; holds the library for as long as it lives.
+        std::unique_ptr<ProgramInstance> instance;
+    };
+
+    // Claims the library of the service folder. When another process holds it, asks that one
+    // for its window for at most `answerMs` (the owner may be starting, or ending, meanwhile);
+    // blocks the calling thread for that long at most.
+    static Claim claim(const QString& serviceDir, int answerMs = 3000);
+    // The name of the channel of the library in that service folder.
+    static QString channelName(const QString& serviceDir);
+
+    ~ProgramInstance() override;
+
+    // The window a later start brings forward.
+    void setWindow(QWidget* window) { m_window = window; }
+
+Q_SIGNALS:
+    // A later start asked for the window; emitted after the window was brought forward.
+    void forwardRequested();
+
+private:
+    ProgramInstance(std::unique_ptr<LibraryLock> lock, const QString& channel);
+    void _answer();
+    void _bringForward();
+
+    std::unique_ptr<LibraryLock> m_lock;
+    QLocalServer* m_server = nullptr;
+    QPointer<QWidget> m_window;
+};

@@ -1,0 +1,264 @@
+#include "formats/picture/svg_picture.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <cmath>
+
+#include "formats/picture/picture_reader.h"
+
+namespace {
+
+// An SVG with pictures put in may grow to this before it is refused.
+constexpr qsizetype kMaxSelfContainedBytes = 2 * kMaxSvgBytes;
+
+QStringView _localName(QStringView qualified) {
+    const qsizetype colon = qualified.indexOf(u':');
+    return colon > 0 ? qualified.mid(colon + 1) : qualified;
+}
+
+// Whether the first character that is not white space (after a byte-order mark) opens markup:
+// pictures of other kinds are turned away before any XML is read.
+bool _startsLikeMarkup(const QByteArray& bytes) {
+    qsizetype i = 0;
+    if (bytes.startsWith("\xEF\xBB\xBF")) i = 3;
+    // UTF-16 with its mark: the reader below decides.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) return true;
+    while (i < bytes.size() &&
+           (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+        ++i;
+    return i < bytes.size() && bytes[i] == '<';
+}
+
+// Reads up to the root element; true when it is an `svg` element.
+bool _toRoot(QXmlStreamReader& xml) {
+    xml.setNamespaceProcessing(false);
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            return _localName(xml.qualifiedName()) == u"svg";
+        if (token == QXmlStreamReader::Invalid) return false;
+    }
+    return false;
+}
+
+std::optional<double> _number(const QString& text, qsizetype& used) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    used = m.capturedLength();
+    bool ok = false;
+    const double value = m.capturedView().toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// A width or height in an absolute unit, in CSS pixels; none for a percentage, another unit,
+// or a value that is not above 0.
+std::optional<double> _length(QStringView written) {
+    const QString text = written.trimmed().toString();
+    qsizetype used = 0;
+    const std::optional<double> value = _number(text, used);
+    if (!value || *value <= 0) return std::nullopt;
+    const QString unit = text.mid(used).trimmed().toLower();
+    // CSS pixels per unit.
+    static const QHash<QString, double> units{{QString(), 1},
+                                              {QStringLiteral("px"), 1},
+                                              {QStringLiteral("pt"), 96.0 / 72},
+                                              {QStringLiteral("pc"), 16},
+                                              {QStringLiteral("mm"), 96 / 25.4},
+                                              {QStringLiteral("cm"), 96 / 2.54},
+                                              {QStringLiteral("in"), 96},
+                                              {QStringLiteral("em"), 16},
+                                              {QStringLiteral("ex"), 8}};
+    const double scale = units.value(unit, 0);
+    if (scale == 0) return std::nullopt;
+    const double px = *value * scale;
+    return std::isfinite(px) ? std::optional<double>(px) : std::nullopt;
+}
+
+// The width and height of a viewBox ("min-x min-y width height"); none unless both are above 0.
+std::optional<QSizeF> _viewBoxSize(QStringView text) {
+    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    const QStringList parts = text.trimmed().toString().split(separators, Qt::SkipEmptyParts);
+    if (parts.size() != 4) return std::nullopt;
+    bool okW = false, okH = false;
+    const double w = parts[2].toDouble(&okW), h = parts[3].toDouble(&okH);
+    if (!okW || !okH || !std::isfinite(w) || !std::isfinite(h) || w <= 0 || h <= 0)
+        return std::nullopt;
+    return QSizeF(w, h);
+}
+
+QString _mimeOf(const QString& type) {
+    if (type == u"jpg") return QStringLiteral("image/jpeg");
+    return QStringLiteral("image/") + type;
+}
+
+// Hands out the pixels the pictures of one SVG may take.
+class _PixelBudget {
+public:
+    // Whether a raster picture of these bytes may go in; its declared pixels are taken.
+    bool take(const QByteArray& raster) {
+        if (!rasterPictureType(raster)) return false;
+        QByteArray copy = raster;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        const QSize size = QImageReader(&buffer).size();
+        // A header that does not tell its size could ask for anything.
+        if (!size.isValid() || size.isEmpty()) return false;
+        const qint64 pixels = qint64(size.width()) * size.height();
+        if (pixels > kMaxSvgEmbeddedPixels - m_used) return false;
+        m_used += pixels;
+        return true;
+    }
+
+private:
+    qint64 m_used = 0;
+};
+
+enum class _Reference { local, kept, replaced, dropped };
+
+// What becomes of one href value: kept, replaced by `replacement`, or dropped.
+_Reference _reference(const QString& value, bool onImage, const SvgResourceReader& resources,
+                      _PixelBudget& budget, QString& replacement) {
+    const QString href = value.trimmed();
+    if (href.startsWith(u'#')) return _Reference::local;
+    if (href.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        const qsizetype comma = href.indexOf(u',');
+        if (comma < 0 || !onImage) return _Reference::dropped;
+        const QString header = href.left(comma).toLower();
+        if (!header.endsWith(QLatin1String(";base64"))) return _Reference::dropped;
+        const QByteArray raster = QByteArray::fromBase64(href.mid(comma + 1).toLatin1());
+        return budget.take(raster) ? _Reference::kept : _Reference::dropped;
+    }
+    // A scheme (http:, file:, C:), a path from the root or a network path reads outside.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]*:"));
+    if (!onImage || !resources || href.isEmpty() || href.startsWith(u'/') ||
+        href.startsWith(u'\\') || scheme.match(href).hasMatch())
+        return _Reference::dropped;
+    const std::optional<QByteArray> raster = resources(href);
+    if (!raster || raster->size() > kMaxSvgBytes || !budget.take(*raster))
+        return _Reference::dropped;
+    replacement = QStringLiteral("data:") + _mimeOf(*rasterPictureType(*raster)) +
+                  QStringLiteral(";base64,") + QString::fromLatin1(raster->toBase64());
+    return _Reference::replaced;
+}
+
+QString _withoutImports(const QString& css) {
+    static const QRegularExpression imports(QStringLiteral("@import\\b[^;]*;?"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString out = css;
+    out.remove(imports);
+    return out;
+}
+
+}  // namespace
+
+bool isSvgPicture(const QByteArray& bytes) {
+    if (!_startsLikeMarkup(bytes)) return false;
+    QXmlStreamReader xml(bytes);
+    return _toRoot(xml);
+}
+
+std::optional<QSizeF> svgDeclaredSize(const QByteArray& bytes) {
+    if (!_startsLikeMarkup(bytes)) return std::nullopt;
+    QXmlStreamReader xml(bytes);
+    if (!_toRoot(xml)) return std::nullopt;
+    const QXmlStreamAttributes attributes = xml.attributes();
+    const std::optional<double> w = _length(attributes.value(QLatin1String("width")));
+    const std::optional<double> h = _length(attributes.value(QLatin1String("height")));
+    const std::optional<QSizeF> box = _viewBoxSize(attributes.value(QLatin1String("viewBox")));
+    if (w && h) return QSizeF(*w, *h);
+    if (w && box) return QSizeF(*w, *w * box->height() / box->width());
+    if (h && box) return QSizeF(*h * box->width() / box->height(), *h);
+    return box;
+}
+
+std::optional<QByteArray> selfContainedSvg(const QByteArray& bytes,
+                                           const SvgResourceReader& resources) {
+    if (bytes.size() > kMaxSvgBytes || !_startsLikeMarkup(bytes)) return std::nullopt;
+    QXmlStreamReader xml(bytes);
+    if (!_toRoot(xml)) return std::nullopt;
+
+    QByteArray out;
+    QXmlStreamWriter writer(&out);
+    _PixelBudget budget;
+    // Depth inside an element that is left out, and inside a style element.
+    int skipped = 0;
+    int inStyle = 0;
+    // The root is the current token: the loop starts with it.
+    for (bool first = true; first || !xml.atEnd(); first = false) {
+        const QXmlStreamReader::TokenType token = first ? xml.tokenType() : xml.readNext();
+        switch (token) {
+            case QXmlStreamReader::StartElement: {
+                if (skipped > 0) {
+                    ++skipped;
+                    break;
+                }
+                const QString name = xml.qualifiedName().toString();
+                const bool image = _localName(name) == u"image";
+                QList<std::pair<QString, QString>> attributes;
+                bool hasSource = false;
+                for (const QXmlStreamAttribute& a : xml.attributes()) {
+                    const QString attributeName = a.qualifiedName().toString();
+                    QString value = a.value().toString();
+                    if (_localName(attributeName) == u"href") {
+                        QString replacement;
+                        switch (_reference(value, image, resources, budget, replacement)) {
+                            case _Reference::dropped:
+                                continue;
+                            case _Reference::replaced:
+                                value = replacement;
+                                hasSource = true;
+                                break;
+                            case _Reference::kept:
+                                hasSource = true;
+                                break;
+                            case _Reference::local:
+                                break;
+                        }
+                    }
+                    attributes.append({attributeName, value});
+                }
+                // A picture without a source of its own is no picture.
+                if (image && !hasSource) {
+                    skipped = 1;
+                    break;
+                }
+                writer.writeStartElement(name);
+                for (const auto& [attributeName, value] : attributes)
+                    writer.writeAttribute(attributeName, value);
+                if (_localName(name) == u"style" || inStyle > 0) ++inStyle;
+                break;
+            }
+            case QXmlStreamReader::EndElement:
+                if (skipped > 0) {
+                    --skipped;
+                    break;
+                }
+                if (inStyle > 0) --inStyle;
+                writer.writeEndElement();
+                break;
+            case QXmlStreamReader::Characters: {
+                if (skipped > 0) break;
+                const QString text =
+                    inStyle > 0 ? _withoutImports(xml.text().toString()) : xml.text().toString();
+                if (xml.isCDATA())
+                    writer.writeCDATA(text);
+                else
+                    writer.writeCharacters(text);
+                break;
+            }
+            default:
+                // Declarations, instructions, comments, entities that were not expanded.
+                break;
+        }
+        if (out.size() > kMaxSelfContainedBytes) return std::nullopt;
+    }
+    if (xml.hasError()) return std::nullopt;
+    return out;
+}

@@ -1,0 +1,106 @@
+// The bringing back of books and shelf into the library, and the load of a picked shelf copy:
+// the runs the shelf's commands and library_tool share.
+#include "library/shelf_return.h"
+
+#include <exception>
+#include <utility>
+
+#include "library/background_task.h"
+#include "library/file_system.h"
+#include "library/file_system_error.h"
+#include "library/import_service.h"
+#include "library/library_paths.h"
+#include "library/library_repository.h"
+
+namespace {
+
+// The mark lies beside the database; its content does not matter.
+void writeMark(const QString& path) {
+    fileops::writeFileDurable(path, QByteArrayLiteral("1\n"));
+    fileops::syncDirectory(QFileInfo(path).path());
+}
+
+void removeMark(const QString& path) {
+    if (fileops::remove(path)) fileops::syncDirectory(QFileInfo(path).path());
+}
+
+}  // namespace
+
+QString shelfReturnMarkPath(const QString& serviceDir) {
+    return serviceDir + QStringLiteral("/bring-back.pending");
+}
+
+QCoro::Task<bool> isShelfReturnPending(LibraryPaths& paths) {
+    auto gettingDir = paths.serviceDir();
+    const QString dir = co_await gettingDir;
+    co_return fileops::isFile(shelfReturnMarkPath(dir));
+}
+
+QCoro::Task<ShelfRestoreResult> applyShelfCopy(ShelfBackup copy, ShelfBackupData data,
+                                               SettingsApplier applySettings) {
+    auto restoring = copy.restore(std::move(data));
+    ShelfRestoreResult result = co_await restoring;
+    if (applySettings && result.settings) {
+        auto updating = applySettings(*result.settings);
+        co_await updating;
+    }
+    co_return result;
+}
+
+QCoro::Task<ShelfReturnResult> returnShelfToLibrary(ImportService& service,
+                                                    LibraryRepository& repository,
+                                                    LibraryPaths& paths, ShelfBackup copy,
+                                                    SettingsApplier applySettings,
+                                                    std::function<bool()> goOn) {
+    auto gettingDir = paths.serviceDir();
+    const QString mark = shelfReturnMarkPath(co_await gettingDir);
+    const bool resumed = fileops::isFile(mark);
+    // Marked before anything changes: from here on the copy in the folder stays as it is until
+    // it has been restored, whatever cuts the run short.
+    if (!resumed) {
+        auto marking = inBackground([mark] { writeMark(mark); });
+        co_await marking;
+    }
+    // The copy is read before the rescan: the books the rescan adds are changes, and a save of
+    // the shelf copy must not meet a copy that was not restored yet.
+    auto finding = copy.findInLibrary();
+    std::optional<ShelfBackupData> data = co_await finding;
+    if (goOn && !goOn()) {
+        if (!resumed) {
+            auto unmarking = inBackground([mark] { removeMark(mark); });
+            co_await unmarking;
+        }
+        co_return ShelfReturnResult();
+    }
+    auto rescanning = service.rescan();
+    const RescanResult rescanned = co_await rescanning;
+    ShelfReturnResult result;
+    result.found = rescanned.added + rescanned.moved;
+    auto counting = repository.bookCount();
+    result.books = co_await counting;
+    // A run that was cut short put its books in already: what it found is the whole library.
+    if (resumed) result.found = int(std::max<std::int64_t>(result.found, result.books));
+    if (result.found > 0 && data) {
+        auto applying = applyShelfCopy(copy, std::move(*data), applySettings);
+        result.restored = co_await applying;
+    }
+    auto unmarking = inBackground([mark] { removeMark(mark); });
+    co_await unmarking;
+    co_return result;
+}
+
+QCoro::Task<ShelfRestoreResult> loadShelfCopy(ImportService& service, LibraryRepository& repository,
+                                              ShelfBackup copy, ShelfBackupData data,
+                                              SettingsApplier applySettings) {
+    auto counting = repository.bookCount();
+    const bool wasEmpty = co_await counting == 0;
+    // The books of the folder first, so the copy finds them.
+    if (wasEmpty) {
+        auto rescanning = service.rescan();
+        co_await rescanning;
+    }
+    auto applying = applyShelfCopy(std::move(copy), std::move(data),
+                                   wasEmpty ? std::move(applySettings) : SettingsApplier());
+    ShelfRestoreResult result = co_await applying;
+    co_return result;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "library/shelf_backup.h"
+
+class ImportService;
+class LibraryPaths;
+class LibraryRepository;
+
+// Merges the reader settings a shelf copy carries into the current ones; completes once they
+// are stored.
+using SettingsApplier = std::function<QCoro::Task<void>(nlohmann::ordered_json settings)>;
+
+// What a bringing back did.
+struct ShelfReturnResult {
+    // Books the rescan added or relinked.
+    int found = 0;
+    // The books of the library once the rescan was over; more than `found` when a run that was
+    // cut short had put some of them in already.
+    std::int64_t books = 0;
+    // The restore of the shelf copy of the library folder, when one was applied.
+    std::optional<ShelfRestoreResult> restored;
+};
+
+// Restores the copy's states and bookmarks, then hands its settings (when it has some) to
+// `applySettings` (none: the settings stay as they are).
+QCoro::Task<ShelfRestoreResult> applyShelfCopy(ShelfBackup copy, ShelfBackupData data,
+                                               SettingsApplier applySettings);
+
+// Takes books and shelf back into the library: the shelf copy of the library folder is read,
+// the folder rescanned, and when the rescan found books the copy is restored with its
+// settings. The run is marked in the service folder before it begins and unmarked when it has
+// ended, so a run cut short (the program killed) is finished by the next start
+// (isShelfReturnPending); while it is marked, the shelf copy in the library folder is not
+// rewritten. `goOn`, when given, is asked once the copy has been read: false ends the run
+// there, before the rescan, as if it had not begun. The caller holds a turn of the library
+// queue. Failures pass on, the mark stays.
+QCoro::Task<ShelfReturnResult> returnShelfToLibrary(ImportService& service,
+                                                    LibraryRepository& repository,
+                                                    LibraryPaths& paths, ShelfBackup copy,
+                                                    SettingsApplier applySettings,
+                                                    std::function<bool()> goOn = {});
+
+// Whether a bringing back was cut short and has not been finished since.
+QCoro::Task<bool> isShelfReturnPending(LibraryPaths& paths);
+// The mark of a running bringing back in a service folder.
+QString shelfReturnMarkPath(const QString& serviceDir);
+
+// Applies a shelf copy the user picked: an empty library is rescanned first, so that the books
+// of its folder are there, and takes the copy's settings too; a library with books keeps its
+// settings. The caller holds a turn of the library queue.
+QCoro::Task<ShelfRestoreResult> loadShelfCopy(ImportService& service, LibraryRepository& repository,
+                                              ShelfBackup copy, ShelfBackupData data,
+                                              SettingsApplier applySettings);

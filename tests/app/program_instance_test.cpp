@@ -1,0 +1,69 @@
+#include "app/program_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <future>
+#include <thread>
+
+#include "library/library_lock.h"
+
+namespace {
+
+bool spinUntil(const std::function<bool()>& done, int ms = 30'000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// A second start of the program, as another process makes it: on a thread of its own, so the
+// owner's event loop can answer.
+std::future<ProgramInstance::Outcome> secondStart(const QString& serviceDir, int answerMs) {
+    return std::async(std::launch::async, [serviceDir, answerMs] {
+        return ProgramInstance::claim(serviceDir, answerMs).outcome;
+    });
+}
+
+}  // namespace
+
+TEST(ProgramInstanceTest, ASecondStartBringsTheOwnersWindowForward) {
+    QTemporaryDir dir;
+    const QString service = dir.filePath("service");
+    ProgramInstance::Claim first = ProgramInstance::claim(service);
+    ASSERT_EQ(first.outcome, ProgramInstance::Outcome::owner);
+    ASSERT_TRUE(first.instance);
+    QWidget window;
+    window.show();
+    window.showMinimized();
+    first.instance->setWindow(&window);
+    QSignalSpy forwarded(first.instance.get(), &ProgramInstance::forwardRequested);
+
+    std::future<ProgramInstance::Outcome> second = secondStart(service, 20'000);
+    ASSERT_TRUE(spinUntil(
+        [&] { return second.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(second.get(), ProgramInstance::Outcome::forwarded);
+    EXPECT_EQ(forwarded.count(), 1);
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST(ProgramInstanceTest, ALibraryHeldByATaskWithoutWindowIsInUse) {
+    QTemporaryDir dir;
+    const QString service = dir.filePath("service");
+    std::unique_ptr<LibraryLock> tool = LibraryLock::claim(service);
+    ASSERT_TRUE(tool);
+    std::future<ProgramInstance::Outcome> second = secondStart(service, 300);
+    ASSERT_TRUE(spinUntil(
+        [&] { return second.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(second.get(), ProgramInstance::Outcome::inUse);
+
+    // Once it has ended the program owns the library.
+    tool.reset();
+    ProgramInstance::Claim claim = ProgramInstance::claim(service, 300);
+    EXPECT_EQ(claim.outcome, ProgramInstance::Outcome::owner);
+}
