@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLocale>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -91,6 +92,11 @@ ReaderApp::ReaderApp(std::unique_ptr<SettingsStore> store,
         m_snacks->show(msg::shelfCopySetAside(L10n::current(), QFileInfo(path).fileName()));
     });
     connect(m_stack, &NavigationStack::topChanged, this, &ReaderApp::_focusTop);
+    // Spelt out: Windows has no standard quit key.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setObjectName(QStringLiteral("quit-shortcut"));
+    quit->setContext(Qt::WindowShortcut);
+    connect(quit, &QShortcut::activated, this, &ReaderApp::requestExit);
 }
 
 ReaderApp::~ReaderApp() {

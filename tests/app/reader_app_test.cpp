@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -258,6 +259,33 @@ TEST(ReaderAppTest, TheExitIsPutOffAndEndsWithinItsBoundWhenTheDiskHangs) {
         EXPECT_TRUE(run.window.close());
         stall.release();
     }
+}
+
+TEST(ReaderAppTest, CtrlQQuitsThroughTheNormalExitAndTheReaderWritesItsPlace) {
+    QTemporaryDir home;
+    AppRun run(home.path());
+    ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
+    const BookRecord book =
+        run.importBook(writeFile(home.path() + "/Downloads", "Book.txt", linesBook(300)));
+    ASSERT_TRUE(run.shelfShows(ShelfScreen::View::shelf));
+    startDetached(openBook(&run.shelf(), book), QStringLiteral("open"));
+    ReaderScreen* reader = run.openedReader();
+    ASSERT_NE(reader, nullptr);
+    reader->state()._jump({150, 0});
+    const ReadingPosition place = reader->state().position();
+    QApplication::setActiveWindow(&run.window);
+    ASSERT_TRUE(waitUntil([&] { return run.window.focusWidget() != nullptr; }));
+    QTest::keyClick(run.window.focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(run.exited());
+    EXPECT_FALSE(run.window.isVisible());
+    run.endAsMainDoes();
+    // The place was written before the window went.
+    AppRun again(home.path());
+    ASSERT_TRUE(again.shelfShows(ShelfScreen::View::shelf));
+    const std::optional<BookRecord> stored =
+        await(again.app->state().library()->repository()->byId(book.id));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->position, place);
 }
 
 TEST(ReaderAppTest, TheExitWritesAnOpenPdfsLastPageAndReadingTime) {
