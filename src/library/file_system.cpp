@@ -233,8 +233,8 @@ bool createExclusive(const QString& path) {
     }
     return true;
 #else
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EEXIST) return false;
         _failErrno("create", path);
@@ -335,8 +335,8 @@ void copyFileDurable(const QString& from, const QString& to,
     struct stat st {};
     if (::fstat(in.get(), &st) != 0) _failErrno("open", from);
     if (!S_ISREG(st.st_mode)) _fail("open", from, makeErrorCode(BookFileProblem::notRegular));
-    _Fd out(::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                   0666));
+    _Fd out(
+        ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (out.get() < 0) _failErrno("open", to);
     static constexpr size_t kChunk = 1 << 16;
     QByteArray buffer(qsizetype(kChunk), Qt::Uninitialized);
@@ -351,6 +351,19 @@ void copyFileDurable(const QString& from, const QString& to,
         _writeAll(out.get(), buffer.constData(), n, to);
     }
     _syncAndClose(out, to);
+#endif
+}
+
+void syncFile(const QString& path) {
+#ifdef _WIN32
+    _Handle h(_open(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    OPEN_EXISTING));
+    if (!h.valid()) _failLastError("open", path);
+    _flushAndClose(h, path);
+#else
+    _Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) _failErrno("open", path);
+    _syncAndClose(fd, path);
 #endif
 }
 

@@ -53,6 +53,16 @@ struct RemovedBook {
     bool operator==(const RemovedBook&) const = default;
 };
 
+// When a new row reaches the disk.
+enum class RowSync {
+    // Before the write completes: every commit is synced (the database's own way).
+    beforeDone,
+    // Just after: the commit is in the system's cache when the write completes, so a killed
+    // program loses nothing, and the log that holds it is synced in the background at once,
+    // while the caller goes on. Only a power cut in that moment can take the row back.
+    afterDone,
+};
+
 // Filters of the list of all books.
 struct BookQuery {
     // Every word of it (split at white space and commas), folded, found in the title, the
@@ -110,6 +120,9 @@ public:
     // Writes.
     // A book added again is no longer a removed one (removedBooks).
     QCoro::Task<BookRecord> insertBook(NewBook book);
+    // With `RowSync::afterDone` the call completes once the row is committed, before it is
+    // synced to the disk; the sync follows at once in the background (see RowSync).
+    QCoro::Task<BookRecord> insertBook(NewBook book, RowSync sync);
     // The books in one transaction (all or none), one event; their ids in the same order.
     QCoro::Task<QList<std::int64_t>> insertBooks(QList<NewBook> books);
     QCoro::Task<void> updatePath(std::int64_t id, QString path);
