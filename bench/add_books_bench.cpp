@@ -21,10 +21,7 @@
 #include <functional>
 #include <memory>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/app_theme.h"
 #include "base/await_task.h"
-#include "ui/shell/navigation_stack.h"
 #include "bench_support.h"
 #include "library/import_service.h"
 #include "library/library_paths.h"
@@ -33,9 +30,12 @@
 #include "ui/common/kit/overlay_host.h"
 #include "ui/shelf/add/add_books_flow.h"
 #include "ui/shelf/add/add_books_runs.h"
-#include "ui/shelf/dropped_files.h"
 #include "ui/shelf/add/placement_screen.h"
 #include "ui/shelf/common/shelf_environment.h"
+#include "ui/shelf/dropped_files.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 

@@ -15,8 +15,6 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/app_theme.h"
 #include "base/await_task.h"
 #include "bench_support.h"
 #include "library/search_key.h"
@@ -27,6 +25,8 @@
 #include "ui/shelf/library/book_collection_view.h"
 #include "ui/shelf/library/library_screens.h"
 #include "ui/shelf/library/name_list_screen.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

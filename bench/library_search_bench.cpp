@@ -10,9 +10,6 @@
 #include <QWidget>
 #include <nlohmann/json.hpp>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/app_theme.h"
-#include "ui/shell/navigation_stack.h"
 #include "base/await_task.h"
 #include "bench_support.h"
 #include "library/library_repository.h"
@@ -20,6 +17,9 @@
 #include "ui/common/kit/text_field.h"
 #include "ui/shelf/library/bookmarks_screen.h"
 #include "ui/shelf/library/search_screen.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 

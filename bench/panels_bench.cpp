@@ -16,8 +16,6 @@
 #include <ctime>
 #include <memory>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/app_theme.h"
 #include "base/await_task.h"
 #include "base/detached_task.h"
 #include "bench_support.h"
@@ -29,14 +27,16 @@
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/kit/text_field.h"
+#include "ui/reader/handle/reader_handle.h"
+#include "ui/reader/panels/book_search.h"
 #include "ui/reader/panels/link_handler.h"
+#include "ui/reader/panels/reader_sheet.h"
 #include "ui/reader/panels/search_handler.h"
 #include "ui/reader/panels/toc_handler.h"
-#include "ui/reader/panels/book_search.h"
-#include "ui/reader/panels/reader_sheet.h"
-#include "ui/reader/handle/reader_handle.h"
 #include "ui/reader/reader_over_document.h"
 #include "ui/reader/reader_screen_state.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

@@ -27,9 +27,9 @@
 
 #include "base/await_task.h"
 #include "bench_support.h"
-#include "formats/io/book_io.h"
 #include "formats/book_parse_exception.h"
 #include "formats/format_detector.h"
+#include "formats/io/book_io.h"
 #include "l10n/l10n.h"
 #include "reader/layout/paginator.h"
 #include "settings/reader_settings.h"

@@ -25,8 +25,6 @@
 #include <optional>
 #include <vector>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/navigation_stack.h"
 #include "base/await_task.h"
 #include "bench_support.h"
 #include "formats/pdf/pdf_cover.h"
@@ -38,6 +36,8 @@
 #include "ui/pdf/pdf_page_view.h"
 #include "ui/pdf/pdf_screen.h"
 #include "ui/pdf/pdf_screen_state.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 

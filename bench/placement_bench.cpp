@@ -11,12 +11,12 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "ui/shell/app_theme.h"
 #include "bench_support.h"
 #include "library/import_candidate.h"
 #include "library/known_author.h"
 #include "ui/shelf/add/placement_list.h"
 #include "ui/shelf/add/placement_screen.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "ui/shell/app_context.h"
 #include "base/await_task.h"
 #include "bench_support.h"
 #include "library/library_repository.h"
@@ -17,6 +16,7 @@
 #include "settings/settings_store.h"
 #include "ui/reader/reader_screen.h"
 #include "ui/reader/reader_screen_state.h"
+#include "ui/shell/app_context.h"
 
 namespace {
 

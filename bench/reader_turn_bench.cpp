@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <memory>
 
-#include "ui/shell/app_context.h"
 #include "base/await_task.h"
 #include "base/scheduler.h"
 #include "bench_support.h"
@@ -24,6 +23,7 @@
 #include "ui/reader/reader_screen.h"
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_tap_hint.h"
+#include "ui/shell/app_context.h"
 
 namespace {
 

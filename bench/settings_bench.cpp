@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <memory>
 
-#include "ui/shell/app_context.h"
 #include "base/await_task.h"
 #include "base/detached_task.h"
 #include "base/scheduler.h"
@@ -33,6 +32,7 @@
 #include "ui/reader/reader_tap_hint.h"
 #include "ui/reader/settings/reader_settings_panel.h"
 #include "ui/reader/settings/text_tab.h"
+#include "ui/shell/app_context.h"
 
 namespace {
 

@@ -16,8 +16,6 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/app_theme.h"
 #include "base/await_task.h"
 #include "bench_support.h"
 #include "library/import_service.h"
@@ -26,12 +24,13 @@
 #include "ui/common/kit/snack_host.h"
 #include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/shelf_screen_state.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 
 constexpr int kBooks = 10'000;
 constexpr int kBookmarks = 5'000;
-
 
 // The folder of a library whose database was lost: its books and its shelf copy.
 struct _Folder : BenchLibrary {
@@ -44,9 +43,11 @@ struct _Folder : BenchLibrary {
         Json marks = Json::array();
         for (int i = 0; i < kBooks; ++i) {
             const QString author = QStringLiteral("Author %1").arg(i % 100);
-            const QString folder = root + "/" + author + QStringLiteral("/Series %1").arg(i / 100 % 5);
+            const QString folder =
+                root + "/" + author + QStringLiteral("/Series %1").arg(i / 100 % 5);
             QDir().mkpath(folder);
-            const QByteArray bytes = fb2BookBytes(QStringLiteral("Book %1").arg(i), author, 20 + i % 60);
+            const QByteArray bytes =
+                fb2BookBytes(QStringLiteral("Book %1").arg(i), author, 20 + i % 60);
             QFile file(folder + QStringLiteral("/Book %1.fb2").arg(i));
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
                 throw std::runtime_error("cannot write a book");
@@ -107,9 +108,8 @@ void BM_BringBack10000BooksWithTheirStates(benchmark::State& state) {
         window.show();
         QElapsedTimer turn;
         QTimer ticks;
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            longestTurn = std::max(longestTurn, turn.restart());
-        });
+        QObject::connect(&ticks, &QTimer::timeout,
+                         [&] { longestTurn = std::max(longestTurn, turn.restart()); });
         state.ResumeTiming();
 
         turn.start();
