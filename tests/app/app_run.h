@@ -26,6 +26,7 @@
 #include "ui/reader/reader_screen_support.h"
 #include "ui/reader/reader_tap_hint.h"
 #include "ui/shelf/shelf_screen.h"
+#include "ui/shelf/shelf_screen_state.h"
 #include "ui/shelf/shelf_test_support.h"
 
 // The real program over a home folder of the test's, for the application's tests.
@@ -108,6 +109,8 @@ struct AppRun {
     // Adds a book through the import service as the add-books flow does: analysis, then the
     // commit of the suggested placement.
     BookRecord importBook(const QString& path) {
+        // The add flow waits for a quiet bringing back; a copy is not written while one runs.
+        EXPECT_TRUE(waitUntil([&] { return !shelf().state()->returning(); }, 10000));
         ImportService& importer = AppContext::service<ImportService>(&shelf());
         const QList<ImportCandidate> candidates =
             await(importer.analyze({PickedBook::fromPath(QFileInfo(path).fileName(), path)}));
