@@ -15,7 +15,6 @@
 #include <array>
 #include <memory>
 
-#include "ui/shell/app_theme.h"
 #include "base/detached_task.h"
 #include "core/model/block.h"
 #include "core/model/book_document.h"
@@ -29,10 +28,11 @@
 #include "ui/common/kit/spinner.h"
 #include "ui/common/kit/text_field.h"
 #include "ui/common/problem_texts.h"
-#include "ui/reader/panels/toc_handler.h"
+#include "ui/reader/handle/reader_handle.h"
 #include "ui/reader/panels/book_search_fold.h"
 #include "ui/reader/panels/reader_sheet.h"
-#include "ui/reader/handle/reader_handle.h"
+#include "ui/reader/panels/toc_handler.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 
@@ -121,8 +121,6 @@ struct _HitRow {
     QString context;  // with the "…" before and after where text was left out
     int matchStart = 0;
 };
-
-enum Role { hitRole = Qt::UserRole + 1 };
 
 // The rows come in steps: the first kFirstRows at once, then kRowStep more on each turn of
 // the event loop, so that measuring 500 rows of text never holds the screen for long.

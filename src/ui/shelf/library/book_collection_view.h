@@ -2,12 +2,13 @@
 
 #include <QListView>
 #include <QSizeF>
+#include <memory>
 #include <optional>
 
 #include "library/book_record.h"
 #include "ui/shelf/library/book_group.h"
 
-class BookTileDelegate;
+class BookTileLayouts;
 class CoverCache;
 class GestureRecognizer;
 class ScrollKeeper;
@@ -69,7 +70,7 @@ public:
     // Brings a book's row into view.
     void scrollToBook(qsizetype group, qsizetype index);
 
-    BookTileDelegate& tiles() const { return *m_tiles; }
+    BookTileLayouts& tiles() const { return *m_tiles; }
     GestureRecognizer* gestures() const { return m_gestures; }
 
 Q_SIGNALS:
@@ -108,7 +109,7 @@ private:
 
     _Model* m_model;
     _Delegate* m_delegate;
-    BookTileDelegate* m_tiles;
+    std::unique_ptr<BookTileLayouts> m_tiles;
     GestureRecognizer* m_gestures;
     bool m_grid = false;
     GridMetrics m_metrics;
