@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "base/detached_task.h"
+#include "base/utf16.h"
 #include "core/model/block.h"
 #include "core/model/book_document.h"
 #include "formats/text_util.h"
@@ -59,7 +60,7 @@ bool isSpaceAt(QStringView text, qsizetype at) {
 // A place inside a character: before the second half of a pair or before a combining mark.
 bool splitsCharacter(QStringView text, qsizetype at) {
     if (at <= 0 || at >= text.size()) return false;
-    if (text[at].isLowSurrogate() && text[at - 1].isHighSurrogate()) return true;
+    if (splitsPair(text, at)) return true;
     const QChar::Category category = text[at].category();
     return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
            category == QChar::Mark_SpacingCombining;
