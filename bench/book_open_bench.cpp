@@ -16,9 +16,7 @@
 #include <QTextDocument>
 #include <memory>
 
-#include "ui/shell/app_context.h"
 #include "app/navigation.h"
-#include "ui/shell/navigation_stack.h"
 #include "base/await_task.h"
 #include "bench_support.h"
 #include "formats/format_detector.h"
@@ -31,6 +29,8 @@
 #include "ui/pdf/pdf_screen.h"
 #include "ui/reader/reader_screen.h"
 #include "ui/reader/reader_screen_state.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void openToFirstPage(benchmark::State& state, const QString& file) {
     library.loadSettings(ReaderSettings::defaults());
     QFile in(file);
     in.open(QIODevice::ReadOnly);
-    const std::optional<BookFormat> format = detectFormat(file, in.read(4096));
+    const std::optional<BookFormat> format = detectFormat(file, in.read(kFormatHeadBytes));
     if (!format) return state.SkipWithError("not a book");
     if (*format == BookFormat::pdf) ensurePdfEngine().waitForFinished();
     NewBook book = warAndPeaceRecord(file);
@@ -134,21 +134,29 @@ void BM_OpenPdfToFirstPage(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_OpenToFirstPage, epub, "war-and-peace.se.epub")
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenToFirstPage, fb2_calibre, "war-and-peace.calibre.fb2")
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenToFirstPage, fb2_pandoc, "war-and-peace.pandoc-notes.fb2")
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenToFirstPage, fb2zip, "war-and-peace.calibre.fb2.zip")
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenToFirstPage, docx, "war-and-peace.pandoc-notes.docx")
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenToFirstPage, rtf, "war-and-peace.pandoc-notes.rtf")
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenToFirstPage, html, "war-and-peace.pandoc.html")
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenToFirstPage, txt, "war-and-peace.pandoc.txt")
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_OpenPdfToFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

@@ -233,8 +233,8 @@ bool createExclusive(const QString& path) {
     }
     return true;
 #else
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EEXIST) return false;
         _failErrno("create", path);
@@ -335,8 +335,8 @@ void copyFileDurable(const QString& from, const QString& to,
     struct stat st {};
     if (::fstat(in.get(), &st) != 0) _failErrno("open", from);
     if (!S_ISREG(st.st_mode)) _fail("open", from, makeErrorCode(BookFileProblem::notRegular));
-    _Fd out(::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                   0666));
+    _Fd out(
+        ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (out.get() < 0) _failErrno("open", to);
     static constexpr size_t kChunk = 1 << 16;
     QByteArray buffer(qsizetype(kChunk), Qt::Uninitialized);
@@ -441,23 +441,6 @@ QList<DirectoryEntry> listDirectory(const QString& folder) {
     }
     if (ec) _fail("list", folder, ec);
     return entries;
-}
-
-QByteArray readHead(const QString& path, qsizetype maxBytes) {
-#ifdef _WIN32
-    return _readUpTo(path, maxBytes);
-#endif
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::error_code ec;
-        (void)fs::status(_toPath(path), ec);
-        _fail("read", path, ec ? ec : std::make_error_code(std::errc::permission_denied));
-    }
-    QByteArray bytes = file.read(maxBytes);
-    if (file.error() != QFileDevice::NoError) {
-        _fail("read", path, std::make_error_code(std::errc::io_error));
-    }
-    return bytes;
 }
 
 bool sameFile(const QString& a, const QString& b) {

@@ -12,8 +12,6 @@
 #include <functional>
 #include <stdexcept>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/app_theme.h"
 #include "formats/format_detector.h"
 #include "l10n/add_books_messages.h"
 #include "l10n/import_messages.h"
@@ -40,11 +38,11 @@
 #include "ui/common/problem_texts.h"
 #include "ui/shelf/add/placement_screen.h"
 #include "ui/shelf/common/shelf_environment.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 
-// Detection looks at no more than this.
-constexpr qsizetype kHeadBytes = 4096;
 constexpr int kSummaryWidth = 480;
 
 // The title row of a problem list: its label and a chevron that points down while the list is
@@ -329,14 +327,15 @@ JunkSplit splitJunk(const QList<PickedBook>& files) {
 
 QCoro::Task<QByteArray> readHead(PickedBook file) {
     if (file.bytes) {
-        QByteArray head = file.bytes->left(kHeadBytes);
+        QByteArray head = file.bytes->left(kFormatHeadBytes);
         co_return head;
     }
     QByteArray head;
     if (file.path) {
         const QString path = *file.path;
         try {
-            auto reading = inBackground([path] { return fileops::readBookHead(path, kHeadBytes); });
+            auto reading =
+                inBackground([path] { return fileops::readBookHead(path, kFormatHeadBytes); });
             head = co_await reading;
         } catch (const FileSystemException& e) {
             // A device or a pipe is never read; the caller says what it is.
