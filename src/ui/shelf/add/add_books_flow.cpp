@@ -27,14 +27,13 @@
 #include "library/library_paths.h"
 #include "library/library_repository.h"
 #include "library/library_services.h"
-#include "ui/common/copy_details_button.h"
-#include "ui/common/error_details.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/icons.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/progress.h"
+#include "ui/common/problem_dialog.h"
 #include "ui/common/problem_texts.h"
 #include "ui/shelf/add/placement_screen.h"
 #include "ui/shelf/common/shelf_environment.h"
@@ -406,8 +405,8 @@ QCoro::Task<> AddBooksFlow::_pickAndAdd(_Services s) {
     if (failure) {
         if (s.context) {
             const AppLocalizations& l = L10n::current();
-            auto telling = _info(s.context, l.text(msg::addPickerFailedTitle),
-                                 l.text(msg::addPickerFailedMessage), failure);
+            auto telling = showProblem(s.context, l.text(msg::addPickerFailedTitle),
+                                       l.text(msg::addPickerFailedMessage), failure);
             co_await telling;
         }
         co_return;
@@ -452,8 +451,9 @@ QCoro::Task<> AddBooksFlow::_run(_Services s, QList<PickedBook> files) {
         if (failure) {
             if (s.context) {
                 const AppLocalizations& l = L10n::current();
-                auto telling = _info(s.context, l.text(msg::addReadFailedTitle),
-                                     msg::addReadFailedMessage(l, humanError(failure)), failure);
+                auto telling =
+                    showProblem(s.context, l.text(msg::addReadFailedTitle),
+                                msg::addReadFailedMessage(l, humanError(failure)), failure);
                 co_await telling;
             }
             co_return;
@@ -566,24 +566,6 @@ QCoro::Task<std::optional<ImportOutcome>> commitPlanItem(ImportService& service,
         ++summary->added;
     }
     co_return outcome;
-}
-
-QCoro::Task<> AddBooksFlow::_info(QPointer<QWidget> context, QString title, QString message,
-                                  std::exception_ptr error) {
-    OverlayHost* host = context ? OverlayHost::of(context) : nullptr;
-    if (!host) co_return;
-    const AppLocalizations& l = L10n::current();
-    auto* dialog = new DialogLayer(title);
-    dialog->setObjectName(QStringLiteral("add-info"));
-    dialog->setText(message);
-    auto* details = new CopyDetailsButton(errorDetails(title, error));
-    details->setObjectName(QStringLiteral("add-info-details"));
-    dialog->addControl(details);
-    auto* gotIt = filledButton(l.text(msg::gotIt));
-    gotIt->setObjectName(QStringLiteral("add-info-got-it"));
-    dialog->addAction(gotIt, 1);
-    auto showing = host->exec(dialog);
-    co_await showing;
 }
 
 QCoro::Task<> showAddSummary(QWidget* context, AddSummary summary) {
