@@ -1,7 +1,7 @@
 #pragma once
 
 // Book pictures read through Qt's image readers, with one rule for every screen and the cover
-// thumbnails: an SVG is drawn only from its self-contained copy (formats/svg/svg_picture.h), so
+// thumbnails: an SVG is drawn only from its self-contained copy (formats/picture/svg_picture.h), so
 // drawing a book's picture never reads another file, and a compressed SVG is not read at all.
 
 #include <QByteArray>
