@@ -264,7 +264,7 @@ TEST(ShelfMenuAppTest, WarAndPeaceComesBackWithItsPlacesAfterTheDatabaseIsLost) 
         ASSERT_TRUE(run.closeWindow());
         ASSERT_TRUE(run.exited());
     }
-    for (const QString& suffix : {"", "-wal", "-shm"}) QFile::remove(databaseFile(home.path()) + suffix);
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(databaseFile(home.path()) + suffix);
     {
         AppRun run(home.path());
         Snacks snacks(run);
