@@ -46,7 +46,7 @@ public:
     QCoro::Task<QList<PickedBook>> filePicker(std::optional<QStringList>) override {
         co_return QList<PickedBook>();
     }
-    QCoro::Task<std::optional<QString>> folderPicker() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> folderPicker(QString) override { co_return std::nullopt; }
     QCoro::Task<bool> backupSaver(QString, QByteArray) override { co_return false; }
     QCoro::Task<std::optional<QByteArray>> backupPicker() override { co_return std::nullopt; }
 };

@@ -20,7 +20,8 @@ int tocCount(const QList<TocEntry>& entries) {
     return n;
 }
 
-// The whole book: package, 393 spine documents, endnotes, contents from the navigation file.
+// The whole book: package, 393 spine documents, endnotes, contents from the navigation file,
+// on as many threads as the parse takes (the machine's cores, at most 8). Goal: under 50 ms.
 void BM_ParseEpubWarAndPeace(benchmark::State& state) {
     const QByteArray bytes = warAndPeace();
     if (bytes.isEmpty()) {
@@ -29,7 +30,7 @@ void BM_ParseEpubWarAndPeace(benchmark::State& state) {
     }
     BookDocument doc;
     for (auto _ : state) {
-        doc = parseEpub(bytes, QStringLiteral("war-and-peace.se.epub"));
+        doc = parseEpub(bytes, QStringLiteral("war-and-peace.se.epub"), {}, int(state.range(0)));
         benchmark::DoNotOptimize(doc);
     }
     state.counters["blocks"] = double(doc.blocks().size());
@@ -39,7 +40,16 @@ void BM_ParseEpubWarAndPeace(benchmark::State& state) {
     state.counters["images"] = double(doc.images().size());
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_ParseEpubWarAndPeace)->Unit(benchmark::kMillisecond);
+// threads:0 is the parse as the program runs it; 1, 2 and 4 pin the number of threads, so a
+// machine of two cores is seen beside one.
+BENCHMARK(BM_ParseEpubWarAndPeace)
+    ->ArgName("threads")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ReadEpubMetaWarAndPeace(benchmark::State& state) {
     const QByteArray bytes = warAndPeace();
@@ -47,7 +57,8 @@ void BM_ReadEpubMetaWarAndPeace(benchmark::State& state) {
         state.SkipWithError("corpus absent");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(readEpubMeta(bytes, QStringLiteral("war-and-peace.se.epub")));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readEpubMeta(bytes, QStringLiteral("war-and-peace.se.epub")));
 }
 BENCHMARK(BM_ReadEpubMetaWarAndPeace)->Unit(benchmark::kMillisecond);
 

@@ -1,10 +1,13 @@
 // parseBook over the War and Peace files of the corpus (when present) and over synthetic
 // large books, with bytes per second. Each corpus file also gets its peak memory: a child run
 // of this program (--peak FILE) parses it once and reports the growth of its maximum resident
-// set as a multiple of the file size (counter peak_x). Times are wall-clock: large inputs
-// are parsed in a worker.
+// set as a multiple of the file size (counter peak_x). A text of 33 MB (War and Peace ten
+// times, or made-up paragraphs without the corpus) is taken to its first page laid out, with
+// its peak the same way (--peak-first-page FILE). Times are wall-clock: large inputs are
+// parsed in a worker. Goal for every peak: at most 6 times the file.
 
 #include <benchmark/benchmark.h>
+#include <qcoro/qcorotask.h>
 #include <zip.h>
 
 #include <QByteArray>
@@ -15,12 +18,12 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <iostream>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "base/await_task.h"
 #include "bench_support.h"
@@ -28,6 +31,8 @@
 #include "formats/book_parse_exception.h"
 #include "formats/format_detector.h"
 #include "l10n/l10n.h"
+#include "reader/layout/paginator.h"
+#include "settings/reader_settings.h"
 
 namespace {
 
@@ -39,7 +44,8 @@ long procStatusKb(const char* key) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key) && line.size() > qsizetype(strlen(key)) && line[strlen(key)] == ':')
+        if (line.startsWith(key) && line.size() > qsizetype(strlen(key)) &&
+            line[strlen(key)] == ':')
             return line.mid(strlen(key) + 1).trimmed().split(' ').value(0).toLong();
     return -1;
 }
@@ -55,23 +61,39 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Peak memory of one parse of `path` in a fresh child process, as a multiple of its size; -1 on failure.
-double peakRatio(const QString& path) {
+// Peak memory of one parse of `path` in a fresh child process, as a multiple of its size; -1 on
+// failure. `firstPage` lays its first page out too.
+double peakRatio(const QString& path, bool firstPage = false) {
     QProcess child;
-    child.start(g_self, {QStringLiteral("--peak"), path});
+    child.start(g_self,
+                {firstPage ? QStringLiteral("--peak-first-page") : QStringLiteral("--peak"), path});
     if (!child.waitForFinished(120000) || child.exitCode() != 0) return -1;
     return QString::fromUtf8(child.readAllStandardOutput()).trimmed().toDouble();
 }
 
-int runPeak(const QString& path) {
+// The reader's page of a window of 1100 x 780 in the project's serif font.
+PageSpec readerPage() {
+    const ReaderSettings settings = ReaderSettings().copyWith({.fontFamily = serifFamily()});
+    return PageSpec::fromSettings(QSizeF(1100, 780), settings, 1);
+}
+
+// The book's first page laid out, as the reader screen lays it out after parsing.
+void layOutFirstPage(const BookDocument& doc) {
+    Paginator paginator(doc, readerPage());
+    benchmark::DoNotOptimize(paginator.pageAt({0, 0}).get());
+}
+
+int runPeak(const QString& path, bool firstPage) {
     const QByteArray bytes = readAll(path);
     const auto format = detectFormat(path, bytes);
     if (bytes.isEmpty() || !format) return 1;
+    if (firstPage) readerPage();  // the font is loaded before the measure starts
     resetPeak();
     const long before = procStatusKb("VmRSS");
     try {
         const BookDocument doc = awaitTask(parseBook(bytes, *format, path));
         benchmark::DoNotOptimize(doc.blocks().size());
+        if (firstPage) layOutFirstPage(doc);
     } catch (const BookParseException& e) {
         std::cerr << e.message().toStdString() << '\n';
         return 1;
@@ -124,10 +146,11 @@ QByteArray syntheticTxt(int chapters) {
 }
 
 QByteArray syntheticFb2(int chapters) {
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook xmlns="
-                     "\"http://www.gribuser.ru/xml/fictionbook/2.0\" xmlns:l=\"http://www.w3.org/"
-                     "1999/xlink\"><description><title-info><book-title>Synthetic</book-title>"
-                     "</title-info></description><body>";
+    QByteArray out =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook xmlns="
+        "\"http://www.gribuser.ru/xml/fictionbook/2.0\" xmlns:l=\"http://www.w3.org/"
+        "1999/xlink\"><description><title-info><book-title>Synthetic</book-title>"
+        "</title-info></description><body>";
     for (int c = 1; c <= chapters; ++c) {
         out += "<section><title><p>Chapter " + QByteArray::number(c) + "</p></title>";
         for (int p = 0; p < 20; ++p)
@@ -145,7 +168,8 @@ QByteArray syntheticFb2(int chapters) {
 QByteArray xhtmlChapters(int from, int to) {
     QByteArray out;
     for (int c = from; c <= to; ++c) {
-        out += "<h2 id=\"c" + QByteArray::number(c) + "\">Chapter " + QByteArray::number(c) + "</h2>";
+        out +=
+            "<h2 id=\"c" + QByteArray::number(c) + "\">Chapter " + QByteArray::number(c) + "</h2>";
         for (int p = 0; p < 20; ++p)
             out += "<p>" + paragraphText(c, p) + " <i>So</i> it <b>went</b>.</p>\n";
     }
@@ -154,11 +178,13 @@ QByteArray xhtmlChapters(int from, int to) {
 
 QByteArray syntheticHtml(int chapters) {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Synthetic</title></head>"
-           "<body>" + xhtmlChapters(1, chapters) + "</body></html>";
+           "<body>" +
+           xhtmlChapters(1, chapters) + "</body></html>";
 }
 
 QByteArray syntheticRtf(int chapters) {
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}}{\\info{\\title Synthetic}}";
+    QByteArray out =
+        "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times;}}{\\info{\\title Synthetic}}";
     for (int c = 1; c <= chapters; ++c) {
         out += "\\pard\\outlinelevel0{\\b Chapter " + QByteArray::number(c) + "}\\par\n";
         for (int p = 0; p < 20; ++p)
@@ -201,17 +227,19 @@ QByteArray syntheticEpub(int chapters) {
     const int files = (chapters + 9) / 10;
     for (int f = 0; f < files; ++f) {
         const QByteArray id = "f" + QByteArray::number(f);
-        manifest += "<item id=\"" + id + "\" href=\"" + id + ".xhtml\" media-type=\"application/xhtml+xml\"/>";
+        manifest += "<item id=\"" + id + "\" href=\"" + id +
+                    ".xhtml\" media-type=\"application/xhtml+xml\"/>";
         spine += "<itemref idref=\"" + id + "\"/>";
-        entries.append({id + ".xhtml",
-                        "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><body>" +
-                            xhtmlChapters(f * 10 + 1, qMin(chapters, f * 10 + 10)) + "</body></html>"});
+        entries.append(
+            {id + ".xhtml",
+             "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><body>" +
+                 xhtmlChapters(f * 10 + 1, qMin(chapters, f * 10 + 10)) + "</body></html>"});
     }
     entries.insert(2, {"content.opf",
                        "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" "
                        "version=\"2.0\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
-                       "<dc:title>Synthetic</dc:title></metadata><manifest>" + manifest +
-                       "</manifest><spine>" + spine + "</spine></package>"});
+                       "<dc:title>Synthetic</dc:title></metadata><manifest>" +
+                           manifest + "</manifest><spine>" + spine + "</spine></package>"});
     return zipBytes(entries);
 }
 
@@ -230,9 +258,10 @@ QByteArray syntheticDocx(int chapters) {
          "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
          "content-types\"><Override PartName=\"/word/document.xml\" ContentType=\"application/"
          "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
-        {"word/styles.xml", "<?xml version=\"1.0\"?><w:styles " + w + "><w:style w:type="
-                            "\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"
-                            "</w:style></w:styles>"},
+        {"word/styles.xml", "<?xml version=\"1.0\"?><w:styles " + w +
+                                "><w:style w:type="
+                                "\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"
+                                "</w:style></w:styles>"},
         {"word/document.xml",
          "<?xml version=\"1.0\"?><w:document " + w + "><w:body>" + body + "</w:body></w:document>"},
     });
@@ -244,10 +273,39 @@ struct Synthetic {
     QByteArray (*make)(int);
 };
 
+// About 33 MB of plain text: War and Peace ten times, or made-up chapters without the corpus.
+QByteArray largeText() {
+    const QByteArray book =
+        readAll(QStringLiteral(LUNOKA_CORPUS_DIR "/war-and-peace/war-and-peace.pandoc.txt"));
+    if (!book.isEmpty()) return book.repeated(10);
+    QByteArray out;
+    for (int chapter = 1; out.size() < 33'000'000; ++chapter)
+        out += syntheticTxt(1).replace("CHAPTER 1", "CHAPTER " + QByteArray::number(chapter));
+    return out;
+}
+
+// The large text from its bytes to its first page laid out; the peak from a child's run.
+void BM_LargeTextFirstPage(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.txt"));
+    const QByteArray bytes = largeText();
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return state.SkipWithError("cannot write the text");
+    out.close();
+    readerPage();
+    for (auto _ : state) {
+        const BookDocument doc = awaitTask(parseBook(bytes, BookFormat::txt, path));
+        layOutFirstPage(doc);
+    }
+    state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
+    state.counters["peak_x"] = peakRatio(path, true);
+}
+
 const Synthetic kSynthetic[] = {
-    {"txt", BookFormat::txt, &syntheticTxt},       {"fb2", BookFormat::fb2, &syntheticFb2},
-    {"html", BookFormat::html, &syntheticHtml},    {"rtf", BookFormat::rtf, &syntheticRtf},
-    {"epub", BookFormat::epub, &syntheticEpub},    {"docx", BookFormat::docx, &syntheticDocx},
+    {"txt", BookFormat::txt, &syntheticTxt},    {"fb2", BookFormat::fb2, &syntheticFb2},
+    {"html", BookFormat::html, &syntheticHtml}, {"rtf", BookFormat::rtf, &syntheticRtf},
+    {"epub", BookFormat::epub, &syntheticEpub}, {"docx", BookFormat::docx, &syntheticDocx},
 };
 
 }  // namespace
@@ -258,7 +316,10 @@ int main(int argc, char** argv) {
     L10n::use(QLocale(QStringLiteral("en")));
     QLoggingCategory::setFilterRules(QStringLiteral("lunoka.formats.warning=false"));
     g_self = QCoreApplication::applicationFilePath();
-    if (argc == 3 && QByteArray(argv[1]) == "--peak") return runPeak(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && QByteArray(argv[1]) == "--peak")
+        return runPeak(QString::fromLocal8Bit(argv[2]), false);
+    if (argc == 3 && QByteArray(argv[1]) == "--peak-first-page")
+        return runPeak(QString::fromLocal8Bit(argv[2]), true);
 
     const QDir corpus(QStringLiteral(LUNOKA_CORPUS_DIR "/war-and-peace"));
     if (corpus.exists()) {
@@ -271,6 +332,10 @@ int main(int argc, char** argv) {
                 ->UseRealTime();
         }
     }
+    benchmark::RegisterBenchmark("large_text/first_page", &BM_LargeTextFirstPage)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
     for (const Synthetic& s : kSynthetic) {
         for (int chapters : {40, 400}) {
             const BookFormat format = s.format;

@@ -1,8 +1,15 @@
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <memory>
 
+#include "base/await_task.h"
+#include "bench_support.h"
+#include "library/library_paths.h"
+#include "library/library_repository.h"
+#include "library/shelf_auto_save.h"
 #include "library/shelf_backup.h"
 
 namespace {
@@ -52,6 +59,77 @@ void BM_ParseShelfCopy5000Books(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseShelfCopy5000Books)->Unit(benchmark::kMillisecond);
 
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// A copy just under the bound (about 170,000 books, written row by row as text), parsed once:
+// the time, and the process's peak memory before and after.
+void BM_ParseShelfCopyAtTheBound(benchmark::State& state) {
+    QByteArray bytes = R"({"kind": "lunoka-reader-shelf", "version": 1, "books": [)";
+    const QByteArray end = "]}";
+    for (int i = 0; bytes.size() < kMaxShelfCopyBytes - 1000; ++i) {
+        if (i > 0) bytes += ',';
+        bytes += R"({"hash": ")" + QByteArray::number(10'000'000 + i).rightJustified(40, 'a') +
+                 R"(", "title": "Война и мир, том )" + QByteArray::number(i) +
+                 R"(", "author": "Лев Толстой", "series": null, "series_index": null, )"
+                 R"("status": "reading", "added_at": 1736000000000, )"
+                 R"("last_opened_at": 1736085792345, "progress": 0.25, )"
+                 R"("position": "{\"b\":120,\"c\":34}", "pdf_page": null, )"
+                 R"("reading_seconds": 3600, "start_progress": 0.0})";
+    }
+    bytes += end;
+    state.counters["copy_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
+    state.counters["peak_before_MB"] = peakMegabytes();
+    for (auto _ : state) benchmark::DoNotOptimize(ShelfBackup::parse(bytes));
+    state.counters["peak_after_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_ParseShelfCopyAtTheBound)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A library of 10,000 books whose copy lies in its folder, with the automatic save after its
+// first write.
+struct SavedLibrary : BenchLibrary {
+    std::unique_ptr<ShelfAutoSave> autoSave;
+
+    SavedLibrary() {
+        awaitTask(paths->root());
+        QList<NewBook> books;
+        for (int i = 0; i < 10'000; ++i) {
+            NewBook book;
+            book.path = dir.path() + QStringLiteral("/Documents/LunokaReader/Book %1.fb2").arg(i);
+            book.title = QStringLiteral("Война и мир, том %1").arg(i);
+            book.author = QStringLiteral("Лев Толстой");
+            book.hash = QString::number(i).rightJustified(40, u'0');
+            books.append(book);
+        }
+        awaitTask(repo->insertBooks(books));
+        autoSave = std::make_unique<ShelfAutoSave>(std::make_shared<ShelfBackup>(*repo, paths),
+                                                   ShelfAutoSave::SettingsSnapshot());
+        autoSave->start(*repo);
+        autoSave->schedule();
+        awaitTask(autoSave->flush());
+    }
+};
+
+// The exit's write of the copy when nothing changed since the last one.
+void BM_ExitFlushNothingChanged(benchmark::State& state) {
+    SavedLibrary lib;
+    for (auto _ : state) awaitTask(lib.autoSave->flush());
+}
+BENCHMARK(BM_ExitFlushNothingChanged)->Unit(benchmark::kMillisecond);
+
+// The same after a change: the whole copy merged and written.
+void BM_ExitFlushAfterAChange(benchmark::State& state) {
+    SavedLibrary lib;
+    for (auto _ : state) {
+        lib.autoSave->schedule();
+        awaitTask(lib.autoSave->flush());
+    }
+}
+BENCHMARK(BM_ExitFlushAfterAChange)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runCoreBenchmarks(argc, argv); }

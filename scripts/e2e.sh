@@ -496,9 +496,11 @@ read_epub() {
   bigger=$(setting fontSize)
   awk -v a="$size" -v b="$bigger" 'BEGIN { exit !(b == a + 2) }' ||
     fail "the font size went from $size to $bigger, not two steps up"
+  # The settings closed the menu as they opened; it is opened again for its day/night button.
   key Escape
-  await_screen 'view=reader-page\+menu layers=none'
+  await_screen 'view=reader-page layers=none'
   settle
+  open_menu
   click $((WX + WW - 80)) $((WY + 27))
   wait_for "$WAIT_S" night_set || fail "night was not switched on"
   key Escape

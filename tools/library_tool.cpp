@@ -162,11 +162,9 @@ SettingsApplier settingsApplier(SettingsStore& store) {
 }
 
 Json restoreJson(const ShelfRestoreResult& r) {
-    return Json{{"restored", r.restored},
-                {"keptNewer", r.keptNewer},
-                {"missing", r.missing},
-                {"bookmarks", r.bookmarks},
-                {"settings", r.settings.has_value()},
+    return Json{{"restored", r.restored},      {"keptNewer", r.keptNewer},
+                {"missing", r.missing},        {"bookmarks", r.bookmarks},
+                {"skipped", r.skipped},        {"settings", r.settings.has_value()},
                 {"describe", u8(r.describe())}};
 }
 
@@ -193,11 +191,13 @@ QCoro::Task<Json> bringBack(LibraryServices& services, SettingsStore& settings) 
     const ShelfReturnResult result = co_await running;
     Json out{{"found", result.found}, {"books", result.books}};
     out["restored"] = result.restored ? restoreJson(*result.restored) : Json(nullptr);
+    out["copyProblem"] = u8(result.copyProblem);
     co_return out;
 }
 
 QCoro::Task<Json> loadCopy(LibraryServices& services, SettingsStore& settings, QString file) {
-    const QByteArray bytes = fileops::readFile(file);
+    // A file larger than a copy can be is refused unread.
+    const QByteArray bytes = ShelfBackup::readCopyFile(file);
     ShelfBackupData data = ShelfBackup::parse(bytes);
     auto entering = services.importService()->queue().enter();
     const LibraryQueue::Turn turn = co_await entering;
@@ -228,12 +228,15 @@ QCoro::Task<Json> saveCopy(LibraryServices& services, SettingsStore& settings, Q
 QCoro::Task<Json> changeFolder(LibraryServices& services, QString folder) {
     auto entering = services.importService()->queue().enter();
     const LibraryQueue::Turn turn = co_await entering;
-    auto changing = services.importService()->changeRoot(folder);
-    const RescanResult result = co_await changing;
+    auto changing = services.importService()->changeRootAndRestore(folder);
+    const FolderChangeResult result = co_await changing;
     auto rooting = services.paths()->root(false);
     const QString root = co_await rooting;
-    Json out = rescanJson(result);
+    Json out = rescanJson(result.rescan);
     out["root"] = u8(root);
+    // What the new folder's shelf copy gave its books.
+    out["restored"] = result.restored ? restoreJson(*result.restored) : Json(nullptr);
+    out["copyProblem"] = u8(result.copyProblem);
     co_return out;
 }
 

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLocale>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -11,6 +13,7 @@
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/qt_translations.h"
+#include "l10n/shelf_messages.h"
 #include "library/import_service.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
@@ -85,7 +88,15 @@ ReaderApp::ReaderApp(std::unique_ptr<SettingsStore> store,
     m_stack->setHome(m_shelf);
 
     connect(m_store.get(), &SettingsStore::changed, this, &ReaderApp::_build);
+    connect(m_state.get(), &ReaderAppState::shelfCopySetAside, this, [this](const QString& path) {
+        m_snacks->show(msg::shelfCopySetAside(L10n::current(), QFileInfo(path).fileName()));
+    });
     connect(m_stack, &NavigationStack::topChanged, this, &ReaderApp::_focusTop);
+    // Spelt out: Windows has no standard quit key.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setObjectName(QStringLiteral("quit-shortcut"));
+    quit->setContext(Qt::WindowShortcut);
+    connect(quit, &QShortcut::activated, this, &ReaderApp::requestExit);
 }
 
 ReaderApp::~ReaderApp() {

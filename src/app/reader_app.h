@@ -45,8 +45,8 @@ struct ReaderAppEnvironment {
 //
 // Closing the window is an exit request: the close is put off while an open reading screen
 // writes its place (its own bound) and the shelf copy is written (at most 3 s), then the window
-// closes and `exitFinished` is emitted. Minimising the window writes a pending shelf copy.
-// UI thread only.
+// closes and `exitFinished` is emitted. Ctrl+Q anywhere in the window starts the same exit.
+// Minimising the window writes a pending shelf copy. UI thread only.
 class ReaderApp : public QWidget {
     Q_OBJECT
 public:

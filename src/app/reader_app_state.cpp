@@ -36,6 +36,7 @@ void ReaderAppState::start() {
     m_started = true;
     m_library = LibraryServices::create(m_environment);
     auto backup = std::make_shared<ShelfBackup>(*m_library->repository(), m_library->paths());
+    backup->setSetAsideNotice([this](const QString& path) { Q_EMIT shelfCopySetAside(path); });
     SettingsStore* store = &m_store;
     m_autoSave = std::make_unique<ShelfAutoSave>(
         std::move(backup),
@@ -67,7 +68,7 @@ void ReaderAppState::applicationStateChanged(Qt::ApplicationState state) {
 
 QCoro::Task<bool> ReaderAppState::exitRequested() {
     if (!m_started || m_ended) co_return true;
-    m_autoSave->schedule();
+    // Written only when something changed since the last write.
     auto writing = finishedWithin(m_autoSave->flush(), _scheduler(), kExitFlushLimit,
                                   QStringLiteral("Saving the shelf copy at exit"));
     co_await writing;

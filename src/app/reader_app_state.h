@@ -48,10 +48,15 @@ public:
     // Paused or hidden: a pending rewrite of the shelf copy is written now (not waited for).
     // Every other state does nothing.
     void applicationStateChanged(Qt::ApplicationState state);
-    // Schedules the shelf copy and waits for its write, at most kExitFlushLimit; failures and
-    // the time running out are swallowed. Always answers true: the exit goes ahead. Holds
-    // nothing of this object once it waits.
+    // Writes the shelf copy when something changed since its last write and waits for that,
+    // at most kExitFlushLimit; failures and the time running out are swallowed. Always answers
+    // true: the exit goes ahead. Holds nothing of this object once it waits.
     QCoro::Task<bool> exitRequested();
+
+Q_SIGNALS:
+    // A write of the shelf copy found the copy in the library folder unreadable and moved it
+    // to `path`.
+    void shelfCopySetAside(const QString& path);
 
 private:
     Scheduler& _scheduler() const;

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/detached_task.h"
+#include "core/model/bounded_json.h"
 #include "settings/preferences_store.h"
 
 namespace {
@@ -58,7 +59,10 @@ std::optional<SavedWindow> readSavedWindow(const PreferencesStore& preferences) 
     const std::optional<QString> text = preferences.getString(QString::fromLatin1(wp::kPreference));
     if (!text) return std::nullopt;
     const QByteArray utf8 = text->toUtf8();
-    const Json json = Json::parse(utf8.constBegin(), utf8.constEnd(), nullptr, false);
+    // Four numbers: longer or deeper text is no placement of ours.
+    constexpr std::size_t kMaxPlacementBytes = 4096;
+    const Json json = bounded_json::parse(
+        std::string_view(utf8.constData(), std::size_t(utf8.size())), kMaxPlacementBytes);
     if (!json.is_object()) return std::nullopt;
     const auto x = _number(json, "x");
     const auto y = _number(json, "y");

@@ -3,11 +3,41 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <memory>
 #include <optional>
+
+class QStringDecoder;
 
 // Bytes of a text file -> text: byte-order mark, then the declared encoding, then strict
 // UTF-8, then a Windows-1251 / KOI8-R guess by letter case. Never fails.
 QString decodeText(const QByteArray& bytes, const std::optional<QString>& declared = std::nullopt);
+
+// decodeText a piece at a time, for a text too long to be held whole beside what is made of
+// it. Each piece but the last ends after a line feed, where every encoding decodeText reads
+// starts afresh, so the pieces' texts joined are decodeText's text. A UTF-16 text comes as
+// one piece.
+class TextPieces {
+public:
+    // Pieces of about `pieceBytes` bytes of the input; a longer line makes a longer piece.
+    explicit TextPieces(QByteArrayView bytes, const std::optional<QString>& declared = std::nullopt,
+                        qsizetype pieceBytes = 256 * 1024);
+    ~TextPieces();
+    TextPieces(const TextPieces&) = delete;
+    TextPieces& operator=(const TextPieces&) = delete;
+
+    // The text of the next piece, valid until the next call and free to change; none after
+    // the last piece (at once for no bytes).
+    QString* next();
+
+private:
+    enum class Kind { utf8, utf16, singleByte };
+    QByteArrayView m_rest;
+    qsizetype m_pieceBytes;
+    Kind m_kind = Kind::utf8;
+    const char16_t* m_page = nullptr;  // bytes 0x80..0xFF of a single-byte code page
+    std::unique_ptr<QStringDecoder> m_utf8;
+    QString m_text;
+};
 
 // The bytes that decodeText (with the same declaration) reads as strict UTF-8, after a
 // UTF-8 byte-order mark; none when it reads them any other way. Text that is handed on as

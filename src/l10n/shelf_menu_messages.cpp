@@ -42,14 +42,15 @@ L10N_MESSAGE(folderStoredHere,
              "„Autor\u00A0/\u00A0Reihe“.",
              "Книги хранятся здесь обычными файлами, в папках «Автор\u00A0/\u00A0Серия».",
              "书以普通文件的形式存放在这里，分在“作者\u00A0/\u00A0系列”文件夹中。")
-L10N_MESSAGE(folderNoMove,
-             "If you change the folder, I don't move books from the old one — they stay there. "
-             "I'll check the new folder against the library.",
-             "Wenn Sie den Ordner wechseln, verschiebe ich keine Bücher aus dem alten — sie "
-             "bleiben dort. Den neuen Ordner gleiche ich mit der Bibliothek ab.",
-             "Если Вы смените папку, я не перенесу книги из старой — они останутся там. Новую "
-             "папку я сверю с библиотекой.",
-             "如果您更换文件夹，我不会搬动旧文件夹里的书——它们会留在那里。我会把新文件夹和书库核对一遍。")
+L10N_MESSAGE(
+    folderNoMove,
+    "If you change the folder, I don't move books from the old one — they stay there. "
+    "I'll check the new folder against the library.",
+    "Wenn Sie den Ordner wechseln, verschiebe ich keine Bücher aus dem alten — sie "
+    "bleiben dort. Den neuen Ordner gleiche ich mit der Bibliothek ab.",
+    "Если Вы смените папку, я не перенесу книги из старой — они останутся там. Новую "
+    "папку я сверю с библиотекой.",
+    "如果您更换文件夹，我不会搬动旧文件夹里的书——它们会留在那里。我会把新文件夹和书库核对一遍。")
 L10N_MESSAGE(folderClose, "Close", "Schließen", "Закрыть", "关闭")
 L10N_MESSAGE(folderChange, "Change folder", "Ordner wechseln", "Сменить папку", "更换文件夹")
 L10N_MESSAGE(folderWorking, "Checking the new folder…", "Ich prüfe den neuen Ordner…",
@@ -57,8 +58,12 @@ L10N_MESSAGE(folderWorking, "Checking the new folder…", "Ich prüfe den neuen 
 L10N_MESSAGE(folderChangedFmt, "Library folder: {folder}. {summary}",
              "Bibliotheksordner: {folder}. {summary}", "Папка библиотеки: {folder}. {summary}",
              "书库文件夹：{folder}。{summary}")
-L10N_MESSAGE(folderFailedTitle, "Couldn't change the folder",
-             "Der Ordner ließ sich nicht wechseln", "Не удалось сменить папку", "无法更换文件夹")
+L10N_MESSAGE(folderChangedWithCopyFmt, "Library folder: {folder}. {summary}. {copy}",
+             "Bibliotheksordner: {folder}. {summary}. {copy}",
+             "Папка библиотеки: {folder}. {summary}. {copy}",
+             "书库文件夹：{folder}。{summary}。{copy}")
+L10N_MESSAGE(folderFailedTitle, "Couldn't change the folder", "Der Ordner ließ sich nicht wechseln",
+             "Не удалось сменить папку", "无法更换文件夹")
 L10N_MESSAGE(folderFailedFmt, "Reason: {reason}. Choose another folder you can write to.",
              "Grund: {reason}. Wählen Sie einen anderen Ordner, in den Sie schreiben können.",
              "Причина: {reason}. Выберите другую папку, в которую можно записывать.",
@@ -77,8 +82,8 @@ L10N_MESSAGE(saveShelfDone,
              "переустановки: меню ⋮ → «Загрузить полку из файла».",
              "书架和书签已保存。您可以在另一台设备上或重新安装后载入这个文件：菜单 ⋮ → "
              "“从文件载入书架”。")
-L10N_MESSAGE(saveShelfFailedTitle, "Couldn't save the shelf",
-             "Das Regal ließ sich nicht speichern", "Не удалось сохранить полку", "无法保存书架")
+L10N_MESSAGE(saveShelfFailedTitle, "Couldn't save the shelf", "Das Regal ließ sich nicht speichern",
+             "Не удалось сохранить полку", "无法保存书架")
 L10N_MESSAGE(saveShelfFailedFmt, "Couldn't write to this folder: {reason}. Choose another folder.",
              "Ich konnte nicht in diesen Ordner schreiben: {reason}. Wählen Sie einen anderen "
              "Ordner.",
@@ -94,8 +99,7 @@ L10N_MESSAGE(loadShelfFailedFmt, "The file couldn't be read: {reason}. Please ch
              "Не удалось прочитать файл: {reason}. Пожалуйста, выберите его ещё раз.",
              "无法读取这个文件：{reason}。请重新选择。")
 
-L10N_MESSAGE(languageSystemDefault, "System default", "Wie im System", "Как в системе",
-             "跟随系统")
+L10N_MESSAGE(languageSystemDefault, "System default", "Wie im System", "Как в системе", "跟随系统")
 L10N_MESSAGE(languageOwnName, "English", "Deutsch", "Русский", "中文")
 
 L10N_MESSAGE(aboutText,
@@ -130,11 +134,18 @@ L10N_MESSAGE(returnFoundFreshFmt,
              "Нашёл в папке {books} и вернул на полку. В папке нет позиций чтения и закладок — "
              "книги начнутся с начала.",
              "在文件夹里找到 {books}，已放回书架。文件夹里没有阅读位置和书签——这些书会从头开始。")
+L10N_MESSAGE(returnFoundCopyProblemFmt,
+             "Found {books} in the folder and put them back on the shelf. {problem} The books "
+             "will start from the beginning.",
+             "Ich habe {books} im Ordner gefunden und wieder ins Regal gestellt. {problem} Die "
+             "Bücher beginnen von vorn.",
+             "Нашёл в папке {books} и вернул на полку. {problem} Книги начнутся с начала.",
+             "在文件夹里找到 {books}，已放回书架。{problem}这些书会从头开始。")
 L10N_MESSAGE(returnFoundRestoredFmt, "Found {books} in the folder. {restored}",
              "Ich habe {books} im Ordner gefunden. {restored}", "Нашёл в папке {books}. {restored}",
              "在文件夹里找到 {books}。{restored}")
-L10N_MESSAGE(returnNoneTitle, "No books found in the folder",
-             "Im Ordner sind keine Bücher", "В папке не нашлось книг", "文件夹里没有找到书")
+L10N_MESSAGE(returnNoneTitle, "No books found in the folder", "Im Ordner sind keine Bücher",
+             "В папке не нашлось книг", "文件夹里没有找到书")
 L10N_MESSAGE(returnNoneFmt,
              "I looked in “{folder}” — there are no books there. If you saved your shelf to a "
              "file, load it: menu ⋮ → “Load shelf from file”. If your books are in another folder "
@@ -150,8 +161,7 @@ L10N_MESSAGE(returnNoneFmt,
              "“从文件载入书架”。如果您的书在另一个文件夹里——菜单 ⋮ → “书库文件夹” → "
              "“更换文件夹”。")
 L10N_MESSAGE(returnFailedTitle, "Couldn't bring the books back",
-             "Die Bücher ließen sich nicht zurückholen", "Не удалось вернуть книги",
-             "无法找回书籍")
+             "Die Bücher ließen sich nicht zurückholen", "Не удалось вернуть книги", "无法找回书籍")
 L10N_MESSAGE(returnFailedFmt,
              "Couldn't read the library folder: {reason}. Check that it's available and try "
              "again.",

@@ -49,6 +49,13 @@ inline QString folderChanged(const AppLocalizations& l, const QString& folder,
                              const QString& summary) {
     return l.format(folderChangedFmt, {{"folder", folder}, {"summary", summary}});
 }
+// The same followed by what the new folder's shelf copy gave (or why it gave nothing).
+L10N_DECLARE(folderChangedWithCopyFmt)
+inline QString folderChangedWithCopy(const AppLocalizations& l, const QString& folder,
+                                     const QString& summary, const QString& copy) {
+    return l.format(folderChangedWithCopyFmt,
+                    {{"folder", folder}, {"summary", summary}, {"copy", copy}});
+}
 L10N_DECLARE(folderFailedTitle)
 L10N_DECLARE(folderFailedFmt)
 inline QString folderFailed(const AppLocalizations& l, const QString& reason) {
@@ -87,6 +94,12 @@ L10N_DECLARE(returnWorking)
 L10N_DECLARE(returnFoundFreshFmt)
 inline QString returnFoundFresh(const AppLocalizations& l, const QString& books) {
     return l.format(returnFoundFreshFmt, {{"books", books}});
+}
+// The folder's shelf copy could not be used: why, and what became of it.
+L10N_DECLARE(returnFoundCopyProblemFmt)
+inline QString returnFoundCopyProblem(const AppLocalizations& l, const QString& books,
+                                      const QString& problem) {
+    return l.format(returnFoundCopyProblemFmt, {{"books", books}, {"problem", problem}});
 }
 // Followed by the restore's own summary.
 L10N_DECLARE(returnFoundRestoredFmt)

@@ -51,4 +51,76 @@ L10N_MESSAGE(shelfMissingFmt,
              "副本中有 {count} 本不在书库文件夹中——请添加它们的文件，"
              "下次您载入副本时我会恢复它们的阅读位置。")
 
+L10N_MESSAGE(shelfSkippedFmt,
+             "Entries of the copy that I couldn't read in full: {count} — I left out what was "
+             "damaged.",
+             "Einträge der Kopie, die ich nicht vollständig lesen konnte: {count} — das "
+             "Beschädigte habe ich ausgelassen.",
+             "Записей копии, которые я не смог прочитать полностью: {count} — повреждённое я "
+             "пропустил.",
+             "副本中有 {count} 条记录我无法完整读取：我已略过损坏的部分。")
+
+L10N_MESSAGE(shelfCopyTooLarge,
+             "The file is larger than 64 MB — too large for a shelf copy, so I didn't read it.",
+             "Die Datei ist größer als 64 MB — zu groß für eine Regalkopie, deshalb habe ich sie "
+             "nicht gelesen.",
+             "Файл больше 64 МБ — слишком большой для копии полки, поэтому я не стал его читать.",
+             "这个文件大于 64 MB，对书架副本来说太大了，所以我没有读取它。")
+
+L10N_MESSAGE(shelfCopyFoundSetAsideFmt,
+             "The shelf copy in the folder couldn't be read, so I kept it as “{file}” and won't "
+             "write over it.",
+             "Die Regalkopie im Ordner ließ sich nicht lesen; ich habe sie als „{file}“ "
+             "aufbewahrt und überschreibe sie nicht.",
+             "Копию полки в папке не удалось прочитать, поэтому я сохранил её как «{file}» и не "
+             "буду её перезаписывать.",
+             "文件夹里的书架副本无法读取，我已把它保留为“{file}”，不会覆盖它。")
+
+L10N_MESSAGE(shelfCopyFoundUnreadable,
+             "The shelf copy in the folder couldn't be read; I left it as it is.",
+             "Die Regalkopie im Ordner ließ sich nicht lesen; ich habe sie so gelassen, wie sie "
+             "ist.",
+             "Копию полки в папке не удалось прочитать; я оставил её как есть.",
+             "文件夹里的书架副本无法读取；我没有改动它。")
+
+L10N_MESSAGE(shelfCopyFoundTooNew,
+             "The shelf copy in the folder was made by a newer version of the program — update "
+             "[Lunoka]Reader to take its reading positions and bookmarks back. I won't write over "
+             "it.",
+             "Die Regalkopie im Ordner stammt von einer neueren Version des Programms — "
+             "aktualisieren Sie [Lunoka]Reader, um ihre Lesepositionen und Lesezeichen "
+             "zurückzuholen. Ich überschreibe sie nicht.",
+             "Копия полки в папке сделана более новой версией программы — обновите "
+             "[Lunoka]Reader, чтобы вернуть из неё позиции чтения и закладки. Я не буду её "
+             "перезаписывать.",
+             "文件夹里的书架副本由更新版本的程序制作——请更新 [Lunoka]Reader "
+             "以取回其中的阅读位置和书签。我不会覆盖它。")
+
+L10N_MESSAGE(shelfCopyFoundTooLargeSetAsideFmt,
+             "The shelf copy in the folder is larger than 64 MB, too large to read, so I kept it "
+             "as “{file}” and won't write over it.",
+             "Die Regalkopie im Ordner ist größer als 64 MB und zu groß zum Lesen; ich habe sie "
+             "als „{file}“ aufbewahrt und überschreibe sie nicht.",
+             "Копия полки в папке больше 64 МБ — слишком большая, чтобы её читать, поэтому я "
+             "сохранил её как «{file}» и не буду её перезаписывать.",
+             "文件夹里的书架副本大于 64 MB，太大无法读取，我已把它保留为“{file}”，不会覆盖它。")
+
+L10N_MESSAGE(shelfCopyFoundTooLarge,
+             "The shelf copy in the folder is larger than 64 MB, too large to read; I left it as "
+             "it is.",
+             "Die Regalkopie im Ordner ist größer als 64 MB und zu groß zum Lesen; ich habe sie "
+             "so gelassen, wie sie ist.",
+             "Копия полки в папке больше 64 МБ — слишком большая, чтобы её читать; я оставил её "
+             "как есть.",
+             "文件夹里的书架副本大于 64 MB，太大无法读取；我没有改动它。")
+
+L10N_MESSAGE(shelfCopySetAsideFmt,
+             "The shelf copy in the library folder couldn't be read. I kept it as “{file}” and "
+             "saved a new one beside it.",
+             "Die Regalkopie im Bibliotheksordner ließ sich nicht lesen. Ich habe sie als "
+             "„{file}“ aufbewahrt und daneben eine neue gespeichert.",
+             "Копию полки в папке библиотеки не удалось прочитать. Я сохранил её как «{file}» и "
+             "записал рядом новую.",
+             "书库文件夹里的书架副本无法读取。我已把它保留为“{file}”，并在旁边保存了一份新的。")
+
 }  // namespace msg

@@ -43,4 +43,32 @@ inline QString shelfMissing(const AppLocalizations& l, long long count) {
     return l.format(shelfMissingFmt, {{"count", QString::number(count)}});
 }
 
+// Rows of a copy that could not be read whole.
+L10N_DECLARE(shelfSkippedFmt)
+inline QString shelfSkipped(const AppLocalizations& l, long long count) {
+    return l.format(shelfSkippedFmt, {{"count", QString::number(count)}});
+}
+
+// A file too large to be a shelf copy, refused unread.
+L10N_DECLARE(shelfCopyTooLarge)
+
+// Why the copy in the library folder was not used, and what became of it.
+L10N_DECLARE(shelfCopyFoundSetAsideFmt)
+inline QString shelfCopyFoundSetAside(const AppLocalizations& l, const QString& file) {
+    return l.format(shelfCopyFoundSetAsideFmt, {{"file", file}});
+}
+L10N_DECLARE(shelfCopyFoundUnreadable)
+L10N_DECLARE(shelfCopyFoundTooNew)
+L10N_DECLARE(shelfCopyFoundTooLargeSetAsideFmt)
+inline QString shelfCopyFoundTooLargeSetAside(const AppLocalizations& l, const QString& file) {
+    return l.format(shelfCopyFoundTooLargeSetAsideFmt, {{"file", file}});
+}
+L10N_DECLARE(shelfCopyFoundTooLarge)
+
+// The automatic save found the copy in the library folder unreadable and moved it aside.
+L10N_DECLARE(shelfCopySetAsideFmt)
+inline QString shelfCopySetAside(const AppLocalizations& l, const QString& file) {
+    return l.format(shelfCopySetAsideFmt, {{"file", file}});
+}
+
 }  // namespace msg

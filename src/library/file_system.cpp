@@ -354,6 +354,19 @@ void copyFileDurable(const QString& from, const QString& to,
 #endif
 }
 
+void syncFile(const QString& path) {
+#ifdef _WIN32
+    _Handle h(_open(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    OPEN_EXISTING));
+    if (!h.valid()) _failLastError("open", path);
+    _flushAndClose(h, path);
+#else
+    _Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) _failErrno("open", path);
+    _syncAndClose(fd, path);
+#endif
+}
+
 void syncDirectory(const QString& path) {
 #ifndef _WIN32
     _Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -45,6 +45,8 @@ void copyFileDurable(const QString& from, const QString& to,
                      const std::function<void(const char* data, qsizetype size)>& onChunk);
 // Flushes a folder's entries (after a create or rename in it) to the disk.
 void syncDirectory(const QString& path);
+// Flushes what has been written to an existing file, through whichever handle, to the disk.
+void syncFile(const QString& path);
 
 QByteArray readFile(const QString& path);
 

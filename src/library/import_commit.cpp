@@ -250,7 +250,10 @@ QCoro::Task<BookRecord> ImportService::_record(ImportCandidate candidate, Import
     row.annotation = candidate.meta.annotation;
     std::exception_ptr recordFailure;
     try {
-        auto inserting = m_repository->insertBook(row);
+        // The file is in place and flushed: its row reaches the disk while the next book is
+        // copied (a kill loses nothing; a power cut leaves a whole file that adding it again
+        // adopts).
+        auto inserting = m_repository->insertBook(row, RowSync::afterDone);
         BookRecord record = co_await inserting;
         co_return record;
     } catch (...) {

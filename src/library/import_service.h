@@ -75,7 +75,12 @@ public:
     // that cannot be deleted throws LibraryException and keeps everything. Nothing happens for
     // an id without a record.
     QCoro::Task<void> deleteBook(std::int64_t bookId, bool deleteFile);
-    // Makes `path` the library folder and rescans it; the old folder's records stay.
+    // Makes `path` the library folder and rescans it; the old folder's records stay. A shelf
+    // copy in the new folder gives its books their states and bookmarks (newer wins, as the
+    // restore decides); it is read before the rescan, and the automatic save waits until the
+    // restore has ended. The reader settings it holds are not applied.
+    QCoro::Task<FolderChangeResult> changeRootAndRestore(QString path);
+    // changeRootAndRestore, with only the rescan's counts.
     QCoro::Task<RescanResult> changeRoot(QString path);
     // Moves the books of the fallback folder into the library folder, then rescans.
     QCoro::Task<MoveResult> moveFromFallback();

@@ -24,6 +24,7 @@
 #include "library/library_paths.h"
 #include "library/library_repository.h"
 #include "library/shelf_backup.h"
+#include "library/shelf_return.h"
 #include "library/temp_name_counter.h"
 
 namespace {
@@ -433,12 +434,23 @@ QCoro::Task<void> ImportService::deleteBook(std::int64_t bookId, bool deleteFile
     }
 }
 
-QCoro::Task<RescanResult> ImportService::changeRoot(QString path) {
+QCoro::Task<FolderChangeResult> ImportService::changeRootAndRestore(QString path) {
     auto setting = m_paths->setRoot(path);
     co_await setting;
-    auto scanning = rescan();
-    const RescanResult result = co_await scanning;
+    auto taking =
+        takeFolderShelfCopy(*this, *m_repository, *m_paths, ShelfBackup(*m_repository, m_paths));
+    ShelfReturnResult taken = co_await taking;
+    FolderChangeResult result;
+    result.rescan = taken.rescan;
+    result.restored = std::move(taken.restored);
+    result.copyProblem = std::move(taken.copyProblem);
     co_return result;
+}
+
+QCoro::Task<RescanResult> ImportService::changeRoot(QString path) {
+    auto changing = changeRootAndRestore(std::move(path));
+    const FolderChangeResult result = co_await changing;
+    co_return result.rescan;
 }
 
 QCoro::Task<MoveResult> ImportService::moveFromFallback() {

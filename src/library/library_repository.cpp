@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QFuture>
+#include <QPointer>
 #include <QPromise>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
@@ -135,6 +136,15 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> LibraryRepository::_database() {
 }
 
 void LibraryRepository::_changed() { Q_EMIT changed(); }
+
+std::shared_ptr<void> LibraryRepository::holdShelfCopy() {
+    ++m_shelfCopyHolds;
+    const QPointer<LibraryRepository> self(this);
+    return std::shared_ptr<void>(nullptr, [self](void*) {
+        if (!self || --self->m_shelfCopyHolds > 0) return;
+        Q_EMIT self->shelfCopyReleased();
+    });
+}
 
 QCoro::Task<void> LibraryRepository::close() {
     const std::shared_ptr<Opening> opening = std::exchange(m_opening, nullptr);

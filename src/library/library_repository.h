@@ -53,6 +53,16 @@ struct RemovedBook {
     bool operator==(const RemovedBook&) const = default;
 };
 
+// When a new row reaches the disk.
+enum class RowSync {
+    // Before the write completes: every commit is synced (the database's own way).
+    beforeDone,
+    // Just after: the commit is in the system's cache when the write completes, so a killed
+    // program loses nothing, and the log that holds it is synced in the background at once,
+    // while the caller goes on. Only a power cut in that moment can take the row back.
+    afterDone,
+};
+
 // Filters of the list of all books.
 struct BookQuery {
     // Every word of it (split at white space and commas), folded, found in the title, the
@@ -110,6 +120,9 @@ public:
     // Writes.
     // A book added again is no longer a removed one (removedBooks).
     QCoro::Task<BookRecord> insertBook(NewBook book);
+    // With `RowSync::afterDone` the call completes once the row is committed, before it is
+    // synced to the disk; the sync follows at once in the background (see RowSync).
+    QCoro::Task<BookRecord> insertBook(NewBook book, RowSync sync);
     // The books in one transaction (all or none), one event; their ids in the same order.
     QCoro::Task<QList<std::int64_t>> insertBooks(QList<NewBook> books);
     QCoro::Task<void> updatePath(std::int64_t id, QString path);
@@ -140,6 +153,7 @@ public:
     QCoro::Task<void> restoreBookStates(
         QList<std::pair<std::int64_t, nlohmann::ordered_json>> states);
     QCoro::Task<Bookmark> addBookmark(Bookmark bookmark);
+    // Its key is noted (deletedBookmarks), so the shelf copy drops the bookmark too.
     QCoro::Task<void> deleteBookmark(std::int64_t id);
     QCoro::Task<void> updateBookmarkNote(std::int64_t id, QString note);
     // True when the bookmark was not there yet and was stored.
@@ -155,10 +169,27 @@ public:
     // the shelf copy in the library folder can drop them too.
     QSet<QString> deletedHashes() const { return m_deletedHashes; }
     void forgetDeletedHashes(const QSet<QString>& hashes) { m_deletedHashes -= hashes; }
+    // Likewise the bookmarks `deleteBookmark` removed, by bookmarkKey, so the shelf copy does
+    // not carry them on.
+    QSet<QString> deletedBookmarks() const { return m_deletedBookmarks; }
+    void forgetDeletedBookmarks(const QSet<QString>& keys) { m_deletedBookmarks -= keys; }
+    // What tells a bookmark from the book's others: its book's hash, creation time and excerpt.
+    static QString bookmarkKey(const QString& hash, std::int64_t createdAt,
+                               const QString& excerpt) {
+        return hash + u'\n' + QString::number(createdAt) + u'\n' + excerpt;
+    }
+
+    // While a token lives, the shelf copy in the library folder is not rewritten: a restore is
+    // under way and the database holds only part of the copy. The token may outlive the
+    // repository. UI thread.
+    std::shared_ptr<void> holdShelfCopy();
+    bool shelfCopyHeld() const { return m_shelfCopyHolds > 0; }
 
 Q_SIGNALS:
     // One event per completed write.
     void changed();
+    // The last token of holdShelfCopy has gone.
+    void shelfCopyReleased();
 
 private:
     struct Opening;
@@ -174,4 +205,6 @@ private:
     std::shared_ptr<LibraryPaths> m_paths;
     std::shared_ptr<Opening> m_opening;
     QSet<QString> m_deletedHashes;
+    QSet<QString> m_deletedBookmarks;
+    int m_shelfCopyHolds = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QTimeZone>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -159,6 +160,71 @@ std::optional<ReadingPosition> _plainPosition(QByteArrayView text) {
     return ReadingPosition{*block, *offset};
 }
 
+// One text per distinct stored value, shared by the records that hold it (authors and series
+// repeat across a library); up to a bound, past which new values are only decoded.
+class _SharedTexts {
+public:
+    QString text(QByteArrayView bytes) {
+        // Looked up by the stored bytes in place; only a new value's bytes are copied.
+        const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
+        if (const auto it = m_texts.constFind(key); it != m_texts.cend()) return *it;
+        QString text = QString::fromUtf8(bytes);
+        if (m_texts.size() < kMaxTexts)
+            m_texts.insert(QByteArray(bytes.data(), bytes.size()), text);
+        return text;
+    }
+
+private:
+    static constexpr qsizetype kMaxTexts = 4096;
+    QHash<QByteArray, QString> m_texts;
+};
+
+std::optional<QDateTime> _dateOf(std::optional<std::int64_t> ms) {
+    if (!ms) return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(*ms, Qt::LocalTime);
+}
+
+// The local times of stored instants, kept with the connection for its lists of books. Qt
+// asks the C library for each conversion, which with no TZ set looks at the zone file every
+// time (five file status calls a date, most of the time of a list of 10,000 books that have
+// been read), and the lists give the same instants again and again. The times are the ones Qt
+// gives; they are dropped when the system's zone changes.
+class LocalDates {
+public:
+    explicit LocalDates(SqliteConnection&) {}
+
+    // Once per list: the kept times go when the zone is not the one they were made in.
+    void check() {
+        const QByteArray zone = QTimeZone::systemTimeZoneId();
+        // Two instants half a year apart: a zone file replaced under the same name.
+        const std::pair<int, int> offsets{
+            QDateTime::fromMSecsSinceEpoch(kWinter, Qt::LocalTime).offsetFromUtc(),
+            QDateTime::fromMSecsSinceEpoch(kSummer, Qt::LocalTime).offsetFromUtc()};
+        if (zone != m_zone || offsets != m_offsets) {
+            m_dates.clear();
+            m_zone = zone;
+            m_offsets = offsets;
+        }
+    }
+
+    std::optional<QDateTime> at(std::optional<std::int64_t> ms) {
+        if (!ms) return std::nullopt;
+        if (const auto it = m_dates.constFind(*ms); it != m_dates.cend()) return *it;
+        QDateTime date = QDateTime::fromMSecsSinceEpoch(*ms, Qt::LocalTime);
+        if (m_dates.size() >= kMaxDates) m_dates.clear();
+        m_dates.insert(*ms, date);
+        return date;
+    }
+
+private:
+    static constexpr std::int64_t kWinter = 1'735'732'800'000;  // 2025-01-01 12:00 UTC
+    static constexpr std::int64_t kSummer = 1'751'371'200'000;  // 2025-07-01 12:00 UTC
+    static constexpr qsizetype kMaxDates = 1 << 16;
+    QHash<std::int64_t, QDateTime> m_dates;
+    QByteArray m_zone;
+    std::pair<int, int> m_offsets{0, 0};
+};
+
 // Typed reads of a copied row, as SqlCursor reads the current row of a statement.
 class _RowReader {
 public:
@@ -171,6 +237,8 @@ public:
     }
     BookStatus status(qsizetype i) const { return _statusOf(text(i)); }
     std::optional<ReadingPosition> position(qsizetype i) const { return _positionOf(text(i)); }
+    std::optional<QDateTime> date(qsizetype i) const { return _dateOf(integer(i)); }
+    std::optional<QString> name(qsizetype i) const { return text(i); }
 
 private:
     const SqlValue& _at(qsizetype index) const {
@@ -184,7 +252,11 @@ private:
 // bytes without making texts of them.
 class _CursorReader {
 public:
-    explicit _CursorReader(const SqlCursor& cursor) : m_cursor(cursor) {}
+    // With `dates`, local times come from there; with `shared`, authors and series share
+    // their texts.
+    explicit _CursorReader(const SqlCursor& cursor, LocalDates* dates = nullptr,
+                           _SharedTexts* shared = nullptr)
+        : m_cursor(cursor), m_dates(dates), m_shared(shared) {}
     std::optional<std::int64_t> integer(qsizetype i) const { return m_cursor.integer(int(i)); }
     std::optional<double> number(qsizetype i) const { return m_cursor.number(int(i)); }
     std::optional<QString> text(qsizetype i) const { return m_cursor.text(int(i)); }
@@ -201,6 +273,15 @@ public:
         if (!bytes) return std::nullopt;
         if (const std::optional<ReadingPosition> plain = _plainPosition(*bytes)) return plain;
         return _positionOf(QString::fromUtf8(*bytes));
+    }
+    std::optional<QDateTime> date(qsizetype i) const {
+        return m_dates ? m_dates->at(integer(i)) : _dateOf(integer(i));
+    }
+    std::optional<QString> name(qsizetype i) const {
+        if (!m_shared) return text(i);
+        const std::optional<QByteArrayView> bytes = m_cursor.textView(int(i));
+        if (!bytes) return std::nullopt;
+        return m_shared->text(*bytes);
     }
 
 private:
@@ -224,12 +305,9 @@ private:
     }
 
     const SqlCursor& m_cursor;
+    LocalDates* m_dates;
+    _SharedTexts* m_shared;
 };
-
-std::optional<QDateTime> _dateOf(std::optional<std::int64_t> ms) {
-    if (!ms) return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(*ms, Qt::LocalTime);
-}
 
 template <class Reader>
 BookRecord _book(const Reader& row, const _BookColumns& c) {
@@ -243,14 +321,14 @@ BookRecord _book(const Reader& row, const _BookColumns& c) {
     r.path = required(row.text(c.path), "path");
     r.format = row.format(c.format);
     r.title = required(row.text(c.title), "title");
-    r.author = required(row.text(c.author), "author");
-    r.series = row.text(c.series);
+    r.author = required(row.name(c.author), "author");
+    r.series = row.name(c.series);
     r.seriesIndex = row.number(c.seriesIndex);
     r.sizeBytes = required(row.integer(c.sizeBytes), "size_bytes");
     r.hash = required(row.text(c.hash), "hash");
     r.status = row.status(c.status);
-    r.addedAt = required(_dateOf(row.integer(c.addedAt)), "added_at");
-    r.lastOpenedAt = _dateOf(row.integer(c.lastOpenedAt));
+    r.addedAt = required(row.date(c.addedAt), "added_at");
+    r.lastOpenedAt = row.date(c.lastOpenedAt);
     r.progress = row.number(c.progress).value_or(0.0);
     r.position = row.position(c.position);
     if (const auto page = row.integer(c.pdfPage)) r.pdfPage = int(*page);
@@ -318,25 +396,6 @@ private:
 
     std::string m_bytes;
     std::vector<Key> m_keys;
-};
-
-// One text per distinct stored value, shared by the records that hold it (authors and series
-// repeat across a library); up to a bound, past which new values are only decoded.
-class _SharedTexts {
-public:
-    QString text(QByteArrayView bytes) {
-        // Looked up by the stored bytes in place; only a new value's bytes are copied.
-        const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
-        if (const auto it = m_texts.constFind(key); it != m_texts.cend()) return *it;
-        QString text = QString::fromUtf8(bytes);
-        if (m_texts.size() < kMaxTexts)
-            m_texts.insert(QByteArray(bytes.data(), bytes.size()), text);
-        return text;
-    }
-
-private:
-    static constexpr qsizetype kMaxTexts = 4096;
-    QHash<QByteArray, QString> m_texts;
 };
 
 // Where the columns of a listed book stand in a statement, found once.
@@ -461,9 +520,12 @@ QList<BookRecord> books(SqliteConnection& connection, const std::string& sql,
                         const SqlParams& params) {
     QList<BookRecord> result;
     std::optional<_BookColumns> columns;
+    LocalDates& dates = connection.attached<LocalDates>();
+    dates.check();
+    _SharedTexts shared;
     connection.forEachRow(sql, params, [&](const SqlCursor& cursor) {
         if (!columns) columns.emplace([&](const char* name) { return cursor.column(name); });
-        result.append(_book(_CursorReader(cursor), *columns));
+        result.append(_book(_CursorReader(cursor, &dates, &shared), *columns));
     });
     return result;
 }
@@ -474,12 +536,15 @@ QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string
     _SortKeys keys;
     std::optional<_BookColumns> columns;
     int sortKey = -1;
+    LocalDates& dates = connection.attached<LocalDates>();
+    dates.check();
+    _SharedTexts shared;
     connection.forEachRow(sql, params, [&](const SqlCursor& cursor) {
         if (!columns) {
             columns.emplace([&](const char* name) { return cursor.column(name); });
             sortKey = cursor.column("sort_key");
         }
-        result.append(_book(_CursorReader(cursor), *columns));
+        result.append(_book(_CursorReader(cursor, &dates, &shared), *columns));
         keys.add(cursor.textView(sortKey).value_or(QByteArrayView()), result.back().id);
     });
     const std::vector<qsizetype> order = keys.order();

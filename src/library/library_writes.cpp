@@ -5,11 +5,14 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 
 #include "formats/text_util.h"
 #include "library/database_exception.h"
+#include "library/file_system.h"
+#include "library/file_system_error.h"
 #include "library/library_repository.h"
 #include "library/library_rows.h"
 #include "library/search_key.h"
@@ -104,13 +107,37 @@ std::int64_t _insertBookRow(SqliteConnection& c, const SqlParams& params) {
 }  // namespace
 
 QCoro::Task<BookRecord> LibraryRepository::insertBook(NewBook book) {
+    return insertBook(std::move(book), RowSync::beforeDone);
+}
+
+QCoro::Task<BookRecord> LibraryRepository::insertBook(NewBook book, RowSync sync) {
     const SqlParams params = _newBookParams(book);
     const QPointer<LibraryRepository> self(this);
     const auto db = co_await _database();
-    auto pending = db->run([params](SqliteConnection& c) {
-        return c.transaction([&](SqliteConnection& t) { return _insertBookRow(t, params); });
+    struct Inserted {
+        std::int64_t id = 0;
+        QString unsyncedLog;
+    };
+    auto pending = db->run([params, sync](SqliteConnection& c) {
+        std::optional<UnsyncedCommits> unsynced;
+        if (sync == RowSync::afterDone) unsynced.emplace(c);
+        Inserted inserted;
+        inserted.id = c.transaction([&](SqliteConnection& t) { return _insertBookRow(t, params); });
+        if (unsynced) inserted.unsyncedLog = unsynced->logPath();
+        return inserted;
     });
-    const std::int64_t id = co_await pending;
+    const Inserted inserted = co_await pending;
+    const std::int64_t id = inserted.id;
+    if (!inserted.unsyncedLog.isEmpty()) {
+        // Not waited for: the caller goes on while the row reaches the disk. A later synced
+        // commit or a checkpoint syncs it as well, so a failure here is left to them.
+        static_cast<void>(QtConcurrent::run([log = inserted.unsyncedLog] {
+            try {
+                fileops::syncFile(log);
+            } catch (const FileSystemException&) {
+            }
+        }));
+    }
     if (self) _changed();
     // Read back through the database itself, which outlives the repository.
     auto reading = db->run([id](SqliteConnection& c) -> std::optional<BookRecord> {
@@ -421,8 +448,28 @@ QCoro::Task<Bookmark> LibraryRepository::addBookmark(Bookmark bookmark) {
 }
 
 QCoro::Task<void> LibraryRepository::deleteBookmark(std::int64_t id) {
-    return _write(
-        [id](SqliteConnection& c) { c.execute("DELETE FROM bookmarks WHERE id = ?", {id}); });
+    const QPointer<LibraryRepository> self(this);
+    const auto db = co_await _database();
+    auto pending = db->run([id](SqliteConnection& c) {
+        return c.transaction([id](SqliteConnection& t) -> std::optional<QString> {
+            const auto found = t.query(
+                "SELECT b.hash, m.created_at, m.excerpt FROM bookmarks m "
+                "JOIN books b ON b.id = m.book_id WHERE m.id = ?",
+                {id});
+            t.execute("DELETE FROM bookmarks WHERE id = ?", {id});
+            if (found.empty()) return std::nullopt;
+            const auto& values = found.front().values();
+            const auto* hash = std::get_if<QString>(&values[0]);
+            const auto* created = std::get_if<std::int64_t>(&values[1]);
+            const auto* excerpt = std::get_if<QString>(&values[2]);
+            if (!hash || !created || !excerpt) return std::nullopt;
+            return bookmarkKey(*hash, *created, *excerpt);
+        });
+    });
+    const std::optional<QString> key = co_await pending;
+    if (!self) co_return;
+    if (key) m_deletedBookmarks.insert(*key);
+    _changed();
 }
 
 QCoro::Task<void> LibraryRepository::updateBookmarkNote(std::int64_t id, QString note) {

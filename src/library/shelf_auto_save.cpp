@@ -19,11 +19,18 @@ ShelfAutoSave::ShelfAutoSave(std::shared_ptr<ShelfBackup> backup, SettingsSnapsh
     connect(&m_timer, &QTimer::timeout, this, [this] { (void)flush(); });
 }
 
-ShelfAutoSave::~ShelfAutoSave() { disconnect(m_subscription); }
+ShelfAutoSave::~ShelfAutoSave() {
+    disconnect(m_subscription);
+    disconnect(m_releaseSubscription);
+}
 
 void ShelfAutoSave::start(LibraryRepository& changes) {
     if (m_subscription) return;
     m_subscription = connect(&changes, &LibraryRepository::changed, this, &ShelfAutoSave::schedule);
+    // The changes a hold kept back are written a delay after it ends.
+    m_releaseSubscription = connect(&changes, &LibraryRepository::shelfCopyReleased, this, [this] {
+        if (m_dirty && !m_disposed && !m_timer.isActive()) m_timer.start();
+    });
 }
 
 void ShelfAutoSave::schedule() {
@@ -34,7 +41,9 @@ void ShelfAutoSave::schedule() {
 
 void ShelfAutoSave::dispose() {
     disconnect(m_subscription);
+    disconnect(m_releaseSubscription);
     m_subscription = {};
+    m_releaseSubscription = {};
     m_timer.stop();
     m_dirty = false;
     m_disposed = true;
@@ -49,7 +58,8 @@ QCoro::Task<void> ShelfAutoSave::flush() {
         co_await running;
         if (!self) co_return;
     }
-    if (!m_dirty) co_return;
+    // A restore under way: the database holds only part of what the copy has.
+    if (!m_dirty || m_backup->held()) co_return;
     m_dirty = false;
     co_await _write();
 }
@@ -72,7 +82,8 @@ QCoro::Task<void> ShelfAutoSave::_write() {
     }
     if (self) {
         m_running.reset();
-        if (failed && !m_disposed) m_dirty = true;
+        // A restore that began meanwhile declined the write: written when its hold ends.
+        if ((failed || m_backup->held()) && !m_disposed) m_dirty = true;
     }
     done->finish();
 }

@@ -16,7 +16,9 @@ class LibraryRepository;
 class ShelfBackup;
 
 // Keeps the shelf copy in the library root up to date: the first change since the last write
-// arms one timer, and its expiry (or a flush) writes the copy once. UI thread only.
+// arms one timer, and its expiry (or a flush) writes the copy once. While a restore holds the
+// copy (LibraryRepository::holdShelfCopy) nothing is written; the changes wait, and the timer
+// is armed again when the hold ends. UI thread only.
 class ShelfAutoSave : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +33,8 @@ public:
 
     // Schedules a write at every change of the repository; a second call does nothing.
     void start(LibraryRepository& changes);
-    // Writes the copy now if something changed; never fails, and completes after the write.
+    // Writes the copy now if something changed and no restore holds it; never fails, and
+    // completes after the write.
     QCoro::Task<void> flush();
     // Drops the subscription, the timer and unwritten changes; later changes write nothing.
     void dispose();
@@ -46,6 +49,7 @@ private:
     std::shared_ptr<ShelfBackup> m_backup;
     SettingsSnapshot m_settingsSnapshot;
     QMetaObject::Connection m_subscription;
+    QMetaObject::Connection m_releaseSubscription;
     QTimer m_timer;
     bool m_dirty = false;
     bool m_disposed = false;

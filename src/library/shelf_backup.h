@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -21,12 +22,20 @@ class LibraryRepository;
 inline const QString kShelfCopyFileName =
     QString::fromLatin1(program::kName) + QStringLiteral(" — полка и закладки.json");
 
+// The largest shelf copy that is read (or written): 10,000 books take about 4 MB. A larger
+// file is refused before a byte of it is read.
+inline constexpr std::int64_t kMaxShelfCopyBytes = 64 * 1024 * 1024;
+
 // A parsed shelf copy: its book rows and bookmark rows (objects keyed by column name) and the
-// reader settings it carries.
+// reader settings it carries. The rows are checked: each has the copy's keys with values of
+// their kind (a value of the wrong kind, or a position that does not read back, is null) and
+// absurd numbers are clamped; a row that cannot be used at all is left out, and each book
+// appears once.
 struct ShelfBackupData {
     std::vector<nlohmann::ordered_json> books;
     std::vector<nlohmann::ordered_json> bookmarks;
     std::optional<nlohmann::ordered_json> settings;
+    int skipped = 0;  // rows left out, or with values left out, because they could not be read
 };
 
 // What a restore did.
@@ -36,8 +45,28 @@ struct ShelfRestoreResult {
     int missing = 0;    // rows whose hash matches no book of the library
     int bookmarks = 0;  // bookmarks added
     std::optional<nlohmann::ordered_json> settings;  // the copy's settings, not applied
+    int skipped = 0;  // rows left out, or with values left out, because they could not be read
 
     // One-line summary in the current interface language.
+    QString describe() const;
+};
+
+// What lies in the library root under the copy's name.
+struct ShelfCopyFound {
+    enum class State {
+        absent,      // nothing (or a folder)
+        usable,      // a copy, in `data`
+        unreadable,  // not a copy of this program, damaged, or not a regular file
+        tooNew,      // a copy of a newer version: never read, never written over
+        tooLarge,    // more than kMaxShelfCopyBytes: not read
+    };
+    State state = State::absent;
+    std::optional<ShelfBackupData> data;
+    // Where an unreadable or too large copy was moved, beside the new one.
+    std::optional<QString> setAside;
+
+    // For the user, why the copy was not used and what became of it; empty when it is usable
+    // or absent.
     QString describe() const;
 };
 
@@ -47,25 +76,48 @@ struct ShelfRestoreResult {
 class ShelfBackup {
 public:
     using Clock = std::function<QDateTime()>;
+    // Told the path an unreadable copy in the library root was moved to by saveToLibrary.
+    using SetAsideNotice = std::function<void(const QString& path)>;
 
     // `now` gives the local time written as "savedAt"; the current time by default.
     ShelfBackup(LibraryRepository& repository, std::shared_ptr<LibraryPaths> paths, Clock now = {});
 
+    void setSetAsideNotice(SetAsideNotice notice) { m_setAsideNotice = std::move(notice); }
+
     // The copy's bytes: every book and bookmark, and the settings when given.
     QCoro::Task<QByteArray> exportCopy(std::optional<nlohmann::ordered_json> settings = {});
     // Writes the copy into the library root; false (nothing written) when the library has no
-    // books or the root does not exist, or while a bringing back that has not ended yet has
-    // still to restore the copy that lies there. Rows of the earlier copy for books the library
-    // does not hold are kept, unless the book was deleted in the program. File and database
-    // failures pass on.
+    // books, the root does not exist, a restore holds the copy (LibraryRepository::
+    // holdShelfCopy), a bringing back that has not ended has still to restore the copy there,
+    // or the copy there was made by a newer version. The copy there is merged, so nothing it
+    // holds is lost: its rows of books the library does not hold are kept (unless the book was
+    // deleted in the program), and so is its row of a book that the library holds but has not
+    // opened since the copy's state. A copy there that cannot be read is moved aside under a
+    // dated name, never written over; one that fails to be read (a file-system error) is left
+    // alone and the write fails. File and database failures pass on; so does a copy that would
+    // outgrow kMaxShelfCopyBytes.
     QCoro::Task<bool> saveToLibrary(std::optional<nlohmann::ordered_json> settings = {});
     // The copy in the library root (or its complete ".part" file when the copy itself is
     // missing), or none when it is absent or unusable. Never fails.
     QCoro::Task<std::optional<ShelfBackupData>> findInLibrary();
-    // Decodes a copy; FormatException with a message for the user when it is none or too new.
+    // Like findInLibrary, telling why a copy is not usable, and moving one that cannot be read
+    // (or is too large) aside under a dated name, so that no later write replaces it. Never
+    // fails.
+    QCoro::Task<ShelfCopyFound> lookInLibrary();
+    // Decodes and checks a copy; FormatException with a message for the user when it is none,
+    // too new or too large.
     static ShelfBackupData parse(const QByteArray& bytes);
-    // Applies the copy's states (newer wins) and bookmarks; the settings are handed back.
+    // The bytes of a copy file the user picked: FormatException when it is larger than a copy
+    // can be (nothing of it is read then); file-system failures pass on.
+    static QByteArray readCopyFile(const QString& path);
+    // Applies the copy's states (newer wins) and bookmarks; the settings are handed back. Rows
+    // are checked as parse does: one with bad values gives its good ones, or is skipped alone.
+    // The automatic save waits while it runs.
     QCoro::Task<ShelfRestoreResult> restore(ShelfBackupData data);
+
+    // Whether the automatic save must wait: a restore is under way
+    // (LibraryRepository::holdShelfCopy).
+    bool held() const;
 
 private:
     LibraryRepository& _repository() const;
@@ -73,4 +125,5 @@ private:
     QPointer<LibraryRepository> m_repository;
     std::shared_ptr<LibraryPaths> m_paths;
     Clock m_now;
+    SetAsideNotice m_setAsideNotice;
 };

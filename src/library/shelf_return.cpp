@@ -47,11 +47,15 @@ QCoro::Task<ShelfRestoreResult> applyShelfCopy(ShelfBackup copy, ShelfBackupData
     co_return result;
 }
 
-QCoro::Task<ShelfReturnResult> returnShelfToLibrary(ImportService& service,
-                                                    LibraryRepository& repository,
-                                                    LibraryPaths& paths, ShelfBackup copy,
-                                                    SettingsApplier applySettings,
-                                                    std::function<bool()> goOn) {
+namespace {
+
+// A bringing back; `applyAlways` applies the copy also when the rescan found nothing.
+QCoro::Task<ShelfReturnResult> runReturn(ImportService& service, LibraryRepository& repository,
+                                         LibraryPaths& paths, ShelfBackup copy,
+                                         SettingsApplier applySettings, std::function<bool()> goOn,
+                                         bool applyAlways) {
+    // Until the copy has been applied the database holds only part of it.
+    const std::shared_ptr<void> hold = repository.holdShelfCopy();
     auto gettingDir = paths.serviceDir();
     const QString mark = shelfReturnMarkPath(co_await gettingDir);
     const bool resumed = fileops::isFile(mark);
@@ -63,8 +67,8 @@ QCoro::Task<ShelfReturnResult> returnShelfToLibrary(ImportService& service,
     }
     // The copy is read before the rescan: the books the rescan adds are changes, and a save of
     // the shelf copy must not meet a copy that was not restored yet.
-    auto finding = copy.findInLibrary();
-    std::optional<ShelfBackupData> data = co_await finding;
+    auto finding = copy.lookInLibrary();
+    ShelfCopyFound found = co_await finding;
     if (goOn && !goOn()) {
         if (!resumed) {
             auto unmarking = inBackground([mark] { removeMark(mark); });
@@ -73,20 +77,40 @@ QCoro::Task<ShelfReturnResult> returnShelfToLibrary(ImportService& service,
         co_return ShelfReturnResult();
     }
     auto rescanning = service.rescan();
-    const RescanResult rescanned = co_await rescanning;
     ShelfReturnResult result;
-    result.found = rescanned.added + rescanned.moved;
+    result.rescan = co_await rescanning;
+    result.copyProblem = found.describe();
+    result.found = result.rescan.added + result.rescan.moved;
     auto counting = repository.bookCount();
     result.books = co_await counting;
     // A run that was cut short put its books in already: what it found is the whole library.
     if (resumed) result.found = int(std::max<std::int64_t>(result.found, result.books));
-    if (result.found > 0 && data) {
-        auto applying = applyShelfCopy(copy, std::move(*data), applySettings);
+    if ((result.found > 0 || applyAlways) && found.data) {
+        auto applying = applyShelfCopy(copy, std::move(*found.data), applySettings);
         result.restored = co_await applying;
     }
     auto unmarking = inBackground([mark] { removeMark(mark); });
     co_await unmarking;
     co_return result;
+}
+
+}  // namespace
+
+QCoro::Task<ShelfReturnResult> returnShelfToLibrary(ImportService& service,
+                                                    LibraryRepository& repository,
+                                                    LibraryPaths& paths, ShelfBackup copy,
+                                                    SettingsApplier applySettings,
+                                                    std::function<bool()> goOn) {
+    auto running = runReturn(service, repository, paths, std::move(copy), std::move(applySettings),
+                             std::move(goOn), false);
+    co_return co_await running;
+}
+
+QCoro::Task<ShelfReturnResult> takeFolderShelfCopy(ImportService& service,
+                                                   LibraryRepository& repository,
+                                                   LibraryPaths& paths, ShelfBackup copy) {
+    auto running = runReturn(service, repository, paths, std::move(copy), {}, {}, true);
+    co_return co_await running;
 }
 
 QCoro::Task<ShelfRestoreResult> loadShelfCopy(ImportService& service, LibraryRepository& repository,

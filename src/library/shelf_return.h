@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "library/library_rescan.h"
 #include "library/shelf_backup.h"
 
 class ImportService;
@@ -24,8 +25,13 @@ struct ShelfReturnResult {
     // The books of the library once the rescan was over; more than `found` when a run that was
     // cut short had put some of them in already.
     std::int64_t books = 0;
+    // What the rescan did.
+    RescanResult rescan;
     // The restore of the shelf copy of the library folder, when one was applied.
     std::optional<ShelfRestoreResult> restored;
+    // Why the copy in the folder was not used and what became of it (ShelfCopyFound::describe);
+    // empty when it was usable or absent.
+    QString copyProblem;
 };
 
 // Restores the copy's states and bookmarks, then hands its settings (when it has some) to
@@ -38,14 +44,23 @@ QCoro::Task<ShelfRestoreResult> applyShelfCopy(ShelfBackup copy, ShelfBackupData
 // settings. The run is marked in the service folder before it begins and unmarked when it has
 // ended, so a run cut short (the program killed) is finished by the next start
 // (isShelfReturnPending); while it is marked, the shelf copy in the library folder is not
-// rewritten. `goOn`, when given, is asked once the copy has been read: false ends the run
-// there, before the rescan, as if it had not begun. The caller holds a turn of the library
-// queue. Failures pass on, the mark stays.
+// rewritten, nor while the run holds it (LibraryRepository::holdShelfCopy). A copy that cannot
+// be read is set aside (ShelfBackup::lookInLibrary) and the result says so. `goOn`, when given,
+// is asked once the copy has been read: false ends the run there, before the rescan, as if it
+// had not begun. The caller holds a turn of the library queue. Failures pass on, the mark
+// stays.
 QCoro::Task<ShelfReturnResult> returnShelfToLibrary(ImportService& service,
                                                     LibraryRepository& repository,
                                                     LibraryPaths& paths, ShelfBackup copy,
                                                     SettingsApplier applySettings,
                                                     std::function<bool()> goOn = {});
+
+// The same for a library folder just chosen: its copy's states and bookmarks are applied to
+// the books it knows (newer wins) whatever the rescan found; its settings stay out. A change
+// cut short is finished as a bringing back by the next start.
+QCoro::Task<ShelfReturnResult> takeFolderShelfCopy(ImportService& service,
+                                                   LibraryRepository& repository,
+                                                   LibraryPaths& paths, ShelfBackup copy);
 
 // Whether a bringing back was cut short and has not been finished since.
 QCoro::Task<bool> isShelfReturnPending(LibraryPaths& paths);

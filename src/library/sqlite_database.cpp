@@ -257,6 +257,28 @@ void SqliteConnection::_rollback() noexcept {
         sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+UnsyncedCommits::UnsyncedCommits(SqliteConnection& connection) : m_connection(connection) {
+    const std::vector<SqlRow> mode = connection.query("PRAGMA journal_mode");
+    const auto* name = mode.empty() ? nullptr : std::get_if<QString>(&mode.front().values()[0]);
+    if (!name || name->compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) return;
+    const std::vector<SqlRow> level = connection.query("PRAGMA synchronous");
+    const auto* value =
+        level.empty() ? nullptr : std::get_if<std::int64_t>(&level.front().values()[0]);
+    // 0 (OFF) and 1 (NORMAL) sync no commit already.
+    if (!value || *value <= 1) return;
+    connection.execute("PRAGMA synchronous = NORMAL");
+    m_level = *value;
+    if (const char* file = sqlite3_db_filename(connection.handle(), "main"); file && *file)
+        m_logPath = QString::fromUtf8(sqlite3_filename_wal(file));
+}
+
+UnsyncedCommits::~UnsyncedCommits() {
+    if (m_level < 0) return;
+    // The level is the program's own number; PRAGMA takes no parameters.
+    const std::string restore = "PRAGMA synchronous = " + std::to_string(m_level);
+    sqlite3_exec(m_connection.handle(), restore.c_str(), nullptr, nullptr, nullptr);
+}
+
 // The thread that owns the connection and runs the queued jobs in order.
 class SqliteDatabase::Worker : public QThread {
 public:

@@ -140,6 +140,28 @@ private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_attached;
 };
 
+// While it lives, the commits of a connection in WAL mode are not synced to the disk
+// (synchronous = NORMAL): each is in the system's cache when it returns, so a killed process
+// loses none of them, and it reaches the disk with the next synced commit, a checkpoint or a
+// sync of the log file (logPath). In a rollback journal, where NORMAL could cost the database
+// on a power cut, it changes nothing. The level before is restored when it ends.
+class UnsyncedCommits {
+public:
+    explicit UnsyncedCommits(SqliteConnection& connection);
+    ~UnsyncedCommits();
+    UnsyncedCommits(const UnsyncedCommits&) = delete;
+    UnsyncedCommits& operator=(const UnsyncedCommits&) = delete;
+
+    // The write-ahead log, which holds the unsynced commits; empty when commits are synced as
+    // usual.
+    const QString& logPath() const { return m_logPath; }
+
+private:
+    SqliteConnection& m_connection;
+    std::int64_t m_level = -1;  // the level to restore; -1 when none was changed
+    QString m_logPath;
+};
+
 // How a database file is opened.
 struct SqliteOpenOptions {
     int version = 1;        // recorded in user_version after the creation step

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include "core/model/bounded_json.h"
 #include "settings/preferences_store.h"
 
 const QString SettingsStore::kPreferenceKey = QStringLiteral("reader_settings_v1");
@@ -13,8 +14,10 @@ SettingsStore::SettingsStore(PreferencesStore& preferences, ReaderSettings setti
 std::unique_ptr<SettingsStore> SettingsStore::load(PreferencesStore& preferences, QObject* parent) {
     ReaderSettings settings;
     if (const auto text = preferences.getString(kPreferenceKey)) {
-        // Text that is no JSON, or JSON that is no object, leaves the defaults without a word.
-        const auto json = nlohmann::ordered_json::parse(text->toStdString(), nullptr, false);
+        // Text that is no JSON, or JSON that is no object, leaves the defaults without a word;
+        // so does text far larger or deeper than any settings.
+        constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;
+        const auto json = bounded_json::parse(text->toStdString(), kMaxSettingsBytes);
         if (!json.is_discarded() && json.is_object()) settings = ReaderSettings::fromJson(json);
     }
     return std::unique_ptr<SettingsStore>(new SettingsStore(preferences, settings, parent));

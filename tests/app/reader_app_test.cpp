@@ -1,8 +1,10 @@
 #include "app/reader_app.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -14,16 +16,13 @@
 #include <QUrl>
 #include <QWindow>
 #include <memory>
-#include <sqlite3.h>
 
-#include "ui/shell/app_context.h"
-#include "ui/common/mascot_message.h"
-#include "formats/pdf/pdf_fixtures.h"
 #include "app/navigation.h"
-#include "ui/shell/navigation_stack.h"
 #include "app/reader_app_state.h"
 #include "app/window_placement.h"
+#include "app_run.h"
 #include "base/detached_task.h"
+#include "formats/pdf/pdf_fixtures.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_screen_messages.h"
 #include "library/import_service.h"
@@ -31,7 +30,6 @@
 #include "library/library_services.h"
 #include "library/shelf_auto_save.h"
 #include "library/shelf_backup.h"
-#include "formats/pdf/pdf_fixtures.h"
 #include "reader/layout/paginator.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
@@ -41,6 +39,7 @@
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/text_field.h"
 #include "ui/common/kit/top_bar.h"
+#include "ui/common/mascot_message.h"
 #include "ui/common/text_formatters.h"
 #include "ui/pdf/pdf_screen.h"
 #include "ui/pdf/pdf_screen_state.h"
@@ -56,7 +55,8 @@
 #include "ui/shelf/shelf_cards.h"
 #include "ui/shelf/shelf_screen.h"
 #include "ui/shelf/shelf_test_support.h"
-#include "app_run.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ using reader_screen_test::StalledDatabase;
 using shelf_test::settle;
 using shelf_test::waitUntil;
 
-using app_test::AppRun;
 using app_test::advance;
+using app_test::AppRun;
 using app_test::databaseFile;
 using app_test::shelfCopy;
 using app_test::writeFile;
@@ -81,8 +81,8 @@ std::pair<std::optional<int>, std::int64_t> storedPdfPlace(const QString& home, 
                               nullptr),
               SQLITE_OK);
     sqlite3_stmt* stmt = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT pdf_page, reading_seconds FROM books WHERE id = ?",
-                                 -1, &stmt, nullptr),
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT pdf_page, reading_seconds FROM books WHERE id = ?", -1,
+                                 &stmt, nullptr),
               SQLITE_OK);
     sqlite3_bind_int64(stmt, 1, id);
     if (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -94,6 +94,34 @@ std::pair<std::optional<int>, std::int64_t> storedPdfPlace(const QString& home, 
     return place;
 }
 
+TEST(ReaderAppTest, AnExitWithNothingChangedLeavesTheShelfCopyAsItIs) {
+    QTemporaryDir home;
+    {
+        AppRun run(home.path());
+        ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
+        ASSERT_GT(
+            run.importBook(writeFile(home.path() + "/Downloads", "Night Train.txt", linesBook(40)))
+                .id,
+            0);
+        ASSERT_TRUE(run.closeWindow());
+        ASSERT_TRUE(run.exited());
+    }
+    QFile first(shelfCopy(home.path()));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray written = first.readAll();
+    first.close();
+    ASSERT_FALSE(written.isEmpty());
+    {
+        AppRun run(home.path());
+        ASSERT_TRUE(run.shelfShows(ShelfScreen::View::shelf));
+        ASSERT_TRUE(run.closeWindow());
+        ASSERT_TRUE(run.exited());
+    }
+    // The copy carries the time it was written: a rewrite would show.
+    QFile second(shelfCopy(home.path()));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(second.readAll(), written);
+}
 
 TEST(ReaderAppTest, AFirstStartAddingAndReadingABookAndTheNextStart) {
     QTemporaryDir home;
@@ -191,9 +219,9 @@ TEST(ReaderAppTest, TheExitIsPutOffAndEndsWithinItsBoundWhenTheDiskHangs) {
         // The shelf copy's 3 s, after the reading screen's writes (whose step stops at 3 s).
         std::chrono::milliseconds bound;
     };
-    for (const Case& c : {Case{"shelf only", Open::nothing, 3000ms},
-                          Case{"reading", Open::text, 6000ms},
-                          Case{"reading a PDF", Open::pdf, 6000ms}}) {
+    for (const Case& c :
+         {Case{"shelf only", Open::nothing, 3000ms}, Case{"reading", Open::text, 6000ms},
+          Case{"reading a PDF", Open::pdf, 6000ms}}) {
         SCOPED_TRACE(c.name);
         QTemporaryDir home;
         AppRun run(home.path());
@@ -202,8 +230,7 @@ TEST(ReaderAppTest, TheExitIsPutOffAndEndsWithinItsBoundWhenTheDiskHangs) {
             c.open == Open::pdf
                 ? run.importBook(writeFile(home.path() + "/Downloads", "Atlas.pdf",
                                            pdf_fixtures::writerPdf(5)))
-                : run.importBook(
-                      writeFile(home.path() + "/Downloads", "Book.txt", linesBook(200)));
+                : run.importBook(writeFile(home.path() + "/Downloads", "Book.txt", linesBook(200)));
         ASSERT_TRUE(run.shelfShows(ShelfScreen::View::shelf));
         if (c.open == Open::text) {
             startDetached(openBook(&run.shelf(), book), QStringLiteral("open"));
@@ -232,6 +259,33 @@ TEST(ReaderAppTest, TheExitIsPutOffAndEndsWithinItsBoundWhenTheDiskHangs) {
         EXPECT_TRUE(run.window.close());
         stall.release();
     }
+}
+
+TEST(ReaderAppTest, CtrlQQuitsThroughTheNormalExitAndTheReaderWritesItsPlace) {
+    QTemporaryDir home;
+    AppRun run(home.path());
+    ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
+    const BookRecord book =
+        run.importBook(writeFile(home.path() + "/Downloads", "Book.txt", linesBook(300)));
+    ASSERT_TRUE(run.shelfShows(ShelfScreen::View::shelf));
+    startDetached(openBook(&run.shelf(), book), QStringLiteral("open"));
+    ReaderScreen* reader = run.openedReader();
+    ASSERT_NE(reader, nullptr);
+    reader->state()._jump({150, 0});
+    const ReadingPosition place = reader->state().position();
+    QApplication::setActiveWindow(&run.window);
+    ASSERT_TRUE(waitUntil([&] { return run.window.focusWidget() != nullptr; }));
+    QTest::keyClick(run.window.focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(run.exited());
+    EXPECT_FALSE(run.window.isVisible());
+    run.endAsMainDoes();
+    // The place was written before the window went.
+    AppRun again(home.path());
+    ASSERT_TRUE(again.shelfShows(ShelfScreen::View::shelf));
+    const std::optional<BookRecord> stored =
+        await(again.app->state().library()->repository()->byId(book.id));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->position, place);
 }
 
 TEST(ReaderAppTest, TheExitWritesAnOpenPdfsLastPageAndReadingTime) {

@@ -109,33 +109,38 @@ TEST(ImportDurabilityTest, KilledCommitsLeaveWholeFilesAndRecords) {
     std::uniform_int_distribution<int> steps(1, 3);
     std::uniform_real_distribution<double> into(0.0, 1.1);
     constexpr int kKills = 60;
-    int committed = 0;
+    kill_harness::Reported reported;
     int temporarySeen = 0;
     int reservationsSeen = 0;
     for (int run = 0; run < kKills; ++run) {
         SCOPED_TRACE(run);
+        kill_harness::Reported thisRun;
         if (run % 6 == 5) {
             // Killed while it starts: opening the library, clearing leftovers.
             ASSERT_NO_FATAL_FAILURE(kill_harness::killWhileStarting(
                 LUNOKA_IMPORT_KILL_CHILD, {base.path(), "run", QString::number(run)},
-                startDelay(random)));
+                startDelay(random), &thisRun));
         } else {
             // Killed somewhere in the commit after those it reported.
-            const int done = steps(random);
             ASSERT_NO_FATAL_FAILURE(kill_harness::killInStep(
-                LUNOKA_IMPORT_KILL_CHILD, {base.path(), "run", QString::number(run)}, done,
-                into(random)));
-            committed += done;
+                LUNOKA_IMPORT_KILL_CHILD, {base.path(), "run", QString::number(run)}, steps(random),
+                into(random), &thisRun));
         }
+        // The child commits one book at a time: at most one commit was under way at the kill.
+        EXPECT_GE(thisRun.begun, thisRun.done);
+        EXPECT_LE(thisRun.begun, thisRun.done + 1);
+        reported.begun += thisRun.begun;
+        reported.done += thisRun.done;
 
         const _Leftovers left = _check(base.path(), cover);
         temporarySeen += left.temporary;
         reservationsSeen += left.reservations;
     }
-    // Every reported commit kept its book; at most one more per kill got its record.
+    // Every reported commit kept its book; only a commit that was begun got a record, so at
+    // most one more per kill.
     const std::size_t books = _rows(base.filePath("Support/library.db")).size();
-    EXPECT_GE(books, std::size_t(committed));
-    EXPECT_LE(books, std::size_t(committed + kKills));
+    EXPECT_GE(books, std::size_t(reported.done));
+    EXPECT_LE(books, std::size_t(reported.begun));
 
     // The next start clears the commit's temporary files and empty reservations, and only them.
     ASSERT_NO_FATAL_FAILURE(

@@ -3,6 +3,7 @@
 
 #include <QDir>
 
+#include "library/shelf_return.h"
 #include "rescan_test_support.h"
 
 using namespace rescan_test;
@@ -152,6 +153,86 @@ TEST(ChangeRootTest, AnEmptyFolderOnANewDriveKeepsEveryRecordAndBookmark) {
     // And a rescan later, still without the old drive, keeps them too.
     EXPECT_EQ(lib.rescan(), (RescanResult{0, 0, 0, 2, 0}));
     EXPECT_EQ(await(lib.repo->bookmarks()).size(), 4);
+}
+
+TEST(ChangeRootTest, AFolderWithItsOwnShelfCopyKeepsThatCopysStates) {
+    // Books on a drive with the copy the program kept there, after a reinstall: the library
+    // has one book of its own, read here.
+    ShelfLibrary lib;
+    const BookRecord own = lib.addBook("Own", kIvo);
+    lib.read(own);
+    const QString drive = lib.dir.filePath("Drive/Books");
+    const QByteArray tideBytes = authoredBook("Tide");
+    const QByteArray ashBytes = authoredBook("Ash");
+    writeFile(drive + "/Ivo Brandt/Tide.fb2", tideBytes);
+    writeFile(drive + "/Ivo Brandt/Ash.fb2", ashBytes);
+    const nlohmann::ordered_json copy{
+        {"kind", "lunoka-reader-shelf"},
+        {"version", 1},
+        {"books",
+         {{{"hash", sha1(tideBytes).toStdString()},
+           {"status", "reading"},
+           {"last_opened_at", 1'700'000'000'000},
+           {"progress", 0.7},
+           {"position", R"({"b":9,"c":1})"},
+           {"reading_seconds", 3600}},
+          {{"hash", sha1(ashBytes).toStdString()}, {"status", "finished"}, {"progress", 1.0}},
+          {{"hash", std::string(40, 'c')}, {"status", "planned"}}}},
+        {"bookmarks",
+         {{{"hash", sha1(tideBytes).toStdString()},
+           {"excerpt", "on the drive"},
+           {"created_at", 9}}}},
+        {"settings", {{"fontSize", 30.0}}}};
+    const QByteArray copyBytes = QByteArray::fromStdString(copy.dump(1));
+    writeFile(drive + "/" + kShelfCopyFileName, copyBytes);
+
+    const FolderChangeResult changed = await(lib.service->changeRootAndRestore(drive));
+    EXPECT_EQ(changed.rescan.added, 2);
+    ASSERT_TRUE(changed.restored);
+    EXPECT_EQ(changed.restored->restored, 2);
+    EXPECT_EQ(changed.restored->missing, 1);
+    EXPECT_EQ(changed.restored->bookmarks, 1);
+    EXPECT_TRUE(changed.copyProblem.isEmpty());
+    const auto tide = await(lib.repo->byHash(sha1(tideBytes)));
+    ASSERT_TRUE(tide);
+    EXPECT_EQ(tide->status, BookStatus::reading);
+    EXPECT_EQ(tide->progress, 0.7);
+    EXPECT_EQ(tide->position, (ReadingPosition{9, 1}));
+    EXPECT_EQ(tide->readingSeconds, 3600);
+    EXPECT_EQ(await(lib.repo->bookmarks(tide->id)).size(), 1);
+    EXPECT_EQ(await(lib.repo->byHash(sha1(ashBytes)))->status, BookStatus::finished);
+    EXPECT_TRUE(lib.stillRead(own.id));
+    EXPECT_FALSE(await(isShelfReturnPending(*lib.paths)));
+    EXPECT_FALSE(lib.repo->shelfCopyHeld());
+
+    // The next automatic save keeps what the copy held, and adds the library's own book.
+    ShelfBackup backup(*lib.repo, lib.paths);
+    ASSERT_TRUE(await(backup.saveToLibrary()));
+    const ShelfBackupData saved = ShelfBackup::parse(readFile(drive + "/" + kShelfCopyFileName));
+    EXPECT_EQ(saved.books.size(), 4u);
+    EXPECT_EQ(saved.bookmarks.size(), 3u);
+    for (const auto& row : saved.books) {
+        if (row["hash"] == sha1(tideBytes).toStdString()) {
+            EXPECT_EQ(row["progress"], 0.7);
+        }
+        if (row["hash"] == std::string(40, 'c')) {
+            EXPECT_EQ(row["status"], "planned");
+        }
+    }
+}
+
+TEST(ChangeRootTest, AFolderWhoseCopyCannotBeReadSaysSoAndKeepsIt) {
+    ShelfLibrary lib;
+    const QString drive = lib.dir.filePath("Drive");
+    writeFile(drive + "/Ivo Brandt/Tide.fb2", authoredBook("Tide"));
+    writeFile(drive + "/" + kShelfCopyFileName, "{\"kind\": \"lunoka-reader-shelf\", ");
+    const FolderChangeResult changed = await(lib.service->changeRootAndRestore(drive));
+    EXPECT_EQ(changed.rescan.added, 1);
+    EXPECT_FALSE(changed.restored);
+    EXPECT_TRUE(changed.copyProblem.startsWith("The shelf copy in the folder couldn't be read"))
+        << changed.copyProblem.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(drive + "/" + kShelfCopyFileName));
+    EXPECT_EQ(QDir(drive).entryList(QStringList{"*.json"}, QDir::Files).size(), 1);
 }
 
 struct FallbackLibrary : ShelfLibrary {

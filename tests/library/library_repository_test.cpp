@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <ctime>
 #include <functional>
 #include <future>
 
@@ -414,6 +415,67 @@ TEST(BookDatabaseTest, DatesRoundTripAsLocalMilliseconds) {
     b.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123);
     await(lib.repo->addBookmark(b));
     EXPECT_EQ(await(lib.repo->bookmarks(added.id)).value(0).createdAt, b.createdAt);
+}
+
+// The lists keep the local times they made, and make them again in a new zone.
+TEST(BookDatabaseTest, ListsGiveTheLocalTimesOfTheCurrentZone) {
+    const QByteArray zoneBefore = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const auto setZone = [](const char* zone) {
+        qputenv("TZ", zone);
+        tzset();
+    };
+    setZone("UTC0");
+    {
+        Library lib;
+        // Taken in the zone it was made in: a local time is read again in the current zone.
+        const std::int64_t added = lib.add("Tide").addedAt.toMSecsSinceEpoch();
+        constexpr std::int64_t kOpened = 1'752'000'000'000;  // July 2025
+        RawDb raw(lib.databaseFile());
+        raw.exec("UPDATE books SET last_opened_at = 1752000000000");
+        for (const char* zone : {"UTC0", "JST-9", "UTC0"}) {
+            SCOPED_TRACE(zone);
+            setZone(zone);
+            for (int round = 0; round < 2; ++round) {
+                const QList<BookRecord> all = await(lib.repo->all());
+                ASSERT_EQ(all.size(), 1);
+                const QDateTime expected = QDateTime::fromMSecsSinceEpoch(kOpened, Qt::LocalTime);
+                ASSERT_TRUE(all[0].lastOpenedAt);
+                EXPECT_EQ(all[0].lastOpenedAt->timeSpec(), Qt::LocalTime);
+                EXPECT_EQ(all[0].lastOpenedAt->time(), expected.time());
+                EXPECT_EQ(all[0].lastOpenedAt->offsetFromUtc(), expected.offsetFromUtc());
+                EXPECT_EQ(all[0].addedAt.time(),
+                          QDateTime::fromMSecsSinceEpoch(added, Qt::LocalTime).time());
+            }
+        }
+    }
+    if (hadZone) {
+        qputenv("TZ", zoneBefore);
+    } else {
+        qunsetenv("TZ");
+    }
+    tzset();
+}
+
+// An imported row is committed when the call completes, read back like any other, and the
+// writes after it are synced as before.
+TEST(BookDatabaseTest, ARowSyncedAfterTheCallIsStoredAsAnyOther) {
+    Library lib;
+    NewBook book;
+    book.path = lib.dir.path() + "/books/Tide.fb2";
+    book.format = BookFormat::fb2;
+    book.title = "Tide";
+    book.author = "Ivo Brandt";
+    book.sizeBytes = 1000;
+    book.hash = QString(40, u'a');
+    const BookRecord added = await(lib.repo->insertBook(book, RowSync::afterDone));
+    EXPECT_EQ(await(lib.repo->byId(added.id)), added);
+    EXPECT_EQ(lib.events, 1);
+    RawDb raw(lib.databaseFile());
+    EXPECT_EQ(raw.column("SELECT title FROM books"), QStringList{"Tide"});
+    const BookRecord next = lib.add("Ash");
+    EXPECT_EQ(raw.column("SELECT title FROM books ORDER BY id"), (QStringList{"Tide", "Ash"}));
+    EXPECT_EQ(await(lib.repo->byId(next.id)), next);
 }
 
 TEST(BookDatabaseTest, FailedSchemaCreationRollsBackAndStaysFailedUntilClose) {

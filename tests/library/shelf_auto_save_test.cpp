@@ -216,3 +216,59 @@ TEST(ShelfAutoSaveTest, TheWriteAfterARestoreKeepsBooksWhoseFilesAreNotBack) {
     ASSERT_EQ(written->bookmarks.size(), 1u);
     EXPECT_EQ(written->bookmarks[0]["excerpt"], "kept");
 }
+
+TEST(ShelfAutoSaveTest, NothingIsWrittenWhileARestoreHoldsTheCopy) {
+    Saving s(20ms);
+    s.autoSave->start(*s.lib.repo);
+    std::shared_ptr<void> hold = s.lib.repo->holdShelfCopy();
+    await(s.lib.repo->setStatus(s.book.id, BookStatus::planned));
+    await(s.autoSave->flush());  // as on pausing or at exit
+    EXPECT_EQ(s.writes, 0);
+    EXPECT_FALSE(QFile::exists(s.copyPath()));
+    // The change is written a delay after the hold ends.
+    hold.reset();
+    ASSERT_TRUE(eventually([&] { return s.status() == "planned"; }));
+    EXPECT_EQ(s.writes, 1);
+}
+
+TEST(ShelfAutoSaveTest, AnExitDuringARestoreLeavesTheCopyWhole) {
+    Saving s;
+    s.autoSave->start(*s.lib.repo);
+    // The copy that is being restored: the library's one book read to 0.4, with a bookmark, and
+    // books whose files the rescan has not brought back yet.
+    Json books = Json::array({{{"hash", s.book.hash.toStdString()},
+                               {"status", "reading"},
+                               {"last_opened_at", 1'700'000'000'000},
+                               {"progress", 0.4}}});
+    for (int i = 0; i < 300; ++i) {
+        books.push_back({{"hash", QString::number(i).rightJustified(40, u'a').toStdString()},
+                         {"status", "finished"}});
+    }
+    const Json rows{
+        {"kind", "lunoka-reader-shelf"},
+        {"version", 1},
+        {"books", books},
+        {"bookmarks",
+         {{{"hash", s.book.hash.toStdString()}, {"excerpt", "kept"}, {"created_at", 7}}}}};
+    const QByteArray copy = QByteArray::fromStdString(rows.dump());
+    QFile file(s.copyPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(copy);
+    file.close();
+    ShelfBackup backup(*s.lib.repo, s.lib.paths);
+    auto restoring = backup.restore(ShelfBackup::parse(copy));
+    s.autoSave->schedule();
+    await(s.autoSave->flush());  // the exit's write
+    EXPECT_EQ(s.writes, 0);
+    QFile after(s.copyPath());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), copy);
+    EXPECT_EQ(await(std::move(restoring)).restored, 1);
+    await(s.autoSave->flush());
+    EXPECT_EQ(s.writes, 1);
+    const auto written = s.copy();
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->books.size(), 301u);
+    EXPECT_EQ(written->books[0]["progress"], 0.4);
+    EXPECT_EQ(written->bookmarks.size(), 1u);
+}

@@ -259,16 +259,32 @@ TEST(ShelfBackupTest, NewerLocalStateWins) {
     }
 }
 
-TEST(ShelfBackupTest, RestoreStopsAtATypeErrorAndKeepsWhatCameBefore) {
+TEST(ShelfBackupTest, AMistypedRowGivesItsGoodValuesAndTheRestGoesOn) {
     Shelf shelf;
     const BookRecord a = shelf.lib.add("A");
     const BookRecord b = shelf.lib.add("B");
+    const BookRecord c = shelf.lib.add("C");
     ShelfBackupData data;
     data.books.push_back({{"hash", str(a.hash)}, {"progress", 0.5}});
-    data.books.push_back({{"hash", str(b.hash)}, {"progress", "half"}});
-    EXPECT_THROW(await(shelf.backup.restore(data)), FormatException);
+    data.books.push_back({{"hash", str(b.hash)},
+                          {"progress", "0.4"},
+                          {"status", "finished"},
+                          {"reading_seconds", 60}});
+    data.books.push_back({{"hash", str(c.hash)}, {"progress", 0.25}, {"status", "reading"}});
+    data.bookmarks.push_back({{"hash", str(c.hash)}, {"excerpt", "kept"}, {"created_at", 5}});
+    const ShelfRestoreResult result = await(shelf.backup.restore(data));
+    EXPECT_EQ(result.restored, 3);
+    EXPECT_EQ(result.skipped, 1);
+    EXPECT_EQ(result.bookmarks, 1);
     EXPECT_EQ(await(shelf.lib.repo->byId(a.id))->progress, 0.5);
-    EXPECT_EQ(await(shelf.lib.repo->byId(b.id))->progress, 0.0);
+    const BookRecord mistyped = *await(shelf.lib.repo->byId(b.id));
+    EXPECT_EQ(mistyped.progress, 0.0);
+    EXPECT_EQ(mistyped.status, BookStatus::finished);
+    EXPECT_EQ(mistyped.readingSeconds, 60);
+    EXPECT_EQ(await(shelf.lib.repo->byId(c.id))->status, BookStatus::reading);
+    EXPECT_EQ(result.describe(),
+              "Restored the shelf: books: 3, bookmarks: 1. Entries of the copy that I couldn't "
+              "read in full: 1 — I left out what was damaged.");
 }
 
 TEST(ShelfBackupTest, ParseRefusesWhatIsNoUsableCopy) {
@@ -325,7 +341,8 @@ TEST(ShelfBackupTest, ParseKeepsObjectRowsAndObjectSettingsOnly) {
 }
 
 TEST(ShelfBackupTest, ParseReplacesMalformedUtf8) {
-    QByteArray bytes = R"({"kind": "lunoka-reader-shelf", "version": 1, "books": [{"title": "A)";
+    QByteArray bytes =
+        R"({"kind": "lunoka-reader-shelf", "version": 1, "books": [{"hash": "h", "title": "A)";
     bytes += "\xff\xfe";
     bytes += R"(B"}]})";
     const ShelfBackupData data = ShelfBackup::parse(bytes);
@@ -341,7 +358,8 @@ TEST(ShelfBackupTest, HostileNestingIsRefusedWithoutCrashing) {
     EXPECT_EQ(parseFailure(bytes), kNotACopy);
 
     // Brackets inside texts, also after escaped quotes, are no nesting.
-    QByteArray text = R"({"kind": "lunoka-reader-shelf", "version": 1, "books": [{"title": "\"\\)";
+    QByteArray text =
+        R"({"kind": "lunoka-reader-shelf", "version": 1, "books": [{"hash": "h", "title": "\"\\)";
     text += QByteArray(depth, '[') + R"("}]})";
     const ShelfBackupData data = ShelfBackup::parse(text);
     ASSERT_EQ(data.books.size(), 1u);
@@ -442,6 +460,8 @@ TEST(ShelfBackupTest, FindInLibraryNeverFails) {
         writeBytes(shelf.copyPath(), unusable);
         EXPECT_FALSE(await(shelf.backup.findInLibrary())) << unusable;
     }
+    // A copy of a newer version is never written over.
+    ASSERT_TRUE(QFile::remove(shelf.copyPath()));
     shelf.lib.add("Tide");
     ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
     const auto found = await(shelf.backup.findInLibrary());
@@ -530,27 +550,6 @@ TEST(ShelfBackupTest, AFailedSaveKeepsTheDeletedHashForTheNextOne) {
     ASSERT_TRUE(QDir(shelf.copyPath() + ".part").removeRecursively());
     ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
     EXPECT_EQ(ShelfBackup::parse(fileBytes(shelf.copyPath())).books.size(), 1u);
-}
-
-TEST(ShelfBackupTest, AnEarlierCopyThatCannotBeReadIsReplacedUnmerged) {
-    Shelf shelf;
-    shelf.makeRoot();
-    const BookRecord tide = shelf.lib.add("Tide");
-    const std::string foreign(40, 'f');
-    const QByteArray unreadable[] = {
-        "{broken",
-        R"({"kind": "lunoka-reader-shelf", "version": 2, "books": [{"hash": ")" +
-            QByteArray::fromStdString(foreign) + R"("}]})",
-        R"({"kind": "something else", "books": [{"hash": ")" + QByteArray::fromStdString(foreign) +
-            R"("}]})",
-    };
-    for (const QByteArray& earlier : unreadable) {
-        writeBytes(shelf.copyPath(), earlier);
-        ASSERT_TRUE(await(shelf.backup.saveToLibrary())) << earlier.toStdString();
-        const ShelfBackupData saved = ShelfBackup::parse(fileBytes(shelf.copyPath()));
-        ASSERT_EQ(saved.books.size(), 1u) << earlier.toStdString();
-        EXPECT_EQ(saved.books[0]["hash"], str(tide.hash));
-    }
 }
 
 TEST(ShelfBackupTest, FindInLibraryReadsACompletePartWhenTheCopyIsMissing) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <future>
+#include <tuple>
 
 #include "l10n/l10n.h"
 #include "l10n/library_database_messages.h"
@@ -139,6 +141,50 @@ TEST(SqliteDatabaseTest, TheRefusalSpeaksTheCallersLanguage) {
     const std::string russian = failureOf(db->run([](SqliteConnection&) {}));
     testing_support::useLanguage(Language::en);
     EXPECT_EQ(russian, "База данных библиотеки уже закрыта");
+}
+
+// Commits left unsynced for a while: only in WAL mode, and the level before comes back.
+TEST(SqliteDatabaseTest, UnsyncedCommitsChangeTheLevelOnlyInWalModeAndRestoreIt) {
+    struct Case {
+        const char* journal;
+        std::int64_t levelInside;
+        bool logPath;
+    };
+    for (const Case& c : {Case{"WAL", 1, true}, Case{"DELETE", 2, false}}) {
+        SCOPED_TRACE(c.journal);
+        QTemporaryDir dir;
+        SqliteOpenOptions options = tableOptions(3000ms);
+        options.configure = {QStringLiteral("PRAGMA journal_mode = %1").arg(c.journal),
+                             QStringLiteral("PRAGMA synchronous = FULL")};
+        auto db = SqliteDatabase::open(dir.filePath("t.db"), options);
+        const auto level = [](SqliteConnection& connection) {
+            return std::get<std::int64_t>(connection.query("PRAGMA synchronous")[0].values()[0]);
+        };
+        auto checking = db->run([&](SqliteConnection& connection) {
+            std::int64_t inside = 0;
+            QString log;
+            {
+                UnsyncedCommits unsynced(connection);
+                inside = level(connection);
+                log = unsynced.logPath();
+                connection.transaction(
+                    [](SqliteConnection& t) { t.execute("INSERT INTO t VALUES (1)"); });
+            }
+            return std::make_tuple(inside, log, level(connection));
+        });
+        checking.waitForFinished();
+        const auto [inside, log, after] = checking.result();
+        EXPECT_EQ(inside, c.levelInside);
+        EXPECT_EQ(after, 2);
+        if (c.logPath) {
+            EXPECT_EQ(QFileInfo(log).fileName(), "t.db-wal");
+            EXPECT_TRUE(QFileInfo::exists(log));
+        } else {
+            EXPECT_TRUE(log.isEmpty());
+        }
+        db.reset();
+        EXPECT_EQ(rowCount(dir.filePath("t.db")), 1);
+    }
 }
 
 }  // namespace

@@ -56,6 +56,19 @@ TEST(SettingsStoreTest, UnusableStoredTextGivesTheDefaults) {
     }
 }
 
+TEST(SettingsStoreTest, StoredTextTooDeepOrTooLongGivesTheDefaultsUnparsed) {
+    const QString deep = QStringLiteral(R"({"fontSize": 20, "x": )") + QString(200000, u'[') +
+                         QString(200000, u']') + u'}';
+    const QString huge = QStringLiteral(R"({"fontSize": 20, "x": ")") +
+                         QString(2 * 1024 * 1024, u'a') + QStringLiteral("\"}");
+    for (const QString& text : {deep, huge}) {
+        MemoryPreferencesStore prefs;
+        prefs.setString(SettingsStore::kPreferenceKey, text);
+        const auto store = SettingsStore::load(prefs);
+        EXPECT_EQ(store->settings(), ReaderSettings()) << text.size();
+    }
+}
+
 TEST(SettingsStoreTest, UpdateNotifiesOnceThenWrites) {
     MemoryPreferencesStore prefs;
     const auto store = SettingsStore::load(prefs);

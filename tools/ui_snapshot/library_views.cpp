@@ -1,9 +1,11 @@
 // Views of the library's collection screens, the book card, the book menu and the dialogs of
 // deleting and moving a book.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 
 #include "base/await_task.h"
 #include "base/detached_task.h"
@@ -74,6 +76,31 @@ void _allBooksGrid(Snapshot& s) {
     screen->setGrid(true);
     _show(s, screen);
 }
+
+// The books walked by the keyboard: the page given the keys, then Down (and Right in a grid).
+void _keys(Snapshot& s, bool grid) {
+    _library(s);
+    BookCollectionScreen* screen = allBooksScreen();
+    screen->setGrid(grid);
+    fillRoot(s, screen);
+    s.ready = [screen, grid, walked = false]() mutable {
+        if (screen->view() == LibraryPage::View::loading) return false;
+        if (!walked) {
+            walked = true;
+            screen->setFocus(Qt::OtherFocusReason);
+            for (int key : {int(Qt::Key_Down), grid ? int(Qt::Key_Right) : 0}) {
+                if (!key || !screen->window()->focusWidget()) continue;
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QApplication::sendEvent(screen->window()->focusWidget(), &press);
+            }
+        }
+        return true;
+    };
+}
+
+void _allBooksKeys(Snapshot& s) { _keys(s, false); }
+
+void _allBooksGridKeys(Snapshot& s) { _keys(s, true); }
 
 void _manyGrid(Snapshot& s) {
     auto library = makeLibrary(s);
@@ -223,6 +250,8 @@ void _deleteProblem(Snapshot& s) {
 const ViewRegistration kRegistered{{
     {"library-all-books", {1100, 780}, _allBooks},
     {"library-all-books-grid", {1100, 780}, _allBooksGrid},
+    {"library-all-books-keys", {1100, 780}, _allBooksKeys},
+    {"library-all-books-grid-keys", {1100, 780}, _allBooksGridKeys},
     {"library-many-grid", {1400, 900}, _manyGrid},
     {"library-author", {1100, 780}, _author},
     {"library-author-grid", {1100, 780}, _authorGrid},

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPageSize>
 #include <QPainter>
@@ -22,13 +23,10 @@
 #include <functional>
 #include <memory>
 #include <vector>
-#include "ui/shell/app_context.h"
-#include "ui/common/app_header.h"
-#include "ui/shell/app_theme.h"
+
 #include "base/await_task.h"
+#include "base/completion.h"
 #include "base/detached_task.h"
-#include "ui/common/mascot_message.h"
-#include "ui/shell/navigation_stack.h"
 #include "base/scheduler.h"
 #include "l10n/add_books_messages.h"
 #include "l10n/import_messages.h"
@@ -47,6 +45,7 @@
 #include "settings/preferences_store.h"
 #include "settings/reading_theme.h"
 #include "settings/settings_store.h"
+#include "ui/common/app_header.h"
 #include "ui/common/book_cover.h"
 #include "ui/common/book_grid_tile.h"
 #include "ui/common/book_list_tile.h"
@@ -56,7 +55,6 @@
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/chip.h"
-#include "base/completion.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"
@@ -64,6 +62,7 @@
 #include "ui/common/kit/segmented_control.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/kit/step_slider.h"
+#include "ui/common/mascot_message.h"
 #include "ui/pdf/pdf_page_view.h"
 #include "ui/pdf/pdf_screen.h"
 #include "ui/pdf/pdf_screen_state.h"
@@ -75,11 +74,14 @@
 #include "ui/reader/reader_tap_hint.h"
 #include "ui/reader/scroll/scroll_reader.h"
 #include "ui/shelf/add/add_books_flow.h"
-#include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/add/placement_list.h"
 #include "ui/shelf/add/placement_screen.h"
+#include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 #include "ui_snapshot/snapshot.h"
 
 namespace snap {
@@ -289,8 +291,26 @@ void _addSummary(Snapshot& s) {
             header->click();
 }
 
-
 }  // namespace
+
+// The shelf with the keyboard on the "Authors" row, reached by Tab.
+void _shelfKeys(Snapshot& s) {
+    shelfFew(s);
+    auto* screen = s.root->findChild<ShelfScreen*>();
+    s.ready = [screen, tabbed = false]() mutable {
+        if (screen->view() == ShelfScreen::View::loading) return false;
+        if (!tabbed) {
+            tabbed = true;
+            screen->setFocus(Qt::OtherFocusReason);
+            QWidget* target = screen->findChild<QWidget*>(QStringLiteral("shelf-authors"));
+            for (int i = 0; i < 40 && target && screen->window()->focusWidget() != target; ++i) {
+                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                QApplication::sendEvent(screen->window()->focusWidget(), &tab);
+            }
+        }
+        return true;
+    };
+}
 
 // One row per view.
 const ViewRegistration kRegistered{{
@@ -301,6 +321,7 @@ const ViewRegistration kRegistered{{
     {"author-dialog-error", {800, 900}, _authorDialogError},
     {"shelf-empty", {1100, 780}, _shelfEmpty},
     {"shelf-few", {1100, 780}, shelfFew},
+    {"shelf-keys", {1100, 1000}, _shelfKeys},
     {"shelf-many", {1100, 780}, _shelfMany},
     {"shelf-drop", {1100, 780}, _shelfDrop},
     {"add-working", {1100, 780}, _addWorking},

@@ -5,7 +5,20 @@
 #include <cmath>
 #include <limits>
 
+#include "core/model/bounded_json.h"
+
 namespace {
+
+// How deep and how long a value is printed in a message; the rest is left out.
+constexpr int kShownDepth = 8;
+constexpr qsizetype kShownText = 200;
+
+QString shown(const QString& text) {
+    if (text.size() <= kShownText) return text;
+    qsizetype cut = kShownText;
+    if (text[cut - 1].isHighSurrogate()) --cut;
+    return text.left(cut) + QChar(0x2026);
+}
 
 bool _asIndex(const nlohmann::ordered_json& v, int& out) {
     if (v.is_number_unsigned()) {
@@ -33,10 +46,27 @@ QString _doubleText(double d) {
     throw FormatException(QStringLiteral("Bad ReadingPosition: ") + jsonDisplayText(map));
 }
 
-}  // namespace
+QString displayText(const nlohmann::ordered_json& value, int depth);
 
-QString jsonDisplayText(const nlohmann::ordered_json& value) {
+QString displayItems(const nlohmann::ordered_json& value, int depth) {
+    QStringList parts;
+    qsizetype length = 0;
+    for (auto it = value.begin(); it != value.end() && length <= kShownText; ++it) {
+        QString part = displayText(it.value(), depth + 1);
+        if (value.is_object())
+            part = shown(QString::fromStdString(it.key())) + QStringLiteral(": ") + part;
+        length += part.size() + 2;
+        parts << part;
+    }
+    if (parts.size() < qsizetype(value.size())) parts << QString(QChar(0x2026));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString displayText(const nlohmann::ordered_json& value, int depth) {
     using Type = nlohmann::ordered_json::value_t;
+    if ((value.is_array() || value.is_object()) && depth >= kShownDepth && !value.empty()) {
+        return value.is_array() ? QStringLiteral("[\u2026]") : QStringLiteral("{\u2026}");
+    }
     switch (value.type()) {
         case Type::null:
             return QStringLiteral("null");
@@ -49,23 +79,19 @@ QString jsonDisplayText(const nlohmann::ordered_json& value) {
         case Type::number_float:
             return _doubleText(value.get<double>());
         case Type::string:
-            return QString::fromStdString(value.get<std::string>());
-        case Type::array: {
-            QStringList parts;
-            for (const auto& item : value) parts << jsonDisplayText(item);
-            return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
-        }
-        case Type::object: {
-            QStringList parts;
-            for (auto it = value.begin(); it != value.end(); ++it)
-                parts << QString::fromStdString(it.key()) + QStringLiteral(": ") +
-                             jsonDisplayText(it.value());
-            return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
-        }
+            return shown(QString::fromStdString(value.get<std::string>()));
+        case Type::array:
+            return QLatin1Char('[') + displayItems(value, depth) + QLatin1Char(']');
+        case Type::object:
+            return QLatin1Char('{') + displayItems(value, depth) + QLatin1Char('}');
         default:
             return QString::fromStdString(value.dump());
     }
 }
+
+}  // namespace
+
+QString jsonDisplayText(const nlohmann::ordered_json& value) { return displayText(value, 0); }
 
 ReadingPosition ReadingPosition::fromJson(const nlohmann::ordered_json& map) {
     if (!map.is_object()) _bad(map);
@@ -78,9 +104,12 @@ ReadingPosition ReadingPosition::fromJson(const nlohmann::ordered_json& map) {
 }
 
 ReadingPosition ReadingPosition::fromJsonText(const QString& text) {
-    const auto value = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+    // Stored text from outside is bounded before it is parsed.
+    const auto value = text.size() > kMaxJsonTextLength
+                           ? nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded)
+                           : bounded_json::parse(text.toStdString(), std::size_t(-1));
     if (value.is_discarded())
-        throw FormatException(QStringLiteral("Bad ReadingPosition: ") + text);
+        throw FormatException(QStringLiteral("Bad ReadingPosition: ") + shown(text));
     return fromJson(value);
 }
 

@@ -28,8 +28,11 @@ struct ReadingPosition {
     // Reads {"b": block, "c": offset}; a missing or null "c" is 0. Anything else that is not
     // two non-negative integers fails with FormatException("Bad ReadingPosition: {b: -1, c: 0}").
     static ReadingPosition fromJson(const nlohmann::ordered_json& map);
-    // The same over JSON text; text that is no JSON object fails the same way.
+    // The same over JSON text; text that is no JSON object fails the same way, and so does
+    // text longer than kMaxJsonTextLength or nested deeper than the JSON bound, unparsed.
     static ReadingPosition fromJsonText(const QString& text);
+    // Far longer than any position's text (two numbers); stored text is never parsed beyond it.
+    static constexpr qsizetype kMaxJsonTextLength = 4096;
     nlohmann::ordered_json toJson() const;
     QString toJsonText() const;
 
@@ -49,4 +52,5 @@ struct std::hash<ReadingPosition> {
 };
 
 // Text form of a JSON value as a map prints in the messages: {b: -1, c: 0}, [1, 2], strings bare.
+// Deep nesting, long texts and long lists are cut short with "…".
 QString jsonDisplayText(const nlohmann::ordered_json& value);

@@ -119,8 +119,9 @@ bool _headKeepsUtf8(QByteArrayView head) {
 }
 
 // The text that decodeHtmlBytes makes of a part, as UTF-8, when that is the bytes themselves
-// without their U+FEFF (Word writes every part so); none when the bytes need decoding.
-std::optional<QByteArray> _plainUtf8(const QByteArray& bytes) {
+// without their U+FEFF (Word writes every part so); none when the bytes need decoding. Bytes
+// without a U+FEFF are handed back themselves, not copied.
+std::optional<QByteArray> _plainUtf8(QByteArray& bytes) {
     const QByteArrayView head =
         QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 4096));
     // A byte-order mark wins over any declaration.
@@ -128,6 +129,7 @@ std::optional<QByteArray> _plainUtf8(const QByteArray& bytes) {
     const std::optional<QByteArrayView> body = utf8Body(bytes);
     if (!body) return std::nullopt;
     // In strict UTF-8 the bytes EF BB BF are always U+FEFF.
+    if (body->size() == bytes.size() && !bytes.contains("\xEF\xBB\xBF")) return std::move(bytes);
     QByteArray text;
     text.reserve(body->size());
     const char* p = body->data();
@@ -146,10 +148,12 @@ std::optional<QByteArray> _plainUtf8(const QByteArray& bytes) {
 
 }  // namespace
 
-XmlDocument parseXml(const QByteArray& bytes) {
+XmlDocument parseXml(QByteArray bytes) {
     if (std::optional<QByteArray> text = _plainUtf8(bytes))
         return XmlDocument::parseUtf8(*std::move(text));
-    return XmlDocument::parse(decodeHtmlBytes(bytes));
+    const QString text = decodeHtmlBytes(bytes);
+    bytes = QByteArray();  // not needed beside their text
+    return XmlDocument::parse(text);
 }
 
 XmlElement kid(const XmlElement& element, const char* name) {
@@ -187,8 +191,8 @@ std::optional<int> intValue(const std::optional<QString>& text) {
 BookMeta readCore(const ZipPack& pack, const QString& fileName) {
     BookMeta meta;
     bool haveTitle = false;
-    if (const auto bytes = pack.read(QStringLiteral("docProps/core.xml"))) {
-        const XmlDocument doc = parseXml(*bytes);
+    if (auto bytes = pack.read(QStringLiteral("docProps/core.xml"))) {
+        const XmlDocument doc = parseXml(*std::move(bytes));
         for (XmlElement child : doc.root().children()) {
             const QString raw = child.text();
             const QString value = foldWhiteSpace(raw);
@@ -212,10 +216,10 @@ BookMeta readCore(const ZipPack& pack, const QString& fileName) {
 
 StyleTable readStyles(const ZipPack& pack) {
     StyleTable table;
-    const auto bytes = pack.read(QStringLiteral("word/styles.xml"));
+    auto bytes = pack.read(QStringLiteral("word/styles.xml"));
     if (!bytes) return table;
     try {
-        const XmlDocument doc = parseXml(*bytes);
+        const XmlDocument doc = parseXml(*std::move(bytes));
         for (XmlElement style : doc.root().children()) {
             if (!hasLocalName(style, "style")) continue;
             const auto id = attr(style, "styleId");
@@ -237,10 +241,10 @@ StyleTable readStyles(const ZipPack& pack) {
 }
 
 void readRels(const ZipPack& pack, const QString& partName, RelTable& table) {
-    const auto bytes = pack.read(partName);
+    auto bytes = pack.read(partName);
     if (!bytes) return;
     try {
-        const XmlDocument doc = parseXml(*bytes);
+        const XmlDocument doc = parseXml(*std::move(bytes));
         for (XmlElement rel : doc.root().children()) {
             if (!hasLocalName(rel, "Relationship")) continue;
             const auto id = attr(rel, "Id");

@@ -23,7 +23,7 @@ namespace docx {
 struct StyleInfo {
     QString name;  // display name, lower-cased; "" without one
     std::optional<QString> basedOn;
-    bool bold = false;    // the style's own run properties only
+    bool bold = false;  // the style's own run properties only
     bool italic = false;
     std::optional<int> outlineLevel;
 };
@@ -37,8 +37,9 @@ QByteArrayView localName(QByteArrayView qualified);
 bool hasLocalName(const XmlElement& element, const char* name);
 
 // Parses a part: decoded like markup (declared charset, byte-order marks dropped). A part
-// without any element (a zero-length file) is an XmlSyntaxError like any malformed one.
-XmlDocument parseXml(const QByteArray& bytes);
+// without any element (a zero-length file) is an XmlSyntaxError like any malformed one. Bytes
+// that no one else holds are parsed in place.
+XmlDocument parseXml(QByteArray bytes);
 
 // First direct child with the local name, or null.
 XmlElement kid(const XmlElement& element, const char* name);

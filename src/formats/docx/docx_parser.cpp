@@ -192,11 +192,11 @@ private:
     // Notes of one kind, stored under the kind's prefix and the note's id. Pictures in them
     // resolve against the part's own relationships.
     void loadNotes(const _NoteKind& kind, const RelTable& rels) {
-        const auto bytes = m_pack.read(QString::fromLatin1(kind.part));
+        auto bytes = m_pack.read(QString::fromLatin1(kind.part));
         if (!bytes) return;
         std::optional<XmlDocument> doc;
         try {
-            doc.emplace(parseXml(*bytes));
+            doc.emplace(parseXml(*std::move(bytes)));
         } catch (const XmlSyntaxError&) {
             return;  // a malformed notes part counts as absent
         }
@@ -551,11 +551,11 @@ private:
     int m_depth = 0;
 };
 
-BookDocument _parse(const ZipPack& pack, const QByteArray& documentBytes, const QString& fileName) {
+BookDocument _parse(const ZipPack& pack, QByteArray documentBytes, const QString& fileName) {
     const BookMeta meta = readCore(pack, fileName);
     _Converter converter(pack, readStyles(pack));
     converter.loadRels();
-    const XmlDocument doc = parseXml(documentBytes);
+    const XmlDocument doc = parseXml(std::move(documentBytes));
     const XmlElement body = kid(doc.root(), "body");
     if (body.isNull()) throw noBody();
     converter.loadFootnotes();
@@ -567,10 +567,10 @@ BookDocument _parse(const ZipPack& pack, const QByteArray& documentBytes, const 
 
 BookDocument parseDocx(const QByteArray& bytes, const QString& fileName) {
     const ZipPack pack = ZipPack::open(bytes, QStringLiteral("DOCX"));
-    const auto document = pack.read(QStringLiteral("word/document.xml"));
+    std::optional<QByteArray> document = pack.read(QStringLiteral("word/document.xml"));
     if (!document) throw noBody();
     try {
-        return _parse(pack, *document, fileName);
+        return _parse(pack, *std::move(document), fileName);
     } catch (const XmlSyntaxError&) {
         throw brokenXml();
     }

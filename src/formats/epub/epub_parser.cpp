@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "formats/html/html_parser.h"
 #include "formats/html/html_tree.h"
 #include "formats/inline_picture.h"
+#include "formats/parse_pool.h"
 #include "formats/text_util.h"
 #include "formats/xml_document.h"
 #include "l10n/epub_messages.h"
@@ -21,9 +23,16 @@
 
 namespace {
 
+// An element found by its id, with its place in its document's element order.
+struct _Indexed {
+    const HNode* node = nullptr;
+    int order = 0;
+};
+
 struct _SpineDoc {
     EpubItem item;
     HtmlTree tree;
+    QHash<QString, _Indexed> ids;  // id -> first element; moved to the parser's index
     QSet<const HNode*> withItems;  // elements with an li or aside below them
     bool plainLinks = false;       // holds an a with an href that is no note reference
 };
@@ -154,8 +163,9 @@ bool _isNoteRef(const QStringList& types) {
     return types.contains(u"noteref") || types.contains(u"doc-noteref");
 }
 
-// Fails as ZipPack would once the documents together record more than the archive limit.
-void _checkRecordedTotal(const ZipPack& zip, const std::vector<EpubItem>& items, qint64 limit) {
+// What the documents together record to unpack to; fails as ZipPack would once that is more
+// than the archive limit.
+qint64 _checkRecordedTotal(const ZipPack& zip, const std::vector<EpubItem>& items, qint64 limit) {
     qint64 total = 0;
     for (const EpubItem& item : items) {
         const std::optional<ZipPack::Recorded> recorded = zip.recorded(item.path);
@@ -163,19 +173,18 @@ void _checkRecordedTotal(const ZipPack& zip, const std::vector<EpubItem>& items,
         if (recorded->size > limit - total) throw ZipPack::archiveTooBig();
         total += recorded->size;
     }
+    return total;
 }
 
-// An element found by its id, with its place in its document's element order.
-struct _Indexed {
-    const HNode* node = nullptr;
-    int order = 0;
-};
+// Documents that together unpack to less than this are read on one thread: for them the
+// helpers' start costs more than it saves.
+constexpr qint64 kParallelBytes = 256 * 1024;
 
 class _Parser {
 public:
     _Parser(const ZipPack& zip, const QString& fileName) : m_zip(zip), m_fileName(fileName) {}
 
-    BookDocument run(const ZipLimits& limits);
+    BookDocument run(const ZipLimits& limits, int threads);
 
 private:
     std::optional<QString> _link(const QString& docPath, const QString& href) const {
@@ -185,12 +194,15 @@ private:
     std::optional<QString> _image(const QString& docPath, const QString& reference);
     const _Indexed* _element(const EpubTarget& target) const;
     void _addNote(const QString& docPath, const HNode& element);
-    void _indexIds(_SpineDoc& doc, int spineIndex);
-    void _findMarkedNotes(const _SpineDoc& doc);
+    static void _indexIds(_SpineDoc& doc);
+    // What the markup marks in one document, in document order: notes (a document path and an
+    // element) and note containers (a null path).
+    using Marks = std::vector<std::pair<const QString*, const HNode*>>;
+    Marks _findMarkedNotes(const _SpineDoc& doc) const;
     void _findLinkedNotes(const _SpineDoc& doc, int spineIndex);
     bool _mayBeNote(const HNode& link, const QString& linkPath, const QString& targetPath,
                     const HNode& target) const;
-    NoteMap _convertNotes();
+    NoteMap _convertNotes(int threads);
     HtmlContext _context(const QString& docPath);
 
     const ZipPack& m_zip;
@@ -203,6 +215,7 @@ private:
     QHash<QString, const HNode*> m_noteNodes;
     QSet<const HNode*> m_noteSet;
     QSet<const HNode*> m_containers;
+    std::mutex m_imagesMutex;  // documents and notes are written side by side
     ImageMap m_images;
     QSet<QString> m_missingImages;
     // Whether each picture is small enough to stand in a line, by image key.
@@ -212,6 +225,7 @@ private:
 std::optional<QString> _Parser::_image(const QString& docPath, const QString& reference) {
     if (reference.startsWith(QLatin1String("data:"))) return std::nullopt;
     const QString key = epubPicturePath(docPath, reference);
+    const std::lock_guard lock(m_imagesMutex);
     if (m_images.contains(key)) return key;
     if (m_missingImages.contains(key)) return std::nullopt;
     std::optional<QByteArray> bytes = readEpubPicture(m_zip, key);
@@ -247,9 +261,8 @@ void _Parser::_addNote(const QString& docPath, const HNode& element) {
 
 // One walk over a document: the id index, the note container candidates and whether any
 // plain link stands in it.
-void _Parser::_indexIds(_SpineDoc& doc, int spineIndex) {
-    if (!m_spineIndex.contains(doc.item.path)) m_spineIndex.insert(doc.item.path, spineIndex);
-    QHash<QString, _Indexed>& ids = m_ids[doc.item.path];
+void _Parser::_indexIds(_SpineDoc& doc) {
+    QHash<QString, _Indexed>& ids = doc.ids;
     int order = 0;
     _walkElements(doc.tree.root(), [&](const HNode& e) {
         ++order;
@@ -266,7 +279,7 @@ void _Parser::_indexIds(_SpineDoc& doc, int spineIndex) {
 }
 
 // Notes the markup names: single notes, note containers and the targets of note references.
-void _Parser::_findMarkedNotes(const _SpineDoc& doc) {
+_Parser::Marks _Parser::_findMarkedNotes(const _SpineDoc& doc) const {
     static const QSet<QString> singles{
         QStringLiteral("footnote"),    QStringLiteral("endnote"),
         QStringLiteral("rearnote"),    QStringLiteral("doc-footnote"),
@@ -281,6 +294,10 @@ void _Parser::_findMarkedNotes(const _SpineDoc& doc) {
     // Last element of the container whose li and aside items were taken: a container
     // inside it has no item that is not registered already.
     const HNode* coverEnd = nullptr;
+    Marks marks;
+    const auto addNote = [&marks](const QString& notePath, const HNode& element) {
+        marks.emplace_back(&notePath, &element);
+    };
     _walkElements(root, [&](const HNode& e) {
         const bool covered = coverEnd != nullptr;
         if (&e == coverEnd) coverEnd = nullptr;
@@ -291,17 +308,17 @@ void _Parser::_findMarkedNotes(const _SpineDoc& doc) {
             container = container || containers.contains(token);
             noteRef = noteRef || token == u"noteref" || token == u"doc-noteref";
         }
-        if (single) _addNote(path, e);
+        if (single) addNote(path, e);
         if (container) {
-            m_containers.insert(&e);
+            marks.emplace_back(nullptr, &e);
             if (!withItems.contains(&e)) {
                 for (const HNode& c : e.children())
-                    if (c.isElement()) _addNote(path, c);
+                    if (c.isElement()) addNote(path, c);
             } else if (!covered) {
                 const HNode* last = &e;
                 for (const HNode& d : e.descendants()) {
                     last = &d;
-                    if (&d != &e && (d.tag() == u"li" || d.tag() == u"aside")) _addNote(path, d);
+                    if (&d != &e && (d.tag() == u"li" || d.tag() == u"aside")) addNote(path, d);
                 }
                 coverEnd = last;
             }
@@ -310,9 +327,12 @@ void _Parser::_findMarkedNotes(const _SpineDoc& doc) {
         const QString* href = e.attr(u"href");
         if (!href) return;
         const std::optional<EpubTarget> target = resolveEpubLink(path, *href);
-        if (const _Indexed* marked = target ? _element(*target) : nullptr)
-            _addNote(target->path, *marked->node);
+        const _Indexed* marked = target ? _element(*target) : nullptr;
+        if (!marked) return;
+        // The path of the document the note stands in, as the index holds it.
+        addNote(m_ids.constFind(target->path).key(), *marked->node);
     });
+    return marks;
 }
 
 // Whether the content of a plain link's target reads like a note and not like main text:
@@ -421,18 +441,27 @@ HtmlContext _Parser::_context(const QString& docPath) {
     ctx.resolveLink = [this, docPath](const QString& href) { return _link(docPath, href); };
     ctx.resolveImage = [this, docPath](const QString& src) { return _image(docPath, src); };
     ctx.inlinePicture = [this](const QString& key) {
-        auto known = m_inlinePictures.constFind(key);
-        if (known == m_inlinePictures.cend())
-            known = m_inlinePictures.insert(key, isInlinePicture(m_images.value(key)));
-        return *known;
+        QByteArray bytes;
+        {
+            const std::lock_guard lock(m_imagesMutex);
+            const auto known = m_inlinePictures.constFind(key);
+            if (known != m_inlinePictures.cend()) return *known;
+            bytes = m_images.value(key);
+        }
+        // The picture's size is read outside the lock; any thread reads the same answer.
+        const bool inlined = isInlinePicture(bytes);
+        const std::lock_guard lock(m_imagesMutex);
+        m_inlinePictures.insert(key, inlined);
+        return inlined;
     };
     ctx.language = m_language;
     return ctx;
 }
 
-NoteMap _Parser::_convertNotes() {
-    NoteMap notes;
-    for (const auto& [key, docPath] : std::as_const(m_noteOrder)) {
+NoteMap _Parser::_convertNotes(int threads) {
+    std::vector<QList<BlockPtr>> converted(size_t(m_noteOrder.size()));
+    parallelFor(m_noteOrder.size(), threads, [&](qsizetype i) {
+        const auto& [key, docPath] = m_noteOrder.at(i);
         HtmlContext ctx = _context(docPath);
         ctx.skip = [](const HNode& n) {
             if (n.tag() != u"a") return false;
@@ -440,13 +469,16 @@ NoteMap _Parser::_convertNotes() {
             return types.contains(u"backlink") || types.contains(u"doc-backlink") ||
                    n.attrOr(u"class").contains(QLatin1String("footnote-back"));
         };
-        QList<BlockPtr> blocks = HtmlBlockWriter::convertFragment(*m_noteNodes.value(key), ctx);
-        if (!blocks.isEmpty()) notes.insert(key, std::move(blocks));
-    }
+        converted[size_t(i)] = HtmlBlockWriter::convertFragment(*m_noteNodes.value(key), ctx);
+    });
+    NoteMap notes;
+    for (qsizetype i = 0; i < m_noteOrder.size(); ++i)
+        if (!converted[size_t(i)].isEmpty())
+            notes.insert(m_noteOrder.at(i).first, std::move(converted[size_t(i)]));
     return notes;
 }
 
-BookDocument _Parser::run(const ZipLimits& limits) {
+BookDocument _Parser::run(const ZipLimits& limits, int threads) {
     const EpubPackage package = openEpubPackage(m_zip, m_fileName, EpubCover::skip);
     m_language = package.meta.language.value_or(QString());
 
@@ -454,50 +486,104 @@ BookDocument _Parser::run(const ZipLimits& limits) {
     for (const EpubItem& item : package.spine)
         if (_isHtmlItem(item)) htmlItems.push_back(item);
     // Refuse an archive whose documents together unpack to too much before holding any of them.
-    _checkRecordedTotal(m_zip, htmlItems, limits.totalBytes);
+    const qint64 recorded = _checkRecordedTotal(m_zip, htmlItems, limits.totalBytes);
+    if (threads <= 0) threads = recorded < kParallelBytes ? 1 : parseThreads();
 
-    for (const EpubItem& item : htmlItems) {
-        std::optional<QByteArray> content = m_zip.read(item.path);
-        if (!content) continue;
+    // The documents are unpacked, decoded, built into trees and indexed side by side; each
+    // step of a document depends on that document alone.
+    std::vector<std::optional<_SpineDoc>> read(htmlItems.size());
+    parallelFor(qsizetype(htmlItems.size()), threads, [&](qsizetype i) {
+        std::optional<QByteArray> content = m_zip.read(htmlItems[size_t(i)].path);
+        if (!content) return;
         HtmlTree tree = parseHtmlTree(decodeHtmlBytes(*content));
         content.reset();
-        m_docs.push_back({item, std::move(tree)});
-    }
+        _SpineDoc doc{htmlItems[size_t(i)], std::move(tree), {}, {}, false};
+        _indexIds(doc);
+        read[size_t(i)] = std::move(doc);
+    });
+    for (std::optional<_SpineDoc>& doc : read)
+        if (doc) m_docs.push_back(std::move(*doc));
+    read.clear();
     if (m_docs.empty()) throw BookParseException(L10n::current().text(msg::epubNoChapters));
 
-    for (size_t i = 0; i < m_docs.size(); ++i) _indexIds(m_docs[i], int(i));
-    for (const _SpineDoc& doc : m_docs) _findMarkedNotes(doc);
+    // A document the spine lists twice keeps the index of its first place.
+    for (size_t i = 0; i < m_docs.size(); ++i) {
+        _SpineDoc& doc = m_docs[i];
+        if (!m_spineIndex.contains(doc.item.path)) m_spineIndex.insert(doc.item.path, int(i));
+        const auto known = m_ids.find(doc.item.path);
+        if (known == m_ids.end()) {
+            m_ids.insert(doc.item.path, std::move(doc.ids));
+            continue;
+        }
+        for (auto it = doc.ids.cbegin(); it != doc.ids.cend(); ++it)
+            if (!known->contains(it.key())) known->insert(it.key(), it.value());
+        doc.ids.clear();
+    }
+    // The notes the markup marks are found side by side, and registered in spine order.
+    std::vector<Marks> marks(m_docs.size());
+    parallelFor(qsizetype(m_docs.size()), threads,
+                [&](qsizetype i) { marks[size_t(i)] = _findMarkedNotes(m_docs[size_t(i)]); });
+    for (const Marks& found : marks) {
+        for (const auto& [notePath, element] : found) {
+            if (notePath)
+                _addNote(*notePath, *element);
+            else
+                m_containers.insert(element);
+        }
+    }
+    marks.clear();
     const EpubItem* nav = package.navigationItem();
     for (size_t i = 0; i < m_docs.size(); ++i) {
         const _SpineDoc& doc = m_docs[i];
         if (doc.plainLinks && (!nav || doc.item.path != nav->path)) _findLinkedNotes(doc, int(i));
     }
 
-    HtmlBlockWriter writer;
-    for (const _SpineDoc& doc : m_docs) {
+    // Each document is written by a writer of its own, side by side, and the writers' blocks
+    // are joined in spine order: a writer carries nothing from one document to the next. The
+    // writers take the texts out of the trees, and a tree that holds no note and is not the
+    // navigation document goes as soon as it is written.
+    QSet<QString> kept;
+    for (const auto& [key, docPath] : std::as_const(m_noteOrder)) kept.insert(docPath);
+    if (nav) kept.insert(nav->path);
+    std::vector<HtmlBlockWriter> writers(m_docs.size());
+    parallelFor(qsizetype(m_docs.size()), threads, [&](qsizetype i) {
+        _SpineDoc& doc = m_docs[size_t(i)];
         HtmlContext ctx = _context(doc.item.path);
         // Notes have ids and containers semantic tokens: only those need the look-ups.
         ctx.skip = [this](const HNode& n) {
             return (n.hasAttr(u"id") && m_noteSet.contains(&n)) ||
                    (_hasTypes(n) && m_containers.contains(&n));
         };
-        writer.addDocument(doc.tree.root(), ctx);
-    }
+        writers[size_t(i)].addDocument(doc.tree, ctx);
+        if (!kept.contains(doc.item.path)) {
+            const HtmlTree gone = std::move(doc.tree);
+        }
+    });
+    HtmlBlockWriter writer;
+    for (const HtmlBlockWriter& part : writers) writer.append(part);
+    writers.clear();
     if (writer.blocks().isEmpty()) throw BookParseException(L10n::current().text(msg::epubNoText));
 
-    const NoteMap notes = _convertNotes();
+    const NoteMap notes = _convertNotes(threads);
     const AnchorMap anchors = clampAnchors(writer.anchors(), int(writer.blocks().size()));
-    QList<TocEntry> toc = buildEpubToc(m_zip, package, anchors, writer.headings());
+    const HNode* navigation = nullptr;
+    for (const _SpineDoc& doc : m_docs)
+        if (nav && doc.item.path == nav->path && !navigation) navigation = &doc.tree.root();
+    QList<TocEntry> toc = buildEpubToc(m_zip, package, anchors, writer.headings(), navigation);
     QList<BlockPtr> blocks = dropDanglingLinks(writer.blocks(), anchors, notes);
+    // The trees left go side by side too: freeing their nodes is a good part of the work.
+    parallelFor(qsizetype(m_docs.size()), threads,
+                [&](qsizetype i) { const HtmlTree gone = std::move(m_docs[size_t(i)].tree); });
     return BookDocument(package.meta, std::move(blocks), std::move(toc), notes, anchors, m_images);
 }
 
 }  // namespace
 
-BookDocument parseEpub(const QByteArray& bytes, const QString& fileName, ZipLimits limits) {
+BookDocument parseEpub(const QByteArray& bytes, const QString& fileName, ZipLimits limits,
+                       int threads) {
     const ZipPack zip = ZipPack::open(bytes, QStringLiteral("EPUB"), limits);
     try {
-        return _Parser(zip, fileName).run(limits);
+        return _Parser(zip, fileName).run(limits, threads);
     } catch (const XmlSyntaxError&) {
         throw BookParseException(L10n::current().text(msg::epubMarkupBroken));
     }

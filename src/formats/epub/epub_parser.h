@@ -8,8 +8,11 @@
 
 // An EPUB file as one book over its whole spine: notes taken out of the flow, links and
 // pictures resolved, contents from the navigation document, the NCX or the headings.
-// Fails with BookParseException; markup of any depth is read.
-BookDocument parseEpub(const QByteArray& bytes, const QString& fileName, ZipLimits limits = {});
+// Fails with BookParseException; markup of any depth is read. The spine's documents are read
+// and written on up to `threads` threads of the parse pool (0: as many as help, one for a
+// small book); the book is the same whatever the number.
+BookDocument parseEpub(const QByteArray& bytes, const QString& fileName, ZipLimits limits = {},
+                       int threads = 0);
 
 // What parseEpub refuses before it unpacks a chapter: an archive that does not open, a missing
 // or broken package, spine documents that record more than an entry or the whole archive may

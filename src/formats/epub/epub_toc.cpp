@@ -1,6 +1,6 @@
 #include "formats/epub/epub_toc.h"
 
-#include <QRegularExpression>
+#include <optional>
 
 #include "formats/epub/epub_package.h"
 #include "formats/zip/zip_pack.h"
@@ -97,15 +97,20 @@ QList<TocEntry> _fromRaw(const QString& base, const QList<_RawEntry>& raw,
 
 // A navigation file that nests deeper than the walk follows is a bad one: it is ignored
 // like a missing one, and the contents come from the next source.
-QList<TocEntry> _tryNav(const ZipPack& zip, const EpubPackage& package, const AnchorMap& anchors) {
+QList<TocEntry> _tryNav(const ZipPack& zip, const EpubPackage& package, const AnchorMap& anchors,
+                        const HNode* navigation) {
     const EpubItem* item = package.navigationItem();
     if (!item) return {};
-    const std::optional<QByteArray> bytes = zip.read(item->path);
-    if (!bytes) return {};
-    const HtmlTree tree = parseHtmlTree(decodeHtmlBytes(*bytes));
+    std::optional<HtmlTree> tree;
+    if (!navigation) {
+        const std::optional<QByteArray> bytes = zip.read(item->path);
+        if (!bytes) return {};
+        tree.emplace(parseHtmlTree(decodeHtmlBytes(*bytes)));
+        navigation = &tree->root();
+    }
     QList<_RawEntry> raw;
     try {
-        raw = _navEntries(tree.root());
+        raw = _navEntries(*navigation);
     } catch (const NestingTooDeepError&) {
         return {};
     }
@@ -159,11 +164,28 @@ QStringList epubTypes(const HNode& element) {
 
 QString EpubTarget::key() const { return fragment.isEmpty() ? path : path + u'#' + fragment; }
 
+namespace {
+
+bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// Whether the link begins with a URI scheme: a letter, then letters, digits, "+", "." or "-",
+// then ":".
+bool hasScheme(QStringView link) {
+    if (link.isEmpty() || !isAsciiLetter(link[0])) return false;
+    for (qsizetype i = 1; i < link.size(); ++i) {
+        const QChar c = link[i];
+        if (c == u':') return true;
+        if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'.' && c != u'-')
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<EpubTarget> resolveEpubLink(const QString& documentPath, const QString& href) {
     const QString link = trimText(href);
-    if (link.isEmpty()) return std::nullopt;
-    static const QRegularExpression scheme(QStringLiteral("^[a-zA-Z][a-zA-Z0-9+.\\-]*:"));
-    if (scheme.match(link).hasMatch()) return std::nullopt;
+    if (link.isEmpty() || hasScheme(link)) return std::nullopt;
     const qsizetype hash = link.indexOf(u'#');
     const QString file = hash < 0 ? link : link.left(hash);
     EpubTarget target;
@@ -174,12 +196,14 @@ std::optional<EpubTarget> resolveEpubLink(const QString& documentPath, const QSt
 }
 
 QList<TocEntry> buildEpubToc(const ZipPack& zip, const EpubPackage& package,
-                             const AnchorMap& anchors, const QList<HtmlHeading>& headings) {
+                             const AnchorMap& anchors, const QList<HtmlHeading>& headings,
+                             const HNode* navigation) {
     const bool navFirst = package.version.startsWith(u'3');
     QList<TocEntry> toc =
-        navFirst ? _tryNav(zip, package, anchors) : _tryNcx(zip, package, anchors);
+        navFirst ? _tryNav(zip, package, anchors, navigation) : _tryNcx(zip, package, anchors);
     if (toc.isEmpty())
-        toc = navFirst ? _tryNcx(zip, package, anchors) : _tryNav(zip, package, anchors);
+        toc =
+            navFirst ? _tryNcx(zip, package, anchors) : _tryNav(zip, package, anchors, navigation);
     if (!toc.isEmpty()) return toc;
     TocCollector collector;
     for (const HtmlHeading& heading : headings)

@@ -30,5 +30,8 @@ QStringList epubTypes(const HNode& element);
 
 // The table of contents: the navigation document and the NCX in the order the package version
 // prefers, else the headings the writer met. Entries that lead to no anchor are left out.
+// `navigation` is the root of the navigation document's tree when the caller holds it (its nav
+// elements as parsed); without it the document is read from the archive.
 QList<TocEntry> buildEpubToc(const ZipPack& zip, const EpubPackage& package,
-                             const AnchorMap& anchors, const QList<HtmlHeading>& headings);
+                             const AnchorMap& anchors, const QList<HtmlHeading>& headings,
+                             const HNode* navigation = nullptr);

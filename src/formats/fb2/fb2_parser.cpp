@@ -273,8 +273,8 @@ private:
 
 }  // namespace
 
-BookDocument parseFb2(const QByteArray& bytes, const QString& fileName) {
-    const XmlDocument doc = parseRootBytes(bytes);
+BookDocument parseFb2(QByteArray bytes, const QString& fileName) {
+    const XmlDocument doc = parseRootBytes(std::move(bytes));
     const XmlElement root = doc.root();
     const QHash<QString, XmlElement> binaries = binaryTable(root);
     const BinaryLookup binaryText = [&binaries](const QString& id) -> std::optional<QString> {

@@ -1,7 +1,6 @@
 #include "formats/fb2/fb2_xml.h"
 
 #include <QRegularExpression>
-
 #include <algorithm>
 #include <bit>
 
@@ -47,7 +46,8 @@ const char16_t* _firstCollapsible(const char16_t* const begin, const char16_t* c
         const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
         __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, lf));
         hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, cr));
-        hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi16(v, space), _mm_cmpeq_epi16(before, space)));
+        hit = _mm_or_si128(
+            hit, _mm_and_si128(_mm_cmpeq_epi16(v, space), _mm_cmpeq_epi16(before, space)));
         if (const int mask = _mm_movemask_epi8(hit))
             return p + std::countr_zero(unsigned(mask)) / 2;
     }
@@ -65,8 +65,8 @@ namespace {
 
 // The encoding that the first 200 bytes declare, or none.
 std::optional<QString> _declaredEncoding(const QByteArray& bytes) {
-    static const QRegularExpression encodingRe(QStringLiteral("encoding%1*=%1*[\"']([^\"']+)[\"']")
-                                                   .arg(QLatin1StringView(kJsSpace)));
+    static const QRegularExpression encodingRe(
+        QStringLiteral("encoding%1*=%1*[\"']([^\"']+)[\"']").arg(QLatin1StringView(kJsSpace)));
     const QString head = QString::fromLatin1(bytes.left(200));
     const QRegularExpressionMatch m = encodingRe.match(head);
     return m.hasMatch() ? std::optional<QString>(m.captured(1)) : std::nullopt;
@@ -99,16 +99,20 @@ XmlDocument parseRoot(const QString& text) {
     return _checkedRoot(std::move(*doc));
 }
 
-XmlDocument parseRootBytes(const QByteArray& bytes) {
+XmlDocument parseRootBytes(QByteArray bytes) {
     if (bytes.isEmpty()) throw BookParseException(L10n::current().text(msg::fileEmpty));
     const std::optional<QString> declared = _declaredEncoding(bytes);
     const std::optional<QByteArrayView> body = utf8Body(bytes, declared);
-    if (!body) return parseRoot(decodeText(bytes, declared));
+    if (!body) {
+        const QString text = decodeText(bytes, declared);
+        bytes = QByteArray();  // an unpacked archive's bytes are not needed beside their text
+        return parseRoot(text);
+    }
     // UTF-8 bytes are the text already: no detour through UTF-16.
     std::optional<XmlDocument> doc;
     try {
-        doc.emplace(
-            XmlDocument::parseUtf8(body->size() == bytes.size() ? bytes : body->toByteArray()));
+        doc.emplace(XmlDocument::parseUtf8(body->size() == bytes.size() ? std::move(bytes)
+                                                                        : body->toByteArray()));
     } catch (const XmlSyntaxError&) {
         throw brokenXml();
     }
@@ -165,7 +169,8 @@ QString collapseSpaces(const QString& text) {
 QString clean(const QString& text) {
     const QString collapsed = collapseSpaces(text);
     const qsizetype n = collapsed.size();
-    if (n == 0 || (!isTrimSpace(collapsed[0].unicode()) && !isTrimSpace(collapsed[n - 1].unicode())))
+    if (n == 0 ||
+        (!isTrimSpace(collapsed[0].unicode()) && !isTrimSpace(collapsed[n - 1].unicode())))
         return collapsed;
     return trimText(collapsed);
 }

@@ -23,8 +23,9 @@ BookParseException brokenXml();
 // fail with their messages.
 XmlDocument parseRoot(const QString& text);
 
-// parseRoot of decodeXmlText of the bytes; bytes that decode as UTF-8 are parsed as they are.
-XmlDocument parseRootBytes(const QByteArray& bytes);
+// parseRoot of decodeXmlText of the bytes; bytes that decode as UTF-8 are parsed as they are,
+// in place when no one else holds them.
+XmlDocument parseRootBytes(QByteArray bytes);
 
 // The local name in lower case (after the first colon unless the colon comes first).
 QString name(const XmlElement& element);

@@ -305,12 +305,35 @@ void HtmlBlockWriter::addDocument(const HNode& root, const HtmlContext& ctx) {
     m_ctx = nullptr;
 }
 
+void HtmlBlockWriter::addDocument(HtmlTree& tree, const HtmlContext& ctx) {
+    m_taking = &tree;
+    try {
+        addDocument(tree.root(), ctx);
+    } catch (...) {
+        m_taking = nullptr;
+        throw;
+    }
+    m_taking = nullptr;
+}
+
 QList<BlockPtr> HtmlBlockWriter::convertFragment(const HNode& node, const HtmlContext& ctx) {
     HtmlBlockWriter writer;
     writer.m_ctx = &ctx;
     writer._walkChildren(node, _startStyle(ctx));
     writer._flushParagraph();
     return writer.m_blocks;
+}
+
+void HtmlBlockWriter::append(const HtmlBlockWriter& other) {
+    const int offset = int(m_blocks.size());
+    m_blocks.append(other.m_blocks);
+    for (auto it = other.m_anchors.cbegin(); it != other.m_anchors.cend(); ++it) {
+        if (!m_anchors.contains(it.key())) m_anchors.insert(it.key(), it.value() + offset);
+    }
+    for (HtmlHeading heading : other.m_headings) {
+        heading.blockIndex += offset;
+        m_headings.append(std::move(heading));
+    }
 }
 
 HtmlBlockWriter::_Style HtmlBlockWriter::_startStyle(const HtmlContext& ctx) {
@@ -335,7 +358,7 @@ void HtmlBlockWriter::_walkChildren(const HNode& node, const _Style& style) {
         }
         top.next = child->nextSibling();
         if (child->isText()) {
-            _addText(child->text(), top.style);
+            _addText(m_taking ? m_taking->takeText(*child) : child->text(), top.style);
             continue;
         }
         _Frame inner;

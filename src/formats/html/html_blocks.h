@@ -11,6 +11,7 @@
 #include "core/model/para_kind.h"
 
 class HNode;
+class HtmlTree;
 
 // The caller's decisions for one document given to HtmlBlockWriter.
 struct HtmlContext {
@@ -49,8 +50,14 @@ public:
 
     // Appends the blocks of the root's children; records `ctx.path` as an anchor first.
     void addDocument(const HNode& root, const HtmlContext& ctx);
+    // The same for a whole tree, whose texts are taken rather than copied: what the writer
+    // walks keeps empty texts afterwards (what it leaves out keeps its own).
+    void addDocument(HtmlTree& tree, const HtmlContext& ctx);
     // The blocks of a node's children written by a fresh writer (its anchors and headings dropped).
     static QList<BlockPtr> convertFragment(const HNode& node, const HtmlContext& ctx);
+    // Appends what another writer wrote, with the same result as adding its documents here:
+    // between documents a writer keeps nothing but its blocks, anchors and headings.
+    void append(const HtmlBlockWriter& other);
 
     // The blocks written so far, in reading order.
     const QList<BlockPtr>& blocks() const { return m_blocks; }
@@ -78,6 +85,7 @@ private:
     AnchorMap m_anchors;
     QList<HtmlHeading> m_headings;
     const HtmlContext* m_ctx = nullptr;
+    HtmlTree* m_taking = nullptr;  // the tree whose texts the walk takes
     QList<Inline> m_pending;
     QList<ParaKind> m_kinds{ParaKind::normal};
     QList<std::optional<int>> m_lists;

@@ -97,7 +97,8 @@ BookDocument parseHtmlBook(const QByteArray& bytes, const QString& fileName) {
     ctx.resolveImage = [](const QString&) -> std::optional<QString> { return std::nullopt; };
     ctx.language = parsed.meta.language.value_or(QString());
     HtmlBlockWriter writer;
-    writer.addDocument(parsed.tree.root(), ctx);
+    writer.addDocument(parsed.tree, ctx);  // nothing reads the tree after the writer
+    { const HtmlTree gone = std::move(parsed.tree); }
     if (writer.blocks().isEmpty()) throw BookParseException(L10n::current().text(msg::htmlNoText));
 
     TocCollector toc;

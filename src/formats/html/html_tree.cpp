@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "formats/text_decoder.h"
@@ -201,7 +202,8 @@ const _BaseNames& _baseNames() {
 // ---- HNode -----------------------------------------------------------------------------
 
 const QString* HNode::attr(QStringView name) const {
-    for (const HAttr& a : m_attrs) {
+    if (!m_attrs) return nullptr;
+    for (const HAttr& a : *m_attrs) {
         if (a.name == name) return &a.value;
     }
     return nullptr;
@@ -209,6 +211,11 @@ const QString* HNode::attr(QStringView name) const {
 
 const QString& HNode::_none() {
     static const QString none;
+    return none;
+}
+
+const QList<HAttr>& HNode::_noAttrs() {
+    static const QList<HAttr> none;
     return none;
 }
 
@@ -261,10 +268,14 @@ struct HtmlTree::Arena {
     qsizetype chunkSize = 0;
     qsizetype usedInLast = 0;
     qsizetype count = 0;
+    qsizetype firstChunk = 32;
     HNode* root = nullptr;
 };
 
-HtmlTree::HtmlTree() : m_arena(std::make_unique<Arena>()) {
+HtmlTree::HtmlTree() : HtmlTree(32) {}
+
+HtmlTree::HtmlTree(qsizetype expectedNodes) : m_arena(std::make_unique<Arena>()) {
+    m_arena->firstChunk = std::clamp<qsizetype>(expectedNodes, 1, 4096);
     HNode* root = newNode();
     root->m_kind = HNode::Kind::root;
     root->m_value = QStringLiteral("#root");
@@ -279,10 +290,18 @@ const HNode& HtmlTree::root() const { return *m_arena->root; }
 
 qsizetype HtmlTree::nodeCount() const { return m_arena->count; }
 
+QString HtmlTree::takeText(const HNode& node) {
+    // The tree owns its nodes as non-const objects; handing them out as const keeps readers
+    // from changing them.
+    HNode& own = const_cast<HNode&>(node);
+    return own.isText() ? std::exchange(own.m_value, QString()) : QString();
+}
+
 HNode* HtmlTree::newNode() {
     Arena& a = *m_arena;
     if (a.chunks.empty() || a.usedInLast == a.chunkSize) {
-        a.chunkSize = a.chunks.empty() ? 32 : std::min<qsizetype>(a.chunkSize * 2, 4096);
+        a.chunkSize =
+            a.chunks.empty() ? a.firstChunk : std::clamp<qsizetype>(a.chunkSize * 2, 32, 4096);
         a.chunks.push_back(std::make_unique<HNode[]>(size_t(a.chunkSize)));
         a.usedInLast = 0;
     }
@@ -298,10 +317,15 @@ class _HtmlTreeBuilder {
 public:
     explicit _HtmlTreeBuilder(QStringView text)
         : m_s(text),
+          m_tree(expectedNodes(text)),
           m_base(_baseNames()),
           m_baseCount(int(m_base.names.size())),
           m_openAt(m_base.names.size()),
           m_flags(m_base.flags) {
+        // Copies of their own: trees built side by side then count no shared references.
+        m_baseNames.reserve(m_base.names.size());
+        for (const QString& name : m_base.names)
+            m_baseNames.push_back(QString(name.constData(), name.size()));
         m_stack.push_back({m_tree.m_arena->root, -1, nullptr});
     }
 
@@ -361,6 +385,11 @@ private:
         HNode* lastChild = nullptr;
     };
 
+    // About the nodes a text makes: markup puts a text node of some kind (often indentation)
+    // between its tags, and about every other "<" opens an element. A tree takes its first
+    // chunk of this size, so a document's nodes rarely leave a chunk mostly unused.
+    static qsizetype expectedNodes(QStringView text) { return text.count(u'<') * 3 / 2 + 2; }
+
     // The number of a lower-case name, made on first sight.
     int intern(QStringView lower) {
         const auto common = m_base.ids.find(_sv(lower));
@@ -391,7 +420,7 @@ private:
     }
 
     const QString& nameOf(int id) const {
-        return id < m_baseCount ? m_base.names[size_t(id)] : m_names[size_t(id - m_baseCount)];
+        return id < m_baseCount ? m_baseNames[size_t(id)] : m_names[size_t(id - m_baseCount)];
     }
 
     // Children are only ever appended to the open element on top, so its last child is
@@ -615,7 +644,7 @@ private:
         HNode* node = m_tree.newNode();
         node->m_kind = HNode::Kind::element;
         node->m_value = tag;
-        node->m_attrs = std::move(attrs);
+        if (!attrs.isEmpty()) node->m_attrs = std::make_unique<QList<HAttr>>(std::move(attrs));
         appendChild(node);
         if (!(m_flags[size_t(name)] & kFlagVoid) && !selfClosing) push(node, name);
     }
@@ -657,6 +686,7 @@ private:
     std::vector<Open> m_stack;
     const _BaseNames& m_base;
     const int m_baseCount;
+    std::vector<QString> m_baseNames;  // this builder's copies of the base names
     std::unordered_map<std::u16string_view, int, _NameHash> m_ids;  // names past the base ones
     std::vector<QString> m_names;                                   // their strings
     std::vector<std::vector<int>> m_openAt;                         // per name id

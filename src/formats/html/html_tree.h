@@ -36,7 +36,7 @@ public:
     // Decoded text of a text node, "" on elements.
     const QString& text() const { return isText() ? m_value : _none(); }
     // Attributes in order of first appearance; empty on text nodes.
-    const QList<HAttr>& attrs() const { return m_attrs; }
+    const QList<HAttr>& attrs() const { return m_attrs ? *m_attrs : _noAttrs(); }
     // The value of an attribute (lower-case name), or null when the element has none.
     const QString* attr(QStringView name) const;
     bool hasAttr(QStringView name) const { return attr(name) != nullptr; }
@@ -131,9 +131,10 @@ private:
 
     Kind m_kind = Kind::text;
     static const QString& _none();
+    static const QList<HAttr>& _noAttrs();
 
     QString m_value;  // the tag of an element or the root, the text of a text node
-    QList<HAttr> m_attrs;
+    std::unique_ptr<QList<HAttr>> m_attrs;  // null without attributes: most nodes have none
     HNode* m_parent = nullptr;
     HNode* m_firstChild = nullptr;
     HNode* m_nextSibling = nullptr;
@@ -155,10 +156,15 @@ public:
     const HNode& root() const;
     // Number of nodes, the root included.
     qsizetype nodeCount() const;
+    // The text of one of this tree's text nodes, which keeps an empty text from then on: for a
+    // reader that needs each text once and wants no copy of it.
+    QString takeText(const HNode& node);
 
 private:
     friend class _HtmlTreeBuilder;
     struct Arena;
+    // A tree whose first chunk holds about the nodes the builder expects.
+    explicit HtmlTree(qsizetype expectedNodes);
     HNode* newNode();
     std::unique_ptr<Arena> m_arena;
 };

@@ -18,6 +18,7 @@
 #include "formats/html/html_parser.h"
 #include "formats/nesting_guard.h"
 #include "formats/parse_guard.h"
+#include "formats/parse_pool.h"
 #include "formats/pdf/pdf_info.h"
 #include "formats/rtf/rtf_parser.h"
 #include "formats/toc_builder.h"
@@ -26,17 +27,6 @@
 #include "l10n/l10n.h"
 
 namespace {
-
-// Workers run here: their stack fits the deepest nesting the readers follow. Never destroyed,
-// so a worker still running at exit outlives no pool.
-QThreadPool& _workerPool() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setStackSize(kParseStackBytes);
-        return p;
-    }();
-    return *pool;
-}
 
 void _checkSupported(BookFormat format) {
     if (format == BookFormat::pdf)
@@ -158,7 +148,7 @@ QCoro::Task<T> _inWorker(T (*read)(const QByteArray&, BookFormat, const QString&
                          BookFormat format, QString fileName) {
     const Language language = L10n::current().language();
     QFuture<_Outcome<T>> future = QtConcurrent::run(
-        &_workerPool(),
+        &parsePool(),
         [read, language](QByteArray bytes, BookFormat format, QString fileName) -> _Outcome<T> {
             L10n::ThreadLanguage scope(language);
             try {

@@ -1,10 +1,16 @@
 #include "formats/zip/zip_pack.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <QHash>
 #include <QStringDecoder>
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <optional>
 
 #include "formats/text_decoder.h"
 #include "l10n/formats_messages.h"
@@ -21,6 +27,11 @@ struct _Entry {
     zip_uint64_t index = 0;
     QString recordedName;  // as the archive gives it
     qint64 recordedSize = 0;
+    qint64 compressedSize = 0;
+    // Stored or deflated without encryption: inflated here, outside the archive's lock.
+    bool inflatedHere = false;
+    bool deflated = false;
+    std::optional<zip_uint32_t> crc;
 };
 
 QString _normalisedName(QString name) {
@@ -37,16 +48,33 @@ struct _FileCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
+using ArchiveHandle = std::unique_ptr<zip_t, _ZipCloser>;
+
+// The archive in `bytes` opened for reading; null when libzip refuses it.
+ArchiveHandle openArchive(const QByteArray& bytes) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source =
+        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (source && !archive) zip_source_free(source);
+    zip_error_fini(&error);
+    return ArchiveHandle(archive);
+}
+
 }  // namespace
 
 struct ZipPack::State {
     QByteArray bytes;  // libzip reads from these, so they stay while the archive is open
-    std::unique_ptr<zip_t, _ZipCloser> archive;
+    ArchiveHandle archive;
     ZipLimits limits;
     QStringList order;                 // normalised names, archive order
     QHash<QString, _Entry> entries;    // normalised name -> entry
     QHash<QString, _Entry> lowerCase;  // lower-cased name -> first entry in order
-    qint64 unpacked = 0;               // bytes unpacked over all reads
+    std::atomic<qint64> unpacked = 0;  // bytes unpacked over all reads
+    // A libzip archive serves one thread at a time. Reads take the compressed bytes under this
+    // lock and inflate them outside it, so several reads proceed side by side.
+    std::mutex archiveMutex;
 
     const _Entry* find(const QString& path) const {
         auto it = entries.constFind(path);
@@ -70,21 +98,9 @@ ZipPack ZipPack::open(const QByteArray& bytes, const QString& label, ZipLimits l
     auto state = std::make_unique<State>();
     state->bytes = bytes;
     state->limits = limits;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(state->bytes.constData(),
-                                                    zip_uint64_t(state->bytes.size()), 0, &error);
-    if (!source) {
-        zip_error_fini(&error);
-        throw damaged();
-    }
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-    zip_error_fini(&error);
-    if (!archive) {
-        zip_source_free(source);
-        throw damaged();
-    }
-    state->archive.reset(archive);
+    state->archive = openArchive(state->bytes);
+    if (!state->archive) throw damaged();
+    zip_t* const archive = state->archive.get();
 
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count <= 0) throw damaged();
@@ -102,6 +118,15 @@ ZipPack ZipPack::open(const QByteArray& bytes, const QString& label, ZipLimits l
         entry.recordedSize = (st.valid & ZIP_STAT_SIZE)
                                  ? qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(INT64_MAX)))
                                  : 0;
+        entry.compressedSize =
+            (st.valid & ZIP_STAT_COMP_SIZE)
+                ? qint64(std::min<zip_uint64_t>(st.comp_size, zip_uint64_t(state->bytes.size())))
+                : 0;
+        const bool plain = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+                           st.encryption_method == ZIP_EM_NONE && (st.valid & ZIP_STAT_COMP_METHOD);
+        entry.deflated = plain && st.comp_method == ZIP_CM_DEFLATE;
+        entry.inflatedHere = entry.deflated || (plain && st.comp_method == ZIP_CM_STORE);
+        if (st.valid & ZIP_STAT_CRC) entry.crc = st.crc;
         const QString name = _normalisedName(recorded);
         if (!state->entries.contains(name)) state->order.append(name);
         state->entries.insert(name, std::move(entry));
@@ -114,35 +139,139 @@ ZipPack ZipPack::open(const QByteArray& bytes, const QString& label, ZipLimits l
     return ZipPack(std::move(state));
 }
 
+namespace {
+
+// The output of one read as it grows: room taken in steps (the recorded size, and one byte to
+// see the end, is usually all it needs; never trusted beyond 1 MiB), each step counted.
+class Unpacking {
+public:
+    Unpacking(qint64 recordedSize, std::function<void(qsizetype, qint64)> count)
+        : m_count(std::move(count)) {
+        m_out.reserve(qsizetype(std::min(recordedSize, kInitialReserve)) + 1);
+    }
+    // Room for at most one piece at the end of the output.
+    char* room(qsizetype& size) {
+        if (m_out.capacity() == m_out.size())
+            m_out.reserve(std::max(m_out.capacity() * 2, m_out.size() + qsizetype(kChunkBytes)));
+        m_before = m_out.size();
+        size = std::min(m_out.capacity() - m_before, qsizetype(kChunkBytes));
+        m_out.resize(m_before + size);
+        return m_out.data() + m_before;
+    }
+    // `got` bytes of the room came out. The recorded size may lie: the limits hold for what
+    // actually comes out.
+    void filled(qsizetype got) {
+        m_out.resize(m_before + got);
+        m_crc =
+            crc32(m_crc, reinterpret_cast<const Bytef*>(m_out.constData() + m_before), uInt(got));
+        if (got > 0) m_count(m_out.size(), got);
+    }
+    bool crcIs(const std::optional<zip_uint32_t>& crc) const { return !crc || m_crc == *crc; }
+    QByteArray take() { return std::move(m_out); }
+
+private:
+    std::function<void(qsizetype, qint64)> m_count;
+    QByteArray m_out;
+    qsizetype m_before = 0;
+    uLong m_crc = crc32(0, nullptr, 0);
+};
+
+// A raw deflate stream inflated to its end; none when it is damaged or cut short.
+std::optional<QByteArray> inflateAll(const QByteArray& raw, Unpacking& output) {
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return std::nullopt;
+    struct End {
+        z_stream& z;
+        ~End() { inflateEnd(&z); }
+    } end{z};
+    const auto* in = reinterpret_cast<const Bytef*>(raw.constData());
+    qsizetype left = raw.size();
+    for (;;) {
+        if (z.avail_in == 0 && left > 0) {
+            const auto piece = uInt(std::min<qsizetype>(left, qsizetype(1) << 30));
+            z.next_in = const_cast<Bytef*>(in);
+            z.avail_in = piece;
+            in += piece;
+            left -= piece;
+        }
+        qsizetype size = 0;
+        z.next_out = reinterpret_cast<Bytef*>(output.room(size));
+        z.avail_out = uInt(size);
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        const qsizetype got = size - qsizetype(z.avail_out);
+        output.filled(got);
+        if (rc == Z_STREAM_END) return output.take();
+        if (rc == Z_BUF_ERROR && got == 0 && z.avail_in == 0 && left == 0) return std::nullopt;
+        if (rc != Z_OK && rc != Z_BUF_ERROR) return std::nullopt;
+    }
+}
+
+}  // namespace
+
 std::optional<QByteArray> ZipPack::read(const QString& path) const {
     State& s = *m_state;
     const _Entry* entry = s.find(path);
     if (!entry) return std::nullopt;
     if (entry->recordedSize > s.limits.entryBytes) throw tooBigInArchive(entry->recordedName);
 
-    std::unique_ptr<zip_file_t, _FileCloser> file(
-        zip_fopen_index(s.archive.get(), entry->index, 0));
-    if (!file) return std::nullopt;
-    // The recorded size (and one byte to see the end) is usually all the room a read needs.
-    QByteArray out;
-    out.reserve(qsizetype(std::min(entry->recordedSize, kInitialReserve)) + 1);
-    for (;;) {
-        if (out.capacity() == out.size())
-            out.reserve(std::max(out.capacity() * 2, out.size() + qsizetype(kChunkBytes)));
-        const qsizetype before = out.size();
-        const qsizetype room = std::min(out.capacity() - before, qsizetype(kChunkBytes));
-        out.resize(before + room);
-        const zip_int64_t got = zip_fread(file.get(), out.data() + before, zip_uint64_t(room));
-        if (got < 0) return std::nullopt;  // corrupt data, wrong checksum or size
-        out.resize(before + qsizetype(got));
-        if (got == 0) break;
-        s.unpacked += got;
-        // The recorded size may lie: the limits hold for what actually comes out.
-        if (out.size() > s.limits.entryBytes) throw tooBigInArchive(entry->recordedName);
-        if (s.unpacked > s.limits.totalBytes) throw archiveTooBig();
+    Unpacking output(entry->recordedSize, [&s, entry](qsizetype outputSize, qint64 got) {
+        const qint64 unpacked = s.unpacked.fetch_add(got, std::memory_order_relaxed) + got;
+        if (outputSize > s.limits.entryBytes) throw tooBigInArchive(entry->recordedName);
+        if (unpacked > s.limits.totalBytes) throw archiveTooBig();
+    });
+    std::optional<QByteArray> out;
+    {
+        std::unique_lock lock(s.archiveMutex);
+        const zip_flags_t flags = entry->inflatedHere ? ZIP_FL_COMPRESSED : 0;
+        std::unique_ptr<zip_file_t, _FileCloser> file(
+            zip_fopen_index(s.archive.get(), entry->index, flags));
+        if (!file) return std::nullopt;
+        if (entry->inflatedHere) {
+            // The compressed bytes only; libzip checks nothing of them, this read does.
+            QByteArray raw;
+            raw.reserve(qsizetype(entry->compressedSize) + 1);
+            for (;;) {
+                if (raw.capacity() == raw.size())
+                    raw.reserve(std::max(raw.capacity() * 2, raw.size() + qsizetype(kChunkBytes)));
+                const qsizetype before = raw.size();
+                raw.resize(raw.capacity());
+                const zip_int64_t got =
+                    zip_fread(file.get(), raw.data() + before, zip_uint64_t(raw.size() - before));
+                if (got < 0) return std::nullopt;
+                raw.resize(before + qsizetype(got));
+                if (got == 0) break;
+            }
+            file.reset();
+            lock.unlock();
+            if (entry->deflated) {
+                out = inflateAll(raw, output);
+            } else {
+                // Stored: the bytes are the content, counted as if unpacked piece by piece.
+                for (qsizetype at = 0; at < raw.size();) {
+                    qsizetype size = 0;
+                    char* room = output.room(size);
+                    const qsizetype got = std::min(size, raw.size() - at);
+                    std::memcpy(room, raw.constData() + at, size_t(got));
+                    output.filled(got);
+                    at += got;
+                }
+                out = output.take();
+            }
+        } else {
+            for (;;) {
+                qsizetype size = 0;
+                char* room = output.room(size);
+                const zip_int64_t got = zip_fread(file.get(), room, zip_uint64_t(size));
+                if (got < 0) return std::nullopt;  // corrupt data, wrong checksum or size
+                output.filled(qsizetype(got));
+                if (got == 0) break;
+            }
+            out = output.take();
+        }
     }
-    if (out.isEmpty()) return std::nullopt;
-    if (out.capacity() - out.size() > out.size() / 8) out.squeeze();
+    if (!out || (entry->inflatedHere && !output.crcIs(entry->crc))) return std::nullopt;
+    if (out->isEmpty()) return std::nullopt;
+    if (out->capacity() - out->size() > out->size() / 8) out->squeeze();
     return out;
 }
 

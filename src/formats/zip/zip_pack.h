@@ -22,7 +22,8 @@ struct ZipLimits {
 
 // A ZIP archive held in memory with forgiving look-up of its files: exact name first, then
 // any letter case; "\" reads as "/" and leading "/" are dropped from entry names. Names are
-// only keys: nothing is ever written to disk. Move-only; use from one thread at a time.
+// only keys: nothing is ever written to disk. Move-only. Its const operations may run on
+// several threads at once; the limits hold for all their reads together.
 class ZipPack {
 public:
     // Fails with BookParseException when the bytes are empty, are no archive, or the archive

@@ -17,6 +17,8 @@ ReaderInput::ReaderInput(ReaderScreenState& state, QWidget* keys, ReadingArea* a
       m_gestures(new GestureRecognizer(area, scheduler)) {
     // Vertical moves belong to the scroll view; they only cancel a tap here.
     m_gestures->setDragAxes(Qt::Horizontal);
+    // A right click on a paragraph opens the same menu as the long press.
+    m_gestures->setContextClickAsLongPress(true);
     connect(m_gestures, &GestureRecognizer::tapped, this, [this](QPointF position) {
         m_state._onTapUp(position.x(), m_area->width(), m_area->hit(m_area->mapToGlobal(position)));
     });

@@ -142,6 +142,7 @@ void ReaderLayers::_refreshMenu() {
         const AppLocalizations& l = L10n::current();
         ReaderBottomPanel::Fields bottom;
         bottom.progress = m_state._progress();
+        bottom.chapter = m_state._chapterTitle(m_state.position());
         bottom.chapterAt = [state](double v) -> std::optional<QString> {
             return state ? state->chapterTitleAt(v) : std::nullopt;
         };

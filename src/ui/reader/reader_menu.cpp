@@ -299,8 +299,10 @@ double ReaderBottomPanel::shownValue() const {
 
 void ReaderBottomPanel::_showValue() {
     const double v = shownValue();
-    std::optional<QString> chapter;
-    if (m_fields.chapterAt) chapter = m_fields.chapterAt(v);
+    // The progress is that of the end of the page, which may lie in the next chapter already;
+    // at rest the line names the chapter of the place shown.
+    std::optional<QString> chapter = m_fields.chapter;
+    if (m_dragValue && m_fields.chapterAt) chapter = m_fields.chapterAt(v);
     m_chapter->setText(chapter.value_or(QString()));
     m_percent->setText(pagePercentText(v));
     // While the thumb is held it shows where it is, not the progress.

@@ -94,16 +94,19 @@ private:
     ReaderBookMenu* m_bookMenu;
 };
 
-// The bottom panel of the reader's menu, three rows on the menu colour: the chapter at the
-// slider's place (13, one line) and its whole per cent ("reader-slider-percent"); the progress
-// slider ("reader-slider", 0 ... 1) with "Go back" beside it only with `onReturn`; and the
-// buttons, sharing the width. While the thumb is dragged only the chapter line and the per cent
-// follow it; releasing it seeks there.
+// The bottom panel of the reader's menu, three rows on the menu colour: the chapter (13, one
+// line) and the whole per cent ("reader-slider-percent"); the progress slider
+// ("reader-slider", 0 ... 1) with "Go back" beside it only with `onReturn`; and the buttons,
+// sharing the width. At rest the chapter line names the chapter of the place shown; while the
+// thumb is dragged the chapter line and the per cent follow it; releasing it seeks there.
 class ReaderBottomPanel : public QWidget {
     Q_OBJECT
 public:
     struct Fields {
         double progress = 0;
+        // The chapter of the place shown (the one the contents mark); none: no chapter.
+        std::optional<QString> chapter;
+        // The chapter at a value of the slider, while its thumb is dragged.
         std::function<std::optional<QString>(double)> chapterAt;
         std::function<void(double)> onSeek;
         QList<ReaderMenuButton> buttons;

@@ -1,7 +1,5 @@
 #include "ui/reader/reader_screen.h"
 
-#include "ui/reader/panels/default_reader_panels.h"
-
 #include <QEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -9,9 +7,7 @@
 #include <QStackedLayout>
 #include <QTimer>
 
-#include "ui/shell/app_context.h"
 #include "base/detached_task.h"
-#include "ui/shell/navigation_stack.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
 #include "library/library_repository.h"
@@ -21,11 +17,14 @@
 #include "ui/common/error_details.h"
 #include "ui/reader/actions/book_actions.h"
 #include "ui/reader/image_viewer.h"
+#include "ui/reader/panels/default_reader_panels.h"
 #include "ui/reader/reader_input.h"
 #include "ui/reader/reader_layers.h"
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_screen_views.h"
 #include "ui/reader/reading_area.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 
@@ -74,6 +73,8 @@ ReaderScreen::ReaderScreen(std::int64_t bookId, std::optional<ReadingPosition> i
         if (m_panels.onParagraphLongPress)
             _runTask(m_panels.onParagraphLongPress(this, *m_state, block), "reader: paragraph");
     });
+    connect(m_state, &ReaderScreenState::searchRequested, this,
+            [this] { _run(m_panels.openSearch, "reader: search"); });
     connect(L10n::notifier(), &L10nNotifier::rebuildRequested, this, &ReaderScreen::_retranslate);
 }
 

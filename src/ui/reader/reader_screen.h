@@ -33,9 +33,8 @@ class Scheduler;
 // the book at the given position, else at its saved one, else at the start, or the error view.
 //
 // The book shows on the reading page (ReaderLayers): one or two pages or the scroll view with
-// the status bar, under the dimming, the menu and the first-run tap hint. A back request goes
-// through while the menu is closed and no jump is remembered; otherwise it closes the menu or
-// goes back one place.
+// the status bar, under the dimming, the menu and the first-run tap hint. A back request
+// closes an open menu; otherwise it goes through and the book is left at the place shown.
 //
 // It observes the application's state (paused, inactive, hidden, a minimised window: the place
 // and the reading time are written) until it is closed: taken off the navigation stack or

@@ -102,8 +102,8 @@ QCoro::Task<bool> _exitSequence(QCoro::Task<> bookWrites, QPointer<ShelfAutoSave
         finishedWithin(std::move(bookWrites), scheduler, ReaderScreenState::kExitStepLimit,
                        QStringLiteral("reader: position and reading time at exit"));
     const bool written = co_await std::move(writing);
+    // The place just written is a change of the copy; with nothing changed nothing is written.
     if (written && shelfSave) {
-        shelfSave->schedule();
         auto flushing =
             finishedWithin(shelfSave->flush(), scheduler, ReaderScreenState::kExitStepLimit,
                            QStringLiteral("reader: shelf copy at exit"));
@@ -338,7 +338,6 @@ void ReaderScreenState::_moved() {
     if (m_time) m_time->timer().activity();
     m_saveTimer.start(kSaveDelay,
                       [this] { startDetached(_saveNow(), QStringLiteral("reader: position")); });
-    _checkFinished();
 }
 
 QCoro::Task<> ReaderScreenState::_saveNow() {
@@ -365,12 +364,15 @@ QCoro::Task<> ReaderScreenState::_flushTime(bool force) {
     return m_time->flush(force);
 }
 
+bool ReaderScreenState::_atEnd() {
+    if (!m_document || !m_paginator) return false;
+    const qsizetype lastBlock = m_document->blocks().size() - 1;
+    return _progress() >= kFinishedProgress || (!pagedMode() && m_position.block >= lastBlock);
+}
+
 void ReaderScreenState::_checkFinished() {
     if (m_finishOffered || !m_document || !m_book || !m_paginator) return;
-    const qsizetype lastBlock = m_document->blocks().size() - 1;
-    const bool due =
-        _progress() >= kFinishedProgress || (!pagedMode() && m_position.block >= lastBlock);
-    if (!due) return;
+    if (!_atEnd()) return;
     m_finishOffered = true;
     Q_EMIT finishedOfferDue();
 }

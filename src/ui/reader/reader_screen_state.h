@@ -228,7 +228,11 @@ public:
 
     // Input, after the screen has turned events into values. Keys: only presses and repeats
     // come here; answers whether the key was used (Escape without menu or full screen is not).
+    // Ctrl+F asks for the search (`searchRequested`), Ctrl+Plus (or Ctrl+=) and Ctrl+Minus
+    // change the type size by a point within the text tab's bounds.
     bool _onKey(int key, Qt::KeyboardModifiers modifiers, bool repeat);
+    // The type size one step larger (1) or smaller (-1), as the text tab's buttons do.
+    void _stepFontSize(int step);
     // A tap at x of an area `width` wide with what lies under it: closes an open menu, opens a
     // picture or a link, else turns back (left third), forward (right third) or opens the menu.
     void _onTapUp(double x, double width, const std::optional<ReaderHit>& hit);
@@ -243,8 +247,8 @@ public:
     // The menu over the page.
     void openMenu();
     void hideMenu() override;
-    // A back request: allowed only with the menu closed and no history; otherwise it closes
-    // the menu, or else goes back one place.
+    // A back request (Escape): with the menu open it only closes the menu; otherwise the
+    // screen may be left, at the place shown (the jumps stay on Alt+Left and "Go back").
     bool _backRequested();
     // The title of the chapter holding the position; none without a chapter or paginator.
     std::optional<QString> _chapterTitle(ReadingPosition position) const;
@@ -285,7 +289,7 @@ public:
     // Reads the battery level and the time for the status bar.
     QCoro::Task<> _refreshClock();
     // After every change of the position or the page shown: saves kSaveDelay after the last
-    // of a series, counts as activity, and makes the finished offer when due.
+    // of a series and counts as activity.
     void _moved();
     // Writes the position and progress when they changed since the last save. The write holds
     // the repository, the book id and the values only; it never fails (errors are logged).
@@ -297,8 +301,12 @@ public:
     // have gathered. Nothing before the book is open; never fails.
     QCoro::Task<> _flushTime(bool force = false);
     // Makes the finished offer once per opening, at a progress of kFinishedProgress, or in
-    // scroll mode in the last block: emits `finishedOfferDue`.
+    // scroll mode in the last block: emits `finishedOfferDue`. Called when a page turn or the
+    // scroll reached that place from before it; a jump there (End, a link, the contents, the
+    // slider) asks nothing.
     void _checkFinished();
+    // The place shown is where the finished offer is due.
+    bool _atEnd();
     // Hides the tap hint and remembers that it was seen.
     void _hideTapHint();
 
@@ -319,8 +327,10 @@ Q_SIGNALS:
     // A tap asks for the picture viewer with the picture's bytes, or for a link.
     void pictureRequested(QByteArray bytes);
     void linkRequested(QString target);
-    // A long press asks for the paragraph menu of a block.
+    // A long press (or a right click) asks for the paragraph menu of a block.
     void paragraphRequested(int block);
+    // Ctrl+F asks for the search in the book.
+    void searchRequested();
 
 private:
     void _opened(BookRecord book, BookDocument document);
@@ -392,6 +402,8 @@ private:
     std::unique_ptr<ReadingTimeRecorder> m_time;
     bool m_dirty = false;
     bool m_finishOffered = false;
+    // The scroll view was sent to an edge; its next report is no reading move.
+    bool m_edgeJump = false;
     bool m_tapHint = false;
     std::exception_ptr m_errorObject;
     QString m_errorStack;

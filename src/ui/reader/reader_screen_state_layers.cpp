@@ -32,11 +32,11 @@ void ReaderScreenState::hideMenu() {
 }
 
 bool ReaderScreenState::_backRequested() {
-    if (!m_menu && m_history.isEmpty()) return true;
-    if (m_menu)
-        hideMenu();
-    else
-        returnBack();
+    // The menu goes first; otherwise the screen is left at the place shown. Walking back
+    // through the jumps is Alt+Left's and "Go back"'s: a back request that did it would leave
+    // the book saved at the oldest of them.
+    if (!m_menu) return true;
+    hideMenu();
     return false;
 }
 

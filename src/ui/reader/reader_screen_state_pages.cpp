@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/detached_task.h"
 #include "core/model/block.h"
@@ -16,6 +17,7 @@
 #include "settings/settings_store.h"
 #include "ui/common/error_details.h"
 #include "ui/reader/reader_screen_state.h"
+#include "ui/reader/settings/text_tab.h"
 
 namespace {
 
@@ -258,6 +260,8 @@ void ReaderScreenState::_turn(int direction) {
         return;
     }
     if (!m_paginator || !m_page) return;
+    // Only reading onto the end asks whether the book is finished, not a jump there.
+    const bool before = !_atEnd();
     PagePtr reached = m_page;
     bool moved = false;
     for (int step = 0; step < (m_spread ? 2 : 1); ++step) {
@@ -283,6 +287,7 @@ void ReaderScreenState::_turn(int direction) {
     }
     Q_EMIT changed();
     _moved();
+    if (direction > 0 && before) _checkFinished();
 }
 
 void ReaderScreenState::_jump(ReadingPosition position) {
@@ -313,6 +318,8 @@ void ReaderScreenState::returnBack() {
 void ReaderScreenState::_toEdge(bool end) {
     if (!m_paginator || m_closed) return;
     if (!pagedMode()) {
+        // The place the view reports after going there is no reading move.
+        m_edgeJump = true;
         Q_EMIT scrollEdgeRequested(end);
         return;
     }
@@ -325,16 +332,38 @@ void ReaderScreenState::_toEdge(bool end) {
 
 void ReaderScreenState::_scrollPositionReported(ReadingPosition position) {
     if (!m_document || m_closed || pagedMode()) return;
+    // A jump sets the position before the view reports it, so only scrolling reaches the end
+    // from before it; the way to an edge is the one jump the view reports alone.
+    const bool reading = !std::exchange(m_edgeJump, false);
+    const bool before = !_atEnd();
     m_position = position;
     m_page.reset();
     Q_EMIT changed();
     _moved();
+    if (reading && before) _checkFinished();
 }
 
 bool ReaderScreenState::_onKey(int key, Qt::KeyboardModifiers modifiers, bool repeat) {
     if (!m_document || m_error || m_closed) return false;
     _hideTapHint();
     const bool paged = pagedMode();
+    if (modifiers & Qt::ControlModifier) {
+        switch (key) {
+            case Qt::Key_F:
+                if (!repeat) Q_EMIT searchRequested();
+                return true;
+            // Ctrl+= is Ctrl+Plus without Shift on most layouts.
+            case Qt::Key_Plus:
+            case Qt::Key_Equal:
+                _stepFontSize(1);
+                return true;
+            case Qt::Key_Minus:
+                _stepFontSize(-1);
+                return true;
+            default:
+                break;
+        }
+    }
     switch (key) {
         case Qt::Key_Left:
             if (modifiers & Qt::AltModifier) {
@@ -383,6 +412,16 @@ bool ReaderScreenState::_onKey(int key, Qt::KeyboardModifiers modifiers, bool re
         default:
             return false;
     }
+}
+
+void ReaderScreenState::_stepFontSize(int step) {
+    if (!m_store || m_closed) return;
+    // The text tab's steps and bounds.
+    startDetached(m_store->update([step](const ReaderSettings& s) {
+        return s.copyWith(
+            {.fontSize = std::clamp(s.fontSize() + step, TextTab::kMinSize, TextTab::kMaxSize)});
+    }),
+                  QStringLiteral("reader: type size"));
 }
 
 void ReaderScreenState::_onTapUp(double x, double width, const std::optional<ReaderHit>& hit) {

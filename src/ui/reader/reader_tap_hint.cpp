@@ -114,6 +114,7 @@ ReaderTapHint::ReaderTapHint(std::function<void()> dismiss, QWidget* parent)
     outer->addLayout(footer);
 
     m_presses = new PressObserver(this);
+    m_presses->setTakesPresses(true);
     connect(m_presses, &PressObserver::pressed, this, [this] {
         if (m_dismiss) m_dismiss();
     });

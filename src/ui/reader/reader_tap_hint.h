@@ -12,9 +12,10 @@ class PressObserver;
 
 // The first-run hint over the reader: on a dark translucent veil, three equal columns that
 // match the tap zones (back, menu, next), each with a symbol of 40, a bold title and a caption,
-// and under them the other ways to turn pages and how to close the hint. It takes no input:
-// every pointer going down anywhere on it calls the dismiss action and still reaches the page
-// beneath. The screen places it over its whole area and shows it while the hint is due.
+// and under them the other ways to turn pages and how to close the hint. A pointer going down
+// anywhere on it calls the dismiss action and goes no further: the click that closes the hint
+// does not also turn the page or open the menu. The wheel still reaches the page beneath. The
+// screen places it over its whole area and shows it while the hint is due.
 class ReaderTapHint : public QWidget {
     Q_OBJECT
 public:

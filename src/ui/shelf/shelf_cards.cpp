@@ -1,6 +1,7 @@
 #include "ui/shelf/shelf_cards.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"
 #include "ui/common/kit/gesture_recognizer.h"
+#include "ui/common/kit/keyboard_focus.h"
 #include "ui/common/kit/progress.h"
 #include "ui/common/text_formatters.h"
 
@@ -39,6 +41,35 @@ void _tapAndHold(QWidget* target, std::function<void()> tap, std::function<void(
         if (hold) hold();
     });
 }
+
+// Tab reaches `target`; Return opens it as a tap does, the menu key (or Shift+F10) as a long
+// press. The style sheet frames a card that has the keys.
+class _Keys : public QObject {
+public:
+    _Keys(QWidget* target, std::function<void()> tap, std::function<void()> hold)
+        : QObject(target), m_tap(std::move(tap)), m_hold(std::move(hold)) {
+        target->setFocusPolicy(Qt::TabFocus);
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool menu = key->key() == Qt::Key_Menu ||
+                          (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+        if (!menu && !isActivationKey(key->key(), key->modifiers())) return false;
+        key->accept();
+        if (key->isAutoRepeat()) return true;
+        const std::function<void()>& run = menu ? m_hold : m_tap;
+        if (run) run();
+        return true;
+    }
+
+private:
+    std::function<void()> m_tap;
+    std::function<void()> m_hold;
+};
 
 ElidedLabel* _label(TextRole role, int maxLines, QWidget* parent) {
     auto* label = new ElidedLabel(role, maxLines, parent);
@@ -94,14 +125,14 @@ ShelfCurrentBookCard::ShelfCurrentBookCard(ShelfBookActions actions, QWidget* pa
     column->addStretch(1);
     row->addLayout(column, 1);
 
-    _tapAndHold(
-        this,
-        [this] {
-            if (m_actions.open) m_actions.open(m_book);
-        },
-        [this] {
-            if (m_actions.menu) m_actions.menu(m_book);
-        });
+    const auto open = [this] {
+        if (m_actions.open) m_actions.open(m_book);
+    };
+    const auto menu = [this] {
+        if (m_actions.menu) m_actions.menu(m_book);
+    };
+    _tapAndHold(this, open, menu);
+    new _Keys(this, open, menu);
 }
 
 void ShelfCurrentBookCard::setBook(const BookRecord& book, const QDateTime& now) {

@@ -23,7 +23,8 @@ struct ShelfBookActions {
 // The card of the book being read: its cover 112 wide and beside it "Now reading", the
 // author (one line), the title (three lines at most), format and size, the progress bar with
 // its percent, when it was last read and, when there is one, the reading time. A tap opens the
-// book, a long press its menu.
+// book, a long press its menu; Tab reaches it (framed), Return opens it and the menu key its
+// menu.
 class ShelfCurrentBookCard : public QFrame {
     Q_OBJECT
 public:

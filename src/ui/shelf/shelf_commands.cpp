@@ -114,12 +114,18 @@ QCoro::Task<> ShelfScreenState::changeFolder() {
         ImportService& service = AppContext::service<ImportService>(screen);
         auto entering = takeLibraryTurn(screen, service.queue(), working.get());
         const LibraryQueue::Turn turn = co_await entering;
-        auto changing = service.changeRoot(*chosen);
-        const RescanResult result = co_await changing;
+        auto changing = service.changeRootAndRestore(*chosen);
+        const FolderChangeResult result = co_await changing;
         working->close();
-        if (self)
-            showSnack(screen, msg::folderChanged(L10n::current(), QDir::toNativeSeparators(*chosen),
-                                                 rescanText(result)));
+        if (self) {
+            const AppLocalizations& l = L10n::current();
+            const QString chosenFolder = QDir::toNativeSeparators(*chosen);
+            const QString copy = result.restored ? result.restored->describe() : result.copyProblem;
+            showSnack(screen, copy.isEmpty()
+                                  ? msg::folderChanged(l, chosenFolder, rescanText(result.rescan))
+                                  : msg::folderChangedWithCopy(l, chosenFolder,
+                                                               rescanText(result.rescan), copy));
+        }
     } catch (...) {
         failure = std::current_exception();
     }

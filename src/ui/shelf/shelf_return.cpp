@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-#include "ui/shell/app_context.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_menu_messages.h"
@@ -23,6 +22,7 @@
 #include "ui/shelf/add/add_books_flow.h"
 #include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/shelf_screen_state.h"
+#include "ui/shell/app_context.h"
 
 ShelfBackup ShelfScreenState::backup() const {
     // The application keeps the paths for the whole run; the copy only borrows them.
@@ -128,10 +128,15 @@ QCoro::Task<> ShelfScreenState::_returnShelfRun(bool quiet) {
         if (working) working->close();
         if (!self) co_return;
         const AppLocalizations& l = L10n::current();
+        const QString& copyProblem = result.copyProblem;
         if (found > 0 && restored) {
             showSnack(screen, msg::returnFoundRestored(l, l.booksAcc(found), restored->describe()));
+        } else if (found > 0 && !copyProblem.isEmpty()) {
+            showSnack(screen, msg::returnFoundCopyProblem(l, l.booksAcc(found), copyProblem));
         } else if (found > 0) {
             showSnack(screen, msg::returnFoundFresh(l, l.booksAcc(found)));
+        } else if (restored) {
+            showSnack(screen, restored->describe());
         } else if (!quiet) {
             auto rooting = paths.root(false);
             const QString folder = co_await rooting;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMimeData>
@@ -13,21 +14,21 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "ui/common/app_header.h"
-#include "ui/shell/app_theme.h"
 #include "base/detached_task.h"
-#include "ui/common/mascot_message.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_messages.h"
 #include "l10n/shelf_screen_messages.h"
+#include "ui/common/app_header.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/elided_text.h"
 #include "ui/common/kit/progress.h"
 #include "ui/common/kit/spinner.h"
 #include "ui/common/kit/window_size_watch.h"
-#include "ui/shelf/shelf_body.h"
+#include "ui/common/mascot_message.h"
 #include "ui/shelf/common/shelf_environment.h"
+#include "ui/shelf/shelf_body.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 
@@ -281,6 +282,16 @@ void ShelfScreen::showEvent(QShowEvent* event) {
         if (!w->focusWidget()) setFocus(Qt::OtherFocusReason);
         _start();
     }
+}
+
+void ShelfScreen::keyPressEvent(QKeyEvent* event) {
+    // Keys the shelf's controls left come here.
+    if (event->key() == Qt::Key_F && (event->modifiers() & Qt::ControlModifier)) {
+        event->accept();
+        if (!event->isAutoRepeat()) m_state->navigate({ShelfDestination::Kind::search});
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ShelfScreen::resizeEvent(QResizeEvent* event) {

@@ -22,7 +22,7 @@ class ShelfEnvironment;
 // spinner until the first load, then the shelf of the library's books or, in an empty
 // library, the mascot's invitation to add books; while files are dragged over it the drop
 // zone lies on top. It keeps no data of its own (see ShelfScreenState) and starts when first
-// shown. The environment must outlive the screen.
+// shown. Ctrl+F opens the library search. The environment must outlive the screen.
 class ShelfScreen : public QWidget {
     Q_OBJECT
 public:
@@ -51,6 +51,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void _start();

@@ -9,6 +9,7 @@
 #include "l10n/l10n.h"
 #include "l10n/shelf_screen_messages.h"
 #include "ui/common/kit/elided_label.h"
+#include "ui/common/kit/keyboard_focus.h"
 #include "ui/common/text_formatters.h"
 
 namespace {
@@ -68,11 +69,13 @@ void ShelfNavRow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF box = rect();
-    if (isDown() || m_hovered || hasFocus()) {
+    if (isDown() || m_hovered) {
         QColor highlight = theme.focusHighlight();
         if (isDown()) highlight.setAlphaF(0.2f);
         p.fillRect(box, highlight);
     }
+    // The keyboard's row (Tab), which Return opens.
+    if (hasFocus()) paintFocusRing(p, box.adjusted(4, 2, -4, -2));
     const qreal mid = box.height() / 2;
     paintKitIcon(p, QRectF(kPadH, mid - kIcon / 2, kIcon, kIcon), m_icon, theme.secondary);
     const QRectF chevron(box.width() - kPadH - kChevron, mid - kChevron / 2, kChevron, kChevron);

@@ -15,7 +15,8 @@ class ElidedLabel;
 class QGridLayout;
 
 // One navigation row: its icon, label, count (when it has one) and a chevron; at least 52
-// high. A click runs the row's action.
+// high. A click runs the row's action, as do Space and Return while Tab has put the keyboard
+// on it (framed then).
 class ShelfNavRow : public QAbstractButton {
     Q_OBJECT
 public:

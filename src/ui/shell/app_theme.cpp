@@ -126,7 +126,8 @@ QPalette AppTheme::palette() const {
 QString AppTheme::styleSheet() const {
     // Button labels use the label-large role: Onest 15, weight 600, one 22-pixel line; with 12
     // above and below every button is 46 high, so a radius of 23 makes the pill (style sheets
-    // do not clamp larger radii).
+    // do not clamp larger radii). The keyboard's button is framed 2 wide, its padding 2 less,
+    // so it keeps its size.
     QString css = QStringLiteral(R"(
 QPushButton {
     background: transparent; color: %SECONDARY%; border: none; border-radius: 23px;
@@ -146,9 +147,15 @@ QPushButton[kind="outlined"]:hover { background: %FOCUS%; }
 QPushButton[kind="outlined"][tone="error"] { color: %ERROR%; }
 QPushButton[kind="danger"] { background: %DANGER%; color: white; padding: 12px 24px; }
 QPushButton[kind="danger"]:hover { background: %DANGERHOVER%; }
+QPushButton:focus { border: 2px solid %SECONDARY%; padding: 10px 10px; }
+QPushButton[kind="outlined"]:focus { border: 2px solid %SECONDARY%; padding: 10px 22px; }
+QPushButton[kind="filled"]:focus, QPushButton[kind="danger"]:focus {
+    border: 2px solid %TEXT%; padding: 10px 22px;
+}
 QFrame[kind="card"] {
     background: %SURFACE%; border: 1px solid %DIVIDER%; border-radius: 24px;
 }
+QFrame[kind="card"]:focus { border: 2px solid %SECONDARY%; }
 QFrame[kind="divider"] { background: %DIVIDER%; border: none; }
 QLineEdit, QTextEdit, QPlainTextEdit {
     background: %SURFACE%; color: %TEXT%; border: 1px solid %DIVIDER%; border-radius: 8px;

@@ -170,6 +170,23 @@ void NavigationStack::_transition(QWidget* incoming, QWidget* outgoing, bool for
 }
 
 void NavigationStack::_finishTransition() {
+    // The keys of a screen that goes out of sight go to the screen on top, before Qt hands them
+    // to whatever comes next in the window's focus chain (a control of some other screen).
+    QWidget* focus = window()->focusWidget();
+    const auto holds = [focus](QWidget* screen) {
+        return screen && focus && (screen == focus || screen->isAncestorOf(focus));
+    };
+    bool leaving = false;
+    for (const _Entry& e : m_entries)
+        if (e.screen != top() && holds(e.screen)) leaving = true;
+    for (const auto& screen : m_dying)
+        if (holds(screen)) leaving = true;
+    if (leaving) {
+        if (QWidget* t = top(); t && t->focusPolicy() != Qt::NoFocus)
+            t->setFocus(Qt::OtherFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
+    }
     for (const _Entry& e : m_entries)
         if (e.screen) {
             e.screen->setGraphicsEffect(nullptr);

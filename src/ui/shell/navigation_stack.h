@@ -47,7 +47,8 @@ public:
 // Only the top screen is shown. A push brings the new screen in with the fade-forward change
 // (it fades in while moving in slightly from the right); closing runs it backwards. A push
 // completes when its screen is closed: popped, taken off by goHome, or the stack destroyed.
-// Closed screens are deleted once their change has run.
+// Closed screens are deleted once their change has run. The keys of a screen that goes out of
+// sight go to the new top screen (to the stack when that takes no focus).
 class NavigationStack : public QWidget {
     Q_OBJECT
 public:

@@ -70,3 +70,46 @@ TEST(ReadingPositionTest, OrdersByBlockThenOffset) {
     EXPECT_EQ(ReadingPosition::start(), (ReadingPosition{0, 0}));
     EXPECT_EQ((ReadingPosition{12, 340}).toString(), QStringLiteral("ReadingPosition(12, 340)"));
 }
+
+TEST(ReadingPositionTest, HostileTextIsRefusedUnparsedAndMessagesStayShort) {
+    const QString deep = QString(200'000, u'[') + QString(200'000, u']');
+    const QString cases[] = {
+        "{\"b\": " + deep + "}",
+        "{\"b\": " + QString(1000, u'[') + QString(1000, u']') + "}",  // short, yet too deep
+        "{\"b\": 1, \"pad\": \"" + QString(5000, u'x') + "\"}",        // too long
+        deep,
+    };
+    for (const QString& text : cases) {
+        try {
+            ReadingPosition::fromJsonText(text);
+            ADD_FAILURE() << "accepted " << text.left(40).toStdString();
+        } catch (const FormatException& e) {
+            EXPECT_LT(e.message().size(), 300) << text.left(40).toStdString();
+        }
+    }
+    // Within the bounds: read, and a bad one is worded briefly.
+    EXPECT_EQ(ReadingPosition::fromJsonText(R"({ "b": 4, "c": 2 })"), (ReadingPosition{4, 2}));
+    try {
+        ReadingPosition::fromJsonText("{\"b\": " + QString(100, u'[') + QString(100, u']') + "}");
+        ADD_FAILURE() << "accepted nested arrays";
+    } catch (const FormatException& e) {
+        EXPECT_EQ(e.message(), "Bad ReadingPosition: {b: [[[[[[[[…]]]]]]]]}");
+    }
+}
+
+TEST(ReadingPositionTest, DisplayTextCutsDeepLongAndWideValues) {
+    json deep = json::array();
+    json* innermost = &deep;
+    for (int i = 0; i < 100'000; ++i) {
+        innermost->push_back(json::array());
+        innermost = &innermost->back();
+    }
+    EXPECT_EQ(jsonDisplayText(deep), "[[[[[[[[[…]]]]]]]]]");
+    EXPECT_EQ(jsonDisplayText(std::string(1000, 'x')), QString(200, u'x') + u'…');
+    json wide = json::array();
+    for (int i = 0; i < 1000; ++i) wide.push_back(i);
+    const QString shown = jsonDisplayText(wide);
+    EXPECT_TRUE(shown.startsWith("[0, 1, 2, ")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(", …]")) << shown.toStdString();
+    EXPECT_LT(shown.size(), 300);
+}

@@ -6,7 +6,9 @@
 #include <QFile>
 
 #include "epub_builder.h"
+#include "formats/document_dump.h"
 #include "formats/epub/epub_package.h"
+#include "formats/epub/epub_toc.h"
 #include "formats/nesting_guard.h"
 #include "test_support.h"
 
@@ -610,6 +612,113 @@ TEST(EpubParser, ArchiveLimitsBoundTheSpine) {
     EXPECT_EQ(texts(parse(bytes).blocks()).size(), 30);
 }
 
+// A book with every kind of thing that crosses documents: notes by markup and by look in other
+// documents, a chapter the spine lists twice, a missing one, pictures used in several chapters,
+// lists, quotations, code and the contents from the navigation document.
+QByteArray crossingBook() {
+    const QByteArray png("\x89PNG\r\n\x1a\nfake picture", 21);
+    QList<Chapter> chapters;
+    chapters.append({"nav", "nav.xhtml",
+                     navDoc("<li><a href=\"c1.xhtml\">One</a><ol><li><a href=\"c2.xhtml#deep\">"
+                            "Deep</a></li></ol></li><li><a href=\"c9.xhtml\">Nine</a></li>")});
+    for (int i = 1; i <= 12; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        QByteArray body = "<h1 id=\"top\">Chapter " + n + "</h1><p>Text" +
+                          "<a href=\"notes.xhtml#n" + n + "\" epub:type=\"noteref\">" + n +
+                          "</a> and a <q lang=\"de\">quote</q>.</p>"
+                          "<p>See<sup><a href=\"c" +
+                          QByteArray::number(i % 12 + 1) + ".xhtml#p\">" + n +
+                          "</a></sup> there.</p><p id=\"p\">Target " + n +
+                          ".</p><ol><li>first</li><li><p>second</p><ul><li>inner</li></ul></li>"
+                          "<li>third</li></ol><pre>code\n  indented</pre>"
+                          "<img src=\"../img/pic.png\"/><img src=\"missing.png\"/>"
+                          "<p>Aside<a href=\"#a" +
+                          n +
+                          "\">*</a> follows.</p>"
+                          "<aside id=\"a" +
+                          n + "\"><p>Aside note " + n +
+                          ".</p></aside>"
+                          "<div id=\"deep\">" +
+                          QByteArray("<div>").repeated(40) + "Deep " + n +
+                          QByteArray("</div>").repeated(40) + "</div>";
+        chapters.append({"c" + n, "c" + n + ".xhtml", xhtml(body)});
+    }
+    QByteArray notes = "<section epub:type=\"endnotes\"><h2>Notes</h2><ol>";
+    for (int i = 1; i <= 12; ++i)
+        notes += "<li id=\"n" + QByteArray::number(i) + "\"><p>Note " + QByteArray::number(i) +
+                 " <img src=\"../img/pic.png\"/> <a href=\"c1.xhtml#top\" "
+                 "epub:type=\"backlink\">back</a></p></li>";
+    chapters.append({"notes", "notes.xhtml", xhtml(notes + "</ol></section>")});
+    QByteArray manifest, spine;
+    QList<Entry> files;
+    for (const Chapter& c : chapters) {
+        manifest += item(c.id, c.href, "application/xhtml+xml", c.id == "nav" ? "nav" : "");
+        spine += itemref(c.id);
+        files.append({"OEBPS/" + c.href, c.content});
+    }
+    manifest += item("gone", "gone.xhtml") + item("pic", "../img/pic.png", "image/png");
+    spine = itemref("gone") + spine + itemref("c3");  // a missing chapter first, c3 twice
+    files.append({"img/pic.png", png});
+    return epub(opf("<dc:title>Crossing</dc:title><dc:language>en</dc:language>", manifest, spine),
+                files);
+}
+
+// The documents are read and written side by side; the book is the same, block for block,
+// whatever the number of threads.
+TEST(EpubParser, SideBySideReadingGivesTheSameBook) {
+    const QByteArray bytes = crossingBook();
+    const QStringList alone = document_dump::lines(parseEpub(bytes, "x.epub", {}, 1));
+    ASSERT_GT(alone.size(), 100);
+    for (const int threads : {2, 3, 8, 0})
+        EXPECT_EQ(document_dump::lines(parseEpub(bytes, "x.epub", {}, threads)), alone) << threads;
+    const BookDocument doc = parseEpub(bytes, "x.epub", {}, 4);
+    // The endnotes, the asides and the targets of the sup links that lie ahead (not the last
+    // chapter's, which points back to the first).
+    EXPECT_EQ(doc.notes().size(), 12 + 12 + 11);
+    EXPECT_EQ(doc.images().keys(), QStringList({"img/pic.png"}));
+}
+
+// Of two chapters too big to unpack, the first in the spine is named, as one thread names it.
+TEST(EpubParser, SideBySideReadingFailsLikeOneThread) {
+    QList<Chapter> chapters;
+    for (int i = 1; i <= 24; ++i)
+        chapters.append({"c" + QByteArray::number(i), "c" + QByteArray::number(i) + ".xhtml",
+                         xhtml("<p>" + QByteArray(2000, 'a' + i % 26) + "</p>")});
+    QByteArray bytes = book(chapters);
+    setRecordedSize(bytes, "OEBPS/c5.xhtml", (300u << 20) + 1);
+    setRecordedSize(bytes, "OEBPS/c20.xhtml", (300u << 20) + 1);
+    const QString expected = QString::fromUtf8(
+        "The file “OEBPS/c5.xhtml” inside the archive unpacks to more than 300 MB — I won't open "
+        "a book like that");
+    for (const int threads : {1, 2, 8})
+        EXPECT_EQ(failure([&] { parseEpub(bytes, "b.epub", {}, threads); }), expected) << threads;
+}
+
+// A link that begins with a URI scheme leads outside the book; anything else is a path.
+TEST(EpubLinks, SchemesLeadOutsideTheBook) {
+    const struct {
+        const char* href;
+        const char* key;  // "" for no target
+    } cases[] = {
+        {"mailto:a@b.c", ""},
+        {"https://example.org/x", ""},
+        {"a+b.c-d:rest", ""},
+        {"  urn:isbn:1 ", ""},
+        {"c2.xhtml:odd", ""},  // a name that reads as a scheme is one
+        {"1ab:x", "OEBPS/Text/1ab:x"},
+        {"c2.xhtml#x:y", "OEBPS/Text/c2.xhtml#x:y"},
+        {"../c3.xhtml", "OEBPS/c3.xhtml"},
+        {"#n1", "OEBPS/Text/c1.xhtml#n1"},
+        {"a_b:c", "OEBPS/Text/a_b:c"},
+        {":x", "OEBPS/Text/:x"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<EpubTarget> target =
+            resolveEpubLink(QStringLiteral("OEBPS/Text/c1.xhtml"), QString::fromUtf8(c.href));
+        EXPECT_EQ(target ? target->key() : QString(), QString::fromUtf8(c.key)) << c.href;
+    }
+}
+
 TEST(EpubParser, WarAndPeaceFromTheCorpus) {
     const QString dir = testing_support::corpusDir();
     if (dir.isEmpty()) GTEST_SKIP() << "corpus absent";
@@ -636,6 +745,9 @@ TEST(EpubParser, WarAndPeaceFromTheCorpus) {
             e.title.startsWith(u'I') || e.title.startsWith(u'V') || e.title.startsWith(u'X');
     EXPECT_GE(chapters, 300);
     EXPECT_GT(doc.blocks().size(), 10000);
+    // Read side by side or on one thread, it is the same book.
+    EXPECT_EQ(document_dump::lines(parseEpub(bytes, "war-and-peace.se.epub", {}, 1)),
+              document_dump::lines(doc));
 }
 
 }  // namespace

@@ -251,6 +251,58 @@ TEST(BlockWriterTest, DocumentsAppendUnderTheirOwnKeys) {
     EXPECT_EQ(writer.headings()[1].blockIndex, 3);
 }
 
+// Writers of one document each, appended in order, give what one writer of all of them gives:
+// blocks, anchors (the first of a key wins) and heading records at their places.
+TEST(BlockWriterTest, AppendedWritersGiveWhatOneWriterGives) {
+    const QList<QString> documents = {
+        q("<h1 id=a>One</h1><p>text <a href=#x>link</a></p><ol><li>a<li>b</ol>"),
+        q("<p id=a>two</p><blockquote><p class=epigraph>e</p>c</blockquote><pre>x\n y</pre>"),
+        q("<h2 id=z>Three</h2><table><tr><td>a<td>b</table><img src=p.png><hr>"),
+    };
+    const QList<QString> paths = {q("c1"), q("c2"), q("c1")};  // the first path twice
+    std::vector<HtmlTree> trees;
+    std::vector<HtmlContext> contexts;
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        trees.push_back(parseHtmlTree(documents[i]));
+        contexts.push_back(testContext(paths[i]));
+    }
+    HtmlBlockWriter one;
+    for (size_t i = 0; i < trees.size(); ++i) one.addDocument(trees[i].root(), contexts[i]);
+    HtmlBlockWriter joined;
+    for (size_t i = 0; i < trees.size(); ++i) {
+        HtmlBlockWriter part;
+        part.addDocument(trees[i].root(), contexts[i]);
+        joined.append(part);
+    }
+    EXPECT_EQ(describeAll(joined.blocks()), describeAll(one.blocks()));
+    EXPECT_EQ(joined.anchors(), one.anchors());
+    EXPECT_EQ(joined.headings(), one.headings());
+    EXPECT_EQ(joined.anchors().value(q("c1#a")), 0);
+    EXPECT_EQ(joined.headings().size(), 2);
+}
+
+// A writer given the whole tree takes its texts instead of copying them: the same blocks, and
+// the texts it wrote are gone from the tree, while what it left out keeps its own.
+TEST(BlockWriterTest, TextsTakenFromTheTreeGiveTheSameBlocks) {
+    const QString html =
+        q("<p>a <b>bold</b>  word</p><aside id=n>note text</aside><pre> x\n  y</pre>"
+          "<p>end<br> line</p>");
+    HtmlContext ctx = testContext();
+    ctx.skip = [](const HNode& e) { return e.tag() == u"aside"; };
+    const Written copied = write(html, ctx);
+    HtmlTree tree = parseHtmlTree(html);
+    HtmlBlockWriter writer;
+    writer.addDocument(tree, ctx);
+    ASSERT_EQ(writer.blocks().size(), copied.blocks.size());
+    for (qsizetype i = 0; i < copied.blocks.size(); ++i)
+        EXPECT_EQ(runsOf(writer.blocks()[i]), runsOf(copied.blocks[i])) << i;
+    QStringList left;
+    for (const HNode& e : tree.root().descendants())
+        for (const HNode& c : e.children())
+            if (c.isText() && !c.text().isEmpty()) left << c.text();
+    EXPECT_EQ(left, QStringList({q("note text")}));
+}
+
 TEST(BlockWriterTest, SkipPredicateLeavesElementsOut) {
     HtmlContext ctx = testContext();
     ctx.skip = [](const HNode& e) { return e.tag() == u"aside"; };

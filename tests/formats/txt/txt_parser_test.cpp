@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringEncoder>
+#include <functional>
+
 #include "formats/book_parse_exception.h"
 #include "test_support.h"
 
@@ -15,9 +18,12 @@ BookDocument parse(const QString& text, const QString& name = QStringLiteral("Bo
 QStringList shape(const BookDocument& doc) {
     QStringList out;
     for (const BlockPtr& b : doc.blocks()) {
-        if (const auto* h = blockAs<HeadingBlock>(b)) out << QStringLiteral("H%1:%2").arg(h->level()).arg(h->text());
-        else if (blockAs<BreakBlock>(b)) out << QStringLiteral("B");
-        else out << QStringLiteral("P:") + b->text();
+        if (const auto* h = blockAs<HeadingBlock>(b))
+            out << QStringLiteral("H%1:%2").arg(h->level()).arg(h->text());
+        else if (blockAs<BreakBlock>(b))
+            out << QStringLiteral("B");
+        else
+            out << QStringLiteral("P:") + b->text();
     }
     return out;
 }
@@ -50,8 +56,10 @@ TEST(TxtParserTest, IndentedLineStartsAParagraphInBlankLineMode) {
 }
 
 TEST(TxtParserTest, PartsAndChapters) {
-    const BookDocument doc = parse(QStringLiteral("Часть первая\n\nГлава 1\n\nТекст.\n\nГлава 2\n\nЕщё."));
-    EXPECT_EQ(shape(doc), (QStringList{"H1:Часть первая", "H2:Глава 1", "P:Текст.", "H2:Глава 2", "P:Ещё."}));
+    const BookDocument doc =
+        parse(QStringLiteral("Часть первая\n\nГлава 1\n\nТекст.\n\nГлава 2\n\nЕщё."));
+    EXPECT_EQ(shape(doc),
+              (QStringList{"H1:Часть первая", "H2:Глава 1", "P:Текст.", "H2:Глава 2", "P:Ещё."}));
     ASSERT_EQ(doc.toc().size(), 1);
     EXPECT_EQ(doc.toc()[0].title, QStringLiteral("Часть первая"));
     EXPECT_EQ(doc.toc()[0].blockIndex, 0);
@@ -66,8 +74,9 @@ TEST(TxtParserTest, PartsAndChapters) {
 }
 
 TEST(TxtParserTest, EveryTocEntryPointsAtItsOwnBlock) {
-    const BookDocument doc = parse(QStringLiteral(
-        "Пролог\nТекст пролога.\nКНИГА ПЕРВАЯ\nЧасть 1\nГлава первая\nА.\nГлава вторая\nБ.\nЭпилог!"));
+    const BookDocument doc =
+        parse(QStringLiteral("Пролог\nТекст пролога.\nКНИГА ПЕРВАЯ\nЧасть 1\nГлава "
+                             "первая\nА.\nГлава вторая\nБ.\nЭпилог!"));
     QList<const TocEntry*> all;
     QList<const TocEntry*> stack;
     for (const TocEntry& e : doc.toc()) stack << &e;
@@ -181,7 +190,8 @@ TEST(TxtParserTest, EmptyFiles) {
     EXPECT_EQ(failureOf(QStringLiteral("\uFEFF\n\uFEFF\uFEFF\n").toUtf8()),
               "The file is empty: it has no text");
     testing_support::useLanguage(Language::ru);
-    EXPECT_EQ(QString::fromStdString(failureOf("\n\n")), QStringLiteral("Файл пустой: в нём нет текста"));
+    EXPECT_EQ(QString::fromStdString(failureOf("\n\n")),
+              QStringLiteral("Файл пустой: в нём нет текста"));
 }
 
 TEST(TxtParserTest, ByteOrderMarksInsideTheTextAreRemoved) {
@@ -198,4 +208,78 @@ TEST(TxtParserTest, CorpusBookParses) {
     const BookDocument doc = parseTxt(bytes, "war-and-peace.pandoc.txt");
     EXPECT_GT(doc.blocks().size(), 1000);
     EXPECT_EQ(doc.meta().title, QStringLiteral("war-and-peace.pandoc"));
+}
+
+namespace {
+
+// Every block in one line each, contents entries after them: what two books must share.
+QStringList everything(const BookDocument& doc) {
+    QStringList out = shape(doc);
+    std::function<void(const QList<TocEntry>&, int)> toc = [&](const QList<TocEntry>& entries,
+                                                               int depth) {
+        for (const TocEntry& e : entries) {
+            out << QStringLiteral("T%1/%2@%3:%4")
+                       .arg(depth)
+                       .arg(e.level)
+                       .arg(e.blockIndex)
+                       .arg(e.title);
+            toc(e.children, depth + 1);
+        }
+    };
+    toc(doc.toc(), 0);
+    return out;
+}
+
+QByteArray utf16le(const QString& text) {
+    QByteArray out("\xFF\xFE", 2);
+    out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return out;
+}
+
+}  // namespace
+
+// The text is decoded a piece at a time; wherever the pieces end, the book is the same as
+// with the whole text in one piece.
+TEST(TxtParserTest, PiecesOfAnySizeGiveTheSameBook) {
+    QString blankLines, lineByLine;
+    for (int i = 1; i <= 40; ++i) {
+        blankLines += QStringLiteral(
+                          "Глава %1\r\n\r\nСтрока\tодна главы %1,\r\n  вторая строка\r\n"
+                          "третья\uFEFF строка.\r\n\r\n* * *\r\n\r\n")
+                          .arg(i);
+        lineByLine += QStringLiteral("Глава %1\rстрока одна\rстрока две\r").arg(i);
+    }
+    const QList<QByteArray> texts = {
+        blankLines.toUtf8(),
+        lineByLine.toUtf8(),
+        QByteArray("\xEF\xBB\xBF") + blankLines.toUtf8() +
+            "\xE2\n\xF0\x9F",                                         // malformed after a mark
+        (blankLines + QStringLiteral("Часть последняя\n")).toUtf8(),  // parts named at the end
+        utf16le(blankLines),
+        QStringLiteral("Пролог\n\nтекст без конца строки").repeated(30).toUtf8(),
+    };
+    // The same texts in Windows-1251 and KOI8-R.
+    QList<QByteArray> legacy;
+    for (const char* name : {"windows-1251", "KOI8-R"}) {
+        QStringEncoder encoder(name);
+        if (encoder.isValid())
+            legacy << QByteArray(encoder(blankLines)) << QByteArray(encoder(lineByLine));
+    }
+    for (const QByteArray& bytes : texts + legacy) {
+        const QStringList whole = everything(parseTxt(bytes, "a.txt", bytes.size() + 1));
+        ASSERT_FALSE(whole.isEmpty());
+        for (const qsizetype piece : {1, 2, 7, 64, 1000})
+            EXPECT_EQ(everything(parseTxt(bytes, "a.txt", piece)), whole) << piece;
+    }
+}
+
+// A part named anywhere, even after every chapter, puts the chapters on the second level.
+TEST(TxtParserTest, APartNamedLastStillMakesChaptersSecondLevel) {
+    const BookDocument doc =
+        parse(QStringLiteral("Глава 1\n\nТекст.\n\nГлава 2\n\nЕщё.\n\nЧасть вторая"));
+    EXPECT_EQ(shape(doc),
+              (QStringList{"H2:Глава 1", "P:Текст.", "H2:Глава 2", "P:Ещё.", "H1:Часть вторая"}));
+    // A part line inside a paragraph names a part too.
+    EXPECT_EQ(shape(parse(QStringLiteral("Глава 1\n\nТекст\nЧасть вторая\n\nещё"))),
+              (QStringList{"H2:Глава 1", "P:Текст Часть вторая", "P:ещё"}));
 }

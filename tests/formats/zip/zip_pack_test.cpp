@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtEndian>
+#include <atomic>
+
 #include "test_support.h"
 #include "test_zip.h"
 
@@ -195,6 +199,71 @@ TEST(ZipPackTest, TotalUnpackedBudgetCoversAllReads) {
     EXPECT_TRUE(again.read("a.txt").has_value());
     EXPECT_THROW((void)again.read("a.txt"), BookParseException);
     EXPECT_EQ(kMaxZipTotalBytes, qint64(1024) * 1024 * 1024);
+}
+
+// Writes `crc` as the checksum that the local and the central header record for `name`.
+void setRecordedCrc(QByteArray& zip, const QByteArray& name, quint32 crc) {
+    for (qsizetype at = 0; (at = zip.indexOf("PK", at)) >= 0; ++at) {
+        auto* p = reinterpret_cast<uchar*>(zip.data()) + at;
+        const bool local = p[2] == 3 && p[3] == 4;
+        const bool central = p[2] == 1 && p[3] == 2;
+        if (!local && !central) continue;
+        const quint16 nameLength = qFromLittleEndian<quint16>(p + (local ? 26 : 28));
+        if (zip.mid(at + (local ? 30 : 46), nameLength) != name) continue;
+        qToLittleEndian<quint32>(crc, p + (local ? 14 : 16));
+    }
+}
+
+// Content whose checksum the archive records wrongly reads as absent, stored or deflated.
+TEST(ZipPackTest, AWrongChecksumReadsAsAbsent) {
+    QByteArray zip = buildZip({{"deflated.txt", bytesOfLength(5000)},
+                               {"stored.txt", bytesOfLength(5000), false, true},
+                               {"fine.txt", bytesOfLength(5000)}});
+    setRecordedCrc(zip, "deflated.txt", 12345);
+    setRecordedCrc(zip, "stored.txt", 12345);
+    const ZipPack pack = ZipPack::open(zip, "EPUB");
+    EXPECT_EQ(pack.read("deflated.txt"), std::nullopt);
+    EXPECT_EQ(pack.read("stored.txt"), std::nullopt);
+    EXPECT_EQ(pack.read("fine.txt"), bytesOfLength(5000));
+}
+
+// Reads on many threads at once give every file whole, and the archive's budget holds for all
+// of them together.
+TEST(ZipPackTest, ReadsSideBySideShareTheBudget) {
+    QList<ZipItem> items;
+    for (int i = 0; i < 16; ++i)
+        items.append(
+            {"f" + QByteArray::number(i) + ".txt", bytesOfLength(20000 + i), false, i % 4 == 0});
+    const QByteArray zip = buildZip(items);
+    const ZipPack pack = ZipPack::open(zip, "EPUB");
+    std::atomic<int> whole = 0;
+    QList<QFuture<void>> runs;
+    for (int t = 0; t < 8; ++t)
+        runs.append(QtConcurrent::run([&pack, &whole] {
+            for (int round = 0; round < 4; ++round)
+                for (int i = 0; i < 16; ++i)
+                    whole +=
+                        pack.read("f" + QString::number(i) + ".txt") == bytesOfLength(20000 + i);
+        }));
+    for (QFuture<void>& run : runs) run.waitForFinished();
+    EXPECT_EQ(whole, 8 * 4 * 16);
+
+    // 16 files of about 20 KB each fit a budget of 400,000 bytes once, not twice over.
+    const ZipPack limited = ZipPack::open(zip, "EPUB", ZipLimits{kMaxZipEntryBytes, 400'000});
+    std::atomic<int> refused = 0;
+    runs.clear();
+    for (int t = 0; t < 2; ++t)
+        runs.append(QtConcurrent::run([&limited, &refused] {
+            for (int i = 0; i < 16; ++i) {
+                try {
+                    (void)limited.read("f" + QString::number(i) + ".txt");
+                } catch (const BookParseException&) {
+                    ++refused;
+                }
+            }
+        }));
+    for (QFuture<void>& run : runs) run.waitForFinished();
+    EXPECT_GT(refused, 0);
 }
 
 TEST(ZipPackTest, MovedPackKeepsWorking) {

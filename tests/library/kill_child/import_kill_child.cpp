@@ -52,6 +52,9 @@ int main(int argc, char** argv) {
             decision.series = QStringLiteral("Series %1").arg(i % 4);
             decision.seriesIndex = i % 9;
         }
+        // The parent bounds the records by the commits that were begun.
+        std::fputs("begin\n", stdout);
+        std::fflush(stdout);
         try {
             awaitTask(service.commit(candidates.value(0), decision));
         } catch (const std::exception& e) {

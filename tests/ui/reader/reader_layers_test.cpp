@@ -228,7 +228,7 @@ TEST(ReaderLayersTest, KeysTurnJumpAndLeaveTheRestToTheScreen) {
     EXPECT_FALSE(state.canReturn());
 }
 
-TEST(ReaderLayersTest, ABackRequestClosesTheMenuThenReturnsThroughTheHistory) {
+TEST(ReaderLayersTest, ABackRequestClosesTheMenuThenLeavesAtThePlaceShown) {
     Fixture f;
     Open open(f, QSize(600, 700), noAnimation);
     ReaderScreenState& state = open.state();
@@ -240,12 +240,11 @@ TEST(ReaderLayersTest, ABackRequestClosesTheMenuThenReturnsThroughTheHistory) {
     EXPECT_FALSE(open.screen->allowBack());
     EXPECT_FALSE(state.menuOpen());
     EXPECT_EQ(state.position(), (ReadingPosition{300, 0}));
-    EXPECT_FALSE(open.screen->allowBack());
-    EXPECT_EQ(state.position(), (ReadingPosition{200, 0}));
-    EXPECT_FALSE(open.screen->allowBack());
-    EXPECT_EQ(state.position(), start);
-    EXPECT_EQ(open.area().shownPage(0), state.page());
+    // The jumps are not walked back: the screen may go, and the place stays.
     EXPECT_TRUE(open.screen->allowBack());
+    EXPECT_EQ(state.position(), (ReadingPosition{300, 0}));
+    EXPECT_EQ(state.history(), (QList<ReadingPosition>{start, {200, 0}}));
+    EXPECT_EQ(open.area().shownPage(0), state.page());
     // The 21st place drops the oldest.
     for (int i = 1; i <= 21; ++i) state.goTo({i, 0});
     EXPECT_EQ(state.history().size(), 20);
@@ -273,15 +272,29 @@ TEST(ReaderLayersTest, TapsInTheThirdsTurnBackOpenTheMenuAndTurnForward) {
     EXPECT_EQ(state.page(), first);
 }
 
-TEST(ReaderLayersTest, TheHintShowsOnceAndTheTapThatDismissesItTurnsThePage) {
+TEST(ReaderLayersTest, TheHintShowsOnceAndTheClickThatDismissesItDoesNothingElse) {
+    for (const double third : {1.0 / 6, 3.0 / 6, 5.0 / 6}) {
+        SCOPED_TRACE(third);
+        Fixture f(/*tapHintSeen=*/false);
+        Open open(f, QSize(600, 700), noAnimation);
+        ReaderScreenState& state = open.state();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return open.screen->tapHint() != nullptr; }, 2000));
+        state._jump({100, 0});
+        const PagePtr shown = state.page();
+        open.click({open.area().width() * third, 300});
+        EXPECT_EQ(open.screen->tapHint(), nullptr);
+        EXPECT_FALSE(state.tapHint());
+        // The page stays and the menu stays closed; the next click is the page's.
+        EXPECT_EQ(state.page(), shown);
+        EXPECT_FALSE(state.menuOpen());
+        open.click({open.area().width() * third, 300});
+        EXPECT_TRUE(state.page() != shown || state.menuOpen());
+    }
     Fixture f(/*tapHintSeen=*/false);
     Open open(f, QSize(600, 700), noAnimation);
     ReaderScreenState& state = open.state();
     ASSERT_TRUE(QTest::qWaitFor([&] { return open.screen->tapHint() != nullptr; }, 2000));
-    const PagePtr first = state.page();
     open.click({open.area().width() * 5.0 / 6, 300});
-    EXPECT_EQ(state.page(), state.paginator()->next(*first));
-    EXPECT_EQ(open.screen->tapHint(), nullptr);
     EXPECT_FALSE(state.tapHint());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return f.preferences.getBool(ReaderTapHint::preferenceKey()) == true; }, 2000));
@@ -465,7 +478,7 @@ TEST(ReaderLayersTest, InScrollModeTapsStillUseTheThirdsAndTheTextIsThePercent) 
     EXPECT_FALSE(state.menuOpen());
 }
 
-TEST(ReaderLayersTest, EscapeOnTheStackReturnsThroughTheHistoryBeforeLeaving) {
+TEST(ReaderLayersTest, EscapeOnTheStackLeavesTheBookSavedAtThePlaceShown) {
     Fixture f;
     library_test::await(f.store->update(noAnimation));
     const BookRecord record =
@@ -473,17 +486,29 @@ TEST(ReaderLayersTest, EscapeOnTheStackReturnsThroughTheHistoryBeforeLeaving) {
     reader_test::Window window(QSize(600, 700));
     f.provide(window.context);
     NavigationStack* stack = fillWithStack(window);
-    auto* screen = new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
+    QPointer<ReaderScreen> screen =
+        new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
     QCoro::Task<> pushed = stack->push(screen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state().page() != nullptr; }, 10000));
     QCoreApplication::processEvents();
-    const ReadingPosition start = screen->state().position();
-    screen->state().goTo({250, 0});
+    ReaderScreenState& state = screen->state();
+    // A reader who jumped twice (the contents, a search hit) and turned a few pages.
+    state.goTo({120, 0});
+    state.goTo({250, 0});
+    for (int i = 0; i < 3; ++i) QTest::keyClick(screen->readingView(), Qt::Key_Right);
+    ASSERT_EQ(state.history().size(), 2);
+    const ReadingPosition shown = state.position();
+    const double progress = state._progress();
+    // The menu goes first, then the screen, once, at the place shown.
+    state.openMenu();
     QTest::keyClick(screen->readingView(), Qt::Key_Escape);
+    EXPECT_FALSE(state.menuOpen());
     EXPECT_EQ(stack->depth(), 2);
-    EXPECT_EQ(screen->state().position(), start);
     QTest::keyClick(screen->readingView(), Qt::Key_Escape);
     EXPECT_EQ(stack->depth(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).position == shown; }, 5000));
+    EXPECT_DOUBLE_EQ(f.stored(record.id).progress, progress);
+    EXPECT_GT(progress, 0.5);
 }
 
 TEST(ReaderLayersTest, ATurnClearsTheMarkedMatch) {

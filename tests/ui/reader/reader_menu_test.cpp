@@ -85,14 +85,32 @@ TEST(ReaderMenuTest, TheBottomPanelShowsTheChapterThePercentAndTheButtonsInOrder
         const char* percent;
         const char* chapter;
     };
+    // At rest the line names the chapter of the place shown, not the one at the progress (the
+    // end of the page, which may stand in the next chapter already).
     for (const Case& c : {Case{0.999, "99%", "Chapter at 9"}, Case{1.0, "100%", "Chapter at 10"},
                           Case{0.57, "57%", "Chapter at 5"}, Case{0.2, "20%", ""}}) {
         ReaderBottomPanel::Fields next = fields;
         next.progress = c.progress;
+        if (*c.chapter) next.chapter = QString::fromLatin1(c.chapter);
         panel->setFields(next);
         EXPECT_EQ(panel->percentLabel()->text(), QString::fromLatin1(c.percent)) << c.progress;
         EXPECT_EQ(panel->chapterLabel()->text(), QString::fromLatin1(c.chapter)) << c.progress;
         EXPECT_EQ(panel->slider()->value(), c.progress);
+    }
+    {
+        ReaderBottomPanel::Fields next = fields;
+        next.progress = 0.3;
+        next.chapter = QStringLiteral("The title page");
+        panel->setFields(next);
+        EXPECT_EQ(panel->chapterLabel()->text(), QStringLiteral("The title page"));
+        // While the thumb is dragged the line follows it.
+        StepSlider& slider = *panel->slider();
+        const int y = slider.height() / 2;
+        QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(int(slider.positionOf(0.3)), y));
+        QTest::mouseMove(&slider, QPoint(int(slider.positionOf(0.85)), y));
+        EXPECT_EQ(panel->chapterLabel()->text(), QStringLiteral("Chapter at 8"));
+        QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(int(slider.positionOf(0.85)), y));
+        EXPECT_EQ(panel->chapterLabel()->text(), QStringLiteral("The title page"));
     }
     EXPECT_EQ(panel->slider()->objectName(), QStringLiteral("reader-slider"));
     EXPECT_EQ(panel->percentLabel()->objectName(), QStringLiteral("reader-slider-percent"));

@@ -181,48 +181,102 @@ TEST(ReaderScreenStateTest, AnHourWithoutActivityCredits180Seconds) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).readingSeconds == 187; }, 5000));
 }
 
-TEST(ReaderScreenStateTest, TheFinishedOfferComesOnceAtTheFirstPageEndingPast995) {
+TEST(ReaderScreenStateTest, TheFinishedOfferComesOnceAtTheFirstPageTurnedToPast995) {
     Fixture f;
     const BookRecord record =
         f.add(f.write(QStringLiteral("long.txt"), linesBook(8000)), BookFormat::txt);
     auto state = openState(f, record.id);
     QSignalSpy offers(state.get(), &ReaderScreenState::finishedOfferDue);
     Paginator& paginator = *state->paginator();
-    PagePtr page = paginator.pageAt(paginator.positionAtProgress(0.98));
+    state->_jump(paginator.pageAt(paginator.positionAtProgress(0.98))->start);
     PagePtr firstOffered;
     double before = 0;
-    while (page) {
-        state->_jump(page->start);
-        const double progress = paginator.progressOf(page->end);
-        if (!firstOffered && progress >= ReaderScreenState::kFinishedProgress) firstOffered = page;
-        EXPECT_EQ(offers.count(), firstOffered ? 1 : 0) << page->toString().toStdString();
+    while (state->page() != paginator.lastPage()) {
+        const PagePtr from = state->page();
+        state->_turn(1);
+        ASSERT_NE(state->page(), from);
+        const double progress = paginator.progressOf(state->page()->end);
+        if (!firstOffered && progress >= ReaderScreenState::kFinishedProgress)
+            firstOffered = state->page();
+        EXPECT_EQ(offers.count(), firstOffered ? 1 : 0) << state->page()->toString().toStdString();
         if (!firstOffered) before = progress;
-        page = paginator.next(*page);
     }
     ASSERT_TRUE(firstOffered);
     EXPECT_LT(before, 0.995);
     // The offer is not kept for the last page: its threshold is the progress.
     EXPECT_NE(firstOffered, paginator.lastPage());
     EXPECT_TRUE(state->finishOffered());
-    state->_jump({0, 0});
-    state->_jump(paginator.lastPage()->start);
+    // Once per opening.
+    state->_jump(paginator.previous(*firstOffered)->start);
+    state->_turn(1);
     EXPECT_EQ(offers.count(), 1);
 }
 
-TEST(ReaderScreenStateTest, InScrollModeTheOfferComesInTheLastBlock) {
+TEST(ReaderScreenStateTest, AJumpToTheEndAsksNothingReadingOntoItDoes) {
+    struct Case {
+        const char* name;
+        std::function<void(ReaderScreenState&)> jump;
+    };
+    const Case cases[] = {
+        {"End", [](ReaderScreenState& s) { s._onKey(Qt::Key_End, Qt::NoModifier, false); }},
+        {"a link or the contents",
+         [](ReaderScreenState& s) { s.goTo(s.paginator()->lastPage()->start); }},
+        {"the slider", [](ReaderScreenState& s) { s.seekTo(1.0); }},
+        {"going back",
+         [](ReaderScreenState& s) {
+             s.goTo(s.paginator()->lastPage()->start);
+             s.goTo({0, 0});
+             s.returnBack();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        const BookRecord record =
+            f.add(f.write(QStringLiteral("b.txt"), linesBook(600)), BookFormat::txt);
+        auto state = openState(f, record.id, ReadingPosition{20, 0});
+        QSignalSpy offers(state.get(), &ReaderScreenState::finishedOfferDue);
+        c.jump(*state);
+        ASSERT_EQ(state->page(), state->paginator()->lastPage());
+        EXPECT_GE(state->_progress(), ReaderScreenState::kFinishedProgress);
+        // A turn forward on the last page moves nothing and asks nothing.
+        state->_turn(1);
+        EXPECT_EQ(offers.count(), 0);
+        // A page back and forward again is reading onto the end.
+        state->_turn(-1);
+        EXPECT_EQ(offers.count(), 0);
+        state->_turn(1);
+        EXPECT_EQ(offers.count(), 1);
+    }
+}
+
+TEST(ReaderScreenStateTest, InScrollModeTheOfferComesWhenScrollingReachesTheLastBlock) {
     Fixture f;
     QByteArray text = linesBook(10);
     text += QByteArray(20000, 'x') + "\n";
     const BookRecord record = f.add(f.write(QStringLiteral("s.txt"), text), BookFormat::txt);
     await(
         f.store->update([](const ReaderSettings& s) { return s.copyWith({.pagedMode = false}); }));
+    const int last = 10;
+    {
+        // Sent to the end (End) or jumped into the last block: no offer, however it scrolls on.
+        auto state = openState(f, record.id);
+        QSignalSpy offers(state.get(), &ReaderScreenState::finishedOfferDue);
+        state->_toEdge(true);
+        state->_scrollPositionReported({last, 19000});
+        state->_scrollPositionReported({last, 19500});
+        state->_jump({2, 0});
+        state->_jump({last, 0});
+        state->_scrollPositionReported({last, 40});
+        EXPECT_EQ(offers.count(), 0);
+    }
     auto state = openState(f, record.id);
+    ASSERT_EQ(state->document()->blocks().size(), last + 1);
     QSignalSpy offers(state.get(), &ReaderScreenState::finishedOfferDue);
     EXPECT_FALSE(state->page());
-    const int last = static_cast<int>(state->document()->blocks().size()) - 1;
-    state->_jump({last - 1, 0});
+    state->_scrollPositionReported({last - 1, 0});
     EXPECT_EQ(offers.count(), 0);
-    state->_jump({last, 0});
+    state->_scrollPositionReported({last, 0});
     EXPECT_LT(state->_progress(), 0.5);
     EXPECT_EQ(offers.count(), 1);
 }

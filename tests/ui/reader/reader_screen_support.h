@@ -72,6 +72,8 @@ struct Fixture {
         auto backup = std::make_shared<ShelfBackup>(*library.repo, library.paths);
         shelfSave = std::make_unique<ShelfAutoSave>(
             backup, [] { return std::nullopt; }, std::chrono::hours(1));
+        // As the program does: the changes are what a flush writes.
+        shelfSave->start(*library.repo);
         return *shelfSave;
     }
 

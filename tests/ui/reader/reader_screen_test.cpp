@@ -10,18 +10,19 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "ui/common/mascot_message.h"
-#include "ui/shell/navigation_stack.h"
+#include "reader/layout/paginator.h"
 #include "reader_screen_support.h"
 #include "reader_test_support.h"
 #include "ui/common/copy_details_button.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/spinner.h"
+#include "ui/common/mascot_message.h"
 #include "ui/reader/reader_layers.h"
 #include "ui/reader/reader_screen_views.h"
 #include "ui/reader/reader_status_bar.h"
 #include "ui/reader/reading_area.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 
@@ -247,13 +248,19 @@ TEST(ReaderScreenTest, TheTapHintShowsOnTheFirstOpeningAndGoesWithAPress) {
 TEST(ReaderScreenTest, TheFinishedOfferOpensAfterTheNextFrameAndMarksTheBook) {
     Fixture f;
     const BookRecord record =
-        f.add(f.write(QStringLiteral("short.txt"), linesBook(3)), BookFormat::txt);
+        f.add(f.write(QStringLiteral("short.txt"), linesBook(60)), BookFormat::txt);
     Shown shown(f, record.id);
     ASSERT_TRUE(shown.loaded());
-    // Opening alone offers nothing; the first move on the book's only page does.
+    ReaderScreenState& state = shown.screen->state();
+    ASSERT_TRUE(state.page());
+    ASSERT_NE(state.page(), state.paginator()->lastPage());
+    // Opening alone offers nothing; turning onto the last page does, after the next frame.
     QTest::qWait(30);
     EXPECT_EQ(shown.window.overlays->topLayer(), nullptr);
-    shown.screen->state()._jump({1, 0});
+    while (state.page() != state.paginator()->lastPage()) {
+        EXPECT_EQ(shown.window.overlays->topLayer(), nullptr);
+        state._turn(1);
+    }
     EXPECT_EQ(shown.window.overlays->topLayer(), nullptr);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return shown.window.overlays->topLayer() != nullptr; }, 2000));
@@ -266,7 +273,8 @@ TEST(ReaderScreenTest, TheFinishedOfferOpensAfterTheNextFrameAndMarksTheBook) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return f.stored(record.id).status == BookStatus::finished; }, 2000));
     // Once per opening.
-    shown.screen->state()._jump({2, 0});
+    state._jump({0, 0});
+    while (state.page() != state.paginator()->lastPage()) state._turn(1);
     QTest::qWait(50);
     EXPECT_EQ(shown.window.overlays->topLayer(), nullptr);
 }

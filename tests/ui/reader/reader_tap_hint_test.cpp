@@ -30,7 +30,8 @@ private:
     [[noreturn]] static void fail() { throw PreferencesException(QStringLiteral("disk gone")); }
 };
 
-// A page that counts presses and turns on each release, like the reader's tap zones.
+// A page that counts presses and turns when a press of its own is released, like the reader's
+// tap zones.
 class Page : public QWidget {
 public:
     int presses = 0;
@@ -39,9 +40,16 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override {
         ++presses;
+        m_down = true;
         e->accept();
     }
-    void mouseReleaseEvent(QMouseEvent*) override { ++turns; }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        if (m_down) ++turns;
+        m_down = false;
+    }
+
+private:
+    bool m_down = false;
 };
 
 const QString kKey = QStringLiteral("reader.tap_hint_shown_v1");
@@ -123,43 +131,42 @@ struct HintedScreen {
     }
 };
 
-TEST(TapHintTest, ShowsOnceAndTheDismissingTapStillReachesThePage) {
+TEST(TapHintTest, ShowsOnceAndTheDismissingTapGoesNoFurther) {
     MemoryPreferencesStore store;
     {
         HintedScreen first(store);
         ASSERT_NE(first.hint, nullptr);
         EXPECT_TRUE(first.hint->isVisible());
-        // A tap in the right third: the hint goes and the page still turns.
+        // A tap in the right third: the hint goes, and the page neither sees it nor turns.
         first.click(QPoint(700, 300));
         EXPECT_EQ(first.dismissals, 1);
         EXPECT_FALSE(first.hint->isVisible());
-        EXPECT_EQ(first.page->presses, 1);
-        EXPECT_EQ(first.page->turns, 1);
+        EXPECT_EQ(first.page->presses, 0);
+        EXPECT_EQ(first.page->turns, 0);
         EXPECT_EQ(store.getBool(kKey), std::optional<bool>(true));
         // Later taps only turn pages.
         first.click(QPoint(700, 300));
         EXPECT_EQ(first.dismissals, 1);
-        EXPECT_EQ(first.page->turns, 2);
+        EXPECT_EQ(first.page->turns, 1);
     }
     HintedScreen later(store);
     EXPECT_EQ(later.hint, nullptr);
 }
 
-TEST(TapHintTest, APressHandedOnToAParentDismissesOnce) {
+TEST(TapHintTest, APressOnAChildOfThePageDismissesOnceAndReachesNothing) {
     MemoryPreferencesStore store;
     HintedScreen screen(store);
     ASSERT_NE(screen.hint, nullptr);
-    // A child of the page that ignores presses: Qt hands the press on to the page.
+    // A child of the page that ignores presses: Qt would hand the press on to the page.
     auto* label = new QWidget(screen.page);
     label->setGeometry(100, 100, 200, 50);
     label->show();
-    int calls = 0;
-    auto* hint = new ReaderTapHint([&] { ++calls; }, screen.window.screen);
-    hint->setGeometry(screen.hint->geometry());
-    hint->show();
+    screen.click(QPoint(150, 120));
+    EXPECT_EQ(screen.dismissals, 1);
+    EXPECT_EQ(screen.page->presses, 0);
+    // Once the hint is hidden, presses reach the page again.
     screen.click(QPoint(150, 120));
     EXPECT_EQ(screen.page->presses, 1);
-    EXPECT_EQ(calls, 1);
     EXPECT_EQ(screen.dismissals, 1);
 }
 

@@ -183,6 +183,50 @@ TEST(ShelfCommandsTest, TheLibraryFolderShowsWhereBooksAreAndChangesIt) {
     EXPECT_EQ(s.books().size(), 2);
 }
 
+TEST(ShelfCommandsTest, AFolderWithItsOwnShelfCopyGivesItsBooksTheirStates) {
+    Shelf s({"Tide"});
+    QTemporaryDir other;
+    const QByteArray moor = shelf_menu_test::bookBytes("Moor");
+    import_test::writeFile(other.path() + "/Anna Berg/Moor.fb2", moor);
+    import_test::writeFile(other.path() + "/" + kShelfCopyFileName,
+                           copyOf({shelf_menu_test::sha1(moor)}, Json{{"fontSize", 31.0}}));
+    const double fontSize = s.store->settings().fontSize();
+    s.w.environment.folder = other.path();
+    s.run("folder");
+    click(s.waitFor("library-folder-dialog"), "library-folder-change");
+    ASSERT_TRUE(s.waitForSnack());
+    EXPECT_EQ(s.snacks.last(), "Library folder: " + QDir::toNativeSeparators(other.path()) +
+                                   ". New found: 1, entries without a file removed: 0. Restored "
+                                   "the shelf: books: 1, bookmarks: 2.");
+    const auto found = library_test::await(s.w.library.repo->byHash(shelf_menu_test::sha1(moor)));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->status, BookStatus::reading);
+    EXPECT_EQ(found->position, (ReadingPosition{3, 7}));
+    // The reader settings of this installation stay.
+    EXPECT_EQ(s.store->settings().fontSize(), fontSize);
+}
+
+TEST(ShelfCommandsTest, LoadingAMistypedCopyTakesWhatItCanAndSaysWhatItLeftOut) {
+    Shelf s({"Tide", "Ash", "Moor"});
+    const QList<BookRecord> books = s.books();
+    QStringList hashes;
+    for (const BookRecord& book : books) hashes << book.hash;
+    Json copy = Json::parse(copyOf(hashes).toStdString());
+    copy["books"][1]["progress"] = "0.4";
+    s.w.environment.backup = QByteArray::fromStdString(copy.dump());
+    s.run("load");
+    ASSERT_TRUE(s.waitForSnack());
+    EXPECT_EQ(s.layer("problem-dialog"), nullptr);
+    EXPECT_EQ(
+        s.snacks.last(),
+        "Restored the shelf: books: 3, bookmarks: 2. Entries of the copy that I couldn't read "
+        "in full: 1 — I left out what was damaged.");
+    for (const BookRecord& book : s.books()) {
+        EXPECT_EQ(book.status, BookStatus::reading) << book.title.toStdString();
+        EXPECT_EQ(book.progress, book.hash == hashes[1] ? 0.0 : 0.4) << book.title.toStdString();
+    }
+}
+
 TEST(ShelfCommandsTest, AFolderThatCannotBeMadeIsReported) {
     Shelf s({"Tide"});
     QTemporaryDir other;

@@ -45,8 +45,9 @@ TEST(ShelfReturnTest, TheQuietRunAtStartTakesBooksAndShelfBack) {
          "Found 3 books in the folder and put them back on the shelf. The folder has no reading "
          "positions or bookmarks — the books will start from the beginning."},
         {"a copy that does not parse", 3, Case::broken,
-         "Found 3 books in the folder and put them back on the shelf. The folder has no reading "
-         "positions or bookmarks — the books will start from the beginning."},
+         "Found 3 books in the folder and put them back on the shelf. The shelf copy in the "
+         "folder couldn't be read, so I kept it as “{kept}” and won't write over it. The books "
+         "will start from the beginning."},
         {"one book", 1, Case::none,
          "Found 1 book in the folder and put them back on the shelf. The folder has no reading "
          "positions or bookmarks — the books will start from the beginning."},
@@ -60,7 +61,12 @@ TEST(ShelfReturnTest, TheQuietRunAtStartTakesBooksAndShelfBack) {
         if (c.copy == Case::broken) r.putCopy("{\"kind\": \"lunoka-reader-shelf\", ");
         ShelfScreen& screen = r.open();
         ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }, 10000));
-        EXPECT_EQ(r.snacks, QStringList{QString::fromUtf8(c.snack)});
+        // A copy that cannot be read is kept beside the books under a dated name.
+        const QStringList kept =
+            QDir(r.root()).entryList(QStringList{"*.json"}, QDir::Files).filter(" 20");
+        EXPECT_EQ(kept.size(), c.copy == Case::broken ? 1 : 0);
+        EXPECT_EQ(r.snacks,
+                  QStringList{QString::fromUtf8(c.snack).replace("{kept}", kept.value(0))});
         // Quiet: no working dialog, no question.
         EXPECT_TRUE(r.layers.names.isEmpty());
         EXPECT_TRUE(screen.state()->autoReturnTried());
@@ -280,6 +286,31 @@ TEST(ShelfReturnTest, AShelfClosedWhileTheCopyIsReadEndsTheRunWithoutARescan) {
     EXPECT_TRUE(r.books().isEmpty());
     EXPECT_TRUE(r.snacks.isEmpty());
     EXPECT_TRUE(r.layers.names.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShelfReturnTest, ARunHoldsTheShelfCopyUntilTheCopyIsApplied) {
+    MenuWindow r;
+    QStringList hashes;
+    for (const char* title : {"Tide", "Ash"}) hashes << r.put(title);
+    r.putCopy(copyOf(hashes));
+    const QString mark = shelfReturnMarkPath(r.w.library.environment->appSupportDir());
+    bool markedDuringTheRun = false;
+    bool heldDuringTheRun = false;
+    QObject::connect(r.w.library.repo.get(), &LibraryRepository::changed, [&] {
+        markedDuringTheRun = markedDuringTheRun || QFileInfo::exists(mark);
+        heldDuringTheRun = heldDuringTheRun || r.w.library.repo->shelfCopyHeld();
+    });
+    r.open();
+    ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }, 10000));
+    ASSERT_TRUE(r.quietRunEnded());
+    EXPECT_TRUE(markedDuringTheRun);
+    EXPECT_TRUE(heldDuringTheRun);
+    EXPECT_FALSE(QFileInfo::exists(mark));
+    EXPECT_FALSE(r.w.library.repo->shelfCopyHeld());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QMenu>
@@ -474,6 +475,67 @@ TEST(ShelfScreenTest, NavigationRowsLeadToTheirPages) {
         ASSERT_TRUE(w.stack->pop());
         shelf_test::settle();
     }
+}
+
+TEST(ShelfScreenTest, TabReachesTheRowsAndReturnOpensThem) {
+    ShelfWindow w;
+    w.library.add("A book");
+    ShelfScreen& screen = w.open({1100, 1400});
+    QApplication::setActiveWindow(&w.window);
+    for (const auto& [name, page] : shelf_test::kCollectionRows) {
+        ShelfNavRow* target = row(screen, name);
+        // Tab from wherever the keys are to the row.
+        if (!w.window.focusWidget()) screen.setFocus();
+        for (int i = 0; i < 40 && w.window.focusWidget() != target; ++i)
+            QTest::keyClick(w.window.focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(w.window.focusWidget(), target) << name;
+        QTest::keyClick(target, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return w.stack->depth() == 2; })) << name;
+        EXPECT_EQ(w.stack->top()->objectName(), page) << name;
+        ASSERT_TRUE(w.stack->pop());
+        shelf_test::settle();
+        screen.setFocus();
+    }
+}
+
+TEST(ShelfScreenTest, TheCurrentBookOpensByTheKeysAndTheMenuKeyGivesItsMenu) {
+    ShelfWindow w;
+    const BookRecord latest = w.library.add("Latest");
+    library_test::await(w.library.repo->markOpened(latest.id));
+    ShelfScreen& screen = w.open();
+    QApplication::setActiveWindow(&w.window);
+    ShelfCurrentBookCard* card = screen.body()->currentCard();
+    screen.setFocus();
+    for (int i = 0; i < 20 && w.window.focusWidget() != card; ++i)
+        QTest::keyClick(w.window.focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(w.window.focusWidget(), card);
+    QTest::keyClick(card, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return w.opener.opened.size() == 1; }));
+    EXPECT_EQ(w.opener.opened[0].id, latest.id);
+    QTest::keyClick(card, Qt::Key_Menu);
+    ASSERT_TRUE(waitUntil([&] { return bookMenu(w) != nullptr; }));
+    EXPECT_EQ(w.opener.opened.size(), 1);
+}
+
+TEST(ShelfScreenTest, CtrlFOpensTheLibrarySearch) {
+    ShelfWindow w;
+    w.library.add("A book");
+    ShelfScreen& screen = w.open({1100, 900});
+    screen.setFocus();
+    QTest::keyClick(&screen, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return w.stack->depth() == 2; }));
+    EXPECT_EQ(w.stack->top()->objectName(), QStringLiteral("search-screen"));
+    // From a row of the shelf too: the row leaves the key to the screen.
+    ASSERT_TRUE(w.stack->pop());
+    shelf_test::settle();
+    QTest::keyClick(row(screen, "shelf-all-books"), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return w.stack->depth() == 2; }));
+    // A plain F is nothing.
+    ASSERT_TRUE(w.stack->pop());
+    shelf_test::settle();
+    QTest::keyClick(&screen, Qt::Key_F);
+    shelf_test::settle();
+    EXPECT_EQ(w.stack->depth(), 1);
 }
 
 TEST(ShelfScreenTest, TheMenuHasSixEntriesWithTheLanguageFoundInAnyLanguage) {

@@ -10,6 +10,9 @@ QPushButton* _button(const char* kind, const QString& text, QWidget* parent) {
     button->setProperty("kind", QString::fromLatin1(kind));
     button->setFont(AppTheme::light().font(TextRole::labelLarge));
     button->setCursor(Qt::PointingHandCursor);
+    // Tab reaches it and Return presses it (OverlayHost); a click does not take the keyboard,
+    // so the focus frame marks only where the keys are.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 }  // namespace
@@ -79,6 +82,12 @@ void IconButton::paintEvent(QPaintEvent*) {
         p.setBrush(halo);
         const qreal d = std::min(box.width(), box.height()) - 8;
         p.drawEllipse(box.center(), d / 2, d / 2);
+        // The keyboard's place: a ring in the glyph's own colour, seen on any ground.
+        if (hasFocus()) {
+            p.setPen(QPen(m_color, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(box.center(), d / 2 - 1, d / 2 - 1);
+        }
     }
     QColor color = m_color;
     if (!isEnabled()) color.setAlphaF(0.38f);

@@ -7,6 +7,7 @@
 
 #include "ui/shell/app_theme.h"
 #include "ui/common/kit/icons.h"
+#include "ui/common/kit/keyboard_focus.h"
 
 namespace {
 constexpr int kHeight = 32;
@@ -67,6 +68,7 @@ void Chip::paintEvent(QPaintEvent*) {
         p.setBrush(theme.focusHighlight());
         p.drawRoundedRect(box, radius, radius);
     }
+    if (hasFocus()) paintFocusRing(p, QRectF(rect()), radius);
     qreal x = kPadding;
     QColor color = selected ? theme.onPrimaryContainer : theme.text;
     if (!isEnabled()) color.setAlphaF(0.38f);

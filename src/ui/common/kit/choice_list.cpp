@@ -9,6 +9,7 @@
 #include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_text.h"
 #include "ui/common/kit/icons.h"
+#include "ui/common/kit/keyboard_focus.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ protected:
             p.setBrush(theme.focusHighlight());
             p.drawRoundedRect(QRectF(rect()), 8, 8);
         }
+        if (hasFocus()) paintFocusRing(p, QRectF(rect()));
         const QRectF glyph(kSidePadding, (height() - kGlyph) / 2.0, kGlyph, kGlyph);
         if (m_icon)
             paintKitIcon(p, glyph, *m_icon, theme.secondary);

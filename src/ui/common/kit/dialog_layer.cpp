@@ -93,6 +93,12 @@ void DialogLayer::setMaxHeightFraction(double fraction) {
     layoutPanel();
 }
 
+void DialogLayer::setKeepsHeight(bool keeps) {
+    m_keepsHeight = keeps;
+    m_tallest = 0;
+    layoutPanel();
+}
+
 void DialogLayer::addAction(QAbstractButton* button, const QVariant& result) {
     connect(button, &QAbstractButton::clicked, this, [this, result] { close(result); });
     addControl(button);
@@ -131,6 +137,11 @@ void DialogLayer::layoutPanel() {
         ++parts;
     }
     height += 16 * std::max(0, parts - 1);
+    // Counted once the layer stands on its window (before, its size is not the window's).
+    if (m_keepsHeight && parentWidget()) {
+        m_tallest = std::max(m_tallest, height);
+        height = m_tallest;
+    }
     height = std::min(height, area.height() - 2 * kVerticalGap);
     if (m_maxHeightFraction > 0)
         height = std::min(height, static_cast<int>(area.height() * m_maxHeightFraction));

@@ -34,6 +34,9 @@ public:
     // The card's height at most this fraction of the window's (default: the window less 24
     // above and below); the body scrolls inside.
     void setMaxHeightFraction(double fraction);
+    // Keeps the tallest height the card has had while the dialog is open (within the window):
+    // a body that shrinks while the user types leaves the buttons where they were.
+    void setKeepsHeight(bool keeps);
     // A button that closes the dialog with `result` when clicked.
     void addAction(QAbstractButton* button, const QVariant& result);
     // A control in the button row that does not close the dialog (a copy-details button).
@@ -56,4 +59,6 @@ private:
     QSpacerItem* m_buttonGap;
     int m_contentWidth = 0;
     double m_maxHeightFraction = 0;
+    bool m_keepsHeight = false;
+    int m_tallest = 0;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/common/kit/keyboard_focus.h"
 #include "ui/common/kit/plain_list_view.h"
 
 ListRowLayout::ListRowLayout(const QString& title, const QString& subtitle, qreal width,
@@ -22,7 +23,7 @@ ListRowLayout::ListRowLayout(const QString& title, const QString& subtitle, qrea
 }
 
 void ListRowLayout::paint(QPainter& p, QPointF topLeft, std::optional<KitIcon> icon,
-                          const QColor& accent, bool hovered, bool pressed) const {
+                          const QColor& accent, bool hovered, bool pressed, bool focused) const {
     const AppTheme& theme = AppTheme::light();
     const QRectF box(topLeft, QSizeF(m_width, m_height));
     if (hovered || pressed) {
@@ -30,6 +31,7 @@ void ListRowLayout::paint(QPainter& p, QPointF topLeft, std::optional<KitIcon> i
         if (pressed) tint.setAlphaF(0.2f);
         p.fillRect(box, tint);
     }
+    if (focused) paintFocusRing(p, box.adjusted(4, 2, -4, -2));
     const qreal mid = box.top() + m_height / 2;
     if (icon && m_style.icon)
         paintKitIcon(p, QRectF(box.left() + kPadH, mid - kIcon / 2, kIcon, kIcon), *icon, accent);
@@ -105,7 +107,7 @@ void ListRow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     _layout(width()).paint(p, QPointF(0, (height() - _layout(width()).height()) / 2), m_icon,
-                           m_accent, m_hovered || hasFocus(), isDown());
+                           m_accent, m_hovered, isDown(), hasFocus());
 }
 
 void ListRow::enterEvent(QEnterEvent* event) {
@@ -152,11 +154,13 @@ void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const bool header = index.data(HeaderRole).toBool();
     const bool hovered = !header && (option.state & QStyle::State_MouseOver);
     const bool pressed = !header && (option.state & QStyle::State_Sunken) != 0;
+    // Headers too: the keyboard is never on a row that shows nothing of it.
+    const bool focused = (option.state & QStyle::State_HasFocus) != 0;
     std::optional<KitIcon> icon;
     if (const QVariant glyph = index.data(IconRole); glyph.isValid())
         icon = static_cast<KitIcon>(glyph.toInt());
     _layout(index, column.width())
-        .paint(*painter, column.topLeft(), icon, AppTheme::light().text, hovered, pressed);
+        .paint(*painter, column.topLeft(), icon, AppTheme::light().text, hovered, pressed, focused);
     painter->restore();
 }
 

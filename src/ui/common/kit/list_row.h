@@ -42,9 +42,10 @@ public:
     const ElidedText& title() const { return m_title; }
     const ElidedText& subtitle() const { return m_subtitle; }
 
-    // `accent` colours the title and the icon; a hovered or pressed row is tinted.
+    // `accent` colours the title and the icon; a hovered or pressed row is tinted, the row
+    // with the keyboard framed.
     void paint(QPainter& painter, QPointF topLeft, std::optional<KitIcon> icon,
-               const QColor& accent, bool hovered, bool pressed) const;
+               const QColor& accent, bool hovered, bool pressed, bool focused = false) const;
 
 private:
     ListRowStyle m_style;
@@ -55,7 +56,8 @@ private:
     ElidedText m_subtitle;
 };
 
-// A list row as a button (see ListRowLayout): a click runs it. Its text is the title.
+// A list row as a button (see ListRowLayout): a click runs it, and Return while it has the
+// keyboard (OverlayHost). Its text is the title.
 class ListRow : public QAbstractButton {
     Q_OBJECT
 public:

@@ -1,11 +1,13 @@
 #include "ui/common/kit/overlay_host.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "base/completion.h"
+#include "ui/common/kit/keyboard_focus.h"
 
 namespace {
 constexpr const char* kHostProperty = "lunokaOverlayHost";
@@ -67,8 +69,21 @@ void OverlayHost::raiseLayers() {
 }
 
 bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_root && event->type() == QEvent::Resize)
+    if (watched != m_root) return false;
+    if (event->type() == QEvent::Resize)
         for (OverlayLayer* layer : layers()) layer->setGeometry(m_root->rect());
+    if (event->type() == QEvent::KeyPress) {
+        // A key comes here only when the focused widget and its parents left it.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!isActivationKey(key->key(), key->modifiers())) return false;
+        auto* button = qobject_cast<QAbstractButton*>(m_root->window()->focusWidget());
+        if (!button || !m_root->isAncestorOf(button) || !button->isEnabled() ||
+            !button->isVisible())
+            return false;
+        key->accept();
+        if (!key->isAutoRepeat()) button->click();
+        return true;
+    }
     return false;
 }
 
@@ -99,6 +114,7 @@ void OverlayLayer::setPanel(QWidget* panel) {
 void OverlayLayer::close(const QVariant& result) {
     if (m_closed) return;
     m_closed = true;
+    _giveFocusBack();
     hide();
     Q_EMIT closed(result);
     deleteLater();
@@ -135,18 +151,75 @@ void OverlayLayer::keyPressEvent(QKeyEvent* event) {
 
 void OverlayLayer::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!m_panel) {
-        setFocus();
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        QWidget* had = window()->focusWidget();
+        if (had && had != this && !isAncestorOf(had)) m_returnFocus = had;
+    }
+    focusFirstControl();
+}
+
+void OverlayLayer::focusFirstControl() {
+    // Focus moves into the layer so keys reach it and not the screen below.
+    const auto takes = [this](QWidget* w) {
+        return w && m_panel && m_panel->isAncestorOf(w) && w->isEnabled() &&
+               w->isVisibleTo(m_panel);
+    };
+    if (takes(m_firstFocus)) {
+        m_firstFocus->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // Focus moves into the layer so keys reach it and not the screen below: to the first
-    // control of the panel that takes focus by tabbing, else to the layer.
-    for (QWidget* w = m_panel->nextInFocusChain(); w && w != m_panel; w = w->nextInFocusChain()) {
-        if (m_panel->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
-            w->isVisibleTo(m_panel)) {
-            w->setFocus();
-            return;
+    if (m_panel) {
+        // The first control of the panel that takes focus by tabbing, else the layer.
+        for (QWidget* w = m_panel->nextInFocusChain(); w && w != m_panel;
+             w = w->nextInFocusChain()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && takes(w)) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
         }
     }
-    setFocus();
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool OverlayLayer::focusNextPrevChild(bool next) {
+    // The controls of the layer in focus-chain order.
+    QList<QWidget*> controls;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisible() && !w->focusProxy())
+            controls.append(w);
+    if (controls.isEmpty()) {
+        setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    // From the control that has the keyboard (or that a focus proxy stands for).
+    QWidget* now = window()->focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        if (controls[i] == now) at = i;
+    const qsizetype count = controls.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    controls[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void OverlayLayer::_giveFocusBack() {
+    // Only while the keyboard is still in this layer: another layer may have taken it.
+    QWidget* now = window()->focusWidget();
+    if (now && now != this && !isAncestorOf(now)) return;
+    QWidget* back = m_returnFocus;
+    if (back && back->isVisible() && back->isEnabled() && back->window() == window()) {
+        back->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // What had the keyboard is gone (a row made again): the layer below takes it.
+    if (OverlayHost* host = OverlayHost::of(this)) {
+        const QList<OverlayLayer*> open = host->layers();
+        for (qsizetype i = open.size() - 1; i >= 0; --i)
+            if (open[i] != this && open[i]->isVisible()) {
+                open[i]->focusFirstControl();
+                return;
+            }
+    }
 }

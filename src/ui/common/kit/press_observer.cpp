@@ -14,8 +14,21 @@ PressObserver::~PressObserver() {
 
 bool PressObserver::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::MouseButtonRelease || type == QEvent::TouchEnd ||
-        type == QEvent::TouchCancel || type == QEvent::TabletRelease) {
+    const bool ends = type == QEvent::MouseButtonRelease || type == QEvent::TouchEnd ||
+                      type == QEvent::TouchCancel || type == QEvent::TabletRelease;
+    // The rest of a pointer's press that was taken goes nowhere either.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (m_taking && widget && m_area && widget->window() == m_area->window() &&
+        (ends || type == QEvent::MouseMove || type == QEvent::MouseButtonDblClick ||
+         type == QEvent::TouchUpdate || type == QEvent::TabletMove)) {
+        if (ends) {
+            m_taking = false;
+            m_reported = false;
+        }
+        event->accept();
+        return true;
+    }
+    if (ends) {
         m_reported = false;
         return false;
     }
@@ -43,6 +56,10 @@ bool PressObserver::eventFilter(QObject* watched, QEvent* event) {
     m_reported = true;
     m_lastTimestamp = pointer->timestamp();
     m_lastPosition = global;
+    const bool takes = m_takes;
     Q_EMIT pressed(global);
-    return false;
+    if (!takes) return false;
+    m_taking = true;
+    event->accept();
+    return true;
 }

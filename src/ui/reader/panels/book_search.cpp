@@ -25,6 +25,7 @@
 #include "library/background_task.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/elided_text.h"
+#include "ui/common/kit/keyboard_focus.h"
 #include "ui/common/kit/plain_list_view.h"
 #include "ui/common/kit/spinner.h"
 #include "ui/common/kit/text_field.h"
@@ -275,6 +276,8 @@ public:
         const _HitLayout& row = _row(index.row(), box.width());
         p->save();
         if (option.state & QStyle::State_MouseOver) p->fillRect(box, theme.focusHighlight());
+        if (option.state & QStyle::State_HasFocus)
+            paintFocusRing(*p, QRectF(box).adjusted(4, 2, -4, -2));
         const QPointF left(box.left() + kSide, box.top());
         if (row.chapter) row.chapter->paint(*p, left + QPointF(0, kRowVertical), theme.muted());
         const QPointF at = left + QPointF(0, row.contextTop);
@@ -492,6 +495,7 @@ SearchPanel::SearchPanel(ReaderHandle& reader, ReaderSheetFrame& frame, Options 
     m_list->setItemDelegate(new _HitDelegate(model, m_list));
     connect(m_list, &QListView::clicked, this,
             [this](const QModelIndex& index) { openHit(index.row()); });
+    activateOnEnter(*m_list, [this](const QModelIndex& index) { openHit(index.row()); });
     hits->addWidget(m_list, 1);
     frame.followScroll(m_list);
     m_parts->addWidget(m_spinnerPart);

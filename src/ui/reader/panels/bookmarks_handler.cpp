@@ -23,6 +23,7 @@
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/elided_text.h"
+#include "ui/common/kit/keyboard_focus.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/kit/spinner.h"
@@ -95,6 +96,7 @@ protected:
         _layout(width());
         QPainter p(this);
         if (underMouse() || isDown() || hasFocus()) p.fillRect(rect(), theme.focusHighlight());
+        if (hasFocus()) paintFocusRing(p, QRectF(rect()).adjusted(4, 2, -4, -2));
         qreal y = (height() - m_textHeight) / 2.0;
         m_titleText.paint(p, QPointF(kSide, y), theme.text);
         y += m_titleText.height();
@@ -181,6 +183,8 @@ BookmarksPanel::BookmarksPanel(ReaderHandle& reader, LibraryRepository& reposito
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
+    // Tab goes from "Add bookmark" to the rows, not to the area around them.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_rows = new QWidget;
     m_rows->setAutoFillBackground(false);
@@ -332,6 +336,19 @@ void BookmarksPanel::_open(const Bookmark& bookmark) {
 }
 
 void BookmarksPanel::_rebuild() {
+    // The keyboard on a row (or one of its controls) stays on that bookmark's new row: the
+    // rows are made again after every write, and the keys must not fall to another layer.
+    std::optional<std::int64_t> focusedId;
+    QString focusedPart;
+    QWidget* had = window() ? window()->focusWidget() : nullptr;
+    if (had && m_rows->isAncestorOf(had)) {
+        QWidget* row = had;
+        while (row->parentWidget() != m_rows) row = row->parentWidget();
+        if (auto* bookmarkRow = dynamic_cast<_BookmarkRow*>(row)) {
+            focusedId = bookmarkRow->bookmark().id;
+            if (had != row) focusedPart = had->objectName();
+        }
+    }
     while (m_rowLayout->count() > 1) {
         QLayoutItem* item = m_rowLayout->takeAt(0);
         if (QWidget* w = item->widget()) {
@@ -354,9 +371,11 @@ void BookmarksPanel::_rebuild() {
     if (m_bookmarks->isEmpty()) {
         m_empty->setText(L10n::current().text(msg::panelNoBookmarks));
         m_parts->setCurrentWidget(m_emptyPart);
+        if (focusedId) m_add->setFocus(Qt::OtherFocusReason);
         return;
     }
     QPointer<BookmarksPanel> self(this);
+    QPointer<QWidget> keys;
     for (qsizetype i = 0; i < m_bookmarks->size(); ++i) {
         const Bookmark bookmark = (*m_bookmarks)[i];
         auto* row = new _BookmarkRow(bookmark, i + 1 == m_bookmarks->size(), m_rows);
@@ -369,8 +388,15 @@ void BookmarksPanel::_rebuild() {
                 startDetached(self->_delete(bookmark), QStringLiteral("reader: delete bookmark"));
         });
         m_rowLayout->insertWidget(int(i), row);
+        row->show();
+        if (focusedId && bookmark.id == *focusedId) {
+            QWidget* part = focusedPart.isEmpty() ? row : row->findChild<QWidget*>(focusedPart);
+            if (part) keys = part;
+        }
     }
     m_parts->setCurrentWidget(m_scroll);
+    if (focusedId)
+        (keys ? keys.data() : static_cast<QWidget*>(m_add))->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<std::optional<QString>> showNoteDialog(QWidget* context, QString initial) {

@@ -55,7 +55,21 @@ SnackHost* ReaderSheetFrame::messages() const { return m_sheet ? m_sheet->snackH
 void ReaderSheetFrame::setContent(QWidget* content) {
     delete m_content;
     m_content = content;
-    if (content) m_column->addWidget(content, 1);
+    if (!content) return;
+    m_column->addWidget(content, 1);
+    // The panel's first control takes the keys when the sheet opens (the contents' list, the
+    // search field, "Add bookmark"), not the close cross of the header: Escape closes anyway.
+    if (!m_sheet) return;
+    if (content->focusPolicy() & Qt::TabFocus) {
+        m_sheet->setFirstFocus(content);
+        return;
+    }
+    for (QWidget* w = content->nextInFocusChain(); w && w != content; w = w->nextInFocusChain())
+        if (content->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(content)) {
+            m_sheet->setFirstFocus(w);
+            return;
+        }
 }
 
 QCoro::Task<> showReaderSheet(QWidget* context, QString title, ReaderSheetBuilder build) {

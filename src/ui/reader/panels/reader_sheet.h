@@ -22,7 +22,8 @@ struct Message;
 // What the reader's contents, bookmarks and search panels stand in: the sheet's column with
 // its header (the title in Commissioner 20/800 and a close cross, "reader-sheet-close") and the
 // panel below it. The panel gets the frame: its `close`, the sheet's own message area, and the
-// sheet's scrolling for a list that scrolls with the sheet.
+// sheet's scrolling for a list that scrolls with the sheet. The panel's first control takes the
+// keyboard when the sheet opens.
 class ReaderSheetFrame : public QWidget {
     Q_OBJECT
 public:

@@ -19,6 +19,7 @@
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/elided_text.h"
 #include "ui/common/kit/icons.h"
+#include "ui/common/kit/keyboard_focus.h"
 #include "ui/common/kit/plain_list_view.h"
 #include "ui/reader/panels/reader_sheet.h"
 #include "ui/reader/handle/reader_handle.h"
@@ -90,6 +91,9 @@ public:
             p->fillRect(box, theme.primaryContainer);
         else if (option.state & QStyle::State_MouseOver)
             p->fillRect(box, theme.focusHighlight());
+        // The row the keys move and Return opens.
+        if (option.state & QStyle::State_HasFocus)
+            paintFocusRing(*p, QRectF(box).adjusted(4, 2, -4, -2));
         int left = box.left() + kLeft + kLevelIndent * std::max(0, level);
         const QColor colour = current ? theme.onPrimaryContainer : theme.text;
         if (current) {
@@ -166,9 +170,19 @@ TocList::TocList(QList<TocRow> rows, int current, QWidget* parent)
     setModel(new _TocModel(m_rows, m_current, this));
     setItemDelegate(new _TocDelegate(this));
     viewport()->setAttribute(Qt::WA_Hover);
-    connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
+    const auto pick = [this](const QModelIndex& index) {
         if (index.row() < m_rows.size()) Q_EMIT picked(m_rows[index.row()]);
-    });
+    };
+    connect(this, &QListView::clicked, this, pick);
+    activateOnEnter(*this, pick);
+    // The keys start at the current chapter, without scrolling to it when shown: the list
+    // places it third from the top itself.
+    if (m_current >= 0 && m_current < m_rows.size()) {
+        setAutoScroll(false);
+        selectionModel()->setCurrentIndex(model()->index(m_current, 0),
+                                          QItemSelectionModel::NoUpdate);
+        setAutoScroll(true);
+    }
 }
 
 int TocList::initialOffset(int current, int rowCount) {

@@ -37,7 +37,9 @@ QString chapterLineText(const TocEntry& entry);
 // The contents list: fixed rows of kRowHeight with its own scrolling (not the sheet's), which
 // starts with the current row third from the top: at kRowHeight x clamp(current - 2, 0, rows)
 // when current > 0, else at the top. The current row lies on the primary container with a
-// small bookmark sign in front of its title. A click on a row emits `picked` with it.
+// small bookmark sign in front of its title. A click on a row, or Return on the row the keys
+// have moved to (the current chapter's at first, framed while the list has the keyboard),
+// emits `picked` with it.
 class TocList : public QListView {
     Q_OBJECT
 public:

@@ -153,6 +153,8 @@ QCoro::Task<> showReaderSettingsPanel(QWidget* context, ReaderHandle& reader,
     QPointer<SettingsStore> store(&AppContext::of(context).get<SettingsStore>());
     OverlayHost* host = OverlayHost::of(context);
     if (!host) throw std::logic_error("settings panel: no overlay host above the reader");
+    // As the other panels of the menu: the menu goes, the page shows beside the panel.
+    reader.hideMenu();
     QPointer<QObject> handle(reader.handleObject());
     ReaderHandle* readerPtr = &reader;
     SettingsUpdate update = [handle, readerPtr](SettingsChange change) -> QCoro::Task<> {

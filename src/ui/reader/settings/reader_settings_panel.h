@@ -73,8 +73,9 @@ constexpr double kSettingsSheetHeightShare = 0.56;
 constexpr int kSettingsSheetMaxWidth = 680;
 constexpr int kSettingsSideWidth = 400;
 
-// Opens the reading settings over the reader screen `context` (its window's SettingsStore and
-// overlay host) and completes once the panel has closed: as a bottom sheet on a window narrower
+// Closes the reader's menu and opens the reading settings over the reader screen `context` (its
+// window's SettingsStore and overlay host); completes once the panel has closed: as a bottom
+// sheet on a window narrower
 // than 800 (or of no known width), else as a side panel, with the width kept free on the
 // reader while it is open. Every change goes through the reader's `updateSettings`. The side
 // panel slides on `scheduler` (none: the system's).

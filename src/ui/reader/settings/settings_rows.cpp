@@ -200,6 +200,8 @@ void ChoiceRow::_show(const QString& label, const QList<std::pair<QString, QStri
 
 SettingsTab::SettingsTab(SettingsUpdate update, QWidget* parent)
     : QScrollArea(parent), m_update(std::move(update)) {
+    // Tab goes from row to row; the area itself shows no sign of the keyboard.
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -25,6 +25,14 @@ ElidedLabel* _smallLine(const QString& text) {
     return label;
 }
 
+// The chips are the pointer's short cut to what typing in the fields does: Tab walks the
+// fields and the buttons, and a click on a chip leaves the keyboard in its field.
+Chip* _suggestion(const QString& text) {
+    auto* chip = new Chip(text);
+    chip->setFocusPolicy(Qt::NoFocus);
+    return chip;
+}
+
 QWidget* _chipBox(FlowLayout*& row) {
     auto* box = new QWidget;
     row = new FlowLayout(box, 8, 8);
@@ -86,7 +94,7 @@ AuthorSeriesDialog::AuthorSeriesDialog(const QString& title, const ImportDecisio
     column->addSpacing(4);
 
     m_seriesChipBox = _chipBox(m_seriesChipRow);
-    m_noSeriesChip = new Chip(l.text(msg::placeNoSeries));
+    m_noSeriesChip = _suggestion(l.text(msg::placeNoSeries));
     m_noSeriesChip->setObjectName(QStringLiteral("no-series-chip"));
     m_noSeriesChip->setCheckable(true);
     m_seriesChipRow->addWidget(m_noSeriesChip);
@@ -99,14 +107,24 @@ AuthorSeriesDialog::AuthorSeriesDialog(const QString& title, const ImportDecisio
     m_numberField->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_numberField->setText(m_state.number());
     column->addWidget(m_numberField);
+    // The room a taller moment left (more chips) stays below the fields.
+    column->addStretch(1);
     setBody(body);
+    // Chips come and go while the author is typed: the dialog keeps the height it reached, so
+    // its buttons do not move under the pointer.
+    setKeepsHeight(true);
 
-    // The keyboard's action key goes on to the next field.
+    // Return goes on to the next field, and from the last one confirms.
     connect(m_authorField->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { m_seriesField->setFocus(); });
     connect(m_seriesField->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        if (m_numberField->isEnabled()) m_numberField->setFocus();
+        if (m_numberField->isEnabled())
+            m_numberField->setFocus();
+        else
+            _finish(PlaceAction::confirm);
     });
+    connect(m_numberField->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { _finish(PlaceAction::confirm); });
     connect(m_authorField->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         m_state.typeAuthor(text);
         _refresh();
@@ -214,7 +232,7 @@ void AuthorSeriesDialog::_refreshAuthorChips() {
         _dropChips(m_authorChips, m_authorChipRow);
         m_authorChipNames = names;
         for (const QString& name : names) {
-            auto* chip = new Chip(name);
+            auto* chip = _suggestion(name);
             chip->setObjectName(QStringLiteral("author-chip"));
             connect(chip, &QAbstractButton::clicked, this, [this, name] {
                 m_state.pickAuthor(name);
@@ -238,7 +256,7 @@ void AuthorSeriesDialog::_refreshSeriesChips() {
         _dropChips(m_seriesChips, m_seriesChipRow);
         m_seriesChipNames = names;
         for (const QString& name : names) {
-            auto* chip = new Chip(name);
+            auto* chip = _suggestion(name);
             chip->setObjectName(QStringLiteral("series-chip"));
             chip->setCheckable(true);
             connect(chip, &QAbstractButton::clicked, this, [this, name] {

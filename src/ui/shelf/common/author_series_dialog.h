@@ -34,8 +34,11 @@ struct AuthorSeriesDialogOptions {
 
 // Where a book goes: the author, series and number fields with the existing author folders
 // and the author's series as chips, and the buttons "Cancel", "Skip", "Apply to the rest" and
-// the confirm button. It does not close on an outside tap; Escape cancels. The fields carry the
-// keys "author-field", "series-field" and "number-field"; nothing is written anywhere.
+// the confirm button. It does not close on an outside tap; Escape cancels. Tab walks the fields
+// and the buttons (the chips are for the pointer); Return moves to the next field and from the
+// last one (the number, or the series while "No series" holds) confirms. Its height never
+// shrinks while it is open. The fields carry the keys "author-field", "series-field" and
+// "number-field"; nothing is written anywhere.
 class AuthorSeriesDialog : public DialogLayer {
     Q_OBJECT
 public:

@@ -18,6 +18,7 @@
 #include "library/background_task.h"
 #include "library/file_system.h"
 #include "library/file_system_error.h"
+#include "library/shelf_backup.h"
 #include "settings/preferences_store.h"
 
 namespace {
@@ -68,15 +69,21 @@ QByteArray _readLocation(const QUrl& url) {
     return file.readAll();
 }
 
-QCoro::Task<QByteArray> _content(QUrl url) {
+// A shelf copy's content, never more than a copy can be: a larger local file is refused
+// unread, and of any other location one byte more than the bound is read, for the parse to
+// refuse.
+QCoro::Task<QByteArray> _copyContent(QUrl url) {
     if (url.isLocalFile()) {
         const QString path = url.toLocalFile();
-        auto reading = inBackground([path] { return fileops::readFile(path); });
+        auto reading = inBackground([path] { return ShelfBackup::readCopyFile(path); });
         QByteArray bytes = co_await reading;
         co_return bytes;
     }
-    QByteArray bytes = _readLocation(url);
-    co_return bytes;
+    QFile file(url.toString());
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileSystemException(QStringLiteral("read"), url.toDisplayString(),
+                                  std::make_error_code(std::errc::io_error));
+    co_return file.read(kMaxShelfCopyBytes + 1);
 }
 
 }  // namespace
@@ -159,7 +166,7 @@ QCoro::Task<std::optional<QByteArray>> pickShelfBackupFile() {
                                                  _filter({QStringLiteral("json")}));
     std::optional<QByteArray> result;
     if (url.isEmpty()) co_return result;
-    auto reading = _content(url);
+    auto reading = _copyContent(url);
     result = co_await reading;
     co_return result;
 }

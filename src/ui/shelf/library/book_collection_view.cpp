@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -19,6 +20,7 @@
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/elided_text.h"
 #include "ui/common/kit/gesture_recognizer.h"
+#include "ui/common/kit/keyboard_focus.h"
 #include "ui/common/kit/plain_list_view.h"
 #include "ui/common/kit/scroll_keeper.h"
 #include "ui/shelf/library/book_actions.h"
@@ -134,6 +136,10 @@ public:
                 else
                     m_view->m_tiles->listLayout(book, cell.width())
                         .paint(*painter, cell.topLeft(), book, state, m_view->m_tiles->cache());
+                if (m_view->hasFocus() && r.group == m_view->m_keyGroup &&
+                    r.first + slot == m_view->m_keyIndex)
+                    paintFocusRing(*painter, m_view->m_grid ? cell.adjusted(-4, -4, 4, 4)
+                                                            : cell.adjusted(4, 2, -4, -2));
             }
         }
         painter->restore();
@@ -260,6 +266,20 @@ void BookCollectionView::setGroups(QList<BookGroup> groups) {
     m_model->groups = std::move(groups);
     m_hovered = {};
     m_pressed = {};
+    // The keyboard stays on its book wherever the book went; a book gone leaves it nowhere.
+    m_keyGroup = m_keyIndex = -1;
+    if (m_keyBookId) {
+        for (qsizetype g = 0; g < m_model->groups.size() && m_keyGroup < 0; ++g) {
+            const QList<BookRecord>& books = m_model->groups[g].books;
+            for (qsizetype i = 0; i < books.size(); ++i)
+                if (books[i].id == *m_keyBookId) {
+                    m_keyGroup = g;
+                    m_keyIndex = i;
+                    break;
+                }
+        }
+        if (m_keyGroup < 0) m_keyBookId.reset();
+    }
     _rebuild(false);
     m_place->restore();
 }
@@ -426,4 +446,147 @@ bool BookCollectionView::viewportEvent(QEvent* event) {
     else
         QToolTip::hideText();
     return true;
+}
+
+std::optional<std::pair<qsizetype, qsizetype>> BookCollectionView::keyboardBook() const {
+    if (!_keyboardRecord()) return std::nullopt;
+    return std::pair{m_keyGroup, m_keyIndex};
+}
+
+const BookRecord* BookCollectionView::_keyboardRecord() const {
+    if (m_keyGroup < 0 || m_keyGroup >= m_model->groups.size()) return nullptr;
+    const QList<BookRecord>& books = m_model->groups[m_keyGroup].books;
+    if (m_keyIndex < 0 || m_keyIndex >= books.size()) return nullptr;
+    return &books[m_keyIndex];
+}
+
+void BookCollectionView::_putKeyboardOn(qsizetype group, qsizetype index) {
+    m_keyGroup = group;
+    m_keyIndex = index;
+    const BookRecord* book = _keyboardRecord();
+    m_keyBookId = book ? std::optional<std::int64_t>(book->id) : std::nullopt;
+    const int row = _rowOf(m_model->rows, group, index);
+    if (row >= 0) scrollTo(m_model->index(row), QAbstractItemView::EnsureVisible);
+    viewport()->update();
+}
+
+std::optional<std::pair<qsizetype, qsizetype>> BookCollectionView::_keyTarget(int key) const {
+    switch (key) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            break;
+        default:
+            return std::nullopt;
+    }
+    const std::vector<_Row>& rows = m_model->rows;
+    // The rows of books, top to bottom.
+    std::vector<int> bookRows;
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+        if (rows[row].kind == _Row::Kind::books) bookRows.push_back(row);
+    if (bookRows.empty()) return std::nullopt;
+    const auto first = [&](int row) {
+        return std::pair<qsizetype, qsizetype>{rows[row].group, rows[row].first};
+    };
+    const auto last = [&](int row) {
+        return std::pair<qsizetype, qsizetype>{rows[row].group,
+                                               rows[row].first + rows[row].count - 1};
+    };
+    if (key == Qt::Key_Home) return first(bookRows.front());
+    if (key == Qt::Key_End) return last(bookRows.back());
+    const int row = _rowOf(rows, m_keyGroup, m_keyIndex);
+    if (row < 0) return first(bookRows.front());
+    const auto at = std::find(bookRows.begin(), bookRows.end(), row);
+    const qsizetype place = at - bookRows.begin();
+    const int slot = int(m_keyIndex - rows[row].first);
+    // The same place in another row of books (the last book of a shorter row).
+    const auto inRow = [&](qsizetype target) {
+        const _Row& r =
+            rows[bookRows[std::clamp<qsizetype>(target, 0, qsizetype(bookRows.size()) - 1)]];
+        return std::pair<qsizetype, qsizetype>{r.group, r.first + std::min(slot, r.count - 1)};
+    };
+    switch (key) {
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            if (!m_grid) return std::nullopt;
+            const bool right = key == Qt::Key_Right;
+            if (right && slot + 1 < rows[row].count) return std::pair{m_keyGroup, m_keyIndex + 1};
+            if (!right && slot > 0) return std::pair{m_keyGroup, m_keyIndex - 1};
+            // Over the row's edge to the next or the previous row.
+            if (right && place + 1 < qsizetype(bookRows.size())) return first(bookRows[place + 1]);
+            if (!right && place > 0) return last(bookRows[place - 1]);
+            return std::nullopt;
+        }
+        case Qt::Key_Up:
+            return inRow(place - 1);
+        case Qt::Key_Down:
+            return inRow(place + 1);
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            // As many rows as a screen holds, measured at the keyboard's row.
+            const int height = std::max(1, visualRect(m_model->index(row)).height());
+            const qsizetype step = std::max(1, viewport()->height() / height);
+            return inRow(key == Qt::Key_PageDown ? place + step : place - step);
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+void BookCollectionView::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool menu =
+        key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (isActivationKey(key, event->modifiers()) || menu) {
+        event->accept();
+        const BookRecord* book = _keyboardRecord();
+        if (!book || event->isAutoRepeat()) return;
+        // A copy: what it opens may reload the groups.
+        const BookRecord chosen = *book;
+        if (menu)
+            Q_EMIT bookLongPressed(chosen);
+        else
+            Q_EMIT bookTapped(chosen);
+        return;
+    }
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        event->ignore();
+        return;
+    }
+    const std::optional<std::pair<qsizetype, qsizetype>> target = _keyTarget(key);
+    if (!target) {
+        // Keys the view does not use go on to the screen (Escape).
+        event->ignore();
+        return;
+    }
+    event->accept();
+    _putKeyboardOn(target->first, target->second);
+}
+
+void BookCollectionView::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    if (!_keyboardRecord() && event->reason() != Qt::MouseFocusReason) {
+        // The first book in view, else the first of all.
+        const int x = columnRect().center().x();
+        for (int y = 0; y < viewport()->height() && !_keyboardRecord(); y += 8) {
+            const QModelIndex index = indexAt(QPoint(x, y));
+            if (!index.isValid()) continue;
+            const _Row& r = m_model->rows[index.row()];
+            if (r.kind == _Row::Kind::books) _putKeyboardOn(r.group, r.first);
+        }
+        if (!_keyboardRecord())
+            if (const auto start = _keyTarget(Qt::Key_Home))
+                _putKeyboardOn(start->first, start->second);
+    }
+    viewport()->update();
+}
+
+void BookCollectionView::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    viewport()->update();
 }

@@ -21,6 +21,12 @@ class ScrollKeeper;
 // comes into view. A tap on a book gives `bookTapped`, a long press or a right click
 // `bookLongPressed`, the information button of a list row `bookInfoRequested` (grid cells
 // have none).
+//
+// The keyboard walks the books: with the focus one book is framed (the first in view when
+// the focus comes by Tab or from the window); the arrows move it (up and down by a row of the
+// grid, left and right in a grid only), Page Up and Page Down by a screenful, Home and End to
+// the first and last book. Return gives `bookTapped` for it, the menu key or Shift+F10
+// `bookLongPressed`.
 class BookCollectionView : public QListView {
     Q_OBJECT
 public:
@@ -72,6 +78,8 @@ public:
 
     BookTileLayouts& tiles() const { return *m_tiles; }
     GestureRecognizer* gestures() const { return m_gestures; }
+    // The book the keyboard is on: its group and its index there; none before the keys came.
+    std::optional<std::pair<qsizetype, qsizetype>> keyboardBook() const;
 
 Q_SIGNALS:
     void bookTapped(const BookRecord& book);
@@ -83,6 +91,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     class _Model;
@@ -106,6 +117,11 @@ private:
     // book at the top of the view stays in view.
     void _rebuild(bool keepPlace);
     void _relayout();
+    // The keyboard's book after a key, none when the key moves nothing.
+    std::optional<std::pair<qsizetype, qsizetype>> _keyTarget(int key) const;
+    void _putKeyboardOn(qsizetype group, qsizetype index);
+    // The keyboard's book, when it still names a book of the groups.
+    const BookRecord* _keyboardRecord() const;
 
     _Model* m_model;
     _Delegate* m_delegate;
@@ -115,6 +131,10 @@ private:
     GridMetrics m_metrics;
     _Hit m_hovered;
     _Hit m_pressed;
+    qsizetype m_keyGroup = -1;
+    qsizetype m_keyIndex = -1;
+    // The keyboard's book by id, found again in new groups.
+    std::optional<std::int64_t> m_keyBookId;
     // New content keeps the place the user scrolled to.
     ScrollKeeper* m_place;
 };

@@ -11,6 +11,7 @@
 #include "l10n/library_search_messages.h"
 #include "l10n/shelf_screen_messages.h"
 #include "library/library_repository.h"
+#include "ui/common/kit/keyboard_focus.h"
 #include "ui/common/kit/list_row.h"
 #include "ui/common/kit/scroll_keeper.h"
 #include "ui/common/kit/top_bar.h"
@@ -154,6 +155,7 @@ BookmarksScreen::BookmarksScreen(QWidget* parent) : LibraryPage(parent) {
     m_list->setModel(m_model);
     connect(m_list, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { _open(index.row()); });
+    activateOnEnter(*m_list, [this](const QModelIndex& index) { _open(index.row()); });
     m_place = new ScrollKeeper(m_list);
     setContent(m_list);
     retranslate();
@@ -170,8 +172,7 @@ int BookmarksScreen::headerRow(std::int64_t bookId) const {
 
 int BookmarksScreen::bookmarkRow(std::int64_t bookmarkId) const {
     for (int i = 0; i < int(m_model->rows.size()); ++i)
-        if (const Bookmark* mark = m_model->bookmarkAt(i); mark && mark->id == bookmarkId)
-            return i;
+        if (const Bookmark* mark = m_model->bookmarkAt(i); mark && mark->id == bookmarkId) return i;
     return -1;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/shelf/library/library_page.h"
 
+#include <QFocusEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -58,6 +59,15 @@ void LibraryPage::setContent(QWidget* content) {
     setView(m_view);
 }
 
+void LibraryPage::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // Tab and Backtab stop here as on any control; forwarding them would trap Backtab.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) return;
+    if (m_view == View::content && m_content && m_content->isVisible() &&
+        m_content->focusPolicy() != Qt::NoFocus)
+        m_content->setFocus(event->reason());
+}
+
 LibraryRepository* LibraryPage::repository() const { return m_repository; }
 
 bool LibraryPage::isStarted() const { return !m_repository.isNull(); }
@@ -88,7 +98,12 @@ void LibraryPage::setView(View view) {
             m_pages->setCurrentWidget(m_empty);
             break;
         case View::content:
-            if (m_content) m_pages->setCurrentWidget(m_content);
+            if (m_content) {
+                m_pages->setCurrentWidget(m_content);
+                // The page took the keyboard while it loaded: the content has it now.
+                if (hasFocus() && m_content->focusPolicy() != Qt::NoFocus)
+                    m_content->setFocus(Qt::OtherFocusReason);
+            }
             break;
     }
 }

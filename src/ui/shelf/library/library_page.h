@@ -50,6 +50,9 @@ protected:
     virtual void retranslate() = 0;
 
     void showEvent(QShowEvent* event) override;
+    // The keyboard given to the page (the window shows it) goes on to its content, so the
+    // arrows and Return act on the list at once; Tab still stops at the page's controls.
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void _start();

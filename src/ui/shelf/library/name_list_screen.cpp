@@ -5,6 +5,7 @@
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "library/library_repository.h"
+#include "ui/common/kit/keyboard_focus.h"
 #include "ui/common/kit/list_row.h"
 #include "ui/common/kit/scroll_keeper.h"
 #include "ui/common/kit/top_bar.h"
@@ -51,12 +52,14 @@ NameListScreen::NameListScreen(std::function<QString()> title, NameRowsLoader lo
     m_list->setCursor(Qt::PointingHandCursor);
     m_model = new _Model(m_list);
     m_list->setModel(m_model);
-    connect(m_list, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    const auto open = [this](const QModelIndex& index) {
         if (!index.isValid() || index.row() >= m_model->rows.size()) return;
         // A copy: the action may reload the rows.
         const std::function<void()> tap = m_model->rows[index.row()].onTap;
         if (tap) tap();
-    });
+    };
+    connect(m_list, &QAbstractItemView::clicked, this, open);
+    activateOnEnter(*m_list, open);
     m_place = new ScrollKeeper(m_list);
     setContent(m_list);
     retranslate();

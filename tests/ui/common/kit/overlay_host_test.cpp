@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -260,3 +262,143 @@ TEST_F(OverlayTest, SheetHasItsOwnSnackArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page under the layers that takes the keyboard and counts Escape, as a reader's page does.
+class KeyPage : public QWidget {
+public:
+    int escapes = 0;
+    KeyPage() { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape) ++escapes;
+    }
+};
+
+}  // namespace
+
+TEST_F(OverlayTest, TheKeyboardGoesBackToWhatHadItWhenALayerCloses) {
+    QApplication::setActiveWindow(&root);
+    auto* page = new KeyPage;
+    page->setParent(&root);
+    page->setGeometry(root.rect());
+    page->show();
+    page->setFocus();
+    QWidget* window = root.window();
+    // A sheet over the page, a dialog over a button of the sheet.
+    auto* sheet = new BottomSheet;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* first = new QPushButton(QStringLiteral("First"));
+    auto* second = new QPushButton(QStringLiteral("Second"));
+    first->setFocusPolicy(Qt::TabFocus);
+    second->setFocusPolicy(Qt::TabFocus);
+    column->addWidget(first);
+    column->addWidget(second);
+    sheet->setContent(content);
+    sheet->setFirstFocus(second);
+    auto sheetDone = run(host, sheet);
+    settle();
+    EXPECT_EQ(window->focusWidget(), second);
+    EXPECT_EQ(sheet->returnFocus(), page);
+    auto* dialog = new DialogLayer(QStringLiteral("Note"));
+    auto* field = new QLineEdit;
+    dialog->setBody(field);
+    auto dialogDone = run(host, dialog);
+    settle();
+    EXPECT_TRUE(dialog->isAncestorOf(window->focusWidget()));
+    QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+    settle();
+    ASSERT_TRUE(dialogDone->has_value());
+    // Back on the sheet's control: Escape now closes the sheet, not something beneath.
+    EXPECT_EQ(window->focusWidget(), second);
+    QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+    settle();
+    ASSERT_TRUE(sheetDone->has_value());
+    EXPECT_EQ(window->focusWidget(), page);
+    EXPECT_EQ(page->escapes, 0);
+}
+
+TEST_F(OverlayTest, WhatHadTheKeyboardGoneTheLayerBelowTakesIt) {
+    QApplication::setActiveWindow(&root);
+    auto* sheet = new BottomSheet;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* row = new QPushButton(QStringLiteral("Row"));
+    auto* other = new QPushButton(QStringLiteral("Other"));
+    row->setFocusPolicy(Qt::TabFocus);
+    other->setFocusPolicy(Qt::TabFocus);
+    column->addWidget(row);
+    column->addWidget(other);
+    sheet->setContent(content);
+    auto sheetDone = run(host, sheet);
+    settle();
+    ASSERT_EQ(root.window()->focusWidget(), row);
+    auto* dialog = new DialogLayer(QStringLiteral("Sure?"));
+    dialog->addAction(new QPushButton(QStringLiteral("Yes")), 1);
+    auto dialogDone = run(host, dialog);
+    settle();
+    // The row is made again while the dialog is open (a list read again).
+    delete row;
+    dialog->close();
+    settle();
+    ASSERT_TRUE(dialogDone->has_value());
+    EXPECT_EQ(root.window()->focusWidget(), other);
+    EXPECT_FALSE(sheetDone->has_value());
+}
+
+TEST_F(OverlayTest, ReturnPressesTheButtonThatHasTheKeyboard) {
+    QApplication::setActiveWindow(&root);
+    struct Row {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool presses;
+    };
+    for (const Row& r : {Row{"Return", Qt::Key_Return, Qt::NoModifier, true},
+                         Row{"Enter", Qt::Key_Enter, Qt::KeypadModifier, true},
+                         Row{"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, false},
+                         Row{"Space", Qt::Key_Space, Qt::NoModifier, true},
+                         Row{"a letter", Qt::Key_A, Qt::NoModifier, false}}) {
+        SCOPED_TRACE(r.name);
+        auto* dialog = new DialogLayer(QStringLiteral("Delete?"));
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+        auto* remove = new QPushButton(QStringLiteral("Delete"));
+        cancel->setFocusPolicy(Qt::TabFocus);
+        remove->setFocusPolicy(Qt::TabFocus);
+        dialog->addAction(cancel, 0);
+        dialog->addAction(remove, 2);
+        auto result = run(host, dialog);
+        settle();
+        // Opened on its first button; Tab goes on to the next.
+        ASSERT_EQ(root.window()->focusWidget(), cancel);
+        QTest::keyClick(cancel, Qt::Key_Tab);
+        ASSERT_EQ(root.window()->focusWidget(), remove);
+        // With an empty text: QTest finds no character for the keypad's Enter.
+        QTest::sendKeyEvent(QTest::Click, remove, static_cast<Qt::Key>(r.key), QString(),
+                            r.modifiers);
+        settle();
+        EXPECT_EQ(result->has_value(), r.presses);
+        if (result->has_value()) {
+            EXPECT_EQ(result->value().toInt(), 2);
+        } else {
+            dialog->close();
+            settle();
+        }
+    }
+    // A line edit keeps its Return (it goes to a field's own handling), and no button is pressed.
+    auto* dialog = new DialogLayer(QStringLiteral("Name"));
+    auto* field = new QLineEdit;
+    dialog->setBody(field);
+    dialog->addAction(new QPushButton(QStringLiteral("Save")), 1);
+    auto result = run(host, dialog);
+    settle();
+    ASSERT_EQ(root.window()->focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(result->has_value());
+    dialog->close();
+    settle();
+}

@@ -100,6 +100,34 @@ TEST_F(PressObserverTest, APressHandedOnToParentsCountsOnceAndEachNewPressCounts
     EXPECT_EQ(pressed.size(), 5);
 }
 
+TEST_F(PressObserverTest, ATakingObserverKeepsThePressItsMovesAndItsRelease) {
+    observer->setTakesPresses(true);
+    QSignalSpy pressed(observer, &PressObserver::pressed);
+    int releases = 0;
+    struct Releases : QObject {
+        int& count;
+        explicit Releases(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonRelease) ++count;
+            return false;
+        }
+    } counter(releases);
+    target->installEventFilter(&counter);
+    QWindow* w = root.windowHandle();
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseMove(w, QPoint(300, 60));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(300, 60));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pressed.size(), 1);
+    EXPECT_EQ(target->presses, 0);
+    EXPECT_EQ(releases, 0);
+    // Outside the layer, presses are the target's as before.
+    click({300, 50});
+    EXPECT_EQ(pressed.size(), 1);
+    EXPECT_EQ(target->presses, 1);
+    EXPECT_EQ(releases, 1);
+}
+
 TEST_F(PressObserverTest, OtherWindowsAndReleasesAreNotPresses) {
     QSignalSpy pressed(observer, &PressObserver::pressed);
     QWidget other;

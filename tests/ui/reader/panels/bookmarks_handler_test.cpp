@@ -249,8 +249,9 @@ void sql(const QString& databaseFile, const char* statement) {
     sqlite3_close(db);
 }
 
-// The writes succeed but the list cannot be read again (its table lost a column): the panel
-// shows what is stored now, and the failure stays said instead of the success message.
+// The writes succeed but the list cannot be read again (its table lost a column that only the
+// list reads): the panel shows what is stored now, and the failure stays said instead of the
+// success message.
 TEST(BookmarksPanelTest, AFailedReadAfterAWriteShowsTheWriteAndSaysTheFailure) {
     Sheet s;
     const QDateTime t0 = s.fixture.time.clock().localNow();
@@ -259,7 +260,7 @@ TEST(BookmarksPanelTest, AFailedReadAfterAWriteShowsTheWriteAndSaysTheFailure) {
     ASSERT_TRUE(s.open());
     ASSERT_EQ(s.shownIds(), (QList<std::int64_t>{newer.id, older.id}));
     const QString db = s.fixture.library.databaseFile();
-    sql(db, "ALTER TABLE bookmarks RENAME COLUMN excerpt TO excerpt_gone");
+    sql(db, "ALTER TABLE bookmarks RENAME COLUMN pdf_page TO pdf_page_gone");
 
     s.click(s.row(newer.id)->findChild<IconButton*>(QStringLiteral("bookmark-delete")));
     ASSERT_TRUE(reader_test::waitFor([&] { return s.row(newer.id) == nullptr; }));
@@ -278,7 +279,7 @@ TEST(BookmarksPanelTest, AFailedReadAfterAWriteShowsTheWriteAndSaysTheFailure) {
     EXPECT_TRUE(s.message().startsWith(u("I couldn't read the bookmarks")));
 
     // The database holds what the panel shows.
-    sql(db, "ALTER TABLE bookmarks RENAME COLUMN excerpt_gone TO excerpt");
+    sql(db, "ALTER TABLE bookmarks RENAME COLUMN pdf_page_gone TO pdf_page");
     const QList<Bookmark> stored = s.stored();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0].id, older.id);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -138,6 +140,22 @@ struct Reader {
         f.time.advance(600ms);
         QTest::mouseRelease(&area(), Qt::LeftButton, {}, at);
     }
+    // Picks "Bookmark this paragraph" in the paragraph menu on top and checks what it stored.
+    void bookmarkFromTheParagraphMenu() {
+        ChoiceList* rows = nullptr;
+        ASSERT_TRUE(reader_test::waitFor([&] {
+            auto* sheet = panels_test::topLayer<BottomSheet>(window.root);
+            rows = sheet ? sheet->findChild<ChoiceList*>() : nullptr;
+            return rows != nullptr;
+        }));
+        QTest::mouseClick(rows->row(1), Qt::LeftButton);
+        ASSERT_TRUE(reader_test::waitFor(
+            [&] { return window.snacks->currentText() == u("Bookmark added"); }));
+        const QList<Bookmark> stored = await(f.library.repo->bookmarks(state().book()->id));
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored[0].position->offset, 0);
+        EXPECT_GE(stored[0].position->block, 2);
+    }
     // The page shown holds the position (paged mode), or the line at the top does (scroll).
     bool shows(ReadingPosition at) {
         if (state().pagedMode()) {
@@ -244,19 +262,24 @@ TEST_P(ReaderPanelsTest, ALongPressOnAParagraphOffersTheParagraphMenu) {
         [](const ReaderHit& hit) { return hit.block >= 2 && !hit.link && !hit.image; });
     ASSERT_TRUE(text);
     r.longPress(*text);
-    ChoiceList* rows = nullptr;
-    ASSERT_TRUE(reader_test::waitFor([&] {
-        auto* sheet = panels_test::topLayer<BottomSheet>(r.window.root);
-        rows = sheet ? sheet->findChild<ChoiceList*>() : nullptr;
-        return rows != nullptr;
-    }));
-    QTest::mouseClick(rows->row(1), Qt::LeftButton);
-    ASSERT_TRUE(reader_test::waitFor(
-        [&] { return r.window.snacks->currentText() == u("Bookmark added"); }));
-    const QList<Bookmark> stored = await(r.f.library.repo->bookmarks(r.state().book()->id));
-    ASSERT_EQ(stored.size(), 1);
-    EXPECT_EQ(stored[0].position->offset, 0);
-    EXPECT_GE(stored[0].position->block, 2);
+    r.bookmarkFromTheParagraphMenu();
+}
+
+// The mouse's right button is the desktop's long press: the same menu, the page unturned.
+TEST_P(ReaderPanelsTest, ARightClickOnAParagraphOffersTheParagraphMenu) {
+    Reader r(mode());
+    const std::optional<QPoint> text = r.pointWhere(
+        [](const ReaderHit& hit) { return hit.block >= 2 && !hit.link && !hit.image; });
+    ASSERT_TRUE(text);
+    const ReadingPosition shown = r.state().position();
+    // The window system's order: the right button's press, the context menu, the release.
+    QTest::mousePress(&r.area(), Qt::RightButton, {}, *text);
+    QContextMenuEvent context(QContextMenuEvent::Mouse, *text, r.area().mapToGlobal(*text));
+    QApplication::sendEvent(&r.area(), &context);
+    QTest::mouseRelease(&r.area(), Qt::RightButton, {}, *text);
+    r.bookmarkFromTheParagraphMenu();
+    EXPECT_EQ(r.state().position(), shown);
+    EXPECT_FALSE(r.state().menuOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(PagedAndScroll, ReaderPanelsTest, ::testing::Values(true, false),

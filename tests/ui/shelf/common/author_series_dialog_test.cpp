@@ -317,6 +317,78 @@ TEST_F(AuthorSeriesDialogTest, ActionKeyMovesOnToTheNextField) {
     click("place-cancel");
 }
 
+TEST_F(AuthorSeriesDialogTest, TabWalksTheFieldsAndReturnOnTheLastOneConfirms) {
+    QApplication::setActiveWindow(&root);
+    struct Row {
+        const char* name;
+        std::optional<QString> series;
+        // Where Tab goes from the author field on, in order.
+        QStringList stops;
+        std::optional<double> index;
+    };
+    const Row rows[] = {
+        {"with a series",
+         QStringLiteral("Saga"),
+         {QStringLiteral("series-field"), QStringLiteral("number-field"),
+          QStringLiteral("place-cancel")},
+         1},
+        // The number field is off without a series: Return on the series field confirms.
+        {"without a series",
+         std::nullopt,
+         {QStringLiteral("series-field"), QStringLiteral("place-cancel")},
+         std::nullopt},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FixedLoaders loaders;
+        loaders.authors = {QStringLiteral("A B"), QStringLiteral("C D")};
+        loaders.series.insert(QStringLiteral("A B"), {QStringLiteral("Saga")});
+        DialogRun run = runDialog(&root, false, QStringLiteral("b.fb2"),
+                                  decision(QStringLiteral("A B"), r.series),
+                                  loaders.authorsLoader(), loaders.seriesLoader());
+        settle();
+        ASSERT_FALSE(dialog()->authorChips().isEmpty());
+        ASSERT_EQ(root.focusWidget(), field("author-field"));
+        // The chips are for the pointer: Tab goes from field to field, then to the buttons.
+        for (const QString& stop : r.stops) {
+            QTest::keyClick(root.focusWidget(), Qt::Key_Tab);
+            ASSERT_NE(root.focusWidget(), nullptr);
+            EXPECT_EQ(root.focusWidget()->objectName(), stop);
+        }
+        // Back to the last field, where a typed digit lands and Return confirms.
+        QTest::keyClick(root.focusWidget(), Qt::Key_Backtab);
+        QWidget* last = root.focusWidget();
+        ASSERT_TRUE(last == field("number-field") || last == field("series-field"));
+        if (last == field("number-field")) QTest::keyClicks(last, QStringLiteral("1"));
+        QTest::keyClick(last, Qt::Key_Return);
+        settle();
+        ASSERT_TRUE(*run.closed);
+        ASSERT_TRUE(run.result->has_value());
+        EXPECT_EQ((*run.result)->action, PlaceAction::confirm);
+        EXPECT_EQ((*run.result)->decision, decision(QStringLiteral("A B"), r.series, r.index));
+    }
+}
+
+TEST_F(AuthorSeriesDialogTest, TheDialogKeepsItsHeightWhileTheChipsGo) {
+    FixedLoaders loaders;
+    for (int i = 0; i < 10; ++i) loaders.authors.append(QStringLiteral("Author number %1").arg(i));
+    runDialog(&root, true, QStringLiteral("b.fb2"), decision(QString()), loaders.authorsLoader(),
+              loaders.seriesLoader());
+    settle();
+    ASSERT_EQ(dialog()->authorChips().size(), 10);
+    const QRect before = dialog()->panel()->geometry();
+    QPushButton* confirm = find<QPushButton>("place-confirm");
+    ASSERT_NE(confirm, nullptr);
+    const QPoint button = confirm->mapTo(&root, confirm->rect().center());
+    // Typing a name no folder has leaves no chip; the card and its buttons stay put.
+    QTest::keyClicks(field("author-field"), QStringLiteral("Zz"));
+    settle();
+    EXPECT_TRUE(dialog()->authorChips().isEmpty());
+    EXPECT_EQ(dialog()->panel()->geometry(), before);
+    EXPECT_EQ(confirm->mapTo(&root, confirm->rect().center()), button);
+    click("place-cancel");
+}
+
 TEST_F(AuthorSeriesDialogTest, ShowsTheFileAndWhatWasReadInTheInterfaceLanguage) {
     testing_support::useLanguage(Language::ru);
     FixedLoaders loaders;

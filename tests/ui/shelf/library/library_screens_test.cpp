@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QTest>
 
@@ -304,6 +305,68 @@ TEST_F(CollectionScreensTest, TheGridLaysCellsOutByTheColumnsWidthAndOpensAsALis
     BookCollectionScreen* again = collection(openAllBooks(w.screen));
     EXPECT_FALSE(again->isGrid());
     EXPECT_FALSE(again->collection()->isGrid());
+}
+
+TEST_F(CollectionScreensTest, TheKeysWalkTheBooksAndReturnOpensOne) {
+    for (int i = 0; i < 20; ++i) store(QStringLiteral("Book %1").arg(i, 2, 10, QChar('0')));
+    QApplication::setActiveWindow(&w.window);
+    BookCollectionScreen* screen = collection(openAllBooks(w.screen));
+    BookCollectionView* view = screen->collection();
+    // The page given the keys (as the window does after a push) hands them to the books.
+    screen->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(w.window.focusWidget(), view);
+    using Place = std::optional<std::pair<qsizetype, qsizetype>>;
+    EXPECT_EQ(view->keyboardBook(), (Place{{0, 0}}));
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(view, static_cast<Qt::Key>(key), modifiers);
+        return view->keyboardBook();
+    };
+    // In a list: down and up by a book, left and right move nothing, End and Home.
+    EXPECT_EQ(press(Qt::Key_Down), (Place{{0, 1}}));
+    EXPECT_EQ(press(Qt::Key_Right), (Place{{0, 1}}));
+    EXPECT_EQ(press(Qt::Key_Up), (Place{{0, 0}}));
+    EXPECT_EQ(press(Qt::Key_Up), (Place{{0, 0}}));
+    EXPECT_EQ(press(Qt::Key_End), (Place{{0, 19}}));
+    EXPECT_TRUE(view->viewport()->rect().intersects(view->bookRect(0, 19)));
+    EXPECT_EQ(press(Qt::Key_Home), (Place{{0, 0}}));
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return w.opener.opened.size() == 1; }));
+    EXPECT_EQ(w.opener.opened[0].title, "Book 01");
+    // The menu key opens the book's menu.
+    press(Qt::Key_Menu);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<BottomSheet*>(w.overlays.topLayer()); }));
+    w.overlays.topLayer()->close();
+    settle();
+    // In a grid: right and left by a cell, down by a row (the same column).
+    QTest::mouseClick(screen->layoutButton(), Qt::LeftButton);
+    settle();
+    const int columns = view->currentGrid().columns;
+    ASSERT_GT(columns, 2);
+    EXPECT_EQ(view->keyboardBook(), (Place{{0, 1}}));
+    EXPECT_EQ(press(Qt::Key_Right), (Place{{0, 2}}));
+    EXPECT_EQ(press(Qt::Key_Down), (Place{{0, 2 + columns}}));
+    EXPECT_EQ(press(Qt::Key_Left), (Place{{0, 1 + columns}}));
+    EXPECT_EQ(press(Qt::Key_Up), (Place{{0, 1}}));
+    // Keys the books leave go on to the page: Escape closes it.
+    QTest::keyClick(view, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(w.stack->depth(), 1);
+}
+
+TEST_F(CollectionScreensTest, ReturnOpensTheNameTheKeysAreOn) {
+    store(QStringLiteral("Tide"), QStringLiteral("Ann Lee"));
+    store(QStringLiteral("Rock"), QStringLiteral("Bo Kim"));
+    QApplication::setActiveWindow(&w.window);
+    NameListScreen* screen = names(openAuthors(w.screen));
+    screen->setFocus(Qt::OtherFocusReason);
+    QWidget* list = w.window.focusWidget();
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    auto* author = shown<BookCollectionScreen>(3);
+    ASSERT_NE(author, nullptr);
+    EXPECT_EQ(author->objectName(), QStringLiteral("author-screen"));
 }
 
 TEST_F(CollectionScreensTest, GridColumnsFollowTheWidth) {
