@@ -9,11 +9,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <memory>
 
 #include "app/navigation.h"
@@ -24,6 +21,7 @@
 #include "formats/pdf/pdf_document.h"
 #include "library/library_repository.h"
 #include "settings/settings_store.h"
+#include "text_pdf_book.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/pdf/pdf_page_view.h"
 #include "ui/pdf/pdf_screen.h"
@@ -36,22 +34,6 @@ namespace {
 
 const QSize kWindow(1280, 781);
 const QString kCorpus = QStringLiteral(LUNOKA_CORPUS_DIR "/war-and-peace/");
-
-// The first `chars` characters of the plain text as a PDF of A5 pages, one paragraph a block.
-bool writeTextPdf(const QString& text, const QString& path, qsizetype chars) {
-    QString html = QStringLiteral("<h1>War and Peace (excerpt)</h1>");
-    for (const QString& block : text.left(chars).split(QStringLiteral("\n\n"), Qt::SkipEmptyParts))
-        if (const QString paragraph = block.simplified(); !paragraph.isEmpty())
-            html += QStringLiteral("<p>%1</p>").arg(paragraph.toHtmlEscaped());
-    QPdfWriter pdf(path);
-    pdf.setPageSize(QPageSize(QPageSize::A5));
-    pdf.setResolution(150);
-    QTextDocument document;
-    document.setDefaultFont(QFont(QStringLiteral("DejaVu Serif"), 11));
-    document.setHtml(html);
-    document.print(&pdf);
-    return QFileInfo(path).size() > 0;
-}
 
 // Whether the screen shows its book's first page: the laid-out page, or the PDF's rendered
 // page; false for an error.
@@ -73,7 +55,7 @@ void openToFirstPage(benchmark::State& state, const QString& file) {
     library.loadSettings(ReaderSettings::defaults());
     QFile in(file);
     in.open(QIODevice::ReadOnly);
-    const std::optional<BookFormat> format = detectFormat(file, in.read(4096));
+    const std::optional<BookFormat> format = detectFormat(file, in.read(kFormatHeadBytes));
     if (!format) return state.SkipWithError("not a book");
     if (*format == BookFormat::pdf) ensurePdfEngine().waitForFinished();
     NewBook book = warAndPeaceRecord(file);
@@ -126,7 +108,8 @@ void BM_OpenPdfToFirstPage(benchmark::State& state) {
     if (!text.open(QIODevice::ReadOnly)) return state.SkipWithError("corpus absent");
     QTemporaryDir scratch;
     const QString pdf = scratch.filePath(QStringLiteral("war-and-peace.excerpt.pdf"));
-    if (!writeTextPdf(QString::fromUtf8(text.readAll()), pdf, 60000))
+    if (!writeTextPdfBook(pdf, QStringLiteral("War and Peace (excerpt)"),
+                          QString::fromUtf8(text.readAll()).left(60000)))
         return state.SkipWithError("the PDF was not written");
     openToFirstPage(state, pdf);
 }

@@ -4,10 +4,8 @@
 // the book card in under 100 ms (its genres come later).
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -17,7 +15,7 @@
 
 #include "base/await_task.h"
 #include "bench_support.h"
-#include "library/search_key.h"
+#include "library/library_repository.h"
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/shelf/library/book_card_screen.h"
@@ -35,65 +33,46 @@ constexpr int kAuthors = 2000;
 constexpr int kThumbnails = 60;
 
 // 10,000 books by 2,000 authors, two thirds in series, each with one of 60 made-up
-// thumbnails; the rows written in one transaction (the schema comes from the repository).
+// thumbnails, stored through the repository as the import and a shelf copy store them.
 struct _Library : BenchLibrary {
     std::int64_t cardBook = 0;
 
     _Library() {
         const QStringList thumbnails = makeThumbnails(dir.filePath("covers"), kThumbnails);
-        awaitTask(repo->bookCount());
-        awaitTask(repo->close());
-        const QString databaseFile = awaitTask(paths->databasePath());
-        sqlite3* db = nullptr;
-        if (sqlite3_open(databaseFile.toUtf8().constData(), &db) != SQLITE_OK)
-            throw std::runtime_error("cannot open the database");
-        execSql(db, "BEGIN");
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO books (path, format, title, author, series, series_index, "
-                           "size_bytes, hash, status, added_at, progress, cover_thumb_path, "
-                           "search_key, sort_key) VALUES (?, 'fb2', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                           "?, ?)",
-                           -1, &insert, nullptr);
+        QList<NewBook> books;
+        // What a shelf copy restores: the status and progress (title, author and series kept).
+        QList<nlohmann::ordered_json> states;
         const char* statuses[] = {"unread", "planned", "reading", "finished"};
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
         for (int i = 0; i < kBooks; ++i) {
-            const QString author = QStringLiteral("Author %1").arg(i % kAuthors, 4, 10, QChar('0'));
-            const std::optional<QString> series =
-                i % 3 ? std::optional(QStringLiteral("Series %1").arg(i % 7)) : std::nullopt;
-            const QString title =
-                QStringLiteral("Book %1 with a title long enough for two lines").arg(i);
-            auto text = [&](int column, const QString& value) {
-                const QByteArray utf8 = value.toUtf8();
-                sqlite3_bind_text(insert, column, utf8.constData(), int(utf8.size()),
-                                  SQLITE_TRANSIENT);
-            };
-            text(1, dir.filePath(QStringLiteral("books/%1.fb2").arg(i)));
-            text(2, title);
-            text(3, author);
-            if (series) {
-                text(4, *series);
-                sqlite3_bind_double(insert, 5, i % 12 + 1);
-            } else {
-                sqlite3_bind_null(insert, 4);
-                sqlite3_bind_null(insert, 5);
+            NewBook book;
+            book.path = dir.filePath(QStringLiteral("books/%1.fb2").arg(i));
+            book.format = BookFormat::fb2;
+            book.title = QStringLiteral("Book %1 with a title long enough for two lines").arg(i);
+            book.author = QStringLiteral("Author %1").arg(i % kAuthors, 4, 10, QChar('0'));
+            if (i % 3) {
+                book.series = QStringLiteral("Series %1").arg(i % 7);
+                book.seriesIndex = i % 12 + 1;
             }
-            sqlite3_bind_int64(insert, 6, 200000 + i);
-            text(7, QString::number(i).rightJustified(40, QLatin1Char('0')));
-            text(8, QString::fromLatin1(statuses[i % 4]));
-            sqlite3_bind_int64(insert, 9, now);
-            sqlite3_bind_double(insert, 10, (i % 100) / 100.0);
-            text(11, thumbnails[i % kThumbnails]);
-            text(12, searchKey(title + "\n" + author + (series ? "\n" + *series : QString())));
-            text(13, searchKey(title));
-            if (sqlite3_step(insert) != SQLITE_DONE) throw std::runtime_error("insert failed");
-            sqlite3_reset(insert);
+            book.sizeBytes = 200000 + i;
+            book.hash = QString::number(i).rightJustified(40, QLatin1Char('0'));
+            book.coverThumbPath = thumbnails[i % kThumbnails];
+            nlohmann::ordered_json state{{"title", book.title.toStdString()},
+                                         {"author", book.author.toStdString()},
+                                         {"status", statuses[i % 4]},
+                                         {"progress", (i % 100) / 100.0}};
+            if (book.series) {
+                state["series"] = book.series->toStdString();
+                state["series_index"] = *book.seriesIndex;
+            }
+            states.append(std::move(state));
+            books.append(std::move(book));
         }
-        sqlite3_finalize(insert);
-        execSql(db, "COMMIT");
-        sqlite3_close(db);
+        // Two transactions: the new rows, then their states.
+        const QList<std::int64_t> ids = awaitTask(repo->insertBooks(books));
+        QList<std::pair<std::int64_t, nlohmann::ordered_json>> restored;
+        for (qsizetype i = 0; i < ids.size(); ++i) restored.emplaceBack(ids[i], states[i]);
+        awaitTask(repo->restoreBookStates(restored));
         cardBook = kBooks / 2;
-        awaitTask(repo->bookCount());  // opened again before anything is measured
     }
 };
 

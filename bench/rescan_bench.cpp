@@ -1,11 +1,9 @@
 // Rescan figures: a library of 10,000 FB2 books (files and records made here) rescanned with
 // no change, and with 100 new files; the reads of book content are counted.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,7 +18,6 @@
 #include "library/import_service.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
-#include "library/search_key.h"
 
 namespace {
 
@@ -68,7 +65,6 @@ private:
     std::shared_ptr<FileOperations> m_real = systemFileOperations();
 };
 
-
 // A library of kBooks books in 100 author folders, 5 series each, with their records.
 struct _Library : BenchLibrary {
     std::shared_ptr<_Counting> files = std::make_shared<_Counting>();
@@ -79,22 +75,8 @@ struct _Library : BenchLibrary {
         service = std::make_unique<ImportService>(*repo, paths, resizeCoverImage, createCoverThumb,
                                                   files);
         root = awaitTask(paths->root());
-        // The schema comes from the repository; the rows go in in one transaction.
-        awaitTask(repo->bookCount());
-        awaitTask(repo->close());
-        const QString databaseFile = awaitTask(paths->databasePath());
-        sqlite3* db = nullptr;
-        if (sqlite3_open(databaseFile.toUtf8().constData(), &db) != SQLITE_OK) {
-            throw std::runtime_error("cannot open the database");
-        }
-        execSql(db, "BEGIN");
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO books (path, format, title, author, series, "
-                           "series_index, size_bytes, hash, status, added_at, search_key, "
-                           "sort_key) VALUES (?, 'fb2', ?, ?, ?, ?, ?, ?, 'unread', ?, ?, ?)",
-                           -1, &insert, nullptr);
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        // The records go in through the repository, in one transaction.
+        QList<NewBook> books;
         for (int i = 0; i < kBooks; ++i) {
             const QString author = QStringLiteral("Author %1").arg(i % 100);
             const QString series = QStringLiteral("Series %1").arg(i / 100 % 5);
@@ -107,29 +89,19 @@ struct _Library : BenchLibrary {
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
                 throw std::runtime_error("cannot write a book");
             }
-            const QByteArray hash =
-                QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
-            const auto text = [&](int column, const QString& value) {
-                const QByteArray utf8 = value.toUtf8();
-                sqlite3_bind_text(insert, column, utf8.constData(), int(utf8.size()),
-                                  SQLITE_TRANSIENT);
-            };
-            text(1, path);
-            text(2, title);
-            text(3, author);
-            text(4, series);
-            sqlite3_bind_double(insert, 5, i % 10);
-            sqlite3_bind_int64(insert, 6, bytes.size());
-            text(7, QString::fromLatin1(hash));
-            sqlite3_bind_int64(insert, 8, now);
-            text(9, searchKey(title + "\n" + author + "\n" + series));
-            text(10, searchKey(title));
-            if (sqlite3_step(insert) != SQLITE_DONE) throw std::runtime_error("insert failed");
-            sqlite3_reset(insert);
+            NewBook book;
+            book.path = path;
+            book.format = BookFormat::fb2;
+            book.title = title;
+            book.author = author;
+            book.series = series;
+            book.seriesIndex = i % 10;
+            book.sizeBytes = bytes.size();
+            book.hash = QString::fromLatin1(
+                QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+            books.append(std::move(book));
         }
-        sqlite3_finalize(insert);
-        execSql(db, "COMMIT");
-        sqlite3_close(db);
+        awaitTask(repo->insertBooks(books));
     }
     ~_Library() {
         service.reset();
@@ -173,7 +145,8 @@ void BM_Rescan10000BooksWith100New(benchmark::State& state) {
         for (int i = 0; i < 100; ++i) {
             QFile file(folder + QStringLiteral("/new %1.fb2").arg(i));
             file.open(QIODevice::WriteOnly);
-            file.write(fb2BookBytes(QStringLiteral("New %1-%2").arg(round).arg(i), "New Author", 40));
+            file.write(
+                fb2BookBytes(QStringLiteral("New %1-%2").arg(round).arg(i), "New Author", 40));
         }
         state.ResumeTiming();
         added += awaitTask(lib.service->rescan()).added;

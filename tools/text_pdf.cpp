@@ -3,16 +3,13 @@
 // pages, one paragraph per blank-line-separated block, with T as the document's title and no
 // author. The end-to-end run makes its PDF book with it from the corpus's plain text.
 
-#include <QFile>
 #include <QGuiApplication>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QStringList>
-#include <QTextDocument>
 #include <cstdio>
 
 #include "library/book_file_read.h"
 #include "library/file_system_error.h"
+#include "text_pdf_book.h"
 
 namespace {
 
@@ -52,23 +49,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QString text = QString::fromUtf8(bytes).left(chars);
-    QString html = QStringLiteral("<h1>%1</h1>").arg(title.toHtmlEscaped());
-    for (const QString& block : text.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts)) {
-        const QString paragraph = block.simplified();
-        if (!paragraph.isEmpty())
-            html += QStringLiteral("<p>%1</p>").arg(paragraph.toHtmlEscaped());
-    }
-
-    QPdfWriter pdf(files[1]);
-    pdf.setTitle(title);
-    pdf.setCreator(QStringLiteral("text_pdf"));
-    pdf.setPageSize(QPageSize(QPageSize::A5));
-    pdf.setResolution(150);
-    QTextDocument document;
-    document.setDefaultFont(QFont(QStringLiteral("DejaVu Serif"), 11));
-    document.setHtml(html);
-    document.print(&pdf);
-    if (!QFile::exists(files[1])) {
+    if (!writeTextPdfBook(files[1], title, text, QStringLiteral("text_pdf"))) {
         std::fprintf(stderr, "text_pdf: cannot write %s\n", qPrintable(files[1]));
         return 1;
     }

@@ -19,3 +19,8 @@ const Clock& Clock::system() {
     static const SystemClock clock;
     return clock;
 }
+
+std::int64_t systemMicrosSinceEpoch() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <chrono>
+#include <cstdint>
 
 // The wall clock, injectable so that tests set the time. Screens and services take one by
 // reference; it must outlive them (the system clock lives for the whole process).
@@ -20,3 +21,7 @@ public:
     // The system's clock.
     static const Clock& system();
 };
+
+// The system clock's time in microseconds since the epoch. Temporary file names carry it, and
+// the clean-up of leftovers compares it with theirs: both must come from here.
+std::int64_t systemMicrosSinceEpoch();

@@ -1,5 +1,6 @@
 #include "formats/format_detector.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -10,7 +11,8 @@ constexpr int _kZipHeaderBytes = 30;
 bool _startsWith(const QByteArray& bytes, std::string_view signature) {
     qsizetype start = 0;
     if (bytes.size() > 2 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
-        static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
+        static_cast<unsigned char>(bytes[1]) == 0xBB &&
+        static_cast<unsigned char>(bytes[2]) == 0xBF)
         start = 3;
     if (bytes.size() - start < static_cast<qsizetype>(signature.size())) return false;
     for (size_t i = 0; i < signature.size(); ++i)
@@ -37,9 +39,11 @@ bool _isLeadingSpace(char c) {
 
 QByteArray _firstZipEntryName(const QByteArray& bytes) {
     if (bytes.size() < _kZipHeaderBytes) return {};
-    const int n = static_cast<unsigned char>(bytes[26]) | (static_cast<unsigned char>(bytes[27]) << 8);
+    const int n =
+        static_cast<unsigned char>(bytes[26]) | (static_cast<unsigned char>(bytes[27]) << 8);
     if (bytes.size() < _kZipHeaderBytes + n) return {};
-    // ISO 8859-1 lower case: ASCII letters and the Latin-1 capitals (except the multiplication sign).
+    // ISO 8859-1 lower case: ASCII letters and the Latin-1 capitals (except the multiplication
+    // sign).
     QByteArray name = bytes.mid(_kZipHeaderBytes, n);
     for (char& c : name) {
         auto u = static_cast<unsigned char>(c);
@@ -68,9 +72,9 @@ std::optional<BookFormat> _byExtension(const QString& extension) {
         BookFormat format;
     };
     static constexpr Row kTable[] = {
-        {"fb2", BookFormat::fb2},   {"fbz", BookFormat::fb2zip}, {"epub", BookFormat::epub},
-        {"docx", BookFormat::docx}, {"txt", BookFormat::txt},    {"text", BookFormat::txt},
-        {"rtf", BookFormat::rtf},   {"htm", BookFormat::html},   {"html", BookFormat::html},
+        {"fb2", BookFormat::fb2},    {"fbz", BookFormat::fb2zip}, {"epub", BookFormat::epub},
+        {"docx", BookFormat::docx},  {"txt", BookFormat::txt},    {"text", BookFormat::txt},
+        {"rtf", BookFormat::rtf},    {"htm", BookFormat::html},   {"html", BookFormat::html},
         {"xhtml", BookFormat::html}, {"pdf", BookFormat::pdf},
     };
     for (const Row& row : kTable)
@@ -80,7 +84,10 @@ std::optional<BookFormat> _byExtension(const QString& extension) {
 
 }  // namespace
 
-std::optional<BookFormat> detectFormat(const QString& fileName, const QByteArray& bytes) {
+std::optional<BookFormat> detectFormat(const QString& fileName, const QByteArray& whole) {
+    // A view of the head: no copy.
+    const QByteArray bytes = QByteArray::fromRawData(
+        whole.constData(), std::min<qsizetype>(whole.size(), kFormatHeadBytes));
     const QString lower = fileName.toLower();
     const qsizetype dot = lower.lastIndexOf(QLatin1Char('.'));
     const QString extension = dot >= 0 ? lower.mid(dot + 1) : QString();

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/utf16.h"
 #include "formats/text_util.h"
 #include "l10n/l10n.h"
 #include "l10n/library_messages.h"
@@ -75,15 +76,11 @@ QString _cut(const QString& text, qsizetype n, qsizetype bytes = kMaxLibraryName
     QString result = text;
     if (result.size() > n) {
         if (n <= 0) return QString();
-        if (result[n - 1].isHighSurrogate()) --n;
-        result.truncate(n);
+        result.truncate(pairSafeCut(result, n));
     }
     qsizetype encoded = _encodedLength(result);
     while (encoded > bytes && !result.isEmpty()) {
-        const qsizetype last = result.size() >= 2 && result.back().isLowSurrogate() &&
-                                       result[result.size() - 2].isHighSurrogate()
-                                   ? 2
-                                   : 1;
+        const qsizetype last = splitsPair(result, result.size() - 1) ? 2 : 1;
         encoded -= _encodedLength(QStringView(result).right(last));
         result.chop(last);
     }

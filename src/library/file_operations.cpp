@@ -1,5 +1,6 @@
 #include "library/file_operations.h"
 
+#include "library/book_file_read.h"
 #include "library/file_system.h"
 
 namespace {
@@ -35,7 +36,7 @@ public:
         return fileops::listDirectory(path);
     }
     QByteArray readHead(const QString& path, qsizetype maxBytes) override {
-        return fileops::readHead(path, maxBytes);
+        return fileops::readBookHead(path, maxBytes);
     }
     bool sameFile(const QString& a, const QString& b) override { return fileops::sameFile(a, b); }
 };

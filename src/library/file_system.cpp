@@ -456,23 +456,6 @@ QList<DirectoryEntry> listDirectory(const QString& folder) {
     return entries;
 }
 
-QByteArray readHead(const QString& path, qsizetype maxBytes) {
-#ifdef _WIN32
-    return _readUpTo(path, maxBytes);
-#endif
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::error_code ec;
-        (void)fs::status(_toPath(path), ec);
-        _fail("read", path, ec ? ec : std::make_error_code(std::errc::permission_denied));
-    }
-    QByteArray bytes = file.read(maxBytes);
-    if (file.error() != QFileDevice::NoError) {
-        _fail("read", path, std::make_error_code(std::errc::io_error));
-    }
-    return bytes;
-}
-
 bool sameFile(const QString& a, const QString& b) {
     std::error_code ec;
     const bool same = fs::equivalent(_toPath(a), _toPath(b), ec);

@@ -69,9 +69,6 @@ struct DirectoryEntry {
 // unreadable folder fails, and so does an error part-way through the listing.
 QList<DirectoryEntry> listDirectory(const QString& folder);
 
-// At most `maxBytes` from the start of the file.
-QByteArray readHead(const QString& path, qsizetype maxBytes);
-
 // Whether both names lead to the same file or folder; false when either is missing.
 bool sameFile(const QString& a, const QString& b);
 

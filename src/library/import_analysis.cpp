@@ -6,9 +6,9 @@
 #include <numeric>
 #include <vector>
 
-#include "formats/io/book_io.h"
 #include "formats/book_parse_exception.h"
 #include "formats/format_detector.h"
+#include "formats/io/book_io.h"
 #include "formats/pdf/pdf_cover.h"
 #include "formats/pdf/pdf_document.h"
 #include "formats/pdf/pdf_open_failure.h"
@@ -27,9 +27,6 @@
 #include "library/stored_names.h"
 
 namespace {
-
-// Detection looks at no more than this.
-constexpr qsizetype kDetectBytes = 4096;
 
 // A failed file with the whole sentence for the user.
 ImportCandidate _failed(const PickedBook& book, const QString& title, const QString& error) {
@@ -82,10 +79,7 @@ QCoro::Task<ImportCandidate> ImportService::_analyzeOne(PickedBook book,
 
     std::optional<BookFormat> format;
     if (!reason) {
-        // A view of the first bytes: no copy.
-        const QByteArray head = QByteArray::fromRawData(
-            bytes.constData(), std::min<qsizetype>(bytes.size(), kDetectBytes));
-        format = detectFormat(book.name, head);
+        format = detectFormat(book.name, bytes);
         if (!format) reason = L10n::current().text(msg::importFormatUnsupported);
     }
 

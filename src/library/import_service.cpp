@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <chrono>
 
+#include "base/clock.h"
 #include "library/background_task.h"
 #include "library/file_operations.h"
 #include "library/file_system.h"
@@ -13,11 +13,6 @@
 #include "library/temp_name_counter.h"
 
 namespace {
-
-std::int64_t _nowMicros() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 // The extensions a book file gets in the library.
 bool _hasBookExtension(const QString& fileName) {
@@ -95,7 +90,7 @@ ImportService::ImportService(LibraryRepository& repository, std::shared_ptr<Libr
       m_resizer(std::move(resizer)),
       m_coverMaker(std::move(coverMaker)),
       m_files(files ? std::move(files) : systemFileOperations()),
-      m_startedMicros(_nowMicros()) {
+      m_startedMicros(systemMicrosSinceEpoch()) {
     if (!m_resizer) m_resizer = resizeCoverImage;
     if (!m_coverMaker) m_coverMaker = createCoverThumb;
 }

@@ -6,10 +6,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "l10n/import_messages.h"
 #include "l10n/l10n.h"
 #include "library/background_task.h"
@@ -42,11 +42,6 @@ public:
         return "move failed";
     }
 };
-
-std::int64_t _nowMicros() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 // Copies the file and reads the copy back: its length and SHA-1 must be the source's.
 void _copyChecked(FileOperations& files, const QString& from, const QString& to) {
@@ -353,8 +348,9 @@ QCoro::Task<void> ImportService::_fixCase(BookRecord book, QString root, QString
 }
 
 void ImportService::_caseRename(const QString& from, const QString& to) {
-    const QString temp = QDir(library_path::parentOf(from))
-                             .filePath(QStringLiteral("lnr-case-") + QString::number(_nowMicros()));
+    const QString temp =
+        QDir(library_path::parentOf(from))
+            .filePath(QStringLiteral("lnr-case-") + QString::number(systemMicrosSinceEpoch()));
     m_files->renameNoReplace(from, temp);
     try {
         m_files->renameNoReplace(temp, to);

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "formats/io/book_io.h"
 #include "formats/format_detector.h"
+#include "formats/io/book_io.h"
 #include "formats/text_util.h"
 #include "library/background_task.h"
 #include "library/book_file_read.h"
@@ -31,8 +31,6 @@
 
 namespace {
 
-// Detection looks at no more than this.
-constexpr qsizetype kHeadBytes = 4096;
 // New books found by a walk are stored this many at a time: each transaction waits for the
 // disk, and a library of thousands of books would wait for it thousands of times.
 constexpr qsizetype kInsertBatch = 200;
@@ -166,7 +164,7 @@ struct ImportService::_RescanState {
 
 std::optional<QByteArray> ImportService::_readHead(FileOperations& files, const QString& path) {
     try {
-        return files.readHead(path, kHeadBytes);
+        return files.readHead(path, kFormatHeadBytes);
     } catch (const FileSystemException&) {
         return std::nullopt;
     }
@@ -336,9 +334,7 @@ QCoro::Task<void> ImportService::_scanRoot(QString root, std::shared_ptr<_Rescan
             } catch (...) {
                 return probe;
             }
-            probe.format = detectFormat(
-                name, QByteArray::fromRawData(probe.bytes.constData(),
-                                              std::min<qsizetype>(probe.bytes.size(), kHeadBytes)));
+            probe.format = detectFormat(name, probe.bytes);
             if (!probe.format) probe.bytes.clear();
             return probe;
         });

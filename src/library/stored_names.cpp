@@ -1,5 +1,6 @@
 #include "library/stored_names.h"
 
+#include "base/utf16.h"
 #include "formats/text_util.h"
 
 namespace {
@@ -15,9 +16,7 @@ bool dropped(char16_t c) {
 // The first `limit` code units, one fewer when the cut would split a pair; the end trimmed.
 QString cutTo(QString text, qsizetype limit) {
     if (text.size() <= limit) return text;
-    qsizetype keep = std::max<qsizetype>(0, limit);
-    if (keep > 0 && text.at(keep - 1).isHighSurrogate()) --keep;
-    text.truncate(keep);
+    text.truncate(pairSafeCut(text, std::max<qsizetype>(0, limit)));
     return trimText(text);
 }
 

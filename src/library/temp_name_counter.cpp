@@ -2,7 +2,8 @@
 
 #include <QRegularExpression>
 #include <atomic>
-#include <chrono>
+
+#include "base/clock.h"
 
 std::uint64_t nextTempNameNumber() {
     static std::atomic<std::uint64_t> counter{0};
@@ -10,8 +11,7 @@ std::uint64_t nextTempNameNumber() {
 }
 
 QString temporaryNameFor(const QString& finalPath) {
-    using namespace std::chrono;
-    const auto micros = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    const std::int64_t micros = systemMicrosSinceEpoch();
     const qsizetype slash = finalPath.lastIndexOf(u'/');
     return finalPath.left(slash + 1) + QStringLiteral(".lunoka-") + QString::number(micros) + u'-' +
            QString::number(nextTempNameNumber()) + QStringLiteral(".part");

@@ -73,16 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"doctype", "notes.txt", "  \r\n\t<!DOCTYPE HTML PUBLIC>", BookFormat::html},
         Case{"html later", "notes.txt", "<?xml version='1.0'?>\n<HTML>", BookFormat::html},
         Case{"bom html", "x", bom() + "<html>", BookFormat::html},
-        Case{"fictionbook", "a.html",
-             "<?xml version=\"1.0\"?><FictionBook xmlns=\"x\">", BookFormat::fb2},
+        Case{"fictionbook", "a.html", "<?xml version=\"1.0\"?><FictionBook xmlns=\"x\">",
+             BookFormat::fb2},
         Case{"prefixed fictionbook", "a.xml", "<?xml?><fb:FictionBook>", BookFormat::fb2},
         Case{"fictionbook in html", "x", "<html><FictionBook>", BookFormat::fb2},
         Case{"no leading <", "x.txt", "text <html>", BookFormat::txt},
         Case{"no leading < no ext", "x", "text <html>", std::nullopt},
         Case{"non-ascii before <", "x", "\xC2\xA0<html>", BookFormat::html},
         Case{"late root", "book.fb2", "<?xml?>" + kLongComment + "<FictionBook>", BookFormat::fb2},
-        Case{"late root xml", "book.xml", "<?xml?>" + kLongComment + "<FictionBook>",
-             std::nullopt},
+        Case{"late root xml", "book.xml", "<?xml?>" + kLongComment + "<FictionBook>", std::nullopt},
         Case{"late html", "x", "<!--" + kLongComment + "<html>", std::nullopt},
         Case{"fb2 not <", "book.fb2", "just text", BookFormat::fb2},
         Case{"xml other root", "x.xhtml", "<?xml?><root/>", BookFormat::html},
@@ -112,6 +111,30 @@ TEST(DetectFormatTest, LooksOnlyAtTheFirstLocalHeader) {
     const QByteArray bytes = zipWithFirstEntry("readme.txt") + zipWithFirstEntry("mimetype");
     EXPECT_EQ(detectFormat(QStringLiteral("x.bin"), bytes), std::nullopt);
     EXPECT_EQ(detectFormat(QStringLiteral("x.zip"), bytes), BookFormat::fb2zip);
+}
+
+// What callers read of a file is what the detector looks at: the whole file and its head of
+// kFormatHeadBytes give the same answer, also where the first ZIP entry's name reaches past it.
+TEST(DetectFormatTest, TheWholeFileAndItsHeadAgree) {
+    struct Row {
+        const char* label;
+        QByteArray bytes;
+        std::optional<BookFormat> expected;
+    };
+    const Row rows[] = {
+        {"short entry name", zipWithFirstEntry("book.fb2") + QByteArray(8000, 'x'),
+         BookFormat::fb2zip},
+        {"name within the head", zipWithFirstEntry(QByteArray(4000, 'a') + ".fb2"),
+         BookFormat::fb2zip},
+        {"name past the head", zipWithFirstEntry(QByteArray(5000, 'a') + ".fb2"), std::nullopt},
+        {"fb2 after spaces", QByteArray(1000, ' ') + "<FictionBook>" + QByteArray(9000, ' '),
+         BookFormat::fb2},
+    };
+    for (const Row& r : rows) {
+        const QByteArray head = r.bytes.left(kFormatHeadBytes);
+        EXPECT_EQ(detectFormat(QStringLiteral("x.bin"), r.bytes), r.expected) << r.label;
+        EXPECT_EQ(detectFormat(QStringLiteral("x.bin"), head), r.expected) << r.label;
+    }
 }
 
 }  // namespace

@@ -22,13 +22,10 @@
 #include <functional>
 #include <memory>
 #include <vector>
-#include "ui/shell/app_context.h"
-#include "ui/common/app_header.h"
-#include "ui/shell/app_theme.h"
+
 #include "base/await_task.h"
+#include "base/completion.h"
 #include "base/detached_task.h"
-#include "ui/common/mascot_message.h"
-#include "ui/shell/navigation_stack.h"
 #include "base/scheduler.h"
 #include "l10n/add_books_messages.h"
 #include "l10n/import_messages.h"
@@ -47,18 +44,16 @@
 #include "settings/preferences_store.h"
 #include "settings/reading_theme.h"
 #include "settings/settings_store.h"
+#include "ui/common/app_header.h"
 #include "ui/common/book_cover.h"
 #include "ui/common/book_grid_tile.h"
-#include "ui/common/book_list_model.h"
 #include "ui/common/book_list_tile.h"
-#include "ui/common/book_tile_view.h"
 #include "ui/common/copy_details_button.h"
 #include "ui/common/cover_cache.h"
 #include "ui/common/drawn_cover.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/chip.h"
-#include "base/completion.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"
@@ -66,6 +61,7 @@
 #include "ui/common/kit/segmented_control.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/kit/step_slider.h"
+#include "ui/common/mascot_message.h"
 #include "ui/pdf/pdf_page_view.h"
 #include "ui/pdf/pdf_screen.h"
 #include "ui/pdf/pdf_screen_state.h"
@@ -77,11 +73,15 @@
 #include "ui/reader/reader_tap_hint.h"
 #include "ui/reader/scroll/scroll_reader.h"
 #include "ui/shelf/add/add_books_flow.h"
-#include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/add/placement_list.h"
 #include "ui/shelf/add/placement_screen.h"
+#include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/common/shelf_environment.h"
+#include "ui/shelf/library/book_collection_view.h"
 #include "ui/shelf/shelf_screen.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 #include "ui_snapshot/snapshot.h"
 
 namespace snap {
@@ -100,15 +100,16 @@ void _header(Snapshot& s) {
 }
 
 void _mascotEmpty(Snapshot& s) {
-    fillRoot(s, new MascotMessage(MascotPose::empty, QStringLiteral("Nothing here yet"),
+    fillRoot(s,
+             new MascotMessage(MascotPose::empty, QStringLiteral("Nothing here yet"),
                                QStringLiteral("Add books and they will show up on this shelf.")));
 }
 
 void _mascotError(Snapshot& s) {
     fillRoot(s, new MascotMessage(MascotPose::error, QStringLiteral("Couldn't open the book"),
-                               QStringLiteral("the file is damaged or not a book at all"),
-                               filledButton(QStringLiteral("Back to the shelf")),
-                               new CopyDetailsButton(QStringLiteral("details"))));
+                                  QStringLiteral("the file is damaged or not a book at all"),
+                                  filledButton(QStringLiteral("Back to the shelf")),
+                                  new CopyDetailsButton(QStringLiteral("details"))));
 }
 
 void _cover(Snapshot& s) {
@@ -117,7 +118,7 @@ void _cover(Snapshot& s) {
     for (const BookRecord& b : s.books) flow->addWidget(new BookCover(b, 100));
     columnOf(s, {caption(QStringLiteral("BookCover 100 wide: thumbnails, drawn covers, a "
                                         "deleted thumbnail")),
-                row});
+                 row});
 }
 
 void _drawnCovers(Snapshot& s) {
@@ -135,15 +136,15 @@ void _drawnCovers(Snapshot& s) {
 }
 
 void _listTiles(Snapshot& s) {
-    auto* view = new BookTileView(BookTileDelegate::Mode::list);
-    view->books()->setBooks(s.books);
+    auto* view = new BookCollectionView;
+    view->setGroups({BookGroup{std::nullopt, s.books}});
     fillRoot(s, view);
 }
 
 void _gridTiles(Snapshot& s) {
-    auto* view = new BookTileView(BookTileDelegate::Mode::grid);
-    view->setCellSize(QSize(120, 216));
-    view->books()->setBooks(manyBooks(s.books, 24));
+    auto* view = new BookCollectionView;
+    view->setGrid(true);
+    view->setGroups({BookGroup{std::nullopt, manyBooks(s.books, 24)}});
     fillRoot(s, view);
 }
 
@@ -156,12 +157,12 @@ void _tileWidgets(Snapshot& s) {
         flow->addWidget(tile);
     }
     columnOf(s,
-            {new BookListTile(
-                 s.books[0], [] {}, [] {}, [] {}),
-             new BookListTile(
-                 s.books[2], [] {}, [] {}),
-             grid},
-            0);
+             {new BookListTile(
+                  s.books[0], [] {}, [] {}, [] {}),
+              new BookListTile(
+                  s.books[2], [] {}, [] {}),
+              grid},
+             0);
 }
 
 void _buttons(Snapshot& s) {
@@ -204,7 +205,7 @@ void _chips(Snapshot& s) {
                         {QStringLiteral("j"), QStringLiteral("Justify")}});
     three->setCurrentIndex(2);
     columnOf(s, {caption(QStringLiteral("Chips (wrapping)")), row,
-                caption(QStringLiteral("Segmented controls")), segmented, three});
+                 caption(QStringLiteral("Segmented controls")), segmented, three});
 }
 
 void _slider(Snapshot& s) {
@@ -228,9 +229,9 @@ void _slider(Snapshot& s) {
     disabled->setValue(0.3);
     disabled->setEnabled(false);
     columnOf(s, {caption(QStringLiteral("10 to 40 in 30 steps at 18")), stepped,
-                caption(QStringLiteral("0 to 80 in 40 steps at 25 (between steps)")), between,
-                caption(QStringLiteral("Reader colours")), dark,
-                caption(QStringLiteral("Disabled")), disabled});
+                 caption(QStringLiteral("0 to 80 in 40 steps at 25 (between steps)")), between,
+                 caption(QStringLiteral("Reader colours")), dark,
+                 caption(QStringLiteral("Disabled")), disabled});
 }
 
 void _typography(Snapshot& s) {
@@ -258,8 +259,8 @@ void _elided(Snapshot& s) {
     centred->setAlignment(Qt::AlignHCenter);
     auto* short2 = new ElidedLabel(QStringLiteral("Short title"), TextRole::titleMedium, 2);
     columnOf(s, {caption(QStringLiteral("Two lines")), two, caption(QStringLiteral("One line")),
-                one, caption(QStringLiteral("Centred, three lines")), centred,
-                caption(QStringLiteral("Short, two lines at most")), short2});
+                 one, caption(QStringLiteral("Centred, three lines")), centred,
+                 caption(QStringLiteral("Short, two lines at most")), short2});
 }
 
 void _dialog(Snapshot& s) {
@@ -307,7 +308,6 @@ void _snackAction(Snapshot& s) {
     _listTiles(s);
     s.snacks->show(QStringLiteral("Bookmark removed"), QStringLiteral("Undo"), [] {});
 }
-
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/utf16.h"
 #include "reader/layout/section_layout.h"
 
 namespace {
@@ -129,7 +130,7 @@ QList<int> Paginator::_pieceStarts(QStringView text) {
             const char16_t c = text[i - 1].unicode();
             if (c == u' ' || c == u'\t' || c == u'\u3000') cut = i;
         }
-        if (cut < 0) cut = text[mark].isLowSurrogate() ? mark - 1 : mark;
+        if (cut < 0) cut = pairSafeCut(text, mark);
         out.append(int(cut));
         at = cut;
     }

@@ -10,8 +10,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "ui/shell/app_theme.h"
+#include "base/utf16.h"
 #include "ui/common/kit/elided_text.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ QString _elided(const QString& text, const QFontMetricsF& fm, qreal width) {
         else
             hi = mid - 1;
     }
-    if (lo > 0 && lo < rest.size() && rest.at(lo).isLowSurrogate()) --lo;
+    lo = int(pairSafeCut(rest, lo));
     return rest.left(lo).trimmed() + ellipsis;
 }
 
@@ -114,8 +115,7 @@ DrawnCoverLayout layoutDrawnCover(const QRectF& box, const QString& title, const
     // looks at it (the layout runs at every paint).
     constexpr qsizetype kMaxCoverTitleUnits = 4096;
     bool cut = title.size() > kMaxCoverTitleUnits;
-    QString text = cut ? title.left(kMaxCoverTitleUnits) : title;
-    if (cut && text.back().isHighSurrogate()) text.chop(1);
+    QString text = cut ? title.left(pairSafeCut(title, kMaxCoverTitleUnits)) : title;
     text = text.simplified();
     out.titleFont = themeFont(AppTheme::headingFamily(), floorSize, 800);
     const qreal floorLineBox = _lineBox(out.titleFont, floorSize);
@@ -156,7 +156,7 @@ DrawnCoverLayout layoutDrawnCover(const QRectF& box, const QString& title, const
                            (qsizetype(inner.width() / narrow) + 8);
     if (text.size() > shownUnits) {
         cut = true;
-        if (text.at(shownUnits - 1).isHighSurrogate()) --shownUnits;
+        shownUnits = pairSafeCut(text, shownUnits);
         text.truncate(shownUnits);
     }
 

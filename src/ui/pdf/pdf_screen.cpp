@@ -4,8 +4,6 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/navigation_stack.h"
 #include "l10n/l10n.h"
 #include "library/library_repository.h"
 #include "settings/settings_store.h"
@@ -20,6 +18,8 @@
 #include "ui/pdf/pdf_page_view.h"
 #include "ui/pdf/pdf_screen_state.h"
 #include "ui/pdf/pdf_top_bar.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 
@@ -179,7 +179,7 @@ void PdfScreen::_place() {
     m_spinner->move(area.center() - QPoint(m_spinner->width() / 2, m_spinner->height() / 2));
     if (m_viewer) m_viewer->setGeometry(area);
     if (m_errorView) m_errorView->setGeometry(area);
-    m_topBar->setGeometry(0, 0, area.width(), PdfTopBar::kHeight);
+    m_topBar->setGeometry(0, 0, area.width(), TopBar::kHeight);
     const int bottom = m_bottomBar->heightForWidth(area.width());
     m_bottomBar->setGeometry(0, area.height() - bottom, area.width(), bottom);
 }

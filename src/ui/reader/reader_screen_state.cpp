@@ -12,8 +12,9 @@
 
 #include "base/clock.h"
 #include "base/detached_task.h"
-#include "formats/io/book_io.h"
+#include "base/utf16.h"
 #include "formats/book_parse_exception.h"
+#include "formats/io/book_io.h"
 #include "formats/text_util.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
@@ -438,11 +439,9 @@ QString ReaderScreenState::excerptOf(const BookDocument& document, ReadingPositi
     for (int i = first; i < blocks.size() && collected.size() < kExcerptLength; ++i) {
         QString text = blocks[i]->text();
         if (i == first) {
-            qsizetype offset = std::clamp<qsizetype>(position.offset, 0, text.size());
             // An offset between the two halves of a character starts at the character.
-            if (offset > 0 && offset < text.size() && text[offset].isLowSurrogate() &&
-                text[offset - 1].isHighSurrogate())
-                --offset;
+            const qsizetype offset =
+                pairSafeCut(text, std::clamp<qsizetype>(position.offset, 0, text.size()));
             text = text.mid(offset);
         }
         text = trimText(text);

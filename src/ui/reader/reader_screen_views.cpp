@@ -1,21 +1,19 @@
 #include "ui/reader/reader_screen_views.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/shell/app_theme.h"
-#include "ui/common/mascot_message.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
 #include "ui/common/copy_details_button.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/spinner.h"
+#include "ui/common/kit/top_bar.h"
+#include "ui/common/mascot_message.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
-
-constexpr int kTitleBarHeight = 56;
 
 void _plainPage(QWidget* page) {
     page->setAutoFillBackground(true);
@@ -58,16 +56,10 @@ ReaderErrorView::ReaderErrorView(const QString& message, const QString& details,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* bar = new QWidget(this);
-    bar->setFixedHeight(kTitleBarHeight);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 4, 4, 4);
-    m_back = new IconButton(KitIcon::arrowBack, QString(), bar);
+    m_bar = new TopBar(TopBar::Look::page, this);
+    m_back = m_bar->backButton();
     m_back->setObjectName(QStringLiteral("reader-error-back"));
-    m_back->setIconColor(AppTheme::light().text);
-    row->addWidget(m_back);
-    row->addStretch(1);
-    column->addWidget(bar);
+    column->addWidget(m_bar);
 
     m_shelf = filledButton(L10n::current().text(msg::readerBackToShelf));
     m_shelf->setObjectName(QStringLiteral("reader-error-shelf"));
@@ -91,5 +83,5 @@ void ReaderErrorView::retranslate() {
     const AppLocalizations& l = L10n::current();
     m_message->setTitle(l.text(msg::readerOpenFailedTitle));
     m_shelf->setText(l.text(msg::readerBackToShelf));
-    m_back->setToolTip(l.text(msg::readerBackToShelf));
+    m_bar->setBackToolTip(l.text(msg::readerBackToShelf));
 }

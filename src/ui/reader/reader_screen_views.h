@@ -9,6 +9,7 @@ class ElidedLabel;
 class IconButton;
 class MascotMessage;
 class Spinner;
+class TopBar;
 class QPushButton;
 
 // The reader screen while the book opens: on the plain page, a spinning indicator and, 16 below
@@ -27,10 +28,10 @@ private:
     ElidedLabel* m_label;
 };
 
-// The reader screen when the book did not open: on the plain page, a title bar whose back
-// control leaves the screen, and the mascot's error view titled "Couldn't open the book" with
-// the failure text, the action "Back to the shelf" (which leaves the screen too) and, when
-// `details` is not empty, a control that copies them.
+// The reader screen when the book did not open: on the plain page, the kit's top bar in its
+// page look, whose back control leaves the screen, and the mascot's error view titled "Couldn't
+// open the book" with the failure text, the action "Back to the shelf" (which leaves the screen
+// too) and, when `details` is not empty, a control that copies them.
 class ReaderErrorView : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +49,7 @@ public:
 
 private:
     MascotMessage* m_message;
+    TopBar* m_bar;
     IconButton* m_back;
     QPushButton* m_shelf;
     CopyDetailsButton* m_details = nullptr;

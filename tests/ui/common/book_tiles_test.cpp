@@ -1,20 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QSignalSpy>
 #include <QTest>
 
-#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "ui/common/book_grid_tile.h"
-#include "ui/common/book_list_model.h"
 #include "ui/common/book_list_tile.h"
-#include "ui/common/book_tile_view.h"
+#include "ui/common/book_tile_painter.h"
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_text.h"
-#include "ui/common/book_tile_painter.h"
 #include "ui/common/text_formatters.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 
@@ -124,47 +121,6 @@ TEST_F(BookTilesTest, ListTileActions) {
     EXPECT_EQ(tile.infoButton()->toolTip(), "Buchkarte");
 }
 
-TEST_F(BookTilesTest, ViewOfManyBooksBuildsNoWidgetPerBook) {
-    BookTileView view(BookTileDelegate::Mode::grid);
-    QList<BookRecord> books;
-    for (int i = 0; i < 10000; ++i) books.append(book(i + 1, QStringLiteral("Book %1").arg(i)));
-    const int before = static_cast<int>(view.findChildren<QWidget*>().size());
-    view.books()->setBooks(books);
-    view.resize(800, 600);
-    view.show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(view.findChildren<QWidget*>().size(), before);
-
-    QSignalSpy tapped(&view, &BookTileView::bookTapped);
-    const QModelIndex third = view.books()->index(2);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(third).center());
-    ASSERT_EQ(tapped.size(), 1);
-    EXPECT_EQ(tapped.first().first().value<BookRecord>().id, 3);
-}
-
-TEST_F(BookTilesTest, ListViewInfoButtonAndTap) {
-    BookTileView view(BookTileDelegate::Mode::list);
-    view.books()->setBooks({book(1, QStringLiteral("One")), book(2, QStringLiteral("Two"))});
-    view.resize(400, 400);
-    view.show();
-    QCoreApplication::processEvents();
-    QSignalSpy tapped(&view, &BookTileView::bookTapped);
-    QSignalSpy info(&view, &BookTileView::bookInfoRequested);
-    const QRect second = view.visualRect(view.books()->index(1));
-    ASSERT_TRUE(second.isValid());
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(100, second.center().y()));
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
-                      QPoint(second.right() - 16 - 24, second.center().y()));
-    ASSERT_EQ(tapped.size(), 1);
-    ASSERT_EQ(info.size(), 1);
-    EXPECT_EQ(tapped.first().first().value<BookRecord>().id, 2);
-    EXPECT_EQ(info.first().first().value<BookRecord>().id, 2);
-    view.setInfoEnabled(false);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
-                      QPoint(second.right() - 16 - 24, second.center().y()));
-    EXPECT_EQ(info.size(), 1);
-}
-
 }  // namespace
 
 namespace {
@@ -177,21 +133,16 @@ TEST_F(BookTilesTest, RepeatedTitlesShowTheirFormat) {
         b.format = format;
         return b;
     };
-    const QList<BookRecord> books{of(1, "War and Peace", BookFormat::fb2),
-                                  of(2, "war and peace", BookFormat::epub),
-                                  of(3, "War and Peace", BookFormat::fb2zip),
-                                  of(4, "Anna Karenina", BookFormat::fb2)};
+    const QList<BookRecord> books{
+        of(1, "War and Peace", BookFormat::fb2), of(2, "war and peace", BookFormat::epub),
+        of(3, "War and Peace", BookFormat::fb2zip), of(4, "Anna Karenina", BookFormat::fb2)};
     EXPECT_EQ(repeatedTitles(books), (QList<bool>{true, true, true, false}));
     // Trimmed and case-blind.
     EXPECT_EQ(repeatedTitles({of(5, "Dune", BookFormat::epub), of(6, " DUNE ", BookFormat::txt)}),
               (QList<bool>{true, true}));
-    BookListModel model;
-    model.setBooks(books);
+    const QList<bool> repeats = repeatedTitles(books);
     QStringList shown;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        shown << model.index(row).data().toString();
-        EXPECT_EQ(BookListModel::titleRepeatsAt(model.index(row)), row < 3);
-    }
+    for (qsizetype row = 0; row < books.size(); ++row) shown << listTitle(books[row], repeats[row]);
     EXPECT_EQ(shown, (QStringList{"War and Peace · FB2", "war and peace · EPUB",
                                   "War and Peace · FB2.ZIP", "Anna Karenina"}));
     EXPECT_EQ(BookListTileLayout(books[1], 360, true).title().lineTexts().join(u' '),

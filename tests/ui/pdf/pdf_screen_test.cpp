@@ -8,7 +8,6 @@
 #include <QStyleHints>
 #include <future>
 
-#include "ui/common/mascot_message.h"
 #include "formats/pdf/pdf_worker.h"
 #include "l10n/l10n.h"
 #include "pdf_screen_fixture.h"
@@ -17,6 +16,7 @@
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/spinner.h"
 #include "ui/common/kit/step_slider.h"
+#include "ui/common/mascot_message.h"
 #include "ui/pdf/pdf_bottom_bar.h"
 #include "ui/pdf/pdf_error_view.h"
 #include "ui/pdf/pdf_page_view.h"
@@ -92,7 +92,7 @@ TEST_F(PdfScreenTest, ShowsASpinnerWhileLoadingThenThePagesWithBothBars) {
 
     PdfTopBar* top = screen->topBar();
     ASSERT_TRUE(top->isVisible());
-    EXPECT_EQ(top->geometry(), QRect(0, 0, 500, 56));
+    EXPECT_EQ(top->geometry(), QRect(0, 0, 500, TopBar::kHeight));
     EXPECT_EQ(find<ElidedLabel>(top, "pdf-title")->text(), "Atlas");
     EXPECT_EQ(find<QAbstractButton>(top, "pdf-back")->toolTip(), "Back to the shelf");
     PdfBottomBar* bottom = screen->bottomBar();

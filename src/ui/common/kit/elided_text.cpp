@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/utf16.h"
 #include "ui/shell/app_theme.h"
 
 namespace {
@@ -34,7 +35,7 @@ QString _elide(const QString& text, const QFontMetricsF& fm, qreal width) {
         else
             hi = mid - 1;
     }
-    if (lo > 0 && lo < rest.size() && rest.at(lo).isLowSurrogate()) --lo;
+    lo = int(pairSafeCut(rest, lo));
     QString cut = rest.left(lo);
     while (!cut.isEmpty() && cut.back().isSpace()) cut.chop(1);
     return cut + kEllipsis;
@@ -69,7 +70,7 @@ ElidedText::ElidedText(const QString& source, const QFont& font, qreal lineBox, 
     if (source.isEmpty()) return;
     qsizetype shown = shownUnits(fm, m_width, maxLines);
     const bool cut = source.size() > shown;
-    if (cut && source.at(shown - 1).isHighSurrogate()) --shown;
+    if (cut) shown = pairSafeCut(source, shown);
     QString text = cut ? source.left(shown) : source;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
 

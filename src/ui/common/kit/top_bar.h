@@ -7,15 +7,19 @@ class ElidedLabel;
 class IconButton;
 class QHBoxLayout;
 
-// The top bar of a full page: 64 high on the top bars' colour, a back button at the left, the
-// title on one line in white and the page's actions at the right (IconButtons are made
-// white). The back button emits `backRequested`; the page decides what going back means.
+// The top bar of a full page, the one of every screen: 64 high on the top bars' colour, a back
+// button at the left ("top-bar-back"), the title on one line in white ("top-bar-title") and the
+// page's actions at the right (IconButtons are made white). On the plain page (`Look::page`) the
+// bar is not filled and its glyphs and title take the text colour. The back button emits
+// `backRequested`; the page decides what going back means.
 class TopBar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kHeight = 64;
+    enum class Look { bar, page };
 
-    explicit TopBar(QWidget* parent = nullptr);
+    explicit TopBar(QWidget* parent = nullptr) : TopBar(Look::bar, parent) {}
+    explicit TopBar(Look look, QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
     QString title() const;
@@ -35,6 +39,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QColor _ink() const;
+
+    Look m_look;
     IconButton* m_back;
     ElidedLabel* m_title;
     QHBoxLayout* m_row;

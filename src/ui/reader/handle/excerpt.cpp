@@ -1,5 +1,6 @@
 #include "ui/reader/handle/excerpt.h"
 
+#include "base/utf16.h"
 #include "core/model/inline.h"
 #include "formats/text_util.h"
 
@@ -10,10 +11,8 @@ QString excerptCut(QStringView whole, qsizetype limit) {
         pictures ? whole.toString().remove(QChar(kInlinePictureChar)) : QString();
     const QStringView text = pictures ? QStringView(stripped) : whole;
     if (text.size() <= limit) return text.toString();
-    qsizetype cut = limit;
     // Never half a character: a pair that straddles the cut is left out whole.
-    if (cut > 0 && text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate()) --cut;
-    QStringView kept = text.left(cut);
+    QStringView kept = text.left(pairSafeCut(text, limit));
     while (!kept.isEmpty() && isTrimSpace(kept.back().unicode())) kept.chop(1);
     return kept.toString() + QChar(0x2026);
 }

@@ -15,8 +15,8 @@
 #include <array>
 #include <memory>
 
-#include "ui/shell/app_theme.h"
 #include "base/detached_task.h"
+#include "base/utf16.h"
 #include "core/model/block.h"
 #include "core/model/book_document.h"
 #include "formats/text_util.h"
@@ -30,10 +30,11 @@
 #include "ui/common/kit/spinner.h"
 #include "ui/common/kit/text_field.h"
 #include "ui/common/problem_texts.h"
-#include "ui/reader/panels/toc_handler.h"
+#include "ui/reader/handle/reader_handle.h"
 #include "ui/reader/panels/book_search_fold.h"
 #include "ui/reader/panels/reader_sheet.h"
-#include "ui/reader/handle/reader_handle.h"
+#include "ui/reader/panels/toc_handler.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ bool isSpaceAt(QStringView text, qsizetype at) {
 // A place inside a character: before the second half of a pair or before a combining mark.
 bool splitsCharacter(QStringView text, qsizetype at) {
     if (at <= 0 || at >= text.size()) return false;
-    if (text[at].isLowSurrogate() && text[at - 1].isHighSurrogate()) return true;
+    if (splitsPair(text, at)) return true;
     const QChar::Category category = text[at].category();
     return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
            category == QChar::Mark_SpacingCombining;
@@ -122,8 +123,6 @@ struct _HitRow {
     QString context;  // with the "…" before and after where text was left out
     int matchStart = 0;
 };
-
-enum Role { hitRole = Qt::UserRole + 1 };
 
 // The rows come in steps: the first kFirstRows at once, then kRowStep more on each turn of
 // the event loop, so that measuring 500 rows of text never holds the screen for long.

@@ -12,8 +12,6 @@
 #include <functional>
 #include <stdexcept>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/app_theme.h"
 #include "formats/format_detector.h"
 #include "l10n/add_books_messages.h"
 #include "l10n/import_messages.h"
@@ -29,22 +27,21 @@
 #include "library/library_paths.h"
 #include "library/library_repository.h"
 #include "library/library_services.h"
-#include "ui/common/copy_details_button.h"
-#include "ui/common/error_details.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/icons.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/progress.h"
+#include "ui/common/problem_dialog.h"
 #include "ui/common/problem_texts.h"
 #include "ui/shelf/add/placement_screen.h"
 #include "ui/shelf/common/shelf_environment.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 
-// Detection looks at no more than this.
-constexpr qsizetype kHeadBytes = 4096;
 constexpr int kSummaryWidth = 480;
 
 // The title row of a problem list: its label and a chevron that points down while the list is
@@ -329,14 +326,15 @@ JunkSplit splitJunk(const QList<PickedBook>& files) {
 
 QCoro::Task<QByteArray> readHead(PickedBook file) {
     if (file.bytes) {
-        QByteArray head = file.bytes->left(kHeadBytes);
+        QByteArray head = file.bytes->left(kFormatHeadBytes);
         co_return head;
     }
     QByteArray head;
     if (file.path) {
         const QString path = *file.path;
         try {
-            auto reading = inBackground([path] { return fileops::readBookHead(path, kHeadBytes); });
+            auto reading =
+                inBackground([path] { return fileops::readBookHead(path, kFormatHeadBytes); });
             head = co_await reading;
         } catch (const FileSystemException& e) {
             // A device or a pipe is never read; the caller says what it is.
@@ -407,8 +405,8 @@ QCoro::Task<> AddBooksFlow::_pickAndAdd(_Services s) {
     if (failure) {
         if (s.context) {
             const AppLocalizations& l = L10n::current();
-            auto telling = _info(s.context, l.text(msg::addPickerFailedTitle),
-                                 l.text(msg::addPickerFailedMessage), failure);
+            auto telling = showProblem(s.context, l.text(msg::addPickerFailedTitle),
+                                       l.text(msg::addPickerFailedMessage), failure);
             co_await telling;
         }
         co_return;
@@ -453,8 +451,9 @@ QCoro::Task<> AddBooksFlow::_run(_Services s, QList<PickedBook> files) {
         if (failure) {
             if (s.context) {
                 const AppLocalizations& l = L10n::current();
-                auto telling = _info(s.context, l.text(msg::addReadFailedTitle),
-                                     msg::addReadFailedMessage(l, humanError(failure)), failure);
+                auto telling =
+                    showProblem(s.context, l.text(msg::addReadFailedTitle),
+                                msg::addReadFailedMessage(l, humanError(failure)), failure);
                 co_await telling;
             }
             co_return;
@@ -567,24 +566,6 @@ QCoro::Task<std::optional<ImportOutcome>> commitPlanItem(ImportService& service,
         ++summary->added;
     }
     co_return outcome;
-}
-
-QCoro::Task<> AddBooksFlow::_info(QPointer<QWidget> context, QString title, QString message,
-                                  std::exception_ptr error) {
-    OverlayHost* host = context ? OverlayHost::of(context) : nullptr;
-    if (!host) co_return;
-    const AppLocalizations& l = L10n::current();
-    auto* dialog = new DialogLayer(title);
-    dialog->setObjectName(QStringLiteral("add-info"));
-    dialog->setText(message);
-    auto* details = new CopyDetailsButton(errorDetails(title, error));
-    details->setObjectName(QStringLiteral("add-info-details"));
-    dialog->addControl(details);
-    auto* gotIt = filledButton(l.text(msg::gotIt));
-    gotIt->setObjectName(QStringLiteral("add-info-got-it"));
-    dialog->addAction(gotIt, 1);
-    auto showing = host->exec(dialog);
-    co_await showing;
 }
 
 QCoro::Task<> showAddSummary(QWidget* context, AddSummary summary) {

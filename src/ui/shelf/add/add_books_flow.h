@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <exception>
 #include <memory>
 #include <optional>
 
@@ -168,9 +167,6 @@ private:
     static QCoro::Task<> _run(_Services services, QList<PickedBook> books);
     static QCoro::Task<> _commit(_Services services, QList<std::shared_ptr<PlanItem>> items,
                                  std::shared_ptr<AddSummary> summary);
-    // The failure dialog with copy details and "Got it"; completes when it is closed.
-    static QCoro::Task<> _info(QPointer<QWidget> context, QString title, QString message,
-                               std::exception_ptr error);
 
     _Services m_services;
     static bool s_busy;

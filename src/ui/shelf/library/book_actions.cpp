@@ -8,8 +8,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/app_theme.h"
 #include "base/detached_task.h"
 #include "l10n/app_messages.h"
 #include "l10n/book_actions_messages.h"
@@ -20,8 +18,6 @@
 #include "library/library_exception.h"
 #include "library/library_repository.h"
 #include "library/library_services.h"
-#include "ui/common/copy_details_button.h"
-#include "ui/common/error_details.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/chip.h"
@@ -35,8 +31,10 @@
 #include "ui/common/text_formatters.h"
 #include "ui/shelf/add/add_books_flow.h"
 #include "ui/shelf/common/author_series_dialog.h"
-#include "ui/shelf/library/book_card_screen.h"
 #include "ui/shelf/common/shelf_services.h"
+#include "ui/shelf/library/book_card_screen.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 
@@ -134,26 +132,6 @@ void showSnack(QWidget* context, const QString& text) {
     if (!host) return;
     host->hideCurrent();
     host->show(text);
-}
-
-QCoro::Task<> showProblem(QWidget* context, QString title, QString message,
-                          std::exception_ptr error) {
-    OverlayHost* host = context ? OverlayHost::of(context) : nullptr;
-    if (!host) co_return;
-    const AppLocalizations& l = L10n::current();
-    auto* dialog = new DialogLayer(title);
-    dialog->setObjectName(QStringLiteral("problem-dialog"));
-    dialog->setText(message);
-    if (error) {
-        auto* details = new CopyDetailsButton(errorDetails(title, error));
-        details->setObjectName(QStringLiteral("problem-details"));
-        dialog->addControl(details);
-    }
-    auto* gotIt = filledButton(l.text(msg::gotIt));
-    gotIt->setObjectName(QStringLiteral("problem-got-it"));
-    dialog->addAction(gotIt, 1);
-    auto showing = host->exec(dialog);
-    co_await showing;
 }
 
 BottomSheet* makeBookMenu(const BookRecord& book) {

@@ -8,6 +8,8 @@
 #include <exception>
 
 #include "library/book_record.h"
+// The shelf's actions tell their problems with the shared problem dialog.
+#include "ui/common/problem_dialog.h"
 
 class BottomSheet;
 class DialogLayer;
@@ -22,12 +24,6 @@ class DialogLayer;
 // Shows `text` alone in the window's snack bar, replacing the one on show at once. Without a
 // snack host above `context` it does nothing.
 void showSnack(QWidget* context, const QString& text);
-
-// The problem dialog: `title`, `message` (scrolling when long), a copy-details control when
-// `error` is given (its details name the title as what failed, without stack lines), then
-// "Got it". A tap outside closes it too. Completes when it is closed.
-QCoro::Task<> showProblem(QWidget* context, QString title, QString message,
-                          std::exception_ptr error = nullptr);
 
 // Shows the book's reading screen through the window's BookOpener (the PDF screen for a PDF,
 // the reader for the rest) while `screen` still exists; completes when that screen is closed.

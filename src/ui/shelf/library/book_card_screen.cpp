@@ -6,9 +6,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/app_theme.h"
-#include "ui/shell/navigation_stack.h"
 #include "base/detached_task.h"
 #include "formats/io/book_io.h"
 #include "formats/text_util.h"
@@ -17,6 +14,7 @@
 #include "l10n/l10n.h"
 #include "l10n/library_screens_messages.h"
 #include "library/background_task.h"
+#include "library/book_file_read.h"
 #include "library/file_system.h"
 #include "library/library_repository.h"
 #include "ui/common/book_cover.h"
@@ -31,6 +29,9 @@
 #include "ui/common/kit/window_size_watch.h"
 #include "ui/common/text_formatters.h"
 #include "ui/shelf/library/book_actions.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 
@@ -284,7 +285,7 @@ QCoro::Task<> BookCardScreen::_loadGenres(QPointer<BookCardScreen> self, BookRec
     try {
         // The file is read away from the UI thread, and never more of it than the limit.
         auto reading =
-            inBackground([path] { return fileops::readHead(path, kMaxGenreFileBytes + 1); });
+            inBackground([path] { return fileops::readBookHead(path, kMaxGenreFileBytes + 1); });
         const QByteArray bytes = co_await reading;
         if (bytes.size() > kMaxGenreFileBytes) co_return;
         auto parsing = readMeta(bytes, record.format, path);

@@ -1,21 +1,22 @@
 #include "ui/shelf/library/book_collection_view.h"
 
 #include <QAbstractListModel>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "ui/shell/app_theme.h"
 #include "base/detached_task.h"
+#include "l10n/app_messages.h"
 #include "l10n/l10n.h"
-#include "ui/common/book_tile_delegate.h"
-#include "ui/common/book_tile_view.h"
+#include "ui/common/book_tile_layouts.h"
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/elided_text.h"
 #include "ui/common/kit/gesture_recognizer.h"
@@ -24,6 +25,7 @@
 #include "ui/common/kit/scroll_keeper.h"
 #include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/library/book_card_screen.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 
@@ -196,7 +198,7 @@ BookCollectionView::BookCollectionView(QWidget* parent, CoverCache* cache) : QLi
     setObjectName(QStringLiteral("book-collection"));
     m_model = new _Model(this);
     m_delegate = new _Delegate(this);
-    m_tiles = new BookTileDelegate(BookTileDelegate::Mode::list, this, cache);
+    m_tiles = std::make_unique<BookTileLayouts>(cache);
     setModel(m_model);
     setItemDelegate(m_delegate);
     makePlainListView(*this);
@@ -435,9 +437,15 @@ void BookCollectionView::leaveEvent(QEvent* event) {
 }
 
 bool BookCollectionView::viewportEvent(QEvent* event) {
-    const bool tooltip =
-        handleInfoButtonTooltip(event, viewport(), [this](QPoint at) { return _hitAt(at).info; });
-    return tooltip || QListView::viewportEvent(event);
+    if (event->type() != QEvent::ToolTip) return QListView::viewportEvent(event);
+    // The painted information button has the tooltip a real one would have.
+    auto* help = static_cast<QHelpEvent*>(event);
+    if (_hitAt(help->pos()).info)
+        QToolTip::showText(help->globalPos(), L10n::current().text(msg::tileBookCardTooltip),
+                           viewport());
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 std::optional<std::pair<qsizetype, qsizetype>> BookCollectionView::keyboardBook() const {

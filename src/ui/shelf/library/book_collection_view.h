@@ -2,12 +2,13 @@
 
 #include <QListView>
 #include <QSizeF>
+#include <memory>
 #include <optional>
 
 #include "library/book_record.h"
 #include "ui/shelf/library/book_group.h"
 
-class BookTileDelegate;
+class BookTileLayouts;
 class CoverCache;
 class GestureRecognizer;
 class ScrollKeeper;
@@ -75,7 +76,7 @@ public:
     // Brings a book's row into view.
     void scrollToBook(qsizetype group, qsizetype index);
 
-    BookTileDelegate& tiles() const { return *m_tiles; }
+    BookTileLayouts& tiles() const { return *m_tiles; }
     GestureRecognizer* gestures() const { return m_gestures; }
     // The book the keyboard is on: its group and its index there; none before the keys came.
     std::optional<std::pair<qsizetype, qsizetype>> keyboardBook() const;
@@ -124,7 +125,7 @@ private:
 
     _Model* m_model;
     _Delegate* m_delegate;
-    BookTileDelegate* m_tiles;
+    std::unique_ptr<BookTileLayouts> m_tiles;
     GestureRecognizer* m_gestures;
     bool m_grid = false;
     GridMetrics m_metrics;

@@ -501,24 +501,24 @@ TEST(AddBooksFlowTest, APickerFailureIsExplainedWithDetails) {
     BrokenPickerEnvironment broken;
     auto done = FlowWindow::start(
         w.runs.make(w.screen, *w.importService, *w.library.repo, broken)->pickAndAdd());
-    ASSERT_TRUE(waitUntil([&] { return w.layer("add-info") != nullptr; }));
-    DialogLayer* info = w.layer("add-info");
+    ASSERT_TRUE(waitUntil([&] { return w.layer("problem-dialog") != nullptr; }));
+    DialogLayer* info = w.layer("problem-dialog");
     EXPECT_EQ(broken.picks, 1);
     EXPECT_EQ(w.title(info), QStringLiteral("Couldn't open the file picker"));
     const auto labels = info->findChildren<ElidedLabel*>();
     ASSERT_GE(labels.size(), 2);
     EXPECT_EQ(labels[1]->text(),
               QStringLiteral("The system didn't open the file picker. Please try again."));
-    auto* details = info->findChild<CopyDetailsButton*>("add-info-details");
+    auto* details = info->findChild<CopyDetailsButton*>("problem-details");
     ASSERT_NE(details, nullptr);
     EXPECT_TRUE(details->details().contains(QStringLiteral("Couldn't open the file picker")));
     EXPECT_TRUE(details->details().contains(QStringLiteral("the portal is not running")));
-    EXPECT_NE(info->findChild<QAbstractButton*>("add-info-got-it"), nullptr);
+    EXPECT_NE(info->findChild<QAbstractButton*>("problem-got-it"), nullptr);
     // A tap outside closes it, and the run ends without anything else.
     QTest::mouseClick(info, Qt::LeftButton, {}, QPoint(2, 2));
     ASSERT_TRUE(waitUntil([&] { return *done; }));
     settle();
-    EXPECT_EQ(w.log.names, QStringList{"add-info"});
+    EXPECT_EQ(w.log.names, QStringList{"problem-dialog"});
     EXPECT_FALSE(AddBooksFlow::isBusy());
 }
 
@@ -540,17 +540,17 @@ TEST(AddBooksFlowTest, AFailedAnalysisIsExplainedAndEndsTheRun) {
     ASSERT_TRUE(QDir(support).removeRecursively());
     import_test::writeFile(support, "not a folder");
     auto done = w.add({picked("a.fb2", fb2(QStringLiteral("Alpha")))});
-    ASSERT_TRUE(waitUntil([&] { return w.layer("add-info") != nullptr; }));
-    DialogLayer* info = w.layer("add-info");
+    ASSERT_TRUE(waitUntil([&] { return w.layer("problem-dialog") != nullptr; }));
+    DialogLayer* info = w.layer("problem-dialog");
     EXPECT_EQ(w.layer("working-dialog"), nullptr);
     EXPECT_EQ(w.title(info), QStringLiteral("Couldn't read the files"));
     const QString message = info->findChildren<ElidedLabel*>().value(1)->text();
     EXPECT_TRUE(message.startsWith(QStringLiteral("Reason: "))) << message.toStdString();
     EXPECT_TRUE(message.endsWith(QStringLiteral(". Please try again."))) << message.toStdString();
-    w.press(info, "add-info-got-it");
+    w.press(info, "problem-got-it");
     ASSERT_TRUE(waitUntil([&] { return *done; }));
     settle();
-    EXPECT_EQ(w.log.names, (QStringList{"working-dialog", "add-info"}));
+    EXPECT_EQ(w.log.names, (QStringList{"working-dialog", "problem-dialog"}));
     EXPECT_FALSE(AddBooksFlow::isBusy());
 }
 
