@@ -41,7 +41,7 @@ namespace {
 
 constexpr int kBooks = 1000;
 
-class _NoPlatform final : public ShelfEnvironment {
+class NoPlatform final : public ShelfEnvironment {
 public:
     QCoro::Task<QList<PickedBook>> filePicker(std::optional<QStringList>) override {
         co_return QList<PickedBook>();
@@ -88,9 +88,9 @@ const QString& _booksFolder() {
 }
 
 // A window with the flow's services over a new library.
-struct _Window : BenchLibrary {
+struct Window : BenchLibrary {
     ImportService& service = importService();
-    _NoPlatform platform;
+    NoPlatform platform;
     AddBooksFlowRuns runs;
     QWidget root;
     AppContext context{&root};
@@ -98,7 +98,7 @@ struct _Window : BenchLibrary {
     NavigationStack* stack = new NavigationStack;
     QWidget* home = new QWidget;
 
-    _Window() {
+    Window() {
         auto* layout = new QVBoxLayout(&root);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(stack);
@@ -109,7 +109,7 @@ struct _Window : BenchLibrary {
         root.show();
         QCoreApplication::processEvents();
     }
-    ~_Window() {
+    ~Window() {
         for (OverlayLayer* layer : host->layers()) layer->close();
         stack->goHome();
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -160,7 +160,7 @@ void BM_DropFolderUntilPlacement(benchmark::State& state) {
     qint64 opening = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto window = std::make_unique<_Window>();
+        auto window = std::make_unique<Window>();
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
@@ -198,7 +198,7 @@ void BM_CopyBooks(benchmark::State& state) {
     double perBook = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto window = std::make_unique<_Window>();
+        auto window = std::make_unique<Window>();
         auto done = window->drop();
         qint64 ignored = 0;
         window->turnUntil([&] { return window->placement() != nullptr; }, ignored);

@@ -106,12 +106,12 @@ QByteArray _epub(int i, std::mt19937& random, qsizetype size) {
 }
 
 // The 1,000 picked files, written once into a folder of their own.
-struct _Files {
+struct Files {
     QTemporaryDir dir{QDir::tempPath() + "/import_bench_files_XXXXXX"};
     QList<PickedBook> books;
     qint64 bytes = 0;
 
-    _Files() {
+    Files() {
         std::mt19937 random(7);
         std::uniform_int_distribution<int> size(20'000, 200'000);
         for (int i = 0; i < kFiles; ++i) {
@@ -129,16 +129,16 @@ struct _Files {
     }
 };
 
-_Files& _files() {
-    static _Files* files = new _Files;
+Files& _files() {
+    static Files* files = new Files;
     return *files;
 }
 
 // An empty library on the disk (not in memory), with its import service.
-struct _Library : BenchLibrary {
+struct Library : BenchLibrary {
     ImportService& service = importService();
 
-    _Library(int authorFolders = 0)
+    Library(int authorFolders = 0)
         : BenchLibrary(QDir::tempPath() + "/import_bench_library_XXXXXX") {
         awaitTask(repo->bookCount());
         const QString root = awaitTask(paths->root());
@@ -148,8 +148,8 @@ struct _Library : BenchLibrary {
 };
 
 void _analyze(benchmark::State& state, int authorFolders) {
-    _Files& files = _files();
-    _Library lib(authorFolders);
+    Files& files = _files();
+    Library lib(authorFolders);
     for (auto _ : state) {
         const QList<ImportCandidate> candidates = awaitTask(lib.service.analyze(files.books));
         for (const ImportCandidate& c : candidates) {
@@ -201,7 +201,7 @@ void BM_AnalyzeLargeFilePeakMemory(benchmark::State& state) {
         const QByteArray line(1023, 'a');
         for (qsizetype written = 0; written < kSize; written += 1024) f.write(line + '\n');
     }
-    _Library lib;
+    Library lib;
     const QList<PickedBook> books{PickedBook::fromPath("large.txt", dir.filePath("large.txt"))};
     double ratio = 0;
     for (auto _ : state) {
@@ -224,10 +224,10 @@ BENCHMARK(BM_AnalyzeLargeFilePeakMemory)
     ->Iterations(3);
 
 void BM_Commit1000BooksOneByOne(benchmark::State& state) {
-    _Files& files = _files();
+    Files& files = _files();
     for (auto _ : state) {
         state.PauseTiming();
-        auto lib = std::make_unique<_Library>();
+        auto lib = std::make_unique<Library>();
         const QList<ImportCandidate> candidates = awaitTask(lib->service.analyze(files.books));
         state.ResumeTiming();
         for (const ImportCandidate& c : candidates) {

@@ -24,7 +24,7 @@ T _await(QCoro::Task<T>&& task) {
     return awaitTask(std::move(task));
 }
 
-struct _Library : BenchLibrary {
+struct Library : BenchLibrary {
     QString author(int i) const { return QStringLiteral("Автор%1 Фамилия%1").arg(i % kAuthors); }
 
     NewBook book(int i) const {
@@ -50,9 +50,9 @@ struct _Library : BenchLibrary {
     }
 };
 
-_Library& _shared() {
-    static _Library* library = [] {
-        auto* l = new _Library;
+Library& _shared() {
+    static Library* library = [] {
+        auto* l = new Library;
         l->fill(kBooks);
         return l;
     }();
@@ -61,7 +61,7 @@ _Library& _shared() {
 
 void BM_Insert10000Books(benchmark::State& state) {
     for (auto _ : state) {
-        _Library lib;
+        Library lib;
         for (int i = 0; i < kBooks; ++i)
             benchmark::DoNotOptimize(_await(lib.repo->insertBook(lib.book(i))));
     }
@@ -70,7 +70,7 @@ void BM_Insert10000Books(benchmark::State& state) {
 BENCHMARK(BM_Insert10000Books)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadAll10000Books(benchmark::State& state) {
-    _Library& lib = _shared();
+    Library& lib = _shared();
     for (auto _ : state) {
         const QList<BookRecord> all = _await(lib.repo->all());
         if (all.size() != kBooks) state.SkipWithError("wrong count");
@@ -83,9 +83,9 @@ BENCHMARK(BM_ReadAll10000Books)
 
 // A library that has been read: every book with its cover and annotation, half of them opened
 // with a reading position, as the shelf and the collection screens list it.
-_Library& _sharedRead() {
-    static _Library* library = [] {
-        auto* l = new _Library;
+Library& _sharedRead() {
+    static Library* library = [] {
+        auto* l = new Library;
         for (int i = 0; i < kBooks; ++i) {
             NewBook b = l->book(i);
             b.coverThumbPath = l->dir.path() + QStringLiteral("/Support/covers/") + b.hash +
@@ -113,7 +113,7 @@ _Library& _sharedRead() {
 }
 
 void BM_ReadAll10000ReadBooks(benchmark::State& state) {
-    _Library& lib = _sharedRead();
+    Library& lib = _sharedRead();
     for (auto _ : state) {
         const QList<BookRecord> all = _await(lib.repo->all());
         const auto read = std::count_if(all.cbegin(), all.cend(),
@@ -127,7 +127,7 @@ BENCHMARK(BM_ReadAll10000ReadBooks)
     ->MeasureProcessCPUTime();
 
 void BM_Search(benchmark::State& state) {
-    _Library& lib = _shared();
+    Library& lib = _shared();
     const QString queries[] = {QStringLiteral("tide of 42"), QStringLiteral("АВТОР17 "),
                                QStringLiteral("100%"), QStringLiteral("серия 5")};
     size_t matched = 0;
@@ -140,7 +140,7 @@ void BM_Search(benchmark::State& state) {
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AuthorList(benchmark::State& state) {
-    _Library& lib = _shared();
+    Library& lib = _shared();
     for (auto _ : state) {
         const QStringList authors = _await(lib.repo->authors());
         if (authors.size() != kAuthors) state.SkipWithError("wrong author count");

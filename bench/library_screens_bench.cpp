@@ -34,10 +34,10 @@ constexpr int kThumbnails = 60;
 
 // 10,000 books by 2,000 authors, two thirds in series, each with one of 60 made-up
 // thumbnails, stored through the repository as the import and a shelf copy store them.
-struct _Library : BenchLibrary {
+struct Library : BenchLibrary {
     std::int64_t cardBook = 0;
 
-    _Library() {
+    Library() {
         const QStringList thumbnails = makeThumbnails(dir.filePath("covers"), kThumbnails);
         QList<NewBook> books;
         // What a shelf copy restores: the status and progress (title, author and series kept).
@@ -76,21 +76,21 @@ struct _Library : BenchLibrary {
     }
 };
 
-std::unique_ptr<_Library> g_library;
+std::unique_ptr<Library> g_library;
 
-_Library& _library() {
-    if (!g_library) g_library = std::make_unique<_Library>();
+Library& _library() {
+    if (!g_library) g_library = std::make_unique<Library>();
     return *g_library;
 }
 
 // A window of 1280 x 800 with the library's repository in its context.
-struct _Window {
+struct Window {
     QWidget root;
     AppContext context{&root};
     OverlayHost overlays{&root};
     QVBoxLayout* layout = new QVBoxLayout(&root);
 
-    explicit _Window(_Library& library) {
+    explicit Window(Library& library) {
         AppTheme::light().apply(*qApp);
         context.provide<LibraryRepository>(library.repo.get());
         layout->setContentsMargins(0, 0, 0, 0);
@@ -107,10 +107,10 @@ struct _Window {
 // From making the screen to its first painted frame with content.
 template <class Make>
 void _firstFrame(benchmark::State& state, Make make) {
-    _Library& library = _library();
+    Library& library = _library();
     QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        _Window window(library);
+        Window window(library);
         LibraryPage* page = make();
         window.show(page);
         spinUntil([&] { return page->view() != LibraryPage::View::loading; });
@@ -164,8 +164,8 @@ BENCHMARK(BM_BookCardFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One frame of the grid or the list after a scroll by a third of the view, the covers cached.
 void _scrollFrame(benchmark::State& state, bool grid) {
-    _Library& library = _library();
-    _Window window(library);
+    Library& library = _library();
+    Window window(library);
     BookCollectionScreen* screen = allBooksScreen();
     screen->setGrid(grid);
     window.show(screen);

@@ -30,8 +30,8 @@ const char* const kWords[] = {"Tide",  "Ash",     "Winter", "Harbour", "Lamp", "
                               "River", "Letters", "Глина",  "Ёлка",    "Зима", "Дорога"};
 
 // 10,000 books by 500 authors in 10 series each, and 5,000 bookmarks on 2,500 of them.
-struct _Library : BenchLibrary {
-    _Library() {
+struct Library : BenchLibrary {
+    Library() {
         QList<NewBook> rows;
         for (int i = 0; i < kBooks; ++i) {
             NewBook row;
@@ -59,13 +59,13 @@ struct _Library : BenchLibrary {
     }
 };
 
-_Library& _library() {
-    static _Library* library = new _Library;
+Library& _library() {
+    static Library* library = new Library;
     return *library;
 }
 
 void BM_SearchQuery(benchmark::State& state) {
-    _Library& lib = _library();
+    Library& lib = _library();
     // A letter in every book, a word, words of the title and of the author (every word
     // anywhere, in any order), and a query that finds nothing.
     const char* queries[] = {
@@ -82,7 +82,7 @@ BENCHMARK(BM_SearchQuery)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseR
 // A letter after a book changed (its row is read again) and the first search of a session
 // (before the library is kept for the search: the statement answers).
 void BM_SearchQueryAfterAChange(benchmark::State& state) {
-    _Library& lib = _library();
+    Library& lib = _library();
     const bool first = state.range(0) == 1;
     const QList<BookRecord> books = awaitTask(lib.repo->all());
     qsizetype found = 0;
@@ -110,12 +110,12 @@ BENCHMARK(BM_SearchQueryAfterAChange)
     ->Iterations(20);
 
 // A window with the library in its context and a navigation stack.
-struct _Window {
+struct Window {
     QWidget window;
     AppContext context{&window};
     NavigationStack* stack = new NavigationStack;
-    _Window() {
-        _Library& lib = _library();
+    Window() {
+        Library& lib = _library();
         context.provide<LibraryRepository>(lib.repo.get());
         context.provide<NavigationStack>(stack);
         (new QVBoxLayout(&window))->addWidget(stack);
@@ -130,7 +130,7 @@ struct _Window {
 // From a keystroke until the books found are shown.
 void BM_SearchAnswersAfterTheLastKeystroke(benchmark::State& state) {
     AppTheme::registerFonts();
-    _Window w;
+    Window w;
     auto* page = new SearchScreen;
     w.stack->push(page);
     spinUntil([&] { return page->isVisible(); });
@@ -154,7 +154,7 @@ BENCHMARK(BM_SearchAnswersAfterTheLastKeystroke)
 // From the push of the page until its rows are laid out and painted.
 void BM_BookmarksOpen5000(benchmark::State& state) {
     AppTheme::registerFonts();
-    _Window w;
+    Window w;
     qsizetype rows = 0;
     for (auto _ : state) {
         auto* page = new BookmarksScreen;

@@ -105,7 +105,7 @@ double _processCpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-struct _ChildTimes {
+struct ChildTimes {
     double wallMs = 0;
     double cpuMs = 0;
 };
@@ -113,7 +113,7 @@ struct _ChildTimes {
 // Runs a program to its end; its wall time and processor time (user and system). Spawned
 // (vfork and exec), not forked: a fork would copy this large process's page tables and count
 // that against the program.
-std::optional<_ChildTimes> _runChild(const QString& program, const QStringList& arguments) {
+std::optional<ChildTimes> _runChild(const QString& program, const QStringList& arguments) {
     QByteArray path = program.toLocal8Bit();
     std::vector<QByteArray> args{path};
     for (const QString& a : arguments) args.push_back(a.toLocal8Bit());
@@ -135,7 +135,7 @@ std::optional<_ChildTimes> _runChild(const QString& program, const QStringList& 
     if (wait4(pid, &status, 0, &usage) != pid) return std::nullopt;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
-    return _ChildTimes{double(wall.nsecsElapsed()) / 1e6, ms(usage.ru_utime) + ms(usage.ru_stime)};
+    return ChildTimes{double(wall.nsecsElapsed()) / 1e6, ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 
 std::shared_ptr<const PdfDocument> _open(const QString& book = g_book) {
@@ -217,11 +217,11 @@ void BM_FirstPageBesideMutool(benchmark::State& state) {
             state.PauseTiming();
             _letGo(view);
         }
-        const std::optional<_ChildTimes> tool =
+        const std::optional<ChildTimes> tool =
             _runChild(mutool, {QStringLiteral("draw"), QStringLiteral("-w"),
                                QString::number(pixels.width()), QStringLiteral("-h"),
                                QString::number(pixels.height()), book, QStringLiteral("1")});
-        const std::optional<_ChildTimes> start = _runChild(mutool, {QStringLiteral("-v")});
+        const std::optional<ChildTimes> start = _runChild(mutool, {QStringLiteral("-v")});
         state.ResumeTiming();
         if (!tool || !start) {
             state.SkipWithError("mutool failed");

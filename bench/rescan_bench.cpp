@@ -24,7 +24,7 @@ namespace {
 constexpr int kBooks = 10'000;
 
 // The real file system, counting the reads of file content.
-class _Counting final : public FileOperations {
+class Counting final : public FileOperations {
 public:
     std::atomic<int> heads{0};
     std::atomic<int> wholeFiles{0};
@@ -66,12 +66,12 @@ private:
 };
 
 // A library of kBooks books in 100 author folders, 5 series each, with their records.
-struct _Library : BenchLibrary {
-    std::shared_ptr<_Counting> files = std::make_shared<_Counting>();
+struct Library : BenchLibrary {
+    std::shared_ptr<Counting> files = std::make_shared<Counting>();
     std::unique_ptr<ImportService> service;
     QString root;
 
-    _Library() {
+    Library() {
         service = std::make_unique<ImportService>(*repo, paths, resizeCoverImage, createCoverThumb,
                                                   files);
         root = awaitTask(paths->root());
@@ -103,22 +103,22 @@ struct _Library : BenchLibrary {
         }
         awaitTask(repo->insertBooks(books));
     }
-    ~_Library() {
+    ~Library() {
         service.reset();
         close();
     }
 };
 
-std::unique_ptr<_Library> g_library;
+std::unique_ptr<Library> g_library;
 
 // Made at the first use; closed in main while the application object still exists.
-_Library& _library() {
-    if (!g_library) g_library = std::make_unique<_Library>();
+Library& _library() {
+    if (!g_library) g_library = std::make_unique<Library>();
     return *g_library;
 }
 
 void BM_Rescan10000BooksNoChange(benchmark::State& state) {
-    _Library& lib = _library();
+    Library& lib = _library();
     awaitTask(lib.service->rescan());  // the records and folders in the caches, as in use
     lib.files->heads = 0;
     lib.files->wholeFiles = 0;
@@ -133,7 +133,7 @@ void BM_Rescan10000BooksNoChange(benchmark::State& state) {
 BENCHMARK(BM_Rescan10000BooksNoChange)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_Rescan10000BooksWith100New(benchmark::State& state) {
-    _Library& lib = _library();
+    Library& lib = _library();
     int round = 0;
     int added = 0;
     lib.files->heads = 0;

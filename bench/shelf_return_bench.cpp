@@ -33,10 +33,10 @@ constexpr int kBooks = 10'000;
 constexpr int kBookmarks = 5'000;
 
 // The folder of a library whose database was lost: its books and its shelf copy.
-struct _Folder : BenchLibrary {
+struct Folder : BenchLibrary {
     QString root;
 
-    _Folder() {
+    Folder() {
         using Json = nlohmann::ordered_json;
         root = awaitTask(paths->root());
         Json books = Json::array();
@@ -92,7 +92,7 @@ void BM_BringBack10000BooksWithTheirStates(benchmark::State& state) {
     qint64 longestTurn = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto folder = std::make_unique<_Folder>();
+        auto folder = std::make_unique<Folder>();
         QWidget window;
         AppContext context(&window);
         OverlayHost overlays(&window);
@@ -138,7 +138,7 @@ void BM_BringBackSteps(benchmark::State& state) {
     double rescan = 0, restore = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto folder = std::make_unique<_Folder>();
+        auto folder = std::make_unique<Folder>();
         ShelfBackup backup(*folder->repo, folder->paths);
         state.ResumeTiming();
         QElapsedTimer clock;

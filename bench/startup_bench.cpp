@@ -20,7 +20,7 @@
 
 namespace {
 
-struct _Start {
+struct Start {
     double cpuMs = 0;
     double wallMs = 0;
     double endMs = 0;  // from SIGTERM to the end of the process, when asked for
@@ -28,7 +28,7 @@ struct _Start {
 
 // Starts the program in a fresh home and reads its "shown" line; then kills it, or with
 // `askToEnd` asks it to end as closing its window does (SIGTERM) and times that.
-std::optional<_Start> _start(const QString& program, bool askToEnd = false) {
+std::optional<Start> _start(const QString& program, bool askToEnd = false) {
     QTemporaryDir home;
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -45,12 +45,12 @@ std::optional<_Start> _start(const QString& program, bool askToEnd = false) {
     static const QRegularExpression shown(QStringLiteral("^shown .*cpu_ms=(\\d+) ms=(\\d+)"),
                                           QRegularExpression::MultilineOption);
     QByteArray err;
-    std::optional<_Start> result;
+    std::optional<Start> result;
     while (!result && child.waitForReadyRead(30'000)) {
         err += child.readAllStandardError();
         child.readAllStandardOutput();
         const QRegularExpressionMatch m = shown.match(QString::fromUtf8(err));
-        if (m.hasMatch()) result = _Start{m.captured(1).toDouble(), m.captured(2).toDouble()};
+        if (m.hasMatch()) result = Start{m.captured(1).toDouble(), m.captured(2).toDouble()};
     }
     if (result && askToEnd) {
         QElapsedTimer ending;
@@ -71,11 +71,11 @@ void BM_StartUpToFirstPaintedShelf(benchmark::State& state) {
     // A first start of each warms the disk cache and the font cache; it is not counted.
     _start(bare);
     _start(reader);
-    _Start app, yardstick;
+    Start app, yardstick;
     int runs = 0;
     for (auto _ : state) {
         const bool bareFirst = runs % 2 == 0;
-        std::optional<_Start> a, b;
+        std::optional<Start> a, b;
         if (bareFirst) b = _start(bare);
         a = _start(reader);
         if (!bareFirst) b = _start(bare);
@@ -108,7 +108,7 @@ void BM_ExitWithNothingPending(benchmark::State& state) {
     double ended = 0, slowest = 0;
     int runs = 0;
     for (auto _ : state) {
-        const std::optional<_Start> run = _start(reader, true);
+        const std::optional<Start> run = _start(reader, true);
         if (!run) {
             state.SkipWithError("the program did not show its shelf or end with code 0");
             break;

@@ -33,13 +33,13 @@ void Engine::_frameDone(void* self) {
 namespace {
 
 // The record's strings stay owned by `project`; the view copies what it keeps.
-struct _CProject {
+struct CProject {
     std::vector<const char*> arguments;
     std::vector<const char*> switches;
     LunokaEmbedProject record{};
 };
 
-void _fill(const EngineProject& project, _CProject& c) {
+void _fill(const EngineProject& project, CProject& c) {
     for (const std::string& a : project.entrypointArguments) c.arguments.push_back(a.c_str());
     for (const std::string& s : project.switches) c.switches.push_back(s.c_str());
     // wchar_t is the system's UTF-16 unit on Windows; the other builds only hand the record to
@@ -59,7 +59,7 @@ void _fill(const EngineProject& project, _CProject& c) {
 ViewController::ViewController(EngineEmbedding& embedding, int width, int height,
                                const EngineProject& project)
     : m_embedding(embedding) {
-    _CProject c;
+    CProject c;
     _fill(project, c);
     m_controller = m_embedding.createViewController(width, height, c.record);
     if (!m_controller) {

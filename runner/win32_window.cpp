@@ -14,13 +14,13 @@ int g_liveWindowCount = 0;
 
 // The one window class of the process: whether it is registered now, and the calls of the
 // latest window (messages that arrive before a window knows its object use them).
-struct _WindowClassRegistry {
+struct WindowClassRegistry {
     bool registered = false;
     Win32Api* api = nullptr;
 };
 
-_WindowClassRegistry& _registry() {
-    static _WindowClassRegistry registry;
+WindowClassRegistry& _registry() {
+    static WindowClassRegistry registry;
     return registry;
 }
 
@@ -58,7 +58,7 @@ bool Win32Window::createNativeWindow(const w32::WString& title, w32::Point origi
                                      w32::Point size) {
     destroyNativeWindow();
 
-    _WindowClassRegistry& registry = _registry();
+    WindowClassRegistry& registry = _registry();
     const w32::Hinstance instance = m_api.getModuleHandle();
     if (!registry.registered) {
         w32::WndClass windowClass{};
@@ -98,7 +98,7 @@ void Win32Window::destroyNativeWindow() {
         m_windowHandle = nullptr;
         m_api.destroyWindow(window);
     }
-    _WindowClassRegistry& registry = _registry();
+    WindowClassRegistry& registry = _registry();
     if (g_liveWindowCount == 0) {
         m_api.unregisterClass(kWindowClassName, nullptr);
         registry.registered = false;

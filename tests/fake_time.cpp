@@ -12,7 +12,7 @@ Clock::TimePoint FakeTime::now() const {
                                m_elapsed + m_wallOffset);
 }
 
-Scheduler::Id FakeTime::_Scheduler::callAfter(std::chrono::milliseconds delay,
+Scheduler::Id FakeTime::SchedulerItem::callAfter(std::chrono::milliseconds delay,
                                                std::function<void()> fn) {
     const Id id = m_time.m_next++;
     m_time.m_calls.emplace(
@@ -20,7 +20,7 @@ Scheduler::Id FakeTime::_Scheduler::callAfter(std::chrono::milliseconds delay,
     return id;
 }
 
-std::chrono::milliseconds FakeTime::_Scheduler::now() const {
+std::chrono::milliseconds FakeTime::SchedulerItem::now() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(m_time.m_elapsed);
 }
 

@@ -46,17 +46,17 @@ private:
         std::chrono::microseconds due;
         std::function<void()> fn;
     };
-    class _Clock final : public Clock {
+    class ClockItem final : public Clock {
     public:
-        explicit _Clock(const FakeTime& time) : m_time(time) {}
+        explicit ClockItem(const FakeTime& time) : m_time(time) {}
         TimePoint now() const override { return m_time.now(); }
 
     private:
         const FakeTime& m_time;
     };
-    class _Scheduler final : public Scheduler {
+    class SchedulerItem final : public Scheduler {
     public:
-        explicit _Scheduler(FakeTime& time) : m_time(time) {}
+        explicit SchedulerItem(FakeTime& time) : m_time(time) {}
         Id callAfter(std::chrono::milliseconds delay, std::function<void()> fn) override;
         void cancel(Id id) override { m_time.m_calls.erase(id); }
         std::chrono::milliseconds now() const override;
@@ -70,8 +70,8 @@ private:
     std::chrono::microseconds m_wallOffset{0};
     Scheduler::Id m_next = 1;
     std::map<Scheduler::Id, Call> m_calls;
-    _Clock m_clock{*this};
-    _Scheduler m_scheduler{*this};
+    ClockItem m_clock{*this};
+    SchedulerItem m_scheduler{*this};
 };
 
 }  // namespace testing_support

@@ -33,10 +33,10 @@ const QColor kMoonDeep(0xF1, 0xCF, 0x78);
 const QColor kCrater(0xE2, 0xB9, 0x5E);
 const QColor kBlush(0xFF, 0x9E, 0x8A);
 
-enum class _Mood { calm, puzzled, worried };
+enum class Mood { calm, puzzled, worried };
 
 // The mascot Lunoka: a round moon with craters and a face, centred at `c` with radius `r`.
-void _moon(QPainter& p, QPointF c, double r, _Mood mood, std::uint64_t seed) {
+void _moon(QPainter& p, QPointF c, double r, Mood mood, std::uint64_t seed) {
     QRadialGradient body(c + QPointF(-r * 0.35, -r * 0.4), r * 1.5);
     body.setColorAt(0, kMoonLight);
     body.setColorAt(1, kMoonDeep);
@@ -80,13 +80,13 @@ void _moon(QPainter& p, QPointF c, double r, _Mood mood, std::uint64_t seed) {
     QPen line(kInk, r * 0.05, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(line);
     p.setBrush(Qt::NoBrush);
-    if (mood != _Mood::calm) {
+    if (mood != Mood::calm) {
         for (int side : {-1, 1}) {
-            const double inner = mood == _Mood::worried ? -0.26 : -0.3;
-            const double outer = mood == _Mood::worried ? -0.34 : -0.3;
+            const double inner = mood == Mood::worried ? -0.26 : -0.3;
+            const double outer = mood == Mood::worried ? -0.34 : -0.3;
             const QPointF a(c.x() + side * r * 0.18, c.y() + r * inner);
             const QPointF b(c.x() + side * r * 0.42, c.y() + r * outer);
-            if (mood == _Mood::puzzled && side == 1)
+            if (mood == Mood::puzzled && side == 1)
                 p.drawLine(a + QPointF(0, -r * 0.05), b + QPointF(0, -r * 0.09));
             else
                 p.drawLine(a, b);
@@ -94,10 +94,10 @@ void _moon(QPainter& p, QPointF c, double r, _Mood mood, std::uint64_t seed) {
     }
     QPainterPath mouth;
     const QPointF m(c.x(), c.y() + r * 0.3);
-    if (mood == _Mood::worried) {
+    if (mood == Mood::worried) {
         mouth.moveTo(m + QPointF(-r * 0.14, r * 0.05));
         mouth.quadTo(m + QPointF(0, -r * 0.08), m + QPointF(r * 0.14, r * 0.05));
-    } else if (mood == _Mood::puzzled) {
+    } else if (mood == Mood::puzzled) {
         mouth.moveTo(m + QPointF(-r * 0.1, 0));
         mouth.quadTo(m + QPointF(0, r * 0.04), m + QPointF(r * 0.12, -r * 0.03));
     } else {
@@ -156,7 +156,7 @@ QImage _emptyPose() {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     _shadow(p, QPointF(160, 282), 110);
-    _moon(p, QPointF(160, 138), 96, _Mood::puzzled, 0x404);
+    _moon(p, QPointF(160, 138), 96, Mood::puzzled, 0x404);
     _openBook(p, QPointF(160, 248), 150);
     // A question mark over the moon's right shoulder.
     QPen pen(kAccent.darker(115), 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -178,7 +178,7 @@ QImage _errorPose() {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     _shadow(p, QPointF(150, 282), 110);
-    _moon(p, QPointF(140, 160), 96, _Mood::worried, 0x5709);
+    _moon(p, QPointF(140, 160), 96, Mood::worried, 0x5709);
     // A stop sign on a post at the right.
     p.setPen(QPen(QColor(0x8A, 0x99, 0xA3), 8, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(262, 120), QPointF(262, 282));
@@ -207,7 +207,7 @@ QImage _avatar() {
     QImage img = _canvas(144, 144, Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    _moon(p, QPointF(72, 76), 60, _Mood::calm, 0xA7A7);
+    _moon(p, QPointF(72, 76), 60, Mood::calm, 0xA7A7);
     return img;
 }
 

@@ -19,9 +19,9 @@ qint64 _cpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-class _Window final : public QWidget {
+class Window final : public QWidget {
 public:
-    explicit _Window(const QElapsedTimer& started) : m_started(started) {}
+    explicit Window(const QElapsedTimer& started) : m_started(started) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     QElapsedTimer started;
     started.start();
     QApplication app(argc, argv);
-    _Window window(started);
+    Window window(started);
     window.setWindowTitle(QStringLiteral("bare"));
     window.resize(1100, 780);
     window.show();

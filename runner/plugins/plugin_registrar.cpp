@@ -2,13 +2,13 @@
 
 namespace {
 
-struct _Delegate {
+struct Delegate {
     PluginRegistrar::MessageDelegate function;
 };
 
 int _delegateMessage(void* window, uint32_t message, uintptr_t wparam, intptr_t lparam,
                      intptr_t* result, void* userData) {
-    const auto* d = static_cast<const _Delegate*>(userData);
+    const auto* d = static_cast<const Delegate*>(userData);
     const std::optional<w32::Lresult> handled =
         d->function(static_cast<w32::Hwnd>(window), w32::Uint(message), w32::Wparam(wparam),
                     w32::Lparam(lparam));
@@ -17,16 +17,16 @@ int _delegateMessage(void* window, uint32_t message, uintptr_t wparam, intptr_t 
     return 1;
 }
 
-void _releaseDelegate(void* userData) { delete static_cast<_Delegate*>(userData); }
+void _releaseDelegate(void* userData) { delete static_cast<Delegate*>(userData); }
 
-struct _Handler {
+struct Handler {
     EngineEmbedding* embedding;
     PluginRegistrar::MethodHandler function;
 };
 
 void _handleMethod(const char* method, const char* argument, LunokaEmbedReply* reply,
                    void* userData) {
-    const auto* h = static_cast<const _Handler*>(userData);
+    const auto* h = static_cast<const Handler*>(userData);
     const MethodResult result =
         h->function(method ? method : std::string(), argument ? argument : std::string());
     switch (result.kind) {
@@ -42,7 +42,7 @@ void _handleMethod(const char* method, const char* argument, LunokaEmbedReply* r
     }
 }
 
-void _releaseHandler(void* userData) { delete static_cast<_Handler*>(userData); }
+void _releaseHandler(void* userData) { delete static_cast<Handler*>(userData); }
 
 }  // namespace
 
@@ -53,13 +53,13 @@ PluginRegistrar::PluginRegistrar(EngineEmbedding& embedding, Win32Api& api,
 void PluginRegistrar::addMessageDelegate(MessageDelegate delegate) {
     if (!m_registrar) return;
     m_embedding.addMessageDelegate(m_registrar, &_delegateMessage,
-                                   new _Delegate{std::move(delegate)}, &_releaseDelegate);
+                                   new Delegate{std::move(delegate)}, &_releaseDelegate);
 }
 
 void PluginRegistrar::setMethodHandler(MethodHandler handler) {
     if (!m_registrar) return;
     m_embedding.setMethodHandler(m_registrar, &_handleMethod,
-                                 new _Handler{&m_embedding, std::move(handler)}, &_releaseHandler);
+                                 new Handler{&m_embedding, std::move(handler)}, &_releaseHandler);
 }
 
 void PluginRegistrar::sendEvent(const std::string& event, const std::vector<std::string>& values) {

@@ -50,9 +50,9 @@ bool _shown(const QWidget& window, const ShelfScreen& shelf) {
 
 // Watches every paint of the shelf and what lies on it; the first one after the shelf has
 // its content is the frame reported, once the event loop is back from it.
-class _FirstPaint final : public QObject {
+class FirstPaint final : public QObject {
 public:
-    _FirstPaint(QWidget* window, ShelfScreen* shelf, const QElapsedTimer& started)
+    FirstPaint(QWidget* window, ShelfScreen* shelf, const QElapsedTimer& started)
         : QObject(window), m_window(window), m_shelf(shelf), m_started(started) {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -174,5 +174,5 @@ qint64 processCpuMs() {
 }
 
 void reportWhenShown(QWidget* window, ShelfScreen* shelf, const QElapsedTimer& started) {
-    new _FirstPaint(window, shelf, started);
+    new FirstPaint(window, shelf, started);
 }

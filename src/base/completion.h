@@ -16,7 +16,7 @@
 template <typename T = std::monostate>
 class Completion {
 public:
-    Completion() : m_state(std::make_shared<_State>()) {}
+    Completion() : m_state(std::make_shared<State>()) {}
 
     void complete(T value = T()) const {
         if (m_state->value) return;
@@ -31,7 +31,7 @@ public:
 
     auto operator co_await() const noexcept {
         struct Awaiter {
-            std::shared_ptr<typename Completion::_State> state;
+            std::shared_ptr<typename Completion::State> state;
             bool await_ready() const noexcept { return state->value.has_value(); }
             void await_suspend(std::coroutine_handle<> h) noexcept { state->waiters.push_back(h); }
             T await_resume() { return *state->value; }
@@ -40,9 +40,9 @@ public:
     }
 
 private:
-    struct _State {
+    struct State {
         std::optional<T> value;
         std::vector<std::coroutine_handle<>> waiters;
     };
-    std::shared_ptr<_State> m_state;
+    std::shared_ptr<State> m_state;
 };

@@ -21,12 +21,12 @@ QCoro::Task<bool> _guarded(QCoro::Task<> task, QString what) {
     co_return false;
 }
 
-enum class _End { completed, failed, timedOut };
+enum class End { completed, failed, timedOut };
 
-QCoro::Task<> _report(QCoro::Task<> task, QString what, Completion<_End> done) {
+QCoro::Task<> _report(QCoro::Task<> task, QString what, Completion<End> done) {
     auto running = _guarded(std::move(task), std::move(what));
     const bool ok = co_await std::move(running);
-    done.complete(ok ? _End::completed : _End::failed);
+    done.complete(ok ? End::completed : End::failed);
 }
 
 }  // namespace
@@ -50,14 +50,14 @@ void startDetached(QCoro::Task<> task, QString what) {
 
 QCoro::Task<bool> finishedWithin(QCoro::Task<> task, Scheduler& scheduler,
                                  std::chrono::milliseconds limit, QString what) {
-    Completion<_End> done;
+    Completion<End> done;
     (void)_report(std::move(task), what, done);
     const Scheduler::Id timer =
-        scheduler.callAfter(limit, [done] { done.complete(_End::timedOut); });
-    const _End end = co_await done;
+        scheduler.callAfter(limit, [done] { done.complete(End::timedOut); });
+    const End end = co_await done;
     scheduler.cancel(timer);
-    if (end == _End::timedOut)
+    if (end == End::timedOut)
         qCWarning(lcTasks, "%s: not finished within %lld ms, left running", qPrintable(what),
                   static_cast<long long>(limit.count()));
-    co_return end == _End::completed;
+    co_return end == End::completed;
 }

@@ -7,9 +7,9 @@
 
 namespace {
 
-class _SystemScheduler final : public Scheduler {
+class SystemScheduler final : public Scheduler {
 public:
-    _SystemScheduler() { m_clock.start(); }
+    SystemScheduler() { m_clock.start(); }
 
     Id callAfter(std::chrono::milliseconds delay, std::function<void()> fn) override {
         const Id id = m_next++;
@@ -48,7 +48,7 @@ private:
 
 Scheduler& Scheduler::system() {
     // Never destroyed: timers may still be pending when static objects go away.
-    static auto* scheduler = new _SystemScheduler;
+    static auto* scheduler = new SystemScheduler;
     return *scheduler;
 }
 

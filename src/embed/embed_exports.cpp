@@ -22,21 +22,21 @@ struct LunokaEmbedViewController {
 namespace {
 
 // The application object the library made itself, with the arguments it keeps alive.
-struct _OwnApplication {
+struct OwnApplication {
     std::vector<QByteArray> arguments;
     std::vector<char*> argv;
     int argc = 0;
     std::unique_ptr<QApplication> app;
 };
 
-_OwnApplication& _own() {
-    static _OwnApplication own;
+OwnApplication& _own() {
+    static OwnApplication own;
     return own;
 }
 
 void _ensureApplication(const LunokaEmbedProject& project) {
     if (QCoreApplication::instance()) return;
-    _OwnApplication& own = _own();
+    OwnApplication& own = _own();
     own.arguments.emplace_back("lunoka_reader");
     for (int i = 0; i < project.argument_count; ++i)
         own.arguments.emplace_back(project.arguments[i] ? project.arguments[i] : "");

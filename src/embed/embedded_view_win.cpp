@@ -28,9 +28,9 @@ unsigned _dpiOfWindow(HWND window) {
 // client area in physical pixels divided by the window's DPI scale. Until the host has made
 // the view its child (the first turn of its message loop) the requests are kept and applied
 // then, before the first frame lets the host show the window.
-class _HostDesktopWindow final : public DesktopWindow {
+class HostDesktopWindow final : public DesktopWindow {
 public:
-    explicit _HostDesktopWindow(QWidget* view) : m_view(view) {
+    explicit HostDesktopWindow(QWidget* view) : m_view(view) {
         QTimer::singleShot(0, view, [this] { _attach(); });
     }
 
@@ -197,13 +197,13 @@ private:
 }  // namespace
 
 std::unique_ptr<DesktopWindow> makeEmbeddedDesktopWindow(QWidget* view) {
-    return std::make_unique<_HostDesktopWindow>(view);
+    return std::make_unique<HostDesktopWindow>(view);
 }
 
 std::optional<intptr_t> handlePlatformMessage(DesktopWindow& desktop, void* window,
                                               uint32_t message, uintptr_t wparam,
                                               intptr_t lparam) {
-    return static_cast<_HostDesktopWindow&>(desktop).handle(static_cast<HWND>(window),
+    return static_cast<HostDesktopWindow&>(desktop).handle(static_cast<HWND>(window),
                                                             UINT(message), WPARAM(wparam),
                                                             LPARAM(lparam));
 }

@@ -129,35 +129,35 @@ QString _utf16(QByteArrayView bytes, bool littleEndian) {
     return out;
 }
 
-enum class _Declared { none, utf8, cp1251, koi8r, latin1, unknown };
+enum class DeclaredItem { none, utf8, cp1251, koi8r, latin1, unknown };
 
-_Declared _declaredKind(const std::optional<QString>& name) {
-    if (!name) return _Declared::none;
+DeclaredItem _declaredKind(const std::optional<QString>& name) {
+    if (!name) return DeclaredItem::none;
     QString n = trimText(*name).toLower();
     n.replace(u'_', u'-');
-    if (n == u"utf-8" || n == u"utf8") return _Declared::utf8;
+    if (n == u"utf-8" || n == u"utf8") return DeclaredItem::utf8;
     if (n == u"windows-1251" || n == u"cp1251" || n == u"cp-1251" || n == u"win-1251" ||
         n == u"windows1251")
-        return _Declared::cp1251;
-    if (n == u"koi8-r" || n == u"koi8r" || n == u"koi8") return _Declared::koi8r;
+        return DeclaredItem::cp1251;
+    if (n == u"koi8-r" || n == u"koi8r" || n == u"koi8") return DeclaredItem::koi8r;
     if (n == u"iso-8859-1" || n == u"latin1" || n == u"latin-1" || n == u"us-ascii" ||
         n == u"ascii")
-        return _Declared::latin1;
-    return _Declared::unknown;
+        return DeclaredItem::latin1;
+    return DeclaredItem::unknown;
 }
 
-std::optional<QString> _decodeDeclared(QByteArrayView bytes, _Declared kind) {
+std::optional<QString> _decodeDeclared(QByteArrayView bytes, DeclaredItem kind) {
     switch (kind) {
-        case _Declared::utf8:
+        case DeclaredItem::utf8:
             return _tryUtf8(bytes);
-        case _Declared::cp1251:
+        case DeclaredItem::cp1251:
             return _singleByte(_cp1251, bytes);
-        case _Declared::koi8r:
+        case DeclaredItem::koi8r:
             return _singleByte(_koi8r, bytes);
-        case _Declared::latin1:
+        case DeclaredItem::latin1:
             return _latin1(bytes);
-        case _Declared::none:
-        case _Declared::unknown:
+        case DeclaredItem::none:
+        case DeclaredItem::unknown:
             break;
     }
     return std::nullopt;
@@ -210,13 +210,13 @@ QString decodeText(const QByteArray& bytes, const std::optional<QString>& declar
 
 bool declarationKeepsUtf8(const std::optional<QString>& declared) {
     switch (_declaredKind(declared)) {
-        case _Declared::none:
-        case _Declared::utf8:
-        case _Declared::unknown:
+        case DeclaredItem::none:
+        case DeclaredItem::utf8:
+        case DeclaredItem::unknown:
             return true;
-        case _Declared::cp1251:
-        case _Declared::koi8r:
-        case _Declared::latin1:
+        case DeclaredItem::cp1251:
+        case DeclaredItem::koi8r:
+        case DeclaredItem::latin1:
             break;
     }
     return false;
@@ -259,12 +259,12 @@ TextPieces::TextPieces(QByteArrayView bytes, const std::optional<QString>& decla
         m_kind = Kind::utf16;
         return;
     }
-    const _Declared kind = _declaredKind(declared);
-    if (kind == _Declared::cp1251 || kind == _Declared::koi8r) {
-        singleByte(kind == _Declared::cp1251 ? _cp1251 : _koi8r);
+    const DeclaredItem kind = _declaredKind(declared);
+    if (kind == DeclaredItem::cp1251 || kind == DeclaredItem::koi8r) {
+        singleByte(kind == DeclaredItem::cp1251 ? _cp1251 : _koi8r);
         return;
     }
-    if (kind == _Declared::latin1) {
+    if (kind == DeclaredItem::latin1) {
         m_kind = Kind::singleByte;  // no page: each byte is its own character
         return;
     }

@@ -85,9 +85,9 @@ std::optional<qsizetype> _titleBlockAt(const QList<BlockPtr>& blocks, qsizetype 
 }
 
 // Promotions read the input's blocks and write into a copy made on the first one.
-class _Promoter {
+class Promoter {
 public:
-    explicit _Promoter(const QList<BlockPtr>& input) : m_input(input) {}
+    explicit Promoter(const QList<BlockPtr>& input) : m_input(input) {}
 
     void promote(qsizetype index, int level) {
         const auto* para = blockAs<ParagraphBlock>(m_input[index]);
@@ -148,7 +148,7 @@ QList<TocEntry> TocCollector::build() const {
 
 BookDocument promoteChapterTitles(const BookDocument& document) {
     const QList<BlockPtr>& blocks = document.blocks();
-    _Promoter promoter(blocks);
+    Promoter promoter(blocks);
 
     // Contents entries, depth-first, each before its children.
     QList<const TocEntry*> pending;

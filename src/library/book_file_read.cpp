@@ -15,7 +15,7 @@
 
 namespace {
 
-class _BookFileCategory final : public std::error_category {
+class BookFileCategory final : public std::error_category {
 public:
     const char* name() const noexcept override { return "book file"; }
     std::string message(int value) const override {
@@ -29,8 +29,8 @@ public:
     }
 };
 
-const _BookFileCategory& _category() {
-    static const _BookFileCategory category;
+const BookFileCategory& _category() {
+    static const BookFileCategory category;
     return category;
 }
 
@@ -45,9 +45,9 @@ const _BookFileCategory& _category() {
 
 #ifndef _WIN32
 // A descriptor closed on scope exit.
-struct _Fd {
+struct Fd {
     int fd = -1;
-    ~_Fd() {
+    ~Fd() {
         if (fd >= 0) ::close(fd);
     }
 };
@@ -55,7 +55,7 @@ struct _Fd {
 // Opens a regular file for reading; its size found then. A special file is refused before it is
 // opened (opening a device may act on it, a pipe would wait for a writer), and again when what
 // was opened is not the regular file looked at.
-void _openRegular(const QString& path, _Fd& file, std::int64_t& size) {
+void _openRegular(const QString& path, Fd& file, std::int64_t& size) {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     if (::stat(name.constData(), &st) != 0) _failErrno(path);
@@ -126,7 +126,7 @@ namespace fileops {
 QByteArray readBookFile(const QString& path, std::int64_t maxBytes) {
     std::int64_t size = 0;
 #ifndef _WIN32
-    _Fd file;
+    Fd file;
     _openRegular(path, file, size);
     if (size > maxBytes) _refuse(path, BookFileProblem::tooLarge);
     return _readUpTo(file.fd, size, path);
@@ -140,7 +140,7 @@ QByteArray readBookFile(const QString& path, std::int64_t maxBytes) {
 QByteArray readBookHead(const QString& path, qsizetype maxBytes) {
     std::int64_t size = 0;
 #ifndef _WIN32
-    _Fd file;
+    Fd file;
     _openRegular(path, file, size);
     return _readUpTo(file.fd, std::min<std::int64_t>(size, maxBytes), path);
 #else

@@ -22,7 +22,7 @@
 
 namespace {
 
-class _CoverDecodeError : public std::runtime_error {
+class CoverDecodeError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -90,7 +90,7 @@ void _writeThumb(FileOperations& files, const QString& coversDir, const QString&
 }
 
 std::optional<CoverPicture> _resize(const QByteArray& bytes, int maxHeight) {
-    if (maxHeight <= 0) throw _CoverDecodeError("no room for a picture");
+    if (maxHeight <= 0) throw CoverDecodeError("no room for a picture");
     // Qt's allocation limit stays in force: a picture too large to decode fails here; an SVG
     // is drawn from its self-contained copy.
     PictureReader reader(bytes);
@@ -105,7 +105,7 @@ std::optional<CoverPicture> _resize(const QByteArray& bytes, int maxHeight) {
         reader.read(size.isValid() && !size.isEmpty() ? QSize(std::numeric_limits<int>::max() / 4,
                                                               std::min(maxHeight, size.height()))
                                                       : QSize());
-    if (image.isNull()) throw _CoverDecodeError("the cover does not decode");
+    if (image.isNull()) throw CoverDecodeError("the cover does not decode");
     if (image.height() > maxHeight) {
         image = image.scaledToHeight(maxHeight, Qt::SmoothTransformation);
     }

@@ -5,7 +5,7 @@
 
 namespace {
 
-class _SystemFileOperations final : public FileOperations {
+class SystemFileOperations final : public FileOperations {
 public:
     bool exists(const QString& path) override { return fileops::exists(path); }
     bool isFile(const QString& path) override { return fileops::isFile(path); }
@@ -45,6 +45,6 @@ public:
 
 std::shared_ptr<FileOperations> systemFileOperations() {
     static const std::shared_ptr<FileOperations> instance =
-        std::make_shared<_SystemFileOperations>();
+        std::make_shared<SystemFileOperations>();
     return instance;
 }

@@ -62,14 +62,14 @@ QString _fromPath(const fs::path& path) {
 }
 
 // An open file handle closed on scope exit.
-class _Handle {
+class Handle {
 public:
-    explicit _Handle(HANDLE h) : m_h(h) {}
-    ~_Handle() {
+    explicit Handle(HANDLE h) : m_h(h) {}
+    ~Handle() {
         if (m_h != INVALID_HANDLE_VALUE) ::CloseHandle(m_h);
     }
-    _Handle(const _Handle&) = delete;
-    _Handle& operator=(const _Handle&) = delete;
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
     HANDLE get() const { return m_h; }
     bool valid() const { return m_h != INVALID_HANDLE_VALUE; }
     // Closes now, reporting a failure of the close.
@@ -99,13 +99,13 @@ void _writeAll(HANDLE h, const char* data, qsizetype size, const QString& path) 
 }
 
 // Flushes the file's data to the disk, then closes it.
-void _flushAndClose(_Handle& h, const QString& path) {
+void _flushAndClose(Handle& h, const QString& path) {
     if (!::FlushFileBuffers(h.get())) _failLastError("sync", path);
     if (!h.release()) _failLastError("close", path);
 }
 
 QByteArray _readUpTo(const QString& path, qsizetype maxBytes) {
-    _Handle in(_open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING));
+    Handle in(_open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING));
     if (!in.valid()) _failLastError("read", path);
     QByteArray bytes;
     static constexpr qsizetype kChunk = 1 << 16;
@@ -123,14 +123,14 @@ QByteArray _readUpTo(const QString& path, qsizetype maxBytes) {
 }
 #else
 // Open file descriptor closed on scope exit.
-class _Fd {
+class Fd {
 public:
-    explicit _Fd(int fd) : m_fd(fd) {}
-    ~_Fd() {
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() {
         if (m_fd >= 0) ::close(m_fd);
     }
-    _Fd(const _Fd&) = delete;
-    _Fd& operator=(const _Fd&) = delete;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
     int get() const { return m_fd; }
     // Closes now, reporting the error a deferred write may surface.
     int release() {
@@ -155,7 +155,7 @@ void _writeAll(int fd, const char* data, qsizetype size, const QString& path) {
     }
 }
 
-void _syncAndClose(_Fd& fd, const QString& path) {
+void _syncAndClose(Fd& fd, const QString& path) {
     if (::fsync(fd.get()) != 0) _failErrno("sync", path);
     if (fd.release() != 0) _failErrno("close", path);
 }
@@ -226,7 +226,7 @@ void createDirectoriesDurable(const QString& path) {
 
 bool createExclusive(const QString& path) {
 #ifdef _WIN32
-    _Handle h(_open(path, GENERIC_WRITE, 0, CREATE_NEW));
+    Handle h(_open(path, GENERIC_WRITE, 0, CREATE_NEW));
     if (!h.valid()) {
         if (::GetLastError() == ERROR_FILE_EXISTS) return false;
         _failLastError("create", path);
@@ -275,12 +275,12 @@ void renameReplace(const QString& from, const QString& to) {
 
 void writeFileDurable(const QString& path, const QByteArray& bytes) {
 #ifdef _WIN32
-    _Handle out(_open(path, GENERIC_WRITE, 0, CREATE_ALWAYS));
+    Handle out(_open(path, GENERIC_WRITE, 0, CREATE_ALWAYS));
     if (!out.valid()) _failLastError("open", path);
     _writeAll(out.get(), bytes.constData(), bytes.size(), path);
     _flushAndClose(out, path);
 #else
-    _Fd fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+    Fd fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                   0666));
     if (fd.get() < 0) _failErrno("open", path);
     _writeAll(fd.get(), bytes.constData(), bytes.size(), path);
@@ -314,9 +314,9 @@ void copyFileDurable(const QString& from, const QString& to) { copyFileDurable(f
 void copyFileDurable(const QString& from, const QString& to,
                      const std::function<void(const char* data, qsizetype size)>& onChunk) {
 #ifdef _WIN32
-    _Handle in(_open(from, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+    Handle in(_open(from, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
     if (!in.valid()) _failLastError("open", from);
-    _Handle out(_open(to, GENERIC_WRITE, 0, CREATE_ALWAYS));
+    Handle out(_open(to, GENERIC_WRITE, 0, CREATE_ALWAYS));
     if (!out.valid()) _failLastError("open", to);
     static constexpr DWORD kChunk = 1 << 16;
     QByteArray buffer(qsizetype(kChunk), Qt::Uninitialized);
@@ -330,12 +330,12 @@ void copyFileDurable(const QString& from, const QString& to,
     _flushAndClose(out, to);
 #else
     // Never waits on a pipe put where the file was: only a regular file is read.
-    _Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0) _failErrno("open", from);
     struct stat st {};
     if (::fstat(in.get(), &st) != 0) _failErrno("open", from);
     if (!S_ISREG(st.st_mode)) _fail("open", from, makeErrorCode(BookFileProblem::notRegular));
-    _Fd out(
+    Fd out(
         ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (out.get() < 0) _failErrno("open", to);
     static constexpr size_t kChunk = 1 << 16;
@@ -356,12 +356,12 @@ void copyFileDurable(const QString& from, const QString& to,
 
 void syncFile(const QString& path) {
 #ifdef _WIN32
-    _Handle h(_open(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    Handle h(_open(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     OPEN_EXISTING));
     if (!h.valid()) _failLastError("open", path);
     _flushAndClose(h, path);
 #else
-    _Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) _failErrno("open", path);
     _syncAndClose(fd, path);
 #endif
@@ -369,7 +369,7 @@ void syncFile(const QString& path) {
 
 void syncDirectory(const QString& path) {
 #ifndef _WIN32
-    _Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0) _failErrno("open", path);
     if (::fsync(fd.get()) != 0 && errno != EINVAL) _failErrno("sync", path);
 #else

@@ -18,7 +18,7 @@
 namespace {
 
 // One reason with the codes, per numbering, and the message words that give it.
-struct _FileReason {
+struct FileReason {
     const l10n::Message& reason;
     std::vector<int> posixCodes;
     std::vector<int> windowsCodes;
@@ -26,7 +26,7 @@ struct _FileReason {
 };
 
 // In the order they are tested: a message that names two reasons gets the first.
-const std::vector<_FileReason> kFileReasons = {
+const std::vector<FileReason> kFileReasons = {
     {msg::reasonOutOfSpace, {ENOSPC}, {39 /* handle disk full */, 112 /* disk full */},
      {"no space", "недостаточно места"}},
     {msg::reasonNoAccess, {EPERM, EACCES}, {5 /* access denied */},
@@ -110,7 +110,7 @@ bool _isFormatFailure(const std::exception& error) {
 QString fileSystemReason(std::optional<OsErrorCode> code, const QString& text) {
     const AppLocalizations& l = L10n::current();
     const QString lower = text.toLower();
-    for (const _FileReason& r : kFileReasons) {
+    for (const FileReason& r : kFileReasons) {
         if (code) {
             const auto& codes =
                 code->numbering == OsErrorNumbering::posix ? r.posixCodes : r.windowsCodes;

@@ -29,9 +29,9 @@ namespace {
 constexpr int kMaxReservedNumber = 9'998;
 
 // The copied bytes differ from those that were analysed.
-class _ContentChanged : public std::exception {
+class ContentChanged : public std::exception {
 public:
-    _ContentChanged() : m_message(L10n::current().text(msg::importFileChanged)) {}
+    ContentChanged() : m_message(L10n::current().text(msg::importFileChanged)) {}
     const QString& message() const { return m_message; }
     const char* what() const noexcept override { return "the file changed after analysis"; }
 
@@ -39,7 +39,7 @@ private:
     QString m_message;
 };
 
-struct _Copied {
+struct Copied {
     QString hash;
     std::int64_t size = 0;
 };
@@ -66,11 +66,11 @@ QString _candidateName(const QString& folder, const QString& name, const QString
 
 // Writes or copies the picked book to `temp`, hashing exactly the bytes that are written. A
 // file that grew past the size analysed stops the copy there.
-_Copied _copyTo(FileOperations& files, const PickedBook& book, const QString& folder,
+Copied _copyTo(FileOperations& files, const PickedBook& book, const QString& folder,
                 const QString& temp, std::int64_t expected) {
     files.createDirectories(folder);
     QCryptographicHash sha(QCryptographicHash::Sha1);
-    _Copied copied;
+    Copied copied;
     if (book.bytes) {
         sha.addData(*book.bytes);
         copied.size = book.bytes->size();
@@ -79,7 +79,7 @@ _Copied _copyTo(FileOperations& files, const PickedBook& book, const QString& fo
         files.copyFileDurable(book.path.value_or(QString()), temp,
                               [&](const char* data, qsizetype size) {
                                   copied.size += size;
-                                  if (copied.size > expected) throw _ContentChanged();
+                                  if (copied.size > expected) throw ContentChanged();
                                   sha.addData(QByteArrayView(data, size));
                               });
     }
@@ -163,9 +163,9 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
         auto copying = inBackground([files, book, folder, temp, expected] {
             return _copyTo(*files, book, folder, temp, expected);
         });
-        const _Copied copied = co_await copying;
+        const Copied copied = co_await copying;
         // Never recorded under a stale hash or size: the file may have changed since analysis.
-        if (copied.hash != candidate.hash || copied.size != candidate.size) throw _ContentChanged();
+        if (copied.hash != candidate.hash || copied.size != candidate.size) throw ContentChanged();
         // New folders' entries are flushed while the name is claimed.
         if (!folderExisted) {
             folderSync.emplace(inBackground(
@@ -208,7 +208,7 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
         // Nothing is wrong with the library folder: the picked file is not what was checked.
         try {
             std::rethrow_exception(copyFailure);
-        } catch (const _ContentChanged&) {
+        } catch (const ContentChanged&) {
             throw LibraryException(msg::bookChangedAfterCheck(L10n::current(), title));
         } catch (...) {
         }
@@ -496,7 +496,7 @@ QString ImportService::_reason(const std::exception_ptr& error) {
         std::rethrow_exception(error);
     } catch (const LibraryException& e) {
         return _lowerFirst(e.message());
-    } catch (const _ContentChanged& e) {
+    } catch (const ContentChanged& e) {
         return e.message();
     } catch (const BookParseException& e) {
         return _lowerFirst(e.message());

@@ -40,7 +40,7 @@ bool _isOwnTemporary(const QString& fileName, std::int64_t before, bool coverFol
     return thumb.match(finalName).hasMatch();
 }
 
-struct _Found {
+struct Found {
     QStringList temporary;   // our temporary files, in the library and the covers folder
     QStringList emptyBooks;  // empty files with a book extension in the library
 };
@@ -63,9 +63,9 @@ QStringList _filesBelow(FileOperations& files, const QString& folder) {
     return {};
 }
 
-_Found _scan(FileOperations& files, const QString& root, const QString& coversDir,
+Found _scan(FileOperations& files, const QString& root, const QString& coversDir,
              std::int64_t before) {
-    _Found found;
+    Found found;
     for (const QString& path : _filesBelow(files, root)) {
         const QString name = QFileInfo(path).fileName();
         if (_isOwnTemporary(name, before, false)) {
@@ -104,7 +104,7 @@ QCoro::Task<LeftoverCleanup> ImportService::cleanUpLeftovers() {
     const std::shared_ptr<FileOperations> files = m_files;
     auto scanning = inBackground(
         [files, root, coversDir, before] { return _scan(*files, root, coversDir, before); });
-    const _Found found = co_await scanning;
+    const Found found = co_await scanning;
 
     LeftoverCleanup result;
     for (const QString& path : found.temporary) {

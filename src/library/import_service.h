@@ -90,7 +90,7 @@ public:
     LibraryQueue& queue() { return m_queue; }
 
 private:
-    struct _RescanState;
+    struct RescanState;
 
     QCoro::Task<ImportCandidate> _analyzeOne(PickedBook book, QHash<QString, QString> batchTitles);
     // Why a picked file was not read: no regular file, too large, or unreadable.
@@ -118,16 +118,16 @@ private:
     static QString _titleFromName(const QString& name);
 
     // The folder walk of a rescan: adds, relinks and counts what it finds below the root.
-    QCoro::Task<void> _scanRoot(QString root, std::shared_ptr<_RescanState> state);
+    QCoro::Task<void> _scanRoot(QString root, std::shared_ptr<RescanState> state);
     // Stores the walk's new books not stored yet, in one transaction; a failure stores none of
     // them, removes their thumbnails and passes on.
-    QCoro::Task<void> _insertPending(std::shared_ptr<_RescanState> state);
+    QCoro::Task<void> _insertPending(std::shared_ptr<RescanState> state);
     // The first 4,096 bytes of a file; none on a file-system error.
     static std::optional<QByteArray> _readHead(FileOperations& files, const QString& path);
     // Deletes a cover thumbnail unless a record has its content hash (or that can't be told).
     QCoro::Task<void> _deleteUnusedCover(QString hash, QString cover);
     // A second cover attempt for PDF books without a thumbnail.
-    QCoro::Task<void> _backfillPdfCovers(std::shared_ptr<_RescanState> state);
+    QCoro::Task<void> _backfillPdfCovers(std::shared_ptr<RescanState> state);
 
     QCoro::Task<void> _updateLocation(BookRecord book, QString path, ImportDecision placed);
     // Moves the file onto its reserved name: a rename, else a copy that is checked against the

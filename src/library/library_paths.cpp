@@ -9,9 +9,9 @@
 namespace {
 
 // The platform's folders, or both under one base folder when it is given.
-class _SystemEnvironment final : public LibraryEnvironment {
+class SystemEnvironment final : public LibraryEnvironment {
 public:
-    _SystemEnvironment(std::shared_ptr<PreferencesStore> preferences, QString base = {})
+    SystemEnvironment(std::shared_ptr<PreferencesStore> preferences, QString base = {})
         : m_preferences(std::move(preferences)), m_base(std::move(base)) {}
 
     QString documentsDir() const override {
@@ -42,13 +42,13 @@ QString _join(const QString& folder, const char* name) {
 
 std::shared_ptr<LibraryEnvironment> systemLibraryEnvironment(
     std::shared_ptr<PreferencesStore> preferences) {
-    return std::make_shared<_SystemEnvironment>(std::move(preferences));
+    return std::make_shared<SystemEnvironment>(std::move(preferences));
 }
 
 std::shared_ptr<LibraryEnvironment> folderLibraryEnvironment(
     const QString& base, std::shared_ptr<PreferencesStore> preferences) {
     if (!preferences) preferences = std::make_shared<MemoryPreferencesStore>();
-    return std::make_shared<_SystemEnvironment>(std::move(preferences), base);
+    return std::make_shared<SystemEnvironment>(std::move(preferences), base);
 }
 
 QCoro::Task<bool> StoragePermission::isGranted() const { co_return true; }

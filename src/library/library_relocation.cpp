@@ -29,7 +29,7 @@
 
 namespace {
 
-class _MoveErrorCategory final : public std::error_category {
+class MoveErrorCategory final : public std::error_category {
 public:
     const char* name() const noexcept override { return "library move"; }
     std::string message(int value) const override {
@@ -91,8 +91,8 @@ QString _fallbackExtension(const QString& name) {
     return dot > 0 ? name.mid(dot + 1) : QString();
 }
 
-const _MoveErrorCategory& _moveCategory() {
-    static const _MoveErrorCategory category;
+const MoveErrorCategory& _moveCategory() {
+    static const MoveErrorCategory category;
     return category;
 }
 

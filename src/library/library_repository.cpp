@@ -60,15 +60,15 @@ std::vector<nlohmann::ordered_json> _jsonRows(const std::vector<SqlRow>& result)
     return out;
 }
 
-struct _Listing {
+struct Listing {
     QStringList names;
     std::exception_ptr error;
 };
 
 // Visible subfolder names of a folder, listed off the UI thread; a missing folder has none.
-QFuture<_Listing> _subfolders(const QString& folder) {
+QFuture<Listing> _subfolders(const QString& folder) {
     return QtConcurrent::run([folder] {
-        _Listing listing;
+        Listing listing;
         try {
             for (const QString& name : fileops::subfolderNames(folder)) {
                 if (!name.startsWith(u'.')) listing.names.append(name);
@@ -384,11 +384,11 @@ QCoro::Task<QStringList> LibraryRepository::authors() {
     const auto db = co_await _database();
     // The folder listing runs while the database answers.
     const QString root = co_await paths->root(false);
-    QFuture<_Listing> listing = _subfolders(root);
+    QFuture<Listing> listing = _subfolders(root);
     auto pending = db->run(
         [](SqliteConnection& c) { return _texts(c.query("SELECT DISTINCT author FROM books")); });
     const QStringList names = co_await pending;
-    const _Listing folders = co_await listing;
+    const Listing folders = co_await listing;
     if (folders.error) std::rethrow_exception(folders.error);
     co_return _mergeWithFolders(names, folders.names);
 }
@@ -398,13 +398,13 @@ QCoro::Task<QStringList> LibraryRepository::seriesOf(QString author) {
     const auto db = co_await _database();
     const QString root = co_await paths->root(false);
     const QString authorFolder = root + u'/' + safeFolderName(author);
-    QFuture<_Listing> listing = _subfolders(authorFolder);
+    QFuture<Listing> listing = _subfolders(authorFolder);
     auto pending = db->run([author](SqliteConnection& c) {
         return _texts(c.query(
             "SELECT DISTINCT series FROM books WHERE author = ? AND series IS NOT NULL", {author}));
     });
     const QStringList names = co_await pending;
-    const _Listing folders = co_await listing;
+    const Listing folders = co_await listing;
     if (folders.error) std::rethrow_exception(folders.error);
     co_return _mergeWithFolders(names, folders.names);
 }

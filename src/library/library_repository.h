@@ -198,8 +198,8 @@ private:
     void _changed();
     // Runs one write job on the database and emits its change event once it has completed.
     QCoro::Task<void> _write(std::function<void(SqliteConnection&)> job);
-    enum class _Deletion { deleted, removedFromList, vanished };
-    QCoro::Task<void> _deleteBook(std::int64_t id, _Deletion deletion);
+    enum class Deletion { deleted, removedFromList, vanished };
+    QCoro::Task<void> _deleteBook(std::int64_t id, Deletion deletion);
 
     PathSupplier m_databasePath;
     std::shared_ptr<LibraryPaths> m_paths;

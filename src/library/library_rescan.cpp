@@ -44,13 +44,13 @@ QString _key(const QString& path, bool ignoresCase) {
 }
 
 // A file the walk has not met in the database.
-struct _Found {
+struct Found {
     QString path;
     QStringList parts;  // below the root, the file name last
 };
 
-struct _Walk {
-    QList<_Found> files;       // in listing order
+struct Walk {
+    QList<Found> files;       // in listing order
     std::exception_ptr error;  // the file-system failure that ended the listing
 };
 
@@ -58,9 +58,9 @@ struct _Walk {
 // Hidden entries (a name beginning with "."), anything inside hidden folders, ".part" files and
 // known paths are left out. A file-system error ends the listing and is kept with what was
 // found before it; any other error passes on.
-_Walk _walk(FileOperations& files, const QString& root, const QSet<QString>& known,
+Walk _walk(FileOperations& files, const QString& root, const QSet<QString>& known,
             bool ignoresCase) {
-    _Walk walk;
+    Walk walk;
     struct Pending {
         QString folder;
         QStringList parts;
@@ -99,15 +99,15 @@ _Walk _walk(FileOperations& files, const QString& root, const QSet<QString>& kno
 }
 
 // What the rescan needs to know of the records' files before the walk.
-struct _Presence {
+struct Presence {
     std::vector<char> exists;
     bool doubtInsideRoot = false;  // a file inside the root whose state could not be read
     bool rootExists = false;
 };
 
-_Presence _presence(FileOperations& files, const QStringList& paths, const QString& root,
+Presence _presence(FileOperations& files, const QStringList& paths, const QString& root,
                     Qt::CaseSensitivity cs) {
-    _Presence presence;
+    Presence presence;
     presence.exists.resize(std::size_t(paths.size()), 0);
     try {
         presence.rootExists = files.isDirectory(root);
@@ -129,14 +129,14 @@ _Presence _presence(FileOperations& files, const QStringList& paths, const QStri
 }
 
 // A file the walk read: its format from the name and both the head and the whole content.
-struct _Probe {
+struct Probe {
     std::optional<BookFormat> format;
     QByteArray bytes;
 };
 
 }  // namespace
 
-struct ImportService::_RescanState {
+struct ImportService::RescanState {
     QString root;
     bool ignoresCase = false;
     QList<BookRecord> records;
@@ -191,7 +191,7 @@ QCoro::Task<RescanResult> ImportService::rescan() {
     auto loadingRemoved = m_repository->removedBooks();
     const QList<RemovedBook> removed = co_await loadingRemoved;
 
-    auto state = std::make_shared<_RescanState>();
+    auto state = std::make_shared<RescanState>();
     state->root = root;
     state->ignoresCase = _ignoresCase(root);
     state->records = records;
@@ -207,7 +207,7 @@ QCoro::Task<RescanResult> ImportService::rescan() {
     const std::shared_ptr<FileOperations> files = m_files;
     auto checking =
         inBackground([files, paths, root, cs] { return _presence(*files, paths, root, cs); });
-    const _Presence presence = co_await checking;
+    const Presence presence = co_await checking;
 
     state->present = presence.exists;
     state->relinked.assign(presence.exists.size(), 0);
@@ -291,13 +291,13 @@ QCoro::Task<RescanResult> ImportService::rescan() {
     co_return result;
 }
 
-QCoro::Task<void> ImportService::_scanRoot(QString root, std::shared_ptr<_RescanState> state) {
+QCoro::Task<void> ImportService::_scanRoot(QString root, std::shared_ptr<RescanState> state) {
     const std::shared_ptr<FileOperations> files = m_files;
     const QSet<QString> known = state->known;
     const bool ignoresCase = state->ignoresCase;
     auto listing = inBackground(
         [files, root, known, ignoresCase] { return _walk(*files, root, known, ignoresCase); });
-    const _Walk walk = co_await listing;
+    const Walk walk = co_await listing;
 
     // A name an operation of this service is writing right now (it may start while we wait).
     const auto isInFlight = [this](const QString& path) {
@@ -308,7 +308,7 @@ QCoro::Task<void> ImportService::_scanRoot(QString root, std::shared_ptr<_Rescan
         return false;
     };
 
-    for (const _Found& found : walk.files) {
+    for (const Found& found : walk.files) {
         // The same file under another letter case, where case does not count.
         if (state->known.contains(_key(found.path, ignoresCase))) continue;
         if (isInFlight(found.path)) continue;
@@ -318,7 +318,7 @@ QCoro::Task<void> ImportService::_scanRoot(QString root, std::shared_ptr<_Rescan
         const std::optional<std::int64_t> removedSize =
             removedHere == state->removedPaths.cend() ? std::nullopt : std::optional(*removedHere);
         auto probing = inBackground([files, path, name, removedSize] {
-            _Probe probe;
+            Probe probe;
             // The file of a book removed from the list, still as it was: not even read.
             try {
                 if (removedSize && files->fileSize(path) == *removedSize) return probe;
@@ -338,7 +338,7 @@ QCoro::Task<void> ImportService::_scanRoot(QString root, std::shared_ptr<_Rescan
             if (!probe.format) probe.bytes.clear();
             return probe;
         });
-        _Probe probe = co_await probing;
+        Probe probe = co_await probing;
         if (!probe.format) continue;
         const BookFormat format = *probe.format;
         auto hashing = sha1Of(probe.bytes);
@@ -425,7 +425,7 @@ QCoro::Task<void> ImportService::_scanRoot(QString root, std::shared_ptr<_Rescan
     if (walk.error) std::rethrow_exception(walk.error);
 }
 
-QCoro::Task<void> ImportService::_insertPending(std::shared_ptr<_RescanState> state) {
+QCoro::Task<void> ImportService::_insertPending(std::shared_ptr<RescanState> state) {
     if (state->pending.isEmpty()) co_return;
     const QList<NewBook> rows = std::exchange(state->pending, {});
     std::exception_ptr insertFailure;
@@ -461,7 +461,7 @@ QCoro::Task<void> ImportService::_deleteUnusedCover(QString hash, QString cover)
     if (!used) _deleteQuietly(cover);
 }
 
-QCoro::Task<void> ImportService::_backfillPdfCovers(std::shared_ptr<_RescanState> state) {
+QCoro::Task<void> ImportService::_backfillPdfCovers(std::shared_ptr<RescanState> state) {
     for (qsizetype i = 0; i < state->records.size(); ++i) {
         const BookRecord& record = state->records[i];
         if (record.format != BookFormat::pdf || record.coverThumbPath) continue;

@@ -92,9 +92,9 @@ std::optional<std::int64_t> _integer(const SqlValue& v) {
 }
 
 // Index of each mapped column in a result, resolved once per result.
-struct _BookColumns {
+struct BookColumns {
     template <class Find>
-    explicit _BookColumns(Find c)
+    explicit BookColumns(Find c)
         : id(c("id")),
           path(c("path")),
           format(c("format")),
@@ -162,7 +162,7 @@ std::optional<ReadingPosition> _plainPosition(QByteArrayView text) {
 
 // One text per distinct stored value, shared by the records that hold it (authors and series
 // repeat across a library); up to a bound, past which new values are only decoded.
-class _SharedTexts {
+class SharedTexts {
 public:
     QString text(QByteArrayView bytes) {
         // Looked up by the stored bytes in place; only a new value's bytes are copied.
@@ -226,9 +226,9 @@ private:
 };
 
 // Typed reads of a copied row, as SqlCursor reads the current row of a statement.
-class _RowReader {
+class RowReader {
 public:
-    explicit _RowReader(const SqlRow& row) : m_row(row) {}
+    explicit RowReader(const SqlRow& row) : m_row(row) {}
     std::optional<std::int64_t> integer(qsizetype i) const { return _integer(_at(i)); }
     std::optional<double> number(qsizetype i) const { return _number(_at(i)); }
     std::optional<QString> text(qsizetype i) const { return _text(_at(i)); }
@@ -250,12 +250,12 @@ private:
 
 // The same reads of a statement's current row; names and positions are read from the stored
 // bytes without making texts of them.
-class _CursorReader {
+class CursorReader {
 public:
     // With `dates`, local times come from there; with `shared`, authors and series share
     // their texts.
-    explicit _CursorReader(const SqlCursor& cursor, LocalDates* dates = nullptr,
-                           _SharedTexts* shared = nullptr)
+    explicit CursorReader(const SqlCursor& cursor, LocalDates* dates = nullptr,
+                           SharedTexts* shared = nullptr)
         : m_cursor(cursor), m_dates(dates), m_shared(shared) {}
     std::optional<std::int64_t> integer(qsizetype i) const { return m_cursor.integer(int(i)); }
     std::optional<double> number(qsizetype i) const { return m_cursor.number(int(i)); }
@@ -306,11 +306,11 @@ private:
 
     const SqlCursor& m_cursor;
     LocalDates* m_dates;
-    _SharedTexts* m_shared;
+    SharedTexts* m_shared;
 };
 
 template <class Reader>
-BookRecord _book(const Reader& row, const _BookColumns& c) {
+BookRecord _book(const Reader& row, const BookColumns& c) {
     static constexpr const char* t = "books";
     const auto required = [](auto value, const char* column) {
         if (!value) _bad(t, column);
@@ -339,13 +339,13 @@ BookRecord _book(const Reader& row, const _BookColumns& c) {
     return r;
 }
 
-_BookColumns _columnsOf(const SqlRow& row) {
-    return _BookColumns(
+BookColumns _columnsOf(const SqlRow& row) {
+    return BookColumns(
         [&](const char* name) { return row.columns().indexOf(QLatin1String(name)); });
 }
 
 // The sort keys of rows as they are stepped, their bytes in one buffer, and their order.
-class _SortKeys {
+class SortKeys {
 public:
     void add(QByteArrayView key, std::int64_t id) {
         Key k;
@@ -399,8 +399,8 @@ private:
 };
 
 // Where the columns of a listed book stand in a statement, found once.
-struct _ListedColumns {
-    explicit _ListedColumns(const SqlCursor& cursor)
+struct ListedColumns {
+    explicit ListedColumns(const SqlCursor& cursor)
         : id(cursor.column("id")),
           title(cursor.column("title")),
           author(cursor.column("author")),
@@ -443,9 +443,9 @@ struct ListedBook {
 
 namespace {
 
-ListedBook _listed(const SqlCursor& cursor, const _ListedColumns& c, _SharedTexts& shared) {
+ListedBook _listed(const SqlCursor& cursor, const ListedColumns& c, SharedTexts& shared) {
     static constexpr const char* t = "books";
-    const _CursorReader row(cursor);
+    const CursorReader row(cursor);
     ListedBook book;
     const std::optional<std::int64_t> id = row.integer(c.id);
     if (!id) _bad(t, "id");
@@ -505,27 +505,27 @@ SqliteOpenOptions openOptions() {
     return options;
 }
 
-BookRecord book(const SqlRow& row) { return _book(_RowReader(row), _columnsOf(row)); }
+BookRecord book(const SqlRow& row) { return _book(RowReader(row), _columnsOf(row)); }
 
 QList<BookRecord> books(const std::vector<SqlRow>& rows) {
     QList<BookRecord> result;
     if (rows.empty()) return result;
-    const _BookColumns columns = _columnsOf(rows.front());
+    const BookColumns columns = _columnsOf(rows.front());
     result.reserve(qsizetype(rows.size()));
-    for (const SqlRow& row : rows) result.append(_book(_RowReader(row), columns));
+    for (const SqlRow& row : rows) result.append(_book(RowReader(row), columns));
     return result;
 }
 
 QList<BookRecord> books(SqliteConnection& connection, const std::string& sql,
                         const SqlParams& params) {
     QList<BookRecord> result;
-    std::optional<_BookColumns> columns;
+    std::optional<BookColumns> columns;
     LocalDates& dates = connection.attached<LocalDates>();
     dates.check();
-    _SharedTexts shared;
+    SharedTexts shared;
     connection.forEachRow(sql, params, [&](const SqlCursor& cursor) {
         if (!columns) columns.emplace([&](const char* name) { return cursor.column(name); });
-        result.append(_book(_CursorReader(cursor, &dates, &shared), *columns));
+        result.append(_book(CursorReader(cursor, &dates, &shared), *columns));
     });
     return result;
 }
@@ -533,18 +533,18 @@ QList<BookRecord> books(SqliteConnection& connection, const std::string& sql,
 QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string& sql,
                                  const SqlParams& params) {
     QList<BookRecord> result;
-    _SortKeys keys;
-    std::optional<_BookColumns> columns;
+    SortKeys keys;
+    std::optional<BookColumns> columns;
     int sortKey = -1;
     LocalDates& dates = connection.attached<LocalDates>();
     dates.check();
-    _SharedTexts shared;
+    SharedTexts shared;
     connection.forEachRow(sql, params, [&](const SqlCursor& cursor) {
         if (!columns) {
             columns.emplace([&](const char* name) { return cursor.column(name); });
             sortKey = cursor.column("sort_key");
         }
-        result.append(_book(_CursorReader(cursor, &dates, &shared), *columns));
+        result.append(_book(CursorReader(cursor, &dates, &shared), *columns));
         keys.add(cursor.textView(sortKey).value_or(QByteArrayView()), result.back().id);
     });
     const std::vector<qsizetype> order = keys.order();
@@ -571,9 +571,9 @@ QList<BookRecord> listedBySortKey(SqliteConnection& connection, const std::strin
                                   const SqlParams& params) {
     // Gathered in a plain vector first, so the records are made once, in their final order.
     std::vector<ListedBook> found;
-    _SortKeys keys;
-    _SharedTexts shared;
-    std::optional<_ListedColumns> columns;
+    SortKeys keys;
+    SharedTexts shared;
+    std::optional<ListedColumns> columns;
     connection.forEachRow(sql, params, [&](const SqlCursor& cursor) {
         if (!columns) columns.emplace(cursor);
         found.push_back(_listed(cursor, *columns, shared));
@@ -622,8 +622,8 @@ std::vector<BookListing::Entry> BookListing::_read(SqliteConnection& connection,
                                                    const std::string& sql,
                                                    const SqlParams& params) {
     std::vector<Entry> entries;
-    _SharedTexts shared;
-    std::optional<_ListedColumns> columns;
+    SharedTexts shared;
+    std::optional<ListedColumns> columns;
     connection.forEachRow(sql, params, [&](const SqlCursor& cursor) {
         if (!columns) columns.emplace(cursor);
         Entry& entry = entries.emplace_back();

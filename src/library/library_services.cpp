@@ -70,17 +70,17 @@ std::unique_ptr<LibraryServices> LibraryServices::create(
 }
 
 // The operations that hold the services (see keep), and the promise of their end.
-struct LibraryServices::_Busy {
+struct LibraryServices::Busy {
     int count = 0;
     std::shared_ptr<QPromise<void>> idle;
 };
 
-LibraryServices::LibraryServices() : m_busy(std::make_shared<_Busy>()) {}
+LibraryServices::LibraryServices() : m_busy(std::make_shared<Busy>()) {}
 
 LibraryServices::~LibraryServices() = default;
 
 std::shared_ptr<void> LibraryServices::keep() {
-    const std::shared_ptr<_Busy> busy = m_busy;
+    const std::shared_ptr<Busy> busy = m_busy;
     if (busy->count++ == 0) {
         busy->idle = std::make_shared<QPromise<void>>();
         busy->idle->start();

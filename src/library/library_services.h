@@ -44,7 +44,7 @@ public:
     QCoro::Task<void> dispose();
 
 private:
-    struct _Busy;
+    struct Busy;
 
     LibraryServices();
 
@@ -52,5 +52,5 @@ private:
     std::shared_ptr<LibraryRepository> m_repository;
     std::shared_ptr<ImportService> m_importService;
     QFuture<void> m_startedUp;
-    std::shared_ptr<_Busy> m_busy;
+    std::shared_ptr<Busy> m_busy;
 };

@@ -254,21 +254,21 @@ QCoro::Task<void> LibraryRepository::addReadingTime(std::int64_t id, std::int64_
 }
 
 QCoro::Task<void> LibraryRepository::deleteBook(std::int64_t id) {
-    return _deleteBook(id, _Deletion::deleted);
+    return _deleteBook(id, Deletion::deleted);
 }
 
 QCoro::Task<void> LibraryRepository::removeFromList(std::int64_t id) {
-    return _deleteBook(id, _Deletion::removedFromList);
+    return _deleteBook(id, Deletion::removedFromList);
 }
 
 QCoro::Task<void> LibraryRepository::removeVanishedBook(std::int64_t id) {
-    return _deleteBook(id, _Deletion::vanished);
+    return _deleteBook(id, Deletion::vanished);
 }
 
-QCoro::Task<void> LibraryRepository::_deleteBook(std::int64_t id, _Deletion deletion) {
+QCoro::Task<void> LibraryRepository::_deleteBook(std::int64_t id, Deletion deletion) {
     const QPointer<LibraryRepository> self(this);
     const auto db = co_await _database();
-    const bool keepOut = deletion == _Deletion::removedFromList;
+    const bool keepOut = deletion == Deletion::removedFromList;
     auto pending = db->run([id, keepOut](SqliteConnection& c) {
         return c.transaction([id, keepOut](SqliteConnection& t) -> std::optional<QString> {
             const auto result =
@@ -290,7 +290,7 @@ QCoro::Task<void> LibraryRepository::_deleteBook(std::int64_t id, _Deletion dele
     });
     const std::optional<QString> hash = co_await pending;
     if (!self) co_return;
-    if (hash && deletion != _Deletion::vanished) m_deletedHashes.insert(*hash);
+    if (hash && deletion != Deletion::vanished) m_deletedHashes.insert(*hash);
     _changed();
 }
 
@@ -298,7 +298,7 @@ namespace {
 
 // The reading state of a shelf-copy row, read before anything is written: a value of the wrong
 // kind fails here (FormatException).
-struct _BookState {
+struct BookState {
     std::optional<double> seriesIndex;
     double progress = 0;
     std::optional<double> startProgress;
@@ -312,8 +312,8 @@ struct _BookState {
     std::optional<std::int64_t> readingSeconds;
 };
 
-_BookState _bookState(const nlohmann::ordered_json& row) {
-    _BookState state;
+BookState _bookState(const nlohmann::ordered_json& row) {
+    BookState state;
     state.seriesIndex = _jsonNumber(row, "series_index");
     state.progress = _clampProgress(_jsonNumber(row, "progress").value_or(0.0));
     state.startProgress = _jsonNumber(row, "start_progress");
@@ -329,7 +329,7 @@ _BookState _bookState(const nlohmann::ordered_json& row) {
 }
 
 // Writes the state over the book's row; false when no book has the id.
-bool _applyBookState(SqliteConnection& c, std::int64_t id, const _BookState& s) {
+bool _applyBookState(SqliteConnection& c, std::int64_t id, const BookState& s) {
     const auto result =
         c.query(std::string("SELECT ") + rows::kBookColumns + " FROM books WHERE id = ?", {id});
     if (result.empty()) return false;
@@ -352,18 +352,18 @@ bool _applyBookState(SqliteConnection& c, std::int64_t id, const _BookState& s) 
 }
 
 // A bookmark row of the shelf copy; none without its creation time or excerpt.
-struct _BookmarkRow {
+struct BookmarkRow {
     SqlParams params;
     std::int64_t bookId = 0;
     std::int64_t createdAt = 0;
     QString excerpt;
 };
 
-std::optional<_BookmarkRow> _bookmarkRow(std::int64_t bookId, const nlohmann::ordered_json& row) {
+std::optional<BookmarkRow> _bookmarkRow(std::int64_t bookId, const nlohmann::ordered_json& row) {
     const std::optional<std::int64_t> createdAt = _jsonInteger(row, "created_at");
     const std::optional<QString> excerpt = _jsonText(row, "excerpt");
     if (!createdAt || !excerpt) return std::nullopt;
-    return _BookmarkRow{{bookId, rows::optionalValue(_jsonText(row, "position")),
+    return BookmarkRow{{bookId, rows::optionalValue(_jsonText(row, "position")),
                          rows::optionalValue(_jsonInteger(row, "pdf_page")), *excerpt,
                          rows::optionalValue(_jsonText(row, "note")), *createdAt},
                         bookId,
@@ -372,7 +372,7 @@ std::optional<_BookmarkRow> _bookmarkRow(std::int64_t bookId, const nlohmann::or
 }
 
 // Stores the bookmark unless the book has it already (same creation time and excerpt).
-bool _insertBookmarkRow(SqliteConnection& c, const _BookmarkRow& row) {
+bool _insertBookmarkRow(SqliteConnection& c, const BookmarkRow& row) {
     const auto existing = c.query(
         "SELECT id FROM bookmarks WHERE book_id = ? AND created_at = ? AND excerpt = ? LIMIT 1",
         {row.bookId, row.createdAt, row.excerpt});
@@ -388,7 +388,7 @@ bool _insertBookmarkRow(SqliteConnection& c, const _BookmarkRow& row) {
 
 QCoro::Task<void> LibraryRepository::restoreBookState(std::int64_t id, nlohmann::ordered_json row) {
     // Type errors surface before anything is written.
-    const _BookState state = _bookState(row);
+    const BookState state = _bookState(row);
     const QPointer<LibraryRepository> self(this);
     const auto db = co_await _database();
     auto pending = db->run([=](SqliteConnection& c) { return _applyBookState(c, id, state); });
@@ -399,7 +399,7 @@ QCoro::Task<void> LibraryRepository::restoreBookState(std::int64_t id, nlohmann:
 QCoro::Task<void> LibraryRepository::restoreBookStates(
     QList<std::pair<std::int64_t, nlohmann::ordered_json>> states) {
     // Rows are read in order; the ones before a row of the wrong kind are still written.
-    std::vector<std::pair<std::int64_t, _BookState>> parsed;
+    std::vector<std::pair<std::int64_t, BookState>> parsed;
     parsed.reserve(std::size_t(states.size()));
     std::exception_ptr typeError;
     for (const auto& [id, row] : states) {
@@ -482,7 +482,7 @@ QCoro::Task<void> LibraryRepository::updateBookmarkNote(std::int64_t id, QString
 
 QCoro::Task<bool> LibraryRepository::restoreBookmark(std::int64_t bookId,
                                                      nlohmann::ordered_json row) {
-    const std::optional<_BookmarkRow> mark = _bookmarkRow(bookId, row);
+    const std::optional<BookmarkRow> mark = _bookmarkRow(bookId, row);
     if (!mark) co_return false;
     const QPointer<LibraryRepository> self(this);
     const auto db = co_await _database();
@@ -494,16 +494,16 @@ QCoro::Task<bool> LibraryRepository::restoreBookmark(std::int64_t bookId,
 
 QCoro::Task<int> LibraryRepository::restoreBookmarks(
     QList<std::pair<std::int64_t, nlohmann::ordered_json>> marks) {
-    std::vector<_BookmarkRow> usable;
+    std::vector<BookmarkRow> usable;
     for (const auto& [bookId, row] : marks)
-        if (std::optional<_BookmarkRow> mark = _bookmarkRow(bookId, row)) usable.push_back(*mark);
+        if (std::optional<BookmarkRow> mark = _bookmarkRow(bookId, row)) usable.push_back(*mark);
     if (usable.empty()) co_return 0;
     const QPointer<LibraryRepository> self(this);
     const auto db = co_await _database();
     auto pending = db->run([usable](SqliteConnection& c) {
         return c.transaction([&](SqliteConnection& t) {
             int inserted = 0;
-            for (const _BookmarkRow& mark : usable) inserted += _insertBookmarkRow(t, mark) ? 1 : 0;
+            for (const BookmarkRow& mark : usable) inserted += _insertBookmarkRow(t, mark) ? 1 : 0;
             return inserted;
         });
     });

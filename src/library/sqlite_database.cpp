@@ -68,15 +68,15 @@ SqlValue _column(sqlite3_stmt* stmt, int index) {
 }
 
 // Resets a cached statement when its use ends, also on failure.
-class _StatementUse {
+class StatementUse {
 public:
-    explicit _StatementUse(sqlite3_stmt* stmt) : m_stmt(stmt) {}
-    ~_StatementUse() {
+    explicit StatementUse(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    ~StatementUse() {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
     }
-    _StatementUse(const _StatementUse&) = delete;
-    _StatementUse& operator=(const _StatementUse&) = delete;
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
 
 private:
     sqlite3_stmt* m_stmt;
@@ -142,7 +142,7 @@ sqlite3_stmt* SqliteConnection::_prepare(const std::string& sql) {
 
 std::vector<SqlRow> SqliteConnection::query(const std::string& sql, const SqlParams& params) {
     sqlite3_stmt* stmt = _prepare(sql);
-    _StatementUse use(stmt);
+    StatementUse use(stmt);
     for (size_t i = 0; i < params.size(); ++i) _bind(m_handle, stmt, int(i + 1), params[i]);
     const int count = sqlite3_column_count(stmt);
     auto columns = std::make_shared<QStringList>();
@@ -164,7 +164,7 @@ std::vector<SqlRow> SqliteConnection::query(const std::string& sql, const SqlPar
 void SqliteConnection::forEachRow(const std::string& sql, const SqlParams& params,
                                   const std::function<void(const SqlCursor&)>& onRow) {
     sqlite3_stmt* stmt = _prepare(sql);
-    _StatementUse use(stmt);
+    StatementUse use(stmt);
     for (size_t i = 0; i < params.size(); ++i) _bind(m_handle, stmt, int(i + 1), params[i]);
     const SqlCursor cursor(stmt);
     for (;;) {
@@ -236,7 +236,7 @@ SqlValue SqlCursor::value(int column) const {
 
 std::int64_t SqliteConnection::execute(const std::string& sql, const SqlParams& params) {
     sqlite3_stmt* stmt = _prepare(sql);
-    _StatementUse use(stmt);
+    StatementUse use(stmt);
     for (size_t i = 0; i < params.size(); ++i) _bind(m_handle, stmt, int(i + 1), params[i]);
     for (;;) {
         const int rc = sqlite3_step(stmt);

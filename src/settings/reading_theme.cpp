@@ -40,12 +40,12 @@ double _linear(int channel) {
     return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-struct _Name {
+struct Name {
     const char* id;
     const l10n::Message* message;
 };
 
-const _Name _themeNames[] = {
+const Name _themeNames[] = {
     {"paper", &msg::themePaper},
     {"sepia", &msg::themeSepia},
     {"gray", &msg::themeGray},
@@ -61,14 +61,14 @@ const _Name _themeNames[] = {
     {"custom", &msg::themeCustom},
 };
 
-const _Name _fontLabels[] = {
+const Name _fontLabels[] = {
     {"serif", &msg::fontSerif},
     {"sans-serif", &msg::fontSansSerif},
     {"monospace", &msg::fontMonospace},
 };
 
-QString _lookUp(const QString& key, const _Name* begin, const _Name* end) {
-    for (const _Name* n = begin; n != end; ++n)
+QString _lookUp(const QString& key, const Name* begin, const Name* end) {
+    for (const Name* n = begin; n != end; ++n)
         if (key == QLatin1String(n->id)) return L10n::current().text(*n->message);
     return key;
 }

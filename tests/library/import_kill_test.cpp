@@ -14,15 +14,15 @@ using namespace import_test;
 
 namespace {
 
-struct _Row {
+struct Row {
     QString path;
     QString hash;
     qint64 size = 0;
     QString cover;
 };
 
-std::vector<_Row> _rows(const QString& databaseFile) {
-    std::vector<_Row> rows;
+std::vector<Row> _rows(const QString& databaseFile) {
+    std::vector<Row> rows;
     if (!QFileInfo::exists(databaseFile)) return rows;
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open(databaseFile.toUtf8().constData(), &db), SQLITE_OK);
@@ -48,19 +48,19 @@ QString _sha1(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
 }
 
-struct _Leftovers {
+struct Leftovers {
     int temporary = 0;
     int reservations = 0;
     int orphans = 0;
 };
 
 // Checks what a kill left and counts the allowed leftovers.
-_Leftovers _check(const QString& base, const QByteArray& cover) {
-    _Leftovers found;
+Leftovers _check(const QString& base, const QByteArray& cover) {
+    Leftovers found;
     const QString root = base + "/Documents/LunokaReader";
     const QString covers = base + "/Support/covers";
     QSet<QString> recorded;
-    for (const _Row& row : _rows(base + "/Support/library.db")) {
+    for (const Row& row : _rows(base + "/Support/library.db")) {
         const QByteArray bytes = readFile(row.path);
         EXPECT_TRUE(kill_books::isWhole(bytes)) << row.path.toStdString();
         EXPECT_EQ(_sha1(bytes), row.hash) << row.path.toStdString();
@@ -132,7 +132,7 @@ TEST(ImportDurabilityTest, KilledCommitsLeaveWholeFilesAndRecords) {
         reported.begun += thisRun.begun;
         reported.done += thisRun.done;
 
-        const _Leftovers left = _check(base.path(), cover);
+        const Leftovers left = _check(base.path(), cover);
         temporarySeen += left.temporary;
         reservationsSeen += left.reservations;
     }
@@ -145,7 +145,7 @@ TEST(ImportDurabilityTest, KilledCommitsLeaveWholeFilesAndRecords) {
     // The next start clears the commit's temporary files and empty reservations, and only them.
     ASSERT_NO_FATAL_FAILURE(
         kill_harness::runToEnd(LUNOKA_IMPORT_KILL_CHILD, {base.path(), "clean"}));
-    const _Leftovers after = _check(base.path(), cover);
+    const Leftovers after = _check(base.path(), cover);
     EXPECT_EQ(after.temporary, 0);
     EXPECT_EQ(after.reservations, 0);
     EXPECT_EQ(readFile(foreign), "someone else's");

@@ -30,7 +30,7 @@ QByteArray _pdf(const QString& title) {
 }
 
 // A cover maker that counts its calls and never makes a thumbnail.
-struct _NoCovers {
+struct NoCovers {
     std::shared_ptr<int> calls = std::make_shared<int>(0);
     CoverMaker maker() const {
         auto counter = calls;
@@ -42,10 +42,10 @@ struct _NoCovers {
 };
 
 // Counts the calls of each operation, so a test can see what a rescan read.
-struct _Counted {
+struct Counted {
     std::shared_ptr<FailingFileOperations> files = std::make_shared<FailingFileOperations>();
     std::shared_ptr<QHash<QString, int>> counts = std::make_shared<QHash<QString, int>>();
-    _Counted() {
+    Counted() {
         auto c = counts;
         files->onCall = [c](const char* operation, const QString&) {
             ++(*c)[QString::fromLatin1(operation)];
@@ -328,7 +328,7 @@ TEST(RescanTest, ARecordOutsideTheRootIsNeverDeletedAndFollowsItsContentIn) {
 }
 
 TEST(RescanTest, APdfWhoseCoverFailedIsTriedOnceMore) {
-    _NoCovers covers;
+    NoCovers covers;
     ShelfLibrary lib(nullptr, covers.maker());
     const BookRecord pdf = lib.addBytes(_pdf("Chart"), kIvo, "chart.pdf");
     ASSERT_EQ(pdf.format, BookFormat::pdf);
@@ -344,7 +344,7 @@ TEST(RescanTest, APdfWhoseCoverFailedIsTriedOnceMore) {
 }
 
 TEST(RescanTest, APdfFoundByTheScanGetsItsFirstAttemptThere) {
-    _NoCovers covers;
+    NoCovers covers;
     ShelfLibrary lib(nullptr, covers.maker());
     lib.put("Ivo Brandt/chart.pdf", _pdf("Chart"));
     EXPECT_EQ(lib.rescan().added, 1);
@@ -356,7 +356,7 @@ TEST(RescanTest, APdfFoundByTheScanGetsItsFirstAttemptThere) {
 }
 
 TEST(RescanTest, NothingNewReadsNoBookContent) {
-    _Counted counted;
+    Counted counted;
     ShelfLibrary lib(counted.files);
     for (const char* title : {"A", "B", "C"}) lib.addBook(title, kTides);
     counted.counts->clear();
@@ -400,7 +400,7 @@ TEST(RescanTest, LetterCaseOfPathsCountsAsTheFileSystemCountsIt) {
 // it back as a new book: not after a restart, not when the file was moved or copied by hand,
 // not in another library folder. Adding it again makes it a book of the list once more.
 TEST(RescanTest, ABookRemovedFromTheListStaysOutUntilAddedAgain) {
-    _Counted counted;
+    Counted counted;
     ShelfLibrary lib(counted.files);
     const BookRecord book = lib.addBook("The First Tide", kTides);
     const BookRecord other = lib.addBook("Second", kIvo);

@@ -12,18 +12,18 @@ using namespace rescan_test;
 namespace {
 
 // A library over the children's folders, opened in this process between two kills.
-struct _Opened {
+struct Opened {
     std::shared_ptr<LibraryPaths> paths;
     std::unique_ptr<LibraryRepository> repo;
     std::unique_ptr<ImportService> service;
 
-    explicit _Opened(const QString& base)
+    explicit Opened(const QString& base)
         : paths(std::make_shared<LibraryPaths>(folderLibraryEnvironment(base))) {
         auto p = paths;
         repo = std::make_unique<LibraryRepository>([p] { return p->databasePath(); }, paths);
         service = std::make_unique<ImportService>(*repo, paths);
     }
-    ~_Opened() {
+    ~Opened() {
         service.reset();
         try {
             await(repo->close());
@@ -33,7 +33,7 @@ struct _Opened {
 };
 
 // What each book of the first library must keep through every move.
-struct _State {
+struct State {
     BookStatus status = BookStatus::unread;
     double progress = 0;
     std::optional<ReadingPosition> position;
@@ -41,8 +41,8 @@ struct _State {
     QStringList bookmarks;
 };
 
-_State _stateOf(_Opened& lib, const BookRecord& book) {
-    _State state{book.status, book.progress, book.position, book.readingSeconds, {}};
+State _stateOf(Opened& lib, const BookRecord& book) {
+    State state{book.status, book.progress, book.position, book.readingSeconds, {}};
     for (const Bookmark& mark : await(lib.repo->bookmarks(book.id))) {
         state.bookmarks << mark.excerpt + "@" + QString::number(mark.createdAt.toMSecsSinceEpoch());
     }
@@ -50,12 +50,12 @@ _State _stateOf(_Opened& lib, const BookRecord& book) {
     return state;
 }
 
-bool operator==(const _State& a, const _State& b) {
+bool operator==(const State& a, const State& b) {
     return a.status == b.status && a.progress == b.progress && a.position == b.position &&
            a.readingSeconds == b.readingSeconds && a.bookmarks == b.bookmarks;
 }
 
-struct _Seen {
+struct Seen {
     int moved = 0;
     int added = 0;
     int strayCopies = 0;  // in the folder after the last rescan
@@ -63,7 +63,7 @@ struct _Seen {
 
 // After the rescan: every first book once, with its state, at a file of its content; every
 // record has its file; every whole book file in the folder has a record or is a copy of one.
-void _check(_Opened& lib, const QString& root, const QHash<QString, _State>& first, _Seen& seen) {
+void _check(Opened& lib, const QString& root, const QHash<QString, State>& first, Seen& seen) {
     const QList<BookRecord> books = await(lib.repo->all());
     QHash<QString, int> byHash;
     QSet<QString> paths;
@@ -102,9 +102,9 @@ void _check(_Opened& lib, const QString& root, const QHash<QString, _State>& fir
 TEST(RelocateDurabilityTest, KilledMovesLeaveEveryBookOnceWithItsState) {
     QTemporaryDir base;
     const QString root = base.filePath("Documents/LunokaReader");
-    QHash<QString, _State> first;
+    QHash<QString, State> first;
     {
-        _Opened lib(base.path());
+        Opened lib(base.path());
         for (int i = 0; i < 16; ++i) {
             const QByteArray bytes = kill_books::book(999, i, 2'000 + i * 1'500, {});
             const ImportCandidate candidate = await(lib.service->analyze(
@@ -132,7 +132,7 @@ TEST(RelocateDurabilityTest, KilledMovesLeaveEveryBookOnceWithItsState) {
     std::uniform_int_distribution<int> steps(1, 4);
     std::uniform_real_distribution<double> into(0.0, 1.1);
     constexpr int kKills = 60;
-    _Seen seen;
+    Seen seen;
     for (int run = 0; run < kKills; ++run) {
         SCOPED_TRACE(run);
         const QStringList arguments = {base.path(), QString::number(run)};
@@ -143,7 +143,7 @@ TEST(RelocateDurabilityTest, KilledMovesLeaveEveryBookOnceWithItsState) {
             ASSERT_NO_FATAL_FAILURE(kill_harness::killInStep(
                 LUNOKA_RELOCATE_KILL_CHILD, arguments, steps(random), into(random)));
         }
-        _Opened lib(base.path());
+        Opened lib(base.path());
         const RescanResult result = await(lib.service->rescan());
         // Nothing vanished: every file is somewhere in the folder.
         EXPECT_EQ(result.removed, 0);
@@ -152,7 +152,7 @@ TEST(RelocateDurabilityTest, KilledMovesLeaveEveryBookOnceWithItsState) {
         seen.added += result.added;
         ASSERT_NO_FATAL_FAILURE(_check(lib, root, first, seen));
     }
-    _Opened lib(base.path());
+    Opened lib(base.path());
     const qint64 books = await(lib.repo->bookCount());
     EXPECT_GE(books, 16);
     std::printf(

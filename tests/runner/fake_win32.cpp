@@ -10,12 +10,12 @@ namespace {
 constexpr long kErrorFileNotFound = 2;
 constexpr long kErrorUnsupportedType = 1630;
 
-struct _FakeController {};
-struct _FakeEngine {};
-struct _FakeView {};
-_FakeController g_controller;
-_FakeEngine g_engine;
-_FakeView g_view;
+struct FakeController {};
+struct FakeEngine {};
+struct FakeView {};
+FakeController g_controller;
+FakeEngine g_engine;
+FakeView g_view;
 
 }  // namespace
 
@@ -502,7 +502,7 @@ void FakeEmbedding::reloadSystemFonts(LunokaEmbedEngine*) { ++fontReloads; }
 LunokaEmbedRegistrar* FakeEmbedding::registrar(LunokaEmbedEngine*, const char* pluginName) {
     registrarNames.emplace_back(pluginName);
     if (!engineRunning) return nullptr;
-    auto plugin = std::make_unique<_Plugin>();
+    auto plugin = std::make_unique<Plugin>();
     plugin->name = pluginName;
     m_plugins.push_back(std::move(plugin));
     return reinterpret_cast<LunokaEmbedRegistrar*>(m_plugins.back().get());
@@ -515,7 +515,7 @@ void FakeEmbedding::resyncOutputStreams() { ++resyncs; }
 void FakeEmbedding::addMessageDelegate(LunokaEmbedRegistrar* registrar,
                                        LunokaEmbedMessageDelegate delegate, void* userData,
                                        LunokaEmbedRelease release) {
-    auto* plugin = reinterpret_cast<_Plugin*>(registrar);
+    auto* plugin = reinterpret_cast<Plugin*>(registrar);
     plugin->delegates.emplace_back(delegate, userData);
     plugin->releases.emplace_back(release, userData);
 }
@@ -523,7 +523,7 @@ void FakeEmbedding::addMessageDelegate(LunokaEmbedRegistrar* registrar,
 void FakeEmbedding::setMethodHandler(LunokaEmbedRegistrar* registrar,
                                      LunokaEmbedMethodHandler handler, void* userData,
                                      LunokaEmbedRelease release) {
-    auto* plugin = reinterpret_cast<_Plugin*>(registrar);
+    auto* plugin = reinterpret_cast<Plugin*>(registrar);
     plugin->handler = handler;
     plugin->handlerData = userData;
     plugin->releases.emplace_back(release, userData);
@@ -531,7 +531,7 @@ void FakeEmbedding::setMethodHandler(LunokaEmbedRegistrar* registrar,
 
 void FakeEmbedding::sendEvent(LunokaEmbedRegistrar* registrar, const char* event,
                               const char* const* values, int count) {
-    auto* plugin = reinterpret_cast<_Plugin*>(registrar);
+    auto* plugin = reinterpret_cast<Plugin*>(registrar);
     events.push_back(Event{plugin->name, event, std::vector<std::string>(values, values + count)});
 }
 

@@ -209,7 +209,7 @@ public:
     void replyNotImplemented(LunokaEmbedReply* reply) override;
 
 private:
-    struct _Plugin {
+    struct Plugin {
         std::string name;
         std::vector<std::pair<LunokaEmbedMessageDelegate, void*>> delegates;
         LunokaEmbedMethodHandler handler = nullptr;
@@ -222,7 +222,7 @@ private:
     bool m_live = false;
     LunokaEmbedCallback m_frameCallback = nullptr;
     void* m_frameData = nullptr;
-    std::vector<std::unique_ptr<_Plugin>> m_plugins;
+    std::vector<std::unique_ptr<Plugin>> m_plugins;
 };
 
 // UTF-16 of a UTF-8 literal, for fixtures (utf8ToWide, which its own test checks unit by unit).

@@ -86,14 +86,14 @@ namespace snap {
 namespace {
 
 // PDF screens: a library in the fixtures folder with one book written here by QPdfWriter.
-struct _PdfWorld {
-    explicit _PdfWorld(const QString& dir)
+struct PdfWorld {
+    explicit PdfWorld(const QString& dir)
         : paths(std::make_shared<LibraryPaths>(folderLibraryEnvironment(dir))) {
         auto p = paths;
         repo = std::make_unique<LibraryRepository>([p] { return p->databasePath(); }, paths);
         settings = SettingsStore::load(preferences);
     }
-    ~_PdfWorld() {
+    ~PdfWorld() {
         try {
             awaitTask(repo->close());
         } catch (...) {
@@ -240,13 +240,13 @@ QByteArray _withOutline(QByteArray pdf, const QList<std::pair<QString, int>>& ch
     return pdf;
 }
 
-enum class _PdfSheet { none, outline, bookmarks };
-enum class _PdfFailure { none, damaged, unexpected };
+enum class PdfSheet { none, outline, bookmarks };
+enum class PdfFailure { none, damaged, unexpected };
 
 // The PDF screen over a navigation stack, the book open at page 3.
-void _pdfScreen(Snapshot& s, bool byPage, bool night, _PdfSheet sheet,
-                _PdfFailure failure = _PdfFailure::none) {
-    auto world = std::make_shared<_PdfWorld>(s.dir);
+void _pdfScreen(Snapshot& s, bool byPage, bool night, PdfSheet sheet,
+                PdfFailure failure = PdfFailure::none) {
+    auto world = std::make_shared<PdfWorld>(s.dir);
     s.keep.push_back(world);
     const bool ru = _russian();
     QByteArray bytes = _writePdfBook();
@@ -268,7 +268,7 @@ void _pdfScreen(Snapshot& s, bool byPage, bool night, _PdfSheet sheet,
                                             {1, QStringLiteral("The colours of the aurora and "
                                                                "the heights they come from")},
                                             {2, QStringLiteral("Maps of the oval")}});
-    if (failure == _PdfFailure::damaged) bytes = "%PDF-1.7\nthe rest of this file is missing";
+    if (failure == PdfFailure::damaged) bytes = "%PDF-1.7\nthe rest of this file is missing";
     const QString path = s.dir + QStringLiteral("/atlas.pdf");
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(bytes);
@@ -290,14 +290,14 @@ void _pdfScreen(Snapshot& s, bool byPage, bool night, _PdfSheet sheet,
         mark.pdfPage = page;
         mark.excerpt = QStringLiteral("Page %1").arg(page);
         mark.createdAt = QDateTime::currentDateTime();
-        if (sheet == _PdfSheet::bookmarks || page == 3) awaitTask(world->repo->addBookmark(mark));
+        if (sheet == PdfSheet::bookmarks || page == 3) awaitTask(world->repo->addBookmark(mark));
     }
     awaitTask(world->settings->update(
         [byPage](const ReaderSettings& r) { return r.copyWith({.pagedMode = byPage}); }));
 
     AppContext& context = AppContext::of(s.root);
     context.provide<LibraryRepository>(world->repo.get());
-    if (failure != _PdfFailure::unexpected) context.provide<SettingsStore>(world->settings.get());
+    if (failure != PdfFailure::unexpected) context.provide<SettingsStore>(world->settings.get());
     auto* stack = new NavigationStack;
     stack->setAnimated(false);
     context.provide<NavigationStack>(stack);
@@ -316,8 +316,8 @@ void _pdfScreen(Snapshot& s, bool byPage, bool night, _PdfSheet sheet,
         if (!*stepsDone) {
             *stepsDone = true;
             if (night) state->toggleNight();
-            if (sheet == _PdfSheet::outline) guard->showOutline();
-            if (sheet == _PdfSheet::bookmarks) guard->showBookmarks();
+            if (sheet == PdfSheet::outline) guard->showOutline();
+            if (sheet == PdfSheet::bookmarks) guard->showBookmarks();
         }
         PdfPageView* viewer = guard->viewer();
         const int page = viewer->currentPage().value_or(1);
@@ -326,15 +326,15 @@ void _pdfScreen(Snapshot& s, bool byPage, bool night, _PdfSheet sheet,
     };
 }
 
-void _pdfScrollDay(Snapshot& s) { _pdfScreen(s, false, false, _PdfSheet::none); }
-void _pdfScrollNight(Snapshot& s) { _pdfScreen(s, false, true, _PdfSheet::none); }
-void _pdfPageDay(Snapshot& s) { _pdfScreen(s, true, false, _PdfSheet::none); }
-void _pdfPageNight(Snapshot& s) { _pdfScreen(s, true, true, _PdfSheet::none); }
-void _pdfOutline(Snapshot& s) { _pdfScreen(s, false, false, _PdfSheet::outline); }
-void _pdfBookmarks(Snapshot& s) { _pdfScreen(s, true, false, _PdfSheet::bookmarks); }
-void _pdfError(Snapshot& s) { _pdfScreen(s, false, false, _PdfSheet::none, _PdfFailure::damaged); }
+void _pdfScrollDay(Snapshot& s) { _pdfScreen(s, false, false, PdfSheet::none); }
+void _pdfScrollNight(Snapshot& s) { _pdfScreen(s, false, true, PdfSheet::none); }
+void _pdfPageDay(Snapshot& s) { _pdfScreen(s, true, false, PdfSheet::none); }
+void _pdfPageNight(Snapshot& s) { _pdfScreen(s, true, true, PdfSheet::none); }
+void _pdfOutline(Snapshot& s) { _pdfScreen(s, false, false, PdfSheet::outline); }
+void _pdfBookmarks(Snapshot& s) { _pdfScreen(s, true, false, PdfSheet::bookmarks); }
+void _pdfError(Snapshot& s) { _pdfScreen(s, false, false, PdfSheet::none, PdfFailure::damaged); }
 void _pdfErrorDetails(Snapshot& s) {
-    _pdfScreen(s, false, false, _PdfSheet::none, _PdfFailure::unexpected);
+    _pdfScreen(s, false, false, PdfSheet::none, PdfFailure::unexpected);
 }
 
 

@@ -16,47 +16,47 @@ using namespace docx;
 
 namespace {
 
-struct _Run {
+struct Run {
     bool bold = false;
     bool italic = false;
 };
 
 // What a paragraph style makes of its paragraphs, worked out once per style id.
-struct _ParaStyle {
+struct ParaStyle {
     std::optional<int> level;  // heading level without an outline level of the paragraph's own
     bool title = false;        // in the title set (a heading level wins over it)
     bool subtitle = false;
     bool quotation = false;
-    _Run defaults;  // the style's own bold and italic
+    Run defaults;  // the style's own bold and italic
 };
 
 // Where content stands. In the body, bookmarks become anchors and headings enter the
 // contents; note references are shown in the body and in its tables and text boxes, never
 // inside a note.
-struct _Scope {
+struct Scope {
     bool anchors = false;
     bool noteRefs = false;
     bool inCell = false;  // pictures and rules in table cells give no blocks
 };
 
-constexpr _Scope kBody{true, true, false};
-constexpr _Scope kInNote{false, false, false};
+constexpr Scope kBody{true, true, false};
+constexpr Scope kInNote{false, false, false};
 
 // The inline content of one paragraph as it is collected.
-struct _Para {
+struct Para {
     QList<Inline> inlines;
     QList<BlockPtr> pending;  // pictures, rules and text boxes, after the paragraph's block
     bool removed = false;     // deleted or moved-away content, or a deleted paragraph mark
 };
 
-struct _HeadingMark {
+struct HeadingMark {
     int blockIndex;
     int level;
     QString title;
 };
 
 // One kind of notes: the part, its elements, their keys and how references are numbered.
-struct _NoteKind {
+struct NoteKind {
     const char* part;
     const char* rels;
     const char* element;
@@ -65,13 +65,13 @@ struct _NoteKind {
     bool roman;  // endnotes are numbered i, ii, iii as Word numbers them
 };
 
-constexpr _NoteKind kFootnotes{.part = "word/footnotes.xml",
+constexpr NoteKind kFootnotes{.part = "word/footnotes.xml",
                                .rels = "word/_rels/footnotes.xml.rels",
                                .element = "footnote",
                                .reference = "footnoteReference",
                                .prefix = "fn",
                                .roman = false};
-constexpr _NoteKind kEndnotes{.part = "word/endnotes.xml",
+constexpr NoteKind kEndnotes{.part = "word/endnotes.xml",
                               .rels = "word/_rels/endnotes.xml.rels",
                               .element = "endnote",
                               .reference = "endnoteReference",
@@ -137,9 +137,9 @@ bool _isBreak(const BlockPtr& block) { return blockAs<BreakBlock>(block) != null
 
 bool _is(QByteArrayView name, const char* wanted) { return name == QByteArrayView(wanted); }
 
-class _Converter {
+class Converter {
 public:
-    _Converter(const ZipPack& pack, StyleTable styles)
+    Converter(const ZipPack& pack, StyleTable styles)
         : m_pack(pack), m_styles(std::move(styles)) {}
 
     void loadRels() {
@@ -153,7 +153,7 @@ public:
         loadNotes(kEndnotes, m_endnoteRels);
     }
 
-    void convertBody(const XmlElement& container, QList<BlockPtr>& target, _Scope scope) {
+    void convertBody(const XmlElement& container, QList<BlockPtr>& target, Scope scope) {
         NestingGuard guard(m_depth);
         for (XmlElement child : container.children()) {
             const QByteArrayView name = localName(child.qualifiedNameUtf8());
@@ -175,7 +175,7 @@ public:
         if (nothing) throw BookParseException(L10n::current().text(msg::docxNoText));
         while (_isBreak(m_blocks.back())) m_blocks.removeLast();
         TocCollector toc;
-        for (const _HeadingMark& mark : m_headings) {
+        for (const HeadingMark& mark : m_headings) {
             const QString title = trimText(mark.title);
             if (!title.isEmpty()) toc.add(title, mark.level, mark.blockIndex);
         }
@@ -191,7 +191,7 @@ public:
 private:
     // Notes of one kind, stored under the kind's prefix and the note's id. Pictures in them
     // resolve against the part's own relationships.
-    void loadNotes(const _NoteKind& kind, const RelTable& rels) {
+    void loadNotes(const NoteKind& kind, const RelTable& rels) {
         auto bytes = m_pack.read(QString::fromLatin1(kind.part));
         if (!bytes) return;
         std::optional<XmlDocument> doc;
@@ -215,12 +215,12 @@ private:
         m_rels = &m_documentRels;
     }
 
-    void paragraph(const XmlElement& p, QList<BlockPtr>& target, _Scope scope) {
+    void paragraph(const XmlElement& p, QList<BlockPtr>& target, Scope scope) {
         // One pass over the paragraph properties, each taken from its first element.
         std::optional<QString> styleId;
         std::optional<int> ownOutline;
         bool listItem = false;
-        _Para para;
+        Para para;
         XmlElement numPr, mark;
         bool styleSeen = false, outlineSeen = false;
         for (XmlElement child : kid(p, "pPr").children()) {
@@ -249,10 +249,10 @@ private:
         // A deleted or moved-away paragraph mark joins the paragraph to the next one.
         if (!mark.isNull())
             para.removed = !kid(mark, "del").isNull() || !kid(mark, "moveFrom").isNull();
-        const _ParaStyle style = paraStyle(styleId);
+        const ParaStyle style = paraStyle(styleId);
         const auto level = ownOutline ? headingLevel(m_styles, styleId, ownOutline) : style.level;
         const bool title = !level && style.title;
-        const _Run defaults = level || title ? _Run{} : style.defaults;
+        const Run defaults = level || title ? Run{} : style.defaults;
         collect(p, defaults, para, target, scope, std::nullopt);
         QList<Inline> inlines = _tidy(para.inlines);
         ListPlace list;
@@ -282,11 +282,11 @@ private:
         target << para.pending;
     }
 
-    const _ParaStyle& paraStyle(const std::optional<QString>& styleId) {
+    const ParaStyle& paraStyle(const std::optional<QString>& styleId) {
         if (!styleId) return m_unstyled;
         auto it = m_paraStyles.constFind(*styleId);
         if (it != m_paraStyles.constEnd()) return *it;
-        _ParaStyle style;
+        ParaStyle style;
         style.level = headingLevel(m_styles, styleId, std::nullopt);
         style.title = isStyle(m_styles, styleId, {"title", "название"});
         style.subtitle = isStyle(m_styles, styleId, {"subtitle", "подзаголовок"});
@@ -299,12 +299,12 @@ private:
 
     // Each row one paragraph "cell | cell"; blocks of tables and text boxes inside a row's
     // cells follow that row's paragraph.
-    void table(const XmlElement& tbl, QList<BlockPtr>& target, _Scope scope) {
+    void table(const XmlElement& tbl, QList<BlockPtr>& target, Scope scope) {
         rows(tbl, target, {false, scope.noteRefs, true});
     }
 
     // Rows of a table, also inside content controls that hold rows.
-    void rows(const XmlElement& container, QList<BlockPtr>& target, _Scope scope) {
+    void rows(const XmlElement& container, QList<BlockPtr>& target, Scope scope) {
         NestingGuard guard(m_depth);
         for (XmlElement child : container.children()) {
             const QByteArrayView name = localName(child.qualifiedNameUtf8());
@@ -323,7 +323,7 @@ private:
 
     // Cells of a row, also inside content controls that hold cells.
     void cells(const XmlElement& container, QList<Inline>& rowInlines, QList<BlockPtr>& after,
-               _Scope scope) {
+               Scope scope) {
         NestingGuard guard(m_depth);
         for (XmlElement child : container.children()) {
             const QByteArrayView name = localName(child.qualifiedNameUtf8());
@@ -342,12 +342,12 @@ private:
 
     // A cell's paragraphs joined by spaces; its nested tables and text boxes go to `after`.
     void cellContent(const XmlElement& container, QList<Inline>& cellInlines,
-                     QList<BlockPtr>& after, _Scope scope) {
+                     QList<BlockPtr>& after, Scope scope) {
         NestingGuard guard(m_depth);
         for (XmlElement child : container.children()) {
             const QByteArrayView name = localName(child.qualifiedNameUtf8());
             if (_is(name, "p")) {
-                _Para para;
+                Para para;
                 collect(child, {}, para, after, scope, std::nullopt);
                 after << para.pending;
                 const QList<Inline> inlines = _tidy(para.inlines);
@@ -363,7 +363,7 @@ private:
         }
     }
 
-    void bookmark(const XmlElement& start, const QList<BlockPtr>& target, _Scope scope) {
+    void bookmark(const XmlElement& start, const QList<BlockPtr>& target, Scope scope) {
         if (!scope.anchors) return;
         const auto name = attr(start, "name");
         if (!name || name->isEmpty() || name->startsWith(QLatin1String("_GoBack"))) return;
@@ -371,8 +371,8 @@ private:
         if (!m_anchors.contains(key)) m_anchors.insert(key, int(target.size()));
     }
 
-    void collect(const XmlElement& container, const _Run& defaults, _Para& para,
-                 const QList<BlockPtr>& target, _Scope scope, const std::optional<QString>& link) {
+    void collect(const XmlElement& container, const Run& defaults, Para& para,
+                 const QList<BlockPtr>& target, Scope scope, const std::optional<QString>& link) {
         NestingGuard guard(m_depth);
         for (XmlElement child : container.children()) {
             const QByteArrayView name = localName(child.qualifiedNameUtf8());
@@ -397,7 +397,7 @@ private:
         }
     }
 
-    void run(const XmlElement& r, const _Run& defaults, _Para& para, _Scope scope,
+    void run(const XmlElement& r, const Run& defaults, Para& para, Scope scope,
              const std::optional<QString>& link) {
         Inline style;
         style.bold = defaults.bold;
@@ -442,8 +442,8 @@ private:
     }
 
     // The children of a run, or of the alternative of a run's alternate content that is read.
-    void runContent(const XmlElement& container, const Inline& style, QString& buffer, _Para& para,
-                    _Scope scope) {
+    void runContent(const XmlElement& container, const Inline& style, QString& buffer, Para& para,
+                    Scope scope) {
         const auto flush = [&] {
             if (buffer.isEmpty()) return;
             para.inlines << _copy(style, buffer);
@@ -460,7 +460,7 @@ private:
             } else if (_is(name, "br") || _is(name, "cr")) {
                 if (attr(child, "type") != QStringLiteral("page")) buffer += QLatin1Char('\n');
             } else if (_is(name, kFootnotes.reference) || _is(name, kEndnotes.reference)) {
-                const _NoteKind& kind = _is(name, kFootnotes.reference) ? kFootnotes : kEndnotes;
+                const NoteKind& kind = _is(name, kFootnotes.reference) ? kFootnotes : kEndnotes;
                 const auto id = attr(child, "id");
                 if (!scope.noteRefs || !id) continue;
                 const QString key = QLatin1String(kind.prefix) + *id;
@@ -487,7 +487,7 @@ private:
 
     // Pictures, rules and text boxes among the descendants, in document order, without
     // recursion: a text box's own content is converted as a body of its own.
-    void pictures(const XmlElement& root, _Para& para, _Scope scope) {
+    void pictures(const XmlElement& root, Para& para, Scope scope) {
         QList<XmlElement> stack;
         const auto pushChildren = [&stack](const XmlElement& e) {
             const qsizetype at = stack.size();
@@ -535,13 +535,13 @@ private:
 
     const ZipPack& m_pack;
     StyleTable m_styles;
-    QHash<QString, _ParaStyle> m_paraStyles;  // by style id
-    _ParaStyle m_unstyled;                    // paragraphs without a style: nothing special
+    QHash<QString, ParaStyle> m_paraStyles;  // by style id
+    ParaStyle m_unstyled;                    // paragraphs without a style: nothing special
     QList<BlockPtr> m_blocks;
     AnchorMap m_anchors;
     NoteMap m_notes;
     ImageMap m_images;
-    std::vector<_HeadingMark> m_headings;
+    std::vector<HeadingMark> m_headings;
     RelTable m_documentRels;
     RelTable m_footnoteRels;
     RelTable m_endnoteRels;
@@ -553,7 +553,7 @@ private:
 
 BookDocument _parse(const ZipPack& pack, QByteArray documentBytes, const QString& fileName) {
     const BookMeta meta = readCore(pack, fileName);
-    _Converter converter(pack, readStyles(pack));
+    Converter converter(pack, readStyles(pack));
     converter.loadRels();
     const XmlDocument doc = parseXml(std::move(documentBytes));
     const XmlElement body = kid(doc.root(), "body");
@@ -595,7 +595,7 @@ void checkDocx(const QByteArray& bytes, const QString& fileName) {
             if (body.isNull()) throw noBody();
             deep = nestsDeeperThan(body, kMaxMarkupDepth);
         }
-        for (const _NoteKind* kind : {&kFootnotes, &kEndnotes}) {
+        for (const NoteKind* kind : {&kFootnotes, &kEndnotes}) {
             const auto notes = pack.read(QString::fromLatin1(kind->part));
             if (!notes || deep) continue;
             try {

@@ -24,15 +24,15 @@
 namespace {
 
 // An element found by its id, with its place in its document's element order.
-struct _Indexed {
+struct Indexed {
     const HNode* node = nullptr;
     int order = 0;
 };
 
-struct _SpineDoc {
+struct SpineDoc {
     EpubItem item;
     HtmlTree tree;
-    QHash<QString, _Indexed> ids;  // id -> first element; moved to the parser's index
+    QHash<QString, Indexed> ids;  // id -> first element; moved to the parser's index
     QSet<const HNode*> withItems;  // elements with an li or aside below them
     bool plainLinks = false;       // holds an a with an href that is no note reference
 };
@@ -108,7 +108,7 @@ void _walkElements(const HNode& root, Enter&& enter) {
         root, std::forward<Enter>(enter), [](const HNode&) {}, [](const HNode&) {});
 }
 
-enum _TagFlag : unsigned {
+enum TagFlag : unsigned {
     kTextBlock = 1,   // holds lines of text of its own; a link stands in the nearest one
     kHeading = 2,     // h1 to h6
     kSectioning = 4,  // section, article, nav, aside, header, footer, main
@@ -117,7 +117,7 @@ enum _TagFlag : unsigned {
 };
 
 // FNV-1a over tag names; cheaper than the seeded default string hash for short names.
-struct _NameHash {
+struct NameHash {
     size_t operator()(std::u16string_view s) const noexcept {
         size_t h = 1469598103934665603ull;
         for (const char16_t c : s) h = (h ^ c) * 1099511628211ull;
@@ -126,7 +126,7 @@ struct _NameHash {
 };
 
 unsigned _tagFlags(const QString& tag) {
-    using Table = std::unordered_map<std::u16string_view, unsigned, _NameHash>;
+    using Table = std::unordered_map<std::u16string_view, unsigned, NameHash>;
     static const Table table = [] {
         Table t;
         for (const char16_t* name :
@@ -180,9 +180,9 @@ qint64 _checkRecordedTotal(const ZipPack& zip, const std::vector<EpubItem>& item
 // helpers' start costs more than it saves.
 constexpr qint64 kParallelBytes = 256 * 1024;
 
-class _Parser {
+class Parser {
 public:
-    _Parser(const ZipPack& zip, const QString& fileName) : m_zip(zip), m_fileName(fileName) {}
+    Parser(const ZipPack& zip, const QString& fileName) : m_zip(zip), m_fileName(fileName) {}
 
     BookDocument run(const ZipLimits& limits, int threads);
 
@@ -192,14 +192,14 @@ private:
         return target ? std::optional<QString>(target->key()) : std::nullopt;
     }
     std::optional<QString> _image(const QString& docPath, const QString& reference);
-    const _Indexed* _element(const EpubTarget& target) const;
+    const Indexed* _element(const EpubTarget& target) const;
     void _addNote(const QString& docPath, const HNode& element);
-    static void _indexIds(_SpineDoc& doc);
+    static void _indexIds(SpineDoc& doc);
     // What the markup marks in one document, in document order: notes (a document path and an
     // element) and note containers (a null path).
     using Marks = std::vector<std::pair<const QString*, const HNode*>>;
-    Marks _findMarkedNotes(const _SpineDoc& doc) const;
-    void _findLinkedNotes(const _SpineDoc& doc, int spineIndex);
+    Marks _findMarkedNotes(const SpineDoc& doc) const;
+    void _findLinkedNotes(const SpineDoc& doc, int spineIndex);
     bool _mayBeNote(const HNode& link, const QString& linkPath, const QString& targetPath,
                     const HNode& target) const;
     NoteMap _convertNotes(int threads);
@@ -208,8 +208,8 @@ private:
     const ZipPack& m_zip;
     const QString& m_fileName;
     QString m_language;
-    std::vector<_SpineDoc> m_docs;
-    QHash<QString, QHash<QString, _Indexed>> m_ids;  // document path -> id -> first element
+    std::vector<SpineDoc> m_docs;
+    QHash<QString, QHash<QString, Indexed>> m_ids;  // document path -> id -> first element
     QHash<QString, int> m_spineIndex;                // document path -> first place in the spine
     QList<std::pair<QString, QString>> m_noteOrder;  // (key, document path) as registered
     QHash<QString, const HNode*> m_noteNodes;
@@ -222,7 +222,7 @@ private:
     QHash<QString, bool> m_inlinePictures;
 };
 
-std::optional<QString> _Parser::_image(const QString& docPath, const QString& reference) {
+std::optional<QString> Parser::_image(const QString& docPath, const QString& reference) {
     if (reference.startsWith(QLatin1String("data:"))) return std::nullopt;
     const QString key = epubPicturePath(docPath, reference);
     const std::lock_guard lock(m_imagesMutex);
@@ -237,7 +237,7 @@ std::optional<QString> _Parser::_image(const QString& docPath, const QString& re
     return key;
 }
 
-const _Indexed* _Parser::_element(const EpubTarget& target) const {
+const Indexed* Parser::_element(const EpubTarget& target) const {
     if (target.fragment.isEmpty()) return nullptr;
     const auto doc = m_ids.constFind(target.path);
     if (doc == m_ids.cend()) return nullptr;
@@ -248,7 +248,7 @@ const _Indexed* _Parser::_element(const EpubTarget& target) const {
     return &*found;
 }
 
-void _Parser::_addNote(const QString& docPath, const HNode& element) {
+void Parser::_addNote(const QString& docPath, const HNode& element) {
     const QString* id = element.attr(u"id");
     if (!id || id->isEmpty()) return;
     const QString key = docPath + u'#' + *id;
@@ -261,13 +261,13 @@ void _Parser::_addNote(const QString& docPath, const HNode& element) {
 
 // One walk over a document: the id index, the note container candidates and whether any
 // plain link stands in it.
-void _Parser::_indexIds(_SpineDoc& doc) {
-    QHash<QString, _Indexed>& ids = doc.ids;
+void Parser::_indexIds(SpineDoc& doc) {
+    QHash<QString, Indexed>& ids = doc.ids;
     int order = 0;
     _walkElements(doc.tree.root(), [&](const HNode& e) {
         ++order;
         if (const QString* id = e.attr(u"id"); id && !id->isEmpty() && !ids.contains(*id))
-            ids.insert(*id, _Indexed{&e, order});
+            ids.insert(*id, Indexed{&e, order});
         if (_tagFlags(e.tag()) & kNoteItem) {
             for (const HNode* p = e.parent(); p && !p->isRoot() && !doc.withItems.contains(p);
                  p = p->parent())
@@ -279,7 +279,7 @@ void _Parser::_indexIds(_SpineDoc& doc) {
 }
 
 // Notes the markup names: single notes, note containers and the targets of note references.
-_Parser::Marks _Parser::_findMarkedNotes(const _SpineDoc& doc) const {
+Parser::Marks Parser::_findMarkedNotes(const SpineDoc& doc) const {
     static const QSet<QString> singles{
         QStringLiteral("footnote"),    QStringLiteral("endnote"),
         QStringLiteral("rearnote"),    QStringLiteral("doc-footnote"),
@@ -327,7 +327,7 @@ _Parser::Marks _Parser::_findMarkedNotes(const _SpineDoc& doc) const {
         const QString* href = e.attr(u"href");
         if (!href) return;
         const std::optional<EpubTarget> target = resolveEpubLink(path, *href);
-        const _Indexed* marked = target ? _element(*target) : nullptr;
+        const Indexed* marked = target ? _element(*target) : nullptr;
         if (!marked) return;
         // The path of the document the note stands in, as the index holds it.
         addNote(m_ids.constFind(target->path).key(), *marked->node);
@@ -340,7 +340,7 @@ _Parser::Marks _Parser::_findMarkedNotes(const _SpineDoc& doc) const {
 // into the linking document but one that leads back to the link itself (the note's own
 // back-link). A target holding such a link is the reference itself, or a chapter that links
 // back to the contents.
-bool _Parser::_mayBeNote(const HNode& link, const QString& linkPath, const QString& targetPath,
+bool Parser::_mayBeNote(const HNode& link, const QString& linkPath, const QString& targetPath,
                          const HNode& target) const {
     constexpr int kMaxNoteElements = 1000;
     constexpr int kAroundLink = 8;  // elements around the link whose id a back-link may name
@@ -378,7 +378,7 @@ bool _Parser::_mayBeNote(const HNode& link, const QString& linkPath, const QStri
 // the navigation document; a back-link by its markup; a link that opens its line of text
 // (nothing but white space before it in the nearest block), as a note's own number or a
 // line of a contents page does; and a link whose target `_mayBeNote` turns down.
-void _Parser::_findLinkedNotes(const _SpineDoc& doc, int spineIndex) {
+void Parser::_findLinkedNotes(const SpineDoc& doc, int spineIndex) {
     const QString& path = doc.item.path;
     int sups = 0;
     int taken = 0;
@@ -395,7 +395,7 @@ void _Parser::_findLinkedNotes(const _SpineDoc& doc, int spineIndex) {
                 return;
         if (e.attrOr(u"class").contains(QLatin1String("footnote-back"))) return;
         const std::optional<EpubTarget> target = resolveEpubLink(path, *href);
-        const _Indexed* found = target ? _element(*target) : nullptr;
+        const Indexed* found = target ? _element(*target) : nullptr;
         if (!found) return;
         const QString& tag = found->node->tag();
         const bool laterDocument = m_spineIndex.value(target->path, -1) > spineIndex;
@@ -435,7 +435,7 @@ void _Parser::_findLinkedNotes(const _SpineDoc& doc, int spineIndex) {
         });
 }
 
-HtmlContext _Parser::_context(const QString& docPath) {
+HtmlContext Parser::_context(const QString& docPath) {
     HtmlContext ctx;
     ctx.path = docPath;
     ctx.resolveLink = [this, docPath](const QString& href) { return _link(docPath, href); };
@@ -458,7 +458,7 @@ HtmlContext _Parser::_context(const QString& docPath) {
     return ctx;
 }
 
-NoteMap _Parser::_convertNotes(int threads) {
+NoteMap Parser::_convertNotes(int threads) {
     std::vector<QList<BlockPtr>> converted(size_t(m_noteOrder.size()));
     parallelFor(m_noteOrder.size(), threads, [&](qsizetype i) {
         const auto& [key, docPath] = m_noteOrder.at(i);
@@ -478,7 +478,7 @@ NoteMap _Parser::_convertNotes(int threads) {
     return notes;
 }
 
-BookDocument _Parser::run(const ZipLimits& limits, int threads) {
+BookDocument Parser::run(const ZipLimits& limits, int threads) {
     const EpubPackage package = openEpubPackage(m_zip, m_fileName, EpubCover::skip);
     m_language = package.meta.language.value_or(QString());
 
@@ -491,24 +491,24 @@ BookDocument _Parser::run(const ZipLimits& limits, int threads) {
 
     // The documents are unpacked, decoded, built into trees and indexed side by side; each
     // step of a document depends on that document alone.
-    std::vector<std::optional<_SpineDoc>> read(htmlItems.size());
+    std::vector<std::optional<SpineDoc>> read(htmlItems.size());
     parallelFor(qsizetype(htmlItems.size()), threads, [&](qsizetype i) {
         std::optional<QByteArray> content = m_zip.read(htmlItems[size_t(i)].path);
         if (!content) return;
         HtmlTree tree = parseHtmlTree(decodeHtmlBytes(*content));
         content.reset();
-        _SpineDoc doc{htmlItems[size_t(i)], std::move(tree), {}, {}, false};
+        SpineDoc doc{htmlItems[size_t(i)], std::move(tree), {}, {}, false};
         _indexIds(doc);
         read[size_t(i)] = std::move(doc);
     });
-    for (std::optional<_SpineDoc>& doc : read)
+    for (std::optional<SpineDoc>& doc : read)
         if (doc) m_docs.push_back(std::move(*doc));
     read.clear();
     if (m_docs.empty()) throw BookParseException(L10n::current().text(msg::epubNoChapters));
 
     // A document the spine lists twice keeps the index of its first place.
     for (size_t i = 0; i < m_docs.size(); ++i) {
-        _SpineDoc& doc = m_docs[i];
+        SpineDoc& doc = m_docs[i];
         if (!m_spineIndex.contains(doc.item.path)) m_spineIndex.insert(doc.item.path, int(i));
         const auto known = m_ids.find(doc.item.path);
         if (known == m_ids.end()) {
@@ -534,7 +534,7 @@ BookDocument _Parser::run(const ZipLimits& limits, int threads) {
     marks.clear();
     const EpubItem* nav = package.navigationItem();
     for (size_t i = 0; i < m_docs.size(); ++i) {
-        const _SpineDoc& doc = m_docs[i];
+        const SpineDoc& doc = m_docs[i];
         if (doc.plainLinks && (!nav || doc.item.path != nav->path)) _findLinkedNotes(doc, int(i));
     }
 
@@ -547,7 +547,7 @@ BookDocument _Parser::run(const ZipLimits& limits, int threads) {
     if (nav) kept.insert(nav->path);
     std::vector<HtmlBlockWriter> writers(m_docs.size());
     parallelFor(qsizetype(m_docs.size()), threads, [&](qsizetype i) {
-        _SpineDoc& doc = m_docs[size_t(i)];
+        SpineDoc& doc = m_docs[size_t(i)];
         HtmlContext ctx = _context(doc.item.path);
         // Notes have ids and containers semantic tokens: only those need the look-ups.
         ctx.skip = [this](const HNode& n) {
@@ -567,7 +567,7 @@ BookDocument _Parser::run(const ZipLimits& limits, int threads) {
     const NoteMap notes = _convertNotes(threads);
     const AnchorMap anchors = clampAnchors(writer.anchors(), int(writer.blocks().size()));
     const HNode* navigation = nullptr;
-    for (const _SpineDoc& doc : m_docs)
+    for (const SpineDoc& doc : m_docs)
         if (nav && doc.item.path == nav->path && !navigation) navigation = &doc.tree.root();
     QList<TocEntry> toc = buildEpubToc(m_zip, package, anchors, writer.headings(), navigation);
     QList<BlockPtr> blocks = dropDanglingLinks(writer.blocks(), anchors, notes);
@@ -583,7 +583,7 @@ BookDocument parseEpub(const QByteArray& bytes, const QString& fileName, ZipLimi
                        int threads) {
     const ZipPack zip = ZipPack::open(bytes, QStringLiteral("EPUB"), limits);
     try {
-        return _Parser(zip, fileName).run(limits, threads);
+        return Parser(zip, fileName).run(limits, threads);
     } catch (const XmlSyntaxError&) {
         throw BookParseException(L10n::current().text(msg::epubMarkupBroken));
     }

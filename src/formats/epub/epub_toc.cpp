@@ -13,13 +13,13 @@
 namespace {
 
 // One entry as the navigation file writes it.
-struct _RawEntry {
+struct RawEntry {
     int level = 1;
     QString src;
     QString title;
 };
 
-void _walkNavList(const HNode& list, int level, int& depth, QList<_RawEntry>& out) {
+void _walkNavList(const HNode& list, int level, int& depth, QList<RawEntry>& out) {
     const NestingGuard guard(depth);
     for (const HNode& li : list.children()) {
         if (li.tag() != u"li") continue;
@@ -40,7 +40,7 @@ void _walkNavList(const HNode& list, int level, int& depth, QList<_RawEntry>& ou
     }
 }
 
-QList<_RawEntry> _navEntries(const HNode& root) {
+QList<RawEntry> _navEntries(const HNode& root) {
     const HNode* nav = nullptr;
     const HNode* firstNav = nullptr;
     for (const HNode& e : root.descendants()) {
@@ -52,7 +52,7 @@ QList<_RawEntry> _navEntries(const HNode& root) {
         }
     }
     if (!nav) nav = firstNav;
-    QList<_RawEntry> out;
+    QList<RawEntry> out;
     if (!nav) return out;
     int depth = 0;
     for (const HNode& c : nav->children())
@@ -60,7 +60,7 @@ QList<_RawEntry> _navEntries(const HNode& root) {
     return out;
 }
 
-void _walkNcx(const XmlElement& parent, int level, int& depth, QList<_RawEntry>& out) {
+void _walkNcx(const XmlElement& parent, int level, int& depth, QList<RawEntry>& out) {
     const NestingGuard guard(depth);
     for (const XmlElement& point : epub_xml::kids(parent, u"navPoint")) {
         const QString title = epub_xml::text(epub_xml::kid(point, u"navLabel"));
@@ -70,18 +70,18 @@ void _walkNcx(const XmlElement& parent, int level, int& depth, QList<_RawEntry>&
     }
 }
 
-QList<_RawEntry> _ncxEntries(const XmlElement& root) {
-    QList<_RawEntry> out;
+QList<RawEntry> _ncxEntries(const XmlElement& root) {
+    QList<RawEntry> out;
     const XmlElement navMap = epub_xml::kid(root, u"navMap");
     int depth = 0;
     if (navMap) _walkNcx(navMap, 1, depth, out);
     return out;
 }
 
-QList<TocEntry> _fromRaw(const QString& base, const QList<_RawEntry>& raw,
+QList<TocEntry> _fromRaw(const QString& base, const QList<RawEntry>& raw,
                          const AnchorMap& anchors) {
     TocCollector collector;
-    for (const _RawEntry& entry : raw) {
+    for (const RawEntry& entry : raw) {
         const std::optional<EpubTarget> target = resolveEpubLink(base, entry.src);
         if (!target) continue;
         auto found = anchors.constFind(target->key());
@@ -108,7 +108,7 @@ QList<TocEntry> _tryNav(const ZipPack& zip, const EpubPackage& package, const An
         tree.emplace(parseHtmlTree(decodeHtmlBytes(*bytes)));
         navigation = &tree->root();
     }
-    QList<_RawEntry> raw;
+    QList<RawEntry> raw;
     try {
         raw = _navEntries(*navigation);
     } catch (const NestingTooDeepError&) {
@@ -130,7 +130,7 @@ QList<TocEntry> _tryNcx(const ZipPack& zip, const EpubPackage& package, const An
     if (!ncx) return {};
     const std::optional<QByteArray> bytes = zip.read(ncx->path);
     if (!bytes) return {};
-    QList<_RawEntry> raw;
+    QList<RawEntry> raw;
     try {
         const XmlDocument doc = XmlDocument::parse(decodeHtmlBytes(*bytes));
         raw = _ncxEntries(doc.root());

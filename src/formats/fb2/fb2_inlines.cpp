@@ -9,7 +9,7 @@ namespace fb2 {
 namespace {
 
 // The style while text is collected; flags only add up.
-struct _Style {
+struct Style {
     bool bold = false;
     bool italic = false;
     bool sup = false;
@@ -23,7 +23,7 @@ struct _Style {
     }
 };
 
-void _addText(QList<Inline>& runs, const QString& raw, const _Style& style) {
+void _addText(QList<Inline>& runs, const QString& raw, const Style& style) {
     QString text = collapseSpaces(raw);
     if (text.isEmpty()) return;
     if (!runs.isEmpty() && runs.last().text.endsWith(u' ') && text.startsWith(u' ')) {
@@ -38,7 +38,7 @@ void _addText(QList<Inline>& runs, const QString& raw, const _Style& style) {
                        style.link});
 }
 
-void _walk(const XmlElement& element, const _Style& style, QList<Inline>& runs, int& depth,
+void _walk(const XmlElement& element, const Style& style, QList<Inline>& runs, int& depth,
            const InlinePictureLookup& pictures) {
     const NestingGuard guard(depth);
     for (XmlNode node : element.childNodes()) {
@@ -57,7 +57,7 @@ void _walk(const XmlElement& element, const _Style& style, QList<Inline>& runs, 
                                                     style.sub, style.code, style.link}));
                     break;
                 }
-                _Style inner = style;
+                Style inner = style;
                 if (n == u"strong") {
                     inner.bold = true;
                 } else if (n == u"emphasis") {
@@ -85,7 +85,7 @@ void _walk(const XmlElement& element, const _Style& style, QList<Inline>& runs, 
 
 QList<Inline> inlines(const XmlElement& element, int& depth, const InlinePictureLookup& pictures) {
     QList<Inline> runs;
-    _walk(element, _Style{}, runs, depth, pictures);
+    _walk(element, Style{}, runs, depth, pictures);
     if (runs.isEmpty()) return runs;
 
     QString& first = runs.first().text;

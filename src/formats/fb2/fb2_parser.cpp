@@ -19,9 +19,9 @@ using namespace fb2;
 
 // Converts the bodies of one document; blocks go to the book or, while a note is read, to
 // that note's own list.
-class _Fb2Builder {
+class Fb2Builder {
 public:
-    explicit _Fb2Builder(BinaryLookup binaryText) : m_binaryText(std::move(binaryText)) {}
+    explicit Fb2Builder(BinaryLookup binaryText) : m_binaryText(std::move(binaryText)) {}
 
     void mainBody(const XmlElement& body) {
         for (XmlElement e : body.children()) {
@@ -284,7 +284,7 @@ BookDocument parseFb2(QByteArray bytes, const QString& fileName) {
     };
     BookMeta meta = parseMeta(child(root, u"description"), binaryText, fileName);
 
-    _Fb2Builder builder(binaryText);
+    Fb2Builder builder(binaryText);
     bool first = true;
     for (XmlElement e : root.children()) {
         if (name(e) != u"body") continue;

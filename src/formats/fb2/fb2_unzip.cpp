@@ -17,10 +17,10 @@ namespace {
 // Capacity taken up front for an entry; larger ones grow as they are read.
 constexpr zip_uint64_t kReserveLimit = 64u * 1024u * 1024u;
 
-struct _ArchiveCloser {
+struct ArchiveCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
-struct _FileCloser {
+struct FileCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
@@ -28,7 +28,7 @@ BookParseException _failure(const l10n::Message& message) {
     return BookParseException(L10n::current().text(message));
 }
 
-std::unique_ptr<zip_t, _ArchiveCloser> _open(const QByteArray& bytes) {
+std::unique_ptr<zip_t, ArchiveCloser> _open(const QByteArray& bytes) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
@@ -36,7 +36,7 @@ std::unique_ptr<zip_t, _ArchiveCloser> _open(const QByteArray& bytes) {
     if (source && !archive) zip_source_free(source);
     zip_error_fini(&error);
     if (!archive) throw _failure(msg::fb2ArchiveDamaged);
-    return std::unique_ptr<zip_t, _ArchiveCloser>(archive);
+    return std::unique_ptr<zip_t, ArchiveCloser>(archive);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ QByteArray unzipFb2(const QByteArray& zipped) {
 
         if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(kMaxZipEntryBytes))
             throw ZipPack::tooBigInArchive(name);
-        const auto file = std::unique_ptr<zip_file_t, _FileCloser>(
+        const auto file = std::unique_ptr<zip_file_t, FileCloser>(
             zip_fopen_index(archive.get(), zip_uint64_t(i), 0));
         if (!file) throw std::runtime_error("zipped FB2: can't open the entry");
         // Read in chunks: memory follows what the entry really holds, not what it claims.

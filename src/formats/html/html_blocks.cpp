@@ -10,7 +10,7 @@
 
 namespace {
 
-enum class _Action : unsigned char {
+enum class Action : unsigned char {
     inlineOnly,  // children flow within the paragraph around them
     leftOut,     // the element and its content are not written
     heading,
@@ -29,16 +29,16 @@ enum class _Action : unsigned char {
     block,  // flush; children; flush
 };
 
-enum _Flag : unsigned char { kNoFlag = 0, kBold = 1, kItalic = 2, kSup = 4, kSub = 8, kCode = 16 };
+enum Flag : unsigned char { kNoFlag = 0, kBold = 1, kItalic = 2, kSup = 4, kSub = 8, kCode = 16 };
 
-struct _TagInfo {
-    _Action action = _Action::inlineOnly;
+struct TagInfo {
+    Action action = Action::inlineOnly;
     unsigned char level = 0;  // heading level, or 1 for an ordered list
     unsigned char flag = kNoFlag;
 };
 
 // FNV-1a over tag names; cheaper than the seeded default string hash for short names.
-struct _NameHash {
+struct NameHash {
     size_t operator()(std::u16string_view s) const noexcept {
         size_t h = 1469598103934665603ull;
         for (const char16_t c : s) h = (h ^ c) * 1099511628211ull;
@@ -46,47 +46,47 @@ struct _NameHash {
     }
 };
 
-using _TagTable = std::unordered_map<std::u16string_view, _TagInfo, _NameHash>;
+using TagTable = std::unordered_map<std::u16string_view, TagInfo, NameHash>;
 
-const _TagTable& _tagTable() {
-    static const _TagTable table = [] {
-        _TagTable t;
+const TagTable& _tagTable() {
+    static const TagTable table = [] {
+        TagTable t;
         for (const char16_t* name :
              {u"head", u"script", u"style", u"title", u"nav", u"template", u"noscript"})
-            t.emplace(name, _TagInfo{_Action::leftOut});
+            t.emplace(name, TagInfo{Action::leftOut});
         const char16_t* headings[] = {u"h1", u"h2", u"h3", u"h4", u"h5", u"h6"};
         for (int level = 1; level <= 6; ++level)
             t.emplace(headings[level - 1],
-                      _TagInfo{_Action::heading, static_cast<unsigned char>(level)});
-        t.emplace(u"p", _TagInfo{_Action::paragraph});
-        t.emplace(u"blockquote", _TagInfo{_Action::blockquote});
-        t.emplace(u"pre", _TagInfo{_Action::pre});
-        t.emplace(u"br", _TagInfo{_Action::br});
-        t.emplace(u"hr", _TagInfo{_Action::hr});
-        t.emplace(u"img", _TagInfo{_Action::image});
-        t.emplace(u"image", _TagInfo{_Action::image});
-        t.emplace(u"ul", _TagInfo{_Action::list, 0});
-        t.emplace(u"ol", _TagInfo{_Action::list, 1});
-        t.emplace(u"li", _TagInfo{_Action::listItem});
-        t.emplace(u"tr", _TagInfo{_Action::row});
-        t.emplace(u"td", _TagInfo{_Action::cell});
-        t.emplace(u"th", _TagInfo{_Action::cell});
-        t.emplace(u"a", _TagInfo{_Action::link});
-        t.emplace(u"q", _TagInfo{_Action::quote});
+                      TagInfo{Action::heading, static_cast<unsigned char>(level)});
+        t.emplace(u"p", TagInfo{Action::paragraph});
+        t.emplace(u"blockquote", TagInfo{Action::blockquote});
+        t.emplace(u"pre", TagInfo{Action::pre});
+        t.emplace(u"br", TagInfo{Action::br});
+        t.emplace(u"hr", TagInfo{Action::hr});
+        t.emplace(u"img", TagInfo{Action::image});
+        t.emplace(u"image", TagInfo{Action::image});
+        t.emplace(u"ul", TagInfo{Action::list, 0});
+        t.emplace(u"ol", TagInfo{Action::list, 1});
+        t.emplace(u"li", TagInfo{Action::listItem});
+        t.emplace(u"tr", TagInfo{Action::row});
+        t.emplace(u"td", TagInfo{Action::cell});
+        t.emplace(u"th", TagInfo{Action::cell});
+        t.emplace(u"a", TagInfo{Action::link});
+        t.emplace(u"q", TagInfo{Action::quote});
         for (const char16_t* name :
              {u"div",     u"section", u"article",    u"aside", u"header", u"footer",
               u"main",    u"figure",  u"figcaption", u"table", u"thead",  u"tbody",
               u"tfoot",   u"caption", u"dl",         u"dt",    u"dd",     u"center",
               u"address", u"details", u"summary",    u"body",  u"html",   u"#root"})
-            t.emplace(name, _TagInfo{_Action::block});
+            t.emplace(name, TagInfo{Action::block});
         for (const char16_t* name : {u"b", u"strong"})
-            t.emplace(name, _TagInfo{_Action::inlineOnly, 0, kBold});
+            t.emplace(name, TagInfo{Action::inlineOnly, 0, kBold});
         for (const char16_t* name : {u"i", u"em", u"cite", u"dfn", u"var"})
-            t.emplace(name, _TagInfo{_Action::inlineOnly, 0, kItalic});
-        t.emplace(u"sup", _TagInfo{_Action::inlineOnly, 0, kSup});
-        t.emplace(u"sub", _TagInfo{_Action::inlineOnly, 0, kSub});
+            t.emplace(name, TagInfo{Action::inlineOnly, 0, kItalic});
+        t.emplace(u"sup", TagInfo{Action::inlineOnly, 0, kSup});
+        t.emplace(u"sub", TagInfo{Action::inlineOnly, 0, kSub});
         for (const char16_t* name : {u"code", u"tt", u"kbd", u"samp"})
-            t.emplace(name, _TagInfo{_Action::inlineOnly, 0, kCode});
+            t.emplace(name, TagInfo{Action::inlineOnly, 0, kCode});
         return t;
     }();
     return table;
@@ -172,20 +172,20 @@ bool _endsWithSpaceOrBreak(const QString& text) {
 Inline _markerRun(QString text) { return Inline{std::move(text)}; }
 
 // The quotation marks a q element gets: by its language, “ ” when the language is unknown.
-enum class _Quotes : unsigned char { english, german, russian };
+enum class Quotes : unsigned char { english, german, russian };
 
-struct _QuoteMarks {
+struct QuoteMarks {
     QChar open;
     QChar close;
 };
 
-_QuoteMarks _quoteMarks(_Quotes quotes) {
+QuoteMarks _quoteMarks(Quotes quotes) {
     switch (quotes) {
-        case _Quotes::german:
+        case Quotes::german:
             return {u'\u201E', u'\u201C'};
-        case _Quotes::russian:
+        case Quotes::russian:
             return {u'\u00AB', u'\u00BB'};
-        case _Quotes::english:
+        case Quotes::english:
             break;
     }
     return {u'\u201C', u'\u201D'};
@@ -199,14 +199,14 @@ bool _endsWithOpeningQuote(const QString& text) {
 }
 
 // By the primary subtag of a language tag ("de", "de-AT", "ru_RU"), in any letter case.
-_Quotes _quotesFor(const QString& language) {
+Quotes _quotesFor(const QString& language) {
     const QString tag = trimText(language);
     qsizetype end = 0;
     while (end < tag.size() && tag[end].isLetter()) ++end;
     const QStringView primary = QStringView(tag).left(end);
-    if (primary.compare(u"de", Qt::CaseInsensitive) == 0) return _Quotes::german;
-    if (primary.compare(u"ru", Qt::CaseInsensitive) == 0) return _Quotes::russian;
-    return _Quotes::english;
+    if (primary.compare(u"de", Qt::CaseInsensitive) == 0) return Quotes::german;
+    if (primary.compare(u"ru", Qt::CaseInsensitive) == 0) return Quotes::russian;
+    return Quotes::english;
 }
 
 // Whether the joined text of the runs is not empty once trimmed.
@@ -236,17 +236,17 @@ bool onlyPictures(const QList<Inline>& runs) {
 }  // namespace
 
 // The style carried down the tree; flags are only ever turned on.
-struct HtmlBlockWriter::_Style {
+struct HtmlBlockWriter::Style {
     bool bold = false;
     bool italic = false;
     bool sup = false;
     bool sub = false;
     bool code = false;
-    _Quotes quotes = _Quotes::english;
+    Quotes quotes = Quotes::english;
     std::optional<QString> link;
 
-    _Style withElement(const HNode& element, const _TagInfo& info) const {
-        _Style s = *this;
+    Style withElement(const HNode& element, const TagInfo& info) const {
+        Style s = *this;
         s.bold = s.bold || (info.flag & kBold);
         s.italic = s.italic || (info.flag & kItalic);
         s.sup = s.sup || (info.flag & kSup);
@@ -270,11 +270,11 @@ struct HtmlBlockWriter::_Style {
 };
 
 // One element being walked: its children are visited one by one, then `_leave` ends it.
-struct HtmlBlockWriter::_Frame {
+struct HtmlBlockWriter::Frame {
     const HNode* node = nullptr;
     const HNode* next = nullptr;  // the next child to visit
-    _Style style;                 // the style inside the element
-    _TagInfo info;
+    Style style;                 // the style inside the element
+    TagInfo info;
     bool pushedKind = false;
     bool quoteMarks = false;  // a q element: whether it got its opening mark
 };
@@ -336,22 +336,22 @@ void HtmlBlockWriter::append(const HtmlBlockWriter& other) {
     }
 }
 
-HtmlBlockWriter::_Style HtmlBlockWriter::_startStyle(const HtmlContext& ctx) {
-    _Style style;
+HtmlBlockWriter::Style HtmlBlockWriter::_startStyle(const HtmlContext& ctx) {
+    Style style;
     style.quotes = _quotesFor(ctx.language);
     return style;
 }
 
 // Walks with a stack of frames instead of recursion, so markup of any depth (tag soup whose
 // elements are never closed nests one level per paragraph) is written in bounded stack.
-void HtmlBlockWriter::_walkChildren(const HNode& node, const _Style& style) {
-    std::vector<_Frame> frames;
-    frames.push_back(_Frame{&node, node.firstChild(), style, _TagInfo{}, false});
+void HtmlBlockWriter::_walkChildren(const HNode& node, const Style& style) {
+    std::vector<Frame> frames;
+    frames.push_back(Frame{&node, node.firstChild(), style, TagInfo{}, false});
     while (!frames.empty()) {
-        _Frame& top = frames.back();
+        Frame& top = frames.back();
         const HNode* child = top.next;
         if (!child) {
-            const _Frame done = std::move(top);
+            const Frame done = std::move(top);
             frames.pop_back();
             if (frames.size() > 0) _leave(done);  // the walked node itself has no end
             continue;
@@ -361,18 +361,18 @@ void HtmlBlockWriter::_walkChildren(const HNode& node, const _Style& style) {
             _addText(m_taking ? m_taking->takeText(*child) : child->text(), top.style);
             continue;
         }
-        _Frame inner;
+        Frame inner;
         if (_enter(*child, top.style, inner)) frames.push_back(std::move(inner));
     }
 }
 
-bool HtmlBlockWriter::_enter(const HNode& node, const _Style& style, _Frame& frame) {
-    const _TagTable& table = _tagTable();
+bool HtmlBlockWriter::_enter(const HNode& node, const Style& style, Frame& frame) {
+    const TagTable& table = _tagTable();
     const QString& tag = node.tag();
     const auto found =
         table.find(std::u16string_view(QStringView(tag).utf16(), size_t(tag.size())));
-    const _TagInfo info = found == table.end() ? _TagInfo{} : found->second;
-    if (info.action == _Action::leftOut) return false;
+    const TagInfo info = found == table.end() ? TagInfo{} : found->second;
+    if (info.action == Action::leftOut) return false;
     if (node.hasAttr(u"hidden")) return false;
     if (m_ctx->skip && m_ctx->skip(node)) return false;
     _markAnchor(node);
@@ -380,31 +380,31 @@ bool HtmlBlockWriter::_enter(const HNode& node, const _Style& style, _Frame& fra
     frame.next = node.firstChild();
     frame.style = style.withElement(node, info);
     frame.info = info;
-    _Style& inner = frame.style;
+    Style& inner = frame.style;
 
     switch (info.action) {
-        case _Action::heading:
-        case _Action::row:
+        case Action::heading:
+        case Action::row:
             _flushParagraph();
             break;
-        case _Action::paragraph:
+        case Action::paragraph:
             _flushParagraph(true);
             if (node.attrOr(u"class").contains(u"epigraph")) {
                 m_kinds.append(ParaKind::epigraph);
                 frame.pushedKind = true;
             }
             break;
-        case _Action::blockquote:
+        case Action::blockquote:
             _flushParagraph();
             m_kinds.append(ParaKind::cite);
             frame.pushedKind = true;
             break;
-        case _Action::pre:
+        case Action::pre:
             _flushParagraph();
             ++m_preDepth;
             inner.code = true;
             break;
-        case _Action::br:
+        case Action::br:
             if (!m_pending.isEmpty()) {
                 Inline lineBreak{QStringLiteral("\n")};
                 lineBreak.bold = inner.bold;
@@ -412,11 +412,11 @@ bool HtmlBlockWriter::_enter(const HNode& node, const _Style& style, _Frame& fra
                 _append(std::move(lineBreak));
             }
             return false;
-        case _Action::hr:
+        case Action::hr:
             _flushParagraph();
             m_blocks.append(makeBreak());
             return false;
-        case _Action::image: {
+        case Action::image: {
             const QString* src = node.attr(u"src");
             if (!src) src = node.attr(u"xlink:href");
             if (!src) src = node.attr(u"href");
@@ -430,11 +430,11 @@ bool HtmlBlockWriter::_enter(const HNode& node, const _Style& style, _Frame& fra
             if (key) m_blocks.append(makeImage(*key));
             return false;
         }
-        case _Action::list:
+        case Action::list:
             _flushParagraph();
             m_lists.append(info.level ? std::optional<int>(1) : std::nullopt);
             break;
-        case _Action::listItem:
+        case Action::listItem:
             _flushParagraph();
             if (!m_lists.isEmpty() && m_lists.last()) {
                 const int number = *m_lists.last();
@@ -446,10 +446,10 @@ bool HtmlBlockWriter::_enter(const HNode& node, const _Style& style, _Frame& fra
             m_marker = int(m_pending.last().text.size());
             m_loneMarker = true;
             break;
-        case _Action::cell:
+        case Action::cell:
             if (!m_pending.isEmpty()) _append(_markerRun(QStringLiteral(" | ")));
             break;
-        case _Action::link: {
+        case Action::link: {
             const QString* href = node.attr(u"href");
             if (href && m_ctx->resolveLink) {
                 if (std::optional<QString> target = m_ctx->resolveLink(*href))
@@ -457,57 +457,57 @@ bool HtmlBlockWriter::_enter(const HNode& node, const _Style& style, _Frame& fra
             }
             break;
         }
-        case _Action::quote:
+        case Action::quote:
             // A quotation the text already opens with its own mark gets no second pair.
             frame.quoteMarks = m_pending.isEmpty() || !_endsWithOpeningQuote(m_pending.last().text);
             if (frame.quoteMarks) _addText(QString(_quoteMarks(inner.quotes).open), inner);
             break;
-        case _Action::block:
+        case Action::block:
             _flushParagraph(true);
             break;
-        case _Action::inlineOnly:
-        case _Action::leftOut:
+        case Action::inlineOnly:
+        case Action::leftOut:
             break;
     }
     return true;
 }
 
-void HtmlBlockWriter::_leave(const _Frame& frame) {
+void HtmlBlockWriter::_leave(const Frame& frame) {
     switch (frame.info.action) {
-        case _Action::heading:
+        case Action::heading:
             _flushHeading(frame.info.level);
             break;
-        case _Action::paragraph:
-        case _Action::blockquote:
-            _flushParagraph(frame.info.action == _Action::paragraph);
+        case Action::paragraph:
+        case Action::blockquote:
+            _flushParagraph(frame.info.action == Action::paragraph);
             if (frame.pushedKind) m_kinds.removeLast();
             break;
-        case _Action::pre:
+        case Action::pre:
             --m_preDepth;
             _flushParagraph();
             break;
-        case _Action::list:
+        case Action::list:
             _flushParagraph();
             m_lists.removeLast();
             break;
-        case _Action::listItem:
-        case _Action::row:
+        case Action::listItem:
+        case Action::row:
             _flushParagraph();
             break;
-        case _Action::block:
+        case Action::block:
             _flushParagraph(true);
             break;
-        case _Action::quote:
+        case Action::quote:
             if (frame.quoteMarks)
                 _addText(QString(_quoteMarks(frame.style.quotes).close), frame.style);
             break;
-        case _Action::br:
-        case _Action::hr:
-        case _Action::image:
-        case _Action::cell:
-        case _Action::link:
-        case _Action::inlineOnly:
-        case _Action::leftOut:
+        case Action::br:
+        case Action::hr:
+        case Action::image:
+        case Action::cell:
+        case Action::link:
+        case Action::inlineOnly:
+        case Action::leftOut:
             break;
     }
 }
@@ -517,7 +517,7 @@ void HtmlBlockWriter::_append(Inline run) {
     m_loneMarker = false;
 }
 
-void HtmlBlockWriter::_addText(const QString& text, const _Style& style) {
+void HtmlBlockWriter::_addText(const QString& text, const Style& style) {
     QString t;
     if (m_preDepth > 0) {
         t = text;

@@ -67,14 +67,14 @@ public:
     const QList<HtmlHeading>& headings() const { return m_headings; }
 
 private:
-    struct _Style;
-    struct _Frame;
-    static _Style _startStyle(const HtmlContext& ctx);
-    void _walkChildren(const HNode& node, const _Style& style);
+    struct Style;
+    struct Frame;
+    static Style _startStyle(const HtmlContext& ctx);
+    void _walkChildren(const HNode& node, const Style& style);
     // Starts an element; true when its children are to be walked inside `frame`.
-    bool _enter(const HNode& node, const _Style& style, _Frame& frame);
-    void _leave(const _Frame& frame);
-    void _addText(const QString& text, const _Style& style);
+    bool _enter(const HNode& node, const Style& style, Frame& frame);
+    void _leave(const Frame& frame);
+    void _addText(const QString& text, const Style& style);
     void _append(Inline run);
     QList<Inline> _takeInlines();
     void _flushParagraph(bool keepLoneMarker = false);

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct _Parsed {
+struct Parsed {
     BookMeta meta;
     HtmlTree tree;
 };
@@ -34,7 +34,7 @@ QString _clean(const QString& text) {
     return trimText(out);
 }
 
-_Parsed _read(const QByteArray& bytes, const QString& fileName) {
+Parsed _read(const QByteArray& bytes, const QString& fileName) {
     if (bytes.isEmpty()) throw BookParseException(L10n::current().text(msg::fileEmpty));
     HtmlTree tree = parseHtmlTree(decodeHtmlBytes(bytes));
 
@@ -87,7 +87,7 @@ Inline _unlink(const Inline& run) {
 }  // namespace
 
 BookDocument parseHtmlBook(const QByteArray& bytes, const QString& fileName) {
-    _Parsed parsed = _read(bytes, fileName);
+    Parsed parsed = _read(bytes, fileName);
 
     HtmlContext ctx;
     ctx.resolveLink = [](const QString& href) -> std::optional<QString> {

@@ -25,7 +25,7 @@ bool _isAsciiAlnum(char16_t c) { return _isNameStart(c) || _isAsciiDigit(c); }
 char16_t _asciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
 
 // FNV-1a: names are short, and the seeded default string hash costs more than the look-up.
-struct _NameHash {
+struct NameHash {
     size_t operator()(std::u16string_view s) const noexcept {
         size_t h = 1469598103934665603ull;
         for (const char16_t c : s) h = (h ^ c) * 1099511628211ull;
@@ -51,10 +51,10 @@ auto _withLowered(QStringView name, Use use) {
     return use(QStringView(full));
 }
 
-using _EntityTable = std::unordered_map<std::u16string_view, char16_t, _NameHash>;
+using EntityTable = std::unordered_map<std::u16string_view, char16_t, NameHash>;
 
-const _EntityTable& _namedEntities() {
-    static const _EntityTable table = {
+const EntityTable& _namedEntities() {
+    static const EntityTable table = {
         {u"amp", 0x26},     {u"lt", 0x3C},       {u"gt", 0x3E},       {u"quot", 0x22},
         {u"apos", 0x27},    {u"nbsp", 0xA0},     {u"mdash", 0x2014},  {u"ndash", 0x2013},
         {u"laquo", 0xAB},   {u"raquo", 0xBB},    {u"hellip", 0x2026}, {u"copy", 0xA9},
@@ -138,7 +138,7 @@ QString _decodeEntities(QStringView s) {
 }
 
 // Names every part of the builder compares by number.
-enum _Known : int { kP, kLi, kUl, kOl, kDt, kDd, kDl, kTr, kTable, kTd, kTh, kKnownCount };
+enum Known : int { kP, kLi, kUl, kOl, kDt, kDd, kDl, kTr, kTable, kTd, kTh, kKnownCount };
 constexpr const char16_t* kKnownNames[kKnownCount] = {u"p",  u"li", u"ul",    u"ol", u"dt", u"dd",
                                                       u"dl", u"tr", u"table", u"td", u"th"};
 
@@ -168,15 +168,15 @@ constexpr const char16_t* kCommonNames[] = {
     u"align",  u"face",   u"size",     u"color",      u"valign",      u"border"};
 
 // Interned names every builder starts with: kKnownNames first, in their order.
-struct _BaseNames {
+struct BaseNames {
     std::vector<QString> names;
-    std::unordered_map<std::u16string_view, int, _NameHash> ids;
+    std::unordered_map<std::u16string_view, int, NameHash> ids;
     std::vector<unsigned char> flags;
 };
 
-const _BaseNames& _baseNames() {
-    static const _BaseNames base = [] {
-        _BaseNames b;
+const BaseNames& _baseNames() {
+    static const BaseNames base = [] {
+        BaseNames b;
         // The map's keys view the strings' characters, which never move.
         const auto add = [&b](const char16_t* name) {
             const std::u16string_view key(name);
@@ -313,9 +313,9 @@ HNode* HtmlTree::newNode() {
 
 // One left-to-right scan of the text. Open elements keep, per tag name, the stack indexes
 // where that name is open, so finding an open element costs no scan of the stack.
-class _HtmlTreeBuilder {
+class HtmlTreeBuilder {
 public:
-    explicit _HtmlTreeBuilder(QStringView text)
+    explicit HtmlTreeBuilder(QStringView text)
         : m_s(text),
           m_tree(expectedNodes(text)),
           m_base(_baseNames()),
@@ -684,10 +684,10 @@ private:
     std::vector<QString> m_spaceTexts;
     HtmlTree m_tree;
     std::vector<Open> m_stack;
-    const _BaseNames& m_base;
+    const BaseNames& m_base;
     const int m_baseCount;
     std::vector<QString> m_baseNames;  // this builder's copies of the base names
-    std::unordered_map<std::u16string_view, int, _NameHash> m_ids;  // names past the base ones
+    std::unordered_map<std::u16string_view, int, NameHash> m_ids;  // names past the base ones
     std::vector<QString> m_names;                                   // their strings
     std::vector<std::vector<int>> m_openAt;                         // per name id
     std::vector<unsigned char> m_flags;                             // per name id
@@ -727,7 +727,7 @@ QString decodeHtmlBytes(const QByteArray& bytes) {
     return text;
 }
 
-HtmlTree parseHtmlTree(QStringView text) { return _HtmlTreeBuilder(text).run(); }
+HtmlTree parseHtmlTree(QStringView text) { return HtmlTreeBuilder(text).run(); }
 
 QString decodeEntities(const QString& text) {
     if (!text.contains(u'&')) return text;

@@ -126,7 +126,7 @@ public:
 
 private:
     friend class HtmlTree;
-    friend class _HtmlTreeBuilder;
+    friend class HtmlTreeBuilder;
     enum class Kind : unsigned char { root, element, text };
 
     Kind m_kind = Kind::text;
@@ -161,7 +161,7 @@ public:
     QString takeText(const HNode& node);
 
 private:
-    friend class _HtmlTreeBuilder;
+    friend class HtmlTreeBuilder;
     struct Arena;
     // A tree whose first chunk holds about the nodes the builder expects.
     explicit HtmlTree(qsizetype expectedNodes);

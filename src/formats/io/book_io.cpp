@@ -105,9 +105,9 @@ BookMeta _readMetaSync(const QByteArray& bytes, BookFormat format, const QString
 }
 
 // Nothing to hand back but the failure: a worker's result must be a value.
-struct _Checked {};
+struct Checked {};
 
-_Checked _checkRaw(const QByteArray& bytes, BookFormat format, const QString& fileName) {
+Checked _checkRaw(const QByteArray& bytes, BookFormat format, const QString& fileName) {
     switch (format) {
         case BookFormat::fb2:
             checkFb2(bytes, fileName);
@@ -131,13 +131,13 @@ _Checked _checkRaw(const QByteArray& bytes, BookFormat format, const QString& fi
     return {};
 }
 
-_Checked _checkSync(const QByteArray& bytes, BookFormat format, const QString& fileName) {
+Checked _checkSync(const QByteArray& bytes, BookFormat format, const QString& fileName) {
     return guardedRead(fileName, format, [&] { return _checkRaw(bytes, format, fileName); });
 }
 
 // What a worker hands back: the value, or the message of its BookParseException.
 template <typename T>
-struct _Outcome {
+struct Outcome {
     std::optional<T> value;
     QString error;
 };
@@ -147,9 +147,9 @@ template <typename T>
 QCoro::Task<T> _inWorker(T (*read)(const QByteArray&, BookFormat, const QString&), QByteArray bytes,
                          BookFormat format, QString fileName) {
     const Language language = L10n::current().language();
-    QFuture<_Outcome<T>> future = QtConcurrent::run(
+    QFuture<Outcome<T>> future = QtConcurrent::run(
         &parsePool(),
-        [read, language](QByteArray bytes, BookFormat format, QString fileName) -> _Outcome<T> {
+        [read, language](QByteArray bytes, BookFormat format, QString fileName) -> Outcome<T> {
             L10n::ThreadLanguage scope(language);
             try {
                 return {read(bytes, format, fileName), {}};
@@ -161,7 +161,7 @@ QCoro::Task<T> _inWorker(T (*read)(const QByteArray&, BookFormat, const QString&
             }
         },
         std::move(bytes), format, std::move(fileName));
-    _Outcome<T> outcome = co_await future;
+    Outcome<T> outcome = co_await future;
     if (!outcome.value) throw BookParseException(outcome.error);
     co_return std::move(*outcome.value);
 }

@@ -37,13 +37,13 @@ QString _describe(QPdfDocument::Error error) {
 }
 
 // One open document on the PDF worker; the buffer outlives the document that reads it.
-struct _OpenDocument {
+struct OpenDocument {
     QByteArray bytes;
     std::unique_ptr<QBuffer> buffer;
     std::unique_ptr<QPdfDocument> document;
 };
 
-void _open(_OpenDocument& open) {
+void _open(OpenDocument& open) {
     open.buffer = std::make_unique<QBuffer>(&open.bytes);
     open.buffer->open(QIODevice::ReadOnly);
     open.document = std::make_unique<QPdfDocument>(nullptr);
@@ -63,7 +63,7 @@ void _open(_OpenDocument& open) {
         throw PdfCoverError(_describe(open.document->error()).toStdString());
 }
 
-void _close(_OpenDocument& open) {
+void _close(OpenDocument& open) {
     if (open.document) open.document->close();
     open.document.reset();
     open.buffer.reset();
@@ -116,7 +116,7 @@ QFuture<void> ensurePdfEngine() {
 QFuture<QByteArray> renderPdfCover(const QByteArray& bytes) {
     // A lane runs tasks in order, so the engine is ready before the session opens.
     (void)ensurePdfEngine();
-    auto open = std::make_shared<_OpenDocument>();
+    auto open = std::make_shared<OpenDocument>();
     open->bytes = bytes;
     PdfSessionSteps steps;
     steps.open = [open] { _open(*open); };

@@ -34,19 +34,19 @@ constexpr qint64 kMaxUnmappedOutlineFile = 512LL * 1024 * 1024;
 // (the library reads a page's size in well under a tenth of a millisecond).
 constexpr int kSizeBatch = 24;
 
-struct _Closer {
+struct Closer {
     void operator()(QPdfDocument* document) const {
         document->close();
         delete document;
         --g_open;
     }
 };
-using _DocumentPtr = std::unique_ptr<QPdfDocument, _Closer>;
+using DocumentPtr = std::unique_ptr<QPdfDocument, Closer>;
 
-_DocumentPtr _newDocument() {
+DocumentPtr _newDocument() {
     auto* document = new QPdfDocument(nullptr);
     ++g_open;
-    return _DocumentPtr(document);
+    return DocumentPtr(document);
 }
 
 // Loading a local file completes inside load(); should it not, wait for it here, bounded, so
@@ -121,7 +121,7 @@ struct PdfDocument::Core {
     explicit Core(std::shared_ptr<PdfLane> lane) : resident(std::move(lane)) {}
 
     PdfLane::Resident resident;
-    _DocumentPtr document;
+    DocumentPtr document;
     QString path;
     int pageCount = 0;
 
@@ -224,7 +224,7 @@ QFuture<std::shared_ptr<const PdfDocument>> PdfDocument::open(const QString& pat
     return runBoundedPdfTask<std::shared_ptr<const PdfDocument>>(
         lane,
         [lane, path, limit, firstPage]() -> std::shared_ptr<const PdfDocument> {
-            _DocumentPtr document = _newDocument();
+            DocumentPtr document = _newDocument();
             document->load(path);
             _awaitLoading(*document, limit);
             const int pages = _checkedPageCount(*document);
@@ -253,7 +253,7 @@ QFuture<void> PdfDocument::check(const QByteArray& bytes, std::chrono::milliseco
             QByteArray data = bytes;
             QBuffer buffer(&data);
             buffer.open(QIODevice::ReadOnly);
-            _DocumentPtr document = _newDocument();
+            DocumentPtr document = _newDocument();
             document->load(&buffer);
             _awaitLoading(*document, limit);
             (void)_checkedPageCount(*document);

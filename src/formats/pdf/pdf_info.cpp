@@ -33,13 +33,13 @@ qsizetype _spacesEnd(QByteArrayView text, qsizetype i) {
     return i;
 }
 
-struct _ObjRef {
+struct ObjRef {
     QByteArrayView number;
     QByteArrayView generation;
 };
 
 // The last "/Info\s+(\d+)\s+(\d+)\s+R" in the text.
-std::optional<_ObjRef> _lastInfoRef(QByteArrayView text) {
+std::optional<ObjRef> _lastInfoRef(QByteArrayView text) {
     static constexpr QByteArrayView kKey("/Info");
     qsizetype from = text.size();
     while (from >= 0) {
@@ -59,13 +59,13 @@ std::optional<_ObjRef> _lastInfoRef(QByteArrayView text) {
         const QByteArrayView generation = text.sliced(i, gEnd - i);
         j = _spacesEnd(text, gEnd);
         if (j == gEnd || j >= text.size() || text[j] != 'R') continue;
-        return _ObjRef{number, generation};
+        return ObjRef{number, generation};
     }
     return std::nullopt;
 }
 
 // End of the last "(?<![0-9])N\s+G\s+obj" in the text, matched backwards from each "obj".
-std::optional<qsizetype> _lastObjectStart(QByteArrayView text, const _ObjRef& ref) {
+std::optional<qsizetype> _lastObjectStart(QByteArrayView text, const ObjRef& ref) {
     static constexpr QByteArrayView kObj("obj");
     qsizetype from = text.size();
     while (from >= 0) {

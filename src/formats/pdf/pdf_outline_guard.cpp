@@ -30,16 +30,16 @@ bool _isRegular(char c) { return !_isSpace(c) && !_isDelimiter(c); }
 bool _isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A parsed PDF value, as much of it as the check needs.
-struct _Value {
+struct Value {
     enum class Kind { null, number, name, string, ref, array, dict, keyword };
     Kind kind = Kind::null;
     qint64 number = 0;  // an integer, or a reference's object number
     bool integer = false;
     QByteArray text;  // a name (decoded) or a keyword
-    QList<_Value> items;
-    QList<std::pair<QByteArray, _Value>> entries;
+    QList<Value> items;
+    QList<std::pair<QByteArray, Value>> entries;
 
-    const _Value* get(const QByteArray& key) const {
+    const Value* get(const QByteArray& key) const {
         for (const auto& [k, v] : entries)
             if (k == key) return &v;
         return nullptr;
@@ -48,13 +48,13 @@ struct _Value {
 
 // Reads values from PDF syntax; strings and comments are skipped whole, so nothing inside
 // them is taken for a key.
-class _Parser {
+class Parser {
 public:
-    _Parser(QByteArrayView text, qsizetype at) : m_text(text), m_at(at) {}
+    Parser(QByteArrayView text, qsizetype at) : m_text(text), m_at(at) {}
 
     qsizetype position() const { return m_at; }
 
-    std::optional<_Value> value(int nesting = 0) {
+    std::optional<Value> value(int nesting = 0) {
         if (nesting > kMaxNesting) return std::nullopt;
         skipSpace();
         if (m_at >= m_text.size()) return std::nullopt;
@@ -68,8 +68,8 @@ public:
         if (c == '[') return array(nesting);
         if (_isDigit(c) || c == '+' || c == '-' || c == '.') return numberOrRef();
         if (_isRegular(c)) {
-            _Value v;
-            v.kind = _Value::Kind::keyword;
+            Value v;
+            v.kind = Value::Kind::keyword;
             v.text = word().toByteArray();
             return v;
         }
@@ -113,11 +113,11 @@ private:
         return m_text.sliced(start, m_at - start);
     }
 
-    std::optional<_Value> name() {
+    std::optional<Value> name() {
         ++m_at;
         const QByteArrayView raw = word();
-        _Value v;
-        v.kind = _Value::Kind::name;
+        Value v;
+        v.kind = Value::Kind::name;
         for (qsizetype i = 0; i < raw.size(); ++i) {
             if (raw[i] == '#' && i + 2 < raw.size() && hexDigitValue(raw[i + 1]) >= 0 &&
                 hexDigitValue(raw[i + 2]) >= 0) {
@@ -130,7 +130,7 @@ private:
         return v;
     }
 
-    std::optional<_Value> literalString() {
+    std::optional<Value> literalString() {
         ++m_at;
         int depth = 1;
         while (m_at < m_text.size()) {
@@ -140,27 +140,27 @@ private:
             } else if (c == '(') {
                 ++depth;
             } else if (c == ')' && --depth == 0) {
-                _Value v;
-                v.kind = _Value::Kind::string;
+                Value v;
+                v.kind = Value::Kind::string;
                 return v;
             }
         }
         return std::nullopt;
     }
 
-    std::optional<_Value> hexString() {
+    std::optional<Value> hexString() {
         const qsizetype end = m_text.indexOf('>', m_at);
         if (end < 0) return std::nullopt;
         m_at = end + 1;
-        _Value v;
-        v.kind = _Value::Kind::string;
+        Value v;
+        v.kind = Value::Kind::string;
         return v;
     }
 
-    std::optional<_Value> array(int nesting) {
+    std::optional<Value> array(int nesting) {
         ++m_at;
-        _Value v;
-        v.kind = _Value::Kind::array;
+        Value v;
+        v.kind = Value::Kind::array;
         for (;;) {
             skipSpace();
             if (m_at >= m_text.size()) return std::nullopt;
@@ -168,16 +168,16 @@ private:
                 ++m_at;
                 return v;
             }
-            std::optional<_Value> item = value(nesting + 1);
+            std::optional<Value> item = value(nesting + 1);
             if (!item) return std::nullopt;
             v.items.append(std::move(*item));
         }
     }
 
-    std::optional<_Value> dictionary(int nesting) {
+    std::optional<Value> dictionary(int nesting) {
         m_at += 2;
-        _Value v;
-        v.kind = _Value::Kind::dict;
+        Value v;
+        v.kind = Value::Kind::dict;
         for (;;) {
             skipSpace();
             if (m_at >= m_text.size()) return std::nullopt;
@@ -185,18 +185,18 @@ private:
                 m_at += 2;
                 return v;
             }
-            std::optional<_Value> key = value(nesting + 1);
-            if (!key || key->kind != _Value::Kind::name) return std::nullopt;
-            std::optional<_Value> item = value(nesting + 1);
+            std::optional<Value> key = value(nesting + 1);
+            if (!key || key->kind != Value::Kind::name) return std::nullopt;
+            std::optional<Value> item = value(nesting + 1);
             if (!item) return std::nullopt;
             v.entries.append({key->text, std::move(*item)});
         }
     }
 
-    std::optional<_Value> numberOrRef() {
+    std::optional<Value> numberOrRef() {
         const QByteArrayView first = word();
-        _Value v;
-        v.kind = _Value::Kind::number;
+        Value v;
+        v.kind = Value::Kind::number;
         bool ok = false;
         v.number = first.toLongLong(&ok);
         v.integer = ok;
@@ -210,7 +210,7 @@ private:
         if (genOk && !second.isEmpty() && _isDigit(second[0])) {
             skipSpace();
             if (word() == QByteArrayView("R")) {
-                v.kind = _Value::Kind::ref;
+                v.kind = Value::Kind::ref;
                 return v;
             }
         }
@@ -223,31 +223,31 @@ private:
 };
 
 // One definition of an object: the text it is read from and where its value starts.
-struct _Definition {
+struct Definition {
     int source;     // 0: the file; otherwise 1 + index of a decoded object stream
     qsizetype at;   // in that text
     qsizetype pos;  // in the file: later definitions replace earlier ones
 };
 
-class _Check {
+class Check {
 public:
-    explicit _Check(QByteArrayView pdf) : m_pdf(pdf) {}
+    explicit Check(QByteArrayView pdf) : m_pdf(pdf) {}
 
     bool run() {
         indexFile();
         if (!decodeObjectStreams()) return false;
         QSet<qint64> roots;
-        for (const _Definition& def : std::as_const(m_latest)) {
-            std::optional<_Value> v = valueOf(def);
+        for (const Definition& def : std::as_const(m_latest)) {
+            std::optional<Value> v = valueOf(def);
             if (!v) {
                 if (mentionsOutlines(def)) return false;
                 continue;
             }
-            if (v->kind != _Value::Kind::dict) continue;
-            const _Value* outlines = v->get("Outlines");
+            if (v->kind != Value::Kind::dict) continue;
+            const Value* outlines = v->get("Outlines");
             if (!outlines) continue;
-            if (outlines->kind == _Value::Kind::dict) return false;
-            if (outlines->kind == _Value::Kind::ref) roots.insert(outlines->number);
+            if (outlines->kind == Value::Kind::dict) return false;
+            if (outlines->kind == Value::Kind::ref) roots.insert(outlines->number);
         }
         std::vector<std::pair<qint64, int>> stack;  // object number, depth
         for (qint64 root : std::as_const(roots)) stack.push_back({root, 0});
@@ -260,14 +260,14 @@ public:
             if (seen.size() > kMaxNodes) return false;
             const auto def = m_latest.constFind(number);
             if (def == m_latest.constEnd()) return false;
-            std::optional<_Value> v = valueOf(*def);
+            std::optional<Value> v = valueOf(*def);
             if (!v) return false;
-            if (v->kind != _Value::Kind::dict) continue;
+            if (v->kind != Value::Kind::dict) continue;
             for (const auto& [key, step] : {std::pair{"Next", 0}, std::pair{"First", 1}}) {
-                const _Value* link = v->get(key);
+                const Value* link = v->get(key);
                 if (!link) continue;
-                if (link->kind == _Value::Kind::dict) return false;
-                if (link->kind == _Value::Kind::ref) stack.push_back({link->number, depth + step});
+                if (link->kind == Value::Kind::dict) return false;
+                if (link->kind == Value::Kind::ref) stack.push_back({link->number, depth + step});
             }
         }
         return true;
@@ -278,13 +278,13 @@ private:
         return source == 0 ? m_pdf : QByteArrayView(m_streams[source - 1]);
     }
 
-    std::optional<_Value> valueOf(const _Definition& def) const {
-        _Parser parser(text(def.source), def.at);
+    std::optional<Value> valueOf(const Definition& def) const {
+        Parser parser(text(def.source), def.at);
         return parser.value();
     }
 
     // A definition that does not parse may still be the catalog: look at its raw text.
-    bool mentionsOutlines(const _Definition& def) const {
+    bool mentionsOutlines(const Definition& def) const {
         const QByteArrayView t = text(def.source);
         const QByteArrayView head = t.sliced(def.at, std::min<qsizetype>(4096, t.size() - def.at));
         return head.contains("Outl") || head.contains('#');
@@ -315,7 +315,7 @@ private:
         }
     }
 
-    void define(qint64 number, _Definition def) {
+    void define(qint64 number, Definition def) {
         auto it = m_latest.find(number);
         if (it == m_latest.end())
             m_latest.insert(number, def);
@@ -339,13 +339,13 @@ private:
     // Decodes every object stream and indexes the objects inside it. False when one cannot
     // be decoded: an outline could hide in it.
     bool decodeObjectStreams() {
-        const QList<_Definition> fileDefinitions = m_latest.values();
-        for (const _Definition& def : fileDefinitions) {
-            _Parser parser(m_pdf, def.at);
-            std::optional<_Value> dict = parser.value();
-            if (!dict || dict->kind != _Value::Kind::dict) continue;
-            const _Value* type = dict->get("Type");
-            if (!type || type->kind != _Value::Kind::name || type->text != "ObjStm") continue;
+        const QList<Definition> fileDefinitions = m_latest.values();
+        for (const Definition& def : fileDefinitions) {
+            Parser parser(m_pdf, def.at);
+            std::optional<Value> dict = parser.value();
+            if (!dict || dict->kind != Value::Kind::dict) continue;
+            const Value* type = dict->get("Type");
+            if (!type || type->kind != Value::Kind::name || type->text != "ObjStm") continue;
             if (parser.nextWord() != QByteArrayView("stream")) return false;
             parser.skipWord();
             qsizetype start = parser.position();
@@ -357,19 +357,19 @@ private:
         return true;
     }
 
-    std::optional<qint64> integer(const _Value* v) const {
+    std::optional<qint64> integer(const Value* v) const {
         if (!v) return std::nullopt;
-        if (v->kind == _Value::Kind::number && v->integer) return v->number;
-        if (v->kind != _Value::Kind::ref) return std::nullopt;
+        if (v->kind == Value::Kind::number && v->integer) return v->number;
+        if (v->kind != Value::Kind::ref) return std::nullopt;
         const auto def = m_latest.constFind(v->number);
         if (def == m_latest.constEnd()) return std::nullopt;
-        std::optional<_Value> target = valueOf(*def);
-        if (!target || target->kind != _Value::Kind::number || !target->integer)
+        std::optional<Value> target = valueOf(*def);
+        if (!target || target->kind != Value::Kind::number || !target->integer)
             return std::nullopt;
         return target->number;
     }
 
-    std::optional<QByteArray> streamData(const _Value& dict, qsizetype start) {
+    std::optional<QByteArray> streamData(const Value& dict, qsizetype start) {
         qsizetype length = -1;
         if (std::optional<qint64> l = integer(dict.get("Length"));
             l && *l >= 0 && *l <= m_pdf.size() - start)
@@ -380,18 +380,18 @@ private:
             length = end - start;
         }
         const QByteArrayView raw = m_pdf.sliced(start, length);
-        const _Value* filter = dict.get("Filter");
-        if (filter && filter->kind == _Value::Kind::array) {
+        const Value* filter = dict.get("Filter");
+        if (filter && filter->kind == Value::Kind::array) {
             if (filter->items.size() > 1) return std::nullopt;
             filter = filter->items.isEmpty() ? nullptr : &filter->items.first();
         }
         if (!filter) return raw.toByteArray();
-        if (filter->kind != _Value::Kind::name ||
+        if (filter->kind != Value::Kind::name ||
             (filter->text != "FlateDecode" && filter->text != "Fl"))
             return std::nullopt;
-        if (const _Value* parms = dict.get("DecodeParms")) {
-            const _Value* predictor =
-                parms->kind == _Value::Kind::dict ? parms->get("Predictor") : nullptr;
+        if (const Value* parms = dict.get("DecodeParms")) {
+            const Value* predictor =
+                parms->kind == Value::Kind::dict ? parms->get("Predictor") : nullptr;
             if (predictor && !(predictor->integer && predictor->number <= 1)) return std::nullopt;
         }
         return inflate(raw);
@@ -424,17 +424,17 @@ private:
         return out;
     }
 
-    bool indexObjectStream(const _Value& dict, QByteArray data, qsizetype pos) {
+    bool indexObjectStream(const Value& dict, QByteArray data, qsizetype pos) {
         const std::optional<qint64> count = integer(dict.get("N"));
         const std::optional<qint64> first = integer(dict.get("First"));
         if (!count || !first || *count < 0 || *first < 0 || *first > data.size()) return false;
         m_streams.append(std::move(data));
         const int source = int(m_streams.size());
         const QByteArrayView text(m_streams.last());
-        _Parser header(text.first(*first), 0);
+        Parser header(text.first(*first), 0);
         for (qint64 k = 0; k < *count; ++k) {
-            const std::optional<_Value> number = header.value();
-            const std::optional<_Value> offset = header.value();
+            const std::optional<Value> number = header.value();
+            const std::optional<Value> offset = header.value();
             if (!number || !offset || !number->integer || !offset->integer) return false;
             if (offset->number < 0 || *first + offset->number >= text.size()) return false;
             define(number->number, {source, qsizetype(*first + offset->number), pos});
@@ -443,11 +443,11 @@ private:
     }
 
     QByteArrayView m_pdf;
-    QHash<qint64, _Definition> m_latest;
+    QHash<qint64, Definition> m_latest;
     QList<QByteArray> m_streams;
     qsizetype m_inflated = 0;
 };
 
 }  // namespace
 
-bool pdfOutlineIsSafe(QByteArrayView pdf) { return _Check(pdf).run(); }
+bool pdfOutlineIsSafe(QByteArrayView pdf) { return Check(pdf).run(); }

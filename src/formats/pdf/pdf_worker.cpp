@@ -62,11 +62,11 @@ std::atomic<int> g_laneThreads{0};
 
 // One thread of its own that fires the deadlines of PDF tasks; it never runs PDF work, and it
 // keeps the shared thread pools free.
-class _Watchdog {
+class Watchdog {
 public:
-    static _Watchdog& instance() {
+    static Watchdog& instance() {
         // Never destroyed: its detached thread uses it until the process ends.
-        static _Watchdog* const watchdog = new _Watchdog;
+        static Watchdog* const watchdog = new Watchdog;
         return *watchdog;
     }
 
@@ -82,7 +82,7 @@ private:
         int phase;
     };
 
-    _Watchdog() {
+    Watchdog() {
         std::thread([this] { _loop(); }).detach();
     }
 
@@ -131,7 +131,7 @@ namespace pdf_detail {
 
 void arm(const std::shared_ptr<Ticket>& ticket, int phase, std::chrono::milliseconds limit) {
     ticket->enterPhase(phase);
-    _Watchdog::instance().arm(ticket, phase, Clock::now() + limit);
+    Watchdog::instance().arm(ticket, phase, Clock::now() + limit);
 }
 
 std::shared_ptr<Ticket> makeTicket(std::shared_ptr<PdfLane> lane,

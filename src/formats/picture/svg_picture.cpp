@@ -99,7 +99,7 @@ QString _mimeOf(const QString& type) {
 }
 
 // Hands out the pixels the pictures of one SVG may take.
-class _PixelBudget {
+class PixelBudget {
 public:
     // Whether a raster picture of these bytes may go in; its declared pixels are taken.
     bool take(const QByteArray& raster) {
@@ -120,32 +120,32 @@ private:
     qint64 m_used = 0;
 };
 
-enum class _Reference { local, kept, replaced, dropped };
+enum class Reference { local, kept, replaced, dropped };
 
 // What becomes of one href value: kept, replaced by `replacement`, or dropped.
-_Reference _reference(const QString& value, bool onImage, const SvgResourceReader& resources,
-                      _PixelBudget& budget, QString& replacement) {
+Reference _reference(const QString& value, bool onImage, const SvgResourceReader& resources,
+                      PixelBudget& budget, QString& replacement) {
     const QString href = value.trimmed();
-    if (href.startsWith(u'#')) return _Reference::local;
+    if (href.startsWith(u'#')) return Reference::local;
     if (href.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
         const qsizetype comma = href.indexOf(u',');
-        if (comma < 0 || !onImage) return _Reference::dropped;
+        if (comma < 0 || !onImage) return Reference::dropped;
         const QString header = href.left(comma).toLower();
-        if (!header.endsWith(QLatin1String(";base64"))) return _Reference::dropped;
+        if (!header.endsWith(QLatin1String(";base64"))) return Reference::dropped;
         const QByteArray raster = QByteArray::fromBase64(href.mid(comma + 1).toLatin1());
-        return budget.take(raster) ? _Reference::kept : _Reference::dropped;
+        return budget.take(raster) ? Reference::kept : Reference::dropped;
     }
     // A scheme (http:, file:, C:), a path from the root or a network path reads outside.
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]*:"));
     if (!onImage || !resources || href.isEmpty() || href.startsWith(u'/') ||
         href.startsWith(u'\\') || scheme.match(href).hasMatch())
-        return _Reference::dropped;
+        return Reference::dropped;
     const std::optional<QByteArray> raster = resources(href);
     if (!raster || raster->size() > kMaxSvgBytes || !budget.take(*raster))
-        return _Reference::dropped;
+        return Reference::dropped;
     replacement = QStringLiteral("data:") + _mimeOf(*rasterPictureType(*raster)) +
                   QStringLiteral(";base64,") + QString::fromLatin1(raster->toBase64());
-    return _Reference::replaced;
+    return Reference::replaced;
 }
 
 QString _withoutImports(const QString& css) {
@@ -186,7 +186,7 @@ std::optional<QByteArray> selfContainedSvg(const QByteArray& bytes,
 
     QByteArray out;
     QXmlStreamWriter writer(&out);
-    _PixelBudget budget;
+    PixelBudget budget;
     // Depth inside an element that is left out, and inside a style element.
     int skipped = 0;
     int inStyle = 0;
@@ -209,16 +209,16 @@ std::optional<QByteArray> selfContainedSvg(const QByteArray& bytes,
                     if (_localName(attributeName) == u"href") {
                         QString replacement;
                         switch (_reference(value, image, resources, budget, replacement)) {
-                            case _Reference::dropped:
+                            case Reference::dropped:
                                 continue;
-                            case _Reference::replaced:
+                            case Reference::replaced:
                                 value = replacement;
                                 hasSource = true;
                                 break;
-                            case _Reference::kept:
+                            case Reference::kept:
                                 hasSource = true;
                                 break;
-                            case _Reference::local:
+                            case Reference::local:
                                 break;
                         }
                     }

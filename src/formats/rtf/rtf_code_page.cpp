@@ -7,12 +7,12 @@
 
 namespace {
 
-using _Table = std::array<char16_t, 128>;  // characters of the bytes 0x80..0xFF
+using Table = std::array<char16_t, 128>;  // characters of the bytes 0x80..0xFF
 
 // Shared by every parse: built once, at its first use, and only read afterwards.
-const _Table& _cp1251Table() {
-    static const _Table table = [] {
-        _Table t{};
+const Table& _cp1251Table() {
+    static const Table table = [] {
+        Table t{};
         for (int i = 0; i < 128; ++i) {
             const char byte = char(0x80 + i);
             const QString s = decodeWindows1251(QByteArrayView(&byte, 1));
@@ -24,14 +24,14 @@ const _Table& _cp1251Table() {
 }
 
 // Windows-1252 is Latin-1 but for 0x80..0x9F; held here so that it never needs a codec.
-const _Table& _cp1252Table() {
-    static const _Table table = [] {
+const Table& _cp1252Table() {
+    static const Table table = [] {
         static constexpr char16_t k80[32] = {
             0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
             0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-        _Table t{};
+        Table t{};
         for (int i = 0; i < 128; ++i) t[i] = i < 32 ? k80[i] : char16_t(0x80 + i);
         return t;
     }();
@@ -99,8 +99,8 @@ int _put(const QString& s, char16_t out[2]) {
 
 struct RtfByteDecoder::Page {
     enum class Kind { latin1, table, doubleByte } kind = Kind::latin1;
-    const _Table* table = nullptr;
-    _Table ownTable{};
+    const Table* table = nullptr;
+    Table ownTable{};
     int codePage = 0;
     std::unique_ptr<QStringDecoder> codec;  // double-byte pages only
     QHash<quint16, QString> decoded;        // double-byte results so far

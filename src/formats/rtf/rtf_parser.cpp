@@ -27,30 +27,30 @@ constexpr qsizetype kMaxGroupDepth = 1'000'000;
 constexpr long long kParamLimit = 100'000'000'000'000'000LL;
 
 // clang-format off
-enum class _Word {
+enum class WordItem {
     other, b, i, v, super, sub, nosupersub, plain, ansicpg, fcharset, f, deff, uc, u,
     par, line, row, nestrow, sect, page, tab, cell, nestcell, emspace, enspace, emdash, endash,
     bullet, lquote, rquote, ldblquote, rdblquote, pngblip, jpegblip,
     title, info, pict, shppict, bin, footnote, ignored,
 };
 
-const std::unordered_map<std::string_view, _Word>& _words() {
-    static const std::unordered_map<std::string_view, _Word> words = [] {
-        std::unordered_map<std::string_view, _Word> m{
-            {"b", _Word::b}, {"i", _Word::i}, {"v", _Word::v}, {"super", _Word::super},
-            {"sub", _Word::sub}, {"nosupersub", _Word::nosupersub}, {"plain", _Word::plain},
-            {"ansicpg", _Word::ansicpg}, {"fcharset", _Word::fcharset}, {"f", _Word::f},
-            {"deff", _Word::deff}, {"uc", _Word::uc}, {"u", _Word::u}, {"par", _Word::par},
-            {"line", _Word::line},
-            {"row", _Word::row}, {"nestrow", _Word::nestrow}, {"sect", _Word::sect},
-            {"page", _Word::page}, {"tab", _Word::tab}, {"cell", _Word::cell},
-            {"nestcell", _Word::nestcell}, {"emspace", _Word::emspace}, {"enspace", _Word::enspace},
-            {"emdash", _Word::emdash}, {"endash", _Word::endash}, {"bullet", _Word::bullet},
-            {"lquote", _Word::lquote}, {"rquote", _Word::rquote},
-            {"ldblquote", _Word::ldblquote}, {"rdblquote", _Word::rdblquote},
-            {"pngblip", _Word::pngblip}, {"jpegblip", _Word::jpegblip},
-            {"title", _Word::title}, {"info", _Word::info}, {"pict", _Word::pict},
-            {"shppict", _Word::shppict}, {"bin", _Word::bin}, {"footnote", _Word::footnote},
+const std::unordered_map<std::string_view, WordItem>& _words() {
+    static const std::unordered_map<std::string_view, WordItem> words = [] {
+        std::unordered_map<std::string_view, WordItem> m{
+            {"b", WordItem::b}, {"i", WordItem::i}, {"v", WordItem::v}, {"super", WordItem::super},
+            {"sub", WordItem::sub}, {"nosupersub", WordItem::nosupersub}, {"plain", WordItem::plain},
+            {"ansicpg", WordItem::ansicpg}, {"fcharset", WordItem::fcharset}, {"f", WordItem::f},
+            {"deff", WordItem::deff}, {"uc", WordItem::uc}, {"u", WordItem::u}, {"par", WordItem::par},
+            {"line", WordItem::line},
+            {"row", WordItem::row}, {"nestrow", WordItem::nestrow}, {"sect", WordItem::sect},
+            {"page", WordItem::page}, {"tab", WordItem::tab}, {"cell", WordItem::cell},
+            {"nestcell", WordItem::nestcell}, {"emspace", WordItem::emspace}, {"enspace", WordItem::enspace},
+            {"emdash", WordItem::emdash}, {"endash", WordItem::endash}, {"bullet", WordItem::bullet},
+            {"lquote", WordItem::lquote}, {"rquote", WordItem::rquote},
+            {"ldblquote", WordItem::ldblquote}, {"rdblquote", WordItem::rdblquote},
+            {"pngblip", WordItem::pngblip}, {"jpegblip", WordItem::jpegblip},
+            {"title", WordItem::title}, {"info", WordItem::info}, {"pict", WordItem::pict},
+            {"shppict", WordItem::shppict}, {"bin", WordItem::bin}, {"footnote", WordItem::footnote},
         };
         for (const char* name :
              {"fonttbl", "colortbl", "stylesheet", "listtable", "listoverridetable", "rsidtbl",
@@ -60,7 +60,7 @@ const std::unordered_map<std::string_view, _Word>& _words() {
               "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
               "footerf", "nonshppict", "blipuid", "filetbl", "userprops",
               "mmathpr", "wgrffmtfilter"})
-            m.emplace(name, _Word::ignored);
+            m.emplace(name, WordItem::ignored);
         return m;
     }();
     // clang-format on
@@ -68,7 +68,7 @@ const std::unordered_map<std::string_view, _Word>& _words() {
 }
 
 // The properties of one group.
-struct _State {
+struct State {
     bool bold = false;
     bool italic = false;
     bool sup = false;
@@ -84,15 +84,15 @@ struct _State {
     int pict = -1;   // index of the picture collected in this group
 
     // A group opened inside this one; the picture and the title buffer carry over to it.
-    _State copy() const {
-        _State s = *this;
+    State copy() const {
+        State s = *this;
         s.first = true;
         s.star = false;
         return s;
     }
 };
 
-struct _Pict {
+struct Pict {
     std::optional<QString> format;  // "png" or "jpeg"
     QByteArray hex;                 // hexadecimal digits as read
     QByteArray binary;              // data of \bin, when the picture has that form
@@ -152,9 +152,9 @@ QString _trimmedEnd(const QString& s) {
 }
 
 // One run of the reader over one file.
-class _Reader {
+class Reader {
 public:
-    explicit _Reader(const QByteArray& bytes) : m_data(bytes.constData()), m_size(bytes.size()) {
+    explicit Reader(const QByteArray& bytes) : m_data(bytes.constData()), m_size(bytes.size()) {
         m_stack.reserve(64);
         m_stack.emplace_back();
     }
@@ -162,7 +162,7 @@ public:
     BookDocument run(qsizetype start, const QString& fileName);
 
 private:
-    _State& cur() { return m_stack.back(); }
+    State& cur() { return m_stack.back(); }
 
     void openGroup();
     void closeGroup();
@@ -190,11 +190,11 @@ private:
     bool m_codePageFixed = false;
     int m_skipCount = 0;
     int m_pictureCount = 0;
-    std::vector<_State> m_stack;
+    std::vector<State> m_stack;
     std::optional<QString> m_title;
 
     std::vector<QString> m_titleBuffers;  // opened and closed in stack order
-    std::vector<_Pict> m_picts;           // the same
+    std::vector<Pict> m_picts;           // the same
     QHash<int, int> m_fontCodePages;      // font number -> code page of its charset
     int m_defaultFont = -1;               // \deffN: the font of text without \f
     bool m_hiddenInPara = false;          // hidden text was dropped from the pending paragraph
@@ -209,7 +209,7 @@ private:
     bool m_bodyHiddenInPara = false;
 };
 
-BookDocument _Reader::run(qsizetype start, const QString& fileName) {
+BookDocument Reader::run(qsizetype start, const QString& fileName) {
     qsizetype pos = start;
     while (pos < m_size) {
         const char c = m_data[pos];
@@ -232,7 +232,7 @@ BookDocument _Reader::run(qsizetype start, const QString& fileName) {
             default:
                 break;
         }
-        _State& st = cur();
+        State& st = cur();
         if (st.pict >= 0) {
             // Picture data: hexadecimal digits, collected as text and converted once.
             st.first = false;
@@ -281,18 +281,18 @@ BookDocument _Reader::run(qsizetype start, const QString& fileName) {
                         std::move(m_images));
 }
 
-void _Reader::openGroup() {
+void Reader::openGroup() {
     m_skipCount = 0;
     m_decoder.reset();
     if (qsizetype(m_stack.size()) > kMaxGroupDepth) throw NestingTooDeepError();
     m_stack.push_back(cur().copy());
 }
 
-void _Reader::closeGroup() {
+void Reader::closeGroup() {
     m_skipCount = 0;
     m_decoder.reset();
     if (m_stack.size() <= 1) return;  // a surplus "}" is ignored
-    const _State top = m_stack.back();
+    const State top = m_stack.back();
     m_stack.pop_back();
     if (top.pict >= 0 && cur().pict != top.pict) finishPict(top.pict);
     if (m_noteLevel >= qsizetype(m_stack.size())) finishNote();
@@ -307,7 +307,7 @@ void _Reader::closeGroup() {
     }
 }
 
-qsizetype _Reader::control(qsizetype pos) {
+qsizetype Reader::control(qsizetype pos) {
     if (pos + 1 >= m_size) return m_size;  // a backslash at the very end is dropped
     const char c = m_data[pos + 1];
     if (!_isLetter(c)) {
@@ -371,15 +371,15 @@ qsizetype _Reader::control(qsizetype pos) {
     return word(name, param, i);
 }
 
-qsizetype _Reader::word(std::string_view name, std::optional<long long> param, qsizetype next) {
+qsizetype Reader::word(std::string_view name, std::optional<long long> param, qsizetype next) {
     m_decoder.reset();
     const auto found = _words().find(name);
-    const _Word w = found == _words().end() ? _Word::other : found->second;
-    _State& st = cur();
+    const WordItem w = found == _words().end() ? WordItem::other : found->second;
+    State& st = cur();
     const bool wasFirst = st.first;
     st.first = false;
 
-    if (w == _Word::bin) {
+    if (w == WordItem::bin) {
         // \binN: N bytes of raw data follow, never read as text or markup.
         const long long n = std::clamp<long long>(param.value_or(0), 0, m_size - next);
         if (n > 0 && st.pict >= 0 && !st.skip && !st.star)
@@ -387,7 +387,7 @@ qsizetype _Reader::word(std::string_view name, std::optional<long long> param, q
         next += qsizetype(n);
     }
 
-    if (w == _Word::footnote && (wasFirst || st.star)) {
+    if (w == WordItem::footnote && (wasFirst || st.star)) {
         // Written as a destination ("\*\footnote") or plainly; a note inside a note, or in a
         // part that is not shown, is dropped.
         st.star = false;
@@ -396,70 +396,70 @@ qsizetype _Reader::word(std::string_view name, std::optional<long long> param, q
     }
     if (st.star) {
         st.star = false;
-        if (w != _Word::shppict) st.skip = true;
+        if (w != WordItem::shppict) st.skip = true;
         return next;
     }
     if (wasFirst) {
-        if (w == _Word::title && st.inInfo) {
+        if (w == WordItem::title && st.inInfo) {
             st.skip = false;
             m_titleBuffers.emplace_back();
             st.title = int(m_titleBuffers.size()) - 1;
             return next;
         }
-        if (w == _Word::info) {
+        if (w == WordItem::info) {
             st.skip = true;
             st.inInfo = true;
             return next;
         }
-        if (w == _Word::ignored) {
+        if (w == WordItem::ignored) {
             st.skip = true;
             return next;
         }
-        if (w == _Word::pict) {
+        if (w == WordItem::pict) {
             m_picts.emplace_back();
             st.pict = int(m_picts.size()) - 1;
             return next;
         }
     }
-    if (w != _Word::u) m_skipCount = 0;
+    if (w != WordItem::u) m_skipCount = 0;
     if (st.pict >= 0) {
-        if (w == _Word::pngblip) m_picts[st.pict].format = QStringLiteral("png");
-        if (w == _Word::jpegblip) m_picts[st.pict].format = QStringLiteral("jpeg");
+        if (w == WordItem::pngblip) m_picts[st.pict].format = QStringLiteral("png");
+        if (w == WordItem::jpegblip) m_picts[st.pict].format = QStringLiteral("jpeg");
         return next;
     }
     const bool on = !param || *param != 0;
     switch (w) {
-        case _Word::b:
+        case WordItem::b:
             st.bold = on;
             break;
-        case _Word::i:
+        case WordItem::i:
             st.italic = on;
             break;
-        case _Word::v:
+        case WordItem::v:
             st.hidden = on;
             break;
-        case _Word::super:
+        case WordItem::super:
             st.sup = true;
             st.sub = false;
             break;
-        case _Word::sub:
+        case WordItem::sub:
             st.sub = true;
             st.sup = false;
             break;
-        case _Word::nosupersub:
+        case WordItem::nosupersub:
             st.sup = st.sub = false;
             break;
-        case _Word::plain:
+        case WordItem::plain:
             st.bold = st.italic = st.sup = st.sub = st.hidden = false;
             st.font = -1;  // the default font
             break;
-        case _Word::ansicpg:
+        case WordItem::ansicpg:
             if (param) {
                 m_codePage = _toInt(*param);
                 m_codePageFixed = true;
             }
             break;
-        case _Word::fcharset:
+        case WordItem::fcharset:
             if (param && *param == 204 && !m_codePageFixed) m_codePage = 1251;
             if (param && st.font >= 0) {
                 const int charset = _toInt(*param);
@@ -470,16 +470,16 @@ qsizetype _Reader::word(std::string_view name, std::optional<long long> param, q
                     m_fontCodePages.remove(st.font);
             }
             break;
-        case _Word::f:
+        case WordItem::f:
             if (param) st.font = _toInt(*param);
             break;
-        case _Word::deff:
+        case WordItem::deff:
             if (param) m_defaultFont = _toInt(*param);
             break;
-        case _Word::uc:
+        case WordItem::uc:
             st.uc = param ? _toInt(*param) : 1;
             break;
-        case _Word::u:
+        case WordItem::u:
             if (param && !st.skip) {
                 long long v = *param;
                 if (v < 0) v += 65536;
@@ -493,40 +493,40 @@ qsizetype _Reader::word(std::string_view name, std::optional<long long> param, q
             }
             m_skipCount = cur().uc;
             break;
-        case _Word::par:
-        case _Word::line:
-        case _Word::row:
-        case _Word::nestrow:
-        case _Word::sect:
+        case WordItem::par:
+        case WordItem::line:
+        case WordItem::row:
+        case WordItem::nestrow:
+        case WordItem::sect:
             if (!st.skip) endPara(true);
             break;
-        case _Word::tab:
-        case _Word::cell:
-        case _Word::nestcell:
-        case _Word::page:
-        case _Word::emspace:
-        case _Word::enspace:
+        case WordItem::tab:
+        case WordItem::cell:
+        case WordItem::nestcell:
+        case WordItem::page:
+        case WordItem::emspace:
+        case WordItem::enspace:
             emitChar(u' ', false);
             break;
-        case _Word::emdash:
+        case WordItem::emdash:
             emitChar(u'—', false);
             break;
-        case _Word::endash:
+        case WordItem::endash:
             emitChar(u'–', false);
             break;
-        case _Word::bullet:
+        case WordItem::bullet:
             emitChar(u'•', false);
             break;
-        case _Word::lquote:
+        case WordItem::lquote:
             emitChar(u'‘', false);
             break;
-        case _Word::rquote:
+        case WordItem::rquote:
             emitChar(u'’', false);
             break;
-        case _Word::ldblquote:
+        case WordItem::ldblquote:
             emitChar(u'“', false);
             break;
-        case _Word::rdblquote:
+        case WordItem::rdblquote:
             emitChar(u'”', false);
             break;
         default:
@@ -538,7 +538,7 @@ qsizetype _Reader::word(std::string_view name, std::optional<long long> param, q
 // The code page of the current font's charset. An ANSI font (charset 0) keeps the document's
 // own code page, never the guess that a Cyrillic font elsewhere in the table made; text in a
 // font without a charset takes the document's code page, guess included.
-int _Reader::codePageOfText() {
+int Reader::codePageOfText() {
     if (!m_fontCodePages.isEmpty()) {
         const int font = cur().font >= 0 ? cur().font : m_defaultFont;
         if (font >= 0) {
@@ -550,9 +550,9 @@ int _Reader::codePageOfText() {
     return m_codePage;
 }
 
-void _Reader::emitChar(char16_t c, bool counts) {
+void Reader::emitChar(char16_t c, bool counts) {
     m_decoder.reset();
-    _State& st = cur();
+    State& st = cur();
     st.first = false;
     if (counts && m_skipCount > 0) {
         --m_skipCount;
@@ -566,8 +566,8 @@ void _Reader::emitChar(char16_t c, bool counts) {
     appendText(QStringView(&c, 1));
 }
 
-void _Reader::emitByte(unsigned char byte) {
-    _State& st = cur();
+void Reader::emitByte(unsigned char byte) {
+    State& st = cur();
     st.first = false;
     if (m_skipCount > 0) {
         --m_skipCount;
@@ -584,29 +584,29 @@ void _Reader::emitByte(unsigned char byte) {
     if (n > 0) appendText(QStringView(out, n));
 }
 
-void _Reader::appendText(QStringView text) {
-    const _State& st = cur();
+void Reader::appendText(QStringView text) {
+    const State& st = cur();
     if (st.title >= 0)
         m_titleBuffers[st.title] += text;
     else
         addText(text);
 }
 
-bool _Reader::extendsLastRun() const {
+bool Reader::extendsLastRun() const {
     if (m_pending.isEmpty()) return false;
     const Inline& last = m_pending.constLast();
-    const _State& st = m_stack.back();
+    const State& st = m_stack.back();
     return !last.link && last.bold == st.bold && last.italic == st.italic && last.sup == st.sup &&
            last.sub == st.sub;
 }
 
-void _Reader::addText(QStringView text) {
+void Reader::addText(QStringView text) {
     if (text.isEmpty()) return;
     if (extendsLastRun()) {
         m_pending.last().text += text;
         return;
     }
-    const _State& st = cur();
+    const State& st = cur();
     Inline run;
     run.text = text.toString();
     run.bold = st.bold;
@@ -616,7 +616,7 @@ void _Reader::addText(QStringView text) {
     m_pending.append(std::move(run));
 }
 
-void _Reader::addLatin1(QLatin1StringView text) {
+void Reader::addLatin1(QLatin1StringView text) {
     if (text.isEmpty()) return;
     if (extendsLastRun()) {
         m_pending.last().text += text;
@@ -625,7 +625,7 @@ void _Reader::addLatin1(QLatin1StringView text) {
     addText(QString(text));
 }
 
-void _Reader::endPara(bool emitBreak) {
+void Reader::endPara(bool emitBreak) {
     bool hasText = false;
     for (const Inline& run : std::as_const(m_pending)) {
         for (QChar ch : run.text) {
@@ -658,8 +658,8 @@ void _Reader::endPara(bool emitBreak) {
 
 // A footnote's group opens: its paragraphs go to a block list of their own. False when the
 // note cannot be read here (inside another note, a title, a picture or a skipped part).
-bool _Reader::startNote() {
-    const _State& st = cur();
+bool Reader::startNote() {
+    const State& st = cur();
     if (m_noteLevel >= 0 || st.skip || st.title >= 0 || st.pict >= 0) return false;
     m_noteLevel = qsizetype(m_stack.size()) - 1;
     m_bodyBlocks.swap(m_blocks);
@@ -670,7 +670,7 @@ bool _Reader::startNote() {
 
 // The note's group has closed: the note is stored under "rtf-note-" and its number, and the
 // body gets its reference, a superscript number that links to it, as DOCX books show them.
-void _Reader::finishNote() {
+void Reader::finishNote() {
     if (!m_pending.isEmpty()) endPara(false);
     while (!m_blocks.isEmpty() && blockAs<BreakBlock>(m_blocks.last())) m_blocks.removeLast();
     QList<BlockPtr> note;
@@ -691,8 +691,8 @@ void _Reader::finishNote() {
     m_pending.append(std::move(ref));
 }
 
-void _Reader::finishPict(int index) {
-    _Pict pict = std::move(m_picts[size_t(index)]);
+void Reader::finishPict(int index) {
+    Pict pict = std::move(m_picts[size_t(index)]);
     if (index == int(m_picts.size()) - 1) m_picts.pop_back();
     if (!pict.format) return;  // only PNG and JPEG pictures are kept
     QByteArray data = std::move(pict.binary);
@@ -714,6 +714,6 @@ void _Reader::finishPict(int index) {
 BookDocument parseRtf(const QByteArray& bytes, const QString& fileName) {
     if (bytes.isEmpty()) throw BookParseException(L10n::current().text(msg::fileEmpty));
     if (!_looksLikeRtf(bytes)) throw BookParseException(L10n::current().text(msg::rtfNotRtf));
-    _Reader reader(bytes);
+    Reader reader(bytes);
     return reader.run(_rtfStart(bytes), fileName);
 }

@@ -127,17 +127,17 @@ bool _mayBeHeadingWord(QChar first) {
 bool _mayBeSeparator(QChar first) { return QStringView(u"*#~=-–—_").contains(first); }
 
 // The kinds of heading a line may be; a chapter's level depends on whether the book has parts.
-enum class _Heading { part, chapter, single };
+enum class Heading { part, chapter, single };
 
-std::optional<_Heading> _headingKind(const QString& text) {
+std::optional<Heading> _headingKind(const QString& text) {
     if (text.isEmpty() || !_mayBeHeadingWord(text.front())) return std::nullopt;
-    if (_partRe().match(text).hasMatch()) return _Heading::part;
+    if (_partRe().match(text).hasMatch()) return Heading::part;
     if (_chapterRe().match(text).hasMatch()) {
         const bool shortOrOpen = !text.endsWith(u'.') || _wordCount(text, 3) <= 3;
-        if (shortOrOpen && !_sentenceLike(text)) return _Heading::chapter;
+        if (shortOrOpen && !_sentenceLike(text)) return Heading::chapter;
         return std::nullopt;
     }
-    if (_singleRe().match(text).hasMatch()) return _Heading::single;
+    if (_singleRe().match(text).hasMatch()) return Heading::single;
     return std::nullopt;
 }
 
@@ -150,9 +150,9 @@ bool _namesPart(QStringView line) {
 
 // One walk over the lines in one paragraph mode: blocks, contents entries and what the
 // text says of its mode and its parts. The text arrives in pieces and is never held whole.
-class _Walk {
+class Walk {
 public:
-    explicit _Walk(bool blankLineMode) : m_blankLineMode(blankLineMode) {}
+    explicit Walk(bool blankLineMode) : m_blankLineMode(blankLineMode) {}
 
     void line(QStringView line) {
         const bool blank = _trimmed(line).isEmpty();
@@ -205,7 +205,7 @@ public:
         flush();
         TocCollector toc;
         for (const HeadingLine& h : m_headings) {
-            const int level = h.kind == _Heading::chapter && m_partsExist ? 2 : 1;
+            const int level = h.kind == Heading::chapter && m_partsExist ? 2 : 1;
             if (level != 1) m_blocks[h.block] = makeHeading(level, {Inline{h.text}});
             toc.add(h.text, level, h.block);
         }
@@ -219,7 +219,7 @@ public:
 private:
     struct HeadingLine {
         QString text;
-        _Heading kind;
+        Heading kind;
         int block;
     };
 
@@ -245,7 +245,7 @@ private:
 
 // Feeds every line of the text to the walk: lines end at "\r\n", "\r" or "\n", and the
 // text after the last line end is a line too. U+FEFF is no part of the text.
-void _walkLines(const QByteArray& bytes, qsizetype pieceBytes, _Walk& walk) {
+void _walkLines(const QByteArray& bytes, qsizetype pieceBytes, Walk& walk) {
     TextPieces pieces(bytes, std::nullopt, pieceBytes);
     QString tail;  // text after the last line end so far
     while (QString* piece = pieces.next()) {
@@ -272,7 +272,7 @@ BookDocument parseTxt(const QByteArray& bytes, const QString& fileName, qsizetyp
     if (bytes.isEmpty()) throw BookParseException(L10n::current().text(msg::fileEmpty));
     // Most books separate paragraphs by blank lines: read so first, and again line by line
     // when no blank line stands between two lines of text.
-    std::optional<_Walk> walk(std::in_place, true);
+    std::optional<Walk> walk(std::in_place, true);
     _walkLines(bytes, pieceBytes, *walk);
     if (!walk->seenText()) throw BookParseException(L10n::current().text(msg::txtNoText));
     if (!walk->blankLinesBetween()) {

@@ -23,7 +23,7 @@ namespace {
 constexpr qint64 kChunkBytes = 64 * 1024;
 constexpr qint64 kInitialReserve = 1024 * 1024;
 
-struct _Entry {
+struct Entry {
     zip_uint64_t index = 0;
     QString recordedName;  // as the archive gives it
     qint64 recordedSize = 0;
@@ -41,14 +41,14 @@ QString _normalisedName(QString name) {
     return name.mid(lead);
 }
 
-struct _ZipCloser {
+struct ZipCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
-struct _FileCloser {
+struct FileCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
-using ArchiveHandle = std::unique_ptr<zip_t, _ZipCloser>;
+using ArchiveHandle = std::unique_ptr<zip_t, ZipCloser>;
 
 // The archive in `bytes` opened for reading; null when libzip refuses it.
 ArchiveHandle openArchive(const QByteArray& bytes) {
@@ -69,14 +69,14 @@ struct ZipPack::State {
     ArchiveHandle archive;
     ZipLimits limits;
     QStringList order;                 // normalised names, archive order
-    QHash<QString, _Entry> entries;    // normalised name -> entry
-    QHash<QString, _Entry> lowerCase;  // lower-cased name -> first entry in order
+    QHash<QString, Entry> entries;    // normalised name -> entry
+    QHash<QString, Entry> lowerCase;  // lower-cased name -> first entry in order
     std::atomic<qint64> unpacked = 0;  // bytes unpacked over all reads
     // A libzip archive serves one thread at a time. Reads take the compressed bytes under this
     // lock and inflate them outside it, so several reads proceed side by side.
     std::mutex archiveMutex;
 
-    const _Entry* find(const QString& path) const {
+    const Entry* find(const QString& path) const {
         auto it = entries.constFind(path);
         if (it != entries.cend()) return &*it;
         auto low = lowerCase.constFind(path.toLower());
@@ -112,7 +112,7 @@ ZipPack ZipPack::open(const QByteArray& bytes, const QString& label, ZipLimits l
             continue;
         const QString recorded = QString::fromUtf8(st.name);
         if (recorded.endsWith(u'/')) continue;  // a directory
-        _Entry entry;
+        Entry entry;
         entry.index = zip_uint64_t(i);
         entry.recordedName = recorded;
         entry.recordedSize = (st.valid & ZIP_STAT_SIZE)
@@ -210,7 +210,7 @@ std::optional<QByteArray> inflateAll(const QByteArray& raw, Unpacking& output) {
 
 std::optional<QByteArray> ZipPack::read(const QString& path) const {
     State& s = *m_state;
-    const _Entry* entry = s.find(path);
+    const Entry* entry = s.find(path);
     if (!entry) return std::nullopt;
     if (entry->recordedSize > s.limits.entryBytes) throw tooBigInArchive(entry->recordedName);
 
@@ -223,7 +223,7 @@ std::optional<QByteArray> ZipPack::read(const QString& path) const {
     {
         std::unique_lock lock(s.archiveMutex);
         const zip_flags_t flags = entry->inflatedHere ? ZIP_FL_COMPRESSED : 0;
-        std::unique_ptr<zip_file_t, _FileCloser> file(
+        std::unique_ptr<zip_file_t, FileCloser> file(
             zip_fopen_index(s.archive.get(), entry->index, flags));
         if (!file) return std::nullopt;
         if (entry->inflatedHere) {
@@ -280,7 +280,7 @@ bool ZipPack::has(const QString& path) const { return m_state->find(path) != nul
 QStringList ZipPack::names() const { return m_state->order; }
 
 std::optional<ZipPack::Recorded> ZipPack::recorded(const QString& path) const {
-    const _Entry* entry = m_state->find(path);
+    const Entry* entry = m_state->find(path);
     if (!entry) return std::nullopt;
     return Recorded{entry->recordedName, entry->recordedSize};
 }

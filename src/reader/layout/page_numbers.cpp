@@ -116,7 +116,7 @@ bool Paginator::warmBook(const PageSlice* current) {
 }
 
 qint64 Paginator::_warmPiece() {
-    _Counting& c = m_counting;
+    Counting& c = m_counting;
     // A piece of a long block is a section of about a piece's weight: counted in one step.
     if (_isPiece(c.section)) {
         const int section = c.section;
@@ -177,6 +177,6 @@ BookPage ShownPageNumber::show(const PageSlice& page, const BookPage& fresh,
         out.page = std::max(1, m_last->page + paginator.pagesBetween(last, page));
         out.total = std::max(out.total, out.page);
     }
-    m_last = _Shown{page.section, page.index, out.page};
+    m_last = Shown{page.section, page.index, out.page};
     return out;
 }

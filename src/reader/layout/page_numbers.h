@@ -31,10 +31,10 @@ public:
     BookPage show(const PageSlice& page, const BookPage& fresh, const Paginator& paginator);
 
 private:
-    struct _Shown {
+    struct Shown {
         int section = 0;
         int index = 0;
         int page = 1;
     };
-    std::optional<_Shown> m_last;
+    std::optional<Shown> m_last;
 };

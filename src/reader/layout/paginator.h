@@ -151,7 +151,7 @@ private:
     QMap<int, int> m_pageCounts;
     // The section being counted in pieces: where the next piece starts (a block, and the
     // offset of a line in it), the pages before it.
-    struct _Counting {
+    struct Counting {
         int section = -1;
         int next = 0;
         int offset = 0;
@@ -160,7 +160,7 @@ private:
         // paragraph); 0 otherwise.
         qint64 grown = 0;
     };
-    _Counting m_counting;
+    Counting m_counting;
     qint64 m_warmPieceWeight = 2500;
     // Nanoseconds a unit of weight takes to lay out: the slowest recent pace, forgotten
     // slowly, so a slow stretch shrinks the pieces at once and a fast one grows them gently.

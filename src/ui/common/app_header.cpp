@@ -26,9 +26,9 @@ constexpr QRgb kGlow = 0xFF2B8193;
 constexpr QRgb kTaglineColor = 0xFFDCEEF6;
 
 // The round avatar: the mascot picture covering the circle, aligned to its top centre.
-class _Avatar : public QWidget {
+class Avatar : public QWidget {
 public:
-    explicit _Avatar(QWidget* parent) : QWidget(parent) {
+    explicit Avatar(QWidget* parent) : QWidget(parent) {
         setFixedSize(kAvatar, kAvatar);
         setAttribute(Qt::WA_TranslucentBackground);
         // The circle is there at once, the mascot in it after the first frame.
@@ -72,7 +72,7 @@ AppHeader::AppHeader(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(0);
-    m_avatar = new _Avatar(this);
+    m_avatar = new Avatar(this);
     row->addWidget(m_avatar, 0, Qt::AlignVCenter);
     row->addSpacing(12);
 

@@ -15,10 +15,10 @@ namespace {
 
 constexpr int kIconSize = 18;
 
-enum class _Glyph { copy, check };
+enum class Glyph { copy, check };
 
 // The glyph drawn in `color` on an 18-unit square at the given pixel ratio.
-QPixmap _glyphPixmap(_Glyph glyph, const QColor& color, qreal ratio) {
+QPixmap _glyphPixmap(Glyph glyph, const QColor& color, qreal ratio) {
     const int side = qRound(kIconSize * ratio);
     QPixmap pixmap(side, side);
     pixmap.setDevicePixelRatio(ratio);
@@ -30,7 +30,7 @@ QPixmap _glyphPixmap(_Glyph glyph, const QColor& color, qreal ratio) {
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    if (glyph == _Glyph::copy) {
+    if (glyph == Glyph::copy) {
         // Outlined: a sheet in front, the corner of a second sheet behind it.
         p.drawRoundedRect(QRectF(6, 5, 9, 11), 1.5, 1.5);
         QPainterPath back;
@@ -51,7 +51,7 @@ QPixmap _glyphPixmap(_Glyph glyph, const QColor& color, qreal ratio) {
     return pixmap;
 }
 
-QIcon _glyphIcon(_Glyph glyph, const QColor& color) {
+QIcon _glyphIcon(Glyph glyph, const QColor& color) {
     QIcon icon;
     for (qreal ratio : {1.0, 2.0, 3.0}) icon.addPixmap(_glyphPixmap(glyph, color, ratio));
     return icon;
@@ -85,6 +85,6 @@ void CopyDetailsButton::copyDetails() {
 void CopyDetailsButton::refresh() {
     const AppLocalizations& l = L10n::current();
     const QColor color = palette().color(QPalette::ButtonText);
-    setIcon(_glyphIcon(m_copied ? _Glyph::check : _Glyph::copy, color));
+    setIcon(_glyphIcon(m_copied ? Glyph::check : Glyph::copy, color));
     setText(l.text(m_copied ? msg::copiedDetails : msg::copyDetails));
 }

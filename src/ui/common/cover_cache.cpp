@@ -43,7 +43,7 @@ CoverCache::CoverCache(qint64 maxBytes, QObject* parent) : QObject(parent) {
 }
 
 CoverCache::~CoverCache() {
-    for (const _Pending& p : std::as_const(m_pending)) {
+    for (const Pending& p : std::as_const(m_pending)) {
         p.watcher->disconnect(this);
         p.watcher->waitForFinished();
         delete p.watcher;
@@ -143,7 +143,7 @@ void CoverCache::_store(const QString& key, const QString& path, const QImage& i
 void CoverCache::waitForLoads() {
     while (!m_pending.isEmpty()) {
         const QString key = m_pending.begin().key();
-        const _Pending p = m_pending.take(key);
+        const Pending p = m_pending.take(key);
         p.watcher->waitForFinished();
         const QImage image = p.watcher->result();
         p.watcher->disconnect(this);

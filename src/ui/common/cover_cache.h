@@ -52,7 +52,7 @@ Q_SIGNALS:
     void coverReady(const QString& path);
 
 private:
-    struct _Pending {
+    struct Pending {
         QString path;
         QFutureWatcher<QImage>* watcher;
     };
@@ -60,7 +60,7 @@ private:
     static QString _sizeKey(QSizeF size, qreal ratio);
 
     QCache<QString, QImage> m_images;
-    QHash<QString, _Pending> m_pending;
+    QHash<QString, Pending> m_pending;
     QSet<QString> m_failed;
     bool m_synchronous = false;
     int m_decodes = 0;

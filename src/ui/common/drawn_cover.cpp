@@ -16,10 +16,10 @@
 
 namespace {
 
-struct _Pair {
+struct Pair {
     QRgb topLeft, bottomRight;
 };
-constexpr _Pair kPairs[] = {
+constexpr Pair kPairs[] = {
     {0xFF22607F, 0xFF12364A}, {0xFF2B8193, 0xFF1F5470}, {0xFF1F5470, 0xFF12364A},
     {0xFF087266, 0xFF12364A}, {0xFFA3400A, 0xFF12364A},
 };
@@ -35,7 +35,7 @@ int coverColorIndex(const QString& title) {
 }
 
 QPair<QColor, QColor> coverColors(int index) {
-    const _Pair& p = kPairs[((index % 5) + 5) % 5];
+    const Pair& p = kPairs[((index % 5) + 5) % 5];
     return {QColor::fromRgba(p.topLeft), QColor::fromRgba(p.bottomRight)};
 }
 
@@ -43,15 +43,15 @@ namespace {
 
 constexpr qreal kTitleLineFactor = 1.15;
 
-struct _TitleLines {
+struct TitleLines {
     QStringList texts;
     QList<qreal> widths;
     bool overflows = false;  // a word wider than the width
 };
 
 // `text` wrapped at `width` between words only; a word wider than the width keeps its line.
-_TitleLines _wrapAtWords(const QString& text, const QFont& font, qreal width) {
-    _TitleLines out;
+TitleLines _wrapAtWords(const QString& text, const QFont& font, qreal width) {
+    TitleLines out;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
@@ -161,7 +161,7 @@ DrawnCoverLayout layoutDrawnCover(const QRectF& box, const QString& title, const
     }
 
     // The largest size at which every line is whole and all of them fit.
-    _TitleLines lines;
+    TitleLines lines;
     qreal size = cut ? floorSize : baseSize;
     qreal lineBox = 0;
     for (;; size -= 0.5) {

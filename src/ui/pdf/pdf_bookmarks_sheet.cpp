@@ -21,9 +21,9 @@ constexpr int kPadding = 24;
 constexpr int kBottom = 16;
 
 // One bookmark: the whole row picks its page, the button at its end deletes it.
-class _BookmarkRow : public QAbstractButton {
+class BookmarkRow : public QAbstractButton {
 public:
-    _BookmarkRow(const Bookmark& bookmark, QWidget* parent) : QAbstractButton(parent) {
+    BookmarkRow(const Bookmark& bookmark, QWidget* parent) : QAbstractButton(parent) {
         setObjectName(QStringLiteral("pdf-bookmark-row"));
         setProperty("page", bookmark.pdfPage.value_or(1));
         setText(msg::pdfPage(L10n::current(), bookmark.pdfPage.value_or(1)));
@@ -130,7 +130,7 @@ void PdfBookmarksSheet::_rebuild() {
     }
     for (qsizetype i = 0; i < m_shown.size(); ++i) {
         const Bookmark bookmark = m_shown[i];
-        auto* row = new _BookmarkRow(bookmark, m_rows);
+        auto* row = new BookmarkRow(bookmark, m_rows);
         const int page = bookmark.pdfPage.value_or(1);
         connect(row, &QAbstractButton::clicked, this, [this, page] { Q_EMIT picked(page); });
         std::weak_ptr<PdfSession> weak = m_session;

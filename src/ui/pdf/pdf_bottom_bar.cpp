@@ -22,9 +22,9 @@ const QColor kInactiveTrack(0xFF22607F);
 const QColor kNoteColour(255, 255, 255, 178);
 
 // An icon over its label, the whole of it one button; white on the bar.
-class _BarAction : public QAbstractButton {
+class BarAction : public QAbstractButton {
 public:
-    _BarAction(KitIcon icon, const char* key, QWidget* parent)
+    BarAction(KitIcon icon, const char* key, QWidget* parent)
         : QAbstractButton(parent), m_icon(icon) {
         setObjectName(QString::fromLatin1(key));
         setCursor(Qt::PointingHandCursor);
@@ -110,11 +110,11 @@ PdfBottomBar::PdfBottomBar(QWidget* parent) : QWidget(parent) {
     auto* actions = new QHBoxLayout;
     actions->setSpacing(0);
     actions->setContentsMargins(4, 0, 4, 0);
-    m_home = new _BarAction(KitIcon::home, "pdf-home", this);
-    m_contents = new _BarAction(KitIcon::contents, "pdf-contents", this);
-    m_bookmarks = new _BarAction(KitIcon::bookmark, "pdf-bookmarks", this);
-    m_layout = new _BarAction(KitIcon::pageScroll, "pdf-layout", this);
-    m_night = new _BarAction(KitIcon::nightMode, "pdf-night", this);
+    m_home = new BarAction(KitIcon::home, "pdf-home", this);
+    m_contents = new BarAction(KitIcon::contents, "pdf-contents", this);
+    m_bookmarks = new BarAction(KitIcon::bookmark, "pdf-bookmarks", this);
+    m_layout = new BarAction(KitIcon::pageScroll, "pdf-layout", this);
+    m_night = new BarAction(KitIcon::nightMode, "pdf-night", this);
     for (QAbstractButton* b : {m_home, m_contents, m_bookmarks, m_layout, m_night})
         actions->addWidget(b, 1);
     connect(m_home, &QAbstractButton::clicked, this, &PdfBottomBar::homeRequested);
@@ -160,10 +160,10 @@ void PdfBottomBar::_retranslate() {
     m_contents->setText(l.text(msg::pdfContents));
     m_bookmarks->setText(l.text(msg::pdfBookmarks));
     m_layout->setText(l.text(m_byPage ? msg::pdfByPage : msg::pdfScroll));
-    static_cast<_BarAction*>(m_layout)->setGlyph(m_byPage ? KitIcon::pageByPage
+    static_cast<BarAction*>(m_layout)->setGlyph(m_byPage ? KitIcon::pageByPage
                                                           : KitIcon::pageScroll);
     m_night->setText(l.text(m_nightMode ? msg::pdfDay : msg::pdfNight));
-    static_cast<_BarAction*>(m_night)->setGlyph(m_nightMode ? KitIcon::dayMode
+    static_cast<BarAction*>(m_night)->setGlyph(m_nightMode ? KitIcon::dayMode
                                                             : KitIcon::nightMode);
     m_note->setText(l.text(msg::pdfFixedLook));
     _refresh();

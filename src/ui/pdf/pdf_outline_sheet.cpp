@@ -29,9 +29,9 @@ constexpr int kBottom = 16;
 
 enum Role { pageRole = Qt::UserRole + 1, depthRole, selectedRole };
 
-class _OutlineModel : public QAbstractListModel {
+class OutlineModel : public QAbstractListModel {
 public:
-    _OutlineModel(QList<PdfOutlineItem> items, int currentPage, QObject* parent)
+    OutlineModel(QList<PdfOutlineItem> items, int currentPage, QObject* parent)
         : QAbstractListModel(parent), m_items(std::move(items)), m_current(currentPage) {}
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : int(m_items.size());
@@ -59,7 +59,7 @@ private:
 };
 
 // The pieces of one row at one width.
-struct _Row {
+struct Row {
     ElidedText title;
     QString number;
     qreal numberWidth = 0;
@@ -67,9 +67,9 @@ struct _Row {
     int height = kMinRow;
 };
 
-_Row _layoutRow(const PdfOutlineItem& item, int width) {
+Row _layoutRow(const PdfOutlineItem& item, int width) {
     const AppTheme& theme = AppTheme::light();
-    _Row row;
+    Row row;
     row.number = QString::number(item.page);
     row.numberWidth = QFontMetricsF(theme.font(TextRole::bodyMedium)).horizontalAdvance(row.number);
     row.left = kPadding + kLevelIndent * std::max(0, item.depth);
@@ -82,12 +82,12 @@ _Row _layoutRow(const PdfOutlineItem& item, int width) {
 
 // Rows are laid out for the width of the list's viewport, read when they are asked for, and
 // kept until that width changes.
-class _OutlineDelegate : public QStyledItemDelegate {
+class OutlineDelegate : public QStyledItemDelegate {
 public:
-    _OutlineDelegate(QList<PdfOutlineItem> items, QListView* view)
+    OutlineDelegate(QList<PdfOutlineItem> items, QListView* view)
         : QStyledItemDelegate(view), m_items(std::move(items)), m_view(view) {}
 
-    const _Row& row(int index, int width) const {
+    const Row& row(int index, int width) const {
         if (width != m_width) {
             m_width = width;
             m_rows.clear();
@@ -106,7 +106,7 @@ public:
                const QModelIndex& index) const override {
         const AppTheme& theme = AppTheme::light();
         const QRect box = option.rect;
-        const _Row& r = row(index.row(), box.width());
+        const Row& r = row(index.row(), box.width());
         const bool selected = index.data(selectedRole).toBool();
         p->save();
         if (selected)
@@ -128,7 +128,7 @@ private:
     QList<PdfOutlineItem> m_items;
     QListView* m_view;
     mutable int m_width = 0;
-    mutable QHash<int, _Row> m_rows;
+    mutable QHash<int, Row> m_rows;
 };
 
 }  // namespace
@@ -158,8 +158,8 @@ PdfOutlineSheet::PdfOutlineSheet(QList<PdfOutlineItem> outline, int currentPage,
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setMouseTracking(true);
     m_list->viewport()->setAttribute(Qt::WA_Hover);
-    m_list->setModel(new _OutlineModel(m_outline, m_currentPage, m_list));
-    m_list->setItemDelegate(new _OutlineDelegate(m_outline, m_list));
+    m_list->setModel(new OutlineModel(m_outline, m_currentPage, m_list));
+    m_list->setItemDelegate(new OutlineDelegate(m_outline, m_list));
     QPalette palette = m_list->palette();
     palette.setColor(QPalette::Base, AppTheme::light().surface);
     m_list->setPalette(palette);

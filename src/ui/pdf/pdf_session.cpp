@@ -121,9 +121,9 @@ QCoro::Task<void> PdfSession::toggleBookmark() {
     // before and add a second one to the page.
     if (!m_repository || m_toggling) co_return;
     m_toggling = true;
-    const struct _Done {
+    const struct Done {
         PdfSession* session;
-        ~_Done() { session->m_toggling = false; }
+        ~Done() { session->m_toggling = false; }
     } done{this};
     const int page = m_page;
     QList<std::int64_t> onPage;

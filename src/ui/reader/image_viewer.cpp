@@ -24,9 +24,9 @@ constexpr int kCloseMargin = 8;
 constexpr qreal kWheelStep = 1.2;
 
 // The picture area: takes every press, so that the gestures see the whole of it.
-class _PictureArea : public QWidget {
+class PictureArea : public QWidget {
 public:
-    explicit _PictureArea(std::function<void(QPainter&)> paint) : m_paint(std::move(paint)) {
+    explicit PictureArea(std::function<void(QPainter&)> paint) : m_paint(std::move(paint)) {
         setObjectName(QStringLiteral("image-viewer-picture"));
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -64,7 +64,7 @@ QCoro::Task<> showImageViewer(QWidget* context, QByteArray bytes) {
 ImageViewer::ImageViewer(QByteArray bytes, QWidget* parent) : OverlayLayer(parent) {
     setObjectName(QStringLiteral("image-viewer"));
     setBarrierColor(Qt::black);
-    m_area = new _PictureArea([this](QPainter& p) { _paintPicture(p); });
+    m_area = new PictureArea([this](QPainter& p) { _paintPicture(p); });
     m_gestures = new GestureRecognizer(m_area);
     m_gestures->setLongPressEnabled(false);
     connect(m_gestures, &GestureRecognizer::tapped, this, [this] { close(); });

@@ -42,9 +42,9 @@ void _setTip(QWidget* widget, const QString& text) {
 
 // A large button of the bottom panel: the white glyph above its label, at least 56 high, with
 // a rounded response to the pointer.
-class _MenuButton : public QAbstractButton {
+class MenuButton : public QAbstractButton {
 public:
-    _MenuButton(const ReaderMenuButton& button, QWidget* parent)
+    MenuButton(const ReaderMenuButton& button, QWidget* parent)
         : QAbstractButton(parent), m_icon(button.icon), m_font(_font(12, 400)) {
         setText(button.label);
         setAccessibleName(button.label);
@@ -281,7 +281,7 @@ void ReaderBottomPanel::_makeButtons() {
     m_buttons.clear();
     auto* row = static_cast<QHBoxLayout*>(m_buttonRow->layout());
     for (int i = 0; i < m_fields.buttons.size(); ++i) {
-        auto* button = new _MenuButton(m_fields.buttons[i], m_buttonRow);
+        auto* button = new MenuButton(m_fields.buttons[i], m_buttonRow);
         // The current action of the button at this place.
         connect(button, &QAbstractButton::clicked, this, [this, i] {
             if (i < m_fields.buttons.size() && m_fields.buttons[i].onTap)

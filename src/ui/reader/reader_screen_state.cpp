@@ -47,7 +47,7 @@ QThreadPool& _filePool() {
     return *pool;
 }
 
-struct _FileRead {
+struct FileRead {
     bool found = false;
     QByteArray bytes;
     std::exception_ptr error;
@@ -55,8 +55,8 @@ struct _FileRead {
 
 // The whole file, or none when no file is at the path.
 QCoro::Task<std::optional<QByteArray>> _readBookFile(QString path) {
-    QFuture<_FileRead> reading = QtConcurrent::run(&_filePool(), [path] {
-        _FileRead read;
+    QFuture<FileRead> reading = QtConcurrent::run(&_filePool(), [path] {
+        FileRead read;
         try {
             if (!fileops::isFile(path)) return read;
             read.bytes = fileops::readFile(path);
@@ -66,7 +66,7 @@ QCoro::Task<std::optional<QByteArray>> _readBookFile(QString path) {
         }
         return read;
     });
-    _FileRead read = co_await reading;
+    FileRead read = co_await reading;
     if (read.error) std::rethrow_exception(read.error);
     std::optional<QByteArray> bytes;
     if (read.found) bytes = std::move(read.bytes);

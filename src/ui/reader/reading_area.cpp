@@ -65,9 +65,9 @@ std::optional<ReaderHit> pageHit(QPointF point, const QList<ShownPage>& pages,
 
 // The pages of one spread: the left and right page views, over the theme's background while
 // they slide in. Takes no mouse events, so taps reach the area.
-class ReadingArea::_Layer : public QWidget {
+class ReadingArea::Layer : public QWidget {
 public:
-    _Layer(QWidget* parent, PictureCache* pictures) : QWidget(parent) {
+    Layer(QWidget* parent, PictureCache* pictures) : QWidget(parent) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         for (BookPageView*& page : pages) {
             page = new BookPageView(this, pictures);
@@ -111,8 +111,8 @@ ReadingArea::ReadingArea(ReaderScreenState& state, QWidget* parent, Scheduler* s
       m_scheduler(scheduler ? *scheduler : Scheduler::system()),
       m_pictures(pictures ? pictures : &PictureCache::shared()),
       m_frameCall(&m_scheduler),
-      m_outLayer(new _Layer(this, m_pictures)),
-      m_liveLayer(new _Layer(this, m_pictures)),
+      m_outLayer(new Layer(this, m_pictures)),
+      m_liveLayer(new Layer(this, m_pictures)),
       m_statusBar(new ReaderStatusBar(this)) {
     setObjectName(QStringLiteral("reader-area"));
     for (int i = 0; i < 2; ++i) {
@@ -238,7 +238,7 @@ void ReadingArea::_place() {
                               int(std::max(0.0, std::round(readingHeight))));
     const QMargins padding(int(std::round(m_padding.left())), int(std::round(m_padding.top())),
                            int(std::round(m_padding.right())), int(std::round(m_padding.bottom())));
-    for (_Layer* layer : {m_liveLayer, m_outLayer}) {
+    for (Layer* layer : {m_liveLayer, m_outLayer}) {
         for (int i = 0; i < 2; ++i) {
             const QRectF box = _spreadBox(i);
             layer->pages[i]->setGeometry(int(std::round(box.left())), int(std::round(box.top())),

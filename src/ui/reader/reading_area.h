@@ -81,7 +81,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    class _Layer;
+    class Layer;
 
     void _place();
     void _placeLayers();
@@ -94,8 +94,8 @@ private:
     PictureCache* m_pictures;
     ScheduledCall m_frameCall;
     // The pages coming in (and standing still) above the pages going out.
-    _Layer* m_outLayer;
-    _Layer* m_liveLayer;
+    Layer* m_outLayer;
+    Layer* m_liveLayer;
     ReaderStatusBar* m_statusBar;
     ScrollReader* m_scroll = nullptr;
     bool m_reporting = false;

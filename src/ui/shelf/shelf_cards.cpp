@@ -44,9 +44,9 @@ void _tapAndHold(QWidget* target, std::function<void()> tap, std::function<void(
 
 // Tab reaches `target`; Return opens it as a tap does, the menu key (or Shift+F10) as a long
 // press. The style sheet frames a card that has the keys.
-class _Keys : public QObject {
+class Keys : public QObject {
 public:
-    _Keys(QWidget* target, std::function<void()> tap, std::function<void()> hold)
+    Keys(QWidget* target, std::function<void()> tap, std::function<void()> hold)
         : QObject(target), m_tap(std::move(tap)), m_hold(std::move(hold)) {
         target->setFocusPolicy(Qt::TabFocus);
         target->installEventFilter(this);
@@ -132,7 +132,7 @@ ShelfCurrentBookCard::ShelfCurrentBookCard(ShelfBookActions actions, QWidget* pa
         if (m_actions.menu) m_actions.menu(m_book);
     };
     _tapAndHold(this, open, menu);
-    new _Keys(this, open, menu);
+    new Keys(this, open, menu);
 }
 
 void ShelfCurrentBookCard::setBook(const BookRecord& book, const QDateTime& now) {

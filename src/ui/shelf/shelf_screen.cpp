@@ -35,14 +35,14 @@ namespace {
 Q_LOGGING_CATEGORY(lcShelf, "lunoka.shelf")
 
 // The area under the header that takes dropped files; the drop zone lies over all of it.
-class _DropTarget : public QWidget {
+class DropTarget : public QWidget {
 public:
     std::function<void()> entered;
     std::function<void()> left;
     std::function<void(QStringList)> dropped;
     QWidget* overlay = nullptr;
 
-    explicit _DropTarget(QWidget* parent) : QWidget(parent) {
+    explicit DropTarget(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("shelf-drop-target"));
         setAcceptDrops(true);
     }
@@ -74,13 +74,13 @@ protected:
 
 // A rounded, tinted panel 12 from the edges with the drop hint in the middle. It takes no
 // pointer input, so what lies under it stays as it was.
-class _DropZone : public QWidget {
+class DropZone : public QWidget {
 public:
     static constexpr qreal kInset = 12;
     static constexpr qreal kRadius = 24;
     static constexpr qreal kBorder = 2;
 
-    explicit _DropZone(QWidget* parent) : QWidget(parent) {
+    explicit DropZone(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("shelf-drop-zone"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_TranslucentBackground);
@@ -152,7 +152,7 @@ ShelfScreen::ShelfScreen(ShelfEnvironment& environment, QWidget* parent, Schedul
     }
     connect(m_menuButton, &QAbstractButton::clicked, this, &ShelfScreen::_showMenu);
 
-    auto* target = new _DropTarget(this);
+    auto* target = new DropTarget(this);
     m_dropTarget = target;
     column->addWidget(target, 1);
     m_pages = new QStackedLayout(target);
@@ -188,7 +188,7 @@ ShelfScreen::ShelfScreen(ShelfEnvironment& environment, QWidget* parent, Schedul
     m_empty->setObjectName(QStringLiteral("shelf-empty"));
     m_pages->addWidget(m_empty);
 
-    auto* zone = new _DropZone(target);
+    auto* zone = new DropZone(target);
     m_dropZone = zone;
     target->overlay = zone;
     zone->hide();
@@ -235,7 +235,7 @@ void ShelfScreen::_retranslate() {
     m_empty->setMessage(l.text(msg::shelfEmptyMessage));
     m_emptyAdd->setText(l.text(msg::shelfAddBooks));
     m_emptyReturn->setText(l.text(msg::shelfBringBack));
-    static_cast<_DropZone*>(m_dropZone)->setText(l.text(msg::shelfDropHint));
+    static_cast<DropZone*>(m_dropZone)->setText(l.text(msg::shelfDropHint));
     m_body->retranslate();
     // Formatted texts (sizes, percentages, dates) follow the language too.
     if (m_state->data() && m_view == View::shelf)

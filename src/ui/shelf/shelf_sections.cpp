@@ -168,7 +168,7 @@ ShelfNavRow* ShelfSections::_add(ShelfSectionCard* card, const char* key, KitIco
 }
 
 void ShelfSections::setData(const ShelfData& data) {
-    for (const _Row& r : m_rows) {
+    for (const Row& r : m_rows) {
         switch (r.destination.kind) {
             case ShelfDestination::Kind::allBooks:
                 r.row->setCount(data.total());
@@ -218,7 +218,7 @@ void ShelfSections::retranslate() {
     m_library->setTitle(l.text(msg::shelfSectionLibrary));
     m_statuses->setTitle(l.text(msg::shelfSectionStatuses));
     m_bookmarks->setTitle(l.text(msg::shelfSectionBookmarks));
-    for (const _Row& r : m_rows) {
+    for (const Row& r : m_rows) {
         switch (r.destination.kind) {
             case ShelfDestination::Kind::allBooks:
                 r.row->setLabel(l.text(msg::shelfAllBooks));

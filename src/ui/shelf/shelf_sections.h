@@ -78,7 +78,7 @@ public:
     ShelfSectionCard* bookmarks() const { return m_bookmarks; }
 
 private:
-    struct _Row {
+    struct Row {
         ShelfNavRow* row;
         ShelfDestination destination;
     };
@@ -91,6 +91,6 @@ private:
     ShelfSectionCard* m_library;
     ShelfSectionCard* m_statuses;
     ShelfSectionCard* m_bookmarks;
-    QList<_Row> m_rows;
+    QList<Row> m_rows;
     bool m_twoColumns = false;
 };

@@ -70,10 +70,10 @@ public:
     static std::string missingMessage(const std::type_info& type);
 
 private:
-    struct _Entry {
+    struct Entry {
         void* raw = nullptr;
         std::shared_ptr<void> owner;
     };
     QWidget* m_root;
-    std::map<std::type_index, _Entry> m_services;
+    std::map<std::type_index, Entry> m_services;
 };

@@ -17,7 +17,7 @@ NavigationStack::~NavigationStack() {
     // Every waiting push completes; the screens go with the stack.
     const auto entries = m_entries;
     m_entries.clear();
-    for (const _Entry& e : entries)
+    for (const Entry& e : entries)
         if (e.closer) e.closer->fire();
 }
 
@@ -108,7 +108,7 @@ bool NavigationStack::remove(QWidget* screen) {
 }
 
 void NavigationStack::_close(int index) {
-    const _Entry entry = m_entries.takeAt(index);
+    const Entry entry = m_entries.takeAt(index);
     QWidget* screen = entry.screen;
     if (screen) disconnect(screen, &QObject::destroyed, this, nullptr);
     const bool wasTop = index == m_entries.size();
@@ -177,7 +177,7 @@ void NavigationStack::_finishTransition() {
         return screen && focus && (screen == focus || screen->isAncestorOf(focus));
     };
     bool leaving = false;
-    for (const _Entry& e : m_entries)
+    for (const Entry& e : m_entries)
         if (e.screen != top() && holds(e.screen)) leaving = true;
     for (const auto& screen : m_dying)
         if (holds(screen)) leaving = true;
@@ -187,7 +187,7 @@ void NavigationStack::_finishTransition() {
         else
             setFocus(Qt::OtherFocusReason);
     }
-    for (const _Entry& e : m_entries)
+    for (const Entry& e : m_entries)
         if (e.screen) {
             e.screen->setGraphicsEffect(nullptr);
             e.screen->setGeometry(rect());
@@ -204,7 +204,7 @@ void NavigationStack::_finishTransition() {
 
 void NavigationStack::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    for (const _Entry& e : m_entries)
+    for (const Entry& e : m_entries)
         if (e.screen) e.screen->resize(size());
 }
 

@@ -88,7 +88,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    struct _Entry {
+    struct Entry {
         QPointer<QWidget> screen;
         NavigationCloser* closer = nullptr;
     };
@@ -98,7 +98,7 @@ private:
     void _transition(QWidget* incoming, QWidget* outgoing, bool forward);
     void _finishTransition();
 
-    QList<_Entry> m_entries;
+    QList<Entry> m_entries;
     bool m_animated = true;
     QPointer<QVariantAnimation> m_animation;
     QList<QPointer<QWidget>> m_dying;

@@ -130,13 +130,13 @@ public:
     std::unique_ptr<AddBooksRun> make(QWidget* context, ImportService&, LibraryRepository&,
                                       ShelfEnvironment& environment) override {
         runs->append(Record{context, &environment, 0, {}});
-        return std::make_unique<_Run>(runs, runs->size() - 1);
+        return std::make_unique<Run>(runs, runs->size() - 1);
     }
 
 private:
-    class _Run final : public AddBooksRun {
+    class Run final : public AddBooksRun {
     public:
-        _Run(std::shared_ptr<QList<Record>> runs, qsizetype index)
+        Run(std::shared_ptr<QList<Record>> runs, qsizetype index)
             : m_runs(std::move(runs)), m_index(index) {}
         QCoro::Task<> pickAndAdd() override {
             ++(*m_runs)[m_index].picks;

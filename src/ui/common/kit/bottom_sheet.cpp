@@ -44,9 +44,9 @@ void BottomSheet::followScroll(QAbstractScrollArea* area) {
 
 bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
     // The content's size hint changed: a fitted sheet takes its new height.
-    if (watched == m_panel && event->type() == QEvent::LayoutRequest && m_mode == _Mode::fitted)
+    if (watched == m_panel && event->type() == QEvent::LayoutRequest && m_mode == Mode::fitted)
         layoutPanel();
-    if (event->type() == QEvent::Wheel && m_mode == _Mode::draggable && height() > 0 &&
+    if (event->type() == QEvent::Wheel && m_mode == Mode::draggable && height() > 0 &&
         m_followed.contains(qobject_cast<QWidget*>(watched))) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         auto* area = qobject_cast<QAbstractScrollArea*>(static_cast<QWidget*>(watched)->parent());
@@ -77,7 +77,7 @@ void BottomSheet::setMaxWidth(int width) {
 }
 
 void BottomSheet::setDraggable(double initial, double min, double max) {
-    m_mode = _Mode::draggable;
+    m_mode = Mode::draggable;
     m_min = min;
     m_max = std::max(min, max);
     m_initial = std::clamp(initial, m_min, m_max);
@@ -86,13 +86,13 @@ void BottomSheet::setDraggable(double initial, double min, double max) {
 }
 
 void BottomSheet::setFixedSheetHeight(int height) {
-    m_mode = _Mode::fixed;
+    m_mode = Mode::fixed;
     m_fixedHeight = height;
     layoutPanel();
 }
 
 void BottomSheet::setFitted(double maxFraction) {
-    m_mode = _Mode::fitted;
+    m_mode = Mode::fitted;
     m_maxFraction = maxFraction;
     layoutPanel();
 }
@@ -102,7 +102,7 @@ double BottomSheet::fraction() const {
 }
 
 void BottomSheet::setFraction(double fraction) {
-    if (m_mode != _Mode::draggable) return;
+    if (m_mode != Mode::draggable) return;
     m_fraction = std::clamp(fraction, m_min, m_max);
     layoutPanel();
 }
@@ -120,13 +120,13 @@ void BottomSheet::layoutPanel() {
     const int width = std::min(m_maxWidth, area.width());
     qreal h = 0;
     switch (m_mode) {
-        case _Mode::draggable:
+        case Mode::draggable:
             h = area.height() * m_fraction;
             break;
-        case _Mode::fixed:
+        case Mode::fixed:
             h = std::min(m_fixedHeight, area.height());
             break;
-        case _Mode::fitted:
+        case Mode::fitted:
             h = std::min<qreal>(_contentHeight(width), area.height() * m_maxFraction);
             break;
     }
@@ -143,7 +143,7 @@ void BottomSheet::_dragStarted() {
 void BottomSheet::_dragMoved(QPointF offset) {
     const qreal wanted = m_dragStartHeight - offset.y();
     qreal lowest = m_dragStartHeight;
-    if (m_mode == _Mode::draggable && height() > 0) {
+    if (m_mode == Mode::draggable && height() > 0) {
         const qreal minH = height() * m_min;
         const qreal maxH = height() * m_max;
         m_fraction = std::clamp(wanted, minH, maxH) / height();
@@ -154,7 +154,7 @@ void BottomSheet::_dragMoved(QPointF offset) {
 }
 
 void BottomSheet::_dragEnded(QPointF velocity) {
-    const qreal lowest = m_mode == _Mode::draggable ? height() * m_min : m_dragStartHeight;
+    const qreal lowest = m_mode == Mode::draggable ? height() * m_min : m_dragStartHeight;
     const bool close =
         m_dragCloses && (m_dragDown > lowest / 4 || (velocity.y() > kFlingClose && m_dragDown > 0));
     m_dragDown = 0;

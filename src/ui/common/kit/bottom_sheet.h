@@ -53,7 +53,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class _Mode { fitted, draggable, fixed };
+    enum class Mode { fitted, draggable, fixed };
     int _contentHeight(int width) const;
     void _dragStarted();
     void _dragMoved(QPointF offset);
@@ -64,7 +64,7 @@ private:
     QWidget* m_content = nullptr;
     SnackHost* m_snacks;
     GestureRecognizer* m_gestures;
-    _Mode m_mode = _Mode::fitted;
+    Mode m_mode = Mode::fitted;
     int m_maxWidth = kDefaultMaxWidth;
     double m_initial = 0.5, m_min = 0.25, m_max = 1.0, m_maxFraction = 0.9;
     int m_fixedHeight = 0;

@@ -35,9 +35,9 @@ void _paintRadio(QPainter& p, const QRectF& box, bool chosen, const AppTheme& th
     p.restore();
 }
 
-class _ChoiceRow : public QAbstractButton {
+class ChoiceRow : public QAbstractButton {
 public:
-    _ChoiceRow(const QString& label, bool marked, std::optional<KitIcon> icon,
+    ChoiceRow(const QString& label, bool marked, std::optional<KitIcon> icon,
                ChoiceList::Mark mark)
         : m_marked(marked), m_icon(icon), m_mark(mark) {
         setText(label);
@@ -112,7 +112,7 @@ void ChoiceList::_build(const QStringList& labels, const QList<KitIcon>& icons) 
     for (int i = 0; i < labels.size(); ++i) {
         std::optional<KitIcon> icon;
         if (i < icons.size()) icon = icons[i];
-        auto* row = new _ChoiceRow(labels[i], i == m_current, icon, m_mark);
+        auto* row = new ChoiceRow(labels[i], i == m_current, icon, m_mark);
         connect(row, &QAbstractButton::clicked, this, [this, i] { Q_EMIT chosen(i); });
         column->addWidget(row);
         m_rows.append(row);

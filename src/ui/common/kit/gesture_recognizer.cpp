@@ -28,7 +28,7 @@ bool GestureRecognizer::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::MouseMove: {
             auto* e = static_cast<QMouseEvent*>(event);
-            if (m_state != _State::idle && (e->buttons() & Qt::LeftButton)) _move(e->position());
+            if (m_state != State::idle && (e->buttons() & Qt::LeftButton)) _move(e->position());
             return false;
         }
         case QEvent::MouseButtonRelease: {
@@ -68,7 +68,7 @@ bool GestureRecognizer::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::Leave:
         case QEvent::Hide:
-            if (m_state == _State::pressed) _cancel();
+            if (m_state == State::pressed) _cancel();
             return false;
         default:
             return false;
@@ -76,14 +76,14 @@ bool GestureRecognizer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GestureRecognizer::_press(QPointF position) {
-    m_state = _State::pressed;
+    m_state = State::pressed;
     m_start = position;
     m_samples = {{m_longPress.scheduler().now(), position}};
     Q_EMIT pressedChanged(true, position);
     if (m_longPressEnabled) {
         m_longPress.start(kLongPressTime, [this] {
-            if (m_state != _State::pressed) return;
-            m_state = _State::longPressed;
+            if (m_state != State::pressed) return;
+            m_state = State::longPressed;
             Q_EMIT longPressed(m_start);
         });
     }
@@ -95,37 +95,37 @@ void GestureRecognizer::_move(QPointF position) {
     while (m_samples.size() > 2 && now - m_samples.first().time > kVelocityWindow)
         m_samples.removeFirst();
     const QPointF offset = position - m_start;
-    if (m_state == _State::pressed) {
+    if (m_state == State::pressed) {
         if (std::hypot(offset.x(), offset.y()) <= kSlop) return;
         m_longPress.stop();
         const Qt::Orientation axis =
             std::abs(offset.x()) >= std::abs(offset.y()) ? Qt::Horizontal : Qt::Vertical;
         if (!(m_axes & axis)) {
-            m_state = _State::cancelled;
+            m_state = State::cancelled;
             Q_EMIT pressedChanged(false, position);
             return;
         }
-        m_state = _State::dragging;
+        m_state = State::dragging;
         m_dragAxis = axis;
         Q_EMIT pressedChanged(false, position);
         Q_EMIT dragStarted(axis, m_start);
     }
-    if (m_state == _State::dragging) Q_EMIT dragMoved(offset);
+    if (m_state == State::dragging) Q_EMIT dragMoved(offset);
 }
 
 void GestureRecognizer::_release(QPointF position) {
-    const _State state = m_state;
-    if (state == _State::idle) return;
+    const State state = m_state;
+    if (state == State::idle) return;
     if (position != m_samples.last().position) _move(position);
     m_longPress.stop();
-    const _State now = m_state;
-    m_state = _State::idle;
-    if (now == _State::pressed) {
+    const State now = m_state;
+    m_state = State::idle;
+    if (now == State::pressed) {
         Q_EMIT pressedChanged(false, position);
         Q_EMIT tapped(position);
-    } else if (now == _State::longPressed) {
+    } else if (now == State::longPressed) {
         Q_EMIT pressedChanged(false, position);
-    } else if (now == _State::dragging) {
+    } else if (now == State::dragging) {
         const QPointF v = _velocity();
         Q_EMIT dragEnded(v);
         if (m_dragAxis == Qt::Horizontal) Q_EMIT swiped(v.x());
@@ -133,11 +133,11 @@ void GestureRecognizer::_release(QPointF position) {
 }
 
 void GestureRecognizer::_cancel() {
-    if (m_state == _State::idle) return;
+    if (m_state == State::idle) return;
     m_longPress.stop();
-    const bool wasPressed = m_state == _State::pressed || m_state == _State::longPressed;
-    const bool dragging = m_state == _State::dragging;
-    m_state = _State::idle;
+    const bool wasPressed = m_state == State::pressed || m_state == State::longPressed;
+    const bool dragging = m_state == State::dragging;
+    m_state = State::idle;
     if (wasPressed) Q_EMIT pressedChanged(false, m_start);
     if (dragging) Q_EMIT dragEnded(QPointF());
 }
@@ -147,13 +147,13 @@ QPointF GestureRecognizer::_velocity() const {
     const auto now = m_longPress.scheduler().now();
     // A pointer that rested before the release has no speed.
     if (now - m_samples.last().time > kVelocityWindow) return {};
-    const _Sample* first = nullptr;
-    for (const _Sample& s : m_samples)
+    const Sample* first = nullptr;
+    for (const Sample& s : m_samples)
         if (now - s.time <= kVelocityWindow) {
             first = &s;
             break;
         }
-    const _Sample& last = m_samples.last();
+    const Sample& last = m_samples.last();
     if (!first || first == &last) return {};
     const double seconds = (last.time - first->time).count() / 1000.0;
     if (seconds <= 0) return {};

@@ -34,7 +34,7 @@ public:
     // The axes along which drags start; a move along another axis past the slop cancels the
     // press (no tap, no long press). Default: both.
     void setDragAxes(Qt::Orientations axes) { m_axes = axes; }
-    bool isPressed() const { return m_state != _State::idle; }
+    bool isPressed() const { return m_state != State::idle; }
 
 Q_SIGNALS:
     void pressedChanged(bool pressed, QPointF position);
@@ -49,8 +49,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class _State { idle, pressed, longPressed, dragging, cancelled };
-    struct _Sample {
+    enum class State { idle, pressed, longPressed, dragging, cancelled };
+    struct Sample {
         std::chrono::milliseconds time;
         QPointF position;
     };
@@ -66,8 +66,8 @@ private:
     bool m_longPressEnabled = true;
     bool m_contextAsLongPress = false;
     Qt::Orientations m_axes = Qt::Horizontal | Qt::Vertical;
-    _State m_state = _State::idle;
+    State m_state = State::idle;
     Qt::Orientation m_dragAxis = Qt::Horizontal;
     QPointF m_start;
-    QList<_Sample> m_samples;
+    QList<Sample> m_samples;
 };

@@ -16,9 +16,9 @@ constexpr int kHeight = 40;
 constexpr qreal kTick = 18;
 constexpr qreal kTickGap = 8;
 
-class _Segment : public QAbstractButton {
+class SegmentItem : public QAbstractButton {
 public:
-    _Segment(bool* checkmark, QWidget* parent) : QAbstractButton(parent), m_checkmark(checkmark) {
+    SegmentItem(bool* checkmark, QWidget* parent) : QAbstractButton(parent), m_checkmark(checkmark) {
         setCheckable(true);
         setAutoExclusive(false);
         setFont(AppTheme::light().font(TextRole::labelLarge));
@@ -75,7 +75,7 @@ void SegmentedControl::setSegments(const QList<Segment>& segments) {
     m_buttons.clear();
     m_current = -1;
     for (const Segment& s : segments) {
-        auto* button = new _Segment(&m_checkmark, this);
+        auto* button = new SegmentItem(&m_checkmark, this);
         button->setObjectName(s.key);
         button->setText(s.label);
         const int index = static_cast<int>(m_buttons.size());

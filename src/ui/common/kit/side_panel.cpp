@@ -16,9 +16,9 @@ namespace {
 // The shadow of a panel raised 12 above the page: a soft gradient along its left side.
 constexpr int kShadowWidth = 16;
 
-class _Shadow : public QWidget {
+class Shadow : public QWidget {
 public:
-    explicit _Shadow(QWidget* parent) : QWidget(parent) {
+    explicit Shadow(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_TranslucentBackground);
     }
@@ -47,7 +47,7 @@ SidePanelLayer::SidePanelLayer(int width, Scheduler* scheduler, QWidget* parent)
       m_scheduler(scheduler ? *scheduler : Scheduler::system()),
       m_frame(&m_scheduler) {
     setBarrierColor(Qt::transparent);
-    m_shadow = new _Shadow(this);
+    m_shadow = new Shadow(this);
     m_panel = new SurfacePanel(0, SurfacePanel::Corners::none);
     m_panel->setObjectName(QStringLiteral("side-panel"));
     m_layout = new QVBoxLayout(m_panel);

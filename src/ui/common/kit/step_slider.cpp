@@ -17,9 +17,9 @@ constexpr int kBubbleHeight = 28;
 constexpr int kBubblePadding = 10;
 
 // The value label above a dragged thumb: a pill of the thumb's colour with white text.
-class _Bubble : public QWidget {
+class Bubble : public QWidget {
 public:
-    _Bubble(QWidget* parent, QColor colour) : QWidget(parent), m_colour(std::move(colour)) {
+    Bubble(QWidget* parent, QColor colour) : QWidget(parent), m_colour(std::move(colour)) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_TranslucentBackground);
         m_font = AppTheme::light().font(TextRole::labelMedium);
@@ -96,7 +96,7 @@ void StepSlider::setValueLabel(std::function<QString(double)> label) {
 }
 
 QString StepSlider::shownValueLabel() const {
-    return m_bubble && m_bubble->isVisible() ? static_cast<_Bubble*>(m_bubble.data())->text()
+    return m_bubble && m_bubble->isVisible() ? static_cast<Bubble*>(m_bubble.data())->text()
                                              : QString();
 }
 
@@ -107,10 +107,10 @@ void StepSlider::_updateBubble() {
     }
     QWidget* host = window();
     if (!m_bubble) {
-        m_bubble = new _Bubble(host, m_thumb);
+        m_bubble = new Bubble(host, m_thumb);
         m_bubble->show();
     }
-    auto* bubble = static_cast<_Bubble*>(m_bubble.data());
+    auto* bubble = static_cast<Bubble*>(m_bubble.data());
     bubble->setText(m_valueLabel(m_value));
     const QPoint thumb = mapTo(host, QPoint(qRound(positionOf(m_value)), 0));
     const int x = std::clamp(thumb.x() - bubble->width() / 2, 0,

@@ -17,9 +17,9 @@ constexpr qreal kIndicator = 3;
 // A label never shrinks below this size; past it, it is cut.
 constexpr qreal kSmallestSize = 9;
 
-class _Tab : public QAbstractButton {
+class TabItem : public QAbstractButton {
 public:
-    explicit _Tab(QWidget* parent) : QAbstractButton(parent) {
+    explicit TabItem(QWidget* parent) : QAbstractButton(parent) {
         setCheckable(true);
         setAutoExclusive(false);
         setCursor(Qt::PointingHandCursor);
@@ -86,7 +86,7 @@ void TabBar::setTabs(const QList<Tab>& tabs) {
     m_tabs.clear();
     m_current = -1;
     for (const Tab& t : tabs) {
-        auto* button = new _Tab(this);
+        auto* button = new TabItem(this);
         button->setObjectName(t.key);
         button->setText(t.label);
         const int index = count();
@@ -111,7 +111,7 @@ void TabBar::setCurrentIndex(int index) {
 }
 
 QFont TabBar::labelFont(int index) const {
-    const auto* tab = static_cast<const _Tab*>(m_tabs.value(index));
+    const auto* tab = static_cast<const TabItem*>(m_tabs.value(index));
     return tab ? tab->labelFont() : QFont();
 }
 

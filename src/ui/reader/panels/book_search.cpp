@@ -117,7 +117,7 @@ std::pair<qsizetype, qsizetype> contextBounds(QStringView text, qsizetype start,
 }
 
 // One hit as its row shows it.
-struct _HitRow {
+struct HitRow {
     SearchHit hit;
     QString chapter;
     QString context;  // with the "…" before and after where text was left out
@@ -126,13 +126,13 @@ struct _HitRow {
 
 // The rows come in steps: the first kFirstRows at once, then kRowStep more on each turn of
 // the event loop, so that measuring 500 rows of text never holds the screen for long.
-class _HitModel : public QAbstractListModel {
+class HitModel : public QAbstractListModel {
 public:
     static constexpr int kFirstRows = 20;
     static constexpr int kRowStep = 30;
 
-    explicit _HitModel(QObject* parent) : QAbstractListModel(parent) {}
-    void setRows(QList<_HitRow> rows) {
+    explicit HitModel(QObject* parent) : QAbstractListModel(parent) {}
+    void setRows(QList<HitRow> rows) {
         beginResetModel();
         m_rows = std::move(rows);
         m_shown = std::min<qsizetype>(m_rows.size(), kFirstRows);
@@ -141,13 +141,13 @@ public:
         _more(m_generation);
     }
     bool complete() const { return m_shown == m_rows.size(); }
-    const _HitRow& row(int i) const { return m_rows[i]; }
+    const HitRow& row(int i) const { return m_rows[i]; }
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : int(m_shown);
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= m_rows.size()) return {};
-        const _HitRow& row = m_rows[index.row()];
+        const HitRow& row = m_rows[index.row()];
         switch (role) {
             case Qt::DisplayRole:
             case Qt::AccessibleTextRole:
@@ -175,14 +175,14 @@ private:
         });
     }
 
-    QList<_HitRow> m_rows;
+    QList<HitRow> m_rows;
     qsizetype m_shown = 0;
     int m_generation = 0;
 };
 
 // A row laid out for one width: the chapter line and up to three lines of context, the last
 // one cut with "…" when more follows.
-struct _HitLayout {
+struct HitLayout {
     std::shared_ptr<const ElidedText> chapter;
     std::shared_ptr<QTextLayout> context;
     qreal ellipsisX = -1;  // where the "…" of a cut context goes; -1 when nothing is cut
@@ -191,7 +191,7 @@ struct _HitLayout {
 };
 
 // The fonts and formats of the rows, made once.
-struct _HitLook {
+struct HitLook {
     RoleStyle chapter = AppTheme::light().textStyle(TextRole::bodySmall);
     RoleStyle context = AppTheme::light().textStyle(TextRole::bodyMedium);
     QFont font = context.font();
@@ -207,17 +207,17 @@ struct _HitLook {
     }();
     qreal ellipsis = metrics.horizontalAdvance(QString(QChar(0x2026)));
 
-    static const _HitLook& get() {
-        static const _HitLook look;
+    static const HitLook& get() {
+        static const HitLook look;
         return look;
     }
 };
 
 // `chapter` gives the chapter line laid out for the width (hits of one chapter share it).
-_HitLayout _layoutHit(const _HitRow& row, int width,
+HitLayout _layoutHit(const HitRow& row, int width,
                       const std::function<std::shared_ptr<const ElidedText>(qreal)>& chapter) {
-    const _HitLook& look = _HitLook::get();
-    _HitLayout layout;
+    const HitLook& look = HitLook::get();
+    HitLayout layout;
     const qreal textWidth = std::max(24, width - 2 * kSide);
     qreal y = kRowVertical;
     if (!row.chapter.isEmpty()) {
@@ -254,9 +254,9 @@ _HitLayout _layoutHit(const _HitRow& row, int width,
 }
 
 // Rows are laid out when first asked for at a width and kept until it changes.
-class _HitDelegate : public QStyledItemDelegate {
+class HitDelegate : public QStyledItemDelegate {
 public:
-    _HitDelegate(const _HitModel* model, QListView* view)
+    HitDelegate(const HitModel* model, QListView* view)
         : QStyledItemDelegate(view), m_model(model), m_view(view) {}
 
     void reset() {
@@ -273,7 +273,7 @@ public:
                const QModelIndex& index) const override {
         const AppTheme& theme = AppTheme::light();
         const QRect box = option.rect;
-        const _HitLayout& row = _row(index.row(), box.width());
+        const HitLayout& row = _row(index.row(), box.width());
         p->save();
         if (option.state & QStyle::State_MouseOver) p->fillRect(box, theme.focusHighlight());
         if (option.state & QStyle::State_HasFocus)
@@ -285,7 +285,7 @@ public:
         row.context->draw(p, at);
         if (row.ellipsisX >= 0 && row.context->lineCount() > 0) {
             const QTextLine last = row.context->lineAt(row.context->lineCount() - 1);
-            p->setFont(_HitLook::get().font);
+            p->setFont(HitLook::get().font);
             p->drawText(QPointF(at.x() + row.ellipsisX, at.y() + last.y() + last.ascent()),
                         QString(kEllipsis));
         }
@@ -298,7 +298,7 @@ public:
     }
 
 private:
-    const _HitLayout& _row(int index, int width) const {
+    const HitLayout& _row(int index, int width) const {
         if (width != m_width) {
             m_width = width;
             m_rows.clear();
@@ -306,23 +306,23 @@ private:
         }
         auto it = m_rows.find(index);
         if (it == m_rows.end()) {
-            const _HitRow& row = m_model->row(index);
+            const HitRow& row = m_model->row(index);
             it = m_rows.insert(index, _layoutHit(row, width, [&](qreal textWidth) {
                                    std::shared_ptr<const ElidedText>& line =
                                        m_chapters[row.chapter];
                                    if (!line)
                                        line = std::make_shared<const ElidedText>(
-                                           row.chapter, _HitLook::get().chapter, textWidth, 1);
+                                           row.chapter, HitLook::get().chapter, textWidth, 1);
                                    return line;
                                }));
         }
         return *it;
     }
 
-    const _HitModel* m_model;
+    const HitModel* m_model;
     QListView* m_view;
     mutable int m_width = 0;
-    mutable QHash<int, _HitLayout> m_rows;
+    mutable QHash<int, HitLayout> m_rows;
     mutable QHash<QString, std::shared_ptr<const ElidedText>> m_chapters;
 };
 
@@ -490,9 +490,9 @@ SearchPanel::SearchPanel(ReaderHandle& reader, ReaderSheetFrame& frame, Options 
     makePlainListView(*m_list);
     m_list->setResizeMode(QListView::Adjust);
     m_list->viewport()->setAttribute(Qt::WA_Hover);
-    auto* model = new _HitModel(m_list);
+    auto* model = new HitModel(m_list);
     m_list->setModel(model);
-    m_list->setItemDelegate(new _HitDelegate(model, m_list));
+    m_list->setItemDelegate(new HitDelegate(model, m_list));
     connect(m_list, &QListView::clicked, this,
             [this](const QModelIndex& index) { openHit(index.row()); });
     activateOnEnter(*m_list, [this](const QModelIndex& index) { openHit(index.row()); });
@@ -594,16 +594,16 @@ void SearchPanel::_redraw() {
         m_parts->setCurrentWidget(m_messagePart);
         return;
     }
-    auto* model = static_cast<_HitModel*>(m_list->model());
+    auto* model = static_cast<HitModel*>(m_list->model());
     if (m_busy) {
         // A new search runs: the previous hits stay, with the circle in the field.
         m_parts->setCurrentWidget(m_hitsPart);
         return;
     }
-    QList<_HitRow> rows;
+    QList<HitRow> rows;
     rows.reserve(m_result->hits.size());
     for (const SearchHit& hit : m_result->hits) {
-        _HitRow row;
+        HitRow row;
         row.hit = hit;
         if (m_chapters) row.chapter = m_chapters->lineOf(hit.block);
         const qsizetype blockLength =
@@ -613,7 +613,7 @@ void SearchPanel::_redraw() {
         row.matchStart = shown.matchStart;
         rows.append(std::move(row));
     }
-    static_cast<_HitDelegate*>(m_list->itemDelegate())->reset();
+    static_cast<HitDelegate*>(m_list->itemDelegate())->reset();
     model->setRows(std::move(rows));
     m_list->scrollToTop();
     m_truncation->setText(m_result->truncated ? msg::panelSearchTruncated(l, kSearchHitLimit)
@@ -623,11 +623,11 @@ void SearchPanel::_redraw() {
 }
 
 bool SearchPanel::hitsComplete() const {
-    return static_cast<const _HitModel*>(m_list->model())->complete();
+    return static_cast<const HitModel*>(m_list->model())->complete();
 }
 
 void SearchPanel::openHit(int index) {
-    auto* model = static_cast<_HitModel*>(m_list->model());
+    auto* model = static_cast<HitModel*>(m_list->model());
     if (index < 0 || index >= model->rowCount({})) return;
     _open(model->row(index).hit);
 }

@@ -47,9 +47,9 @@ QCoro::Task<> _done(QCoro::Task<T> task) {
 }
 
 // One bookmark: the whole row opens it; the note and delete controls sit at its end.
-class _BookmarkRow : public QAbstractButton {
+class BookmarkRow : public QAbstractButton {
 public:
-    _BookmarkRow(const Bookmark& bookmark, bool last, QWidget* parent)
+    BookmarkRow(const Bookmark& bookmark, bool last, QWidget* parent)
         : QAbstractButton(parent), m_bookmark(bookmark), m_last(last) {
         setObjectName(QStringLiteral("bookmark-%1").arg(bookmark.id));
         const AppLocalizations& l = L10n::current();
@@ -344,7 +344,7 @@ void BookmarksPanel::_rebuild() {
     if (had && m_rows->isAncestorOf(had)) {
         QWidget* row = had;
         while (row->parentWidget() != m_rows) row = row->parentWidget();
-        if (auto* bookmarkRow = dynamic_cast<_BookmarkRow*>(row)) {
+        if (auto* bookmarkRow = dynamic_cast<BookmarkRow*>(row)) {
             focusedId = bookmarkRow->bookmark().id;
             if (had != row) focusedPart = had->objectName();
         }
@@ -378,7 +378,7 @@ void BookmarksPanel::_rebuild() {
     QPointer<QWidget> keys;
     for (qsizetype i = 0; i < m_bookmarks->size(); ++i) {
         const Bookmark bookmark = (*m_bookmarks)[i];
-        auto* row = new _BookmarkRow(bookmark, i + 1 == m_bookmarks->size(), m_rows);
+        auto* row = new BookmarkRow(bookmark, i + 1 == m_bookmarks->size(), m_rows);
         connect(row, &QAbstractButton::clicked, this, [this, bookmark] { _open(bookmark); });
         connect(row->noteButton(), &QAbstractButton::clicked, this, [self, bookmark] {
             if (self) startDetached(self->_editNote(bookmark), QStringLiteral("reader: note"));

@@ -36,9 +36,9 @@ constexpr int kEmptyPadding = 24;
 constexpr int levelRole = TocList::kLevelRole;
 constexpr int currentRole = TocList::kCurrentRole;
 
-class _TocModel : public QAbstractListModel {
+class TocModel : public QAbstractListModel {
 public:
-    _TocModel(const QList<TocRow>& rows, int current, QObject* parent)
+    TocModel(const QList<TocRow>& rows, int current, QObject* parent)
         : QAbstractListModel(parent), m_rows(rows), m_current(current) {}
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : int(m_rows.size());
@@ -72,9 +72,9 @@ QFont _titleFont(int level, bool current) {
 
 // Titles are laid out for the list's width when a row is first painted and kept until the
 // width changes, so a long contents costs only the rows on screen.
-class _TocDelegate : public QStyledItemDelegate {
+class TocDelegate : public QStyledItemDelegate {
 public:
-    explicit _TocDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+    explicit TocDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
         return {option.rect.width(), TocList::kRowHeight};
@@ -167,8 +167,8 @@ TocList::TocList(QList<TocRow> rows, int current, QWidget* parent)
     setObjectName(QStringLiteral("toc-list"));
     makePlainListView(*this);
     setUniformItemSizes(true);
-    setModel(new _TocModel(m_rows, m_current, this));
-    setItemDelegate(new _TocDelegate(this));
+    setModel(new TocModel(m_rows, m_current, this));
+    setItemDelegate(new TocDelegate(this));
     viewport()->setAttribute(Qt::WA_Hover);
     const auto pick = [this](const QModelIndex& index) {
         if (index.row() < m_rows.size()) Q_EMIT picked(m_rows[index.row()]);

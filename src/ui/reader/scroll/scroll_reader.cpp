@@ -176,7 +176,7 @@ void ScrollReader::scrollByPage(int direction) {
     const double target = m_state->pageTarget(direction);
     if (target == m_state->offset()) return;
     m_scrollEnd.stop();
-    m_animation = _Animation{m_state->offset(), target, m_scheduler.now()};
+    m_animation = Animation{m_state->offset(), target, m_scheduler.now()};
     m_frameCall.start(kFrameInterval, [this] { _frame(); });
 }
 
@@ -184,7 +184,7 @@ void ScrollReader::_frame() {
     if (!m_animation) return;
     const double elapsed = double((m_scheduler.now() - m_animation->start).count());
     const double t = std::clamp(elapsed / double(kPageDuration.count()), 0.0, 1.0);
-    const _Animation a = *m_animation;
+    const Animation a = *m_animation;
     m_state->scrollTo(a.from + (a.to - a.from) * m_curve.valueForProgress(t));
     if (t >= 1) m_animation.reset();
     _scrolled();

@@ -87,7 +87,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct _Animation {
+    struct Animation {
         double from = 0;
         double to = 0;
         std::chrono::milliseconds start{0};
@@ -115,7 +115,7 @@ private:
     ScheduledCall m_scrollEnd;
     bool m_sized = false;
     bool m_lineJumpPending = false;
-    std::optional<_Animation> m_animation;
+    std::optional<Animation> m_animation;
     QEasingCurve m_curve;
     GestureRecognizer* m_gestures;
     bool m_dragging = false;

@@ -61,9 +61,9 @@ const QImage& _tilePicture(const ReadingTheme& theme) {
 // One theme: a swatch of its page with a sample in its text colour, and its name under it
 // (bold when chosen). One button for accessibility, checked when chosen; a click never unchecks
 // it.
-class _ThemeTile : public SelectableButton {
+class ThemeTile : public SelectableButton {
 public:
-    explicit _ThemeTile(QWidget* parent) : SelectableButton(parent) {
+    explicit ThemeTile(QWidget* parent) : SelectableButton(parent) {
         setFixedSize(kTileWidth, kSwatchHeight + kLabelGap + int(std::ceil(2 * kLabelLineBox)));
     }
 
@@ -131,9 +131,9 @@ private:
 };
 
 // The contrast warning: a light orange box with a warning sign and the text in dark orange.
-class _Warning : public QWidget {
+class Warning : public QWidget {
 public:
-    explicit _Warning(QWidget* parent = nullptr) : QWidget(parent) {
+    explicit Warning(QWidget* parent = nullptr) : QWidget(parent) {
         setObjectName(QStringLiteral("contrast-warning"));
         setAttribute(Qt::WA_TranslucentBackground);
     }
@@ -188,7 +188,7 @@ BackgroundTab::BackgroundTab(const ReaderSettings& settings, SettingsUpdate upda
     list->addWidget(m_pageHeading);
     auto* tiles = new FlowLayout(nullptr, kTileGap, kTileGap);
     for (const ReadingTheme& theme : readingThemes()) {
-        auto* tile = new _ThemeTile(this);
+        auto* tile = new ThemeTile(this);
         const QString id = theme.id;
         tile->setObjectName(QStringLiteral("theme-") + id);
         connect(tile, &QAbstractButton::clicked, this, [this, id] {
@@ -197,7 +197,7 @@ BackgroundTab::BackgroundTab(const ReaderSettings& settings, SettingsUpdate upda
         tiles->addWidget(tile);
         m_tiles.append(tile);
     }
-    auto* custom = new _ThemeTile(this);
+    auto* custom = new ThemeTile(this);
     custom->setObjectName(QStringLiteral("theme-custom"));
     connect(custom, &QAbstractButton::clicked, this, [this] { _pickCustom(); });
     tiles->addWidget(custom);
@@ -223,7 +223,7 @@ BackgroundTab::BackgroundTab(const ReaderSettings& settings, SettingsUpdate upda
             [this](const QColor& c) { _setCustomColor(c); });
     section->addWidget(m_chooser);
     section->addSpacing(12);
-    m_warning = new _Warning;
+    m_warning = new Warning;
     auto* warningRow = new QVBoxLayout(m_warning);
     warningRow->setContentsMargins(44, 12, 12, 12);
     m_warningText = new ElidedLabel(TextRole::bodyMedium, 0, m_warning);
@@ -272,10 +272,10 @@ void BackgroundTab::setSettings(const ReaderSettings& settings) {
     const QString sample = l.text(msg::settingsThemeSample);
     const QList<ReadingTheme>& themes = readingThemes();
     for (int i = 0; i < themes.size(); ++i)
-        static_cast<_ThemeTile*>(m_tiles[i])
+        static_cast<ThemeTile*>(m_tiles[i])
             ->setTile(themes[i], themeName(themes[i].id), sample,
                       !custom && settings.themeId() == themes[i].id);
-    static_cast<_ThemeTile*>(m_tiles.last())
+    static_cast<ThemeTile*>(m_tiles.last())
         ->setTile(customTileTheme(settings), l.text(msg::settingsCustomColor), sample, custom);
 
     m_customSection->setVisible(custom);

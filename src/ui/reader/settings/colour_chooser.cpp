@@ -24,9 +24,9 @@ constexpr int kSliderLabelWidth = 110;
 
 // One ready colour: a rounded square with a thick accent border when it is the colour being
 // edited. Checked for accessibility when marked; a click never unchecks it.
-class _Swatch : public SelectableButton {
+class Swatch : public SelectableButton {
 public:
-    _Swatch(QRgb rgb, QWidget* parent) : SelectableButton(parent), m_rgb(rgb) {
+    Swatch(QRgb rgb, QWidget* parent) : SelectableButton(parent), m_rgb(rgb) {
         setObjectName(QStringLiteral("swatch-") + QString::number(rgb, 16).rightJustified(8, u'0'));
         setFixedSize(kSwatch, kSwatch);
     }
@@ -133,7 +133,7 @@ ColorChooser::ColorChooser(const QColor& color, QWidget* parent)
     column->setSpacing(8);
     auto* swatches = new FlowLayout(nullptr, kSwatchGap, kSwatchGap);
     for (QRgb rgb : readyColors()) {
-        auto* swatch = new _Swatch(rgb, this);
+        auto* swatch = new Swatch(rgb, this);
         connect(swatch, &QAbstractButton::clicked, this,
                 [this, rgb] { _set(hsvOf(QColor::fromRgba(rgb))); });
         swatches->addWidget(swatch);
@@ -181,7 +181,7 @@ void ColorChooser::retranslate() {
     const AppLocalizations& l = L10n::current();
     for (QAbstractButton* button : m_swatches)
         button->setAccessibleName(
-            msg::settingsSwatch(l, _hex(static_cast<_Swatch*>(button)->rgb())));
+            msg::settingsSwatch(l, _hex(static_cast<Swatch*>(button)->rgb())));
     m_hueLabel->setText(l.text(msg::settingsHue));
     m_saturationLabel->setText(l.text(msg::settingsSaturation));
     m_brightnessLabel->setText(l.text(msg::settingsBrightness));
@@ -205,7 +205,7 @@ void ColorChooser::_set(const HsvColor& hsv) {
 
 void ColorChooser::_show() {
     for (QAbstractButton* button : m_swatches)
-        button->setChecked(static_cast<_Swatch*>(button)->rgb() == m_color.rgba());
+        button->setChecked(static_cast<Swatch*>(button)->rgb() == m_color.rgba());
     m_hue->setValue(m_hsv.hue);
     m_saturation->setValue(m_hsv.saturation);
     m_brightness->setValue(m_hsv.value);

@@ -34,9 +34,9 @@ constexpr qreal kCheck = 22;
 // Both are drawn in the font the page lays the family out with, so the sample shows the face
 // the page will use. One button for accessibility, checked when chosen; a click never
 // unchecks it.
-class _FontTile : public SelectableButton {
+class FontTile : public SelectableButton {
 public:
-    _FontTile(const QString& family, QWidget* parent) : SelectableButton(parent), m_family(family) {
+    FontTile(const QString& family, QWidget* parent) : SelectableButton(parent), m_family(family) {
         setObjectName(QStringLiteral("font-") + family);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_nameFont = readingFamilyFont(family, 18, 600);
@@ -132,7 +132,7 @@ TextTab::TextTab(const ReaderSettings& settings, SettingsUpdate update, QWidget*
     // Tahoma both would show the same sans serif.
     for (const QString& family :
          distinctFontFamilies(systemFontFamilies(), resolvedFontFace, settings.fontFamily())) {
-        auto* tile = new _FontTile(family, this);
+        auto* tile = new FontTile(family, this);
         connect(tile, &QAbstractButton::clicked, this, [this, family] {
             send([family](const ReaderSettings& s) { return s.copyWith({.fontFamily = family}); },
                  "font family");
@@ -197,7 +197,7 @@ void TextTab::setSettings(const ReaderSettings& settings) {
     m_fontHeading->setText(l.text(msg::settingsFont));
     const QString sample = l.text(msg::settingsFontSample);
     for (QAbstractButton* button : m_tiles) {
-        auto* tile = static_cast<_FontTile*>(button);
+        auto* tile = static_cast<FontTile*>(button);
         tile->setTexts(fontFamilyLabel(tile->family()), sample);
         tile->setChecked(tile->family() == settings.fontFamily());
     }

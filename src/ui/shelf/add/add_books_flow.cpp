@@ -388,7 +388,7 @@ QCoro::Task<> AddBooksFlow::addPicked(QList<PickedBook> books) {
     return _addPicked(m_services, std::move(books));
 }
 
-QCoro::Task<> AddBooksFlow::_pickAndAdd(_Services s) {
+QCoro::Task<> AddBooksFlow::_pickAndAdd(Services s) {
     if (s_busy) co_return;
     const StoragePermission permission;
     auto asking = permission.isGranted();
@@ -416,7 +416,7 @@ QCoro::Task<> AddBooksFlow::_pickAndAdd(_Services s) {
     co_await adding;
 }
 
-QCoro::Task<> AddBooksFlow::_addPicked(_Services s, QList<PickedBook> books) {
+QCoro::Task<> AddBooksFlow::_addPicked(Services s, QList<PickedBook> books) {
     if (s_busy) co_return;
     s_busy = true;
     // Cleared however the run ends; a failure passes on after that.
@@ -427,7 +427,7 @@ QCoro::Task<> AddBooksFlow::_addPicked(_Services s, QList<PickedBook> books) {
     co_await running;
 }
 
-QCoro::Task<> AddBooksFlow::_run(_Services s, QList<PickedBook> files) {
+QCoro::Task<> AddBooksFlow::_run(Services s, QList<PickedBook> files) {
     const JunkSplit junk = splitJunk(files);
     auto sorting = splitNotBooks(junk.books);
     const NotBooksSplit sorted = co_await sorting;
@@ -486,7 +486,7 @@ QCoro::Task<> AddBooksFlow::_run(_Services s, QList<PickedBook> files) {
     }
 }
 
-QCoro::Task<> AddBooksFlow::_commit(_Services s, QList<std::shared_ptr<PlanItem>> items,
+QCoro::Task<> AddBooksFlow::_commit(Services s, QList<std::shared_ptr<PlanItem>> items,
                                     std::shared_ptr<AddSummary> summary) {
     const AppLocalizations& l = L10n::current();
     // Copying goes on when the window closes; the exit waits for it.

@@ -155,19 +155,19 @@ public:
 
 private:
     // What a run needs, held by value so that the run does not depend on this object.
-    struct _Services {
+    struct Services {
         QPointer<QWidget> context;
         ImportService* importService;
         LibraryRepository* repository;
         ShelfEnvironment* environment;
     };
 
-    static QCoro::Task<> _pickAndAdd(_Services services);
-    static QCoro::Task<> _addPicked(_Services services, QList<PickedBook> books);
-    static QCoro::Task<> _run(_Services services, QList<PickedBook> books);
-    static QCoro::Task<> _commit(_Services services, QList<std::shared_ptr<PlanItem>> items,
+    static QCoro::Task<> _pickAndAdd(Services services);
+    static QCoro::Task<> _addPicked(Services services, QList<PickedBook> books);
+    static QCoro::Task<> _run(Services services, QList<PickedBook> books);
+    static QCoro::Task<> _commit(Services services, QList<std::shared_ptr<PlanItem>> items,
                                  std::shared_ptr<AddSummary> summary);
 
-    _Services m_services;
+    Services m_services;
     static bool s_busy;
 };

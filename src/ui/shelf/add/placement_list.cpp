@@ -31,7 +31,7 @@ bool PlacementListModel::setRows(QList<PlacementRowContent> rows) {
 }
 
 const PlacementRowLayout& PlacementListModel::layout(int row, qreal width) const {
-    const _Entry& entry = m_rows.at(row);
+    const Entry& entry = m_rows.at(row);
     if (!entry.layout || entry.layout->width() != width) entry.layout.emplace(entry.content, width);
     return *entry.layout;
 }
@@ -44,7 +44,7 @@ int PlacementListModel::rowOfItem(int itemIndex) const {
 }
 
 void PlacementListModel::clearLayouts() {
-    for (_Entry& entry : m_rows) entry.layout.reset();
+    for (Entry& entry : m_rows) entry.layout.reset();
 }
 
 int PlacementListModel::rowCount(const QModelIndex& parent) const {

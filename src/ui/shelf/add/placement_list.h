@@ -32,11 +32,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    struct _Entry {
+    struct Entry {
         PlacementRowContent content;
         mutable std::optional<PlacementRowLayout> layout;
     };
-    QList<_Entry> m_rows;
+    QList<Entry> m_rows;
 };
 
 // Paints the rows of a PlacementListModel at the view's width.

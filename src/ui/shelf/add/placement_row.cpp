@@ -257,7 +257,7 @@ void PlacementRowLayout::paint(QPainter& p, QPointF topLeft, const PlacementRowC
     m_line.paint(p, m_lineAt, content.skipped ? theme.muted() : theme.text);
     if (m_detail.lineCount() > 0) m_detail.paint(p, m_detailAt, theme.muted());
 
-    for (const _Tag& tag : m_tags) {
+    for (const Tag& tag : m_tags) {
         p.setPen(Qt::NoPen);
         p.setBrush(tag.warning ? kWarningBackground : kNeutralBackground);
         p.drawRoundedRect(tag.box, tag.box.height() / 2, tag.box.height() / 2);

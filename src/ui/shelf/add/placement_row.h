@@ -69,7 +69,7 @@ public:
                const PaintState& state) const;
 
 private:
-    struct _Tag {
+    struct Tag {
         QRectF box;
         ElidedText text;
         bool warning = false;
@@ -98,5 +98,5 @@ private:
     ElidedText m_detail;
     ElidedText m_bandText;
     ElidedText m_buttonText;
-    QList<_Tag> m_tags;
+    QList<Tag> m_tags;
 };

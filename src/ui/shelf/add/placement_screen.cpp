@@ -24,9 +24,9 @@ namespace {
 constexpr int kTopBarHeight = 64;
 
 // A bar filled with one colour, with an optional divider line at its top.
-class _Bar : public QWidget {
+class Bar : public QWidget {
 public:
-    _Bar(QColor color, bool divider) : m_color(color), m_divider(divider) {}
+    Bar(QColor color, bool divider) : m_color(color), m_divider(divider) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -94,7 +94,7 @@ PlacementScreen::PlacementScreen(PlanItems items, AuthorsLoader loadAuthors,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* top = new _Bar(theme.brandBar, false);
+    auto* top = new Bar(theme.brandBar, false);
     top->setFixedHeight(kTopBarHeight);
     auto* topRow = new QHBoxLayout(top);
     topRow->setContentsMargins(8, 0, 16, 0);
@@ -112,7 +112,7 @@ PlacementScreen::PlacementScreen(PlanItems items, AuthorsLoader loadAuthors,
     m_list->setObjectName(QStringLiteral("placement-list"));
     column->addWidget(m_list, 1);
 
-    auto* bottom = new _Bar(theme.surface, true);
+    auto* bottom = new Bar(theme.surface, true);
     auto* buttons = new FlowLayout(bottom, 8, 8);
     buttons->setRowAlignment(Qt::AlignRight);
     buttons->setContentsMargins(16, 12, 16, 12);

@@ -36,7 +36,7 @@ constexpr int kHeaderLines = 2;
 constexpr int kListBatch = 200;
 
 // One row of the flat model.
-struct _Row {
+struct Row {
     enum class Kind { header, books, end };
     Kind kind = Kind::end;
     int group = 0;
@@ -53,36 +53,36 @@ ElidedText _headerText(const QString& title, qreal columnWidth) {
 
 }  // namespace
 
-class BookCollectionView::_Model : public QAbstractListModel {
+class BookCollectionView::Model : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
     QList<BookGroup> groups;
-    std::vector<_Row> rows;
+    std::vector<Row> rows;
 
     void rebuild(bool grid, int columns) {
         beginResetModel();
         rows.clear();
         for (int g = 0; g < groups.size(); ++g) {
             const BookGroup& group = groups[g];
-            if (group.title) rows.push_back({_Row::Kind::header, g});
+            if (group.title) rows.push_back({Row::Kind::header, g});
             const int books = static_cast<int>(group.books.size());
             const int step = grid ? std::max(1, columns) : 1;
             for (int first = 0; first < books; first += step) {
-                _Row row{_Row::Kind::books, g, first, std::min(step, books - first)};
+                Row row{Row::Kind::books, g, first, std::min(step, books - first)};
                 row.top = first == 0;
                 row.bottom = first + step >= books;
                 rows.push_back(row);
             }
         }
-        rows.push_back({_Row::Kind::end});
+        rows.push_back({Row::Kind::end});
         endResetModel();
     }
 
     const BookRecord* book(int row, int slot) const {
         if (row < 0 || row >= static_cast<int>(rows.size())) return nullptr;
-        const _Row& r = rows[row];
-        if (r.kind != _Row::Kind::books || slot < 0 || slot >= r.count) return nullptr;
+        const Row& r = rows[row];
+        if (r.kind != Row::Kind::books || slot < 0 || slot >= r.count) return nullptr;
         return &groups[r.group].books[r.first + slot];
     }
 
@@ -92,9 +92,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= static_cast<int>(rows.size())) return {};
         if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
-        const _Row& r = rows[index.row()];
-        if (r.kind == _Row::Kind::header) return groups[r.group].title.value_or(QString());
-        if (r.kind == _Row::Kind::books) {
+        const Row& r = rows[index.row()];
+        if (r.kind == Row::Kind::header) return groups[r.group].title.value_or(QString());
+        if (r.kind == Row::Kind::books) {
             QStringList titles;
             for (int i = 0; i < r.count; ++i) titles << groups[r.group].books[r.first + i].title;
             return titles.join(QStringLiteral(", "));
@@ -103,9 +103,9 @@ public:
     }
 };
 
-class BookCollectionView::_Delegate : public QStyledItemDelegate {
+class BookCollectionView::Delegate : public QStyledItemDelegate {
 public:
-    explicit _Delegate(BookCollectionView* view) : QStyledItemDelegate(view), m_view(view) {}
+    explicit Delegate(BookCollectionView* view) : QStyledItemDelegate(view), m_view(view) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
         const int width = m_view->viewport()->width();
@@ -114,18 +114,18 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        const _Model& model = *m_view->m_model;
+        const Model& model = *m_view->m_model;
         if (index.row() >= static_cast<int>(model.rows.size())) return;
-        const _Row& r = model.rows[index.row()];
+        const Row& r = model.rows[index.row()];
         painter->save();
         painter->setRenderHint(QPainter::TextAntialiasing);
         const qreal columnWidth = m_view->columnRect().width();
         const qreal left = option.rect.left() + (option.rect.width() - columnWidth) / 2;
-        if (r.kind == _Row::Kind::header) {
+        if (r.kind == Row::Kind::header) {
             const ElidedText text = _headerText(*model.groups[r.group].title, columnWidth);
             text.paint(*painter, QPointF(left + kHeaderPadH, option.rect.top() + kHeaderTop),
                        AppTheme::light().text);
-        } else if (r.kind == _Row::Kind::books) {
+        } else if (r.kind == Row::Kind::books) {
             for (int slot = 0; slot < r.count; ++slot) {
                 const BookRecord& book = *model.book(index.row(), slot);
                 const QRectF cell = m_view->_cellRect(index.row(), slot);
@@ -147,21 +147,21 @@ public:
 
 private:
     qreal _height(int row) const {
-        const _Model& model = *m_view->m_model;
+        const Model& model = *m_view->m_model;
         if (row < 0 || row >= static_cast<int>(model.rows.size())) return 0;
-        const _Row& r = model.rows[row];
+        const Row& r = model.rows[row];
         const qreal columnWidth = m_view->columnRect().width();
         switch (r.kind) {
-            case _Row::Kind::header:
+            case Row::Kind::header:
                 return kHeaderTop +
                        _headerText(*model.groups[r.group].title, columnWidth).height() +
                        kHeaderBottom;
-            case _Row::Kind::books:
+            case Row::Kind::books:
                 if (!m_view->m_grid)
                     return m_view->m_tiles->listLayout(*model.book(row, 0), columnWidth).height();
                 return (r.top ? kGridMarginV : 0) + m_view->m_metrics.cellHeight +
                        (r.bottom ? kGridMarginV : kGridGap);
-            case _Row::Kind::end:
+            case Row::Kind::end:
                 return kEndSpace;
         }
         return 0;
@@ -169,8 +169,8 @@ private:
 
     TileState _state(int row, int slot) const {
         TileState state;
-        const _Hit& hovered = m_view->m_hovered;
-        const _Hit& pressed = m_view->m_pressed;
+        const Hit& hovered = m_view->m_hovered;
+        const Hit& pressed = m_view->m_pressed;
         const qsizetype index = m_view->m_model->rows[row].first + slot;
         const bool isHovered = hovered.row == row && hovered.index == index;
         const bool isPressed = pressed.row == row && pressed.index == index;
@@ -196,8 +196,8 @@ BookCollectionView::GridMetrics BookCollectionView::gridMetrics(qreal columnWidt
 
 BookCollectionView::BookCollectionView(QWidget* parent, CoverCache* cache) : QListView(parent) {
     setObjectName(QStringLiteral("book-collection"));
-    m_model = new _Model(this);
-    m_delegate = new _Delegate(this);
+    m_model = new Model(this);
+    m_delegate = new Delegate(this);
     m_tiles = std::make_unique<BookTileLayouts>(cache);
     setModel(m_model);
     setItemDelegate(m_delegate);
@@ -213,11 +213,11 @@ BookCollectionView::BookCollectionView(QWidget* parent, CoverCache* cache) : QLi
     m_gestures->setContextClickAsLongPress(true);
     connect(m_gestures, &GestureRecognizer::pressedChanged, this,
             [this](bool pressed, QPointF position) {
-                m_pressed = pressed ? _hitAt(position) : _Hit{};
+                m_pressed = pressed ? _hitAt(position) : Hit{};
                 viewport()->update();
             });
     connect(m_gestures, &GestureRecognizer::tapped, this, [this](QPointF position) {
-        const _Hit hit = _hitAt(position);
+        const Hit hit = _hitAt(position);
         const BookRecord* book = m_model->book(hit.row, int(hit.index - _firstOf(hit.row)));
         if (!book) return;
         if (hit.info)
@@ -313,22 +313,22 @@ QRectF BookCollectionView::_cellRect(int row, int slot) const {
     const QRect column = columnRect();
     const qreal left = rect.left() + (rect.width() - column.width()) / 2.0;
     if (!m_grid) return QRectF(left, rect.top(), column.width(), rect.height());
-    const _Row& r = m_model->rows[row];
+    const Row& r = m_model->rows[row];
     const qreal x = left + kGridMarginH + slot * (m_metrics.cellWidth + kGridGap);
     const qreal y = rect.top() + (r.top ? kGridMarginV : 0);
     return {x, y, m_metrics.cellWidth, m_metrics.cellHeight};
 }
 
-BookCollectionView::_Hit BookCollectionView::_hitAt(QPointF position) const {
+BookCollectionView::Hit BookCollectionView::_hitAt(QPointF position) const {
     const QModelIndex index = indexAt(position.toPoint());
     if (!index.isValid()) return {};
     const int row = index.row();
-    const _Row& r = m_model->rows[row];
-    if (r.kind != _Row::Kind::books) return {};
+    const Row& r = m_model->rows[row];
+    if (r.kind != Row::Kind::books) return {};
     for (int slot = 0; slot < r.count; ++slot) {
         const QRectF cell = _cellRect(row, slot);
         if (!cell.contains(position)) continue;
-        _Hit hit{row, r.group, r.first + slot, false};
+        Hit hit{row, r.group, r.first + slot, false};
         if (!m_grid) {
             const BookRecord& book = *m_model->book(row, slot);
             const QRectF info =
@@ -341,16 +341,16 @@ BookCollectionView::_Hit BookCollectionView::_hitAt(QPointF position) const {
 }
 
 const BookRecord* BookCollectionView::bookAt(QPoint position) const {
-    const _Hit hit = _hitAt(position);
+    const Hit hit = _hitAt(position);
     return m_model->book(hit.row, int(hit.index - _firstOf(hit.row)));
 }
 
 namespace {
 // The model row that shows a book, or -1.
-int _rowOf(const std::vector<_Row>& rows, qsizetype group, qsizetype index) {
+int _rowOf(const std::vector<Row>& rows, qsizetype group, qsizetype index) {
     for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
-        const _Row& r = rows[row];
-        if (r.kind == _Row::Kind::books && r.group == group && index >= r.first &&
+        const Row& r = rows[row];
+        if (r.kind == Row::Kind::books && r.group == group && index >= r.first &&
             index < r.first + r.count)
             return row;
     }
@@ -379,8 +379,8 @@ QRect BookCollectionView::infoRect(qsizetype group, qsizetype index) const {
 
 QRect BookCollectionView::headerRect(qsizetype group) const {
     for (int row = 0; row < static_cast<int>(m_model->rows.size()); ++row) {
-        const _Row& r = m_model->rows[row];
-        if (r.kind == _Row::Kind::header && r.group == group)
+        const Row& r = m_model->rows[row];
+        if (r.kind == Row::Kind::header && r.group == group)
             return visualRect(m_model->index(row));
     }
     return {};
@@ -397,8 +397,8 @@ void BookCollectionView::_rebuild(bool keepPlace) {
     if (keepPlace) {
         const QModelIndex top = indexAt(QPoint(viewport()->width() / 2, 1));
         if (top.isValid()) {
-            const _Row& r = m_model->rows[top.row()];
-            if (r.kind == _Row::Kind::books) place = std::pair{r.group, r.first};
+            const Row& r = m_model->rows[top.row()];
+            if (r.kind == Row::Kind::books) place = std::pair{r.group, r.first};
         }
     }
     m_model->rebuild(m_grid, m_metrics.columns);
@@ -484,11 +484,11 @@ std::optional<std::pair<qsizetype, qsizetype>> BookCollectionView::_keyTarget(in
         default:
             return std::nullopt;
     }
-    const std::vector<_Row>& rows = m_model->rows;
+    const std::vector<Row>& rows = m_model->rows;
     // The rows of books, top to bottom.
     std::vector<int> bookRows;
     for (int row = 0; row < static_cast<int>(rows.size()); ++row)
-        if (rows[row].kind == _Row::Kind::books) bookRows.push_back(row);
+        if (rows[row].kind == Row::Kind::books) bookRows.push_back(row);
     if (bookRows.empty()) return std::nullopt;
     const auto first = [&](int row) {
         return std::pair<qsizetype, qsizetype>{rows[row].group, rows[row].first};
@@ -506,7 +506,7 @@ std::optional<std::pair<qsizetype, qsizetype>> BookCollectionView::_keyTarget(in
     const int slot = int(m_keyIndex - rows[row].first);
     // The same place in another row of books (the last book of a shorter row).
     const auto inRow = [&](qsizetype target) {
-        const _Row& r =
+        const Row& r =
             rows[bookRows[std::clamp<qsizetype>(target, 0, qsizetype(bookRows.size()) - 1)]];
         return std::pair<qsizetype, qsizetype>{r.group, r.first + std::min(slot, r.count - 1)};
     };
@@ -576,8 +576,8 @@ void BookCollectionView::focusInEvent(QFocusEvent* event) {
         for (int y = 0; y < viewport()->height() && !_keyboardRecord(); y += 8) {
             const QModelIndex index = indexAt(QPoint(x, y));
             if (!index.isValid()) continue;
-            const _Row& r = m_model->rows[index.row()];
-            if (r.kind == _Row::Kind::books) _putKeyboardOn(r.group, r.first);
+            const Row& r = m_model->rows[index.row()];
+            if (r.kind == Row::Kind::books) _putKeyboardOn(r.group, r.first);
         }
         if (!_keyboardRecord())
             if (const auto start = _keyTarget(Qt::Key_Home))

@@ -96,19 +96,19 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    class _Model;
-    class _Delegate;
-    friend class _Delegate;
+    class Model;
+    class Delegate;
+    friend class Delegate;
 
     // What lies under a point: the book's row of the model, its place and whether it is the
     // information button.
-    struct _Hit {
+    struct Hit {
         int row = -1;
         qsizetype group = -1;
         qsizetype index = -1;
         bool info = false;
     };
-    _Hit _hitAt(QPointF position) const;
+    Hit _hitAt(QPointF position) const;
     // A book's place in the viewport: its row of the model and its place in the row.
     QRectF _cellRect(int row, int slot) const;
     // The index in its group of the first book of a model row.
@@ -123,14 +123,14 @@ private:
     // The keyboard's book, when it still names a book of the groups.
     const BookRecord* _keyboardRecord() const;
 
-    _Model* m_model;
-    _Delegate* m_delegate;
+    Model* m_model;
+    Delegate* m_delegate;
     std::unique_ptr<BookTileLayouts> m_tiles;
     GestureRecognizer* m_gestures;
     bool m_grid = false;
     GridMetrics m_metrics;
-    _Hit m_hovered;
-    _Hit m_pressed;
+    Hit m_hovered;
+    Hit m_pressed;
     qsizetype m_keyGroup = -1;
     qsizetype m_keyIndex = -1;
     // The keyboard's book by id, found again in new groups.

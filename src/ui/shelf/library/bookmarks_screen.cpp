@@ -22,7 +22,7 @@
 namespace {
 
 // A row of the list: a book's heading, one of its bookmarks, or the space at the end.
-struct _Row {
+struct Row {
     enum class Kind { header, bookmark, end } kind = Kind::end;
     int entry = -1;
     int bookmark = -1;
@@ -71,13 +71,13 @@ QString bookmarkSubtitle(const Bookmark& bookmark) {
     return parts.join(QStringLiteral(" · "));
 }
 
-class BookmarksScreen::_Model : public QAbstractListModel {
+class BookmarksScreen::Model : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
     QList<BookmarkEntry> entries;
     // Whether another book of the list has the entry's title: its header shows the format.
     QList<bool> repeats;
-    std::vector<_Row> rows;
+    std::vector<Row> rows;
 
     void setEntries(QList<BookmarkEntry> list) {
         beginResetModel();
@@ -87,11 +87,11 @@ public:
         repeats = repeatedTitles(books);
         rows.clear();
         for (int e = 0; e < entries.size(); ++e) {
-            rows.push_back({_Row::Kind::header, e, -1});
+            rows.push_back({Row::Kind::header, e, -1});
             for (int b = 0; b < entries[e].bookmarks.size(); ++b)
-                rows.push_back({_Row::Kind::bookmark, e, b});
+                rows.push_back({Row::Kind::bookmark, e, b});
         }
-        if (!entries.isEmpty()) rows.push_back({_Row::Kind::end, -1, -1});
+        if (!entries.isEmpty()) rows.push_back({Row::Kind::end, -1, -1});
         endResetModel();
     }
     // Texts are worded when asked: a change of language only repaints.
@@ -100,8 +100,8 @@ public:
     }
     const Bookmark* bookmarkAt(int row) const {
         if (row < 0 || std::size_t(row) >= rows.size()) return nullptr;
-        const _Row& r = rows[std::size_t(row)];
-        return r.kind == _Row::Kind::bookmark ? &entries[r.entry].bookmarks[r.bookmark] : nullptr;
+        const Row& r = rows[std::size_t(row)];
+        return r.kind == Row::Kind::bookmark ? &entries[r.entry].bookmarks[r.bookmark] : nullptr;
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {
@@ -109,16 +109,16 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || std::size_t(index.row()) >= rows.size()) return {};
-        const _Row& row = rows[std::size_t(index.row())];
+        const Row& row = rows[std::size_t(index.row())];
         switch (row.kind) {
-            case _Row::Kind::end:
+            case Row::Kind::end:
                 return role == ListRowDelegate::SpaceRole ? QVariant(kEndSpace) : QVariant();
-            case _Row::Kind::header:
+            case Row::Kind::header:
                 if (role == ListRowDelegate::HeaderRole) return true;
                 if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
                     return listTitle(entries[row.entry].book, repeats.value(row.entry));
                 return {};
-            case _Row::Kind::bookmark: {
+            case Row::Kind::bookmark: {
                 const Bookmark& mark = entries[row.entry].bookmarks[row.bookmark];
                 if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
                     const QString excerpt = trimText(mark.excerpt);
@@ -151,7 +151,7 @@ BookmarksScreen::BookmarksScreen(QWidget* parent) : LibraryPage(parent) {
     m_list->setLayoutMode(QListView::Batched);
     m_list->setBatchSize(48);
     m_list->viewport()->setAttribute(Qt::WA_Hover);
-    m_model = new _Model(m_list);
+    m_model = new Model(m_list);
     m_list->setModel(m_model);
     connect(m_list, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { _open(index.row()); });
@@ -163,8 +163,8 @@ BookmarksScreen::BookmarksScreen(QWidget* parent) : LibraryPage(parent) {
 
 int BookmarksScreen::headerRow(std::int64_t bookId) const {
     for (std::size_t i = 0; i < m_model->rows.size(); ++i) {
-        const _Row& row = m_model->rows[i];
-        if (row.kind == _Row::Kind::header && m_model->entries[row.entry].book.id == bookId)
+        const Row& row = m_model->rows[i];
+        if (row.kind == Row::Kind::header && m_model->entries[row.entry].book.id == bookId)
             return int(i);
     }
     return -1;

@@ -65,7 +65,7 @@ protected:
     void retranslate() override;
 
 private:
-    class _Model;
+    class Model;
     static QCoro::Task<> _load(QPointer<BookmarksScreen> self);
     void _show(QList<BookmarkEntry> entries);
     void _open(int row);
@@ -73,7 +73,7 @@ private:
     std::optional<QList<BookmarkEntry>> m_entries;
     ListRowView* m_list;
     ListRowDelegate* m_delegate;
-    _Model* m_model;
+    Model* m_model;
     ScrollKeeper* m_place;
 };
 

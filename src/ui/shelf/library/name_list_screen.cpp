@@ -10,7 +10,7 @@
 #include "ui/common/kit/scroll_keeper.h"
 #include "ui/common/kit/top_bar.h"
 
-class NameListScreen::_Model : public QAbstractListModel {
+class NameListScreen::Model : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
     QList<NameRow> rows;
@@ -50,7 +50,7 @@ NameListScreen::NameListScreen(std::function<QString()> title, NameRowsLoader lo
     m_list->setBatchSize(24);
     m_list->viewport()->setAttribute(Qt::WA_Hover);
     m_list->setCursor(Qt::PointingHandCursor);
-    m_model = new _Model(m_list);
+    m_model = new Model(m_list);
     m_list->setModel(m_model);
     const auto open = [this](const QModelIndex& index) {
         if (!index.isValid() || index.row() >= m_model->rows.size()) return;

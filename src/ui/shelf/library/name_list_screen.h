@@ -55,7 +55,7 @@ protected:
     void retranslate() override;
 
 private:
-    class _Model;
+    class Model;
     static QCoro::Task<> _load(QPointer<NameListScreen> self, NameRowsLoader loader);
     void _show(QList<NameRow> rows);
 
@@ -64,7 +64,7 @@ private:
     std::function<QString()> m_emptyText;
     std::optional<QList<NameRow>> m_rows;
     QListView* m_list;
-    _Model* m_model;
+    Model* m_model;
     ListRowDelegate* m_delegate;
     // New rows keep the place the user scrolled to.
     ScrollKeeper* m_place;
