@@ -19,7 +19,8 @@ void BM_ParseRtfWarAndPeace(benchmark::State& state) {
         state.SkipWithError("corpus absent");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(parseRtf(bytes, QStringLiteral("war-and-peace.rtf")));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parseRtf(bytes, QStringLiteral("war-and-peace.rtf")));
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_ParseRtfWarAndPeace)->Unit(benchmark::kMillisecond);
@@ -27,8 +28,9 @@ BENCHMARK(BM_ParseRtfWarAndPeace)->Unit(benchmark::kMillisecond);
 // Cyrillic text written as hexadecimal escapes under code page 1251, War and Peace's size.
 void BM_ParseRtfCp1251Escapes(benchmark::State& state) {
     QByteArray bytes = "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Times;}}\\f0 ";
-    const QByteArray para = "\\'c2\\'ee\\'e9\\'ed\\'e0 \\'e8 \\'ec\\'e8\\'f0. {\\b \\'d2\\'ee\\'ec} "
-                            "\\'ef\\'e5\\'f0\\'e2\\'fb\\'e9.\\par\n";
+    const QByteArray para =
+        "\\'c2\\'ee\\'e9\\'ed\\'e0 \\'e8 \\'ec\\'e8\\'f0. {\\b \\'d2\\'ee\\'ec} "
+        "\\'ef\\'e5\\'f0\\'e2\\'fb\\'e9.\\par\n";
     while (bytes.size() < 4'000'000) bytes.append(para);
     bytes.append('}');
     for (auto _ : state) benchmark::DoNotOptimize(parseRtf(bytes, QStringLiteral("ru.rtf")));

@@ -33,8 +33,8 @@ std::optional<Start> _start(const QString& program, bool askToEnd = false) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                             "XDG_STATE_HOME", "XDG_DOCUMENTS_DIR"})
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                             "XDG_DOCUMENTS_DIR"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("LUNOKA_REPORT_SHOWN"), QStringLiteral("1"));
     child.setProcessEnvironment(environment);

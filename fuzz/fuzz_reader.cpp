@@ -14,8 +14,8 @@
 #include <exception>
 #include <optional>
 
-#include "formats/io/book_io.h"
 #include "formats/book_parse_exception.h"
+#include "formats/io/book_io.h"
 #include "fuzz_archive.h"
 #include "l10n/l10n.h"
 

@@ -29,8 +29,8 @@ bool EngineHostWindow::onWindowCreated() {
     const w32::Rect frame = clientArea();
     // The earlier controller (and its engine) goes before the new one is made.
     m_viewController.reset();
-    m_viewController = std::make_unique<ViewController>(
-        embedding(), frame.right - frame.left, frame.bottom - frame.top, m_project);
+    m_viewController = std::make_unique<ViewController>(embedding(), frame.right - frame.left,
+                                                        frame.bottom - frame.top, m_project);
     Engine* engine = m_viewController->engine();
     if (!engine || !m_viewController->hasView()) return false;
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "runner/win32_api_binding.h"
 #include "runner/utf8.h"
+#include "runner/win32_api_binding.h"
 
 // One pointer per exported function, named as exported.
 struct LoadedEngineEmbedding::Functions {
@@ -73,8 +73,8 @@ const LoadedEngineEmbedding::Functions* LoadedEngineEmbedding::_functions() {
     }
     const w32::WString path = folder + L"\\" + m_libraryPath;
     // The library's own folder and the system's only: not the current directory, not PATH.
-    m_module = ::LoadLibraryExW(path.c_str(), nullptr,
-                                LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    m_module = ::LoadLibraryExW(
+        path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     if (!m_module) {
         SystemWin32Api api;
         std::fprintf(stderr, "Cannot load the program library %s (error %lu).\n",
@@ -170,8 +170,8 @@ void LoadedEngineEmbedding::resyncOutputStreams() {
 }
 
 void LoadedEngineEmbedding::addMessageDelegate(LunokaEmbedRegistrar* registrar,
-                                               LunokaEmbedMessageDelegate delegate,
-                                               void* userData, LunokaEmbedRelease release) {
+                                               LunokaEmbedMessageDelegate delegate, void* userData,
+                                               LunokaEmbedRelease release) {
     m_functions->addMessageDelegate(registrar, delegate, userData, release);
 }
 

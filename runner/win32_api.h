@@ -21,7 +21,8 @@ public:
     virtual void duplicateStdOutputDescriptor(int fd) = 0;
     // Brings the C++ stream objects back in line with the reopened C streams.
     virtual void syncStdStreams() = 0;
-    virtual void coInitializeApartmentThreaded() = 0;  // CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)
+    virtual void
+    coInitializeApartmentThreaded() = 0;  // CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)
     virtual void coUninitialize() = 0;
     virtual const w32::WChar* getCommandLine() = 0;
     virtual w32::WChar** commandLineToArgv(const w32::WChar* commandLine, int* count) = 0;
@@ -55,8 +56,8 @@ public:
     // found, FreeLibrary.
     virtual void enableNonClientDpiScaling(w32::Hwnd window) = 0;
     virtual w32::Bool getClientRect(w32::Hwnd window, w32::Rect* rect) = 0;
-    virtual w32::Bool setWindowPos(w32::Hwnd window, w32::Hwnd insertAfter, int x, int y,
-                                   int width, int height, w32::Uint flags) = 0;
+    virtual w32::Bool setWindowPos(w32::Hwnd window, w32::Hwnd insertAfter, int x, int y, int width,
+                                   int height, w32::Uint flags) = 0;
     virtual w32::Bool moveWindow(w32::Hwnd window, int x, int y, int width, int height,
                                  w32::Bool repaint) = 0;
     virtual w32::Hwnd setFocus(w32::Hwnd window) = 0;

@@ -40,8 +40,8 @@ w32::WChar** SystemWin32Api::commandLineToArgv(const w32::WChar* commandLine, in
 void SystemWin32Api::localFree(void* memory) { ::LocalFree(memory); }
 
 int SystemWin32Api::wideToUtf8(const w32::WChar* text, int length, char* out, int outSize) {
-    return ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, length, out, outSize,
-                                 nullptr, nullptr);
+    return ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, length, out, outSize, nullptr,
+                                 nullptr);
 }
 
 w32::Bool SystemWin32Api::getMessage(w32::Msg* msg) { return ::GetMessageW(msg, nullptr, 0, 0); }
@@ -84,8 +84,8 @@ w32::Hwnd SystemWin32Api::createWindowEx(w32::Dword exStyle, const w32::WChar* c
 
 w32::Bool SystemWin32Api::destroyWindow(w32::Hwnd window) { return ::DestroyWindow(window); }
 
-w32::Lresult SystemWin32Api::defWindowProc(w32::Hwnd window, w32::Uint message,
-                                           w32::Wparam wparam, w32::Lparam lparam) {
+w32::Lresult SystemWin32Api::defWindowProc(w32::Hwnd window, w32::Uint message, w32::Wparam wparam,
+                                           w32::Lparam lparam) {
     return ::DefWindowProcW(window, message, wparam, lparam);
 }
 

@@ -81,10 +81,10 @@ bool Win32Window::createNativeWindow(const w32::WString& title, w32::Point origi
     const w32::Hmonitor monitor = m_api.monitorFromPointNearest(origin);
     const double scale = m_embedding.dpiForMonitor(monitor) / 96.0;
     // Cut, not rounded: 10 at 1.25 is 12.
-    const w32::Hwnd window = m_api.createWindowEx(
-        0, kWindowClassName, title.c_str(), w32::kWsOverlappedWindow, int(origin.x * scale),
-        int(origin.y * scale), int(size.x * scale), int(size.y * scale), nullptr, nullptr,
-        instance, this);
+    const w32::Hwnd window =
+        m_api.createWindowEx(0, kWindowClassName, title.c_str(), w32::kWsOverlappedWindow,
+                             int(origin.x * scale), int(origin.y * scale), int(size.x * scale),
+                             int(size.y * scale), nullptr, nullptr, instance, this);
     if (!window) return false;
 
     applyTitleBarTheme(m_api, window);
@@ -120,9 +120,7 @@ void Win32Window::embedChildWindow(w32::Hwnd child) {
     m_api.setFocus(child);
 }
 
-bool Win32Window::showNormal() {
-    return m_api.showWindow(m_windowHandle, w32::kSwShowNormal) != 0;
-}
+bool Win32Window::showNormal() { return m_api.showWindow(m_windowHandle, w32::kSwShowNormal) != 0; }
 
 bool Win32Window::onWindowCreated() { return true; }
 

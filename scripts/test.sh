@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the packages, checks that the folders of src/ include each other one way only
-# (scripts/check_layers.py), builds everything with warnings as errors, runs every test through
+# (scripts/check_layers.py) and that every C++ source is as clang-format 14 writes it
+# (scripts/check_format.sh), builds everything with warnings as errors, runs every test through
 # CTest, then starts the real program under Xvfb as a smoke test and drives it through a reader's steps (scripts/e2e.sh),
 # builds the fuzz targets with clang (scripts/fuzz.sh --build-only: built, not run, so the fuzz
 # build cannot rot), and last cross-builds the Windows host and runs its tests
@@ -9,6 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 python3 scripts/check_layers.py
+bash scripts/check_format.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 GEN=()
 command -v ninja >/dev/null && GEN=(-G Ninja)

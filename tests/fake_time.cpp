@@ -13,7 +13,7 @@ Clock::TimePoint FakeTime::now() const {
 }
 
 Scheduler::Id FakeTime::SchedulerItem::callAfter(std::chrono::milliseconds delay,
-                                               std::function<void()> fn) {
+                                                 std::function<void()> fn) {
     const Id id = m_time.m_next++;
     m_time.m_calls.emplace(
         id, Call{m_time.m_elapsed + std::max(delay, std::chrono::milliseconds(0)), std::move(fn)});

@@ -20,9 +20,9 @@
 
 #include "base/await_task.h"
 #include "core/model/book_document.h"
-#include "formats/io/book_io.h"
 #include "formats/book_parse_exception.h"
 #include "formats/format_detector.h"
+#include "formats/io/book_io.h"
 #include "l10n/l10n.h"
 #include "library/book_file_read.h"
 #include "library/file_system_error.h"

@@ -18,12 +18,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "ui/shell/app_theme.h"
 #include "base/await_task.h"
 #include "base/scheduler.h"
-#include "formats/io/book_io.h"
 #include "formats/book_parse_exception.h"
 #include "formats/format_detector.h"
+#include "formats/io/book_io.h"
 #include "library/book_file_read.h"
 #include "library/file_system_error.h"
 #include "reader/layout/block_layout.h"
@@ -38,6 +37,7 @@
 #include "settings/reading_theme.h"
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/scroll/scroll_reader.h"
+#include "ui/shell/app_theme.h"
 
 using Json = nlohmann::ordered_json;
 

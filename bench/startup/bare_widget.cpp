@@ -1,14 +1,14 @@
 // The yardstick of the start-up benchmark: a bare Qt widget program, started the way the reader
 // is, that shows one window of the reader's size and reports, on its first painted frame, the
 // same line the reader writes (its processor time and wall time so far).
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
-
-#include <sys/resource.h>
 
 namespace {
 

@@ -33,7 +33,8 @@ bool isLaunchableUrl(const std::string& url) {
 void registerUrlLauncherPlugin(PluginRegistrar registrar) {
     Win32Api& api = registrar.api();
     registrar.setMethodHandler([&api](const std::string& method, const std::string& url) {
-        if (method == "canLaunch") return MethodResult::success(isLaunchableUrl(url) ? "true" : "false");
+        if (method == "canLaunch")
+            return MethodResult::success(isLaunchableUrl(url) ? "true" : "false");
         if (method != "launch") return MethodResult::notImplemented();
         if (!isLaunchableUrl(url)) return MethodResult::success("false");
         const w32::WString wide = utf8ToWide(url);

@@ -81,9 +81,9 @@ namespace {
 
 HINSTANCE _module() {
     HMODULE module = nullptr;
-    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCWSTR>(&_module), &module);
+    ::GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&_module), &module);
     return module;
 }
 
@@ -229,9 +229,9 @@ LunokaEmbedViewController* LunokaEmbedCreateViewController(int width, int height
     // host embeds it.
     controller->parking = ::CreateWindowExW(0, kParkingClass, L"", WS_POPUP, 0, 0, width, height,
                                             nullptr, nullptr, _module(), nullptr);
-    controller->view.window = ::CreateWindowExW(
-        0, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width, height,
-        controller->parking, nullptr, _module(), controller.get());
+    controller->view.window =
+        ::CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width,
+                          height, controller->parking, nullptr, _module(), controller.get());
     controller->engine.view = controller->view.window;
     return controller.release();
 }
@@ -285,8 +285,7 @@ void LunokaEmbedReloadSystemFonts(LunokaEmbedEngine* engine) {
     ++reinterpret_cast<Engine*>(engine)->fontReloads;
 }
 
-LunokaEmbedRegistrar* LunokaEmbedGetRegistrar(LunokaEmbedEngine* engine,
-                                              const char* pluginName) {
+LunokaEmbedRegistrar* LunokaEmbedGetRegistrar(LunokaEmbedEngine* engine, const char* pluginName) {
     auto* e = reinterpret_cast<Engine*>(engine);
     if (!e->running) return nullptr;
     auto registrar = std::make_unique<Registrar>();

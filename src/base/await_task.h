@@ -1,9 +1,10 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QEventLoop>
 #include <exception>
 #include <optional>
-#include <qcoro/qcorotask.h>
 #include <type_traits>
 #include <utility>
 #include <variant>

@@ -3,8 +3,8 @@
 #include <QLoggingCategory>
 #include <exception>
 
-#include "base/scheduler.h"
 #include "base/completion.h"
+#include "base/scheduler.h"
 
 namespace {
 

@@ -65,9 +65,8 @@ EmbeddedProgram::EmbeddedProgram(QSize physicalSize, Setup setup)
     m_desktop = makeEmbeddedDesktopWindow(m_window.get());
     std::shared_ptr<PreferencesStore> preferences = setup.preferences;
     if (!preferences) preferences = std::make_shared<QSettingsPreferencesStore>();
-    m_program = std::make_unique<ReaderProgram>(m_window.get(), m_desktop.get(),
-                                                std::move(preferences),
-                                                std::move(setup.environment));
+    m_program = std::make_unique<ReaderProgram>(
+        m_window.get(), m_desktop.get(), std::move(preferences), std::move(setup.environment));
     closeHost = [view = QPointer<QWidget>(m_window.get())] {
         if (view) postHostClose(view);
     };
@@ -79,8 +78,7 @@ EmbeddedProgram::EmbeddedProgram(QSize physicalSize, Setup setup)
 
 EmbeddedProgram::~EmbeddedProgram() {
     m_plugins.clear();
-    if (!m_program->end())
-        qCWarning(lcEmbed, "background work still running at exit, left behind");
+    if (!m_program->end()) qCWarning(lcEmbed, "background work still running at exit, left behind");
     m_program.reset();
     m_desktop.reset();
     m_window.reset();

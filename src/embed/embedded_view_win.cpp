@@ -201,11 +201,9 @@ std::unique_ptr<DesktopWindow> makeEmbeddedDesktopWindow(QWidget* view) {
 }
 
 std::optional<intptr_t> handlePlatformMessage(DesktopWindow& desktop, void* window,
-                                              uint32_t message, uintptr_t wparam,
-                                              intptr_t lparam) {
-    return static_cast<HostDesktopWindow&>(desktop).handle(static_cast<HWND>(window),
-                                                            UINT(message), WPARAM(wparam),
-                                                            LPARAM(lparam));
+                                              uint32_t message, uintptr_t wparam, intptr_t lparam) {
+    return static_cast<HostDesktopWindow&>(desktop).handle(static_cast<HWND>(window), UINT(message),
+                                                           WPARAM(wparam), LPARAM(lparam));
 }
 
 quintptr prepareEmbeddedView(QWidget* view) {

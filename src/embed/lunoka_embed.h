@@ -93,9 +93,10 @@ LUNOKA_EMBED_EXPORT void LunokaEmbedResyncOutputStreams(void);
 
 /* Top-level messages go to the delegates, in the order they were added, before the engine's
  * own handling. `release` (may be null) gets `user_data` when the engine shuts down. */
-LUNOKA_EMBED_EXPORT void LunokaEmbedRegistrarAddMessageDelegate(
-    LunokaEmbedRegistrar* registrar, LunokaEmbedMessageDelegate delegate, void* user_data,
-    LunokaEmbedRelease release);
+LUNOKA_EMBED_EXPORT void LunokaEmbedRegistrarAddMessageDelegate(LunokaEmbedRegistrar* registrar,
+                                                                LunokaEmbedMessageDelegate delegate,
+                                                                void* user_data,
+                                                                LunokaEmbedRelease release);
 /* The plugin's one handler of calls from the view; a later one replaces it. */
 LUNOKA_EMBED_EXPORT void LunokaEmbedRegistrarSetMethodHandler(LunokaEmbedRegistrar* registrar,
                                                               LunokaEmbedMethodHandler handler,
@@ -103,8 +104,8 @@ LUNOKA_EMBED_EXPORT void LunokaEmbedRegistrarSetMethodHandler(LunokaEmbedRegistr
                                                               LunokaEmbedRelease release);
 /* Sends an event with a list of UTF-8 values to the view. */
 LUNOKA_EMBED_EXPORT void LunokaEmbedRegistrarSendEvent(LunokaEmbedRegistrar* registrar,
-                                                       const char* event,
-                                                       const char* const* values, int count);
+                                                       const char* event, const char* const* values,
+                                                       int count);
 LUNOKA_EMBED_EXPORT void LunokaEmbedReplySuccess(LunokaEmbedReply* reply, const char* value);
 LUNOKA_EMBED_EXPORT void LunokaEmbedReplyError(LunokaEmbedReply* reply, const char* code,
                                                const char* message);

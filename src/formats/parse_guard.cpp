@@ -32,12 +32,13 @@ void throwParseFailure(const QString& fileName, BookFormat format, std::exceptio
     } catch (const BookParseException&) {
         throw;
     } catch (const NestingTooDeepError& e) {
-        qCWarning(lcBookIo).noquote() << head + QStringLiteral(": nesting too deep — ") +
-                                             QString::fromUtf8(e.what());
+        qCWarning(lcBookIo).noquote()
+            << head + QStringLiteral(": nesting too deep — ") + QString::fromUtf8(e.what());
         throw BookParseException(L10n::current().text(msg::markupNestedTooDeeply));
     } catch (const std::exception& e) {
-        qCWarning(lcBookIo).noquote() << head + QStringLiteral(" failed: ") + _typeName(&typeid(e)) +
-                                             QStringLiteral(" — ") + QString::fromUtf8(e.what());
+        qCWarning(lcBookIo).noquote() << head + QStringLiteral(" failed: ") +
+                                             _typeName(&typeid(e)) + QStringLiteral(" — ") +
+                                             QString::fromUtf8(e.what());
     } catch (...) {
         qCWarning(lcBookIo).noquote()
             << head + QStringLiteral(" failed: ") + _typeName(abi::__cxa_current_exception_type());

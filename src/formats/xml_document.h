@@ -35,7 +35,7 @@
 namespace pugi {
 struct xml_node_struct;
 struct xml_attribute_struct;
-}
+}  // namespace pugi
 
 // The text is not a well-formed XML document.
 class XmlSyntaxError : public std::runtime_error {

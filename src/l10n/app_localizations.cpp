@@ -151,9 +151,9 @@ QString AppLocalizations::fmtBooksCount(long long count) const {
 QString AppLocalizations::fmtReadDaysAgo(long long days) const {
     switch (language()) {
         case Language::de:
-            return _plural(language(), days,
-                           {"vor ", " Tag gelesen", " Tagen gelesen", " Tagen gelesen",
-                            " Tagen gelesen"});
+            return _plural(
+                language(), days,
+                {"vor ", " Tag gelesen", " Tagen gelesen", " Tagen gelesen", " Tagen gelesen"});
         case Language::en:
             return _plural(language(), days,
                            {"read ", " day ago", " days ago", " days ago", " days ago"});
@@ -170,15 +170,13 @@ QString AppLocalizations::fmtReadDaysAgo(long long days) const {
 QString AppLocalizations::filesAcc(long long count) const {
     switch (language()) {
         case Language::de:
-            return _plural(language(), count,
-                           {"", " Datei", " Dateien", " Dateien", " Dateien"});
+            return _plural(language(), count, {"", " Datei", " Dateien", " Dateien", " Dateien"});
         case Language::en:
             return _plural(language(), count, {"", " file", " files", " files", " files"});
         case Language::ru:
             return _plural(language(), count, {"", " файл", " файла", " файлов", " файла"});
         case Language::zh:
-            return _plural(language(), count,
-                           {"", " 个文件", " 个文件", " 个文件", " 个文件"});
+            return _plural(language(), count, {"", " 个文件", " 个文件", " 个文件", " 个文件"});
     }
     return {};
 }
@@ -186,7 +184,8 @@ QString AppLocalizations::filesAcc(long long count) const {
 QString AppLocalizations::addReading(long long count) const {
     switch (language()) {
         case Language::de:
-            return _plural(language(), count, {"Lese ", " Buch…", " Bücher…", " Bücher…", " Bücher…"});
+            return _plural(language(), count,
+                           {"Lese ", " Buch…", " Bücher…", " Bücher…", " Bücher…"});
         case Language::en:
             return _plural(language(), count,
                            {"Reading ", " book…", " books…", " books…", " books…"});

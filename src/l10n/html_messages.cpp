@@ -2,10 +2,7 @@
 
 namespace msg {
 
-L10N_MESSAGE(htmlNoText,
-             "The file has no text to read",
-             "In der Datei ist kein Text zum Lesen",
-             "В файле нет текста для чтения",
-             "文件中没有可阅读的文字")
+L10N_MESSAGE(htmlNoText, "The file has no text to read", "In der Datei ist kein Text zum Lesen",
+             "В файле нет текста для чтения", "文件中没有可阅读的文字")
 
 }  // namespace msg

@@ -18,8 +18,8 @@ void installQtTranslations(const QLocale& locale) {
     }
     const auto language = languageOf(locale).value_or(Language::en);
     // Chinese follows the simplified script, as the catalogue does.
-    const QLocale qtLocale = language == Language::zh ? QLocale(QLocale::Chinese, QLocale::China)
-                                                      : localeOf(language);
+    const QLocale qtLocale =
+        language == Language::zh ? QLocale(QLocale::Chinese, QLocale::China) : localeOf(language);
     auto translator = new QTranslator();
     if (translator->load(qtLocale, QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

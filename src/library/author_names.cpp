@@ -40,9 +40,7 @@ QString _collapse(const QString& text) {
 
 QString _fold(const QString& text) { return searchKey(text); }
 
-QStringList _words(const QString& collapsed) {
-    return collapsed.split(u' ', Qt::SkipEmptyParts);
-}
+QStringList _words(const QString& collapsed) { return collapsed.split(u' ', Qt::SkipEmptyParts); }
 
 QString _firstAuthor(const QString& collapsed) {
     const QRegularExpressionMatch m = _authorSeparator().match(collapsed);

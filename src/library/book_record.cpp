@@ -4,10 +4,14 @@
 
 QString bookStatusName(BookStatus status) {
     switch (status) {
-        case BookStatus::unread: return QStringLiteral("unread");
-        case BookStatus::planned: return QStringLiteral("planned");
-        case BookStatus::reading: return QStringLiteral("reading");
-        case BookStatus::finished: return QStringLiteral("finished");
+        case BookStatus::unread:
+            return QStringLiteral("unread");
+        case BookStatus::planned:
+            return QStringLiteral("planned");
+        case BookStatus::reading:
+            return QStringLiteral("reading");
+        case BookStatus::finished:
+            return QStringLiteral("finished");
     }
     return QStringLiteral("unread");
 }

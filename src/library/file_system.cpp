@@ -281,7 +281,7 @@ void writeFileDurable(const QString& path, const QByteArray& bytes) {
     _flushAndClose(out, path);
 #else
     Fd fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                  0666));
+                 0666));
     if (fd.get() < 0) _failErrno("open", path);
     _writeAll(fd.get(), bytes.constData(), bytes.size(), path);
     _syncAndClose(fd, path);
@@ -357,7 +357,7 @@ void copyFileDurable(const QString& from, const QString& to,
 void syncFile(const QString& path) {
 #ifdef _WIN32
     Handle h(_open(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    OPEN_EXISTING));
+                   OPEN_EXISTING));
     if (!h.valid()) _failLastError("open", path);
     _flushAndClose(h, path);
 #else

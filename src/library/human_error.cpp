@@ -27,13 +27,21 @@ struct FileReason {
 
 // In the order they are tested: a message that names two reasons gets the first.
 const std::vector<FileReason> kFileReasons = {
-    {msg::reasonOutOfSpace, {ENOSPC}, {39 /* handle disk full */, 112 /* disk full */},
+    {msg::reasonOutOfSpace,
+     {ENOSPC},
+     {39 /* handle disk full */, 112 /* disk full */},
      {"no space", "недостаточно места"}},
-    {msg::reasonNoAccess, {EPERM, EACCES}, {5 /* access denied */},
+    {msg::reasonNoAccess,
+     {EPERM, EACCES},
+     {5 /* access denied */},
      {"permission", "отказано в доступе"}},
-    {msg::reasonNotFound, {ENOENT}, {2 /* file not found */, 3 /* path not found */},
+    {msg::reasonNotFound,
+     {ENOENT},
+     {2 /* file not found */, 3 /* path not found */},
      {"no such file", "не удается найти"}},
-    {msg::reasonInUse, {EBUSY, ETXTBSY}, {32 /* sharing violation */, 33 /* lock violation */},
+    {msg::reasonInUse,
+     {EBUSY, ETXTBSY},
+     {32 /* sharing violation */, 33 /* lock violation */},
      {"used by another", "занят другим"}},
 };
 

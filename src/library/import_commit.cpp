@@ -67,7 +67,7 @@ QString _candidateName(const QString& folder, const QString& name, const QString
 // Writes or copies the picked book to `temp`, hashing exactly the bytes that are written. A
 // file that grew past the size analysed stops the copy there.
 Copied _copyTo(FileOperations& files, const PickedBook& book, const QString& folder,
-                const QString& temp, std::int64_t expected) {
+               const QString& temp, std::int64_t expected) {
     files.createDirectories(folder);
     QCryptographicHash sha(QCryptographicHash::Sha1);
     Copied copied;

@@ -64,7 +64,7 @@ QStringList _filesBelow(FileOperations& files, const QString& folder) {
 }
 
 Found _scan(FileOperations& files, const QString& root, const QString& coversDir,
-             std::int64_t before) {
+            std::int64_t before) {
     Found found;
     for (const QString& path : _filesBelow(files, root)) {
         const QString name = QFileInfo(path).fileName();

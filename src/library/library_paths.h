@@ -1,10 +1,10 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QString>
 #include <memory>
 #include <optional>
-
-#include <qcoro/qcorotask.h>
 
 class PreferencesStore;
 

@@ -50,7 +50,7 @@ struct Found {
 };
 
 struct Walk {
-    QList<Found> files;       // in listing order
+    QList<Found> files;        // in listing order
     std::exception_ptr error;  // the file-system failure that ended the listing
 };
 
@@ -59,7 +59,7 @@ struct Walk {
 // known paths are left out. A file-system error ends the listing and is kept with what was
 // found before it; any other error passes on.
 Walk _walk(FileOperations& files, const QString& root, const QSet<QString>& known,
-            bool ignoresCase) {
+           bool ignoresCase) {
     Walk walk;
     struct Pending {
         QString folder;
@@ -106,7 +106,7 @@ struct Presence {
 };
 
 Presence _presence(FileOperations& files, const QStringList& paths, const QString& root,
-                    Qt::CaseSensitivity cs) {
+                   Qt::CaseSensitivity cs) {
     Presence presence;
     presence.exists.resize(std::size_t(paths.size()), 0);
     try {

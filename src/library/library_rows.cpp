@@ -255,7 +255,7 @@ public:
     // With `dates`, local times come from there; with `shared`, authors and series share
     // their texts.
     explicit CursorReader(const SqlCursor& cursor, LocalDates* dates = nullptr,
-                           SharedTexts* shared = nullptr)
+                          SharedTexts* shared = nullptr)
         : m_cursor(cursor), m_dates(dates), m_shared(shared) {}
     std::optional<std::int64_t> integer(qsizetype i) const { return m_cursor.integer(int(i)); }
     std::optional<double> number(qsizetype i) const { return m_cursor.number(int(i)); }

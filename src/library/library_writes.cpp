@@ -364,11 +364,11 @@ std::optional<BookmarkRow> _bookmarkRow(std::int64_t bookId, const nlohmann::ord
     const std::optional<QString> excerpt = _jsonText(row, "excerpt");
     if (!createdAt || !excerpt) return std::nullopt;
     return BookmarkRow{{bookId, rows::optionalValue(_jsonText(row, "position")),
-                         rows::optionalValue(_jsonInteger(row, "pdf_page")), *excerpt,
-                         rows::optionalValue(_jsonText(row, "note")), *createdAt},
-                        bookId,
-                        *createdAt,
-                        *excerpt};
+                        rows::optionalValue(_jsonInteger(row, "pdf_page")), *excerpt,
+                        rows::optionalValue(_jsonText(row, "note")), *createdAt},
+                       bookId,
+                       *createdAt,
+                       *excerpt};
 }
 
 // Stores the bookmark unless the book has it already (same creation time and excerpt).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,9 +12,6 @@
 #include <chrono>
 #include <memory>
 
-#include <gtest/gtest.h>
-
-#include "ui/shell/app_context.h"
 #include "app/reader_app.h"
 #include "fake_time.h"
 #include "library/import_service.h"
@@ -28,6 +27,7 @@
 #include "ui/shelf/shelf_screen.h"
 #include "ui/shelf/shelf_screen_state.h"
 #include "ui/shelf/shelf_test_support.h"
+#include "ui/shell/app_context.h"
 
 // The real program over a home folder of the test's, for the application's tests.
 namespace app_test {
@@ -39,7 +39,9 @@ using shelf_test::waitUntil;
 inline QString libraryRoot(const QString& home) {
     return home + QStringLiteral("/Documents/LunokaReader");
 }
-inline QString databaseFile(const QString& home) { return home + QStringLiteral("/Support/library.db"); }
+inline QString databaseFile(const QString& home) {
+    return home + QStringLiteral("/Support/library.db");
+}
 inline QString shelfCopy(const QString& home) {
     return libraryRoot(home) + QLatin1Char('/') + kShelfCopyFileName;
 }

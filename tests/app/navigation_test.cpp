@@ -7,12 +7,12 @@
 #include <QWidget>
 #include <memory>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/navigation_stack.h"
 #include "ui/pdf/pdf_screen.h"
 #include "ui/pdf/pdf_screen_state.h"
 #include "ui/reader/reader_screen.h"
 #include "ui/shelf/shelf_test_support.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 

@@ -8,23 +8,23 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "app_run.h"
 #include "app/navigation.h"
-#include "ui/shell/navigation_stack.h"
+#include "app_run.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_screen_messages.h"
 #include "library/library_repository.h"
 #include "library/sqlite_database.h"
 #include "reader/layout/paginator.h"
+#include "ui/common/kit/list_row.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
-#include "ui/common/kit/list_row.h"
 #include "ui/common/kit/text_field.h"
 #include "ui/shelf/library/bookmarks_screen.h"
 #include "ui/shelf/library/search_screen.h"
 #include "ui/shelf/shelf_body.h"
 #include "ui/shelf/shelf_cards.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 
@@ -61,7 +61,8 @@ OverlayLayer* waitForLayer(const AppRun& run, const char* name) {
     return layerOf(run, name);
 }
 void click(QWidget* parent, const char* name) {
-    auto* button = parent ? parent->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr;
+    auto* button =
+        parent ? parent->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr;
     ASSERT_NE(button, nullptr) << name;
     button->click();
     settle();
@@ -264,7 +265,8 @@ TEST(ShelfMenuAppTest, WarAndPeaceComesBackWithItsPlacesAfterTheDatabaseIsLost) 
         ASSERT_TRUE(run.closeWindow());
         ASSERT_TRUE(run.exited());
     }
-    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(databaseFile(home.path()) + suffix);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(databaseFile(home.path()) + suffix);
     {
         AppRun run(home.path());
         Snacks snacks(run);
@@ -321,8 +323,8 @@ TEST(ShelfMenuAppTest, ABookmarkOpensItsBookThereAndTheSearchFindsBooks) {
     AppRun run(home.path());
     run.app->stack()->setAnimated(false);
     ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
-    const BookRecord book = run.importBook(
-        writeFile(home.path() + "/Downloads", "Night Train.txt", reader_screen_test::linesBook(400)));
+    const BookRecord book = run.importBook(writeFile(home.path() + "/Downloads", "Night Train.txt",
+                                                     reader_screen_test::linesBook(400)));
     run.importBook(writeFile(home.path() + "/Downloads", "tide.fb2", smallBook("Tide", "Brandt")));
     Bookmark mark;
     mark.bookId = book.id;
@@ -343,10 +345,12 @@ TEST(ShelfMenuAppTest, ABookmarkOpensItsBookThereAndTheSearchFindsBooks) {
     ASSERT_TRUE(waitUntil([&] { return !marks->rowRect(row).isEmpty(); }));
     QTest::mouseClick(marks->list()->viewport(), Qt::LeftButton, {}, marks->rowRect(row).center());
     ReaderScreen* reader = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        reader = run.reader();
-        return reader && !reader->state().isLoading();
-    }, 20000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            reader = run.reader();
+            return reader && !reader->state().isLoading();
+        },
+        20000));
     EXPECT_EQ(reader->bookId(), book.id);
     EXPECT_EQ(reader->state().position(), (ReadingPosition{120, 0}));
     goHome(&run.shelf());

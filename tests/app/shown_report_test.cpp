@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
-#include "ui/shell/navigation_stack.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/overlay_host.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 

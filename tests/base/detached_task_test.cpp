@@ -7,8 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "base/scheduler.h"
 #include "base/completion.h"
+#include "base/scheduler.h"
 
 using namespace std::chrono_literals;
 
@@ -69,9 +69,8 @@ TEST(FinishedWithin, AnswersAtTheLimitWhileTheTaskHangs) {
     ManualScheduler scheduler;
     Completion<> never;
     auto ended = std::make_shared<bool>(false);
-    auto waiting =
-        wait(finishedWithin(gated(never, std::make_shared<bool>(false), ended), scheduler, 3000ms,
-                            QStringLiteral("hung")));
+    auto waiting = wait(finishedWithin(gated(never, std::make_shared<bool>(false), ended),
+                                       scheduler, 3000ms, QStringLiteral("hung")));
     scheduler.advance(2999ms);
     QTest::qWait(5);
     EXPECT_FALSE(waiting->done);

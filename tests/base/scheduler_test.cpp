@@ -73,8 +73,8 @@ TEST(FakeTime, RunsDueCallsInTimeOrderWithTheClocksAtTheirTime) {
     auto stamp = [&](int id) {
         fired.emplace_back(
             id, std::chrono::duration_cast<std::chrono::milliseconds>(time.now() - start).count());
-        EXPECT_EQ(scheduler.now(), std::chrono::duration_cast<std::chrono::milliseconds>(
-                                       time.now() - start));
+        EXPECT_EQ(scheduler.now(),
+                  std::chrono::duration_cast<std::chrono::milliseconds>(time.now() - start));
     };
     scheduler.callAfter(3000ms, [&] { stamp(1); });
     scheduler.callAfter(1000ms, [&] { stamp(2); });

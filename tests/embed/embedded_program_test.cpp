@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "ui/shell/navigation_stack.h"
 #include "embed/lunoka_embed.h"
 #include "library/library_paths.h"
 #include "settings/preferences_store.h"
@@ -15,6 +14,7 @@
 #include "test_support.h"
 #include "ui/shelf/add/placement_screen.h"
 #include "ui/shelf/shelf_test_support.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 
@@ -114,10 +114,9 @@ TEST(EmbedInterfaceTest, HostsTheProgramShowsFramesAndRunsTheExitOnClose) {
 TEST(EmbeddedProgramTest, DroppedPathsGoToTheShelfsAddBooks) {
     QTemporaryDir home;
     auto preferences = std::make_shared<MemoryPreferencesStore>();
-    preferences->setString(SettingsStore::kPreferenceKey,
-                           ReaderSettings::defaults()
-                               .copyWith({.language = QStringLiteral("en")})
-                               .toJsonText());
+    preferences->setString(
+        SettingsStore::kPreferenceKey,
+        ReaderSettings::defaults().copyWith({.language = QStringLiteral("en")}).toJsonText());
     shelf_test::FakeShelfEnvironment shelfEnvironment;
     EmbeddedProgram::Setup setup;
     setup.preferences = preferences;
@@ -125,16 +124,16 @@ TEST(EmbeddedProgramTest, DroppedPathsGoToTheShelfsAddBooks) {
     setup.environment.shelf = &shelfEnvironment;
     EmbeddedProgram program(QSize(1100, 780), setup);
     program.window()->show();
-    ASSERT_TRUE(waitUntil([&] {
-        return program.reader()->shelf()->view() != ShelfScreen::View::loading;
-    }));
+    ASSERT_TRUE(
+        waitUntil([&] { return program.reader()->shelf()->view() != ShelfScreen::View::loading; }));
 
     const QString book = home.path() + "/incoming/Война и мир.txt";
     QDir().mkpath(home.path() + "/incoming");
     QFile file(book);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray("War and Peace\n\nWell, Prince, so Genoa and Lucca are now just "
-                          "family estates of the Buonapartes.\n").repeated(20));
+                          "family estates of the Buonapartes.\n")
+                   .repeated(20));
     file.close();
 
     EmbeddedPlugin* plugin = program.plugin(QStringLiteral(LUNOKA_EMBED_DROPPED_FILES_PLUGIN));

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QEventLoop>
 #include <QMutex>
 #include <QStringList>
 #include <QThread>
 #include <exception>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "base/await_task.h"
 

@@ -11,7 +11,8 @@ QByteArray bytesOf(std::initializer_list<int> values) {
 }
 
 // A sample of mostly lower-case Russian.
-const QString kRussian = QStringLiteral("Привет, мир! Это текст, в котором почти все буквы строчные.");
+const QString kRussian =
+    QStringLiteral("Привет, мир! Это текст, в котором почти все буквы строчные.");
 
 QByteArray encodeWith(const QString& text, bool koi8) {
     // Reverse of the decoders over the letters the sample uses.
@@ -45,8 +46,7 @@ TEST(TextDecoderTest, EmptyAndBomOnlyGiveEmptyText) {
 }
 
 TEST(TextDecoderTest, Utf8BomReplacesMalformedSequences) {
-    EXPECT_EQ(decodeText(bytesOf({0xEF, 0xBB, 0xBF, 'a', 0xFF, 'b'})),
-              QStringLiteral("a\uFFFDb"));
+    EXPECT_EQ(decodeText(bytesOf({0xEF, 0xBB, 0xBF, 'a', 0xFF, 'b'})), QStringLiteral("a\uFFFDb"));
     // A second mark after the first is text.
     EXPECT_EQ(decodeText(bytesOf({0xEF, 0xBB, 0xBF, 0xEF, 0xBB, 0xBF, 'x'})),
               QStringLiteral("\uFEFFx"));

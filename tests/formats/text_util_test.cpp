@@ -5,8 +5,9 @@
 #include <QRegularExpression>
 
 TEST(TextUtilTest, TrimsTheSystemsWhiteSpaceSet) {
-    const QString spaces = QStringLiteral("\t\n\v\f\r \u0085\u00A0\u1680\u2000\u200A\u2028\u2029"
-                                          "\u202F\u205F\u3000\uFEFF");
+    const QString spaces = QStringLiteral(
+        "\t\n\v\f\r \u0085\u00A0\u1680\u2000\u200A\u2028\u2029"
+        "\u202F\u205F\u3000\uFEFF");
     EXPECT_EQ(trimText(spaces + QStringLiteral("a b") + spaces), QStringLiteral("a b"));
     EXPECT_EQ(trimText(spaces), QString());
     // Zero-width space and U+180E are not white space here.
@@ -28,10 +29,9 @@ TEST(TextUtilTest, FoldsWhiteSpaceRuns) {
 }
 
 TEST(TextUtilTest, HexDigitValues) {
-    const std::pair<char32_t, int> cases[] = {{U'0', 0},  {U'9', 9},  {U'a', 10}, {U'f', 15},
-                                              {U'A', 10}, {U'F', 15}, {U'g', -1}, {U'G', -1},
-                                              {U'/', -1}, {U':', -1}, {U'@', -1}, {U'`', -1},
-                                              {U'٣', -1}};
+    const std::pair<char32_t, int> cases[] = {
+        {U'0', 0},  {U'9', 9},  {U'a', 10}, {U'f', 15}, {U'A', 10}, {U'F', 15}, {U'g', -1},
+        {U'G', -1}, {U'/', -1}, {U':', -1}, {U'@', -1}, {U'`', -1}, {U'٣', -1}};
     for (const auto& [c, value] : cases) EXPECT_EQ(hexDigitValue(c), value) << int(c);
     // A byte above 0x7F read as a negative char is no digit.
     EXPECT_EQ(hexDigitValue(static_cast<char>(0xE9)), -1);

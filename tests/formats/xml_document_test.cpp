@@ -21,11 +21,13 @@ TEST(XmlDocumentTest, DecodesPredefinedEntitiesAndCharacterReferences) {
 
 TEST(XmlDocumentTest, ReferencesThatStayAsWritten) {
     const QString kept[] = {
-        QStringLiteral("&nbsp;"),   QStringLiteral("&#0;"),      QStringLiteral("&#xD800;"),
-        QStringLiteral("&#57343;"), QStringLiteral("&#x110000;"), QStringLiteral("&#99999999999999;"),
-        QStringLiteral("&#;"),      QStringLiteral("&#x;"),      QStringLiteral("&#X41;"),
-        QStringLiteral("&#12a;"),   QStringLiteral("& amp;"),    QStringLiteral("&amp"),
-        QStringLiteral("&AMP;"),    QStringLiteral("&"),
+        QStringLiteral("&nbsp;"),     QStringLiteral("&#0;"),
+        QStringLiteral("&#xD800;"),   QStringLiteral("&#57343;"),
+        QStringLiteral("&#x110000;"), QStringLiteral("&#99999999999999;"),
+        QStringLiteral("&#;"),        QStringLiteral("&#x;"),
+        QStringLiteral("&#X41;"),     QStringLiteral("&#12a;"),
+        QStringLiteral("& amp;"),     QStringLiteral("&amp"),
+        QStringLiteral("&AMP;"),      QStringLiteral("&"),
     };
     for (const QString& ref : kept) {
         SCOPED_TRACE(ref.toStdString());
@@ -48,8 +50,8 @@ TEST(XmlDocumentTest, CdataIsTakenAsWrittenAndTextJoinsAllDepths) {
 }
 
 TEST(XmlDocumentTest, KeepsWhiteSpaceRunsBetweenElements) {
-    const XmlDocument doc = XmlDocument::parse(
-        QStringLiteral("<p><b>one</b> <i>two</i>\r\n\t<b>three</b></p>"));
+    const XmlDocument doc =
+        XmlDocument::parse(QStringLiteral("<p><b>one</b> <i>two</i>\r\n\t<b>three</b></p>"));
     QStringList texts;
     for (XmlNode n : doc.root().childNodes()) {
         if (n.kind() == XmlNode::Kind::text) texts.append(n.text());
@@ -59,9 +61,9 @@ TEST(XmlDocumentTest, KeepsWhiteSpaceRunsBetweenElements) {
 }
 
 TEST(XmlDocumentTest, NamesAttributesAndChildren) {
-    const XmlDocument doc = XmlDocument::parse(QStringLiteral(
-        "<?xml version='1.0'?><fb:Book xmlns:fb='u' z='1' l:href='#x' a='2'>"
-        "<fb:p/>text<q/><fb:p id='second'/></fb:Book>"));
+    const XmlDocument doc = XmlDocument::parse(
+        QStringLiteral("<?xml version='1.0'?><fb:Book xmlns:fb='u' z='1' l:href='#x' a='2'>"
+                       "<fb:p/>text<q/><fb:p id='second'/></fb:Book>"));
     const XmlElement root = doc.root();
     EXPECT_EQ(root.qualifiedName(), QStringLiteral("fb:Book"));
     EXPECT_EQ(root.localName(), QStringLiteral("Book"));
@@ -111,9 +113,9 @@ TEST(XmlDocumentTest, WellFormednessErrorsAreSyntaxErrors) {
 }
 
 TEST(XmlDocumentTest, AcceptsCommentsInstructionsAndTextAroundTheRoot) {
-    const XmlDocument doc = XmlDocument::parse(QStringLiteral(
-        "<?xml version='1.0' encoding='windows-1251'?><!-- x --><!DOCTYPE a><?pi?>"
-        "<a>ё</a>stray text<!-- y -->"));
+    const XmlDocument doc = XmlDocument::parse(
+        QStringLiteral("<?xml version='1.0' encoding='windows-1251'?><!-- x --><!DOCTYPE a><?pi?>"
+                       "<a>ё</a>stray text<!-- y -->"));
     EXPECT_EQ(doc.root().text(), QStringLiteral("ё"));
 }
 
@@ -130,15 +132,18 @@ TEST(XmlDocumentTest, DeepNestingNeedsNoRecursion) {
 
 TEST(XmlDocumentTest, BytesAreDecodedWithTheDeclaredEncodingOnce) {
     // "Мир" in Windows-1251; as UTF-8 these bytes are invalid.
-    const QByteArray cp1251 = QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?><a t='\xCC'>\xCC\xE8\xF0</a>");
+    const QByteArray cp1251 =
+        QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?><a t='\xCC'>\xCC\xE8\xF0</a>");
     const XmlDocument doc = XmlDocument::parseBytes(cp1251);
     EXPECT_EQ(doc.root().text(), QStringLiteral("Мир"));
     EXPECT_EQ(doc.root().attribute("t"), QStringLiteral("М"));
 
     // UTF-8 bytes that declare another encoding are not decoded twice by the parser.
-    const QByteArray utf8 = QStringLiteral("\uFEFF<?xml version='1.0' encoding='ISO-8859-1'?><a>ё</a>").toUtf8();
+    const QByteArray utf8 =
+        QStringLiteral("\uFEFF<?xml version='1.0' encoding='ISO-8859-1'?><a>ё</a>").toUtf8();
     EXPECT_EQ(XmlDocument::parseBytes(utf8).root().text(), QStringLiteral("ё"));
-    EXPECT_EQ(XmlDocument::parseBytes(QStringLiteral("<a>ё</a>").toUtf8()).root().text(), QStringLiteral("ё"));
+    EXPECT_EQ(XmlDocument::parseBytes(QStringLiteral("<a>ё</a>").toUtf8()).root().text(),
+              QStringLiteral("ё"));
     EXPECT_THROW(XmlDocument::parseBytes(QByteArray()), XmlSyntaxError);
 }
 

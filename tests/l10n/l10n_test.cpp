@@ -48,8 +48,10 @@ TEST(CatalogueTest, EveryMessageHasAllLanguagesAndOnePlaceholderSet) {
         // "..." is written as the single character, quotes per language.
         for (const char* w : {m->en, m->de, m->ru, m->zh})
             EXPECT_FALSE(QString::fromUtf8(w).contains(QStringLiteral("..."))) << m->id;
-        EXPECT_FALSE(QString::fromUtf8(m->ru).contains(QChar(0x201C))) << m->id << " uses “ in Russian";
-        EXPECT_FALSE(QString::fromUtf8(m->en).contains(QChar(0x00AB))) << m->id << " uses « in English";
+        EXPECT_FALSE(QString::fromUtf8(m->ru).contains(QChar(0x201C)))
+            << m->id << " uses “ in Russian";
+        EXPECT_FALSE(QString::fromUtf8(m->en).contains(QChar(0x00AB)))
+            << m->id << " uses « in English";
     }
 }
 
@@ -58,10 +60,11 @@ TEST(CatalogueTest, FormatReplacesPlaceholdersOnce) {
                                       "Öffne {name} aus {place}", "Откройте {name} из {place}",
                                       "从 {place} 打开 {name}");
     const auto& en = catalogueFor(Language::en);
-    EXPECT_EQ(en.format(sample, {{"name", QStringLiteral("{place}")}, {"place", QStringLiteral("B")}}),
-              QStringLiteral("Open {place} from B"));
-    EXPECT_EQ(catalogueFor(Language::zh).format(sample, {{"name", QStringLiteral("A")},
-                                                        {"place", QStringLiteral("B")}}),
+    EXPECT_EQ(
+        en.format(sample, {{"name", QStringLiteral("{place}")}, {"place", QStringLiteral("B")}}),
+        QStringLiteral("Open {place} from B"));
+    EXPECT_EQ(catalogueFor(Language::zh)
+                  .format(sample, {{"name", QStringLiteral("A")}, {"place", QStringLiteral("B")}}),
               QStringLiteral("从 B 打开 A"));
 }
 
@@ -114,8 +117,10 @@ TEST(PluralTest, MessagesInEveryLanguage) {
     EXPECT_EQ(ru.fmtReadDaysAgo(21), QStringLiteral("читал 21 день назад"));
     EXPECT_EQ(zh.fmtReadDaysAgo(3), QStringLiteral("3 天前读过"));
     EXPECT_EQ(en.placeWhereHint(1), "Here's where I'll put 1 book. You can correct any line.");
-    EXPECT_EQ(de.placeWhereHint(2), QStringLiteral("Hierhin lege ich 2 Bücher. Jede Zeile lässt sich korrigieren."));
-    EXPECT_EQ(ru.placeWhereHint(5), QStringLiteral("Вот куда я положу 5 книг. Любую строку можно поправить."));
+    EXPECT_EQ(de.placeWhereHint(2),
+              QStringLiteral("Hierhin lege ich 2 Bücher. Jede Zeile lässt sich korrigieren."));
+    EXPECT_EQ(ru.placeWhereHint(5),
+              QStringLiteral("Вот куда я положу 5 книг. Любую строку можно поправить."));
     EXPECT_EQ(zh.placeWhereHint(4), QStringLiteral("这 4 本书我会这样放。任何一行都可以修改。"));
     EXPECT_EQ(de.filesAcc(1), "1 Datei");
     EXPECT_EQ(zh.addReading(7), QStringLiteral("正在读取 7 本书…"));

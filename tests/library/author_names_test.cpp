@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "library/author_names.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST(AuthorNamesTest, NormalizeExamples) {
         {"Tolkien, J. R. R.", "Tolkien J."},
         {"Doe John, Jr.", "John Doe"},
         {"Homer", "Homer"},
-        {"A. B.", "A. B."},            // two initials, no surname: unchanged
+        {"A. B.", "A. B."},                    // two initials, no surname: unchanged
         {"Иван И. Петров", "Иван И. Петров"},  // two non-initials: unchanged
         {"Толстой,", "Толстой"},
     };

@@ -1,6 +1,7 @@
+#include "library/book_naming.h"
+
 #include <gtest/gtest.h>
 
-#include "library/book_naming.h"
 #include "test_support.h"
 
 namespace {
@@ -32,7 +33,8 @@ TEST(SafeFileNameTest, CleaningTable) {
         {"  .hack", "_hack.fb2"},
         {"..dots", "_.dots.fb2"},
     };
-    for (const Case& c : cases) EXPECT_EQ(safeFileName(c.title, "fb2"), c.expected) << c.title.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(safeFileName(c.title, "fb2"), c.expected) << c.title.toStdString();
     EXPECT_EQ(safeFileName("Book", ".epub"), "Book.epub");
     EXPECT_EQ(safeFileName("Book", ""), "Book");
 }
@@ -185,7 +187,8 @@ TEST(ExtensionForTest, Table) {
         {"Book.txt", BookFormat::rtf, "rtf"},
         {"scan.PDF", BookFormat::pdf, "pdf"},
     };
-    for (const Case& c : cases) EXPECT_EQ(extensionFor(c.name, c.format), c.expected) << c.name.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(extensionFor(c.name, c.format), c.expected) << c.name.toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "library/book_record.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,8 +30,8 @@ TEST(EstimatedRemainingTest, Cases) {
         {0.5, 0.25, 600, 1200},
         {0.51, 0.5, 100000, std::nullopt},  // read 0.01
         {0.9, 0.1, 299, std::nullopt},
-        {0.75, 0.25, 301, 151},             // 301 / 0.5 * 0.25 = 150.5 -> 151
-        {0.3, 0.6, 5000, std::nullopt},     // went back
+        {0.75, 0.25, 301, 151},          // 301 / 0.5 * 0.25 = 150.5 -> 151
+        {0.3, 0.6, 5000, std::nullopt},  // went back
         {1.0, 0.0, 3600, 0},
     };
     for (const Case& c : cases) {

@@ -1,13 +1,14 @@
+#include "library/file_system.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "library/file_system.h"
 #include "library/file_system_error.h"
 
 namespace {
@@ -161,7 +162,8 @@ TEST(FileSystemTest, ListingsSkipLinksAndReportUnreadableFolders) {
     ::chmod(dir.filePath("Locked").toUtf8().constData(), 0755);
     QStringList files = listing.files;
     files.sort();
-    QStringList expected{dir.filePath("Author/Book.epub"), dir.filePath("Author/Series/01. Book.fb2")};
+    QStringList expected{dir.filePath("Author/Book.epub"),
+                         dir.filePath("Author/Series/01. Book.fb2")};
     if (root) expected.append(dir.filePath("Locked/inner/secret.txt"));
     EXPECT_EQ(files, expected);
     if (!root) {

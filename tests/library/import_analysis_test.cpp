@@ -2,8 +2,8 @@
 
 #include <QRandomGenerator>
 
-#include "formats/io/book_io.h"
 #include "formats/book_parse_exception.h"
+#include "formats/io/book_io.h"
 #include "formats/pdf/pdf_fixtures.h"
 #include "import_test_support.h"
 #include "library/book_file_read.h"

@@ -37,30 +37,53 @@ TEST(LibraryWritesTest, EachWriteEmitsExactlyOneEvent) {
         {"updatePath of a missing id", [&] { await(lib.repo->updatePath(missing, "p")); }, 1},
         {"updateCoverThumb", [&] { await(lib.repo->updateCoverThumb(a.id, "c.png")); }, 1},
         {"setStatus", [&] { await(lib.repo->setStatus(a.id, BookStatus::planned)); }, 1},
-        {"updateLocation", [&] { await(lib.repo->updateLocation(a.id, {a.path, "B"})); }, 1},
+        {"updateLocation",
+         [&] {
+             await(lib.repo->updateLocation(a.id, {a.path, "B"}));
+         },
+         1},
         {"updateLocation of a missing id",
-         [&] { await(lib.repo->updateLocation(missing, {"p", "B"})); }, 0},
+         [&] {
+             await(lib.repo->updateLocation(missing, {"p", "B"}));
+         },
+         0},
         {"markOpened", [&] { await(lib.repo->markOpened(a.id)); }, 1},
-        {"savePosition", [&] { await(lib.repo->savePosition(a.id, 0.5, ReadingPosition{1, 0})); }, 1},
+        {"savePosition",
+         [&] {
+             await(lib.repo->savePosition(a.id, 0.5, ReadingPosition{1, 0}));
+         },
+         1},
         {"addReadingTime", [&] { await(lib.repo->addReadingTime(a.id, 30)); }, 1},
         {"addReadingTime of zero", [&] { await(lib.repo->addReadingTime(a.id, 0)); }, 0},
         {"addReadingTime negative", [&] { await(lib.repo->addReadingTime(a.id, -5)); }, 0},
         {"updateBookmarkNote", [&] { await(lib.repo->updateBookmarkNote(stored.id, "n")); }, 1},
-        {"restoreBookState", [&] { await(lib.repo->restoreBookState(a.id, {{"progress", 0.1}})); }, 1},
+        {"restoreBookState",
+         [&] {
+             await(lib.repo->restoreBookState(a.id, {{"progress", 0.1}}));
+         },
+         1},
         {"restoreBookState of a missing id",
-         [&] { await(lib.repo->restoreBookState(missing, {{"progress", 0.1}})); }, 0},
+         [&] {
+             await(lib.repo->restoreBookState(missing, {{"progress", 0.1}}));
+         },
+         0},
         {"restoreBookmark new",
          [&] {
-             EXPECT_TRUE(await(lib.repo->restoreBookmark(a.id, {{"created_at", 9}, {"excerpt", "r"}})));
+             EXPECT_TRUE(
+                 await(lib.repo->restoreBookmark(a.id, {{"created_at", 9}, {"excerpt", "r"}})));
          },
          1},
         {"restoreBookmark again",
          [&] {
-             EXPECT_FALSE(await(lib.repo->restoreBookmark(a.id, {{"created_at", 9}, {"excerpt", "r"}})));
+             EXPECT_FALSE(
+                 await(lib.repo->restoreBookmark(a.id, {{"created_at", 9}, {"excerpt", "r"}})));
          },
          0},
         {"restoreBookmark without excerpt",
-         [&] { EXPECT_FALSE(await(lib.repo->restoreBookmark(a.id, {{"created_at", 9}}))); }, 0},
+         [&] {
+             EXPECT_FALSE(await(lib.repo->restoreBookmark(a.id, {{"created_at", 9}})));
+         },
+         0},
         {"deleteBookmark", [&] { await(lib.repo->deleteBookmark(stored.id)); }, 1},
         {"deleteBookmark of a missing id", [&] { await(lib.repo->deleteBookmark(stored.id)); }, 1},
         {"failed insert",
@@ -323,27 +346,32 @@ TEST(LibraryWritesTest, RestoreBookStateFromShelfCopyRow) {
     Library lib;
     const BookRecord a = lib.add("Title", "Author", QString("S"), 4);
     await(lib.repo->addReadingTime(a.id, 77));
-    await(lib.repo->restoreBookState(
-        a.id, {{"title", "  "}, {"author", " New "}, {"status", "paused"}, {"progress", 2},
-               {"last_opened_at", 1'700'000'000'000}, {"position", "{\"b\":1}"},
-               {"pdf_page", 3.5}}));
+    await(lib.repo->restoreBookState(a.id, {{"title", "  "},
+                                            {"author", " New "},
+                                            {"status", "paused"},
+                                            {"progress", 2},
+                                            {"last_opened_at", 1'700'000'000'000},
+                                            {"position", "{\"b\":1}"},
+                                            {"pdf_page", 3.5}}));
     BookRecord r = *await(lib.repo->byId(a.id));
-    EXPECT_EQ(r.title, "Title");       // blank title keeps the record's
-    EXPECT_EQ(r.author, " New ");      // taken untrimmed
-    EXPECT_FALSE(r.series);            // absent: none
+    EXPECT_EQ(r.title, "Title");   // blank title keeps the record's
+    EXPECT_EQ(r.author, " New ");  // taken untrimmed
+    EXPECT_FALSE(r.series);        // absent: none
     EXPECT_FALSE(r.seriesIndex);
     EXPECT_EQ(r.status, BookStatus::unread);
     EXPECT_EQ(r.progress, 1.0);
-    EXPECT_EQ(r.readingSeconds, 77);   // absent: kept
+    EXPECT_EQ(r.readingSeconds, 77);  // absent: kept
     EXPECT_EQ(r.lastOpenedAt, QDateTime::fromMSecsSinceEpoch(1'700'000'000'000));
     EXPECT_EQ(r.position, (ReadingPosition{1, 0}));
-    EXPECT_FALSE(r.pdfPage);           // not an integer
-    EXPECT_EQ(r.startProgress, 1.0);   // absent: NULL, read as the progress
+    EXPECT_FALSE(r.pdfPage);          // not an integer
+    EXPECT_EQ(r.startProgress, 1.0);  // absent: NULL, read as the progress
     EXPECT_EQ(r.path, a.path);
     EXPECT_EQ(r.hash, a.hash);
 
-    await(lib.repo->restoreBookState(a.id, {{"status", "finished"}, {"series", ""},
-                                            {"reading_seconds", 5}, {"start_progress", 0.25}}));
+    await(lib.repo->restoreBookState(a.id, {{"status", "finished"},
+                                            {"series", ""},
+                                            {"reading_seconds", 5},
+                                            {"start_progress", 0.25}}));
     r = *await(lib.repo->byId(a.id));
     EXPECT_EQ(r.status, BookStatus::finished);
     EXPECT_EQ(r.series, QString(""));
@@ -368,8 +396,11 @@ TEST(LibraryWritesTest, RestoreBookStateRejectsMistypedNumbersWithoutWriting) {
 TEST(LibraryWritesTest, RestoreBookmarkStoresOnce) {
     Library lib;
     const BookRecord a = lib.add("A");
-    const nlohmann::ordered_json row = {{"position", "{\"b\":2,\"c\":3}"}, {"pdf_page", nullptr},
-                                        {"excerpt", "ex"}, {"note", 5}, {"created_at", 42}};
+    const nlohmann::ordered_json row = {{"position", "{\"b\":2,\"c\":3}"},
+                                        {"pdf_page", nullptr},
+                                        {"excerpt", "ex"},
+                                        {"note", 5},
+                                        {"created_at", 42}};
     EXPECT_TRUE(await(lib.repo->restoreBookmark(a.id, row)));
     EXPECT_FALSE(await(lib.repo->restoreBookmark(a.id, row)));
     const QList<Bookmark> marks = await(lib.repo->bookmarks(a.id));
@@ -405,8 +436,8 @@ TEST(LibraryWritesTest, BatchesAreOneTransactionAndOneEvent) {
 
     using Row = std::pair<std::int64_t, nlohmann::ordered_json>;
     lib.events = 0;
-    await(lib.repo->restoreBookStates({Row{ids[0], {{"progress", 0.5}}},
-                                       Row{ids[1], {{"progress", 0.75}}}}));
+    await(lib.repo->restoreBookStates(
+        {Row{ids[0], {{"progress", 0.5}}}, Row{ids[1], {{"progress", 0.75}}}}));
     EXPECT_EQ(lib.events, 1);
     EXPECT_EQ(await(lib.repo->byId(ids[1]))->progress, 0.75);
     // A row of the wrong kind: the rows before it are written, the rest not.
@@ -419,10 +450,10 @@ TEST(LibraryWritesTest, BatchesAreOneTransactionAndOneEvent) {
 
     lib.events = 0;
     const nlohmann::ordered_json mark{{"excerpt", "x"}, {"created_at", 5}};
-    EXPECT_EQ(await(lib.repo->restoreBookmarks(
-                  {Row{ids[0], mark}, Row{ids[0], mark}, Row{ids[1], mark},
-                   Row{ids[1], {{"excerpt", "no time"}}}})),
-              2);
+    EXPECT_EQ(
+        await(lib.repo->restoreBookmarks({Row{ids[0], mark}, Row{ids[0], mark}, Row{ids[1], mark},
+                                          Row{ids[1], {{"excerpt", "no time"}}}})),
+        2);
     EXPECT_EQ(lib.events, 1);
     EXPECT_EQ(await(lib.repo->restoreBookmarks({Row{ids[0], mark}})), 0);
     EXPECT_EQ(lib.events, 1);

@@ -137,11 +137,11 @@ TEST(RelocateDurabilityTest, KilledMovesLeaveEveryBookOnceWithItsState) {
         SCOPED_TRACE(run);
         const QStringList arguments = {base.path(), QString::number(run)};
         if (run % 6 == 5) {
-            ASSERT_NO_FATAL_FAILURE(kill_harness::killWhileStarting(
-                LUNOKA_RELOCATE_KILL_CHILD, arguments, startDelay(random)));
+            ASSERT_NO_FATAL_FAILURE(kill_harness::killWhileStarting(LUNOKA_RELOCATE_KILL_CHILD,
+                                                                    arguments, startDelay(random)));
         } else {
-            ASSERT_NO_FATAL_FAILURE(kill_harness::killInStep(
-                LUNOKA_RELOCATE_KILL_CHILD, arguments, steps(random), into(random)));
+            ASSERT_NO_FATAL_FAILURE(kill_harness::killInStep(LUNOKA_RELOCATE_KILL_CHILD, arguments,
+                                                             steps(random), into(random)));
         }
         Opened lib(base.path());
         const RescanResult result = await(lib.service->rescan());

@@ -86,8 +86,7 @@ bool FakeWin32Api::allocConsole() {
 }
 
 bool FakeWin32Api::reopenStdStream(StdStream stream, const char* device) {
-    _log(std::string(stream == StdStream::output ? "freopen stdout " : "freopen stderr ") +
-         device);
+    _log(std::string(stream == StdStream::output ? "freopen stdout " : "freopen stderr ") + device);
     return streamsReopen;
 }
 
@@ -122,7 +121,7 @@ w32::WChar** FakeWin32Api::commandLineToArgv(const w32::WChar* line, int* count)
 void FakeWin32Api::localFree(void* memory) {
     _log("LocalFree");
     auto** array = static_cast<w32::WChar**>(memory);
-    for (w32::WChar** p = array; *p; ++p) delete[] *p;
+    for (w32::WChar** p = array; *p; ++p) delete[] * p;
     delete[] array;
 }
 
@@ -343,7 +342,8 @@ long FakeWin32Api::regGetValueCurrentUser(const w32::WChar* key, const w32::WCha
                                           w32::Dword flags, w32::Dword*, void* data,
                                           w32::Dword* size) {
     _log("RegGetValueW", nullptr, {flags, size ? *size : -1});
-    if (w32::WString(key) != LUNOKA_W("Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize") ||
+    if (w32::WString(key) !=
+            LUNOKA_W("Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize") ||
         w32::WString(value) != LUNOKA_W("AppsUseLightTheme") || !appsUseLightTheme) {
         return kErrorFileNotFound;
     }
@@ -433,7 +433,7 @@ std::string FakeEmbedding::callMethod(const std::string& plugin, const std::stri
 }
 
 LunokaEmbedViewController* FakeEmbedding::createViewController(int w, int h,
-                                                              const LunokaEmbedProject& project) {
+                                                               const LunokaEmbedProject& project) {
     ++created;
     width = w;
     height = h;

@@ -42,7 +42,7 @@ public:
     bool streamsReopen = true;
     w32::WString commandLine = LUNOKA_W("lunoka_reader.exe");
     std::optional<std::vector<w32::WString>> argv;  // none: the split fails
-    std::optional<w32::Dword> appsUseLightTheme;      // none: no such value
+    std::optional<w32::Dword> appsUseLightTheme;    // none: no such value
     bool registryValueIsDword = true;
     // The frame around the client area (width and height the frame takes).
     int frameWidth = 16;

@@ -23,7 +23,7 @@ protected:
 
 TEST_F(HostEntryTest, RunsUntilTheWindowIsClosedAndEndsWithZero) {
     api.argv = std::vector<w32::WString>{LUNOKA_W("C:\\LunokaReader\\lunoka_reader.exe"),
-                                          LUNOKA_W("one"), LUNOKA_W("two words")};
+                                         LUNOKA_W("one"), LUNOKA_W("two words")};
     embedding.frameOnRedraw = true;
     closeWhenShown();
     EXPECT_EQ(runHostProgram(api, embedding), 0);
@@ -138,11 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"AttachConsole", "IsDebuggerPresent", "AllocConsole", "freopen stdout CONOUT$",
                      "dup2 1 1", "freopen stderr CONOUT$", "dup2 1 2", "sync_with_stdio"}},
         // No console could be opened: nothing more.
-        ConsoleCase{false,
-                    true,
-                    false,
-                    true,
-                    {"AttachConsole", "IsDebuggerPresent", "AllocConsole"}}));
+        ConsoleCase{
+            false, true, false, true, {"AttachConsole", "IsDebuggerPresent", "AllocConsole"}}));
 
 class HostArgumentsTest : public HostEntryTest {
 protected:

@@ -24,8 +24,9 @@ private:
 };
 
 TEST(Win32BindingTest, QuotedArgumentsArriveWithoutQuotesAndWithoutTheProgram) {
-    CommandLineApi api(L"\"C:\\Program Files\\LunokaReader\\lunoka_reader.exe\" one "
-                       L"\"two words\" \x041A\x043D\x0438\x0433\x0430");
+    CommandLineApi api(
+        L"\"C:\\Program Files\\LunokaReader\\lunoka_reader.exe\" one "
+        L"\"two words\" \x041A\x043D\x0438\x0433\x0430");
     EXPECT_EQ(commandLineArgumentsUtf8(api),
               (std::vector<std::string>{"one", "two words", "Книга"}));
 }

@@ -38,8 +38,7 @@ struct DpiCase {
     int x, y, width, height;
 };
 
-class Win32WindowDpiTest : public Win32WindowTest,
-                           public ::testing::WithParamInterface<DpiCase> {};
+class Win32WindowDpiTest : public Win32WindowTest, public ::testing::WithParamInterface<DpiCase> {};
 
 // Origin and size are scaled by the DPI of the monitor at the origin and cut, not rounded.
 TEST_P(Win32WindowDpiTest, ScalesTheLogicalRectangleByTheMonitorsDpi) {
@@ -203,9 +202,9 @@ TEST_F(Win32WindowTest, ANewDpiTakesTheSuggestedRectangle) {
     EXPECT_EQ(api.send(window.nativeHandle(), w32::kWmDpiChanged, 0x00900090,
                        reinterpret_cast<w32::Lparam>(&suggested)),
               0);
-    EXPECT_EQ(lastCall("SetWindowPos").values,
-              (std::vector<long long>{100, 50, 1000, 750,
-                                      w32::kSwpNoZOrder | w32::kSwpNoActivate}));
+    EXPECT_EQ(
+        lastCall("SetWindowPos").values,
+        (std::vector<long long>{100, 50, 1000, 750, w32::kSwpNoZOrder | w32::kSwpNoActivate}));
 }
 
 TEST_F(Win32WindowTest, OtherMessagesGoToTheDefaultProcedure) {

@@ -22,13 +22,10 @@
 #include <functional>
 #include <memory>
 #include <vector>
-#include "ui/shell/app_context.h"
-#include "ui/common/app_header.h"
-#include "ui/shell/app_theme.h"
+
 #include "base/await_task.h"
+#include "base/completion.h"
 #include "base/detached_task.h"
-#include "ui/common/mascot_message.h"
-#include "ui/shell/navigation_stack.h"
 #include "base/scheduler.h"
 #include "l10n/add_books_messages.h"
 #include "l10n/import_messages.h"
@@ -47,6 +44,7 @@
 #include "settings/preferences_store.h"
 #include "settings/reading_theme.h"
 #include "settings/settings_store.h"
+#include "ui/common/app_header.h"
 #include "ui/common/book_cover.h"
 #include "ui/common/book_grid_tile.h"
 #include "ui/common/book_list_tile.h"
@@ -56,7 +54,6 @@
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/chip.h"
-#include "base/completion.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"
@@ -64,6 +61,7 @@
 #include "ui/common/kit/segmented_control.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/kit/step_slider.h"
+#include "ui/common/mascot_message.h"
 #include "ui/pdf/pdf_page_view.h"
 #include "ui/pdf/pdf_screen.h"
 #include "ui/pdf/pdf_screen_state.h"
@@ -75,11 +73,14 @@
 #include "ui/reader/reader_tap_hint.h"
 #include "ui/reader/scroll/scroll_reader.h"
 #include "ui/shelf/add/add_books_flow.h"
-#include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/add/placement_list.h"
 #include "ui/shelf/add/placement_screen.h"
+#include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 #include "ui_snapshot/snapshot.h"
 
 namespace snap {
@@ -336,7 +337,6 @@ void _pdfError(Snapshot& s) { _pdfScreen(s, false, false, PdfSheet::none, PdfFai
 void _pdfErrorDetails(Snapshot& s) {
     _pdfScreen(s, false, false, PdfSheet::none, PdfFailure::unexpected);
 }
-
 
 }  // namespace
 

@@ -53,7 +53,8 @@ QByteArray _coverSvg() {
            "text-anchor=\"middle\">ANNA BRANDT</text></svg>";
 }
 
-QByteArray _bookWith(const QByteArray& pictures, const QList<std::pair<QByteArray, QByteArray>>& binaries) {
+QByteArray _bookWith(const QByteArray& pictures,
+                     const QList<std::pair<QByteArray, QByteArray>>& binaries) {
     QByteArray out =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
         "<FictionBook xmlns=\"http://www.gribuse.com/FictionBook/2.0\" "
@@ -77,9 +78,8 @@ QByteArray _bookWith(const QByteArray& pictures, const QList<std::pair<QByteArra
 ReaderScreen* _openBook(Snapshot& s, const char* theme, const QString& name,
                         std::optional<QByteArray> bytes, BookFormat format) {
     readerLibrary = std::make_unique<ReaderLibrary>(QString::fromLatin1(theme));
-    awaitTask(readerLibrary->store->update([](const ReaderSettings& r) {
-        return r.copyWith({.animation = PageAnimation::none});
-    }));
+    awaitTask(readerLibrary->store->update(
+        [](const ReaderSettings& r) { return r.copyWith({.animation = PageAnimation::none}); }));
     return readerLibrary->show(s, readerLibrary->add(name, std::move(bytes), format));
 }
 
@@ -132,7 +132,9 @@ void _svgCoverTiles(Snapshot& s) {
     auto* grid = new BookGridTile(book, [] {});
     grid->setFixedSize(140, 250);
     columnOf(s, {caption(QStringLiteral("Covers from an SVG cover")), row,
-                 new BookListTile(book, [] {}, {}, [] {}), grid});
+                 new BookListTile(
+                     book, [] {}, {}, [] {}),
+                 grid});
 }
 
 // Any book file on the reader's page, for looking at real books.

@@ -23,13 +23,10 @@
 #include <functional>
 #include <memory>
 #include <vector>
-#include "ui/shell/app_context.h"
-#include "ui/common/app_header.h"
-#include "ui/shell/app_theme.h"
+
 #include "base/await_task.h"
+#include "base/completion.h"
 #include "base/detached_task.h"
-#include "ui/common/mascot_message.h"
-#include "ui/shell/navigation_stack.h"
 #include "base/scheduler.h"
 #include "l10n/add_books_messages.h"
 #include "l10n/import_messages.h"
@@ -48,6 +45,7 @@
 #include "settings/preferences_store.h"
 #include "settings/reading_theme.h"
 #include "settings/settings_store.h"
+#include "ui/common/app_header.h"
 #include "ui/common/book_cover.h"
 #include "ui/common/book_grid_tile.h"
 #include "ui/common/book_list_tile.h"
@@ -57,7 +55,6 @@
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/chip.h"
-#include "base/completion.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"
@@ -65,6 +62,7 @@
 #include "ui/common/kit/segmented_control.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/kit/step_slider.h"
+#include "ui/common/mascot_message.h"
 #include "ui/pdf/pdf_page_view.h"
 #include "ui/pdf/pdf_screen.h"
 #include "ui/pdf/pdf_screen_state.h"
@@ -76,11 +74,14 @@
 #include "ui/reader/reader_tap_hint.h"
 #include "ui/reader/scroll/scroll_reader.h"
 #include "ui/shelf/add/add_books_flow.h"
-#include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/add/placement_list.h"
 #include "ui/shelf/add/placement_screen.h"
+#include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 #include "ui_snapshot/snapshot.h"
 
 namespace snap {
@@ -285,7 +286,7 @@ void _readerSlide(Snapshot& s) {
 
 void _readerScrollMode(Snapshot& s) {
     readerWith(s, "sepia",
-                [](const ReaderSettings& r) { return r.copyWith({.pagedMode = false}); });
+               [](const ReaderSettings& r) { return r.copyWith({.pagedMode = false}); });
 }
 
 // The menu open after a jump, so the ways back show.
@@ -331,7 +332,7 @@ void _readerLoading(Snapshot& s) {
 void _readerErrorMissing(Snapshot& s) {
     readerLibrary = std::make_unique<ReaderLibrary>(QStringLiteral("paper"));
     const std::int64_t id = readerLibrary->add(QStringLiteral("The Lighthouse Keeper.epub"),
-                                                 std::nullopt, BookFormat::epub);
+                                               std::nullopt, BookFormat::epub);
     readerLibrary->show(s, id);
 }
 
@@ -341,7 +342,6 @@ void _readerErrorDamaged(Snapshot& s) {
         QStringLiteral("broken.fb2"), QByteArray("<FictionBook><body><p>cut"), BookFormat::fb2);
     readerLibrary->show(s, id);
 }
-
 
 }  // namespace
 

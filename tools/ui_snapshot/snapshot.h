@@ -25,13 +25,10 @@
 #include <functional>
 #include <memory>
 #include <vector>
-#include "ui/shell/app_context.h"
-#include "ui/common/app_header.h"
-#include "ui/shell/app_theme.h"
+
 #include "base/await_task.h"
+#include "base/completion.h"
 #include "base/detached_task.h"
-#include "ui/common/mascot_message.h"
-#include "ui/shell/navigation_stack.h"
 #include "base/scheduler.h"
 #include "l10n/add_books_messages.h"
 #include "l10n/import_messages.h"
@@ -50,6 +47,7 @@
 #include "settings/preferences_store.h"
 #include "settings/reading_theme.h"
 #include "settings/settings_store.h"
+#include "ui/common/app_header.h"
 #include "ui/common/book_cover.h"
 #include "ui/common/book_grid_tile.h"
 #include "ui/common/book_list_tile.h"
@@ -59,7 +57,6 @@
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/chip.h"
-#include "base/completion.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"
@@ -67,6 +64,7 @@
 #include "ui/common/kit/segmented_control.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/kit/step_slider.h"
+#include "ui/common/mascot_message.h"
 #include "ui/pdf/pdf_page_view.h"
 #include "ui/pdf/pdf_screen.h"
 #include "ui/pdf/pdf_screen_state.h"
@@ -78,11 +76,14 @@
 #include "ui/reader/reader_tap_hint.h"
 #include "ui/reader/scroll/scroll_reader.h"
 #include "ui/shelf/add/add_books_flow.h"
-#include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/add/placement_list.h"
 #include "ui/shelf/add/placement_screen.h"
+#include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace snap {
 
@@ -96,7 +97,6 @@ struct Snapshot {
     std::function<bool()> ready;
     std::vector<std::shared_ptr<void>> keep;  // what the view needs while it is shown
 };
-
 
 // One view: its name, its default size and the function that builds it.
 struct View {

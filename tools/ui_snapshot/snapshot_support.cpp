@@ -22,13 +22,10 @@
 #include <functional>
 #include <memory>
 #include <vector>
-#include "ui/shell/app_context.h"
-#include "ui/common/app_header.h"
-#include "ui/shell/app_theme.h"
+
 #include "base/await_task.h"
+#include "base/completion.h"
 #include "base/detached_task.h"
-#include "ui/common/mascot_message.h"
-#include "ui/shell/navigation_stack.h"
 #include "base/scheduler.h"
 #include "l10n/add_books_messages.h"
 #include "l10n/import_messages.h"
@@ -47,6 +44,7 @@
 #include "settings/preferences_store.h"
 #include "settings/reading_theme.h"
 #include "settings/settings_store.h"
+#include "ui/common/app_header.h"
 #include "ui/common/book_cover.h"
 #include "ui/common/book_grid_tile.h"
 #include "ui/common/book_list_tile.h"
@@ -56,7 +54,6 @@
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/chip.h"
-#include "base/completion.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"
@@ -64,6 +61,7 @@
 #include "ui/common/kit/segmented_control.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/kit/step_slider.h"
+#include "ui/common/mascot_message.h"
 #include "ui/pdf/pdf_page_view.h"
 #include "ui/pdf/pdf_screen.h"
 #include "ui/pdf/pdf_screen_state.h"
@@ -75,11 +73,14 @@
 #include "ui/reader/reader_tap_hint.h"
 #include "ui/reader/scroll/scroll_reader.h"
 #include "ui/shelf/add/add_books_flow.h"
-#include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/add/placement_list.h"
 #include "ui/shelf/add/placement_screen.h"
+#include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/shelf_screen.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 #include "ui_snapshot/snapshot.h"
 
 namespace snap {
@@ -167,8 +168,8 @@ QList<BookRecord> fixtureBooks(const QString& dir) {
     BookRecord war = book(1, QStringLiteral("Война и мир"), QStringLiteral("Лев Толстой"));
     war.status = BookStatus::reading;
     war.progress = 0.426;
-    war.coverThumbPath =
-        thumbnailFile(dir, QStringLiteral("war"), QColor(0x7A, 0x2E, 0x1F), QColor(0x2A, 0x10, 0x0A));
+    war.coverThumbPath = thumbnailFile(dir, QStringLiteral("war"), QColor(0x7A, 0x2E, 0x1F),
+                                       QColor(0x2A, 0x10, 0x0A));
     books.append(war);
     BookRecord dune = book(2, QStringLiteral("Dune Messiah"), QStringLiteral("Frank Herbert"));
     dune.series = QStringLiteral("Dune");
@@ -193,7 +194,7 @@ QList<BookRecord> fixtureBooks(const QString& dir) {
     BookRecord faust =
         book(6, QStringLiteral("Faust"), QStringLiteral("Johann Wolfgang von Goethe"));
     faust.coverThumbPath = thumbnailFile(dir, QStringLiteral("faust"), QColor(0x21, 0x4E, 0x6B),
-                                      QColor(0x0B, 0x1F, 0x2E));
+                                         QColor(0x0B, 0x1F, 0x2E));
     faust.status = BookStatus::reading;
     faust.progress = 0.07;
     books.append(faust);
@@ -209,8 +210,6 @@ QList<BookRecord> manyBooks(const QList<BookRecord>& fixtures, int count) {
     }
     return books;
 }
-
-
 
 std::shared_ptr<SnapshotLibrary> makeLibrary(Snapshot& s) {
     auto library = std::make_shared<SnapshotLibrary>();
@@ -273,7 +272,6 @@ void shelfFew(Snapshot& s) {
     showShelf(s, library->environment);
 }
 
-
 std::unique_ptr<ReaderLibrary> readerLibrary;
 
 QByteArray fixtureFb2(int rounds) {
@@ -303,8 +301,8 @@ QByteArray fixtureFb2(int rounds) {
 
 // The reader screen of a longer fixture book with the settings changed, then `then` on it.
 void readerWith(Snapshot& s, const char* theme,
-                 std::function<ReaderSettings(const ReaderSettings&)> change,
-                 std::function<void(ReaderScreen&)> then) {
+                std::function<ReaderSettings(const ReaderSettings&)> change,
+                std::function<void(ReaderScreen&)> then) {
     readerLibrary = std::make_unique<ReaderLibrary>(QString::fromLatin1(theme));
     awaitTask(readerLibrary->store->update(std::move(change)));
     const std::int64_t id =

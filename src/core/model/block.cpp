@@ -26,6 +26,8 @@ BlockPtr makeHeading(int level, QList<Inline> inlines) {
     return std::make_shared<const HeadingBlock>(level, std::move(inlines));
 }
 
-BlockPtr makeImage(QString imageKey) { return std::make_shared<const ImageBlock>(std::move(imageKey)); }
+BlockPtr makeImage(QString imageKey) {
+    return std::make_shared<const ImageBlock>(std::move(imageKey));
+}
 
 BlockPtr makeBreak() { return BreakBlock::instance(); }

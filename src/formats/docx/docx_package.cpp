@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "formats/zip/zip_pack.h"
 #include "formats/html/html_tree.h"
 #include "formats/text_decoder.h"
 #include "formats/text_util.h"
 #include "formats/toc_builder.h"
+#include "formats/zip/zip_pack.h"
 #include "l10n/docx_messages.h"
 #include "l10n/l10n.h"
 

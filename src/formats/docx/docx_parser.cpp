@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "formats/docx/docx_package.h"
-#include "formats/zip/zip_pack.h"
 #include "formats/markup_depth.h"
 #include "formats/nesting_guard.h"
 #include "formats/text_util.h"
 #include "formats/toc_builder.h"
+#include "formats/zip/zip_pack.h"
 #include "l10n/docx_messages.h"
 #include "l10n/l10n.h"
 
@@ -66,17 +66,17 @@ struct NoteKind {
 };
 
 constexpr NoteKind kFootnotes{.part = "word/footnotes.xml",
-                               .rels = "word/_rels/footnotes.xml.rels",
-                               .element = "footnote",
-                               .reference = "footnoteReference",
-                               .prefix = "fn",
-                               .roman = false};
+                              .rels = "word/_rels/footnotes.xml.rels",
+                              .element = "footnote",
+                              .reference = "footnoteReference",
+                              .prefix = "fn",
+                              .roman = false};
 constexpr NoteKind kEndnotes{.part = "word/endnotes.xml",
-                              .rels = "word/_rels/endnotes.xml.rels",
-                              .element = "endnote",
-                              .reference = "endnoteReference",
-                              .prefix = "en",
-                              .roman = true};
+                             .rels = "word/_rels/endnotes.xml.rels",
+                             .element = "endnote",
+                             .reference = "endnoteReference",
+                             .prefix = "en",
+                             .roman = true};
 
 Inline _copy(const Inline& run, const QString& text) {
     Inline out = run;
@@ -139,8 +139,7 @@ bool _is(QByteArrayView name, const char* wanted) { return name == QByteArrayVie
 
 class Converter {
 public:
-    Converter(const ZipPack& pack, StyleTable styles)
-        : m_pack(pack), m_styles(std::move(styles)) {}
+    Converter(const ZipPack& pack, StyleTable styles) : m_pack(pack), m_styles(std::move(styles)) {}
 
     void loadRels() {
         readRels(m_pack, QStringLiteral("word/_rels/document.xml.rels"), m_documentRels);

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "formats/book_parse_exception.h"
-#include "formats/zip/zip_pack.h"
 #include "formats/html/html_tree.h"
 #include "formats/picture/svg_picture.h"
 #include "formats/text_util.h"
 #include "formats/toc_builder.h"
+#include "formats/zip/zip_pack.h"
 #include "l10n/epub_messages.h"
 #include "l10n/l10n.h"
 

@@ -32,7 +32,7 @@ struct Indexed {
 struct SpineDoc {
     EpubItem item;
     HtmlTree tree;
-    QHash<QString, Indexed> ids;  // id -> first element; moved to the parser's index
+    QHash<QString, Indexed> ids;   // id -> first element; moved to the parser's index
     QSet<const HNode*> withItems;  // elements with an li or aside below them
     bool plainLinks = false;       // holds an a with an href that is no note reference
 };
@@ -209,7 +209,7 @@ private:
     const QString& m_fileName;
     QString m_language;
     std::vector<SpineDoc> m_docs;
-    QHash<QString, QHash<QString, Indexed>> m_ids;  // document path -> id -> first element
+    QHash<QString, QHash<QString, Indexed>> m_ids;   // document path -> id -> first element
     QHash<QString, int> m_spineIndex;                // document path -> first place in the spine
     QList<std::pair<QString, QString>> m_noteOrder;  // (key, document path) as registered
     QHash<QString, const HNode*> m_noteNodes;
@@ -341,7 +341,7 @@ Parser::Marks Parser::_findMarkedNotes(const SpineDoc& doc) const {
 // back-link). A target holding such a link is the reference itself, or a chapter that links
 // back to the contents.
 bool Parser::_mayBeNote(const HNode& link, const QString& linkPath, const QString& targetPath,
-                         const HNode& target) const {
+                        const HNode& target) const {
     constexpr int kMaxNoteElements = 1000;
     constexpr int kAroundLink = 8;  // elements around the link whose id a back-link may name
     const QString* linkName = link.attr(u"name");

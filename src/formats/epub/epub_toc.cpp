@@ -3,12 +3,12 @@
 #include <optional>
 
 #include "formats/epub/epub_package.h"
-#include "formats/zip/zip_pack.h"
 #include "formats/html/html_tree.h"
 #include "formats/nesting_guard.h"
 #include "formats/text_util.h"
 #include "formats/toc_builder.h"
 #include "formats/xml_document.h"
+#include "formats/zip/zip_pack.h"
 
 namespace {
 

@@ -24,8 +24,7 @@ std::optional<QByteArray> decodeBase64(QStringView text) {
 
 std::optional<QString> findBinaryText(const QString& text, const QString& id) {
     const QString space = QLatin1StringView(kJsSpace);
-    const QRegularExpression openTag(QStringLiteral("<binary%1[^>]*\\bid%1*=%1*[\"']")
-                                         .arg(space) +
+    const QRegularExpression openTag(QStringLiteral("<binary%1[^>]*\\bid%1*=%1*[\"']").arg(space) +
                                      QRegularExpression::escape(id) +
                                      QStringLiteral("[\"'][^>]*>"));
     static const QLatin1StringView kOpen("<binary");
@@ -37,8 +36,9 @@ std::optional<QString> findBinaryText(const QString& text, const QString& id) {
         // A tag that could match ends at the next '>'; the pattern cannot pass it.
         const qsizetype gt = text.indexOf(u'>', pos);
         if (gt < 0) return std::nullopt;
-        const QRegularExpressionMatch m = openTag.match(
-            text, pos, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        const QRegularExpressionMatch m =
+            openTag.match(text, pos, QRegularExpression::NormalMatch,
+                          QRegularExpression::AnchorAtOffsetMatchOption);
         if (m.hasMatch()) {
             const qsizetype start = m.capturedEnd();
             const qsizetype end = text.indexOf(kClose, start);

@@ -34,8 +34,8 @@ void _addText(QList<Inline>& runs, const QString& raw, const Style& style) {
         runs.last().text += text;
         return;
     }
-    runs.append(Inline{text, style.bold, style.italic, style.sup, style.sub, style.code,
-                       style.link});
+    runs.append(
+        Inline{text, style.bold, style.italic, style.sup, style.sub, style.code, style.link});
 }
 
 void _walk(const XmlElement& element, const Style& style, QList<Inline>& runs, int& depth,

@@ -31,7 +31,8 @@ BookParseException _failure(const l10n::Message& message) {
 std::unique_ptr<zip_t, ArchiveCloser> _open(const QByteArray& bytes) {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_source_t* source =
+        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
     zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
     if (source && !archive) zip_source_free(source);
     zip_error_fini(&error);
@@ -67,7 +68,8 @@ QByteArray unzipFb2(const QByteArray& zipped) {
         for (;;) {
             const zip_int64_t n = zip_fread(file.get(), chunk, sizeof chunk);
             if (n < 0)
-                throw std::runtime_error(std::string("zipped FB2: ") + zip_file_strerror(file.get()));
+                throw std::runtime_error(std::string("zipped FB2: ") +
+                                         zip_file_strerror(file.get()));
             if (n == 0) break;
             content.append(chunk, qsizetype(n));
             if (content.size() > qsizetype(kMaxZipEntryBytes)) throw ZipPack::tooBigInArchive(name);

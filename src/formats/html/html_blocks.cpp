@@ -273,7 +273,7 @@ struct HtmlBlockWriter::Style {
 struct HtmlBlockWriter::Frame {
     const HNode* node = nullptr;
     const HNode* next = nullptr;  // the next child to visit
-    Style style;                 // the style inside the element
+    Style style;                  // the style inside the element
     TagInfo info;
     bool pushedKind = false;
     bool quoteMarks = false;  // a q element: whether it got its opening mark

@@ -1,11 +1,11 @@
 #include "formats/html/html_parser.h"
 
 #include "formats/book_parse_exception.h"
-#include "formats/zip/zip_pack.h"
 #include "formats/html/html_blocks.h"
 #include "formats/html/html_tree.h"
 #include "formats/text_util.h"
 #include "formats/toc_builder.h"
+#include "formats/zip/zip_pack.h"
 #include "l10n/formats_messages.h"
 #include "l10n/html_messages.h"
 #include "l10n/l10n.h"

@@ -688,9 +688,9 @@ private:
     const int m_baseCount;
     std::vector<QString> m_baseNames;  // this builder's copies of the base names
     std::unordered_map<std::u16string_view, int, NameHash> m_ids;  // names past the base ones
-    std::vector<QString> m_names;                                   // their strings
-    std::vector<std::vector<int>> m_openAt;                         // per name id
-    std::vector<unsigned char> m_flags;                             // per name id
+    std::vector<QString> m_names;                                  // their strings
+    std::vector<std::vector<int>> m_openAt;                        // per name id
+    std::vector<unsigned char> m_flags;                            // per name id
 };
 
 QString decodeHtmlBytes(const QByteArray& bytes) {

@@ -364,8 +364,7 @@ private:
         const auto def = m_latest.constFind(v->number);
         if (def == m_latest.constEnd()) return std::nullopt;
         std::optional<Value> target = valueOf(*def);
-        if (!target || target->kind != Value::Kind::number || !target->integer)
-            return std::nullopt;
+        if (!target || target->kind != Value::Kind::number || !target->integer) return std::nullopt;
         return target->number;
     }
 

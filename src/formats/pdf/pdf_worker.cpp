@@ -266,8 +266,8 @@ void PdfLane::_shutDown() {
         threads.swap(g_threads);
     }
     for (QThread* thread : threads) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         // One that has not ended by then is left to the end of the process.
         if (thread->wait(QDeadlineTimer(std::max<qint64>(0, left.count())))) delete thread;
     }

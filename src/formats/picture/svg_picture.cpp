@@ -124,7 +124,7 @@ enum class Reference { local, kept, replaced, dropped };
 
 // What becomes of one href value: kept, replaced by `replacement`, or dropped.
 Reference _reference(const QString& value, bool onImage, const SvgResourceReader& resources,
-                      PixelBudget& budget, QString& replacement) {
+                     PixelBudget& budget, QString& replacement) {
     const QString href = value.trimmed();
     if (href.startsWith(u'#')) return Reference::local;
     if (href.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {

@@ -27,10 +27,9 @@ const Table& _cp1251Table() {
 const Table& _cp1252Table() {
     static const Table table = [] {
         static constexpr char16_t k80[32] = {
-            0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+            0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+            0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
         Table t{};
         for (int i = 0; i < 128; ++i) t[i] = i < 32 ? k80[i] : char16_t(0x80 + i);
         return t;
@@ -40,38 +39,70 @@ const Table& _cp1252Table() {
 
 const char* _codecName(int codePage) {
     switch (codePage) {
-        case 437: return "IBM437";
-        case 850: return "IBM850";
-        case 852: return "IBM852";
-        case 866: return "IBM866";
-        case 874: return "windows-874";
-        case 932: return "windows-31j";
-        case 936: return "GBK";
-        case 949: return "windows-949";
-        case 950: return "Big5";
-        case 1250: return "windows-1250";
-        case 1253: return "windows-1253";
-        case 1254: return "windows-1254";
-        case 1255: return "windows-1255";
-        case 1256: return "windows-1256";
-        case 1257: return "windows-1257";
-        case 1258: return "windows-1258";
-        case 10000: return "macintosh";
-        case 10001: return "windows-31j";  // Mac Japanese is Shift-JIS in all but a few symbols
-        case 10006: return "x-mac-greek";
-        case 10007: return "x-mac-cyrillic";
-        case 10029: return "x-mac-centraleurroman";
-        case 21866: return "KOI8-U";
-        case 28592: return "ISO-8859-2";
-        case 28593: return "ISO-8859-3";
-        case 28594: return "ISO-8859-4";
-        case 28595: return "ISO-8859-5";
-        case 28596: return "ISO-8859-6";
-        case 28597: return "ISO-8859-7";
-        case 28598: return "ISO-8859-8";
-        case 28599: return "ISO-8859-9";
-        case 28605: return "ISO-8859-15";
-        default: return nullptr;
+        case 437:
+            return "IBM437";
+        case 850:
+            return "IBM850";
+        case 852:
+            return "IBM852";
+        case 866:
+            return "IBM866";
+        case 874:
+            return "windows-874";
+        case 932:
+            return "windows-31j";
+        case 936:
+            return "GBK";
+        case 949:
+            return "windows-949";
+        case 950:
+            return "Big5";
+        case 1250:
+            return "windows-1250";
+        case 1253:
+            return "windows-1253";
+        case 1254:
+            return "windows-1254";
+        case 1255:
+            return "windows-1255";
+        case 1256:
+            return "windows-1256";
+        case 1257:
+            return "windows-1257";
+        case 1258:
+            return "windows-1258";
+        case 10000:
+            return "macintosh";
+        case 10001:
+            return "windows-31j";  // Mac Japanese is Shift-JIS in all but a few symbols
+        case 10006:
+            return "x-mac-greek";
+        case 10007:
+            return "x-mac-cyrillic";
+        case 10029:
+            return "x-mac-centraleurroman";
+        case 21866:
+            return "KOI8-U";
+        case 28592:
+            return "ISO-8859-2";
+        case 28593:
+            return "ISO-8859-3";
+        case 28594:
+            return "ISO-8859-4";
+        case 28595:
+            return "ISO-8859-5";
+        case 28596:
+            return "ISO-8859-6";
+        case 28597:
+            return "ISO-8859-7";
+        case 28598:
+            return "ISO-8859-8";
+        case 28599:
+            return "ISO-8859-9";
+        case 28605:
+            return "ISO-8859-15";
+        default:
+            return nullptr;
     }
 }
 
@@ -81,7 +112,8 @@ bool _isDoubleByte(int codePage) {
 }
 
 bool _isLead(int codePage, unsigned char b) {
-    if (codePage == 932 || codePage == 10001) return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    if (codePage == 932 || codePage == 10001)
+        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
     return b >= 0x81 && b <= 0xFE;
 }
 
@@ -108,22 +140,38 @@ struct RtfByteDecoder::Page {
 
 int rtfCharsetCodePage(int charset) {
     switch (charset) {
-        case 77: return 10000;
-        case 78: return 10001;
-        case 128: return 932;
-        case 129: return 949;
-        case 134: return 936;
-        case 136: return 950;
-        case 161: return 1253;
-        case 162: return 1254;
-        case 163: return 1258;
-        case 177: return 1255;
-        case 178: return 1256;
-        case 186: return 1257;
-        case 204: return 1251;
-        case 222: return 874;
-        case 238: return 1250;
-        default: return 0;
+        case 77:
+            return 10000;
+        case 78:
+            return 10001;
+        case 128:
+            return 932;
+        case 129:
+            return 949;
+        case 134:
+            return 936;
+        case 136:
+            return 950;
+        case 161:
+            return 1253;
+        case 162:
+            return 1254;
+        case 163:
+            return 1258;
+        case 177:
+            return 1255;
+        case 178:
+            return 1256;
+        case 186:
+            return 1257;
+        case 204:
+            return 1251;
+        case 222:
+            return 874;
+        case 238:
+            return 1250;
+        default:
+            return 0;
     }
 }
 

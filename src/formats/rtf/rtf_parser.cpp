@@ -194,7 +194,7 @@ private:
     std::optional<QString> m_title;
 
     std::vector<QString> m_titleBuffers;  // opened and closed in stack order
-    std::vector<Pict> m_picts;           // the same
+    std::vector<Pict> m_picts;            // the same
     QHash<int, int> m_fontCodePages;      // font number -> code page of its charset
     int m_defaultFont = -1;               // \deffN: the font of text without \f
     bool m_hiddenInPara = false;          // hidden text was dropped from the pending paragraph

@@ -69,8 +69,8 @@ struct ZipPack::State {
     ArchiveHandle archive;
     ZipLimits limits;
     QStringList order;                 // normalised names, archive order
-    QHash<QString, Entry> entries;    // normalised name -> entry
-    QHash<QString, Entry> lowerCase;  // lower-cased name -> first entry in order
+    QHash<QString, Entry> entries;     // normalised name -> entry
+    QHash<QString, Entry> lowerCase;   // lower-cased name -> first entry in order
     std::atomic<qint64> unpacked = 0;  // bytes unpacked over all reads
     // A libzip archive serves one thread at a time. Reads take the compressed bytes under this
     // lock and inflate them outside it, so several reads proceed side by side.

@@ -9,13 +9,13 @@
 #include <QVBoxLayout>
 
 #include "base/program_name.h"
-#include "ui/shell/app_theme.h"
 #include "l10n/app_messages.h"
 #include "l10n/l10n.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/first_frame_picture.h"
 #include "ui/common/kit/window_size_watch.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

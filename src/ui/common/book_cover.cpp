@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/cover_cache.h"
+#include "ui/shell/app_theme.h"
 
 void paintBookCover(QPainter& painter, const QRectF& box, const BookRecord& book,
                     CoverCache& cache) {

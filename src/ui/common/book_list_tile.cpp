@@ -4,11 +4,11 @@
 #include <QPainter>
 #include <cmath>
 
-#include "ui/shell/app_theme.h"
 #include "l10n/app_messages.h"
 #include "l10n/l10n.h"
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/buttons.h"
+#include "ui/shell/app_theme.h"
 
 BookListTile::BookListTile(const BookRecord& book, std::function<void()> onTap,
                            std::function<void()> onLongPress, std::function<void()> onInfo,

@@ -3,10 +3,10 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/book_cover.h"
 #include "ui/common/kit/icons.h"
 #include "ui/common/text_formatters.h"
+#include "ui/shell/app_theme.h"
 
 BookListTileLayout::BookListTileLayout(const BookRecord& book, qreal width, bool withFormat)
     : m_width(width) {

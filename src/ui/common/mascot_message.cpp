@@ -5,10 +5,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/first_frame_picture.h"
 #include "ui/common/kit/flow_layout.h"
+#include "ui/shell/app_theme.h"
 
 QString mascotPicturePath(MascotPose pose) {
     return pose == MascotPose::error ? QStringLiteral("assets/mascot/stop-320.webp")

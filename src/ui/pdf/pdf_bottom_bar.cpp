@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/pdf_messages.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/icons.h"
 #include "ui/common/kit/step_slider.h"
 #include "ui/pdf/pdf_session.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 
@@ -161,10 +161,9 @@ void PdfBottomBar::_retranslate() {
     m_bookmarks->setText(l.text(msg::pdfBookmarks));
     m_layout->setText(l.text(m_byPage ? msg::pdfByPage : msg::pdfScroll));
     static_cast<BarAction*>(m_layout)->setGlyph(m_byPage ? KitIcon::pageByPage
-                                                          : KitIcon::pageScroll);
+                                                         : KitIcon::pageScroll);
     m_night->setText(l.text(m_nightMode ? msg::pdfDay : msg::pdfNight));
-    static_cast<BarAction*>(m_night)->setGlyph(m_nightMode ? KitIcon::dayMode
-                                                            : KitIcon::nightMode);
+    static_cast<BarAction*>(m_night)->setGlyph(m_nightMode ? KitIcon::dayMode : KitIcon::nightMode);
     m_note->setText(l.text(msg::pdfFixedLook));
     _refresh();
 }

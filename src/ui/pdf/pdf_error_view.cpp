@@ -3,11 +3,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/common/mascot_message.h"
 #include "l10n/l10n.h"
 #include "l10n/pdf_messages.h"
 #include "ui/common/copy_details_button.h"
 #include "ui/common/kit/buttons.h"
+#include "ui/common/mascot_message.h"
 
 PdfErrorView::PdfErrorView(const QString& message, std::optional<QString> details, QWidget* parent)
     : QWidget(parent) {

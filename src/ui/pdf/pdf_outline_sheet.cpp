@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/pdf_messages.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/elided_text.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "ui/shell/navigation_stack.h"
 #include "ui/common/kit/bottom_sheet.h"
+#include "ui/shell/navigation_stack.h"
 
 class PdfBottomBar;
 class PdfErrorView;

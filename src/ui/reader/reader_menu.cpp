@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/shell/app_theme.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_messages.h"
@@ -20,6 +19,7 @@
 #include "ui/common/kit/step_slider.h"
 #include "ui/reader/actions/book_actions.h"
 #include "ui/reader/page_info.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

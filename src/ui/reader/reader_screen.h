@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "ui/shell/navigation_stack.h"
 #include "core/model/reading_position.h"
 #include "ui/reader/handle/reader_panels.h"
 #include "ui/reader/handle/reader_screen_environment.h"
+#include "ui/shell/navigation_stack.h"
 
 class Clock;
 class QStackedLayout;

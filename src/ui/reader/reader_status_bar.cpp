@@ -4,10 +4,10 @@
 #include <QHBoxLayout>
 #include <cmath>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/glyph_view.h"
 #include "ui/common/text_formatters.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

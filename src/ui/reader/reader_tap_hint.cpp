@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <exception>
 
-#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_messages.h"
 #include "settings/preferences_store.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/glyph_view.h"
 #include "ui/common/kit/press_observer.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_screen_messages.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/shelf/shelf_sections.h"
+#include "ui/shell/app_theme.h"
 
 ShelfBody::ShelfBody(ShelfBodyActions actions, QWidget* parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("shelf-body"));

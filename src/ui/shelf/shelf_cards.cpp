@@ -7,7 +7,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_screen_messages.h"
 #include "ui/common/book_cover.h"
@@ -18,6 +17,7 @@
 #include "ui/common/kit/keyboard_focus.h"
 #include "ui/common/kit/progress.h"
 #include "ui/common/text_formatters.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

@@ -2,19 +2,19 @@
 
 #include <QWidget>
 
-#include "ui/shell/app_context.h"
 #include "base/detached_task.h"
 #include "library/import_service.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
 #include "library/shelf_return.h"
-#include "ui/shelf/library/book_actions.h"
+#include "ui/shelf/common/shelf_environment.h"
+#include "ui/shelf/common/shelf_services.h"
 #include "ui/shelf/dropped_files.h"
+#include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/library/bookmarks_screen.h"
 #include "ui/shelf/library/library_screens.h"
 #include "ui/shelf/library/search_screen.h"
-#include "ui/shelf/common/shelf_environment.h"
-#include "ui/shelf/common/shelf_services.h"
+#include "ui/shell/app_context.h"
 
 ShelfScreenState::ShelfScreenState(QWidget* screen, ShelfEnvironment& environment,
                                    Scheduler* scheduler)

@@ -5,12 +5,12 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_screen_messages.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/keyboard_focus.h"
 #include "ui/common/text_formatters.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

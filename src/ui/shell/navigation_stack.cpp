@@ -4,9 +4,9 @@
 #include <QKeyEvent>
 #include <QVariantAnimation>
 
+#include "base/completion.h"
 #include "ui/shell/app_context.h"
 #include "ui/shell/app_theme.h"
-#include "base/completion.h"
 
 NavigationStack::NavigationStack(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);

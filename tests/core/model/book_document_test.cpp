@@ -45,8 +45,9 @@ TEST(BookModelTest, CopyWithBlocksSharesTheRest) {
     meta.title = QStringLiteral("War and Peace");
     ImageMap images{{QStringLiteral("img"), QByteArray(1000, 'x')}};
     NoteMap notes{{QStringLiteral("n1"), {makeParagraph({run("note")})}}};
-    const BookDocument doc(meta, {makeParagraph({run("a")})}, {TocEntry{QStringLiteral("I"), 1, 0, {}}},
-                           notes, {{QStringLiteral("a1"), 0}}, images);
+    const BookDocument doc(meta, {makeParagraph({run("a")})},
+                           {TocEntry{QStringLiteral("I"), 1, 0, {}}}, notes,
+                           {{QStringLiteral("a1"), 0}}, images);
     const BookDocument copy = doc.withBlocks({makeBreak(), makeBreak()});
     EXPECT_EQ(copy.blocks().size(), 2);
     EXPECT_EQ(doc.blocks().size(), 1);

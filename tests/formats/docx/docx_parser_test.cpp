@@ -21,7 +21,8 @@ QByteArray document(const QByteArray& body) {
 }
 
 QByteArray para(const QByteArray& text, const QByteArray& style = {}) {
-    QByteArray props = style.isEmpty() ? QByteArray() : "<w:pPr><w:pStyle w:val=\"" + style + "\"/></w:pPr>";
+    QByteArray props =
+        style.isEmpty() ? QByteArray() : "<w:pPr><w:pStyle w:val=\"" + style + "\"/></w:pPr>";
     return "<w:p>" + props + "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r></w:p>";
 }
 
@@ -77,22 +78,30 @@ TEST(DocxParserTest, NothingToReadFails) {
     EXPECT_EQ(failure([] { parse("<w:p/><w:p/>"); }), "The document has no text to read");
     EXPECT_EQ(failure([] { parse("<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>"); }),
               "The document has no text to read");
-    EXPECT_EQ(failure([] { parseDocx(testing_support::makeZip({{"a.txt", "x"}}), "x.docx"); }),
-              "The file is damaged: the DOCX has no document text");
     EXPECT_EQ(failure([] {
-                  parseDocx(testing_support::makeZip({{"word/document.xml", "<w:document " + kW + "/>"}}),
-                            "x.docx");
+                  parseDocx(testing_support::makeZip({{"a.txt", "x"}}), "x.docx");
               }),
               "The file is damaged: the DOCX has no document text");
-    EXPECT_EQ(failure([] { parseDocx(testing_support::makeZip({{"word/document.xml", "<a><b></a>"}}), "x"); }),
+    EXPECT_EQ(failure([] {
+                  parseDocx(
+                      testing_support::makeZip({{"word/document.xml", "<w:document " + kW + "/>"}}),
+                      "x.docx");
+              }),
+              "The file is damaged: the DOCX has no document text");
+    EXPECT_EQ(failure([] {
+                  parseDocx(testing_support::makeZip({{"word/document.xml", "<a><b></a>"}}), "x");
+              }),
               "The file is damaged: couldn't read the DOCX markup");
     // A zero-length part unpacks to nothing and counts as absent; a part without any element
     // is a syntax error of that part.
-    EXPECT_EQ(failure([] { parseDocx(testing_support::makeZip({{"word/document.xml", ""}}), "x"); }),
+    EXPECT_EQ(failure([] {
+                  parseDocx(testing_support::makeZip({{"word/document.xml", ""}}), "x");
+              }),
               "The file is damaged: the DOCX has no document text");
     EXPECT_EQ(failure([] {
-                  parseDocx(testing_support::makeZip({{"word/document.xml", "<?xml version=\"1.0\"?> "}}),
-                            "x");
+                  parseDocx(
+                      testing_support::makeZip({{"word/document.xml", "<?xml version=\"1.0\"?> "}}),
+                      "x");
               }),
               "The file is damaged: couldn't read the DOCX markup");
 }
@@ -102,10 +111,11 @@ TEST(DocxParserTest, OnePictureIsEnoughAndKeysResolve) {
         R"(<Relationships><Relationship Id="rId1" Target="media/image%201.png"/>)"
         R"(<Relationship Id="rId2" Target="media/pic.emf"/>)"
         R"(<Relationship Id="rId3" Target="http://x/y.png" TargetMode="External"/></Relationships>)";
-    const QByteArray pic = "<w:p><w:r><w:drawing><a:blip xmlns:a=\"a\" xmlns:r=\"r\" r:embed=\"rId1\"/>"
-                           "</w:drawing><w:drawing><a:blip xmlns:a=\"a\" xmlns:r=\"r\" r:embed=\"rId2\"/>"
-                           "</w:drawing><w:drawing><a:blip xmlns:a=\"a\" xmlns:r=\"r\" r:link=\"rId3\"/>"
-                           "</w:drawing></w:r></w:p>";
+    const QByteArray pic =
+        "<w:p><w:r><w:drawing><a:blip xmlns:a=\"a\" xmlns:r=\"r\" r:embed=\"rId1\"/>"
+        "</w:drawing><w:drawing><a:blip xmlns:a=\"a\" xmlns:r=\"r\" r:embed=\"rId2\"/>"
+        "</w:drawing><w:drawing><a:blip xmlns:a=\"a\" xmlns:r=\"r\" r:link=\"rId3\"/>"
+        "</w:drawing></w:r></w:p>";
     const auto doc = parse(pic, {{"word/_rels/document.xml.rels", rels},
                                  {"word/media/image 1.png", "PNGDATA"},
                                  {"word/media/pic.emf", "EMF"}});
@@ -116,7 +126,8 @@ TEST(DocxParserTest, OnePictureIsEnoughAndKeysResolve) {
 
 TEST(DocxParserTest, HeadingsTitlesAndParagraphKinds) {
     const QByteArray styles =
-        R"(<w:styles )" + kW + R"(>)"
+        R"(<w:styles )" + kW +
+        R"(>)"
         R"(<w:style w:styleId="1"><w:name w:val="heading 1"/></w:style>)"
         R"(<w:style w:styleId="MyHead"><w:basedOn w:val="Heading1"/></w:style>)"
         R"(<w:style w:styleId="Ru"><w:name w:val="Заголовок 3"/></w:style>)"
@@ -124,11 +135,12 @@ TEST(DocxParserTest, HeadingsTitlesAndParagraphKinds) {
         R"(<w:style w:styleId="Bold"><w:rPr><w:b/></w:rPr></w:style>)"
         R"(<w:style w:styleId="NotBold"><w:rPr><w:b w:val="off"/></w:rPr></w:style>)"
         R"(</w:styles>)";
-    const auto doc = parse(para("Chapter  One", "Heading2") + para("One", "1") + para("Mine", "MyHead") +
-                               para("Ru", "Ru") + para("Deep", "Deep") + para("The Title", "Title") +
-                               para("Sub", "Subtitle") + para("Quote", "IntenseQuote") +
-                               para("Bold", "Bold") + para("Plain", "NotBold"),
-                           {{"word/styles.xml", styles}});
+    const auto doc =
+        parse(para("Chapter  One", "Heading2") + para("One", "1") + para("Mine", "MyHead") +
+                  para("Ru", "Ru") + para("Deep", "Deep") + para("The Title", "Title") +
+                  para("Sub", "Subtitle") + para("Quote", "IntenseQuote") + para("Bold", "Bold") +
+                  para("Plain", "NotBold"),
+              {{"word/styles.xml", styles}});
     EXPECT_EQ(texts(doc.blocks()),
               (QStringList{"<h2>Chapter  One", "<h1>One", "<h1>Mine", "<h3>Ru", "<h6>Deep",
                            "<h1>The Title", "Sub", "Quote", "Bold", "Plain"}));
@@ -175,7 +187,8 @@ TEST(DocxParserTest, InternalLinksAndBookmarks) {
         R"(<w:p><w:hyperlink w:anchor="_Toc5"><w:r><w:t>see</w:t></w:r></w:hyperlink>)"
         R"(<w:hyperlink r:id="rId9" xmlns:r="r"><w:r><w:t> out</w:t></w:r></w:hyperlink></w:p>)"
         R"(<w:bookmarkStart w:id="0" w:name="_GoBack"/><w:bookmarkStart w:id="1" w:name="_Toc5"/>)" +
-        para("Head", "Heading1") + R"(<w:p><w:bookmarkStart w:id="2" w:name="_Toc5"/></w:p>)" + para("x"));
+        para("Head", "Heading1") + R"(<w:p><w:bookmarkStart w:id="2" w:name="_Toc5"/></w:p>)" +
+        para("x"));
     const auto* p = blockAs<ParagraphBlock>(doc.blocks()[0]);
     ASSERT_EQ(p->inlines().size(), 2);
     EXPECT_EQ(p->inlines()[0].link, QStringLiteral("bm:_Toc5"));
@@ -185,15 +198,19 @@ TEST(DocxParserTest, InternalLinksAndBookmarks) {
 }
 
 TEST(DocxParserTest, FootnotesAreNumberedInBodyOrder) {
-    const QByteArray notes = R"(<w:footnotes )" + kW + R"(>)"
-                             R"(<w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>)"
-                             R"(<w:footnote w:id="7"><w:p><w:r><w:t>Seven</w:t></w:r></w:p></w:footnote>)"
-                             R"(<w:footnote w:id="8"><w:p/></w:footnote>)"
-                             R"(</w:footnotes>)";
-    const QByteArray ref7 = R"(<w:r><w:rPr><w:b/></w:rPr><w:t>a</w:t><w:footnoteReference w:id="7"/><w:t>b</w:t></w:r>)";
+    const QByteArray notes =
+        R"(<w:footnotes )" + kW +
+        R"(>)"
+        R"(<w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>)"
+        R"(<w:footnote w:id="7"><w:p><w:r><w:t>Seven</w:t></w:r></w:p></w:footnote>)"
+        R"(<w:footnote w:id="8"><w:p/></w:footnote>)"
+        R"(</w:footnotes>)";
+    const QByteArray ref7 =
+        R"(<w:r><w:rPr><w:b/></w:rPr><w:t>a</w:t><w:footnoteReference w:id="7"/><w:t>b</w:t></w:r>)";
     const auto doc = parse("<w:p>" + ref7 + "</w:p><w:p>" + ref7 +
                                R"(<w:r><w:footnoteReference w:id="8"/></w:r></w:p>)"
-                               R"(<w:tbl><w:tr><w:tc><w:p>)" + ref7 + "</w:p></w:tc></w:tr></w:tbl>",
+                               R"(<w:tbl><w:tr><w:tc><w:p>)" +
+                               ref7 + "</w:p></w:tc></w:tr></w:tbl>",
                            {{"word/footnotes.xml", notes}});
     ASSERT_EQ(doc.notes().size(), 1);
     EXPECT_EQ(texts(doc.notes().value(QStringLiteral("fn7"))), (QStringList{"Seven"}));
@@ -323,18 +340,21 @@ TEST(DocxParserTest, EndnotesAreNotesOfTheirOwn) {
 
 TEST(DocxParserTest, NotePicturesUseTheNotesRelationships) {
     // rId1 names different pictures in the body's and the notes' tables.
-    const QByteArray blip = R"(<w:r><w:drawing><a:blip xmlns:a="a" xmlns:r="r" r:embed="rId1"/></w:drawing></w:r>)";
+    const QByteArray blip =
+        R"(<w:r><w:drawing><a:blip xmlns:a="a" xmlns:r="r" r:embed="rId1"/></w:drawing></w:r>)";
     const QByteArray notes = R"(<w:footnotes )" + kW + R"(><w:footnote w:id="1"><w:p>)" + blip +
                              R"(</w:p></w:footnote></w:footnotes>)";
-    const auto doc = parse("<w:p><w:r><w:t>x</w:t><w:footnoteReference w:id=\"1\"/></w:r>" + blip + "</w:p>",
-                           {{"word/footnotes.xml", notes},
-                            {"word/_rels/document.xml.rels",
-                             R"(<Relationships><Relationship Id="rId1" Target="media/body.png"/></Relationships>)"},
-                            {"word/_rels/footnotes.xml.rels",
-                             R"(<Relationships><Relationship Id="rId1" Target="media/note.png"/></Relationships>)"},
-                            {"word/media/body.png", "B"},
-                            {"word/media/note.png", "N"}});
-    EXPECT_EQ(texts(doc.notes().value(QStringLiteral("fn1"))), (QStringList{"<img word/media/note.png>"}));
+    const auto doc = parse(
+        "<w:p><w:r><w:t>x</w:t><w:footnoteReference w:id=\"1\"/></w:r>" + blip + "</w:p>",
+        {{"word/footnotes.xml", notes},
+         {"word/_rels/document.xml.rels",
+          R"(<Relationships><Relationship Id="rId1" Target="media/body.png"/></Relationships>)"},
+         {"word/_rels/footnotes.xml.rels",
+          R"(<Relationships><Relationship Id="rId1" Target="media/note.png"/></Relationships>)"},
+         {"word/media/body.png", "B"},
+         {"word/media/note.png", "N"}});
+    EXPECT_EQ(texts(doc.notes().value(QStringLiteral("fn1"))),
+              (QStringList{"<img word/media/note.png>"}));
     EXPECT_EQ(texts(doc.blocks()), (QStringList{"x1", "<img word/media/body.png>"}));
 }
 
@@ -406,7 +426,8 @@ TEST(DocxMetaTest, CoreProperties) {
         R"(<dc:creator>Ann ; Bob;</dc:creator><dc:creator>Cid</dc:creator><dc:subject>S</dc:subject>)"
         R"(<dc:description>  </dc:description><dc:description>Line one
 Line  two </dc:description><dc:language>ru-RU</dc:language></cp:coreProperties>)";
-    const BookMeta meta = readDocxMeta(makeDocx(para("x"), {{"docProps/core.xml", core}}), "x.docx");
+    const BookMeta meta =
+        readDocxMeta(makeDocx(para("x"), {{"docProps/core.xml", core}}), "x.docx");
     EXPECT_EQ(meta.title, "Real");
     EXPECT_EQ(meta.authors, (QStringList{"Ann", "Bob", "Cid"}));
     EXPECT_EQ(meta.annotation, QStringLiteral("Line one\nLine  two"));

@@ -42,19 +42,24 @@ inline QByteArray container(const QByteArray& fullPath = "OEBPS/content.opf") {
 }
 
 // A package document; `version` "" leaves the attribute out.
-inline QByteArray opf(const QByteArray& metadata, const QByteArray& manifest, const QByteArray& spine,
-                      const QByteArray& version = "3.0", const QByteArray& spineAttrs = "") {
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\"";
+inline QByteArray opf(const QByteArray& metadata, const QByteArray& manifest,
+                      const QByteArray& spine, const QByteArray& version = "3.0",
+                      const QByteArray& spineAttrs = "") {
+    QByteArray out =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<package "
+        "xmlns=\"http://www.idpf.org/2007/opf\"";
     if (!version.isEmpty()) out += " version=\"" + version + "\"";
-    out += "><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
-           "xmlns:opf=\"http://www.idpf.org/2007/opf\">" +
-           metadata + "</metadata><manifest>" + manifest + "</manifest><spine" + spineAttrs + ">" + spine +
-           "</spine></package>";
+    out +=
+        "><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+        "xmlns:opf=\"http://www.idpf.org/2007/opf\">" +
+        metadata + "</metadata><manifest>" + manifest + "</manifest><spine" + spineAttrs + ">" +
+        spine + "</spine></package>";
     return out;
 }
 
 inline QByteArray item(const QByteArray& id, const QByteArray& href,
-                       const QByteArray& type = "application/xhtml+xml", const QByteArray& props = "") {
+                       const QByteArray& type = "application/xhtml+xml",
+                       const QByteArray& props = "") {
     QByteArray out = "<item id=\"" + id + "\" href=\"" + href + "\" media-type=\"" + type + "\"";
     if (!props.isEmpty()) out += " properties=\"" + props + "\"";
     return out + "/>";
@@ -64,14 +69,16 @@ inline QByteArray itemref(const QByteArray& id) { return "<itemref idref=\"" + i
 
 // An XHTML chapter with the body's content.
 inline QByteArray xhtml(const QByteArray& body, const QByteArray& bodyAttrs = "") {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" "
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html "
+           "xmlns=\"http://www.w3.org/1999/xhtml\" "
            "xmlns:epub=\"http://www.idpf.org/2007/ops\"><head><title>t</title></head><body" +
            bodyAttrs + ">" + body + "</body></html>";
 }
 
 // An EPUB whose package is OEBPS/content.opf; the mimetype entry comes last, as some tools
 // write it, unless `mimetypeFirst`.
-inline QByteArray epub(const QByteArray& package, const QList<Entry>& files, bool mimetypeFirst = false) {
+inline QByteArray epub(const QByteArray& package, const QList<Entry>& files,
+                       bool mimetypeFirst = false) {
     QList<Entry> entries;
     if (mimetypeFirst) entries.append(Entry{"mimetype", "application/epub+zip"});
     entries.append(Entry{"META-INF/container.xml", container()});

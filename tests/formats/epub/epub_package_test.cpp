@@ -5,8 +5,8 @@
 #include <QImage>
 
 #include "epub_builder.h"
-#include "formats/zip/zip_pack.h"
 #include "formats/picture/picture_reader.h"
+#include "formats/zip/zip_pack.h"
 #include "test_support.h"
 
 using namespace epub_test;

@@ -24,15 +24,17 @@ QStringList blocksOf(const QString& body) { return describe(parseBody(body).bloc
 
 // "png" bytes as Base64, and a binary element holding them.
 const QByteArray kPicture = QByteArrayLiteral("\x89PNG\r\n\x1a\nfake");
-QString binary(const QString& id, const QString& content = QString::fromLatin1(kPicture.toBase64())) {
-    return QStringLiteral("<binary id=\"%1\" content-type=\"image/png\">%2</binary>").arg(id, content);
+QString binary(const QString& id,
+               const QString& content = QString::fromLatin1(kPicture.toBase64())) {
+    return QStringLiteral("<binary id=\"%1\" content-type=\"image/png\">%2</binary>")
+        .arg(id, content);
 }
 
 }  // namespace
 
 TEST(Fb2ParserTest, BodyTitleJoinsItsParagraphsByLineBreaksAndHasNoContentsEntry) {
-    const BookDocument doc = parseBody(
-        QStringLiteral("<title id='t'><p>War</p><empty-line/><p>and <strong>Peace</strong></p></title>"));
+    const BookDocument doc = parseBody(QStringLiteral(
+        "<title id='t'><p>War</p><empty-line/><p>and <strong>Peace</strong></p></title>"));
     // One character between the paragraphs, so offsets are those of a space-joined title.
     EXPECT_EQ(describe(doc.blocks()), QStringList{"H1: \"War\"|\"\n\"|\"and \"|b\"Peace\""});
     EXPECT_TRUE(doc.toc().isEmpty());
@@ -61,7 +63,8 @@ TEST(Fb2ParserTest, NestedSectionsGiveLevelsAndContentsEntries) {
 
 TEST(Fb2ParserTest, SectionEightDeepGivesLevelSix) {
     QString body;
-    for (int i = 1; i <= 8; ++i) body += QStringLiteral("<section><title><p>L%1</p></title>").arg(i);
+    for (int i = 1; i <= 8; ++i)
+        body += QStringLiteral("<section><title><p>L%1</p></title>").arg(i);
     for (int i = 1; i <= 8; ++i) body += QStringLiteral("</section>");
     const QStringList blocks = blocksOf(body);
     ASSERT_EQ(blocks.size(), 8);
@@ -85,12 +88,13 @@ TEST(Fb2ParserTest, AnchorsTakeTheFirstElementWithAnId) {
 TEST(Fb2ParserTest, LaterBodiesBecomeNotes) {
     const BookDocument doc = parseBody(
         QStringLiteral("<p>See<a l:href='#n1' type='note'>1</a>.</p>"),
-        QStringLiteral("<body name='notes'><title><p>Notes</p></title>"
-                       "<section id='n1'><title><p>1</p></title><p id='inner'>First note.</p>"
-                       "<section id='n3'><p>Nested.</p></section></section>"
-                       "<section id='n2'><title><p>2</p></title><p>Second note.</p></section>"
-                       "<section><p>No id.</p></section><section id='empty'><title><p>3</p></title></section>"
-                       "</body><body><section id='n4'><p>Third body.</p></section></body>"));
+        QStringLiteral(
+            "<body name='notes'><title><p>Notes</p></title>"
+            "<section id='n1'><title><p>1</p></title><p id='inner'>First note.</p>"
+            "<section id='n3'><p>Nested.</p></section></section>"
+            "<section id='n2'><title><p>2</p></title><p>Second note.</p></section>"
+            "<section><p>No id.</p></section><section id='empty'><title><p>3</p></title></section>"
+            "</body><body><section id='n4'><p>Third body.</p></section></body>"));
     EXPECT_EQ(describe(doc.blocks()), QStringList{R"(P normal: "See"|"1"->n1|".")"});
     EXPECT_EQ(doc.notes().keys(), (QStringList{"n1", "n2", "n3", "n4"}));
     EXPECT_EQ(describe(doc.notes().value("n1")), QStringList{R"(P normal: "First note.")"});
@@ -101,10 +105,10 @@ TEST(Fb2ParserTest, LaterBodiesBecomeNotes) {
 }
 
 TEST(Fb2ParserTest, LinksAndStyles) {
-    EXPECT_EQ(blocksOf(QStringLiteral(
-                  "<p><a l:href='#n'>note</a> <a xlink:href='http://x.org'>out</a> "
-                  "<a href='#m'><strong>bold link</strong></a></p>")),
-              QStringList{R"(P normal: "note"->n|" out "|b"bold link"->m)"});
+    EXPECT_EQ(
+        blocksOf(QStringLiteral("<p><a l:href='#n'>note</a> <a xlink:href='http://x.org'>out</a> "
+                                "<a href='#m'><strong>bold link</strong></a></p>")),
+        QStringList{R"(P normal: "note"->n|" out "|b"bold link"->m)"});
     EXPECT_EQ(blocksOf(QStringLiteral("<p>plain <strong>bold</strong> plain</p>")),
               QStringList{R"(P normal: "plain "|b"bold"|" plain")"});
     EXPECT_EQ(blocksOf(QStringLiteral("<p><strong>a</strong> <strong>b</strong></p>")),
@@ -116,11 +120,14 @@ TEST(Fb2ParserTest, LinksAndStyles) {
 }
 
 TEST(Fb2ParserTest, WhiteSpaceIsCollapsedAndTrimmed) {
-    EXPECT_EQ(blocksOf(QStringLiteral("<p>\n  \u00A0Two\t\r\n words  <strong> and </strong>  more \n</p>")),
+    EXPECT_EQ(blocksOf(QStringLiteral(
+                  "<p>\n  \u00A0Two\t\r\n words  <strong> and </strong>  more \n</p>")),
               QStringList{R"(P normal: "Two words "|b"and "|"more")"});
-    EXPECT_EQ(blocksOf(QStringLiteral("<p> \n\t </p><p><image l:href='#x'/></p><p/>")), QStringList{});
+    EXPECT_EQ(blocksOf(QStringLiteral("<p> \n\t </p><p><image l:href='#x'/></p><p/>")),
+              QStringList{});
     // No-break spaces inside the text stay.
-    EXPECT_EQ(blocksOf(QStringLiteral("<p>a\u00A0\u00A0b</p>")), QStringList{"P normal: \"a\u00A0\u00A0b\""});
+    EXPECT_EQ(blocksOf(QStringLiteral("<p>a\u00A0\u00A0b</p>")),
+              QStringList{"P normal: \"a\u00A0\u00A0b\""});
 }
 
 TEST(Fb2ParserTest, ReferencesDecodeAndUnknownEntitiesStay) {
@@ -129,14 +136,14 @@ TEST(Fb2ParserTest, ReferencesDecodeAndUnknownEntitiesStay) {
 }
 
 TEST(Fb2ParserTest, PoemWithTitleStanzasAndAuthor) {
-    EXPECT_EQ(blocksOf(QStringLiteral(
-                  "<poem><title><p>Song</p></title><epigraph><p>Motto</p></epigraph>"
-                  "<stanza><title><p>skip</p></title><v>one</v><v>two</v></stanza>"
-                  "<stanza><v>three</v><v>four</v></stanza>"
-                  "<text-author>Poet</text-author><date>1812</date></poem>")),
-              (QStringList{R"(P subtitle: "Song")", R"(P epigraph: "Motto")", R"(P poem: "one")",
-                           R"(P poem: "two")", "BREAK", R"(P poem: "three")", R"(P poem: "four")",
-                           R"(P textAuthor: "Poet")", R"(P poem: "1812")"}));
+    EXPECT_EQ(
+        blocksOf(QStringLiteral("<poem><title><p>Song</p></title><epigraph><p>Motto</p></epigraph>"
+                                "<stanza><title><p>skip</p></title><v>one</v><v>two</v></stanza>"
+                                "<stanza><v>three</v><v>four</v></stanza>"
+                                "<text-author>Poet</text-author><date>1812</date></poem>")),
+        (QStringList{R"(P subtitle: "Song")", R"(P epigraph: "Motto")", R"(P poem: "one")",
+                     R"(P poem: "two")", "BREAK", R"(P poem: "three")", R"(P poem: "four")",
+                     R"(P textAuthor: "Poet")", R"(P poem: "1812")"}));
 }
 
 TEST(Fb2ParserTest, CitationsEpigraphsAndEmptyLines) {
@@ -144,7 +151,8 @@ TEST(Fb2ParserTest, CitationsEpigraphsAndEmptyLines) {
                   "<p>a</p><empty-line/><p>b</p>"
                   "<cite><subtitle>Sub</subtitle><p>quoted</p><text-author>Him</text-author></cite>"
                   "<epigraph><p>e</p><cite><p>ce</p></cite></epigraph>"
-                  "<section><annotation><p>ann</p></annotation><epigraph><p>se</p></epigraph></section>")),
+                  "<section><annotation><p>ann</p></annotation><epigraph><p>se</p></epigraph></"
+                  "section>")),
               (QStringList{R"(P normal: "a")", "BREAK", R"(P normal: "b")", R"(P subtitle: "Sub")",
                            R"(P cite: "quoted")", R"(P textAuthor: "Him")", R"(P epigraph: "e")",
                            R"(P cite: "ce")", R"(P normal: "ann")", R"(P epigraph: "se")"}));
@@ -189,16 +197,17 @@ TEST(Fb2ParserTest, EmptyLinesGiveOneBreakBetweenText) {
 }
 
 TEST(Fb2ParserTest, TablesBecomeOneParagraphPerRow) {
-    EXPECT_EQ(blocksOf(QStringLiteral(
-                  "<table><tr><th>Name</th><th> Year </th></tr><tr><td>War</td><td><emphasis>1869</emphasis></td></tr>"
-                  "<tr><td> </td><td/></tr></table>")),
-              (QStringList{R"(P normal: "Name | Year")", R"(P normal: "War | 1869")"}));
+    EXPECT_EQ(
+        blocksOf(QStringLiteral("<table><tr><th>Name</th><th> Year "
+                                "</th></tr><tr><td>War</td><td><emphasis>1869</emphasis></td></tr>"
+                                "<tr><td> </td><td/></tr></table>")),
+        (QStringList{R"(P normal: "Name | Year")", R"(P normal: "War | 1869")"}));
     // A table inside a cell: the outer row with all its text, then the inner rows.
-    EXPECT_EQ(blocksOf(QStringLiteral(
-                  "<table><tr><td>out</td><td><table><tr><td>in1</td></tr><tr><td>in2</td></tr></table></td></tr>"
-                  "<tr><td>last</td></tr></table>")),
-              (QStringList{R"(P normal: "out | in1in2")", R"(P normal: "in1")", R"(P normal: "in2")",
-                           R"(P normal: "last")"}));
+    EXPECT_EQ(blocksOf(QStringLiteral("<table><tr><td>out</td><td><table><tr><td>in1</td></"
+                                      "tr><tr><td>in2</td></tr></table></td></tr>"
+                                      "<tr><td>last</td></tr></table>")),
+              (QStringList{R"(P normal: "out | in1in2")", R"(P normal: "in1")",
+                           R"(P normal: "in2")", R"(P normal: "last")"}));
 }
 
 TEST(Fb2ParserTest, PicturesAreDecodedOnceAndBadOnesLeftOut) {
@@ -206,7 +215,9 @@ TEST(Fb2ParserTest, PicturesAreDecodedOnceAndBadOnesLeftOut) {
         QStringLiteral("<image l:href='#a.png'/><p>x</p><image xlink:href='#a.png'/>"
                        "<image l:href='#bad'/><image l:href='a.png'/><image l:href='#missing'/>"
                        "<image/>"),
-        binary("bad", "not base64!") + binary("a.png", "\n  " + QString::fromLatin1(kPicture.toBase64()).insert(4, "\n    ") + "\n"));
+        binary("bad", "not base64!") +
+            binary("a.png",
+                   "\n  " + QString::fromLatin1(kPicture.toBase64()).insert(4, "\n    ") + "\n"));
     EXPECT_EQ(describe(doc.blocks()), (QStringList{"IMG a.png", R"(P normal: "x")", "IMG a.png"}));
     EXPECT_EQ(doc.images().keys(), QStringList{"a.png"});
     EXPECT_EQ(doc.images().value("a.png"), kPicture);
@@ -214,15 +225,16 @@ TEST(Fb2ParserTest, PicturesAreDecodedOnceAndBadOnesLeftOut) {
 
 TEST(Fb2ParserTest, LaterBinaryWithTheSameIdWins) {
     const QByteArray other = QByteArrayLiteral("GIF89a-other");
-    const BookDocument doc = parseBody(
-        QStringLiteral("<image l:href='#c'/>"),
-        binary("c") + binary("c", QString::fromLatin1(other.toBase64())));
+    const BookDocument doc =
+        parseBody(QStringLiteral("<image l:href='#c'/>"),
+                  binary("c") + binary("c", QString::fromLatin1(other.toBase64())));
     EXPECT_EQ(doc.images().value("c"), other);
 }
 
 TEST(Fb2ParserTest, CoverComesFromTheSameBinaries) {
     const BookDocument doc = parseFb2(
-        fb2File(fb2_test::description(QStringLiteral("<book-title>T</book-title>"
+        fb2File(
+            fb2_test::description(QStringLiteral("<book-title>T</book-title>"
                                                  "<coverpage><image l:href='#c'/></coverpage>")) +
             QStringLiteral("<body><p>x</p></body>") + binary("c")),
         QStringLiteral("x.fb2"));
@@ -231,17 +243,18 @@ TEST(Fb2ParserTest, CoverComesFromTheSameBinaries) {
 }
 
 TEST(Fb2ParserTest, AnchorsNeverPointPastTheLastBlock) {
-    const BookDocument doc =
-        parseBody(QStringLiteral("<p>only</p><section id='tail'><title><empty-line/></title></section>"));
+    const BookDocument doc = parseBody(
+        QStringLiteral("<p>only</p><section id='tail'><title><empty-line/></title></section>"));
     EXPECT_EQ(doc.blocks().size(), 1);
     EXPECT_EQ(doc.anchors().value("tail", -1), 0);
 }
 
 TEST(Fb2ParserTest, EmptyOrMissingBodyGivesAnEmptyBookWithItsMetadata) {
     const QString meta = fb2_test::description(QStringLiteral("<book-title>Empty</book-title>"));
-    for (const QString& rest : {QString(), QStringLiteral("<body/>"),
-                                QStringLiteral("<body><section id='s'><title><p> </p></title></section></body>"),
-                                QStringLiteral("<body name='notes'><section id='n'/></body>")}) {
+    for (const QString& rest :
+         {QString(), QStringLiteral("<body/>"),
+          QStringLiteral("<body><section id='s'><title><p> </p></title></section></body>"),
+          QStringLiteral("<body name='notes'><section id='n'/></body>")}) {
         SCOPED_TRACE(rest.toStdString());
         const BookDocument doc = parseFb2(fb2File(meta + rest), QStringLiteral("e.fb2"));
         EXPECT_EQ(doc.meta().title, QStringLiteral("Empty"));
@@ -256,28 +269,32 @@ TEST(Fb2ParserTest, EmptyOrMissingBodyGivesAnEmptyBookWithItsMetadata) {
 TEST(Fb2ParserTest, HeadingsInsideNotesMakeNoContentsEntries) {
     const BookDocument doc = parseBody(
         QStringLiteral("<section><title><p>Chapter</p></title><p>text</p></section>"),
-        QStringLiteral("<body><section id='n'><cite><section><title><p>Inner</p></title></section></cite>"
-                       "<p>note</p></section></body>"));
+        QStringLiteral(
+            "<body><section id='n'><cite><section><title><p>Inner</p></title></section></cite>"
+            "<p>note</p></section></body>"));
     ASSERT_EQ(doc.toc().size(), 1);
     EXPECT_EQ(doc.toc()[0].title, QStringLiteral("Chapter"));
-    EXPECT_EQ(describe(doc.notes().value("n")), (QStringList{R"(H1: "Inner")", R"(P normal: "note")"}));
+    EXPECT_EQ(describe(doc.notes().value("n")),
+              (QStringList{R"(H1: "Inner")", R"(P normal: "note")"}));
 }
 
 TEST(Fb2ParserTest, HostileNestingFailsWithTheNestingError) {
     constexpr int depth = 100000;
     const std::pair<const char*, const char*> shapes[] = {
-        {"<section>", "</section>"}, {"<cite>", "</cite>"}, {"<p>", "</p>"},
+        {"<section>", "</section>"}, {"<cite>", "</cite>"},         {"<p>", "</p>"},
         {"<strong>", "</strong>"},   {"<epigraph>", "</epigraph>"},
     };
     for (const auto& [open, close] : shapes) {
         SCOPED_TRACE(open);
         QString body;
         body.reserve(depth * 24);
-        if (QByteArrayView(open) == "<strong>" || QByteArrayView(open) == "<p>") body += QStringLiteral("<p>");
+        if (QByteArrayView(open) == "<strong>" || QByteArrayView(open) == "<p>")
+            body += QStringLiteral("<p>");
         for (int i = 0; i < depth; ++i) body += QLatin1StringView(open);
         body += QStringLiteral("x");
         for (int i = 0; i < depth; ++i) body += QLatin1StringView(close);
-        if (QByteArrayView(open) == "<strong>" || QByteArrayView(open) == "<p>") body += QStringLiteral("</p>");
+        if (QByteArrayView(open) == "<strong>" || QByteArrayView(open) == "<p>")
+            body += QStringLiteral("</p>");
         EXPECT_THROW(parseBody(body), NestingTooDeepError);
     }
     QString notes = QStringLiteral("<body><p>x</p></body><body>");
@@ -299,18 +316,23 @@ TEST(Fb2ParserTest, ModerateNestingIsRead) {
 TEST(Fb2ParserTest, CorpusBooks) {
     const QString dir = testing_support::corpusDir();
     if (dir.isEmpty()) GTEST_SKIP() << "no corpus";
-    const QByteArray notes = testing_support::readFileBytes(dir + "/war-and-peace/war-and-peace.pandoc-notes.fb2");
-    const QByteArray calibre = testing_support::readFileBytes(dir + "/war-and-peace/war-and-peace.calibre.fb2");
-    const QByteArray zipped = testing_support::readFileBytes(dir + "/war-and-peace/war-and-peace.calibre.fb2.zip");
+    const QByteArray notes =
+        testing_support::readFileBytes(dir + "/war-and-peace/war-and-peace.pandoc-notes.fb2");
+    const QByteArray calibre =
+        testing_support::readFileBytes(dir + "/war-and-peace/war-and-peace.calibre.fb2");
+    const QByteArray zipped =
+        testing_support::readFileBytes(dir + "/war-and-peace/war-and-peace.calibre.fb2.zip");
     if (notes.isEmpty() || calibre.isEmpty() || zipped.isEmpty()) GTEST_SKIP() << "books missing";
 
-    const BookDocument withNotes = parseFb2(notes, QStringLiteral("war-and-peace.pandoc-notes.fb2"));
+    const BookDocument withNotes =
+        parseFb2(notes, QStringLiteral("war-and-peace.pandoc-notes.fb2"));
     EXPECT_EQ(withNotes.notes().size(), 137);
     EXPECT_GT(withNotes.blocks().size(), 10000);
     int links = 0;
     for (const BlockPtr& b : withNotes.blocks()) {
         if (const auto* p = blockAs<ParagraphBlock>(b)) {
-            for (const Inline& r : p->inlines()) links += r.link && withNotes.notes().contains(*r.link);
+            for (const Inline& r : p->inlines())
+                links += r.link && withNotes.notes().contains(*r.link);
         }
     }
     EXPECT_EQ(links, 137);

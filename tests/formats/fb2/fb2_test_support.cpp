@@ -58,7 +58,8 @@ unsigned _crc32(const QByteArray& data) {
 
 QString describe(const BlockPtr& block) {
     if (const auto* p = blockAs<ParagraphBlock>(block))
-        return QStringLiteral("P ") + paraKindName(p->kind()) + QStringLiteral(": ") + _runs(p->inlines());
+        return QStringLiteral("P ") + paraKindName(p->kind()) + QStringLiteral(": ") +
+               _runs(p->inlines());
     if (const auto* h = blockAs<HeadingBlock>(block))
         return QStringLiteral("H%1: ").arg(h->level()) + _runs(h->inlines());
     if (const auto* i = blockAs<ImageBlock>(block)) return QStringLiteral("IMG ") + i->imageKey();
@@ -78,8 +79,8 @@ QByteArray makeZip(const QList<ZipEntry>& entries) {
     for (const ZipEntry& e : entries) {
         const QByteArray name = e.name.toUtf8();
         const unsigned crc = _crc32(e.data);
-        const unsigned long long size =
-            e.recordedSize >= 0 ? (unsigned long long)e.recordedSize : (unsigned long long)e.data.size();
+        const unsigned long long size = e.recordedSize >= 0 ? (unsigned long long)e.recordedSize
+                                                            : (unsigned long long)e.data.size();
         const auto offset = (unsigned long long)out.size();
         _put32(out, 0x04034b50);
         _put16(out, 20);

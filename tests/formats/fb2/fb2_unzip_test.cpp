@@ -31,7 +31,8 @@ TEST(Fb2UnzipTest, TakesTheFirstFb2FileEntry) {
 
 TEST(Fb2UnzipTest, Failures) {
     EXPECT_EQ(failureOf(QByteArray()), QStringLiteral("The file is empty: it has no bytes at all"));
-    EXPECT_EQ(failureOf("not a zip at all"), QStringLiteral("The file is damaged: couldn't open the archive"));
+    EXPECT_EQ(failureOf("not a zip at all"),
+              QStringLiteral("The file is damaged: couldn't open the archive"));
     EXPECT_EQ(failureOf(makeZip({{"book.fb2/", ""}, {"readme.txt", "x"}})),
               QStringLiteral("There's no FB2 file in the archive"));
     EXPECT_EQ(failureOf(makeZip({{"book.fb2", ""}})),

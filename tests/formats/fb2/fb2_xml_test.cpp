@@ -19,8 +19,9 @@ QString referenceCollapse(const QString& text) {
 
 TEST(Fb2XmlTest, CollapsesSpaceRunsAtEveryPosition) {
     // Runs placed around the scanner's block edges and at both ends.
-    const QString fills[] = {QStringLiteral("  "), QStringLiteral(" \t"), QStringLiteral("\n"),
-                             QStringLiteral(" \r\n "), QStringLiteral(" "), QStringLiteral("\u00A0 \u00A0")};
+    const QString fills[] = {QStringLiteral("  "), QStringLiteral(" \t"),
+                             QStringLiteral("\n"), QStringLiteral(" \r\n "),
+                             QStringLiteral(" "),  QStringLiteral("\u00A0 \u00A0")};
     for (int length : {0, 1, 62, 63, 64, 65, 127, 128, 200}) {
         for (int at : {0, 1, 62, 63, 64, 65, 127, 128}) {
             if (at > length) continue;
@@ -28,7 +29,8 @@ TEST(Fb2XmlTest, CollapsesSpaceRunsAtEveryPosition) {
                 QString text(length, u'a');
                 for (int i = 5; i < length; i += 9) text[i] = u' ';
                 text.insert(at, fill);
-                SCOPED_TRACE(QStringLiteral("%1/%2/%3").arg(length).arg(at).arg(fill.size()).toStdString());
+                SCOPED_TRACE(
+                    QStringLiteral("%1/%2/%3").arg(length).arg(at).arg(fill.size()).toStdString());
                 EXPECT_EQ(fb2::collapseSpaces(text), referenceCollapse(text));
             }
         }
@@ -60,7 +62,8 @@ TEST(Fb2XmlTest, BinaryTextSearch) {
         "<FictionBook><binary id='x' <binary\tid=\"a(1)\"><binaryid='c'>no</binary>"
         "<binary content-type='image/png' id='c'>\n C1 \n</binary><binary id='c'>C2</binary>"
         "<binary id='open'>never closed");
-    EXPECT_EQ(fb2::findBinaryText(text, QStringLiteral("a(1)")), QStringLiteral("<binaryid='c'>no"));
+    EXPECT_EQ(fb2::findBinaryText(text, QStringLiteral("a(1)")),
+              QStringLiteral("<binaryid='c'>no"));
     EXPECT_EQ(fb2::findBinaryText(text, QStringLiteral("c")), QStringLiteral("\n C1 \n"));
     EXPECT_EQ(fb2::findBinaryText(text, QStringLiteral("a")), std::nullopt);
     EXPECT_EQ(fb2::findBinaryText(text, QStringLiteral("open")), std::nullopt);

@@ -18,10 +18,10 @@
 #include "formats/html/html_parser.h"
 #include "formats/nesting_guard.h"
 #include "formats/parse_guard.h"
+#include "formats/read_wait.h"
 #include "formats/rtf/rtf_parser.h"
 #include "formats/text_decoder.h"
 #include "formats/txt/txt_parser.h"
-#include "formats/read_wait.h"
 #include "test_support.h"
 #include "test_zip.h"
 

@@ -4,9 +4,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QMutex>
 #include <QSemaphore>
 #include <QThread>
 #include <atomic>
@@ -41,7 +41,8 @@ QByteArray builtPdf(const QList<QByteArray>& objects) {
     }
     const qsizetype xref = out.size();
     out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype off : offsets) out += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
+    for (qsizetype off : offsets)
+        out += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
     out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
            " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return out;
@@ -109,8 +110,8 @@ TEST(PdfCoverTest, BrokenDocumentsFail) {
 }
 
 TEST(PdfCoverTest, DocumentWithoutPagesFails) {
-    const QByteArray pdf = builtPdf({"<< /Type /Catalog /Pages 2 0 R >>",
-                                     "<< /Type /Pages /Kids [] /Count 0 >>"});
+    const QByteArray pdf =
+        builtPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"});
     // QtPdf refuses to finish loading a document without a first page; a library that
     // opens it leaves the page count check to fail.
     const auto failure = failureOf(renderPdfCover(pdf));
@@ -120,9 +121,9 @@ TEST(PdfCoverTest, DocumentWithoutPagesFails) {
 
 TEST(PdfCoverTest, PageWithoutHeightGivesFailureOrPicture) {
     // The library may repair a flat media box; either way no division by zero reaches the size.
-    const QByteArray pdf = builtPdf({"<< /Type /Catalog /Pages 2 0 R >>",
-                                     "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 0] >>"});
+    const QByteArray pdf =
+        builtPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 0] >>"});
     QFuture<QByteArray> future = renderPdfCover(pdf);
     const auto failure = failureOf(future);
     if (failure) {
@@ -149,7 +150,7 @@ TEST(PdfSessionTest, OpeningTimeOutFailsAtOnceAndClosesLater) {
     EXPECT_EQ(failureOf(future), std::string("Timed out while opening the PDF"));
     EXPECT_EQ(closed->available(), 0);  // the opening has not come back yet
     release->release();
-    closed->acquire();                   // closed as soon as the opening completes
+    closed->acquire();  // closed as soon as the opening completes
     EXPECT_FALSE(*rendered);
 }
 

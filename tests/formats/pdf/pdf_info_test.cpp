@@ -67,8 +67,8 @@ TEST(PdfInfoTest, LiteralAndHexStrings) {
         {"(Hello \\(World\\))", QStringLiteral("Hello (World)")},
         {"(a (b) c)", QStringLiteral("a (b) c")},
         {"(caf\\351)", QStringLiteral("café")},
-        {"(\\0533)", QStringLiteral("+3")},           // at most three octal digits
-        {"(\\501x)", QStringLiteral("Ax")},           // the octal value modulo 256
+        {"(\\0533)", QStringLiteral("+3")},  // at most three octal digits
+        {"(\\501x)", QStringLiteral("Ax")},  // the octal value modulo 256
         {"(a\\nb\\tc)", QStringLiteral("a\nb\tc")},
         {"(one \\\r\ntwo\\\nthree)", QStringLiteral("one twothree")},
         {"(back\\\\slash \\q)", QStringLiteral("back\\slash q")},
@@ -81,7 +81,7 @@ TEST(PdfInfoTest, LiteralAndHexStrings) {
         {"<FFFE4100>", QStringLiteral("A")},
         {"<EFBBBFC3A9>", QStringLiteral("é")},
         {"<FEFF00000041000000420000>", QStringLiteral("AB")},  // U+0000 removed
-        {"<FEFF004100>", QStringLiteral("A")},                  // odd last byte dropped
+        {"<FEFF004100>", QStringLiteral("A")},                 // odd last byte dropped
         {"<>", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(titleOf(c.value), c.title) << c.value;

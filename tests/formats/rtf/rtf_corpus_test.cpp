@@ -25,7 +25,8 @@ TEST(RtfCorpusTest, EveryFileGivesABookOrTheReadersMessage) {
         GTEST_SKIP() << "corpus not present";
     const QSet<QString> messages = {
         QStringLiteral("The file is empty: it has no bytes at all"),
-        QStringLiteral("This isn't RTF: the file doesn't start with {\\rtf — it may be in another format"),
+        QStringLiteral(
+            "This isn't RTF: the file doesn't start with {\\rtf — it may be in another format"),
         QStringLiteral("No text found in the RTF file"),
     };
     int books = 0;
@@ -65,8 +66,8 @@ TEST(RtfCorpusTest, KnownProducersReadWell) {
         {"rtfpipe/RtfParserTest_6.rtf", "シンセサーバー"},
         {"rtfpipe/Issue52.rtf", "連邦國際專利商標事務所"},          // code page 950
         {"rtfpipe/RtfParserTest_4.rtf", "バージョンアップ注文書"},  // 1252 with a charset-128 font
-        {"rtfpipe/RtfParserTest_8.rtf", "新功能"},                 // 1252 with a charset-134 font
-        {"rtfpipe/Issue34.rtf", "У Х В А Л А"},                   // code page 1251
+        {"rtfpipe/RtfParserTest_8.rtf", "新功能"},                  // 1252 with a charset-134 font
+        {"rtfpipe/Issue34.rtf", "У Х В А Л А"},                     // code page 1251
     };
     const bool cjk = QStringDecoder("windows-31j").isValid() && QStringDecoder("GBK").isValid() &&
                      QStringDecoder("Big5").isValid();

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QStringDecoder>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "formats/book_parse_exception.h"
 #include "formats/nesting_guard.h"
@@ -26,7 +26,9 @@ QStringList blocksOf(const BookDocument& doc) {
     return out;
 }
 
-QStringList parsed(const QByteArray& rtf) { return blocksOf(parseRtf(rtf, QStringLiteral("book.rtf"))); }
+QStringList parsed(const QByteArray& rtf) {
+    return blocksOf(parseRtf(rtf, QStringLiteral("book.rtf")));
+}
 
 QString failureOf(const QByteArray& rtf) {
     try {
@@ -41,7 +43,8 @@ const QList<Inline>& runsOf(const BookDocument& doc, int block) {
     return blockAs<ParagraphBlock>(doc.blocks().at(block))->inlines();
 }
 
-Inline run(const char* text, bool bold = false, bool italic = false, bool sup = false, bool sub = false) {
+Inline run(const char* text, bool bold = false, bool italic = false, bool sup = false,
+           bool sub = false) {
     Inline r;
     r.text = QString::fromUtf8(text);
     r.bold = bold;
@@ -135,8 +138,8 @@ TEST(RtfParserTest, DoubleByteCodePages) {
     };
     const Case cases[] = {
         {"{\\rtf1\\ansicpg932 \\'82\\'a0\\'82\\'a2}", QStringLiteral("あい")},
-        {"{\\rtf1\\ansicpg932 \\'83\\\\x}", QStringLiteral("ソx")},       // trail byte written \\ .
-        {"{\\rtf1\\ansicpg932 \\'83Ax}", QStringLiteral("\u30A2x")},      // raw ASCII trail byte
+        {"{\\rtf1\\ansicpg932 \\'83\\\\x}", QStringLiteral("ソx")},   // trail byte written \\ .
+        {"{\\rtf1\\ansicpg932 \\'83Ax}", QStringLiteral("\u30A2x")},  // raw ASCII trail byte
         {"{\\rtf1\\ansicpg950 \\'a4\\'a4\\'a4\\'e5}", QStringLiteral("中文")},
         {"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f1\\fcharset128 MS Mincho;}}{\\f1\\'82\\'a0}}",
          QStringLiteral("あ")},
@@ -152,10 +155,17 @@ TEST(RtfParserTest, CharacterFormattingRuns) {
     const BookDocument doc = parseRtf(
         "{\\rtf1 a{\\b b}\\i c\\plain d\\super e\\sub f\\nosupersub g\\b1 h\\b0 i\\b j\\i0\\b0 k}",
         QStringLiteral("x.rtf"));
-    const QList<Inline> expected = {
-        run("a"), run("b", true), run("c", false, true), run("d"), run("e", false, false, true),
-        run("f", false, false, false, true), run("g"), run("h", true), run("i"), run("j", true),
-        run("k")};
+    const QList<Inline> expected = {run("a"),
+                                    run("b", true),
+                                    run("c", false, true),
+                                    run("d"),
+                                    run("e", false, false, true),
+                                    run("f", false, false, false, true),
+                                    run("g"),
+                                    run("h", true),
+                                    run("i"),
+                                    run("j", true),
+                                    run("k")};
     EXPECT_EQ(runsOf(doc, 0), expected);
     // Runs with the same formatting are joined.
     const BookDocument joined = parseRtf("{\\rtf1 {\\b a}{\\b b}c}", QStringLiteral("x.rtf"));
@@ -179,19 +189,21 @@ TEST(RtfParserTest, IgnoredDestinationsAndInfo) {
         {"{\\rtf1 a{\\info{\\author Me}{\\title T}}b}", {"ab"}},
     };
     for (const Case& c : cases) EXPECT_EQ(parsed(c.rtf), c.blocks) << c.rtf.constData();
-    EXPECT_EQ(failureOf("{\\rtf1{\\fonttbl{\\f0 Times;}}{\\*\\generator x;}{\\header h}\\par\\par}"),
-              QStringLiteral("No text found in the RTF file"));
+    EXPECT_EQ(
+        failureOf("{\\rtf1{\\fonttbl{\\f0 Times;}}{\\*\\generator x;}{\\header h}\\par\\par}"),
+        QStringLiteral("No text found in the RTF file"));
 }
 
 TEST(RtfParserTest, TitleFromInfoOrFileName) {
-    const BookDocument titled = parseRtf(
-        "{\\rtf1{\\info{\\title Old}{\\title  War and \\'cf }}Text}", QStringLiteral("/x/file.rtf"));
+    const BookDocument titled =
+        parseRtf("{\\rtf1{\\info{\\title Old}{\\title  War and \\'cf }}Text}",
+                 QStringLiteral("/x/file.rtf"));
     EXPECT_EQ(titled.meta().title, QStringLiteral("War and Ï"));
-    const BookDocument blank = parseRtf("{\\rtf1{\\info{\\title First}{\\title   }}Text}",
-                                        QStringLiteral("f.rtf"));
+    const BookDocument blank =
+        parseRtf("{\\rtf1{\\info{\\title First}{\\title   }}Text}", QStringLiteral("f.rtf"));
     EXPECT_EQ(blank.meta().title, QStringLiteral("First"));
-    const BookDocument untitled = parseRtf("{\\rtf1{\\title Not in info}Text}",
-                                           QStringLiteral("/books/My Book.rtf"));
+    const BookDocument untitled =
+        parseRtf("{\\rtf1{\\title Not in info}Text}", QStringLiteral("/books/My Book.rtf"));
     EXPECT_EQ(untitled.meta().title, QStringLiteral("My Book"));
     EXPECT_TRUE(untitled.meta().authors.isEmpty());
     EXPECT_TRUE(untitled.meta().genres.isEmpty());
@@ -207,20 +219,22 @@ TEST(RtfParserTest, PngAndJpegPictures) {
         "{\\nonshppict{\\pict\\wmetafile8 0102}}after\\par"
         "{\\pict\\jpegblip ffd8f}{\\pict\\wmetafile8 0102}{\\pict\\pngblip }{\\pict 0102}}",
         QStringLiteral("p.rtf"));
-    EXPECT_EQ(blocksOf(doc), (QStringList{"before", "<img:rtf-image-1>", "after", "<img:rtf-image-2>"}));
+    EXPECT_EQ(blocksOf(doc),
+              (QStringList{"before", "<img:rtf-image-1>", "after", "<img:rtf-image-2>"}));
     EXPECT_EQ(doc.images().value("rtf-image-1"), QByteArray("\x89PNG\r\n", 6));
     EXPECT_EQ(doc.images().value("rtf-image-2"), QByteArray("\xff\xd8"));  // odd digit ignored
     EXPECT_EQ(doc.images().size(), 2);
     // Binary picture data, and a picture still open at the end.
-    const QByteArray bin = QByteArray("{\\rtf1 x{\\pict\\pngblip\\bin4 ") + QByteArray("{\\}\0", 4) +
-                           "}y{\\pict\\pngblip 0102";
+    const QByteArray bin = QByteArray("{\\rtf1 x{\\pict\\pngblip\\bin4 ") +
+                           QByteArray("{\\}\0", 4) + "}y{\\pict\\pngblip 0102";
     const BookDocument binDoc = parseRtf(bin, QStringLiteral("b.rtf"));
     EXPECT_EQ(blocksOf(binDoc), (QStringList{"x", "<img:rtf-image-1>", "y"}));
     EXPECT_EQ(binDoc.images().value("rtf-image-1"), QByteArray("{\\}\0", 4));
 }
 
 TEST(RtfParserTest, BinaryDataIsNeverReadAsMarkup) {
-    const QByteArray rtf = QByteArray("{\\rtf1 a{\\*\\blob\\bin6 ") + QByteArray("}}{\\b\xff", 6) + "}b}";
+    const QByteArray rtf =
+        QByteArray("{\\rtf1 a{\\*\\blob\\bin6 ") + QByteArray("}}{\\b\xff", 6) + "}b}";
     EXPECT_EQ(parsed(rtf), QStringList{"ab"});
     // A length past the end takes the rest of the file.
     EXPECT_EQ(parsed("{\\rtf1 text\\bin999999999999999 }}}"), QStringList{"text"});
@@ -240,7 +254,8 @@ TEST(RtfParserTest, HostileNumbersAreClamped) {
         {"{\\rtf1 \\uc" + digits + "\\u1082 abc{}d}", QStringLiteral("кd")},
         {"{\\rtf1 \\uc-" + digits + "\\u1082 a}", QStringLiteral("кa")},
         {"{\\rtf1 \\b" + digits + " bold\\b-" + digits + " x}", QStringLiteral("boldx")},
-        {"{\\rtf1 \\ansicpg" + digits + " \\'e0\\ansicpg-" + digits + " \\'e1}", QStringLiteral("àá")},
+        {"{\\rtf1 \\ansicpg" + digits + " \\'e0\\ansicpg-" + digits + " \\'e1}",
+         QStringLiteral("àá")},
         {"{\\rtf1 \\f" + digits + "{\\fonttbl{\\f-" + digits + "\\fcharset" + digits + " x;}}z}",
          QStringLiteral("z")},
         {"{\\rtf1 \\" + QByteArray(100000, 'x') + "1 tail}", QStringLiteral("tail")},
@@ -258,8 +273,8 @@ TEST(RtfParserTest, HostileNumbersAreClamped) {
 
 TEST(RtfParserTest, DeepGroupNesting) {
     const int depth = 100'000;
-    const QByteArray deep = "{\\rtf1 " + QByteArray(depth, '{') + "\\b deep" + QByteArray(depth, '}') +
-                            " flat}";
+    const QByteArray deep =
+        "{\\rtf1 " + QByteArray(depth, '{') + "\\b deep" + QByteArray(depth, '}') + " flat}";
     const BookDocument doc = parseRtf(deep, QStringLiteral("d.rtf"));
     EXPECT_EQ(runsOf(doc, 0), (QList<Inline>{run("deep", true), run(" flat")}));
     // Unclosed to the end: groups end with the file.
@@ -271,10 +286,14 @@ TEST(RtfParserTest, DeepGroupNesting) {
 
 TEST(RtfParserTest, FailureMessages) {
     EXPECT_EQ(failureOf(QByteArray()), QStringLiteral("The file is empty: it has no bytes at all"));
-    EXPECT_EQ(failureOf("{\\RTF1 shouting}"),
-              QStringLiteral("This isn't RTF: the file doesn't start with {\\rtf — it may be in another format"));
-    EXPECT_EQ(failureOf("\xEF\xBB\xBF \t{\\rtf1 tab before}"),
-              QStringLiteral("This isn't RTF: the file doesn't start with {\\rtf — it may be in another format"));
+    EXPECT_EQ(
+        failureOf("{\\RTF1 shouting}"),
+        QStringLiteral(
+            "This isn't RTF: the file doesn't start with {\\rtf — it may be in another format"));
+    EXPECT_EQ(
+        failureOf("\xEF\xBB\xBF \t{\\rtf1 tab before}"),
+        QStringLiteral(
+            "This isn't RTF: the file doesn't start with {\\rtf — it may be in another format"));
     EXPECT_EQ(failureOf("{\\rtf"), QStringLiteral("No text found in the RTF file"));
     EXPECT_EQ(failureOf("{\\rtf1 \\par\\par   }"), QStringLiteral("No text found in the RTF file"));
     testing_support::useLanguage(Language::ru);
@@ -284,11 +303,25 @@ TEST(RtfParserTest, FailureMessages) {
 
 // Markup-heavy garbage from a fixed seed: every input gives a book or the reader's message.
 TEST(RtfParserTest, GarbageNeverBreaksTheReader) {
-    static const char* const pieces[] = {
-        "{", "}", "\\", "\\'", "\\*", "\\u", "\\uc", "\\bin", "\\pict", "\\pngblip", "\\jpegblip",
-        "\\info", "\\title", "\\par", "\\b", "\\f", "\\fcharset", "\\ansicpg", "\\shppict", "-",
-        "9", "12", "4294967296", "e0", "82", "a0", " ", "x", "\xe0", "\x82", "\r\n", "\\\n", "?",
-        "932", "1251", "204", "128", "99999999999999999999"};
+    static const char* const pieces[] = {"{",          "}",
+                                         "\\",         "\\'",
+                                         "\\*",        "\\u",
+                                         "\\uc",       "\\bin",
+                                         "\\pict",     "\\pngblip",
+                                         "\\jpegblip", "\\info",
+                                         "\\title",    "\\par",
+                                         "\\b",        "\\f",
+                                         "\\fcharset", "\\ansicpg",
+                                         "\\shppict",  "-",
+                                         "9",          "12",
+                                         "4294967296", "e0",
+                                         "82",         "a0",
+                                         " ",          "x",
+                                         "\xe0",       "\x82",
+                                         "\r\n",       "\\\n",
+                                         "?",          "932",
+                                         "1251",       "204",
+                                         "128",        "99999999999999999999"};
     quint32 seed = 12345;
     const auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -308,16 +341,19 @@ TEST(RtfParserTest, GarbageNeverBreaksTheReader) {
                 }
             }
         } catch (const BookParseException& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("No text found in the RTF file")) << rtf.constData();
+            EXPECT_EQ(e.message(), QStringLiteral("No text found in the RTF file"))
+                << rtf.constData();
         }
     }
 }
 
 TEST(RtfParserTest, ParsesOnSeveralThreadsAlike) {
-    const QByteArray rtf = "{\\rtf1\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 \\'ec\\'e8\\'f0\\par x}";
+    const QByteArray rtf =
+        "{\\rtf1\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 \\'ec\\'e8\\'f0\\par x}";
     QList<QFuture<QStringList>> runs;
     for (int i = 0; i < 8; ++i) runs << QtConcurrent::run([rtf] { return parsed(rtf); });
-    for (QFuture<QStringList>& f : runs) EXPECT_EQ(f.result(), (QStringList{QStringLiteral("Привет мир"), "x"}));
+    for (QFuture<QStringList>& f : runs)
+        EXPECT_EQ(f.result(), (QStringList{QStringLiteral("Привет мир"), "x"}));
 }
 
 TEST(RtfParserTest, FootnotesBecomeNotesWithAReference) {

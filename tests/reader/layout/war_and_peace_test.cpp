@@ -4,10 +4,10 @@
 #include <QMap>
 
 #include "base/await_task.h"
-#include "formats/io/book_io.h"
 #include "formats/epub/epub_parser.h"
 #include "formats/fb2/fb2_parser.h"
 #include "formats/format_detector.h"
+#include "formats/io/book_io.h"
 #include "reader/layout/block_layout.h"
 #include "reader/layout/block_styler.h"
 #include "reader/layout/block_text.h"

@@ -7,9 +7,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/cover_cache.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

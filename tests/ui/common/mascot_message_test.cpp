@@ -9,8 +9,8 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_label.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

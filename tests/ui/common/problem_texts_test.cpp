@@ -60,9 +60,9 @@ TEST(HumanErrorTest, FileSystemFailuresByPosixCode) {
 
 TEST(HumanErrorTest, WindowsCodesInTheirOwnNumbering) {
     const CodeCase cases[] = {
-        {39, kOutOfSpace}, {112, kOutOfSpace}, {5, kNoAccess},  {2, kNotFound}, {3, kNotFound},
-        {32, kInUse},      {33, kInUse},       {4, kFileFailure}, {28, kFileFailure},
-        {13, kFileFailure},
+        {39, kOutOfSpace},  {112, kOutOfSpace}, {5, kNoAccess}, {2, kNotFound},
+        {3, kNotFound},     {32, kInUse},       {33, kInUse},   {4, kFileFailure},
+        {28, kFileFailure}, {13, kFileFailure},
     };
     for (const CodeCase& c : cases)
         EXPECT_EQ(fileSystemReason(OsErrorCode{OsErrorNumbering::windows, c.code},
@@ -84,8 +84,7 @@ TEST(HumanErrorTest, MessageWordsInEnglishAndRussian) {
         {"Open failed: Permission denied", kNoAccess},
         {"NO SPACE left on device", kOutOfSpace},
         {"No such file or directory", kNotFound},
-        {"The process cannot access the file because it is being used by another process",
-         kInUse},
+        {"The process cannot access the file because it is being used by another process", kInUse},
         {"Недостаточно места на диске", kOutOfSpace},
         {"Отказано в доступе", kNoAccess},
         {"Не удается найти указанный файл", kNotFound},
@@ -94,7 +93,8 @@ TEST(HumanErrorTest, MessageWordsInEnglishAndRussian) {
         {"", kFileFailure},
     };
     for (const auto& [text, reason] : cases)
-        EXPECT_EQ(fileSystemReason(std::nullopt, QString::fromUtf8(text)), QString::fromUtf8(reason))
+        EXPECT_EQ(fileSystemReason(std::nullopt, QString::fromUtf8(text)),
+                  QString::fromUtf8(reason))
             << text;
 }
 
@@ -105,7 +105,8 @@ TEST(HumanErrorTest, FileSystemExceptionWithoutCodeUsesItsWords) {
 }
 
 TEST(HumanErrorTest, WordsInThePathDoNotCount) {
-    const FileSystemException e(QStringLiteral("open"), QStringLiteral("/books/no space/permission.fb2"),
+    const FileSystemException e(QStringLiteral("open"),
+                                QStringLiteral("/books/no space/permission.fb2"),
                                 std::error_code(EIO, std::system_category()));
     EXPECT_EQ(humanError(e), kFileFailure);
     const std::filesystem::filesystem_error fs(
@@ -238,7 +239,8 @@ TEST(HumanErrorTest, ReasonsInTheCurrentLanguage) {
     EXPECT_EQ(humanError(std::runtime_error("x")),
               QStringLiteral("внутри программы что-то пошло не так"));
     testing_support::useLanguage(Language::de);
-    EXPECT_EQ(humanError(fsError(EACCES)), QStringLiteral("kein Zugriff auf den Ordner oder die Datei"));
+    EXPECT_EQ(humanError(fsError(EACCES)),
+              QStringLiteral("kein Zugriff auf den Ordner oder die Datei"));
     testing_support::useLanguage(Language::zh);
     EXPECT_EQ(humanError(FormatException(QStringLiteral("x"))),
               QStringLiteral("文件的结构和我预想的不一样"));
@@ -248,10 +250,12 @@ TEST(HumanErrorTest, EveryReasonStartsLowerCaseWithoutFullStop) {
     for (Language language : {Language::de, Language::en, Language::ru, Language::zh}) {
         testing_support::useLanguage(language);
         const QString reasons[] = {
-            humanError(fsError(ENOSPC)), humanError(fsError(EACCES)),
+            humanError(fsError(ENOSPC)),
+            humanError(fsError(EACCES)),
             humanError(fsError(ENOENT)),
             fileSystemReason(OsErrorCode{OsErrorNumbering::windows, 32}, QString()),
-            humanError(fsError(EIO)),    humanError(FormatException(QStringLiteral("x"))),
+            humanError(fsError(EIO)),
+            humanError(FormatException(QStringLiteral("x"))),
             humanError(std::runtime_error("x")),
         };
         for (const QString& r : reasons) {

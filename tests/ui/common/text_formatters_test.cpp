@@ -30,14 +30,14 @@ TEST(FormatSizeTest, UnitBoundariesAndRoundingPerLanguage) {
         {Language::en, 1536, "2 KB"},  // half a kilobyte rounds up
         {Language::en, kMiB - 1, "1024 KB"},
         {Language::en, kMiB, "1.0 MB"},
-        {Language::en, kMiB * 5 / 4, "1.3 MB"},    // exactly 1.25: away from zero
+        {Language::en, kMiB * 5 / 4, "1.3 MB"},  // exactly 1.25: away from zero
         {Language::en, kMiB * 5 / 4 - 1, "1.2 MB"},
-        {Language::en, kMiB * 11 / 4, "2.8 MB"},   // exactly 2.75
+        {Language::en, kMiB * 11 / 4, "2.8 MB"},  // exactly 2.75
         {Language::en, 3565158, "3.4 MB"},
         {Language::en, 10 * kMiB - 1, "10.0 MB"},  // below ten: one decimal, rounded
         {Language::en, 10 * kMiB, "10 MB"},
-        {Language::en, kMiB * 21 / 2, "11 MB"},    // exactly 10.5
-        {Language::en, kMiB * 25 / 2, "13 MB"},    // exactly 12.5
+        {Language::en, kMiB * 21 / 2, "11 MB"},  // exactly 10.5
+        {Language::en, kMiB * 25 / 2, "13 MB"},  // exactly 12.5
         {Language::en, kMiB * 25 / 2 - 1, "12 MB"},
         {Language::en, std::numeric_limits<std::int64_t>::max(), "8796093022208 MB"},
         {Language::en, -5, "0 B"},

@@ -80,7 +80,8 @@ TEST(PdfPageGeometryTest, PagesSideBySideMayBeCentredAtBothEnds) {
         {"past that", 900, 274},
     };
     for (const Case& c : cases) {
-        const PdfViewTransform out = clampPdfTransform(PdfViewTransform{1, QPointF(c.x, 0)}, row, view);
+        const PdfViewTransform out =
+            clampPdfTransform(PdfViewTransform{1, QPointF(c.x, 0)}, row, view);
         EXPECT_DOUBLE_EQ(out.topLeft.x(), c.expected) << c.what;
         EXPECT_DOUBLE_EQ(out.topLeft.y(), 0) << c.what;
     }
@@ -99,9 +100,9 @@ TEST(PdfPageGeometryTest, ASpreadIsThePageWithTheNextWhenBothFit) {
     EXPECT_DOUBLE_EQ(pdfSpreadAtCentre(kRow, 1, 8, t, QSizeF(316, 100)).topLeft.x(), 370 - 158);
     EXPECT_DOUBLE_EQ(pdfSpreadAtCentre(kRow, 2, 8, t, QSizeF(316, 100)).topLeft.x(), 424 - 158);
     // At zoom 2 the same view is 158 points wide: every page alone.
-    EXPECT_DOUBLE_EQ(pdfSpreadAtCentre(kRow, 1, 8, PdfViewTransform{2, QPointF()}, QSizeF(316, 100))
-                         .topLeft.x(),
-                     266 - 79);
+    EXPECT_DOUBLE_EQ(
+        pdfSpreadAtCentre(kRow, 1, 8, PdfViewTransform{2, QPointF()}, QSizeF(316, 100)).topLeft.x(),
+        266 - 79);
     EXPECT_DOUBLE_EQ(pdfSpreadAtCentre(kRow, 0, 8, t, QSizeF(316, 100)).topLeft.y(), 0);
     // Narrower than the pair: the page alone.
     EXPECT_DOUBLE_EQ(pdfSpreadAtCentre(kRow, 0, 8, t, QSizeF(250, 100)).topLeft.x(), 108 - 125);

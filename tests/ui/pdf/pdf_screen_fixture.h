@@ -9,8 +9,6 @@
 #include <memory>
 #include <optional>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/navigation_stack.h"
 #include "base/scheduler.h"
 #include "formats/pdf/pdf_fixtures.h"
 #include "library/library_test_support.h"
@@ -19,6 +17,8 @@
 #include "ui/common/kit/overlay_host.h"
 #include "ui/pdf/pdf_screen.h"
 #include "ui/pdf/pdf_screen_state.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/navigation_stack.h"
 
 // A window like the program's: a root with its application context (a real library in a
 // temporary folder, the settings store, the navigation stack) and its overlay host, the shelf

@@ -7,10 +7,10 @@
 #include <QSignalSpy>
 #include <future>
 
-#include "ui/shell/app_context.h"
 #include "formats/pdf/pdf_worker.h"
 #include "pdf_screen_fixture.h"
 #include "ui/common/error_details.h"
+#include "ui/shell/app_context.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "test_support.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/overlay_host.h"
-#include "ui/reader/panels/reader_sheet.h"
 #include "ui/reader/handle/reader_handle.h"
+#include "ui/reader/panels/reader_sheet.h"
 #include "ui/reader/reader_over_document.h"
 #include "ui/reader/reader_screen_state.h"
 

@@ -13,7 +13,6 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include "ui/shell/navigation_stack.h"
 #include "reader/layout/paginator.h"
 #include "reader_screen_support.h"
 #include "reader_test_support.h"
@@ -29,6 +28,7 @@
 #include "ui/reader/reader_status_bar.h"
 #include "ui/reader/reader_tap_hint.h"
 #include "ui/reader/reading_area.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <functional>
 
-#include "formats/io/book_io.h"
 #include "formats/book_parse_exception.h"
+#include "formats/io/book_io.h"
 #include "l10n/l10n.h"
 #include "library/file_system_error.h"
 #include "reader/layout/paginator.h"

@@ -9,7 +9,6 @@
 #include <future>
 #include <memory>
 
-#include "ui/shell/app_context.h"
 #include "fake_time.h"
 #include "library/library_rows.h"
 #include "library/library_test_support.h"
@@ -24,6 +23,7 @@
 #include "ui/reader/reader_screen.h"
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_tap_hint.h"
+#include "ui/shell/app_context.h"
 
 namespace reader_screen_test {
 

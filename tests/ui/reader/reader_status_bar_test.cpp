@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QImage>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_label.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

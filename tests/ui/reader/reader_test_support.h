@@ -12,10 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
 
 namespace reader_test {
 

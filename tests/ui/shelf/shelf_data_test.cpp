@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "shelf_test_support.h"
 #include "base/completion.h"
+#include "shelf_test_support.h"
 #include "ui/shelf/shelf_screen_state.h"
 
 namespace {

@@ -65,7 +65,8 @@ struct MenuWindow {
     ShelfScreenState& state() { return *w.screen->state(); }
     // Waits until the quiet bringing back of the first load has ended.
     bool quietRunEnded() {
-        const bool ended = waitUntil([&] { return state().autoReturnTried() && !state().returning(); });
+        const bool ended =
+            waitUntil([&] { return state().autoReturnTried() && !state().returning(); });
         settle();
         return ended;
     }

@@ -14,8 +14,6 @@
 #include <QTest>
 #include <QUrl>
 
-#include "ui/shell/app_theme.h"
-#include "ui/common/mascot_message.h"
 #include "app/window_placement.h"
 #include "l10n/l10n.h"
 #include "shelf_test_support.h"
@@ -24,9 +22,11 @@
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/progress.h"
+#include "ui/common/mascot_message.h"
 #include "ui/shelf/shelf_body.h"
 #include "ui/shelf/shelf_cards.h"
 #include "ui/shelf/shelf_sections.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

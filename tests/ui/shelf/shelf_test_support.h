@@ -17,9 +17,6 @@
 #include <memory>
 #include <optional>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/app_theme.h"
-#include "ui/shell/navigation_stack.h"
 #include "base/completion.h"
 #include "library/import_candidate.h"
 #include "library/import_service.h"
@@ -31,9 +28,12 @@
 #include "ui/shelf/add/plan_item.h"
 #include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/common/shelf_environment.h"
+#include "ui/shelf/common/shelf_services.h"
 #include "ui/shelf/shelf_screen.h"
 #include "ui/shelf/shelf_screen_state.h"
-#include "ui/shelf/common/shelf_services.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace shelf_test {
 

@@ -7,10 +7,10 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/gesture_recognizer.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/kit/surface_panel.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 constexpr qreal kRadius = 24;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/icons.h"
 #include "ui/common/kit/keyboard_focus.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 constexpr int kHeight = 32;

@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_text.h"
 #include "ui/common/kit/icons.h"
 #include "ui/common/kit/keyboard_focus.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 
@@ -37,8 +37,7 @@ void _paintRadio(QPainter& p, const QRectF& box, bool chosen, const AppTheme& th
 
 class ChoiceRow : public QAbstractButton {
 public:
-    ChoiceRow(const QString& label, bool marked, std::optional<KitIcon> icon,
-               ChoiceList::Mark mark)
+    ChoiceRow(const QString& label, bool marked, std::optional<KitIcon> icon, ChoiceList::Mark mark)
         : m_marked(marked), m_icon(icon), m_mark(mark) {
         setText(label);
         setAccessibleName(label);

@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"
 #include "ui/common/kit/surface_panel.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 constexpr int kPadding = 24;

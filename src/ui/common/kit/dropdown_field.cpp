@@ -6,10 +6,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/icons.h"
 #include "ui/common/kit/outlined_box.h"
 #include "ui/common/kit/text_field.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 constexpr qreal kArrow = 24;

@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_text.h"
+#include "ui/shell/app_theme.h"
 
 // A label in one of the theme's text roles (or a given font and line box) that wraps at its
 // width and cuts after `maxLines` lines with "…" (0: as many lines as the text needs). Its

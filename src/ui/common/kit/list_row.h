@@ -6,9 +6,9 @@
 #include <QStyledItemDelegate>
 #include <optional>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_text.h"
 #include "ui/common/kit/icons.h"
+#include "ui/shell/app_theme.h"
 
 // How a list row looks: the role and line count of its title, whether it has a leading icon
 // and a trailing chevron, and its least height.

@@ -1,7 +1,7 @@
 #include "ui/common/kit/progress.h"
 
-#include <QVariantAnimation>
 #include <QPainter>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 

@@ -7,8 +7,8 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/icons.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ constexpr qreal kTickGap = 8;
 
 class SegmentItem : public QAbstractButton {
 public:
-    SegmentItem(bool* checkmark, QWidget* parent) : QAbstractButton(parent), m_checkmark(checkmark) {
+    SegmentItem(bool* checkmark, QWidget* parent)
+        : QAbstractButton(parent), m_checkmark(checkmark) {
         setCheckable(true);
         setAutoExclusive(false);
         setFont(AppTheme::light().font(TextRole::labelLarge));

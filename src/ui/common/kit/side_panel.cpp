@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/surface_panel.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/gesture_recognizer.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 constexpr int kPadH = 16;

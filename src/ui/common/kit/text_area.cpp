@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/text_field.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 constexpr int kInsetH = 16;

@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <cmath>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_text.h"
 #include "ui/common/kit/outlined_box.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 // Room above the box for the upper half of the floating label.

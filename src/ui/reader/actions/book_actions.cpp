@@ -10,8 +10,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/app_theme.h"
 #include "formats/text_util.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_messages.h"
@@ -23,6 +21,8 @@
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/text_formatters.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

@@ -215,7 +215,7 @@ struct HitLook {
 
 // `chapter` gives the chapter line laid out for the width (hits of one chapter share it).
 HitLayout _layoutHit(const HitRow& row, int width,
-                      const std::function<std::shared_ptr<const ElidedText>(qreal)>& chapter) {
+                     const std::function<std::shared_ptr<const ElidedText>(qreal)>& chapter) {
     const HitLook& look = HitLook::get();
     HitLayout layout;
     const qreal textWidth = std::max(24, width - 2 * kSide);

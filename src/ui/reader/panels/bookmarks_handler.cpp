@@ -10,8 +10,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/app_theme.h"
 #include "base/clock.h"
 #include "base/detached_task.h"
 #include "formats/text_util.h"
@@ -28,8 +26,10 @@
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/kit/spinner.h"
 #include "ui/common/kit/text_area.h"
-#include "ui/reader/panels/reader_sheet.h"
 #include "ui/reader/handle/reader_handle.h"
+#include "ui/reader/panels/reader_sheet.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

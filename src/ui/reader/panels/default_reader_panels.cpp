@@ -1,13 +1,13 @@
 #include "ui/reader/panels/default_reader_panels.h"
 
-#include "ui/shell/app_context.h"
+#include "ui/reader/handle/reader_screen_environment.h"
 #include "ui/reader/panels/bookmarks_handler.h"
 #include "ui/reader/panels/link_handler.h"
 #include "ui/reader/panels/paragraph_handler.h"
 #include "ui/reader/panels/search_handler.h"
 #include "ui/reader/panels/toc_handler.h"
-#include "ui/reader/handle/reader_screen_environment.h"
 #include "ui/reader/settings/reader_settings_panel.h"
+#include "ui/shell/app_context.h"
 
 namespace {
 

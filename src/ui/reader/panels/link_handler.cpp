@@ -4,7 +4,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "ui/shell/app_theme.h"
 #include "core/model/block.h"
 #include "core/model/book_document.h"
 #include "formats/text_util.h"
@@ -14,8 +13,9 @@
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
-#include "ui/reader/panels/reader_sheet.h"
 #include "ui/reader/handle/reader_handle.h"
+#include "ui/reader/panels/reader_sheet.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

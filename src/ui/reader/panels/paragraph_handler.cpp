@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "ui/shell/app_context.h"
 #include "base/clock.h"
 #include "base/detached_task.h"
 #include "core/model/block.h"
@@ -19,8 +18,9 @@
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/reader/handle/excerpt.h"
-#include "ui/reader/panels/reader_sheet.h"
 #include "ui/reader/handle/reader_handle.h"
+#include "ui/reader/panels/reader_sheet.h"
+#include "ui/shell/app_context.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <QVBoxLayout>
 
-#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_messages.h"
 #include "l10n/reader_panels_messages.h"
@@ -12,6 +11,7 @@
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/problem_texts.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "l10n/l10n.h"
 #include "l10n/reader_panels_messages.h"
-#include "ui/reader/panels/reader_sheet.h"
 #include "ui/reader/handle/reader_handle.h"
+#include "ui/reader/panels/reader_sheet.h"
 
 QCoro::Task<> openSearch(QWidget* context, ReaderHandle& reader, SearchPanel::Options options) {
     reader.hideMenu();

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/shell/app_theme.h"
 #include "formats/toc_builder.h"
 #include "l10n/l10n.h"
 #include "l10n/library_messages.h"
@@ -21,8 +20,9 @@
 #include "ui/common/kit/icons.h"
 #include "ui/common/kit/keyboard_focus.h"
 #include "ui/common/kit/plain_list_view.h"
-#include "ui/reader/panels/reader_sheet.h"
 #include "ui/reader/handle/reader_handle.h"
+#include "ui/reader/panels/reader_sheet.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

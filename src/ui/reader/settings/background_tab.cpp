@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
 #include "l10n/reader_settings_messages.h"
@@ -23,6 +22,7 @@
 #include "ui/reader/settings/colour_chooser.h"
 #include "ui/reader/settings/contrast.h"
 #include "ui/reader/settings/setting_values.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

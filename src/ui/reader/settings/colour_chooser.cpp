@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_settings_messages.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"
 #include "ui/common/kit/selectable_button.h"
 #include "ui/common/kit/step_slider.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

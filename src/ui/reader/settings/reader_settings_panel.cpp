@@ -7,8 +7,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/app_theme.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_messages.h"
@@ -26,6 +24,8 @@
 #include "ui/reader/settings/page_tab.h"
 #include "ui/reader/settings/screen_tab.h"
 #include "ui/reader/settings/text_tab.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

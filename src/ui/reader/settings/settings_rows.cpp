@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/shell/app_theme.h"
 #include "base/detached_task.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/segmented_control.h"
 #include "ui/common/kit/step_slider.h"
 #include "ui/common/kit/toggle_switch.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

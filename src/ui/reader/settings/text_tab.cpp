@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_settings_messages.h"
 #include "settings/reading_fonts.h"
@@ -20,6 +19,7 @@
 #include "ui/common/kit/selectable_button.h"
 #include "ui/common/kit/step_slider.h"
 #include "ui/reader/settings/setting_values.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <QPainterPath>
 #include <algorithm>
 
-#include "ui/shell/app_theme.h"
 #include "l10n/l10n.h"
 #include "l10n/placement_messages.h"
 #include "ui/common/book_tile_painter.h"
 #include "ui/common/drawn_cover.h"
 #include "ui/common/kit/icons.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <exception>
 #include <stdexcept>
 
-#include "ui/shell/app_theme.h"
 #include "base/detached_task.h"
-#include "ui/shell/navigation_stack.h"
 #include "l10n/l10n.h"
 #include "l10n/placement_messages.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"
 #include "ui/shelf/add/placement_list.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace {
 

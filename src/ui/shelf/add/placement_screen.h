@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "base/completion.h"
-#include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/add/placement_state.h"
+#include "ui/shelf/common/author_series_dialog.h"
 
 class ElidedLabel;
 class IconButton;

@@ -124,10 +124,9 @@ std::optional<QString> PlacementState::similar(const PlanItem& item) const {
         // The library's series of the author first, then the run's other ones.
         auto matcher = m_matchers.constFind(placement->author);
         if (matcher == m_matchers.cend()) {
-            matcher = m_matchers.insert(
-                placement->author,
-                std::make_shared<SeriesMatcher>(cached +
-                                                _seriesByAuthor().value(placement->author)));
+            matcher = m_matchers.insert(placement->author,
+                                        std::make_shared<SeriesMatcher>(
+                                            cached + _seriesByAuthor().value(placement->author)));
         }
         found = (*matcher)->similar(series);
     }

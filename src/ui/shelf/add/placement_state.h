@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "library/book_naming.h"
-#include "ui/shelf/common/place_result.h"
 #include "ui/shelf/add/plan_item.h"
 #include "ui/shelf/add/problem_file.h"
+#include "ui/shelf/common/place_result.h"
 
 class SeriesMatcher;
 

@@ -7,7 +7,6 @@
 #include <exception>
 #include <stdexcept>
 
-#include "ui/shell/app_theme.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/placement_messages.h"
@@ -17,6 +16,7 @@
 #include "ui/common/kit/flow_layout.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/text_field.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

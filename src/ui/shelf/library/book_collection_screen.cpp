@@ -1,6 +1,5 @@
 #include "ui/shelf/library/book_collection_screen.h"
 
-#include "ui/shell/app_context.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/library_screens_messages.h"
@@ -8,6 +7,7 @@
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/top_bar.h"
 #include "ui/shelf/library/book_collection_view.h"
+#include "ui/shell/app_context.h"
 
 namespace {
 

@@ -380,8 +380,7 @@ QRect BookCollectionView::infoRect(qsizetype group, qsizetype index) const {
 QRect BookCollectionView::headerRect(qsizetype group) const {
     for (int row = 0; row < static_cast<int>(m_model->rows.size()); ++row) {
         const Row& r = m_model->rows[row];
-        if (r.kind == Row::Kind::header && r.group == group)
-            return visualRect(m_model->index(row));
+        if (r.kind == Row::Kind::header && r.group == group) return visualRect(m_model->index(row));
     }
     return {};
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/shell/app_context.h"
 #include "base/detached_task.h"
 #include "formats/text_util.h"
 #include "l10n/l10n.h"
@@ -16,8 +15,9 @@
 #include "ui/common/kit/scroll_keeper.h"
 #include "ui/common/kit/top_bar.h"
 #include "ui/common/text_formatters.h"
-#include "ui/shelf/library/library_screens.h"
 #include "ui/shelf/common/shelf_services.h"
+#include "ui/shelf/library/library_screens.h"
+#include "ui/shell/app_context.h"
 
 namespace {
 

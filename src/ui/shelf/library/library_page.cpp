@@ -4,15 +4,15 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/app_theme.h"
-#include "ui/common/mascot_message.h"
-#include "ui/shell/navigation_stack.h"
 #include "l10n/l10n.h"
 #include "l10n/library_screens_messages.h"
 #include "library/library_repository.h"
 #include "ui/common/kit/spinner.h"
 #include "ui/common/kit/top_bar.h"
+#include "ui/common/mascot_message.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 
 LibraryPage::LibraryPage(QWidget* parent) : QWidget(parent) {
     const AppTheme& theme = AppTheme::light();

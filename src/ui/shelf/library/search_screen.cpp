@@ -6,7 +6,6 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "ui/common/mascot_message.h"
 #include "base/detached_task.h"
 #include "formats/text_util.h"
 #include "l10n/l10n.h"
@@ -17,6 +16,7 @@
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/text_field.h"
 #include "ui/common/kit/top_bar.h"
+#include "ui/common/mascot_message.h"
 #include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/library/book_card_screen.h"
 #include "ui/shelf/library/book_collection_screen.h"
@@ -123,7 +123,8 @@ void SearchScreen::_edited(const QString& text) {
     const int serial = ++m_serial;
     QPointer<SearchScreen> self(this);
     m_debounce.start(kDebounce, [self, text, serial] {
-        if (self) startDetached(_search(self, text, serial), QStringLiteral("Searching the library"));
+        if (self)
+            startDetached(_search(self, text, serial), QStringLiteral("Searching the library"));
     });
 }
 

@@ -5,12 +5,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/chip.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/flow_layout.h"
 #include "ui/common/kit/segmented_control.h"
 #include "ui/common/kit/step_slider.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/elided_label.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

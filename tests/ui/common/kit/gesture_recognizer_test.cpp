@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+#include <memory>
 
 #include "base/scheduler.h"
 

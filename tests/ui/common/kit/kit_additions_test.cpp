@@ -7,12 +7,12 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/icons.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/spinner.h"
 #include "ui/common/kit/step_slider.h"
+#include "ui/shell/app_theme.h"
 
 TEST(SpinnerTest, TurnsOnlyWhileShown) {
     QWidget root;

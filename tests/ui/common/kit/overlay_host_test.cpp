@@ -14,11 +14,11 @@
 #include <memory>
 #include <optional>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/snack_host.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/dropdown_field.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/side_panel.h"
 #include "ui/common/kit/tab_bar.h"
 #include "ui/common/kit/toggle_switch.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QCoreApplication>
 #include <QPushButton>
 
-#include "ui/shell/app_theme.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/overlay_host.h"
+#include "ui/shell/app_theme.h"
 
 namespace {
 

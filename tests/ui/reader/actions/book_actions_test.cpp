@@ -9,11 +9,11 @@
 #include <cmath>
 
 #include "library/library_test_support.h"
-#include "ui/reader/reader_test_support.h"
 #include "test_support.h"
 #include "ui/common/kit/choice_list.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
+#include "ui/reader/reader_test_support.h"
 
 namespace {
 

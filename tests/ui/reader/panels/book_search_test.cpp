@@ -13,8 +13,8 @@
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/spinner.h"
 #include "ui/common/kit/text_field.h"
-#include "ui/reader/panels/search_handler.h"
 #include "ui/reader/panels/book_search_fold.h"
+#include "ui/reader/panels/search_handler.h"
 #include "ui/reader/panels_test_support.h"
 #include "ui/reader/reader_test_support.h"
 

@@ -1,8 +1,6 @@
 // The program's panels reached from the real reader screen: its menu buttons, taps on links and
 // long presses, in paged and in scroll mode.
 
-#include "ui/reader/handle/reader_panels.h"
-
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -17,10 +15,11 @@
 #include "ui/common/kit/choice_list.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/text_field.h"
+#include "ui/reader/handle/reader_panels.h"
+#include "ui/reader/panels/book_search.h"
 #include "ui/reader/panels/bookmarks_handler.h"
 #include "ui/reader/panels/link_handler.h"
 #include "ui/reader/panels/toc_handler.h"
-#include "ui/reader/panels/book_search.h"
 #include "ui/reader/panels_test_support.h"
 #include "ui/reader/reader_layers.h"
 #include "ui/reader/reader_menu.h"

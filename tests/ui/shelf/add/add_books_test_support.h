@@ -12,12 +12,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/app_theme.h"
-#include "ui/shell/navigation_stack.h"
 #include "library/import_service.h"
 #include "library/library_test_support.h"
-#include "ui/shelf/shelf_test_support.h"
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
@@ -26,6 +22,10 @@
 #include "ui/shelf/add/add_books_flow.h"
 #include "ui/shelf/add/add_books_runs.h"
 #include "ui/shelf/add/placement_screen.h"
+#include "ui/shelf/shelf_test_support.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 
 namespace add_books_test {
 

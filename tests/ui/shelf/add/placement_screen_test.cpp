@@ -8,13 +8,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "ui/shell/app_context.h"
-#include "ui/shell/app_theme.h"
 #include "base/await_task.h"
-#include "ui/shell/navigation_stack.h"
 #include "l10n/l10n.h"
 #include "library/library_test_support.h"
-#include "ui/shelf/shelf_test_support.h"
 #include "test_support.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/chip.h"
@@ -22,6 +18,10 @@
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/text_field.h"
 #include "ui/shelf/add/placement_list.h"
+#include "ui/shelf/shelf_test_support.h"
+#include "ui/shell/app_context.h"
+#include "ui/shell/app_theme.h"
+#include "ui/shell/navigation_stack.h"
 
 using namespace shelf_test;
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/shelf/shelf_test_support.h"
 #include "test_support.h"
+#include "ui/shelf/shelf_test_support.h"
 
 using namespace shelf_test;
 

@@ -7,13 +7,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/shell/app_theme.h"
-#include "ui/shelf/shelf_test_support.h"
 #include "test_support.h"
 #include "ui/common/kit/chip.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/text_field.h"
+#include "ui/shelf/shelf_test_support.h"
+#include "ui/shell/app_theme.h"
 
 using namespace shelf_test;
 

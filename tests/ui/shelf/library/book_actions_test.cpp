@@ -13,7 +13,6 @@
 
 #include "base/detached_task.h"
 #include "library/file_layers.h"
-#include "ui/shelf/shelf_test_support.h"
 #include "ui/common/copy_details_button.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/chip.h"
@@ -24,6 +23,7 @@
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/kit/text_field.h"
 #include "ui/shelf/library/book_card_screen.h"
+#include "ui/shelf/shelf_test_support.h"
 
 namespace {
 
@@ -99,7 +99,8 @@ TEST_F(ShelfMessagesTest, TheProblemDialogOffersDetailsOnlyWithAnError) {
             EXPECT_TRUE(details->details().contains(QStringLiteral("Couldn't delete")));
             EXPECT_TRUE(details->details().contains(QStringLiteral("disk on fire")));
         }
-        auto* gotIt = host.topLayer()->findChild<QAbstractButton*>(QStringLiteral("problem-got-it"));
+        auto* gotIt =
+            host.topLayer()->findChild<QAbstractButton*>(QStringLiteral("problem-got-it"));
         ASSERT_NE(gotIt, nullptr);
         gotIt->click();
         settle();
@@ -374,9 +375,9 @@ TEST_F(BookActionsTest, AFailedDeletionShowsItsMessageAloneAndKeepsTheBook) {
     QStringList texts;
     for (ElidedLabel* label : problem->findChildren<ElidedLabel*>()) texts << label->text();
     EXPECT_TRUE(texts.contains("Couldn't delete")) << texts.join('|').toStdString();
-    EXPECT_TRUE(
-        texts.contains("Couldn't delete the file “Tide”: no access to the folder or file. The book is "
-                       "still in the library."))
+    EXPECT_TRUE(texts.contains(
+        "Couldn't delete the file “Tide”: no access to the folder or file. The book is "
+        "still in the library."))
         << texts.join('|').toStdString();
     EXPECT_EQ(problem->findChild<CopyDetailsButton*>(), nullptr);
     click("problem-got-it");

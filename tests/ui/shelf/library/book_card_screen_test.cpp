@@ -11,7 +11,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "ui/common/mascot_message.h"
 #include "base/detached_task.h"
 #include "formats/io/book_io.h"
 #include "l10n/l10n.h"
@@ -24,6 +23,7 @@
 #include "ui/common/kit/selectable_text.h"
 #include "ui/common/kit/text_field.h"
 #include "ui/common/kit/top_bar.h"
+#include "ui/common/mascot_message.h"
 #include "ui/common/text_formatters.h"
 #include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/shelf_test_support.h"

@@ -4,12 +4,12 @@
 
 #include <QTest>
 
-#include "ui/common/mascot_message.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/list_row.h"
 #include "ui/common/kit/top_bar.h"
+#include "ui/common/mascot_message.h"
 #include "ui/common/text_formatters.h"
 #include "ui/shelf/shelf_test_support.h"
 
@@ -87,8 +87,8 @@ TEST_F(BookmarksScreenTest, BooksByFoldedTitleTheirBookmarksNewestFirst) {
     add(mark(zebra.id, 9, "zebra"));
     BookmarksScreen* page = open();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(shownRows(page), (QStringList{"[Anna]", "second of Anna", "first of Anna",
-                                            "[zebra]", "zebra", "[Ёлка]", "ёлка"}));
+    EXPECT_EQ(shownRows(page), (QStringList{"[Anna]", "second of Anna", "first of Anna", "[zebra]",
+                                            "zebra", "[Ёлка]", "ёлка"}));
     // 32 of space close the list.
     QAbstractItemModel* model = page->list()->model();
     EXPECT_EQ(model->index(model->rowCount() - 1, 0).data(ListRowDelegate::SpaceRole).toInt(),

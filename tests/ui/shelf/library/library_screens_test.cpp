@@ -6,7 +6,6 @@
 #include <QContextMenuEvent>
 #include <QTest>
 
-#include "ui/common/mascot_message.h"
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "test_support.h"
@@ -14,6 +13,7 @@
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/top_bar.h"
+#include "ui/common/mascot_message.h"
 #include "ui/shelf/library/book_card_screen.h"
 #include "ui/shelf/library/book_collection_screen.h"
 #include "ui/shelf/library/book_collection_view.h"

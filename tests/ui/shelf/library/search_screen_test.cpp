@@ -6,13 +6,13 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "ui/common/mascot_message.h"
 #include "base/detached_task.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/text_field.h"
 #include "ui/common/kit/top_bar.h"
+#include "ui/common/mascot_message.h"
 #include "ui/shelf/library/book_collection_view.h"
 #include "ui/shelf/shelf_test_support.h"
 
