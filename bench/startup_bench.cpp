@@ -1,22 +1,32 @@
 // The whole program's start-up, side by side with a bare Qt widget program started the same
 // way (same platform plugin, a fresh home folder each time): each is started, reports its
 // processor time (all threads) and wall time at its first painted frame (for the reader: the
-// shelf with its content, as a new user sees it), and is then killed. One iteration starts
-// both, alternating which goes first; the counters are the means, and `cpu_ratio` is the
-// reader's processor time over the bare program's. A second benchmark times the exit with
-// nothing pending.
+// shelf with its content), and is then killed. One iteration starts both, alternating which
+// goes first; the counters are the means, and `cpu_ratio` is the reader's processor time over
+// the bare program's. Two libraries: none (a new user's first start) and 10,000 books (a home
+// made once, whose program is started again each time). A second benchmark times the exit with
+// nothing pending. LUNOKA_STARTUP_READER names another build's program to measure instead.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 
+#include "base/await_task.h"
 #include "bench_support.h"
+#include "library/library_paths.h"
+#include "library/library_repository.h"
 
 namespace {
 
@@ -26,13 +36,17 @@ struct Start {
     double endMs = 0;  // from SIGTERM to the end of the process, when asked for
 };
 
-// Starts the program in a fresh home and reads its "shown" line; then kills it, or with
-// `askToEnd` asks it to end as closing its window does (SIGTERM) and times that.
-std::optional<Start> _start(const QString& program, bool askToEnd = false) {
-    QTemporaryDir home;
+QString readerProgram() {
+    const QString other = qEnvironmentVariable("LUNOKA_STARTUP_READER");
+    return other.isEmpty() ? QStringLiteral(LUNOKA_READER_PROGRAM) : other;
+}
+
+// Starts the program in `home` (a fresh one when empty) and reads its "shown" line; then kills
+// it, or with `askToEnd` asks it to end as closing its window does (SIGTERM) and times that.
+std::optional<Start> startIn(const QString& program, const QString& home, bool askToEnd = false) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("HOME"), home);
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
                              "XDG_DOCUMENTS_DIR"})
         environment.remove(QString::fromLatin1(name));
@@ -65,20 +79,116 @@ std::optional<Start> _start(const QString& program, bool askToEnd = false) {
     return result;
 }
 
+std::optional<Start> startFresh(const QString& program, bool askToEnd = false) {
+    QTemporaryDir home;
+    return startIn(program, home.path(), askToEnd);
+}
+
+// The folders of a home as the program sees them: the library under Documents, the database
+// where the program made it on its first start there.
+class HomeEnvironment final : public LibraryEnvironment {
+public:
+    HomeEnvironment(QString documents, QString support)
+        : m_documents(std::move(documents)), m_support(std::move(support)) {}
+    QString documentsDir() const override { return m_documents; }
+    QString appSupportDir() const override { return m_support; }
+    std::optional<QString> preference(const QString&) const override { return std::nullopt; }
+    void setPreference(const QString&, const QString&) override {}
+
+private:
+    QString m_documents, m_support;
+};
+
+constexpr int kLibraryBooks = 10'000;
+
+// A home whose library holds kLibraryBooks books (files in 100 author folders of 5 series, their
+// records, every fourth one being read, a cover thumbnail for each), made once: the program
+// starts in it first to make its folders and database, then the books go in.
+class LibraryHome {
+public:
+    LibraryHome() {
+        if (!startIn(readerProgram(), m_home.path()))
+            throw std::runtime_error("the program did not start in the new home");
+        QString database;
+        QDirIterator found(m_home.path(), {QStringLiteral("library.db")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        if (found.hasNext()) database = found.next();
+        const QString documents = m_home.filePath(QStringLiteral("Documents"));
+        const QString root = documents + QStringLiteral("/LunokaReader");
+        if (database.isEmpty() || !QDir(root).exists())
+            throw std::runtime_error("no library.db or library folder in the home");
+        auto paths = std::make_shared<LibraryPaths>(
+            std::make_shared<HomeEnvironment>(documents, QFileInfo(database).path()));
+        LibraryRepository repo([database]() -> QCoro::Task<QString> { co_return database; }, paths);
+        const QStringList thumbnails =
+            makeThumbnails(m_home.filePath(QStringLiteral("thumbs")), 60);
+        QList<NewBook> books;
+        for (int i = 0; i < kLibraryBooks; ++i) {
+            const QString author = QStringLiteral("Author %1").arg(i % 100);
+            const QString series = QStringLiteral("Series %1").arg(i / 100 % 5);
+            const QString title = QStringLiteral("Book %1").arg(i);
+            const QString folder = root + "/" + author + "/" + series;
+            QDir().mkpath(folder);
+            const QString path = folder + "/" + title + ".fb2";
+            const QByteArray bytes = fb2BookBytes(title, author, 20);
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                throw std::runtime_error("cannot write a book");
+            NewBook book;
+            book.path = path;
+            book.format = BookFormat::fb2;
+            book.title = title;
+            book.author = author;
+            book.series = series;
+            book.seriesIndex = i % 10 + 1;
+            book.sizeBytes = bytes.size();
+            book.hash = QString::fromLatin1(
+                QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+            book.coverThumbPath = thumbnails[i % thumbnails.size()];
+            books.append(std::move(book));
+        }
+        const QList<std::int64_t> ids = awaitTask(repo.insertBooks(books));
+        QList<std::pair<std::int64_t, nlohmann::ordered_json>> states;
+        for (qsizetype i = 0; i < ids.size(); i += 4) {
+            states.emplaceBack(ids[i], nlohmann::ordered_json{{"status", "reading"},
+                                                              {"progress", (i % 100) / 100.0}});
+        }
+        awaitTask(repo.restoreBookStates(states));
+        awaitTask(repo.close());
+    }
+    QString path() const { return m_home.path(); }
+
+private:
+    QTemporaryDir m_home;
+};
+
+// Argument: the books in the library (0: a fresh home each time).
 void BM_StartUpToFirstPaintedShelf(benchmark::State& state) {
-    const QString reader = QStringLiteral(LUNOKA_READER_PROGRAM);
+    const QString reader = readerProgram();
     const QString bare = QStringLiteral(LUNOKA_BARE_WIDGET_PROGRAM);
+    std::unique_ptr<LibraryHome> library;
+    if (state.range(0) > 0) {
+        try {
+            library = std::make_unique<LibraryHome>();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+    }
+    const auto startReader = [&] {
+        return library ? startIn(reader, library->path()) : startFresh(reader);
+    };
     // A first start of each warms the disk cache and the font cache; it is not counted.
-    _start(bare);
-    _start(reader);
+    startFresh(bare);
+    startReader();
     Start app, yardstick;
     int runs = 0;
     for (auto _ : state) {
         const bool bareFirst = runs % 2 == 0;
         std::optional<Start> a, b;
-        if (bareFirst) b = _start(bare);
-        a = _start(reader);
-        if (!bareFirst) b = _start(bare);
+        if (bareFirst) b = startFresh(bare);
+        a = startReader();
+        if (!bareFirst) b = startFresh(bare);
         if (!a || !b) {
             state.SkipWithError("a program did not report its first frame");
             break;
@@ -97,6 +207,8 @@ void BM_StartUpToFirstPaintedShelf(benchmark::State& state) {
     state.counters["cpu_ratio"] = yardstick.cpuMs > 0 ? app.cpuMs / yardstick.cpuMs : 0;
 }
 BENCHMARK(BM_StartUpToFirstPaintedShelf)
+    ->Arg(0)
+    ->Arg(kLibraryBooks)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(20);
@@ -104,11 +216,11 @@ BENCHMARK(BM_StartUpToFirstPaintedShelf)
 // Closing with nothing pending: from the exit request (SIGTERM, the same exit as closing the
 // window) to the end of the process, the shelf copy written as every exit does.
 void BM_ExitWithNothingPending(benchmark::State& state) {
-    const QString reader = QStringLiteral(LUNOKA_READER_PROGRAM);
+    const QString reader = readerProgram();
     double ended = 0, slowest = 0;
     int runs = 0;
     for (auto _ : state) {
-        const std::optional<Start> run = _start(reader, true);
+        const std::optional<Start> run = startFresh(reader, true);
         if (!run) {
             state.SkipWithError("the program did not show its shelf or end with code 0");
             break;
