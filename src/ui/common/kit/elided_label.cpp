@@ -53,8 +53,17 @@ void ElidedLabel::setAlignment(Qt::Alignment alignment) {
     update();
 }
 
+namespace {
+
+// Widths whose heights are kept: a layout asks for a few (its trial widths and the final one).
+constexpr qsizetype kKeptHeights = 4;
+
+}  // namespace
+
 void ElidedLabel::_changed() {
     m_cache.reset();
+    m_heights.clear();
+    m_naturalWidth.reset();
     updateGeometry();
     update();
 }
@@ -68,15 +77,27 @@ const ElidedText& ElidedLabel::_layoutFor(qreal width) const {
 const ElidedText& ElidedLabel::layoutText() const { return _layoutFor(width()); }
 
 int ElidedLabel::heightForWidth(int width) const {
+    if (m_cache && m_cache->width() == width) return static_cast<int>(std::ceil(m_cache->height()));
+    for (qsizetype i = 0; i < m_heights.size(); ++i) {
+        if (m_heights[i].first != width) continue;
+        const std::pair<int, int> hit = m_heights[i];
+        m_heights.move(i, m_heights.size() - 1);
+        return hit.second;
+    }
     // A separate layout, so a trial width never evicts the one being shown.
     const ElidedText trial(m_text, m_font, m_lineBox, width, m_maxLines);
-    return static_cast<int>(std::ceil(trial.height()));
+    const int height = static_cast<int>(std::ceil(trial.height()));
+    if (m_heights.size() == kKeptHeights) m_heights.removeFirst();
+    m_heights.append({width, height});
+    return height;
 }
 
 QSize ElidedLabel::sizeHint() const {
-    const ElidedText natural(m_text, m_font, m_lineBox, 100000, 1);
-    const int w = static_cast<int>(std::ceil(natural.naturalWidth()));
-    return {w, heightForWidth(w)};
+    if (!m_naturalWidth) {
+        const ElidedText natural(m_text, m_font, m_lineBox, 100000, 1);
+        m_naturalWidth = static_cast<int>(std::ceil(natural.naturalWidth()));
+    }
+    return {*m_naturalWidth, heightForWidth(*m_naturalWidth)};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 #include <optional>
+#include <utility>
 
 #include "ui/common/kit/elided_text.h"
 #include "ui/shell/app_theme.h"
 
 // A label in one of the theme's text roles (or a given font and line box) that wraps at its
 // width and cuts after `maxLines` lines with "…" (0: as many lines as the text needs). Its
-// height follows its width (heightForWidth); the layout is cached per width and redone only
-// when the text, font or width changes.
+// height follows its width (heightForWidth); the shown layout, the heights of the last few
+// widths asked for and the natural width are cached, and dropped when the text, font, line box
+// or line limit changes (the shown layout also when the width does).
 class ElidedLabel : public QWidget {
     Q_OBJECT
 public:
@@ -52,4 +55,7 @@ private:
     int m_maxLines = 0;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     mutable std::optional<ElidedText> m_cache;
+    // Layouts asked for by width: each (width, height), the latest last.
+    mutable QList<std::pair<int, int>> m_heights;
+    mutable std::optional<int> m_naturalWidth;
 };

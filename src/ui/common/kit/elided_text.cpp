@@ -13,11 +13,12 @@ namespace {
 
 const QChar kEllipsis(0x2026);
 
-QStaticText _prepared(const QString& text, const QFont& font) {
+// Laid out by its first draw, in the painter's font: a layout that is only measured (a trial
+// width, a size hint) never pays for the glyphs.
+QStaticText _unprepared(const QString& text) {
     QStaticText s(text);
     s.setTextFormat(Qt::PlainText);
     s.setPerformanceHint(QStaticText::AggressiveCaching);
-    s.prepare(QTransform(), font);
     return s;
 }
 
@@ -111,7 +112,7 @@ ElidedText::ElidedText(const QString& source, const QFont& font, qreal lineBox, 
             lineText.chop(1);
         Line line;
         line.width = fm.horizontalAdvance(lineText);
-        line.staticText = _prepared(lineText, font);
+        line.staticText = _unprepared(lineText);
         line.text = std::move(lineText);
         m_lines.append(std::move(line));
     }

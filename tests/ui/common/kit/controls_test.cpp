@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
+#include <optional>
 
 #include "ui/common/kit/chip.h"
 #include "ui/common/kit/elided_label.h"
@@ -221,6 +223,64 @@ TEST(ElidedLabelTest, HeightFollowsLinesAndWidth) {
     label.resize(120, 30);
     EXPECT_TRUE(label.layoutText().isElided());
     EXPECT_TRUE(label.layoutText().lineTexts().first().endsWith(QChar(0x2026)));
+}
+
+// Heights and sizes asked for before a change are cached: after each change the label answers
+// as a label made afresh in the new state does, at the widths asked for before.
+TEST(ElidedLabelTest, CachedHeightFollowsTextAndFontChanges) {
+    AppTheme::registerFonts();
+    const QString shortText = QStringLiteral("short");
+    const QString longText = QString(QStringLiteral("word ")).repeated(40);
+    QFont big = AppTheme::light().textStyle(TextRole::bodyMedium).font();
+    big.setPixelSize(30);
+    struct State {
+        QString text;
+        std::optional<QFont> font;
+        int maxLines = 0;
+    };
+    const auto fresh = [](const State& s) {
+        auto label = std::make_unique<ElidedLabel>(s.text, TextRole::bodyMedium, s.maxLines);
+        if (s.font) label->setFontAndLineBox(*s.font, 40);
+        return label;
+    };
+    const int widths[] = {120, 200, 480};
+    ElidedLabel cached(shortText, TextRole::bodyMedium);
+    cached.resize(200, 30);
+    const auto ask = [&] {
+        for (int w : widths) cached.heightForWidth(w);
+        cached.sizeHint();
+        cached.layoutText();
+    };
+    ask();
+    const int shortHeight = cached.heightForWidth(200);
+    const State steps[] = {
+        {longText, std::nullopt, 0}, {longText, big, 0},           {shortText, big, 0},
+        {longText, big, 2},          {shortText, std::nullopt, 2},
+    };
+    for (const State& step : steps) {
+        SCOPED_TRACE(
+            (step.text.left(10) + (step.font ? " big" : " role") + QString::number(step.maxLines))
+                .toStdString());
+        cached.setText(step.text);
+        if (step.font)
+            cached.setFontAndLineBox(*step.font, 40);
+        else
+            cached.setRole(TextRole::bodyMedium);
+        cached.setMaxLines(step.maxLines);
+        const auto expected = fresh(step);
+        for (int w : widths) EXPECT_EQ(cached.heightForWidth(w), expected->heightForWidth(w)) << w;
+        EXPECT_EQ(cached.sizeHint(), expected->sizeHint());
+        expected->resize(200, 30);
+        EXPECT_EQ(cached.layoutText().lineTexts(), expected->layoutText().lineTexts());
+        ask();
+    }
+    // The steps changed what was measured: the long text takes more lines, the big font more.
+    cached.setText(longText);
+    cached.setMaxLines(0);
+    EXPECT_GT(cached.heightForWidth(200), shortHeight);
+    const int roleLong = cached.heightForWidth(200);
+    cached.setFontAndLineBox(big, 40);
+    EXPECT_GT(cached.heightForWidth(200), roleLong);
 }
 
 }  // namespace
