@@ -41,7 +41,14 @@ void FirstFramePicture::ensure() {
 bool FirstFramePicture::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_widget && event->type() == QEvent::Paint && !m_queued) {
         m_queued = true;
-        QMetaObject::invokeMethod(this, &FirstFramePicture::ensure, Qt::QueuedConnection);
+        // Two turns: what the frame's painting posted (a later widget's, the report of the
+        // first frame) runs first, then the picture is made.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QMetaObject::invokeMethod(this, &FirstFramePicture::ensure, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

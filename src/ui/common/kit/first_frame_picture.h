@@ -9,10 +9,10 @@
 class QWidget;
 
 // A picture that may wait for its widget's first frame: made once per run and key (decoding a
-// resource, tinting it), and handed to `show` at once when it was made before; otherwise on the
-// event loop's turn after the first paint of `widget`, so that a start or a new view is on
-// screen before its pictures are decoded. `ensure` makes and shows it at once. It lives as a
-// child of `widget`. UI thread only.
+// resource, tinting it), and handed to `show` at once when it was made before; otherwise once
+// the event loop has run what the frame of the first paint of `widget` posted, so that a start
+// or a new view is on screen (and reported) before its pictures are decoded. `ensure` makes and
+// shows it at once. It lives as a child of `widget`. UI thread only.
 class FirstFramePicture : public QObject {
     Q_OBJECT
 public:

@@ -4,7 +4,11 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -53,6 +57,35 @@ TEST(FirstFramePictureTest, MadeOnTheTurnAfterTheFirstPaintAndOnceARun) {
     EXPECT_TRUE(q->isShown());
     EXPECT_EQ(second.made, 0);
     EXPECT_EQ(second.last.pixelColor(0, 0), QColor(Qt::red));
+}
+
+// A widget painted after the picture's in the same frame posts work for the next turn (as the
+// first frame's report does): that work runs before the picture is made.
+TEST(FirstFramePictureTest, MadeAfterWhatTheFramePosted) {
+    class Posting final : public QWidget {
+    public:
+        using QWidget::QWidget;
+        std::function<void()> posted;
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            if (posted) QTimer::singleShot(0, this, std::exchange(posted, nullptr));
+        }
+    };
+    Counted c;
+    QWidget window;
+    window.resize(60, 60);
+    auto* pictured = new QWidget(&window);
+    pictured->setGeometry(0, 0, 30, 30);
+    auto* later = new Posting(&window);
+    later->setGeometry(30, 0, 30, 30);
+    std::optional<int> madeWhenPostedRan;
+    later->posted = [&] { madeWhenPostedRan = c.made; };
+    FirstFramePicture* p = picture(pictured, QStringLiteral("test|posted"), c, Qt::yellow);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->isShown() && madeWhenPostedRan; }, 5000));
+    EXPECT_EQ(*madeWhenPostedRan, 0);
+    EXPECT_EQ(c.made, 1);
 }
 
 TEST(FirstFramePictureTest, NeverMadeForAWidgetNeverPaintedUnlessAskedFor) {
