@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHash>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -41,13 +42,11 @@ void FirstFramePicture::ensure() {
 bool FirstFramePicture::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_widget && event->type() == QEvent::Paint && !m_queued) {
         m_queued = true;
-        // Two turns: what the frame's painting posted (a later widget's, the report of the
-        // first frame) runs first, then the picture is made.
+        // Once the paint is over, a zero timer: what the frame's painting posted or timed (a
+        // later widget's work, the report of the first frame) runs first, then the picture is
+        // made.
         QMetaObject::invokeMethod(
-            this,
-            [this] {
-                QMetaObject::invokeMethod(this, &FirstFramePicture::ensure, Qt::QueuedConnection);
-            },
+            this, [this] { QTimer::singleShot(0, this, &FirstFramePicture::ensure); },
             Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
