@@ -227,6 +227,10 @@ XmlRange<XmlNode> XmlElement::childNodes() const {
     return XmlRange<XmlNode>(_node(m_node).first_child().internal_object());
 }
 
+XmlElement XmlElement::firstChild() const {
+    return XmlElement(_elementFrom(_node(m_node).first_child()).internal_object());
+}
+
 XmlElement XmlElement::firstChild(QStringView localName) const {
     for (XmlElement child : children()) {
         if (child.localName() == localName) return child;
@@ -238,6 +242,8 @@ XmlElement XmlElement::parent() const {
     const pugi::xml_node p = _node(m_node).parent();
     return XmlElement(p.type() == pugi::node_element ? p.internal_object() : nullptr);
 }
+
+XmlElement XmlElement::nextSibling() const { return XmlElement(nextOf(m_node)); }
 
 QString XmlElement::text() const {
     const pugi::xml_node top = _node(m_node);
@@ -279,6 +285,22 @@ XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 XmlDocument::~XmlDocument() = default;
 
 XmlElement XmlDocument::root() const { return XmlElement(m_impl->root); }
+
+void XmlDocument::drop(XmlElement element) {
+    pugi::xml_node top = _node(element.m_node);
+    if (!top || top.internal_object() == m_impl->root) return;
+    // Leaves first: pugixml frees a subtree recursively, one call per level, and a removed leaf
+    // takes none.
+    pugi::xml_node n = top;
+    for (;;) {
+        while (n.first_child()) n = n.first_child();
+        if (n == top) break;
+        pugi::xml_node parent = n.parent();
+        parent.remove_child(n);
+        n = parent;
+    }
+    top.parent().remove_child(top);
+}
 
 XmlDocument XmlDocument::parse(QStringView text) { return parseUtf8(text.toUtf8()); }
 

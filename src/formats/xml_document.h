@@ -159,10 +159,14 @@ public:
     XmlRange<XmlElement> children() const;
     // Every child node (elements, text, CDATA, others), in document order.
     XmlRange<XmlNode> childNodes() const;
+    // The first child element, or null.
+    XmlElement firstChild() const;
     // The first child element with this local name (case-sensitive), or null.
     XmlElement firstChild(QStringView localName) const;
     // The parent element; null for the root.
     XmlElement parent() const;
+    // The next element after this one under the same parent, or null.
+    XmlElement nextSibling() const;
 
     // The values of all text and CDATA nodes below the element, at any depth, in document
     // order, joined with nothing between them.
@@ -196,6 +200,11 @@ public:
 
     // The one top-level element.
     XmlElement root() const;
+
+    // Frees `element` and everything below it, at any depth, so that a reader that is done
+    // with a part gives its memory back while it converts the rest. Every handle into the
+    // element becomes invalid; the root is never freed (ignored, as is a null handle).
+    void drop(XmlElement element);
 
 private:
     struct Impl;

@@ -130,6 +130,39 @@ TEST(XmlDocumentTest, DeepNestingNeedsNoRecursion) {
     EXPECT_EQ(doc.root().text(), QStringLiteral("x"));
 }
 
+TEST(XmlDocumentTest, DroppedElementsLeaveTheirSiblingsAndNeedNoRecursion) {
+    constexpr int depth = 100000;
+    QString xml = QStringLiteral("<r><a>1</a><b x='y'>");
+    xml.reserve(depth * 8 + 64);
+    for (int i = 0; i < depth; ++i) xml += QStringLiteral("<e>");
+    xml += QStringLiteral("deep");
+    for (int i = 0; i < depth; ++i) xml += QStringLiteral("</e>");
+    xml += QStringLiteral("</b><c>3<d>4</d></c></r>");
+    XmlDocument doc = XmlDocument::parse(xml);
+    const XmlElement root = doc.root();
+
+    XmlElement a = root.firstChild();
+    ASSERT_EQ(a.localName(), QStringLiteral("a"));
+    XmlElement b = a.nextSibling();
+    ASSERT_EQ(b.localName(), QStringLiteral("b"));
+    const XmlElement c = b.nextSibling();
+    EXPECT_TRUE(c.nextSibling().isNull());
+
+    doc.drop(b);  // the deep one
+    EXPECT_EQ(root.text(), QStringLiteral("134"));
+    EXPECT_EQ(a.nextSibling(), c);
+    doc.drop(a);
+    EXPECT_EQ(root.firstChild(), c);
+    EXPECT_EQ(c.text(), QStringLiteral("34"));
+
+    doc.drop(root);  // never the root
+    doc.drop(XmlElement());
+    EXPECT_EQ(doc.root().text(), QStringLiteral("34"));
+    doc.drop(c);
+    EXPECT_TRUE(doc.root().firstChild().isNull());
+    EXPECT_EQ(doc.root().text(), QString());
+}
+
 TEST(XmlDocumentTest, BytesAreDecodedWithTheDeclaredEncodingOnce) {
     // "Мир" in Windows-1251; as UTF-8 these bytes are invalid.
     const QByteArray cp1251 =
