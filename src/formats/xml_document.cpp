@@ -286,20 +286,21 @@ XmlDocument::~XmlDocument() = default;
 
 XmlElement XmlDocument::root() const { return XmlElement(m_impl->root); }
 
-void XmlDocument::drop(XmlElement element) {
-    pugi::xml_node top = _node(element.m_node);
-    if (!top || top.internal_object() == m_impl->root) return;
+void XmlDocument::dropChildren(XmlElement parent, XmlElement until) {
+    const pugi::xml_node top = _node(parent.m_node);
+    if (!top) return;
+    const pugi::xml_node stop = _node(until.m_node);
     // Leaves first: pugixml frees a subtree recursively, one call per level, and a removed leaf
     // takes none.
-    pugi::xml_node n = top;
-    for (;;) {
-        while (n.first_child()) n = n.first_child();
-        if (n == top) break;
-        pugi::xml_node parent = n.parent();
-        parent.remove_child(n);
-        n = parent;
+    for (pugi::xml_node n = top.first_child(); n && n != stop; n = top.first_child()) {
+        for (;;) {
+            while (n.first_child()) n = n.first_child();
+            pugi::xml_node up = n.parent();
+            up.remove_child(n);
+            if (up == top) break;
+            n = up;
+        }
     }
-    top.parent().remove_child(top);
 }
 
 XmlDocument XmlDocument::parse(QStringView text) { return parseUtf8(text.toUtf8()); }

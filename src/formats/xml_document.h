@@ -201,10 +201,11 @@ public:
     // The one top-level element.
     XmlElement root() const;
 
-    // Frees `element` and everything below it, at any depth, so that a reader that is done
-    // with a part gives its memory back while it converts the rest. Every handle into the
-    // element becomes invalid; the root is never freed (ignored, as is a null handle).
-    void drop(XmlElement element);
+    // Frees the child nodes of `parent` (of every kind, with everything below them) that come
+    // before its child `until`, or all of them when `until` is null, so that a reader that is
+    // done with a part gives its memory back while it converts the rest. Handles into the freed
+    // nodes become invalid.
+    void dropChildren(XmlElement parent, XmlElement until = {});
 
 private:
     struct Impl;

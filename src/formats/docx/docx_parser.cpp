@@ -152,12 +152,11 @@ public:
         loadNotes(kEndnotes, m_endnoteRels);
     }
 
-    // With `owner`, each child is freed from it once converted.
+    // With `owner`, the container's nodes are freed from it as they are converted.
     void convertBody(const XmlElement& container, QList<BlockPtr>& target, Scope scope,
                      XmlDocument* owner = nullptr) {
         NestingGuard guard(m_depth);
         for (XmlElement child = container.firstChild(), next; child; child = next) {
-            next = child.nextSibling();
             const QByteArrayView name = localName(child.qualifiedNameUtf8());
             if (_is(name, "p")) {
                 paragraph(child, target, scope);
@@ -169,7 +168,8 @@ public:
             } else if (_is(name, "bookmarkStart")) {
                 bookmark(child, target, scope);
             }
-            if (owner) owner->drop(child);
+            next = child.nextSibling();
+            if (owner) owner->dropChildren(container, next);
         }
     }
 

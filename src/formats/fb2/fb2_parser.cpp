@@ -21,13 +21,12 @@ using namespace fb2;
 // that note's own list.
 class Fb2Builder {
 public:
-    // `doc` holds the bodies; each of their parts is freed once converted.
+    // `doc` holds the bodies; each part of them is freed once converted.
     Fb2Builder(XmlDocument& doc, BinaryLookup binaryText)
         : m_doc(doc), m_binaryText(std::move(binaryText)) {}
 
     void mainBody(const XmlElement& body) {
         for (XmlElement e = body.firstChild(); e;) {
-            const XmlElement next = e.nextSibling();
             const QString n = name(e);
             if (n == u"title") {
                 if (BlockPtr heading = _headingFrom(e, 1)) m_blocks.append(std::move(heading));
@@ -36,18 +35,15 @@ public:
             } else {
                 _block(e, ParaKind::normal);
             }
-            m_doc.drop(e);
-            e = next;
+            e = _done(body, e);
         }
     }
 
     void notesBody(const XmlElement& body) {
         m_collectAnchors = false;
         for (XmlElement e = body.firstChild(); e;) {
-            const XmlElement next = e.nextSibling();
             if (name(e) == u"section") _note(e);
-            m_doc.drop(e);
-            e = next;
+            e = _done(body, e);
         }
         m_collectAnchors = true;
     }
@@ -58,6 +54,13 @@ public:
     }
 
 private:
+    // Frees the body's nodes up to the element after `converted` and gives that element.
+    XmlElement _done(const XmlElement& body, const XmlElement& converted) {
+        const XmlElement next = converted.nextSibling();
+        m_doc.dropChildren(body, next);
+        return next;
+    }
+
     // An anchor never points past the last block; a book without blocks has none.
     AnchorMap _clampedAnchors() const {
         const int n = int(m_blocks.size());
