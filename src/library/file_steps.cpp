@@ -86,8 +86,7 @@ void FileSteps::MovedFile::undo() {
     if (FileOperations* layer = files()) layer->renameNoReplace(m_path, m_from);
 }
 
-FileSteps::FileSteps(std::shared_ptr<FileOperations> files)
-    : m_shared(std::make_shared<Shared>()) {
+FileSteps::FileSteps(std::shared_ptr<FileOperations> files) : m_shared(std::make_shared<Shared>()) {
     m_shared->files = std::move(files);
 }
 

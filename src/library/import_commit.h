@@ -43,8 +43,9 @@ public:
 private:
     // Adds the record of a book file in its place (copied by the commit, or `ownFile` false:
     // found there); a failure removes what the commit made and throws LibraryException.
-    QCoro::Task<BookRecord> addRecord(ImportCandidate candidate, ImportDecision placed, QString path,
-                                   std::optional<QString> cover, QString root, bool ownFile);
+    QCoro::Task<BookRecord> addRecord(ImportCandidate candidate, ImportDecision placed,
+                                      QString path, std::optional<QString> cover, QString root,
+                                      bool ownFile);
     // Points the record of a book whose file had gone at the file brought back (and at the
     // placement it went to); a failure removes a copy the record does not name.
     QCoro::Task<BookRecord> restoreRecord(BookRecord book, ImportDecision placed, QString path,

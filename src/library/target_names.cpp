@@ -40,8 +40,8 @@ QString candidateName(const QString& folder, const QString& name, const QString&
 TargetNames::TargetNames(LibraryRepository& repository, std::shared_ptr<FileOperations> files)
     : m_repository(&repository), m_files(std::move(files)) {}
 
-QCoro::Task<QString> TargetNames::freeTarget(QString root, QString relativePath,
-                                             QString extension, std::optional<QString> self,
+QCoro::Task<QString> TargetNames::freeTarget(QString root, QString relativePath, QString extension,
+                                             std::optional<QString> self,
                                              Qt::CaseSensitivity selfCase) {
     const auto [folder, name] = splitTarget(root, relativePath);
     for (int number = 1;; ++number) {

@@ -117,11 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"OwnedKept", Guard::owned, Ending::kept, true, false, "part"},
         // An empty reservation is released; one that received content is never removed.
         GuardCase{"ReservedOnException", Guard::reserved, Ending::exception, false, false, ""},
-        GuardCase{"ReservedOnEarlyReturn", Guard::reserved, Ending::earlyReturn, false, false,
-                  ""},
+        GuardCase{"ReservedOnEarlyReturn", Guard::reserved, Ending::earlyReturn, false, false, ""},
         GuardCase{"ReservedKept", Guard::reserved, Ending::kept, true, false, ""},
-        GuardCase{"FilledReservationOnException", Guard::filledReservation, Ending::exception,
-                  true, false, "a whole book"},
+        GuardCase{"FilledReservationOnException", Guard::filledReservation, Ending::exception, true,
+                  false, "a whole book"},
         // A moved file goes back unless the move is committed.
         GuardCase{"MovedOnException", Guard::moved, Ending::exception, false, true, "book"},
         GuardCase{"MovedOnEarlyReturn", Guard::moved, Ending::earlyReturn, false, true, "book"},
@@ -160,9 +159,8 @@ TEST(FileStepsTest, FailedMoveLeavesNothingToUndo) {
     const QString to = dir.filePath("b.fb2");
     writeFile(from, "mine");
     writeFile(to, "theirs");
-    EXPECT_THROW(
-        { [[maybe_unused]] const FileSteps::MovedFile moved = steps.move(from, to); },
-        FileSystemException);
+    EXPECT_THROW({ [[maybe_unused]] const FileSteps::MovedFile moved = steps.move(from, to); },
+                 FileSystemException);
     EXPECT_EQ(readFile(from), "mine");
     EXPECT_EQ(readFile(to), "theirs");
     EXPECT_FALSE(steps.claimed(to));
