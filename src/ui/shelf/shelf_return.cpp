@@ -19,7 +19,7 @@
 #include "library/library_services.h"
 #include "settings/settings_store.h"
 #include "ui/common/problem_texts.h"
-#include "ui/shelf/add/add_books_flow.h"
+#include "ui/common/working_dialog.h"
 #include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/shelf_screen_state.h"
 #include "ui/shell/app_context.h"
