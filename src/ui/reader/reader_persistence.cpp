@@ -108,8 +108,7 @@ void ReaderPersistence::paused() {
     startDetached(flushTime(true), QStringLiteral("reader: reading time on pause"));
 }
 
-QCoro::Task<bool> ReaderPersistence::exit(QPointer<ShelfAutoSave> shelfSave,
-                                          Scheduler& scheduler) {
+QCoro::Task<bool> ReaderPersistence::exit(QPointer<ShelfAutoSave> shelfSave, Scheduler& scheduler) {
     if (!m_open) return yes();
     m_dirty = true;
     auto save = saveNow();

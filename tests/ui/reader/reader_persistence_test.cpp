@@ -22,8 +22,7 @@ struct Saving {
     BookRecord record = f.add(f.write(QStringLiteral("b.txt"), linesBook(50)), BookFormat::txt);
     ScheduledCall saveTimer{&f.time.scheduler()};
     ReaderPersistence::Place place{0.25, {7, 3}};
-    std::unique_ptr<ReaderPersistence> persistence =
-        std::make_unique<ReaderPersistence>(saveTimer);
+    std::unique_ptr<ReaderPersistence> persistence = std::make_unique<ReaderPersistence>(saveTimer);
 
     explicit Saving(bool open = true) {
         persistence->begin(*f.library.repo, record.id, f.time.clock(), f.time.scheduler(),
