@@ -105,7 +105,7 @@ ReaderScreen* _reader(Snapshot& s, ReadingPosition at, const QByteArray& book = 
         readerLibrary->add(QStringLiteral("lighthouse.fb2"), book, BookFormat::fb2);
     ReaderScreen* screen = readerLibrary->show(s, id);
     QCoreApplication::processEvents();
-    if (!screen->state().isLoading()) screen->state()._jump(at);
+    if (!screen->state().isLoading()) screen->state().jump(at);
     QCoreApplication::processEvents();
     return screen;
 }
