@@ -27,6 +27,7 @@
 #include "library/book_file_read.h"
 #include "library/file_system_error.h"
 #include "reader/search/book_search_engine.h"
+#include "ui/reader/panels/book_search_model.h"
 
 using Json = nlohmann::ordered_json;
 

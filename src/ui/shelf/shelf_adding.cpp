@@ -4,14 +4,14 @@
 
 #include "library/import_service.h"
 #include "library/library_repository.h"
-#include "ui/shelf/common/shelf_services.h"
 #include "ui/shelf/common/shelf_environment.h"
+#include "ui/shelf/common/shelf_services.h"
 #include "ui/shelf/dropped_files.h"
 #include "ui/shelf/shelf_return_run.h"
 #include "ui/shell/app_context.h"
 
-ShelfAdding::ShelfAdding(QWidget* screen, ShelfEnvironment& environment,
-                         ShelfReturnRun& returning, QObject* parent)
+ShelfAdding::ShelfAdding(QWidget* screen, ShelfEnvironment& environment, ShelfReturnRun& returning,
+                         QObject* parent)
     : QObject(parent), m_screen(screen), m_environment(environment), m_returning(returning) {}
 
 ShelfAdding::~ShelfAdding() = default;

@@ -16,8 +16,8 @@ ShelfContent::~ShelfContent() {
 void ShelfContent::follow(LibraryRepository& repository) {
     if (m_repository) return;
     m_repository = &repository;
-    m_changesSubscription = connect(m_repository, &LibraryRepository::changed, this,
-                                    &ShelfContent::_libraryChanged);
+    m_changesSubscription =
+        connect(m_repository, &LibraryRepository::changed, this, &ShelfContent::_libraryChanged);
 }
 
 void ShelfContent::_libraryChanged() {
