@@ -9,29 +9,10 @@ Usage: scripts/check_layers.py
 """
 import collections
 import os
-import re
 import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
-
-
-def sources():
-    found = {}
-    for folder, _, names in os.walk(os.path.join(ROOT, "src")):
-        for name in names:
-            if name.endswith((".h", ".cpp")):
-                path = os.path.join(folder, name)
-                found[os.path.relpath(path, ROOT)] = path
-    return found
-
-
-def resolve(rel, include, known):
-    for base in ("src", os.path.dirname(rel)):
-        candidate = os.path.normpath(os.path.join(base, include))
-        if candidate in known:
-            return candidate
-    return None
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from include_map import includes  # noqa: E402
 
 
 def loops(nodes, edges):
@@ -76,20 +57,13 @@ def loops(nodes, edges):
 
 
 def main():
-    known = sources()
     edges = collections.defaultdict(set)
     lines = collections.defaultdict(list)
-    for rel, path in sorted(known.items()):
-        with open(path, encoding="utf-8", errors="replace") as f:
-            for number, line in enumerate(f, 1):
-                m = INCLUDE.match(line)
-                target = resolve(rel, m.group(1), known) if m else None
-                if target is None:
-                    continue
-                a, b = os.path.dirname(rel), os.path.dirname(target)
-                if a != b:
-                    edges[a].add(b)
-                    lines[(a, b)].append("%s:%d: %s" % (rel, number, m.group(1)))
+    for rel, number, include, target in includes(("src",)):
+        a, b = os.path.dirname(rel), os.path.dirname(target)
+        if a != b:
+            edges[a].add(b)
+            lines[(a, b)].append("%s:%d: %s" % (rel, number, include))
     nodes = set(edges) | {b for targets in edges.values() for b in targets}
     found = loops(nodes, edges)
     for component in found:

@@ -36,9 +36,9 @@ def folder_of(path):
     return "src/" + area
 
 
-def sources():
+def sources(tops=TOP):
     found = {}
-    for top in TOP:
+    for top in tops:
         for folder, _, names in os.walk(os.path.join(ROOT, top)):
             for name in names:
                 if name.endswith((".h", ".cpp")):
@@ -56,25 +56,30 @@ def resolve(rel, include, known):
     return None
 
 
-def main(argv):
-    wanted = set(argv[argv.index("--files") + 1:]) if "--files" in argv else None
-    known = sources()
-    edges = collections.defaultdict(collections.Counter)
+def includes(tops=TOP):
+    """Every include of ours under `tops`: (file, line number, include text, included file)."""
+    known = sources(tops)
     for rel, path in sorted(known.items()):
         with open(path, encoding="utf-8", errors="replace") as f:
-            for line in f:
+            for number, line in enumerate(f, 1):
                 m = INCLUDE.match(line)
                 if not m:
                     continue
                 target = resolve(rel, m.group(1), known)
-                if target is None:
-                    continue
-                a, b = folder_of(rel), folder_of(target)
-                if a == b:
-                    continue
-                edges[a][b] += 1
-                if wanted is not None and "%s>%s" % (a, b) in wanted:
-                    print("%s: %s" % (rel, m.group(1)))
+                if target is not None:
+                    yield rel, number, m.group(1), target
+
+
+def main(argv):
+    wanted = set(argv[argv.index("--files") + 1:]) if "--files" in argv else None
+    edges = collections.defaultdict(collections.Counter)
+    for rel, _, include, target in includes():
+        a, b = folder_of(rel), folder_of(target)
+        if a == b:
+            continue
+        edges[a][b] += 1
+        if wanted is not None and "%s>%s" % (a, b) in wanted:
+            print("%s: %s" % (rel, include))
     if wanted is None:
         for a in sorted(edges):
             print("%s: %s" % (a, ", ".join("%s (%d)" % kv for kv in sorted(edges[a].items()))))

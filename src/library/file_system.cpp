@@ -288,17 +288,28 @@ void writeFileDurable(const QString& path, const QByteArray& bytes) {
 #endif
 }
 
-void writeFileReplacing(const QString& path, const QByteArray& bytes) {
+void writeFileReplacing(const QString& path, const QByteArray& bytes, const ReplaceSteps& steps) {
     const QString part = path + QStringLiteral(".part");
     // A fresh file: never writes through whatever an old ".part" name points to.
     remove(part);
+    bool partIsTheCopy = false;
     try {
         writeFileDurable(part, bytes);
-        renameReplace(part, path);
-    } catch (const FileSystemException&) {
+        if (steps.beforeReplace) steps.beforeReplace();
         try {
-            remove(part);
+            renameReplace(part, path);
         } catch (const FileSystemException&) {
+            if (!steps.deleteOldWhenMoveFails) throw;
+            if (exists(path)) remove(path);
+            partIsTheCopy = true;
+            renameReplace(part, path);
+        }
+    } catch (...) {
+        if (!partIsTheCopy) {
+            try {
+                remove(part);
+            } catch (const FileSystemException&) {
+            }
         }
         throw;
     }

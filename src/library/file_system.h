@@ -33,10 +33,20 @@ void renameReplace(const QString& from, const QString& to);
 
 // Writes the bytes (replacing the content) and flushes them to the disk before returning.
 void writeFileDurable(const QString& path, const QByteArray& bytes);
+// What a replacing write does between its steps.
+struct ReplaceSteps {
+    // Runs once the new content is whole on the disk, before it takes the name; a throw stops
+    // the write with the old file in place.
+    std::function<void()> beforeReplace;
+    // Where the one-step move fails, the old file is deleted and the move tried again; a
+    // failure after the delete keeps the ".part" file, then the only whole copy.
+    bool deleteOldWhenMoveFails = false;
+};
 // Writes the bytes to `path` + ".part", flushed, and moves that over `path` in one step, so
 // `path` holds either its old content or all of the new one; the folder's entries are then
-// flushed (best effort). A failure removes the ".part" file and passes on.
-void writeFileReplacing(const QString& path, const QByteArray& bytes);
+// flushed (best effort). A failure removes the ".part" file (see ReplaceSteps) and passes on.
+void writeFileReplacing(const QString& path, const QByteArray& bytes,
+                        const ReplaceSteps& steps = {});
 // Copies a file's content into `to` (created or truncated) and flushes it to the disk.
 void copyFileDurable(const QString& from, const QString& to);
 // Copies like copyFileDurable, handing every chunk read from `from` to `onChunk` (on the calling

@@ -488,7 +488,6 @@ WriteOutcome writeCopy(const QString& root, Json copy, const Deleted& deleted,
     WriteOutcome outcome;
     try {
         const QString target = copyPath(root);
-        const QString part = target + QStringLiteral(".part");
         const Inspection earlier = inspect(root);
         if (earlier.readError) std::rethrow_exception(earlier.readError);
         switch (earlier.state) {
@@ -508,24 +507,12 @@ WriteOutcome writeCopy(const QString& root, Json copy, const Deleted& deleted,
             throw FileSystemException(QStringLiteral("write"), target,
                                       std::make_error_code(std::errc::file_too_large));
         }
-        // A fresh file: never writes through whatever an old ".part" name points to.
-        fileops::remove(part);
-        fileops::writeFileDurable(part, bytes);
+        fileops::ReplaceSteps steps;
         // Only once the new copy is whole: a write that fails leaves the old one where it was.
-        if (earlier.state == State::unreadable || earlier.state == State::tooLarge) {
-            outcome.setAside = moveAside(target, stamp);
-        }
-        try {
-            fileops::renameReplace(part, target);
-        } catch (const FileSystemException&) {
-            if (fileops::exists(target)) fileops::remove(target);
-            fileops::renameReplace(part, target);
-        }
-        try {
-            fileops::syncDirectory(root);
-        } catch (const FileSystemException&) {
-            // The copy is in place; some file systems cannot flush a folder's entries.
-        }
+        if (earlier.state == State::unreadable || earlier.state == State::tooLarge)
+            steps.beforeReplace = [&] { outcome.setAside = moveAside(target, stamp); };
+        steps.deleteOldWhenMoveFails = true;
+        fileops::writeFileReplacing(target, bytes, steps);
         outcome.written = true;
     } catch (...) {
         outcome.error = std::current_exception();

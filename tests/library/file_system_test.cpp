@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <stdexcept>
 
 #include "library/file_system_error.h"
 
@@ -120,6 +121,36 @@ TEST(FileSystemTest, AReplacingWriteLeavesTheOldContentOrTheWholeNewOne) {
     ASSERT_TRUE(QDir().mkdir(folder));
     EXPECT_THROW(fileops::writeFileReplacing(folder, "x"), FileSystemException);
     EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_FALSE(QFileInfo::exists(folder + ".part"));
+}
+
+TEST(FileSystemTest, AReplacingWriteRunsItsStepOnceTheNewContentIsWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shelf.json");
+    fileops::writeFileReplacing(path, "old");
+    fileops::ReplaceSteps steps;
+    QByteArray partSeen, oldSeen;
+    steps.beforeReplace = [&] {
+        partSeen = fileops::readFile(path + ".part");
+        oldSeen = fileops::readFile(path);
+    };
+    fileops::writeFileReplacing(path, "new", steps);
+    EXPECT_EQ(partSeen, "new");
+    EXPECT_EQ(oldSeen, "old");
+    EXPECT_EQ(fileops::readFile(path), "new");
+    // A step that throws stops the write: the old content stays, no ".part" is left.
+    steps.beforeReplace = [] { throw std::runtime_error("no room beside it"); };
+    EXPECT_THROW(fileops::writeFileReplacing(path, "newer", steps), std::runtime_error);
+    EXPECT_EQ(fileops::readFile(path), "new");
+    EXPECT_FALSE(QFileInfo::exists(path + ".part"));
+    // Where the move cannot replace (an empty folder holds the name), the old one is deleted
+    // first when the caller allows it.
+    const QString folder = dir.filePath("folder");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    fileops::ReplaceSteps deleting;
+    deleting.deleteOldWhenMoveFails = true;
+    fileops::writeFileReplacing(folder, "x", deleting);
+    EXPECT_EQ(fileops::readFile(folder), "x");
     EXPECT_FALSE(QFileInfo::exists(folder + ".part"));
 }
 

@@ -20,7 +20,7 @@
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/problem_texts.h"
-#include "ui/shelf/add/add_books_flow.h"
+#include "ui/common/working_dialog.h"
 #include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/shelf_menu_dialogs.h"

@@ -17,7 +17,7 @@
 #include "library/library_services.h"
 #include "settings/settings_store.h"
 #include "ui/common/problem_texts.h"
-#include "ui/shelf/add/add_books_flow.h"
+#include "ui/common/working_dialog.h"
 #include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/shelf_content.h"
 #include "ui/shelf/shelf_return_run.h"

@@ -29,7 +29,7 @@
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/text_formatters.h"
-#include "ui/shelf/add/add_books_flow.h"
+#include "ui/common/working_dialog.h"
 #include "ui/shelf/common/author_series_dialog.h"
 #include "ui/shelf/common/shelf_services.h"
 #include "ui/shelf/library/book_card_screen.h"
