@@ -19,7 +19,7 @@
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/reader/actions/book_actions.h"
-#include "ui/reader/panels/book_search.h"
+#include "ui/reader/panels/book_search_panel.h"
 #include "ui/reader/panels/bookmarks_handler.h"
 #include "ui/reader/panels/toc_handler.h"
 #include "ui/reader/panels_test_support.h"
