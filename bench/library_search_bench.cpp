@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <nlohmann/json.hpp>
@@ -79,11 +80,14 @@ void BM_SearchQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchQuery)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A letter after a book changed (its row is read again) and the first search of a session
-// (before the library is kept for the search: the statement answers).
+// A letter after a book changed (its row is read again), the first search of a session at
+// once after the shelf's first read (the read ahead of the search's rows has barely begun),
+// and the first search as a user meets it: the search page opened and a letter typed, at
+// least the page's 200 ms pause after the shelf has its counts (the rows read ahead by then).
 void BM_SearchQueryAfterAChange(benchmark::State& state) {
     Library& lib = _library();
-    const bool first = state.range(0) == 1;
+    const bool first = state.range(0) >= 1;
+    const bool later = state.range(0) == 2;
     const QList<BookRecord> books = awaitTask(lib.repo->all());
     qsizetype found = 0;
     int round = 0;
@@ -92,6 +96,7 @@ void BM_SearchQueryAfterAChange(benchmark::State& state) {
         if (first) {
             awaitTask(lib.repo->close());
             awaitTask(lib.repo->statusCounts());  // as the shelf does: the table is read
+            if (later) QThread::msleep(200);
         } else {
             const int changed = round++;
             awaitTask(lib.repo->setStatus(books[changed % 100].id,
@@ -100,11 +105,13 @@ void BM_SearchQueryAfterAChange(benchmark::State& state) {
         state.ResumeTiming();
         found = awaitTask(lib.repo->findListed(QStringLiteral("e"))).size();
     }
-    state.SetLabel(first ? "first search" : "after a change");
+    state.SetLabel(later   ? "first search, 200 ms after the shelf"
+                   : first ? "first search, at once"
+                           : "after a change");
     state.counters["found"] = double(found);
 }
 BENCHMARK(BM_SearchQueryAfterAChange)
-    ->DenseRange(0, 1)
+    ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(20);

@@ -6,10 +6,7 @@
 // whole PDF screen's first page, from pushing it to its first page painted (the book's record,
 // the file, its outline, the reading record and its bookmarks, the bars).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -27,6 +24,7 @@
 
 #include "base/await_task.h"
 #include "bench_support.h"
+#include "child_run.h"
 #include "formats/pdf/pdf_cover.h"
 #include "formats/pdf/pdf_document.h"
 #include "library/library_repository.h"
@@ -103,39 +101,6 @@ double _processCpuMs() {
     getrusage(RUSAGE_SELF, &usage);
     const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-struct ChildTimes {
-    double wallMs = 0;
-    double cpuMs = 0;
-};
-
-// Runs a program to its end; its wall time and processor time (user and system). Spawned
-// (vfork and exec), not forked: a fork would copy this large process's page tables and count
-// that against the program.
-std::optional<ChildTimes> _runChild(const QString& program, const QStringList& arguments) {
-    QByteArray path = program.toLocal8Bit();
-    std::vector<QByteArray> args{path};
-    for (const QString& a : arguments) args.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    QElapsedTimer wall;
-    wall.start();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return std::nullopt;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return std::nullopt;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
-    return ChildTimes{double(wall.nsecsElapsed()) / 1e6, ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 
 std::shared_ptr<const PdfDocument> _open(const QString& book = g_book) {
@@ -217,11 +182,11 @@ void BM_FirstPageBesideMutool(benchmark::State& state) {
             state.PauseTiming();
             _letGo(view);
         }
-        const std::optional<ChildTimes> tool =
-            _runChild(mutool, {QStringLiteral("draw"), QStringLiteral("-w"),
-                               QString::number(pixels.width()), QStringLiteral("-h"),
-                               QString::number(pixels.height()), book, QStringLiteral("1")});
-        const std::optional<ChildTimes> start = _runChild(mutool, {QStringLiteral("-v")});
+        const std::optional<ChildRun> tool =
+            runChild(mutool, {QStringLiteral("draw"), QStringLiteral("-w"),
+                              QString::number(pixels.width()), QStringLiteral("-h"),
+                              QString::number(pixels.height()), book, QStringLiteral("1")});
+        const std::optional<ChildRun> start = runChild(mutool, {QStringLiteral("-v")});
         state.ResumeTiming();
         if (!tool || !start) {
             state.SkipWithError("mutool failed");

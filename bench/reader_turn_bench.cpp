@@ -75,7 +75,7 @@ struct OpenBook : ReaderBenchLibrary {
     void rewindAtEnd() {
         const ReaderScreenState& state = screen->state();
         if (state.paginator()->next(*state.page())) return;
-        screen->state()._jump(ReadingPosition::start());
+        screen->state().jump(ReadingPosition::start());
     }
 };
 

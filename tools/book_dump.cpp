@@ -26,7 +26,8 @@
 #include "l10n/l10n.h"
 #include "library/book_file_read.h"
 #include "library/file_system_error.h"
-#include "ui/reader/panels/book_search.h"
+#include "reader/search/book_search_engine.h"
+#include "ui/reader/panels/book_search_model.h"
 
 using Json = nlohmann::ordered_json;
 

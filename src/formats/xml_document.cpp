@@ -227,6 +227,10 @@ XmlRange<XmlNode> XmlElement::childNodes() const {
     return XmlRange<XmlNode>(_node(m_node).first_child().internal_object());
 }
 
+XmlElement XmlElement::firstChild() const {
+    return XmlElement(_elementFrom(_node(m_node).first_child()).internal_object());
+}
+
 XmlElement XmlElement::firstChild(QStringView localName) const {
     for (XmlElement child : children()) {
         if (child.localName() == localName) return child;
@@ -238,6 +242,8 @@ XmlElement XmlElement::parent() const {
     const pugi::xml_node p = _node(m_node).parent();
     return XmlElement(p.type() == pugi::node_element ? p.internal_object() : nullptr);
 }
+
+XmlElement XmlElement::nextSibling() const { return XmlElement(nextOf(m_node)); }
 
 QString XmlElement::text() const {
     const pugi::xml_node top = _node(m_node);
@@ -279,6 +285,23 @@ XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 XmlDocument::~XmlDocument() = default;
 
 XmlElement XmlDocument::root() const { return XmlElement(m_impl->root); }
+
+void XmlDocument::dropChildren(XmlElement parent, XmlElement until) {
+    const pugi::xml_node top = _node(parent.m_node);
+    if (!top) return;
+    const pugi::xml_node stop = _node(until.m_node);
+    // Leaves first: pugixml frees a subtree recursively, one call per level, and a removed leaf
+    // takes none.
+    for (pugi::xml_node n = top.first_child(); n && n != stop; n = top.first_child()) {
+        for (;;) {
+            while (n.first_child()) n = n.first_child();
+            pugi::xml_node up = n.parent();
+            up.remove_child(n);
+            if (up == top) break;
+            n = up;
+        }
+    }
+}
 
 XmlDocument XmlDocument::parse(QStringView text) { return parseUtf8(text.toUtf8()); }
 

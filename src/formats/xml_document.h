@@ -159,10 +159,14 @@ public:
     XmlRange<XmlElement> children() const;
     // Every child node (elements, text, CDATA, others), in document order.
     XmlRange<XmlNode> childNodes() const;
+    // The first child element, or null.
+    XmlElement firstChild() const;
     // The first child element with this local name (case-sensitive), or null.
     XmlElement firstChild(QStringView localName) const;
     // The parent element; null for the root.
     XmlElement parent() const;
+    // The next element after this one under the same parent, or null.
+    XmlElement nextSibling() const;
 
     // The values of all text and CDATA nodes below the element, at any depth, in document
     // order, joined with nothing between them.
@@ -196,6 +200,12 @@ public:
 
     // The one top-level element.
     XmlElement root() const;
+
+    // Frees the child nodes of `parent` (of every kind, with everything below them) that come
+    // before its child `until`, or all of them when `until` is null, so that a reader that is
+    // done with a part gives its memory back while it converts the rest. Handles into the freed
+    // nodes become invalid.
+    void dropChildren(XmlElement parent, XmlElement until = {});
 
 private:
     struct Impl;

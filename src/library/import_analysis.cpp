@@ -1,4 +1,6 @@
-// ImportService::analyze: reads, identifies, hashes and places each picked file.
+// The analysis of picked books: reads, identifies, hashes and places each picked file.
+#include "library/import_analysis.h"
+
 #include <qcoro/qcorofuture.h>
 
 #include <QHash>
@@ -19,8 +21,9 @@
 #include "library/author_resolver.h"
 #include "library/book_file_read.h"
 #include "library/file_operations.h"
+#include "library/file_steps.h"
 #include "library/file_system_error.h"
-#include "library/import_service.h"
+#include "library/import_wording.h"
 #include "library/known_author.h"
 #include "library/library_repository.h"
 #include "library/sha1_of.h"
@@ -41,31 +44,10 @@ ImportCandidate _failed(const PickedBook& book, const QString& title, const QStr
 
 }  // namespace
 
-QString ImportService::_unreadableReason(const FileSystemException& error) {
-    const AppLocalizations& l = L10n::current();
-    const std::optional<BookFileProblem> problem = bookFileProblem(error);
-    if (problem == BookFileProblem::notRegular) return l.text(msg::importNotRegularFile);
-    if (problem == BookFileProblem::tooLarge)
-        return msg::importFileTooLarge(l, kMaxBookFileBytes / (1024 * 1024));
-    return l.text(msg::importFileUnreadable);
-}
+ImportAnalysis::ImportAnalysis(LibraryRepository& repository, FileSteps& steps)
+    : m_repository(&repository), m_steps(&steps) {}
 
-// A title from a file name: its last part without the book extensions, each removed at most
-// once in this order (so .fb2.zip loses both); the name unchanged when nothing is left.
-QString ImportService::_titleFromName(const QString& name) {
-    static const char* const extensions[] = {".zip",  ".fbz", ".fb2",  ".epub", ".txt",  ".rtf",
-                                             ".docx", ".pdf", ".html", ".htm",  ".xhtml"};
-    const qsizetype slash = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
-    QString title = name.mid(slash + 1);
-    for (const char* ext : extensions) {
-        const QLatin1String e(ext);
-        if (title.size() > e.size() && title.toLower().endsWith(e)) title.chop(e.size());
-    }
-    title = trimText(title);
-    return title.isEmpty() ? name : title;
-}
-
-QCoro::Task<ImportCandidate> ImportService::_analyzeOne(PickedBook book,
+QCoro::Task<ImportCandidate> ImportAnalysis::analyzeOne(PickedBook book,
                                                         QHash<QString, QString> batchTitles) {
     std::optional<QString> reason;
     QByteArray bytes;
@@ -73,7 +55,7 @@ QCoro::Task<ImportCandidate> ImportService::_analyzeOne(PickedBook book,
         auto reading = book.readBytes();
         bytes = co_await reading;
     } catch (const FileSystemException& e) {
-        reason = _unreadableReason(e);
+        reason = import_wording::unreadableReason(e);
     }
     if (!reason && bytes.isEmpty()) reason = L10n::current().text(msg::importFileEmpty);
 
@@ -92,14 +74,14 @@ QCoro::Task<ImportCandidate> ImportService::_analyzeOne(PickedBook book,
             auto checking = checkBook(bytes, *format, book.name);
             co_await checking;
         } catch (const BookParseException& e) {
-            reason = _lowerFirst(e.message());
+            reason = import_wording::lowerFirst(e.message());
         } catch (...) {
             reason = L10n::current().text(msg::importFileDamaged);
         }
     }
     if (reason) {
         ImportCandidate failed =
-            _failed(book, _titleFromName(book.name),
+            _failed(book, import_wording::titleFromName(book.name),
                     msg::couldNotOpenFile(L10n::current(), book.name, *reason));
         co_return failed;
     }
@@ -120,8 +102,8 @@ QCoro::Task<ImportCandidate> ImportService::_analyzeOne(PickedBook book,
             failure = std::current_exception();
         }
         if (failure) {
-            ImportCandidate failed =
-                _failed(book, _titleFromName(book.name), pdfOpenFailureText(failure));
+            ImportCandidate failed = _failed(book, import_wording::titleFromName(book.name),
+                                             pdfOpenFailureText(failure));
             co_return failed;
         }
     }
@@ -136,7 +118,7 @@ QCoro::Task<ImportCandidate> ImportService::_analyzeOne(PickedBook book,
 
     meta = withStoredNames(std::move(meta));
     if (meta.title.isEmpty())
-        meta.title = storedText(_titleFromName(book.name), kMaxStoredTitleLength);
+        meta.title = storedText(import_wording::titleFromName(book.name), kMaxStoredTitleLength);
     if (meta.title.isEmpty()) meta.title = placeholderTitle();
 
     ImportCandidate candidate;
@@ -147,7 +129,7 @@ QCoro::Task<ImportCandidate> ImportService::_analyzeOne(PickedBook book,
     candidate.meta = std::move(meta);
     candidate.hash = hash;
     candidate.size = size;
-    if (existing && !_fileThere(existing->path)) {
+    if (existing && !m_steps->fileThere(existing->path)) {
         // Adding the file again repairs the book.
         ImportDecision placement;
         placement.author = existing->author;
@@ -163,7 +145,7 @@ QCoro::Task<ImportCandidate> ImportService::_analyzeOne(PickedBook book,
     co_return candidate;
 }
 
-QCoro::Task<QList<ImportCandidate>> ImportService::analyze(QList<PickedBook> books) {
+QCoro::Task<QList<ImportCandidate>> ImportAnalysis::analyze(QList<PickedBook> books) {
     QStringList known;
     try {
         auto loading = m_repository->authors();
@@ -177,7 +159,7 @@ QCoro::Task<QList<ImportCandidate>> ImportService::analyze(QList<PickedBook> boo
     candidates.reserve(books.size());
     QHash<QString, QString> batchTitles;
     for (qsizetype i = 0; i < books.size(); ++i) {
-        auto analysing = _analyzeOne(books.at(i), batchTitles);
+        auto analysing = analyzeOne(books.at(i), batchTitles);
         ImportCandidate candidate = co_await analysing;
         if (!candidate.error && !candidate.duplicateTitle) {
             batchTitles.insert(candidate.hash, candidate.meta.title);

@@ -1,43 +1,28 @@
-// ImportService::commit and the file steps that the service's operations share: free and
-// reserved names, replacing a reservation, quiet clean-up, failure reasons and the cover step.
+// The commit of a confirmed book, and the start-up clean-up of what killed commits left.
+#include "library/import_commit.h"
+
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <stdexcept>
 
-#include "formats/book_parse_exception.h"
-#include "formats/text_util.h"
 #include "l10n/import_messages.h"
 #include "l10n/l10n.h"
 #include "library/background_task.h"
-#include "library/book_file_read.h"
-#include "library/database_exception.h"
 #include "library/file_operations.h"
+#include "library/file_steps.h"
+#include "library/file_system.h"
 #include "library/file_system_error.h"
-#include "library/human_error.h"
-#include "library/import_service.h"
-#include "library/in_flight_paths.h"
+#include "library/import_covers.h"
+#include "library/import_wording.h"
 #include "library/library_exception.h"
 #include "library/library_path_rules.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
+#include "library/target_names.h"
 #include "library/temp_name_counter.h"
 
 namespace {
-
-// Reservations: the plain name and the numbers 2 to 9,998.
-constexpr int kMaxReservedNumber = 9'998;
-
-// The copied bytes differ from those that were analysed.
-class ContentChanged : public std::exception {
-public:
-    ContentChanged() : m_message(L10n::current().text(msg::importFileChanged)) {}
-    const QString& message() const { return m_message; }
-    const char* what() const noexcept override { return "the file changed after analysis"; }
-
-private:
-    QString m_message;
-};
 
 struct Copied {
     QString hash;
@@ -48,20 +33,6 @@ QString _parentOf(const QString& path) { return library_path::parentOf(path); }
 
 bool _strictlyInside(const QString& folder, const QString& root) {
     return library_path::isStrictlyInside(folder, root);
-}
-
-// Target folder and file name of a relative path below the root.
-std::pair<QString, QString> _splitTarget(const QString& root, const QString& relativePath) {
-    QStringList parts = relativePath.split(u'/');
-    const QString name = parts.takeLast();
-    QString folder = root;
-    for (const QString& part : parts) folder = QDir(folder).filePath(part);
-    return {folder, name};
-}
-
-QString _candidateName(const QString& folder, const QString& name, const QString& extension,
-                       int number) {
-    return QDir(folder).filePath(number == 1 ? name : numberedFileName(name, extension, number));
 }
 
 // Writes or copies the picked book to `temp`, hashing exactly the bytes that are written. A
@@ -79,7 +50,7 @@ Copied _copyTo(FileOperations& files, const PickedBook& book, const QString& fol
         files.copyFileDurable(book.path.value_or(QString()), temp,
                               [&](const char* data, qsizetype size) {
                                   copied.size += size;
-                                  if (copied.size > expected) throw ContentChanged();
+                                  if (copied.size > expected) throw BookContentChanged();
                                   sha.addData(QByteArrayView(data, size));
                               });
     }
@@ -99,10 +70,86 @@ void _syncFolders(FileOperations& files, const QString& folder, const QString& r
     }
 }
 
+// The extensions a book file gets in the library.
+bool _hasBookExtension(const QString& fileName) {
+    static const char* const extensions[] = {".fb2", ".fbz",   ".fb2.zip", ".epub", ".txt", ".html",
+                                             ".htm", ".xhtml", ".rtf",     ".docx", ".pdf"};
+    const QString lower = fileName.toLower();
+    for (const char* ext : extensions) {
+        if (lower.endsWith(QLatin1String(ext)) && lower.size() > qsizetype(qstrlen(ext))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a file name is a temporary name of ours made before `before`.
+bool _isOwnTemporary(const QString& fileName, std::int64_t before, bool coverFolder) {
+    std::int64_t micros = 0;
+    if (!isTemporaryName(fileName, &micros) || micros >= before) return false;
+    if (isShortTemporaryName(fileName)) return true;
+    // The form of earlier versions: strip ".<stamp>.<counter>.part" off the final name.
+    QString finalName = fileName;
+    for (int i = 0; i < 3; ++i) finalName.truncate(finalName.lastIndexOf(u'.'));
+    if (!coverFolder) return _hasBookExtension(finalName);
+    static const QRegularExpression thumb(QStringLiteral("^[0-9a-f]{40}\\.(png|jpg|gif|webp)\\z"));
+    return thumb.match(finalName).hasMatch();
+}
+
+struct Found {
+    QStringList temporary;   // our temporary files, in the library and the covers folder
+    QStringList emptyBooks;  // empty files with a book extension in the library
+};
+
+// An empty file; a file that went away meanwhile, or can't be looked at, is not.
+bool _isEmptyFile(FileOperations& files, const QString& path) {
+    try {
+        return files.fileSize(path) == 0;
+    } catch (const FileSystemException&) {
+        return false;
+    }
+}
+
+// The files below a folder; none when it is missing or can't be listed.
+QStringList _filesBelow(FileOperations& files, const QString& folder) {
+    try {
+        if (files.isDirectory(folder)) return fileops::listFilesRecursive(folder).files;
+    } catch (const FileSystemException&) {
+    }
+    return {};
+}
+
+Found _scan(FileOperations& files, const QString& root, const QString& coversDir,
+            std::int64_t before) {
+    Found found;
+    for (const QString& path : _filesBelow(files, root)) {
+        const QString name = QFileInfo(path).fileName();
+        if (_isOwnTemporary(name, before, false)) {
+            found.temporary.append(path);
+        } else if (_hasBookExtension(name) && _isEmptyFile(files, path)) {
+            found.emptyBooks.append(path);
+        }
+    }
+    for (const QString& path : _filesBelow(files, coversDir)) {
+        if (_isOwnTemporary(QFileInfo(path).fileName(), before, true)) found.temporary.append(path);
+    }
+    return found;
+}
+
 }  // namespace
 
-QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
-                                                 ImportDecision decision) {
+ImportCommit::ImportCommit(LibraryRepository& repository, std::shared_ptr<LibraryPaths> paths,
+                           FileSteps& steps, TargetNames& names, ImportCovers& covers,
+                           std::int64_t startedMicros)
+    : m_repository(&repository),
+      m_paths(std::move(paths)),
+      m_steps(&steps),
+      m_names(&names),
+      m_covers(&covers),
+      m_startedMicros(startedMicros) {}
+
+QCoro::Task<ImportOutcome> ImportCommit::commit(ImportCandidate candidate,
+                                                ImportDecision decision) {
     if (candidate.error) throw LibraryException(*candidate.error);
     if (!candidate.format) throw std::invalid_argument("a candidate without a format");
 
@@ -111,7 +158,8 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
     // A record of this content whose file has gone gets the file back; its name is its own.
     std::optional<BookRecord> missing;
     if (existing) {
-        if (_fileThere(existing->path)) co_return ImportOutcome{ImportResult::duplicate, *existing};
+        if (m_steps->fileThere(existing->path))
+            co_return ImportOutcome{ImportResult::duplicate, *existing};
         missing = existing;
     }
 
@@ -128,18 +176,19 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
     // A whole file of this content at the book's place without a record: a commit killed before
     // its record, or a copy made by hand. It is taken as it is instead of a second copy.
     if (!missing) {
-        auto looking = _adoptable(root, relativePath, extension, candidate.hash, candidate.size);
+        auto looking =
+            m_names->adoptable(root, relativePath, extension, candidate.hash, candidate.size);
         const std::optional<QString> adoptable = co_await looking;
         if (adoptable) {
-            auto making = _coverQuietly(format, candidate.meta, candidate.hash, *adoptable);
+            auto making = m_covers->quietly(format, candidate.meta, candidate.hash, *adoptable);
             const std::optional<QString> cover = co_await making;
-            auto recording = _record(candidate, placed, *adoptable, cover, root, false);
+            auto recording = addRecord(candidate, placed, *adoptable, cover, root, false);
             const BookRecord record = co_await recording;
             co_return ImportOutcome{ImportResult::added, record};
         }
     }
 
-    auto finding = _freeTarget(root, relativePath, extension, self);
+    auto finding = m_names->freeTarget(root, relativePath, extension, self);
     const QString freeTarget = co_await finding;
     const QString temp = temporaryNameFor(freeTarget);
     const QString folder = _parentOf(temp);
@@ -147,17 +196,17 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
     // An embedded cover needs only the metadata: it is made while the book is copied.
     std::optional<QCoro::Task<std::optional<QString>>> earlyCover;
     if (format != BookFormat::pdf) {
-        earlyCover.emplace(_coverQuietly(format, candidate.meta, candidate.hash, QString()));
+        earlyCover.emplace(m_covers->quietly(format, candidate.meta, candidate.hash, QString()));
     }
 
-    InFlightPaths inFlight(m_inFlight);
-    inFlight.add(temp);
-    std::optional<QString> reserved;
+    // The temporary copy goes unless it reaches its name, the reservation while it is empty.
+    FileSteps::OwnedFile copy = m_steps->own(temp);
+    std::optional<FileSteps::ReservedName> reserved;
     std::optional<QCoro::Task<void>> folderSync;
     std::exception_ptr copyFailure;
     try {
-        const bool folderExisted = m_files->isDirectory(folder);
-        const std::shared_ptr<FileOperations> files = m_files;
+        const std::shared_ptr<FileOperations> files = m_steps->files();
+        const bool folderExisted = files->isDirectory(folder);
         const PickedBook book = candidate.book;
         const std::int64_t expected = candidate.size;
         auto copying = inBackground([files, book, folder, temp, expected] {
@@ -165,18 +214,21 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
         });
         const Copied copied = co_await copying;
         // Never recorded under a stale hash or size: the file may have changed since analysis.
-        if (copied.hash != candidate.hash || copied.size != candidate.size) throw ContentChanged();
+        if (copied.hash != candidate.hash || copied.size != candidate.size)
+            throw BookContentChanged();
         // New folders' entries are flushed while the name is claimed.
         if (!folderExisted) {
             folderSync.emplace(inBackground(
                 [files, folder, root] { _syncFolders(*files, _parentOf(folder), root); }));
         }
 
-        auto reserving = _reserveTarget(root, relativePath, extension, self);
-        reserved = co_await reserving;
-        inFlight.add(*reserved);
-        auto replacing = _replaceReserved(temp, *reserved);
+        auto reserving = m_names->reserveTarget(root, relativePath, extension, self);
+        const QString name = co_await reserving;
+        reserved.emplace(m_steps->reserved(name));
+        auto replacing = m_steps->replaceReserved(temp, name);
         co_await replacing;
+        copy.keep();
+        reserved->keep();
     } catch (...) {
         copyFailure = std::current_exception();
     }
@@ -194,48 +246,49 @@ QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
                 hashAbsent = false;
             }
         }
-        if (cover && hashAbsent) _deleteQuietly(*cover);
-        _deleteQuietly(temp);
+        if (cover && hashAbsent) m_steps->deleteQuietly(*cover);
+        copy.remove();
         // Only a name this commit claimed is released; the free target may be another's.
-        if (reserved) _releaseReserved(*reserved);
-        _removeEmptyDirs(folder, root);
+        if (reserved) reserved->release();
+        m_steps->removeEmptyDirs(folder, root);
         // The picked file itself could not be read: the words of the analysis, not the
         // library folder's.
-        if (const std::optional<QString> unread = _sourceUnreadable(copyFailure, candidate.book)) {
+        if (const std::optional<QString> unread =
+                import_wording::sourceUnreadable(copyFailure, candidate.book)) {
             throw LibraryException(
                 msg::couldNotOpenFile(L10n::current(), candidate.book.name, *unread));
         }
         // Nothing is wrong with the library folder: the picked file is not what was checked.
         try {
             std::rethrow_exception(copyFailure);
-        } catch (const ContentChanged&) {
+        } catch (const BookContentChanged&) {
             throw LibraryException(msg::bookChangedAfterCheck(L10n::current(), title));
         } catch (...) {
         }
         throw LibraryException(
-            msg::bookCopyFailed(L10n::current(), title, root, _reason(copyFailure)));
+            msg::bookCopyFailed(L10n::current(), title, root, import_wording::reason(copyFailure)));
     }
-    const QString finalPath = *reserved;
+    const QString finalPath = reserved->path();
 
     // A PDF's first page is rendered from the copied file.
     if (!earlyCover) {
-        auto making = _coverQuietly(format, candidate.meta, candidate.hash, finalPath);
+        auto making = m_covers->quietly(format, candidate.meta, candidate.hash, finalPath);
         cover = co_await making;
     }
 
     if (missing) {
-        auto restoring = _restoreRecord(*missing, placed, finalPath, cover, root);
+        auto restoring = restoreRecord(*missing, placed, finalPath, cover, root);
         const BookRecord record = co_await restoring;
         co_return ImportOutcome{ImportResult::restored, record};
     }
-    auto recording = _record(candidate, placed, finalPath, cover, root, true);
+    auto recording = addRecord(candidate, placed, finalPath, cover, root, true);
     const BookRecord record = co_await recording;
     co_return ImportOutcome{ImportResult::added, record};
 }
 
-QCoro::Task<BookRecord> ImportService::_record(ImportCandidate candidate, ImportDecision placed,
-                                               QString path, std::optional<QString> cover,
-                                               QString root, bool ownFile) {
+QCoro::Task<BookRecord> ImportCommit::addRecord(ImportCandidate candidate, ImportDecision placed,
+                                                QString path, std::optional<QString> cover,
+                                                QString root, bool ownFile) {
     const QString title = candidate.meta.title;
     NewBook row;
     row.path = path;
@@ -280,26 +333,27 @@ QCoro::Task<BookRecord> ImportService::_record(ImportCandidate candidate, Import
     }
     if (rowAbsent) {
         // A file that lay there before the commit stays where it was found.
-        if (ownFile) _deleteQuietly(path);
-        if (cover && hashAbsent) _deleteQuietly(*cover);
-        if (ownFile) _removeEmptyDirs(_parentOf(path), root);
+        if (ownFile) m_steps->deleteQuietly(path);
+        if (cover && hashAbsent) m_steps->deleteQuietly(*cover);
+        if (ownFile) m_steps->removeEmptyDirs(_parentOf(path), root);
     }
-    throw LibraryException(msg::bookRecordFailed(L10n::current(), title, _reason(recordFailure)));
+    throw LibraryException(
+        msg::bookRecordFailed(L10n::current(), title, import_wording::reason(recordFailure)));
 }
 
-QCoro::Task<BookRecord> ImportService::_restoreRecord(BookRecord book, ImportDecision placed,
-                                                      QString path, std::optional<QString> cover,
-                                                      QString root) {
+QCoro::Task<BookRecord> ImportCommit::restoreRecord(BookRecord book, ImportDecision placed,
+                                                    QString path, std::optional<QString> cover,
+                                                    QString root) {
     std::exception_ptr failure;
     try {
-        const bool moved = !_sameName(path, book.path, Qt::CaseSensitive);
+        const bool moved = !TargetNames::sameName(path, book.path, Qt::CaseSensitive);
         if (moved || placed.author != book.author || placed.series != book.series ||
             placed.seriesIndex != book.seriesIndex) {
             auto updating = m_repository->updateLocation(
                 book.id, BookLocation{path, placed.author, placed.series, placed.seriesIndex});
             co_await updating;
         }
-        const bool coverGone = book.coverThumbPath && !_fileThere(*book.coverThumbPath);
+        const bool coverGone = book.coverThumbPath && !m_steps->fileThere(*book.coverThumbPath);
         if (cover && (!book.coverThumbPath || coverGone || *cover != *book.coverThumbPath)) {
             auto storing = m_repository->updateCoverThumb(book.id, *cover);
             co_await storing;
@@ -320,260 +374,51 @@ QCoro::Task<BookRecord> ImportService::_restoreRecord(BookRecord book, ImportDec
     try {
         auto loading = m_repository->byId(book.id);
         const std::optional<BookRecord> stored = co_await loading;
-        stillOld = stored && _sameName(stored->path, book.path, Qt::CaseSensitive);
+        stillOld = stored && TargetNames::sameName(stored->path, book.path, Qt::CaseSensitive);
     } catch (...) {
         stillOld = false;
     }
-    if (stillOld && !_sameName(path, book.path, Qt::CaseSensitive)) {
-        _deleteQuietly(path);
-        _removeEmptyDirs(_parentOf(path), root);
+    if (stillOld && !TargetNames::sameName(path, book.path, Qt::CaseSensitive)) {
+        m_steps->deleteQuietly(path);
+        m_steps->removeEmptyDirs(_parentOf(path), root);
     }
-    throw LibraryException(msg::bookRecordFailed(L10n::current(), book.title, _reason(failure)));
+    throw LibraryException(
+        msg::bookRecordFailed(L10n::current(), book.title, import_wording::reason(failure)));
 }
 
-QCoro::Task<std::optional<QString>> ImportService::_adoptable(QString root, QString relativePath,
-                                                              QString extension, QString hash,
-                                                              std::int64_t size) {
-    std::optional<QString> found;
-    if (size <= 0) co_return found;
-    const auto [folder, name] = _splitTarget(root, relativePath);
-    for (int number = 1; number <= kMaxReservedNumber; ++number) {
-        const QString path = _candidateName(folder, name, extension, number);
-        bool sameSize = false;
+QCoro::Task<LeftoverCleanup> ImportCommit::cleanUpLeftovers() {
+    auto gettingRoot = m_paths->root(false);
+    const QString root = co_await gettingRoot;
+    auto gettingCovers = m_paths->coversDir();
+    const QString coversDir = co_await gettingCovers;
+    const std::int64_t before = m_startedMicros;
+    const std::shared_ptr<FileOperations> files = m_steps->files();
+    auto scanning = inBackground(
+        [files, root, coversDir, before] { return _scan(*files, root, coversDir, before); });
+    const Found found = co_await scanning;
+
+    LeftoverCleanup result;
+    for (const QString& path : found.temporary) {
+        if (m_steps->claimed(path)) continue;
         try {
-            if (!m_files->exists(path)) {
-                auto looking = m_repository->byPath(path);
-                if (!(co_await looking))
-                    co_return found;  // the first free name: nothing lies there
-                continue;
-            }
-            sameSize = m_files->isFile(path) && m_files->fileSize(path) == size;
+            if (files->remove(path)) ++result.temporaryFiles;
         } catch (const FileSystemException&) {
-            sameSize = false;
+            continue;
         }
-        if (!sameSize) continue;
+        if (!path.startsWith(coversDir)) m_steps->removeEmptyDirs(QFileInfo(path).path(), root);
+    }
+    for (const QString& path : found.emptyBooks) {
         auto looking = m_repository->byPath(path);
-        if (co_await looking) continue;
-        const std::shared_ptr<FileOperations> files = m_files;
-        auto hashing = inBackground([files, path]() -> QString {
-            try {
-                return QString::fromLatin1(
-                    QCryptographicHash::hash(files->readFile(path), QCryptographicHash::Sha1)
-                        .toHex());
-            } catch (const FileSystemException&) {
-                return QString();
-            }
-        });
-        const QString fileHash = co_await hashing;
-        if (fileHash == hash) {
-            found = path;
-            co_return found;
-        }
-    }
-    co_return found;
-}
-
-bool ImportService::_fileThere(const QString& path) {
-    try {
-        return m_files->isFile(path);
-    } catch (const FileSystemException&) {
-        return true;  // can't be looked at: not taken for gone
-    }
-}
-
-std::optional<QString> ImportService::_sourceUnreadable(const std::exception_ptr& error,
-                                                        const PickedBook& book) {
-    if (!book.path) return std::nullopt;
-    try {
-        std::rethrow_exception(error);
-    } catch (const FileSystemException& e) {
-        if (library_path::clean(e.path()) == library_path::clean(*book.path))
-            return _unreadableReason(e);
-    } catch (...) {
-    }
-    return std::nullopt;
-}
-
-QCoro::Task<QString> ImportService::_freeTarget(QString root, QString relativePath,
-                                                QString extension, std::optional<QString> self,
-                                                Qt::CaseSensitivity selfCase) {
-    const auto [folder, name] = _splitTarget(root, relativePath);
-    for (int number = 1;; ++number) {
-        const QString candidate = _candidateName(folder, name, extension, number);
-        if (self && _sameName(*self, candidate, selfCase)) co_return candidate;
-        auto checking = _taken(candidate);
-        if (!co_await checking) co_return candidate;
-    }
-}
-
-QCoro::Task<QString> ImportService::_reserveTarget(QString root, QString relativePath,
-                                                   QString extension, std::optional<QString> self,
-                                                   Qt::CaseSensitivity selfCase) {
-    const auto [folder, name] = _splitTarget(root, relativePath);
-    m_files->createDirectories(folder);
-    for (int number = 1; number <= kMaxReservedNumber; ++number) {
-        const QString candidate = _candidateName(folder, name, extension, number);
-        if (self && _sameName(*self, candidate, selfCase)) co_return candidate;
-        auto checking = _taken(candidate);
-        if (co_await checking) continue;
-        bool created = false;
+        const std::optional<BookRecord> record = co_await looking;
+        // Checked again after the wait: a commit may have claimed or filled the name since.
+        if (record || m_steps->claimed(path)) continue;
         try {
-            created = m_files->createExclusive(candidate);
+            if (!files->isFile(path) || files->fileSize(path) != 0) continue;
+            if (files->remove(path)) ++result.reservations;
         } catch (const FileSystemException&) {
-            // Another writer may have taken the name in between.
-            if (!m_files->exists(candidate)) throw;
+            continue;
         }
-        if (created) co_return candidate;
+        m_steps->removeEmptyDirs(QFileInfo(path).path(), root);
     }
-    throw LibraryException(L10n::current().text(msg::noFreeBookFileName));
-}
-
-QCoro::Task<bool> ImportService::_taken(QString path) {
-    if (m_files->exists(path)) co_return true;
-    auto looking = m_repository->byPath(path);
-    const std::optional<BookRecord> record = co_await looking;
-    co_return record.has_value();
-}
-
-QCoro::Task<void> ImportService::_replaceReserved(QString file, QString path) {
-    const std::shared_ptr<FileOperations> files = m_files;
-    auto moving = inBackground([files, file, path] {
-        // Over our own empty reservation in one step; never over a file with content.
-        if (files->isFile(path) && files->fileSize(path) == 0) {
-            files->renameReplace(file, path);
-        } else {
-            files->renameNoReplace(file, path);
-        }
-        try {
-            files->syncDirectory(_parentOf(path));
-        } catch (const FileSystemException&) {
-            // The file is in place; some file systems cannot flush a folder's entries.
-        }
-    });
-    co_await moving;
-}
-
-void ImportService::_releaseReserved(const QString& path) {
-    try {
-        if (m_files->isFile(path) && m_files->fileSize(path) == 0) m_files->remove(path);
-    } catch (const FileSystemException&) {
-    }
-}
-
-void ImportService::_deleteQuietly(const QString& file) {
-    try {
-        if (m_files->exists(file)) m_files->remove(file);
-    } catch (const FileSystemException&) {
-    }
-}
-
-void ImportService::_removeEmptyDirs(const QString& folder, const QString& root) {
-    try {
-        for (QString current = folder; _strictlyInside(current, root);
-             current = _parentOf(current)) {
-            if (!m_files->exists(current)) continue;
-            if (!m_files->removeEmptyDirectory(current)) break;
-        }
-    } catch (const FileSystemException&) {
-    }
-}
-
-// A sentence of ours put inside another one: German nouns keep their capital.
-QString ImportService::_lowerFirst(const QString& message) {
-    if (message.isEmpty() || L10n::current().localeName().startsWith(QStringLiteral("de"))) {
-        return message;
-    }
-    QString result = message;
-    result[0] = result[0].toLower();
-    return result;
-}
-
-// Worded in the user's language: the messages of our own failures, and for everything else
-// (the file system's and the database's failures among them) the reasons of the catalogue,
-// never the system's English words.
-QString ImportService::_reason(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const LibraryException& e) {
-        return _lowerFirst(e.message());
-    } catch (const ContentChanged& e) {
-        return e.message();
-    } catch (const BookParseException& e) {
-        return _lowerFirst(e.message());
-    } catch (const FileSystemException& e) {
-        const AppLocalizations& l = L10n::current();
-        if (const std::optional<MoveError> move = moveError(e.code())) {
-            return l.text(*move == MoveError::nameTaken ? msg::moveNameTaken
-                                                        : msg::moveCopyMismatch);
-        }
-        if (bookFileProblem(e)) return _unreadableReason(e);
-        return humanError(e);
-    } catch (...) {
-        return humanError(std::current_exception());
-    }
-}
-
-bool ImportService::_samePath(const QString& a, const QString& b) {
-    return _sameName(a, b, Qt::CaseInsensitive);
-}
-
-bool ImportService::_sameName(const QString& a, const QString& b, Qt::CaseSensitivity cs) {
-    if (cs == Qt::CaseSensitive) return library_path::clean(a) == library_path::clean(b);
-    return library_path::clean(a).toLower() == library_path::clean(b).toLower();
-}
-
-QCoro::Task<std::optional<QString>> ImportService::_coverQuietly(BookFormat format, BookMeta meta,
-                                                                 QString hash, QString bookPath) {
-    std::optional<QString> thumb;
-    try {
-        auto gettingCovers = m_paths->coversDir();
-        const QString coversDir = co_await gettingCovers;
-        auto making = _makeCover(format, std::move(meta), hash, coversDir, bookPath);
-        thumb = co_await making;
-    } catch (...) {
-        thumb.reset();  // the book is added without a thumbnail
-    }
-    co_return thumb;
-}
-
-QCoro::Task<std::optional<QString>> ImportService::_makeCover(BookFormat format, BookMeta meta,
-                                                              QString hash, QString coversDir,
-                                                              QString bookPath) {
-    std::optional<QString> thumb;
-    try {
-        CoverRequest request;
-        request.format = format;
-        request.meta = std::move(meta);
-        request.hash = hash;
-        request.coversDir = coversDir;
-        request.bookPath = bookPath;
-        request.resizer = m_resizer;
-        request.files = m_files;
-        auto making = m_coverMaker(std::move(request));
-        thumb = co_await making;
-    } catch (...) {
-        thumb.reset();
-    }
-    if (!thumb && format == BookFormat::pdf) {
-        try {
-            const int failures = _coverFailures(coversDir, hash);
-            m_files->writeFileDurable(QDir(coversDir).filePath(hash + QStringLiteral(".nocover")),
-                                      QByteArray::number(failures + 1));
-        } catch (const FileSystemException&) {
-        }
-    }
-    co_return thumb;
-}
-
-int ImportService::_coverFailures(const QString& coversDir, const QString& hash) {
-    const QString path = QDir(coversDir).filePath(hash + QStringLiteral(".nocover"));
-    try {
-        if (!m_files->exists(path)) return 0;
-        const QString text = trimText(QString::fromUtf8(m_files->readFile(path)));
-        bool ok = false;
-        const int count = text.toInt(&ok);
-        return ok ? count : 1;
-    } catch (const FileSystemException&) {
-        return 0;
-    }
+    co_return result;
 }

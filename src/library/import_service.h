@@ -14,33 +14,35 @@
 #include "library/book_naming.h"
 #include "library/book_record.h"
 #include "library/cover_thumbs.h"
+#include "library/file_steps.h"
+#include "library/import_analysis.h"
 #include "library/import_candidate.h"
+#include "library/import_commit.h"
+#include "library/import_covers.h"
 #include "library/import_outcome.h"
 #include "library/library_queue.h"
 #include "library/library_relocation.h"
 #include "library/library_rescan.h"
 #include "library/picked_book.h"
+#include "library/target_names.h"
 
 class FileOperations;
-class FileSystemException;
 class LibraryPaths;
 class LibraryRepository;
-
-// What cleanUpLeftovers removed.
-struct LeftoverCleanup {
-    int temporaryFiles = 0;  // a commit's temporary book files and cover thumbnails
-    int reservations = 0;    // empty files that claimed a final name and no record points at
-};
 
 // The library's book files: adding books (analysis of picked files, then the commit of each
 // confirmed one), rescans of the library folder, moves, deletions and the change of the library
 // folder. Runs on the UI thread's event loop; file work and hashing of large content run in
-// background workers. The repository must outlive every operation.
+// background workers. The repository must outlive every operation. The work is done by its
+// pieces (ImportAnalysis, ImportCommit, LibraryRescan, LibraryRelocation over FileSteps); this
+// class composes them for the screens, the shelf and the tools.
 class ImportService {
 public:
     ImportService(LibraryRepository& repository, std::shared_ptr<LibraryPaths> paths,
                   CoverResizer resizer = resizeCoverImage, CoverMaker coverMaker = createCoverThumb,
                   std::shared_ptr<FileOperations> files = nullptr);
+    ImportService(const ImportService&) = delete;
+    ImportService& operator=(const ImportService&) = delete;
 
     // One candidate per picked book, in the same order. A file that can't be added gives a
     // candidate with `error`; only other failures (a non-file-system error while reading, the
@@ -90,106 +92,17 @@ public:
     LibraryQueue& queue() { return m_queue; }
 
 private:
-    struct RescanState;
-
-    QCoro::Task<ImportCandidate> _analyzeOne(PickedBook book, QHash<QString, QString> batchTitles);
-    // Why a picked file was not read: no regular file, too large, or unreadable.
-    static QString _unreadableReason(const FileSystemException& error);
-    // The reason of the analysis when `error` is a failure to read the picked file itself.
-    static std::optional<QString> _sourceUnreadable(const std::exception_ptr& error,
-                                                    const PickedBook& book);
-    // Whether a file is at the path; one that can't be looked at counts as there.
-    bool _fileThere(const QString& path);
-
-    // Adds the record of a book file in its place (copied by the commit, or `ownFile` false:
-    // found there); a failure removes what the commit made and throws LibraryException.
-    QCoro::Task<BookRecord> _record(ImportCandidate candidate, ImportDecision placed, QString path,
-                                    std::optional<QString> cover, QString root, bool ownFile);
-    // Points the record of a book whose file had gone at the file brought back (and at the
-    // placement it went to); a failure removes a copy the record does not name.
-    QCoro::Task<BookRecord> _restoreRecord(BookRecord book, ImportDecision placed, QString path,
-                                           std::optional<QString> cover, QString root);
-    // A whole file of this content without a record among the names of the relative path up to
-    // the first free one, or none.
-    QCoro::Task<std::optional<QString>> _adoptable(QString root, QString relativePath,
-                                                   QString extension, QString hash,
-                                                   std::int64_t size);
-    // A title from a file name: its last part without the book extensions.
-    static QString _titleFromName(const QString& name);
-
-    // The folder walk of a rescan: adds, relinks and counts what it finds below the root.
-    QCoro::Task<void> _scanRoot(QString root, std::shared_ptr<RescanState> state);
-    // Stores the walk's new books not stored yet, in one transaction; a failure stores none of
-    // them, removes their thumbnails and passes on.
-    QCoro::Task<void> _insertPending(std::shared_ptr<RescanState> state);
-    // The first 4,096 bytes of a file; none on a file-system error.
-    static std::optional<QByteArray> _readHead(FileOperations& files, const QString& path);
-    // Deletes a cover thumbnail unless a record has its content hash (or that can't be told).
-    QCoro::Task<void> _deleteUnusedCover(QString hash, QString cover);
-    // A second cover attempt for PDF books without a thumbnail.
-    QCoro::Task<void> _backfillPdfCovers(std::shared_ptr<RescanState> state);
-
-    QCoro::Task<void> _updateLocation(BookRecord book, QString path, ImportDecision placed);
-    // Moves the file onto its reserved name: a rename, else a copy that is checked against the
-    // source before the source is deleted. A failure leaves the file where it was.
-    QCoro::Task<void> _move(QString file, QString path);
-    // Copies the file to a temporary name next to `path`, checks the copy's SHA-1 against the
-    // source's, and moves it onto the reserved `path`; a failure leaves nothing but the
-    // reservation. The source stays.
-    QCoro::Task<void> _copyVerified(QString file, QString path);
-    // A change of letter case only, where the file system ignores case: renames the changed
-    // folders and the file in place and rewrites the paths of the other books below them.
-    QCoro::Task<void> _fixCase(BookRecord book, QString root, QString target,
-                               ImportDecision placed);
-    // Renames through a temporary name, as a file system that ignores case needs.
-    void _caseRename(const QString& from, const QString& to);
-    // Whether the file system of an existing path ignores letter case (probed by the name with
-    // its letters' case swapped).
-    bool _ignoresCase(const QString& path);
-
-    // The first name of the relative path (then "Name (2).ext", "(3)", ... without limit) that
-    // is not taken, or `self` when that comes first (compared by `selfCase`).
-    QCoro::Task<QString> _freeTarget(QString root, QString relativePath, QString extension,
-                                     std::optional<QString> self = std::nullopt,
-                                     Qt::CaseSensitivity selfCase = Qt::CaseInsensitive);
-    // Like _freeTarget, but claims the name by creating an empty file exclusively; at most the
-    // plain name and the numbers 2 to 9,998. Throws LibraryException when all are taken. The
-    // caller puts the reservation into m_inFlight before it next waits.
-    QCoro::Task<QString> _reserveTarget(QString root, QString relativePath, QString extension,
-                                        std::optional<QString> self = std::nullopt,
-                                        Qt::CaseSensitivity selfCase = Qt::CaseInsensitive);
-    // A file or folder at the path, or a record with exactly that path.
-    QCoro::Task<bool> _taken(QString path);
-    // Moves the file onto its reserved (empty) name in one step, and flushes the folder.
-    QCoro::Task<void> _replaceReserved(QString file, QString path);
-    // Removes an empty reservation; file-system errors are swallowed.
-    void _releaseReserved(const QString& path);
-    void _deleteQuietly(const QString& file);
-    // Removes the folder and its parents while they are empty, strictly below the root.
-    void _removeEmptyDirs(const QString& folder, const QString& root);
-    // The short reason of a failure, for the failure texts, in the user's language.
-    static QString _reason(const std::exception_ptr& error);
-    // The first letter in lower case, except in German.
-    static QString _lowerFirst(const QString& message);
-    static bool _samePath(const QString& a, const QString& b);
-    // Equal after normalisation, letter case compared as `cs` says.
-    static bool _sameName(const QString& a, const QString& b, Qt::CaseSensitivity cs);
-    // The cover thumbnail's path, or none; counts failed attempts of a PDF book.
-    QCoro::Task<std::optional<QString>> _makeCover(BookFormat format, BookMeta meta, QString hash,
-                                                   QString coversDir, QString bookPath);
-    int _coverFailures(const QString& coversDir, const QString& hash);
-    // _makeCover in the covers folder; any failure gives none.
-    QCoro::Task<std::optional<QString>> _coverQuietly(BookFormat format, BookMeta meta,
-                                                      QString hash, QString bookPath);
-
     LibraryRepository* m_repository;
     std::shared_ptr<LibraryPaths> m_paths;
-    CoverResizer m_resizer;
-    CoverMaker m_coverMaker;
     std::shared_ptr<FileOperations> m_files;
-    // Temporary files and reservations of operations still running: never leftovers.
-    QSet<QString> m_inFlight;
-    // Temporary names stamped from here on are this run's own.
-    std::int64_t m_startedMicros;
+    // Claims of the operations still running (never leftovers, never new books of a rescan)
+    // and the undoing of their file steps.
+    FileSteps m_steps;
+    TargetNames m_names;
+    ImportCovers m_covers;
+    ImportAnalysis m_analysis;
+    ImportCommit m_commit;
+    LibraryRescan m_rescan;
+    LibraryRelocation m_relocation;
     LibraryQueue m_queue;
 };

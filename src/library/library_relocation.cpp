@@ -1,6 +1,5 @@
-// ImportService: a book's file follows its author and series, books are deleted with or without
-// their file, the library moves to another folder, and books leave the fallback folder. Every
-// operation completes or leaves the files and the records as they were.
+// The moves of book files inside the library, their deletion, and the move out of the fallback
+// folder.
 #include "library/library_relocation.h"
 
 #include <QCryptographicHash>
@@ -16,15 +15,15 @@
 #include "library/book_naming.h"
 #include "library/book_record.h"
 #include "library/file_operations.h"
+#include "library/file_steps.h"
 #include "library/file_system_error.h"
-#include "library/import_service.h"
-#include "library/in_flight_paths.h"
+#include "library/import_wording.h"
 #include "library/library_exception.h"
 #include "library/library_path_rules.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
-#include "library/shelf_backup.h"
-#include "library/shelf_return.h"
+#include "library/library_rescan.h"
+#include "library/target_names.h"
 #include "library/temp_name_counter.h"
 
 namespace {
@@ -105,14 +104,23 @@ std::optional<MoveError> moveError(const std::error_code& code) {
     return MoveError(code.value());
 }
 
-QCoro::Task<void> ImportService::relocate(std::int64_t bookId, ImportDecision decision) {
+LibraryRelocation::LibraryRelocation(LibraryRepository& repository,
+                                     std::shared_ptr<LibraryPaths> paths, FileSteps& steps,
+                                     TargetNames& names, LibraryRescan& rescan)
+    : m_repository(&repository),
+      m_paths(std::move(paths)),
+      m_steps(&steps),
+      m_names(&names),
+      m_rescan(&rescan) {}
+
+QCoro::Task<void> LibraryRelocation::relocate(std::int64_t bookId, ImportDecision decision) {
     auto loading = m_repository->byId(bookId);
     const std::optional<BookRecord> found = co_await loading;
     if (!found) co_return;
     const BookRecord book = *found;
     bool fileThere = false;
     try {
-        fileThere = m_files->isFile(book.path);
+        fileThere = m_steps->files()->isFile(book.path);
     } catch (const FileSystemException&) {
         fileThere = false;
     }
@@ -126,12 +134,12 @@ QCoro::Task<void> ImportService::relocate(std::int64_t bookId, ImportDecision de
     const QString extension = extensionFor(book.path, book.format);
     const QString relativePath = bookRelativePath(placed, book.title, extension);
     const QString target = library_path::join(root, relativePath);
-    const bool caseBlind = _ignoresCase(book.path);
+    const bool caseBlind = m_names->ignoresCase(book.path);
     const Qt::CaseSensitivity cs = caseBlind ? Qt::CaseInsensitive : Qt::CaseSensitive;
 
-    if (_samePath(target, book.path)) {
+    if (TargetNames::samePath(target, book.path)) {
         if (target == book.path) {
-            auto updating = _updateLocation(book, book.path, placed);
+            auto updating = updateLocation(book, book.path, placed);
             co_await updating;
             co_return;
         }
@@ -139,34 +147,33 @@ QCoro::Task<void> ImportService::relocate(std::int64_t bookId, ImportDecision de
         // Where letter case counts, a case-only change is an ordinary move of the one file.
         if (caseBlind || formOnly) {
             if (library_path::isStrictlyInside(book.path, root, cs)) {
-                auto fixing = _fixCase(book, root, target, placed);
+                auto fixing = fixCase(book, root, target, placed);
                 co_await fixing;
             } else {
-                auto updating = _updateLocation(book, book.path, placed);
+                auto updating = updateLocation(book, book.path, placed);
                 co_await updating;
             }
             co_return;
         }
     }
 
-    auto finding = _freeTarget(root, relativePath, extension, book.path, cs);
+    auto finding = m_names->freeTarget(root, relativePath, extension, book.path, cs);
     const QString freeName = co_await finding;
-    bool stays = _sameName(freeName, book.path, cs);
-    InFlightPaths inFlight(m_inFlight);
-    std::optional<QString> reserved;
+    bool stays = TargetNames::sameName(freeName, book.path, cs);
+    std::optional<FileSteps::ReservedName> reserved;
     std::exception_ptr moveFailure;
     if (!stays) {
         try {
-            auto reserving = _reserveTarget(root, relativePath, extension, book.path, cs);
-            reserved = co_await reserving;
+            auto reserving = m_names->reserveTarget(root, relativePath, extension, book.path, cs);
+            const QString name = co_await reserving;
             // The book's own name came first after all.
-            if (_sameName(*reserved, book.path, cs)) {
+            if (TargetNames::sameName(name, book.path, cs)) {
                 stays = true;
-                reserved.reset();
             } else {
-                inFlight.add(*reserved);
-                auto moving = _move(book.path, *reserved);
+                reserved.emplace(m_steps->reserved(name));
+                auto moving = moveFile(book.path, name);
                 co_await moving;
+                reserved->keep();
             }
         } catch (...) {
             moveFailure = std::current_exception();
@@ -174,40 +181,46 @@ QCoro::Task<void> ImportService::relocate(std::int64_t bookId, ImportDecision de
     }
     if (moveFailure) {
         // Only a name this move claimed is released: the free name may be another's by now.
-        if (reserved) _releaseReserved(*reserved);
-        _removeEmptyDirs(library_path::parentOf(reserved ? *reserved : freeName), root);
+        if (reserved) reserved->release();
+        m_steps->removeEmptyDirs(library_path::parentOf(reserved ? reserved->path() : freeName),
+                                 root);
         throw LibraryException(
-            msg::bookMoveFailed(L10n::current(), book.title, _reason(moveFailure)));
+            msg::bookMoveFailed(L10n::current(), book.title, import_wording::reason(moveFailure)));
     }
     if (stays) {
-        auto updating = _updateLocation(book, book.path, placed);
+        auto updating = updateLocation(book, book.path, placed);
         co_await updating;
         co_return;
     }
 
-    const QString newPath = *reserved;
+    const QString newPath = reserved->path();
+    // Moved back should the record not follow (nor the operation get to its end).
+    FileSteps::MovedFile moved = m_steps->moved(book.path, newPath);
     std::exception_ptr recordFailure;
     try {
-        auto updating = _updateLocation(book, newPath, placed);
+        auto updating = updateLocation(book, newPath, placed);
         co_await updating;
     } catch (...) {
         recordFailure = std::current_exception();
     }
     if (recordFailure) {
+        // Back the way it came, by a rename or a checked copy; tried once.
+        moved.commit();
         try {
-            auto movingBack = _move(newPath, book.path);
+            auto movingBack = moveFile(newPath, book.path);
             co_await movingBack;
         } catch (...) {
             // The record still names the old path; a rescan finds the file by its content.
         }
-        _removeEmptyDirs(library_path::parentOf(newPath), root);
+        m_steps->removeEmptyDirs(library_path::parentOf(newPath), root);
         std::rethrow_exception(recordFailure);
     }
-    _removeEmptyDirs(library_path::parentOf(book.path), root);
+    moved.commit();
+    m_steps->removeEmptyDirs(library_path::parentOf(book.path), root);
 }
 
-QCoro::Task<void> ImportService::_updateLocation(BookRecord book, QString path,
-                                                 ImportDecision placed) {
+QCoro::Task<void> LibraryRelocation::updateLocation(BookRecord book, QString path,
+                                                    ImportDecision placed) {
     BookLocation location;
     location.path = path;
     location.author = placed.author;
@@ -217,69 +230,62 @@ QCoro::Task<void> ImportService::_updateLocation(BookRecord book, QString path,
     co_await updating;
 }
 
-QCoro::Task<void> ImportService::_move(QString file, QString path) {
+QCoro::Task<void> LibraryRelocation::moveFile(QString file, QString path) {
+    const std::shared_ptr<FileOperations> files = m_steps->files();
     std::exception_ptr renameFailure;
     try {
-        auto replacing = _replaceReserved(file, path);
+        auto replacing = m_steps->replaceReserved(file, path);
         co_await replacing;
     } catch (const FileSystemException&) {
         renameFailure = std::current_exception();
     }
     if (!renameFailure) co_return;
-    if (m_files->isFile(path) && m_files->fileSize(path) > 0) {
+    if (files->isFile(path) && files->fileSize(path) > 0) {
         throw FileSystemException(QStringLiteral("move"), path,
                                   makeErrorCode(MoveError::nameTaken));
     }
 
     // Another file system: a checked copy, then the source goes.
-    auto copying = _copyVerified(file, path);
+    auto copying = copyVerified(file, path);
     co_await copying;
     std::exception_ptr deleteFailure;
     try {
-        m_files->remove(file);
+        files->remove(file);
     } catch (...) {
         deleteFailure = std::current_exception();
     }
     if (deleteFailure) {
         try {
-            m_files->remove(path);
+            files->remove(path);
         } catch (const FileSystemException&) {
         }
         std::rethrow_exception(deleteFailure);
     }
     try {
-        m_files->syncDirectory(library_path::parentOf(file));
+        files->syncDirectory(library_path::parentOf(file));
     } catch (const FileSystemException&) {
         // The source is gone either way; some file systems cannot flush a folder.
     }
 }
 
-QCoro::Task<void> ImportService::_copyVerified(QString file, QString path) {
+QCoro::Task<void> LibraryRelocation::copyVerified(QString file, QString path) {
     const QString temp = temporaryNameFor(path);
-    InFlightPaths inFlight(m_inFlight);
-    inFlight.add(temp);
-    const std::shared_ptr<FileOperations> files = m_files;
-    std::exception_ptr failure;
-    try {
-        auto copying = inBackground([files, file, temp] { _copyChecked(*files, file, temp); });
-        co_await copying;
-        auto replacing = _replaceReserved(temp, path);
-        co_await replacing;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        _deleteQuietly(temp);
-        std::rethrow_exception(failure);
-    }
+    // The copy goes unless it reaches its name.
+    FileSteps::OwnedFile copy = m_steps->own(temp);
+    const std::shared_ptr<FileOperations> files = m_steps->files();
+    auto copying = inBackground([files, file, temp] { _copyChecked(*files, file, temp); });
+    co_await copying;
+    auto replacing = m_steps->replaceReserved(temp, path);
+    co_await replacing;
+    copy.keep();
 }
 
-QCoro::Task<void> ImportService::_fixCase(BookRecord book, QString root, QString target,
-                                          ImportDecision placed) {
+QCoro::Task<void> LibraryRelocation::fixCase(BookRecord book, QString root, QString target,
+                                             ImportDecision placed) {
     const QStringList oldParts = library_path::relativeParts(book.path, root, Qt::CaseInsensitive);
     const QStringList newParts = library_path::relativeParts(target, root, Qt::CaseInsensitive);
     if (oldParts.size() != newParts.size()) {
-        auto updating = _updateLocation(book, book.path, placed);
+        auto updating = updateLocation(book, book.path, placed);
         co_await updating;
         co_return;
     }
@@ -298,7 +304,7 @@ QCoro::Task<void> ImportService::_fixCase(BookRecord book, QString root, QString
             const QString oldName = QDir(current).filePath(oldParts[i]);
             current = QDir(current).filePath(newParts[i]);
             if (oldParts[i] == newParts[i]) continue;
-            _caseRename(oldName, current);
+            caseRename(oldName, current);
             journal.append({oldName, i + 1 < oldParts.size(), current});
         }
         const bool folderRenamed = std::any_of(journal.cbegin(), journal.cend(),
@@ -323,7 +329,7 @@ QCoro::Task<void> ImportService::_fixCase(BookRecord book, QString root, QString
                 pathChanges.append({other.id, other.path});
             }
         }
-        auto updating = _updateLocation(book, target, placed);
+        auto updating = updateLocation(book, target, placed);
         co_await updating;
     } catch (...) {
         failure = std::current_exception();
@@ -339,36 +345,37 @@ QCoro::Task<void> ImportService::_fixCase(BookRecord book, QString root, QString
     }
     for (auto it = journal.crbegin(); it != journal.crend(); ++it) {
         try {
-            _caseRename(it->to, it->from);
+            caseRename(it->to, it->from);
         } catch (...) {
         }
     }
     throw LibraryException(
-        msg::bookFolderRenameFailed(L10n::current(), book.title, _reason(failure)));
+        msg::bookFolderRenameFailed(L10n::current(), book.title, import_wording::reason(failure)));
 }
 
-void ImportService::_caseRename(const QString& from, const QString& to) {
+void LibraryRelocation::caseRename(const QString& from, const QString& to) {
+    FileOperations& files = *m_steps->files();
     const QString temp =
         QDir(library_path::parentOf(from))
             .filePath(QStringLiteral("lnr-case-") + QString::number(systemMicrosSinceEpoch()));
-    m_files->renameNoReplace(from, temp);
+    files.renameNoReplace(from, temp);
     try {
-        m_files->renameNoReplace(temp, to);
+        files.renameNoReplace(temp, to);
     } catch (...) {
         try {
-            m_files->renameNoReplace(temp, from);
+            files.renameNoReplace(temp, from);
         } catch (...) {
             // Both failed: the temporary name stays behind.
         }
         throw;
     }
     try {
-        m_files->syncDirectory(library_path::parentOf(to));
+        files.syncDirectory(library_path::parentOf(to));
     } catch (const FileSystemException&) {
     }
 }
 
-QCoro::Task<void> ImportService::deleteBook(std::int64_t bookId, bool deleteFile) {
+QCoro::Task<void> LibraryRelocation::deleteBook(std::int64_t bookId, bool deleteFile) {
     auto loading = m_repository->byId(bookId);
     const std::optional<BookRecord> found = co_await loading;
     if (!found) co_return;
@@ -377,23 +384,19 @@ QCoro::Task<void> ImportService::deleteBook(std::int64_t bookId, bool deleteFile
     // temporary name beside it (which the start-up clean-up removes should the program end
     // there), the record goes, and only then the file; a failed deletion of the record puts
     // the file back.
-    InFlightPaths inFlight(m_inFlight);
-    std::optional<QString> parked;
+    std::optional<FileSteps::MovedFile> parked;
     if (deleteFile) {
         std::exception_ptr failure;
         try {
-            if (m_files->exists(book.path)) {
-                const QString temporary = temporaryNameFor(book.path);
-                inFlight.add(temporary);
-                m_files->renameNoReplace(book.path, temporary);
-                parked = temporary;
+            if (m_steps->files()->exists(book.path)) {
+                parked.emplace(m_steps->move(book.path, temporaryNameFor(book.path)));
             }
         } catch (...) {
             failure = std::current_exception();
         }
         if (failure) {
-            throw LibraryException(
-                msg::bookDeleteFailed(L10n::current(), book.title, _reason(failure)));
+            throw LibraryException(msg::bookDeleteFailed(L10n::current(), book.title,
+                                                         import_wording::reason(failure)));
         }
     }
     std::exception_ptr recordFailure;
@@ -408,14 +411,17 @@ QCoro::Task<void> ImportService::deleteBook(std::int64_t bookId, bool deleteFile
     if (recordFailure) {
         if (!parked) std::rethrow_exception(recordFailure);
         try {
-            m_files->renameNoReplace(*parked, book.path);
+            parked->undo();
         } catch (...) {
             // The file stays under its temporary name; nothing more can be done here.
         }
-        throw LibraryException(
-            msg::bookDeleteFailed(L10n::current(), book.title, _reason(recordFailure)));
+        throw LibraryException(msg::bookDeleteFailed(L10n::current(), book.title,
+                                                     import_wording::reason(recordFailure)));
     }
-    if (parked) _deleteQuietly(*parked);
+    if (parked) {
+        parked->commit();
+        m_steps->deleteQuietly(parked->path());
+    }
     if (book.coverThumbPath) {
         // Thumbnails are named by content: one that another record of the content has stays.
         bool shared = true;
@@ -425,49 +431,32 @@ QCoro::Task<void> ImportService::deleteBook(std::int64_t bookId, bool deleteFile
         } catch (...) {
             shared = true;
         }
-        if (!shared) _deleteQuietly(*book.coverThumbPath);
+        if (!shared) m_steps->deleteQuietly(*book.coverThumbPath);
     }
     if (deleteFile) {
         auto gettingRoot = m_paths->root();
         const QString root = co_await gettingRoot;
-        _removeEmptyDirs(library_path::parentOf(book.path), root);
+        m_steps->removeEmptyDirs(library_path::parentOf(book.path), root);
     }
 }
 
-QCoro::Task<FolderChangeResult> ImportService::changeRootAndRestore(QString path) {
-    auto setting = m_paths->setRoot(path);
-    co_await setting;
-    auto taking =
-        takeFolderShelfCopy(*this, *m_repository, *m_paths, ShelfBackup(*m_repository, m_paths));
-    ShelfReturnResult taken = co_await taking;
-    FolderChangeResult result;
-    result.rescan = taken.rescan;
-    result.restored = std::move(taken.restored);
-    result.copyProblem = std::move(taken.copyProblem);
-    co_return result;
-}
-
-QCoro::Task<RescanResult> ImportService::changeRoot(QString path) {
-    auto changing = changeRootAndRestore(std::move(path));
-    const FolderChangeResult result = co_await changing;
-    co_return result.rescan;
-}
-
-QCoro::Task<MoveResult> ImportService::moveFromFallback() {
+QCoro::Task<MoveResult> LibraryRelocation::moveFromFallback() {
     auto gettingFallback = m_paths->fallbackRoot();
     const QString fallback = co_await gettingFallback;
     auto gettingRoot = m_paths->root();
     const QString root = co_await gettingRoot;
-    if (m_paths->usingFallback() || _samePath(fallback, root) || !m_files->isDirectory(fallback)) {
+    const std::shared_ptr<FileOperations> files = m_steps->files();
+    if (m_paths->usingFallback() || TargetNames::samePath(fallback, root) ||
+        !files->isDirectory(fallback)) {
         co_return MoveResult{};
     }
-    const std::shared_ptr<FileOperations> files = m_files;
     auto listing = inBackground([files, fallback] { return _filesBelow(*files, fallback); });
     const QStringList listed = co_await listing;
 
     MoveResult result;
     result.rootPath = root;
-    InFlightPaths inFlight(m_inFlight);
+    // The names the books went to stay claimed until the rescan at the end has passed them.
+    std::vector<FileSteps::Claim> claims;
     for (const QString& file : listed) {
         const QStringList parts = library_path::relativeParts(file, fallback);
         if (parts.isEmpty()) continue;
@@ -477,25 +466,27 @@ QCoro::Task<MoveResult> ImportService::moveFromFallback() {
         const std::optional<BookRecord> record = co_await looking;
         try {
             const QString destination = library_path::join(root, relative);
-            if (!record && m_files->exists(destination)) {
-                if (name == kShelfCopyFileName) m_files->remove(file);
+            if (!record && files->exists(destination)) {
+                if (name == kShelfCopyFileName) files->remove(file);
                 continue;
             }
-            auto reserving = _reserveTarget(root, relative, _fallbackExtension(name));
+            auto reserving = m_names->reserveTarget(root, relative, _fallbackExtension(name));
             const QString reserved = co_await reserving;
-            inFlight.add(reserved);
+            claims.push_back(m_steps->claim(reserved));
+            FileSteps::ReservedName reservation = m_steps->reserved(reserved);
             std::exception_ptr copyFailure;
             try {
-                auto copying = _copyVerified(file, reserved);
+                auto copying = copyVerified(file, reserved);
                 co_await copying;
             } catch (...) {
                 copyFailure = std::current_exception();
             }
             if (copyFailure) {
-                _releaseReserved(reserved);
-                _removeEmptyDirs(library_path::parentOf(reserved), root);
+                reservation.release();
+                m_steps->removeEmptyDirs(library_path::parentOf(reserved), root);
                 std::rethrow_exception(copyFailure);
             }
+            reservation.keep();
             if (record) {
                 std::exception_ptr recordFailure;
                 try {
@@ -506,20 +497,24 @@ QCoro::Task<MoveResult> ImportService::moveFromFallback() {
                 }
                 if (recordFailure) {
                     // The book stays in the fallback folder with its record.
-                    _deleteQuietly(reserved);
-                    _removeEmptyDirs(library_path::parentOf(reserved), root);
+                    // Removed only on a reported failure, not by a guard: an operation
+                    // dropped while the update runs leaves the copy the record may name.
+                    m_steps->deleteQuietly(reserved);
+                    m_steps->removeEmptyDirs(library_path::parentOf(reserved), root);
                     std::rethrow_exception(recordFailure);
                 }
             }
-            m_files->remove(file);
+            files->remove(file);
             if (record) ++result.moved;
         } catch (...) {
             ++result.failed;
         }
     }
-    for (const QString& file : listed) _removeEmptyDirs(library_path::parentOf(file), fallback);
+    for (const QString& file : listed) {
+        m_steps->removeEmptyDirs(library_path::parentOf(file), fallback);
+    }
 
-    auto scanning = rescan();
+    auto scanning = m_rescan->rescan();
     co_await scanning;
     co_return result;
 }

@@ -60,6 +60,10 @@ std::vector<nlohmann::ordered_json> _jsonRows(const std::vector<SqlRow>& result)
     return out;
 }
 
+// Books read ahead for the search in one step while the database is idle: under a millisecond
+// (the last step, which sorts them all, a few), the longest a job that comes in waits for it.
+constexpr int kReadAheadRows = 500;
+
 struct Listing {
     QStringList names;
     std::exception_ptr error;
@@ -117,6 +121,11 @@ QCoro::Task<void> LibraryRepository::_open(std::shared_ptr<Opening> opening,
         fileops::createDirectories(QFileInfo(path).absolutePath());
         std::shared_ptr<SqliteDatabase> database = SqliteDatabase::open(path, rows::openOptions());
         co_await database->opened();
+        // The search's copy of the table is read while the database has nothing else to do,
+        // a few hundred books at a time, so the first search answers from it.
+        database->runWhenIdle([](SqliteConnection& c) {
+            return c.attached<rows::BookListing>().readAhead(c, kReadAheadRows);
+        });
         opening->database = std::move(database);
     } catch (...) {
         promise.setException(std::current_exception());
@@ -283,8 +292,9 @@ QCoro::Task<QList<BookRecord>> LibraryRepository::findListed(QString query) {
         const bool likeTakesThem = std::all_of(
             patterns.begin(), patterns.end(),
             [&](const QByteArray& pattern) { return pattern.size() <= c.likePatternLimit(); });
-        // Until the table has been read, and for a pattern longer than LIKE takes (the
-        // statement fails as `all` does), the statement answers.
+        // Until the table has been read (the read ahead after the opening has not ended: the
+        // statement costs less than the rest of it), and for a pattern longer than LIKE takes
+        // (the statement fails as `all` does), the statement answers.
         if (listing.isRead() && likeTakesThem) {
             listing.sync(c);
             found->books = listing.find(patterns);

@@ -1,6 +1,4 @@
-// ImportService::rescan: the library folder compared with the database. New book files are
-// added, files moved by hand are relinked by content hash, records of vanished files removed,
-// and a folder that cannot be walked, or looks unplugged, loses no record.
+// The rescan of the library folder.
 #include "library/library_rescan.h"
 
 #include <QDir>
@@ -20,14 +18,17 @@
 #include "library/book_naming.h"
 #include "library/book_record.h"
 #include "library/file_operations.h"
+#include "library/file_steps.h"
 #include "library/file_system_error.h"
-#include "library/import_service.h"
+#include "library/import_covers.h"
+#include "library/import_wording.h"
 #include "library/known_author.h"
 #include "library/library_path_rules.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
 #include "library/sha1_of.h"
 #include "library/stored_names.h"
+#include "library/target_names.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ struct Probe {
 
 }  // namespace
 
-struct ImportService::RescanState {
+struct LibraryRescan::State {
     QString root;
     bool ignoresCase = false;
     QList<BookRecord> records;
@@ -162,7 +163,7 @@ struct ImportService::RescanState {
     }
 };
 
-std::optional<QByteArray> ImportService::_readHead(FileOperations& files, const QString& path) {
+std::optional<QByteArray> LibraryRescan::readHead(FileOperations& files, const QString& path) {
     try {
         return files.readHead(path, kFormatHeadBytes);
     } catch (const FileSystemException&) {
@@ -170,20 +171,15 @@ std::optional<QByteArray> ImportService::_readHead(FileOperations& files, const 
     }
 }
 
-bool ImportService::_ignoresCase(const QString& path) {
-    const QString cleaned = library_path::clean(path);
-    const qsizetype slash = cleaned.lastIndexOf(u'/');
-    const QString name = cleaned.mid(slash + 1);
-    const QString swapped = library_path::swapCase(name);
-    if (swapped == name) return library_path::platformCase() == Qt::CaseInsensitive;
-    try {
-        return m_files->sameFile(cleaned, cleaned.left(slash + 1) + swapped);
-    } catch (const FileSystemException&) {
-        return false;
-    }
-}
+LibraryRescan::LibraryRescan(LibraryRepository& repository, std::shared_ptr<LibraryPaths> paths,
+                             FileSteps& steps, TargetNames& names, ImportCovers& covers)
+    : m_repository(&repository),
+      m_paths(std::move(paths)),
+      m_steps(&steps),
+      m_names(&names),
+      m_covers(&covers) {}
 
-QCoro::Task<RescanResult> ImportService::rescan() {
+QCoro::Task<RescanResult> LibraryRescan::rescan() {
     auto gettingRoot = m_paths->root(false);
     const QString root = co_await gettingRoot;
     auto loading = m_repository->all();
@@ -191,9 +187,9 @@ QCoro::Task<RescanResult> ImportService::rescan() {
     auto loadingRemoved = m_repository->removedBooks();
     const QList<RemovedBook> removed = co_await loadingRemoved;
 
-    auto state = std::make_shared<RescanState>();
+    auto state = std::make_shared<State>();
     state->root = root;
-    state->ignoresCase = _ignoresCase(root);
+    state->ignoresCase = m_names->ignoresCase(root);
     state->records = records;
     const Qt::CaseSensitivity cs = state->caseRule();
     for (const RemovedBook& book : removed) {
@@ -204,7 +200,7 @@ QCoro::Task<RescanResult> ImportService::rescan() {
     QStringList paths;
     paths.reserve(records.size());
     for (const BookRecord& record : records) paths.append(record.path);
-    const std::shared_ptr<FileOperations> files = m_files;
+    const std::shared_ptr<FileOperations> files = m_steps->files();
     auto checking =
         inBackground([files, paths, root, cs] { return _presence(*files, paths, root, cs); });
     const Presence presence = co_await checking;
@@ -236,7 +232,7 @@ QCoro::Task<RescanResult> ImportService::rescan() {
         std::exception_ptr walkFailure;
         std::exception_ptr otherFailure;
         try {
-            auto scanning = _scanRoot(root, state);
+            auto scanning = scanRoot(root, state);
             co_await scanning;
         } catch (const FileSystemException&) {
             walkFailure = std::current_exception();
@@ -245,7 +241,7 @@ QCoro::Task<RescanResult> ImportService::rescan() {
         }
         // The books the walk found before a failure stay in the library all the same.
         try {
-            auto inserting = _insertPending(state);
+            auto inserting = insertPending(state);
             co_await inserting;
         } catch (...) {
             if (!otherFailure) otherFailure = std::current_exception();
@@ -275,14 +271,14 @@ QCoro::Task<RescanResult> ImportService::rescan() {
             if (record.coverThumbPath) {
                 const QString cover = library_path::clean(*record.coverThumbPath);
                 if (--coverUsers[cover] == 0) {
-                    auto deleting = _deleteUnusedCover(record.hash, *record.coverThumbPath);
+                    auto deleting = m_covers->deleteUnused(record.hash, *record.coverThumbPath);
                     co_await deleting;
                 }
             }
         }
     }
 
-    auto backfilling = _backfillPdfCovers(state);
+    auto backfilling = backfillPdfCovers(state);
     co_await backfilling;
 
     result.added = state->added;
@@ -291,27 +287,19 @@ QCoro::Task<RescanResult> ImportService::rescan() {
     co_return result;
 }
 
-QCoro::Task<void> ImportService::_scanRoot(QString root, std::shared_ptr<RescanState> state) {
-    const std::shared_ptr<FileOperations> files = m_files;
+QCoro::Task<void> LibraryRescan::scanRoot(QString root, std::shared_ptr<State> state) {
+    const std::shared_ptr<FileOperations> files = m_steps->files();
     const QSet<QString> known = state->known;
     const bool ignoresCase = state->ignoresCase;
     auto listing = inBackground(
         [files, root, known, ignoresCase] { return _walk(*files, root, known, ignoresCase); });
     const Walk walk = co_await listing;
 
-    // A name an operation of this service is writing right now (it may start while we wait).
-    const auto isInFlight = [this](const QString& path) {
-        const QString cleaned = library_path::clean(path);
-        for (const QString& busy : std::as_const(m_inFlight)) {
-            if (library_path::clean(busy) == cleaned) return true;
-        }
-        return false;
-    };
-
     for (const Found& found : walk.files) {
         // The same file under another letter case, where case does not count.
         if (state->known.contains(_key(found.path, ignoresCase))) continue;
-        if (isInFlight(found.path)) continue;
+        // A name another operation is writing right now (it may start while we wait).
+        if (m_steps->claimedLike(found.path)) continue;
         const QString name = found.parts.last();
         const QString path = found.path;
         const auto removedHere = state->removedPaths.constFind(_key(path, ignoresCase));
@@ -325,7 +313,7 @@ QCoro::Task<void> ImportService::_scanRoot(QString root, std::shared_ptr<RescanS
             } catch (const FileSystemException&) {
                 return probe;
             }
-            const std::optional<QByteArray> head = _readHead(*files, path);
+            const std::optional<QByteArray> head = readHead(*files, path);
             if (!head || head->isEmpty() || !detectFormat(name, *head)) return probe;
             try {
                 // No more than a book may hold is read.
@@ -372,11 +360,12 @@ QCoro::Task<void> ImportService::_scanRoot(QString root, std::shared_ptr<RescanS
             meta = co_await reading;
         } catch (...) {
             meta = BookMeta();
-            meta.title = _titleFromName(name);
+            meta.title = import_wording::titleFromName(name);
         }
         meta = withStoredNames(std::move(meta));
         QString title = meta.title;
-        if (title.isEmpty()) title = storedText(_titleFromName(name), kMaxStoredTitleLength);
+        if (title.isEmpty())
+            title = storedText(import_wording::titleFromName(name), kMaxStoredTitleLength);
         if (title.isEmpty()) title = placeholderTitle();
         std::optional<QString> metaSeries;
         if (isKnownName(meta.series)) metaSeries = meta.series;
@@ -384,7 +373,7 @@ QCoro::Task<void> ImportService::_scanRoot(QString root, std::shared_ptr<RescanS
             auto gettingCovers = m_paths->coversDir();
             state->coversDir = co_await gettingCovers;
         }
-        auto making = _makeCover(format, meta, hash, *state->coversDir, path);
+        auto making = m_covers->make(format, meta, hash, *state->coversDir, path);
         const std::optional<QString> cover = co_await making;
 
         const QStringList& parts = found.parts;
@@ -416,16 +405,16 @@ QCoro::Task<void> ImportService::_scanRoot(QString root, std::shared_ptr<RescanS
         state->known.insert(_key(path, ignoresCase));
         state->presentHashes.insert(hash);
         if (state->pending.size() >= kInsertBatch) {
-            auto inserting = _insertPending(state);
+            auto inserting = insertPending(state);
             co_await inserting;
         }
     }
-    auto inserting = _insertPending(state);
+    auto inserting = insertPending(state);
     co_await inserting;
     if (walk.error) std::rethrow_exception(walk.error);
 }
 
-QCoro::Task<void> ImportService::_insertPending(std::shared_ptr<RescanState> state) {
+QCoro::Task<void> LibraryRescan::insertPending(std::shared_ptr<State> state) {
     if (state->pending.isEmpty()) co_return;
     const QList<NewBook> rows = std::exchange(state->pending, {});
     std::exception_ptr insertFailure;
@@ -441,7 +430,7 @@ QCoro::Task<void> ImportService::_insertPending(std::shared_ptr<RescanState> sta
         // walk began.
         for (const NewBook& row : rows) {
             if (!row.coverThumbPath) continue;
-            auto deleting = _deleteUnusedCover(row.hash, *row.coverThumbPath);
+            auto deleting = m_covers->deleteUnused(row.hash, *row.coverThumbPath);
             co_await deleting;
         }
         std::rethrow_exception(insertFailure);
@@ -449,19 +438,7 @@ QCoro::Task<void> ImportService::_insertPending(std::shared_ptr<RescanState> sta
     state->added += int(rows.size());
 }
 
-QCoro::Task<void> ImportService::_deleteUnusedCover(QString hash, QString cover) {
-    bool used = true;
-    try {
-        auto looking = m_repository->byHash(hash);
-        used = (co_await looking).has_value();
-    } catch (...) {
-        // Kept when it cannot be told: a thumbnail too many costs little.
-        used = true;
-    }
-    if (!used) _deleteQuietly(cover);
-}
-
-QCoro::Task<void> ImportService::_backfillPdfCovers(std::shared_ptr<RescanState> state) {
+QCoro::Task<void> LibraryRescan::backfillPdfCovers(std::shared_ptr<State> state) {
     for (qsizetype i = 0; i < state->records.size(); ++i) {
         const BookRecord& record = state->records[i];
         if (record.format != BookFormat::pdf || record.coverThumbPath) continue;
@@ -470,12 +447,12 @@ QCoro::Task<void> ImportService::_backfillPdfCovers(std::shared_ptr<RescanState>
             auto gettingCovers = m_paths->coversDir();
             state->coversDir = co_await gettingCovers;
         }
-        if (_coverFailures(*state->coversDir, record.hash) >= 2) continue;
+        if (m_covers->failures(*state->coversDir, record.hash) >= 2) continue;
         BookMeta meta;
         meta.title = record.title;
         const std::int64_t id = record.id;
         auto making =
-            _makeCover(BookFormat::pdf, meta, record.hash, *state->coversDir, record.path);
+            m_covers->make(BookFormat::pdf, meta, record.hash, *state->coversDir, record.path);
         const std::optional<QString> cover = co_await making;
         if (cover) {
             auto storing = m_repository->updateCoverThumb(id, *cover);

@@ -607,6 +607,10 @@ namespace {
 constexpr const char* kListingSelect =
     "SELECT id, title, author, series, series_index, status, progress, cover_thumb_path, "
     "sort_key, search_key FROM books";
+// The next books of a read ahead, in the order of their ids (the table's own).
+constexpr const char* kListingAhead =
+    "SELECT id, title, author, series, series_index, status, progress, cover_thumb_path, "
+    "sort_key, search_key FROM books WHERE id > ? ORDER BY id LIMIT ?";
 
 }  // namespace
 
@@ -632,23 +636,66 @@ std::vector<BookListing::Entry> BookListing::_read(SqliteConnection& connection,
         if (const std::optional<QByteArrayView> key = cursor.asText(columns->searchKey))
             entry.searchKey = key->toByteArray();
     });
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return _sortsBefore(a.sortKey, a.book.id, b.sortKey, b.book.id);
-    });
     return entries;
 }
 
-void BookListing::sync(SqliteConnection& connection) {
-    // A commit of another connection changes what this one reads without a row event.
+void BookListing::_sort(std::vector<Entry>& entries) {
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return _sortsBefore(a.sortKey, a.book.id, b.sortKey, b.book.id);
+    });
+}
+
+namespace {
+
+// A commit of another connection changes what this one reads without a row event.
+std::int64_t _dataVersion(SqliteConnection& connection) {
     const std::vector<SqlRow> version = connection.query("PRAGMA data_version");
-    const std::int64_t dataVersion =
-        version.empty() ? -1 : _integer(version.front().values()[0]).value_or(-1);
+    return version.empty() ? -1 : _integer(version.front().values()[0]).value_or(-1);
+}
+
+}  // namespace
+
+bool BookListing::readAhead(SqliteConnection& connection, int rows) {
+    if (m_read) return true;
+    const std::int64_t dataVersion = _dataVersion(connection);
+    if (!m_readingAhead || dataVersion != m_aheadVersion) {
+        m_ahead.clear();
+        m_aheadLastId = std::numeric_limits<std::int64_t>::min();
+        m_aheadVersion = dataVersion;
+        // What is read from here on is as new as the changes noted before.
+        m_changed.clear();
+        m_readingAhead = true;
+    }
+    std::vector<Entry> part = _read(connection, kListingAhead, {m_aheadLastId, std::int64_t(rows)});
+    const bool last = qsizetype(part.size()) < rows;
+    if (!part.empty()) m_aheadLastId = part.back().book.id;
+    std::move(part.begin(), part.end(), std::back_inserter(m_ahead));
+    if (!last) return false;
+    _sort(m_ahead);
+    m_entries = std::move(m_ahead);
+    m_ahead = {};
+    m_dataVersion = m_aheadVersion;
+    m_readingAhead = false;
+    m_read = true;
+    return true;
+}
+
+void BookListing::sync(SqliteConnection& connection) {
+    std::int64_t dataVersion = _dataVersion(connection);
+    // The rest of a read ahead costs less than the whole table.
+    if (!m_read && m_readingAhead && dataVersion == m_aheadVersion) {
+        readAhead(connection, std::numeric_limits<int>::max());
+        dataVersion = _dataVersion(connection);
+    }
     // Rereading many books one statement per 500 costs more than reading the table.
     const bool whole = !m_read || dataVersion != m_dataVersion ||
                        m_changed.size() > std::max<qsizetype>(64, qsizetype(m_entries.size()) / 8);
     // A read that fails leaves the changes noted for the next one.
     if (whole) {
         m_entries = _read(connection, kListingSelect, {});
+        _sort(m_entries);
+        m_ahead = {};
+        m_readingAhead = false;
         m_changed.clear();
         m_dataVersion = dataVersion;
         m_read = true;
@@ -671,9 +718,7 @@ void BookListing::sync(SqliteConnection& connection) {
         std::vector<Entry> part = _read(connection, sql, params);
         std::move(part.begin(), part.end(), std::back_inserter(fresh));
     }
-    std::sort(fresh.begin(), fresh.end(), [](const Entry& a, const Entry& b) {
-        return _sortsBefore(a.sortKey, a.book.id, b.sortKey, b.book.id);
-    });
+    _sort(fresh);
     // The changed books leave their places and come back, as they are now, at theirs; a book
     // that was deleted does not.
     std::erase_if(m_entries, [&](const Entry& e) { return m_changed.contains(e.book.id); });

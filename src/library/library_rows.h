@@ -75,7 +75,12 @@ public:
 
     // Whether the table has been read.
     bool isRead() const { return m_read; }
-    // Brings the copy in step with the table.
+    // Reads the table ahead, up to `rows` more books a call (in the order of their ids), so a
+    // read spreads over idle moments; true once the whole table is read. A commit of another
+    // connection between two calls starts the read over; the connection's own changes are
+    // noted for the next `sync` as usual.
+    bool readAhead(SqliteConnection& connection, int rows);
+    // Brings the copy in step with the table; a read ahead under way is finished.
     void sync(SqliteConnection& connection);
     // The listed books whose search key matches every pattern (matchesWords), every book for
     // none, in the order of "sort_key, id"; as of the last `sync`.
@@ -85,11 +90,18 @@ private:
     struct Entry;
     static std::vector<Entry> _read(SqliteConnection& connection, const std::string& sql,
                                     const SqlParams& params);
+    static void _sort(std::vector<Entry>& entries);
 
     std::vector<Entry> m_entries;
     QSet<std::int64_t> m_changed;
     std::int64_t m_dataVersion = -1;
     bool m_read = false;
+    // The read ahead: the books read so far, in id order, up to m_aheadLastId, as of the data
+    // version it began at.
+    std::vector<Entry> m_ahead;
+    std::int64_t m_aheadLastId = 0;
+    std::int64_t m_aheadVersion = -1;
+    bool m_readingAhead = false;
 };
 
 Bookmark bookmark(const SqlRow& row);

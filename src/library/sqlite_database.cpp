@@ -301,6 +301,15 @@ public:
         return true;
     }
 
+    void enqueueIdle(std::function<bool(SqliteConnection&)> step) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping) return;
+            m_idle.push_back(std::move(step));
+        }
+        m_wake.notify_one();
+    }
+
     void stop() {
         {
             std::lock_guard lock(m_mutex);
@@ -328,15 +337,39 @@ protected:
         m_opened.finish();
         for (;;) {
             Job job;
+            std::function<bool(SqliteConnection&)>* step = nullptr;
             {
                 std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-                if (m_jobs.empty()) break;
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
+                m_wake.wait(lock, [this, &connection] {
+                    return m_stopping || !m_jobs.empty() || (connection && !m_idle.empty());
+                });
+                if (!m_jobs.empty()) {
+                    job = std::move(m_jobs.front());
+                    m_jobs.pop_front();
+                } else if (m_stopping) {
+                    break;
+                } else {
+                    // Only the worker takes from the front, so it stays valid unlocked.
+                    step = &m_idle.front();
+                }
             }
-            job(connection.get(), openError);
+            if (job) {
+                job(connection.get(), openError);
+                continue;
+            }
+            bool done = true;
+            try {
+                done = (*step)(*connection);
+            } catch (const std::exception& e) {
+                qCWarning(lcDatabase, "database %s: background work given up: %s",
+                          qPrintable(m_path), e.what());
+            }
+            if (done) {
+                std::lock_guard lock(m_mutex);
+                m_idle.pop_front();
+            }
         }
+        m_idle.clear();
         connection.reset();
         --_runningWorkers;
     }
@@ -384,6 +417,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;
+    std::deque<std::function<bool(SqliteConnection&)>> m_idle;
     bool m_stopping = false;
 };
 
@@ -431,6 +465,10 @@ void SqliteDatabase::_enqueue(Job job) {
     // Refused here and now: a worker that is ending would never answer it.
     job(nullptr, std::make_exception_ptr(
                      LibraryException(L10n::current().text(msg::libraryDatabaseClosed))));
+}
+
+void SqliteDatabase::runWhenIdle(std::function<bool(SqliteConnection&)> step) {
+    m_worker->enqueueIdle(std::move(step));
 }
 
 void SqliteDatabase::close() { m_worker->stop(); }

@@ -223,6 +223,12 @@ public:
         return future;
     }
 
+    // Work done in steps while no job waits: `step` runs on the worker only when the queue is
+    // empty, one call at a time, until it returns true (done) or throws (given up); a job that
+    // comes in waits at most for the step under way. Steps not yet run when the database closes
+    // are dropped. Background jobs run in the order given, one after the other.
+    void runWhenIdle(std::function<bool(SqliteConnection&)> step);
+
     // Takes no more jobs: a later `run` fails at once. The jobs already queued still run, then
     // the worker closes the connection and ends. Returns at once; a second call does nothing.
     void close();

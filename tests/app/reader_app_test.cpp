@@ -158,11 +158,11 @@ TEST(ReaderAppTest, AFirstStartAddingAndReadingABookAndTheNextStart) {
         for (int turn = 0; turn < 3; ++turn) {
             const PagePtr next = state.paginator()->next(*state.page());
             ASSERT_NE(next, nullptr);
-            state._jump(next->start);
+            state.jump(next->start);
         }
         place = state.position();
         EXPECT_GT(place.block, 0);
-        EXPECT_GT(state._progress(), 0.0);
+        EXPECT_GT(state.progress(), 0.0);
         EXPECT_FALSE(opened->value);
 
         ASSERT_TRUE(run.closeWindow());
@@ -271,7 +271,7 @@ TEST(ReaderAppTest, CtrlQQuitsThroughTheNormalExitAndTheReaderWritesItsPlace) {
     startDetached(openBook(&run.shelf(), book), QStringLiteral("open"));
     ReaderScreen* reader = run.openedReader();
     ASSERT_NE(reader, nullptr);
-    reader->state()._jump({150, 0});
+    reader->state().jump({150, 0});
     const ReadingPosition place = reader->state().position();
     QApplication::setActiveWindow(&run.window);
     ASSERT_TRUE(waitUntil([&] { return run.window.focusWidget() != nullptr; }));

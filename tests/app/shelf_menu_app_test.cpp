@@ -248,7 +248,7 @@ TEST(ShelfMenuAppTest, WarAndPeaceComesBackWithItsPlacesAfterTheDatabaseIsLost) 
             ASSERT_FALSE(state.error()) << state.error()->toStdString();
             ASSERT_TRUE(waitUntil([&] { return state.page() != nullptr; }, 60000));
             for (int turn = 0; turn < 5 + i; ++turn)
-                state._jump(state.paginator()->next(*state.page())->start);
+                state.jump(state.paginator()->next(*state.page())->start);
             places.insert(book.hash, state.position());
             if (i == 1) {
                 Bookmark mark;

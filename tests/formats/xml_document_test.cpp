@@ -130,6 +130,42 @@ TEST(XmlDocumentTest, DeepNestingNeedsNoRecursion) {
     EXPECT_EQ(doc.root().text(), QStringLiteral("x"));
 }
 
+TEST(XmlDocumentTest, DroppedChildrenLeaveTheRestAndNeedNoRecursion) {
+    constexpr int depth = 100000;
+    QString xml = QStringLiteral("<r>0<a>1</a> <!-- c --><b x='y'>");
+    xml.reserve(depth * 8 + 64);
+    for (int i = 0; i < depth; ++i) xml += QStringLiteral("<e>");
+    xml += QStringLiteral("deep");
+    for (int i = 0; i < depth; ++i) xml += QStringLiteral("</e>");
+    xml += QStringLiteral("</b> <c>3<d>4</d></c>5<f>6</f></r>");
+    XmlDocument doc = XmlDocument::parse(xml);
+    const XmlElement root = doc.root();
+
+    const XmlElement a = root.firstChild();
+    ASSERT_EQ(a.localName(), QStringLiteral("a"));
+    const XmlElement b = a.nextSibling();
+    ASSERT_EQ(b.localName(), QStringLiteral("b"));
+    const XmlElement c = b.nextSibling();
+    ASSERT_EQ(c.localName(), QStringLiteral("c"));
+    const XmlElement f = c.nextSibling();
+    EXPECT_TRUE(f.nextSibling().isNull());
+
+    // Everything before c goes, the text and the comment between the elements too.
+    doc.dropChildren(root, c);
+    EXPECT_EQ(root.firstChild(), c);
+    EXPECT_EQ((*root.childNodes().begin()).toElement(), c);
+    EXPECT_EQ(root.text(), QStringLiteral("3456"));
+
+    doc.dropChildren(c, c.firstChild());  // keeps d, drops the text before it
+    EXPECT_EQ(c.text(), QStringLiteral("4"));
+    doc.dropChildren(XmlElement());
+
+    doc.dropChildren(root);
+    EXPECT_TRUE(root.firstChild().isNull());
+    EXPECT_TRUE(root.childNodes().empty());
+    EXPECT_EQ(doc.root().qualifiedName(), QStringLiteral("r"));
+}
+
 TEST(XmlDocumentTest, BytesAreDecodedWithTheDeclaredEncodingOnce) {
     // "Мир" in Windows-1251; as UTF-8 these bytes are invalid.
     const QByteArray cp1251 =

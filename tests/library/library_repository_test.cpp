@@ -360,6 +360,94 @@ TEST(BookDatabaseTest, ListedBooksFollowEveryChangeBetweenSearches) {
     }
 }
 
+// The search's rows read ahead a few at a time give what `all` lists: changes of the
+// connection itself during the read show after the next sync, a commit of another connection
+// starts the read over, and a sync finishes a read ahead under way.
+TEST(BookDatabaseTest, RowsReadAheadInStepsMatchTheTable) {
+    std::vector<std::unique_ptr<library_rows::BookListing>> listings;  // outlive the connection
+    Library lib;
+    QList<BookRecord> books;
+    for (int i = 0; i < 9; ++i) {
+        books.append(
+            lib.add(QStringLiteral("Tide %1").arg(8 - i), QStringLiteral("Author %1").arg(i % 3),
+                    i % 2 ? std::optional<QString>(QStringLiteral("Waves")) : std::nullopt));
+    }
+    auto db = SqliteDatabase::open(lib.databaseFile(), library_rows::openOptions());
+    const auto onWorker = [&](auto job) {
+        auto pending = db->run(job);
+        pending.waitForFinished();
+        return pending.result();
+    };
+    const auto listed = [&](library_rows::BookListing* listing, const char* query) {
+        std::vector<QByteArray> patterns;
+        for (const QString& p : library_rows::wordPatterns(QString::fromUtf8(query)))
+            patterns.push_back(p.toUtf8());
+        return onWorker([=](SqliteConnection&) { return _shown(listing->find(patterns)); });
+    };
+    const auto same = [&](library_rows::BookListing* listing, const char* step) {
+        for (const char* q : {"", "tide 1", "waves author 2"}) {
+            EXPECT_EQ(listed(listing, q), _shown(await(lib.repo->all({.query = QString(q)}))))
+                << step << ": " << q;
+        }
+    };
+    const auto make = [&] {
+        return onWorker([&](SqliteConnection& c) {
+            listings.push_back(std::make_unique<library_rows::BookListing>(c));
+            return listings.back().get();
+        });
+    };
+    const auto step = [&](library_rows::BookListing* listing) {
+        return onWorker([=](SqliteConnection& c) { return listing->readAhead(c, 4); });
+    };
+
+    // Changes of this connection half-way: a book read already and one not yet, deleted or
+    // changed.
+    library_rows::BookListing* own = make();
+    EXPECT_FALSE(step(own));
+    EXPECT_FALSE(own->isRead());
+    await(lib.repo->setStatus(books[0].id, BookStatus::finished));
+    await(lib.repo->deleteBook(books[1].id));
+    await(
+        lib.repo->updateLocation(books[7].id, {books[7].path, "Author 2", QString("Waves"), 1.0}));
+    await(lib.repo->deleteBook(books[8].id));
+    books.append(lib.add("Tide new"));
+    EXPECT_FALSE(step(own));
+    EXPECT_TRUE(step(own));
+    EXPECT_TRUE(own->isRead());
+    onWorker([=](SqliteConnection& c) {
+        own->sync(c);
+        return true;
+    });
+    same(own, "own changes");
+
+    // A commit of another connection half-way starts the read over: right without a sync.
+    library_rows::BookListing* other = make();
+    EXPECT_FALSE(step(other));
+    RawDb(lib.databaseFile())
+        .exec(
+            "UPDATE books SET title = 'Ebb', sort_key = 'ebb', "
+            "search_key = 'ebb' || char(10) || author WHERE title = 'Tide 8'");
+    int calls = 1;
+    do {
+        ++calls;
+    } while (!step(other));
+    // One before the commit, then the 8 books from the start: 4, 4 and the empty last call.
+    EXPECT_EQ(calls, 4);
+    same(other, "another connection");
+
+    // A sync reads the rest of a read ahead at once.
+    library_rows::BookListing* synced = make();
+    EXPECT_FALSE(step(synced));
+    await(lib.repo->setStatus(books[2].id, BookStatus::planned));
+    onWorker([=](SqliteConnection& c) {
+        synced->sync(c);
+        return true;
+    });
+    EXPECT_TRUE(synced->isRead());
+    same(synced, "sync");
+    db.reset();
+}
+
 // A query longer than LIKE takes fails the search as it fails `all`.
 TEST(BookDatabaseTest, AQueryTooLongForLikeFailsTheSearchAsItFailsAll) {
     Library lib;

@@ -6,11 +6,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <future>
+#include <mutex>
 #include <tuple>
 
 #include "l10n/l10n.h"
 #include "l10n/library_database_messages.h"
+#include "library/database_exception.h"
 #include "library/library_exception.h"
 #include "test_support.h"
 
@@ -141,6 +144,70 @@ TEST(SqliteDatabaseTest, TheRefusalSpeaksTheCallersLanguage) {
     const std::string russian = failureOf(db->run([](SqliteConnection&) {}));
     testing_support::useLanguage(Language::en);
     EXPECT_EQ(russian, "База данных библиотеки уже закрыта");
+}
+
+// Background work runs in steps only while no job waits, one background job after the other;
+// a step that fails gives that job up, and what is left when the database closes is dropped.
+TEST(SqliteDatabaseTest, BackgroundStepsRunOnlyWhileNoJobWaits) {
+    QTemporaryDir dir;
+    auto db = SqliteDatabase::open(dir.filePath(QStringLiteral("idle.db")), tableOptions(3000ms));
+    db->opened().waitForFinished();
+    std::mutex mutex;
+    QStringList order;
+    const auto note = [&](const QString& what) {
+        std::lock_guard lock(mutex);
+        order.append(what);
+    };
+    const auto noted = [&] {
+        std::lock_guard lock(mutex);
+        return order;
+    };
+    std::promise<void> gate;
+    std::shared_future<void> released = gate.get_future().share();
+    QFuture<void> stalled = db->run([released](SqliteConnection&) { released.wait(); });
+    int steps = 0;
+    db->runWhenIdle([&](SqliteConnection& c) {
+        note(QStringLiteral("step %1").arg(++steps));
+        c.execute("INSERT INTO t VALUES (1)");
+        return steps == 3;
+    });
+    db->runWhenIdle([&](SqliteConnection&) -> bool {
+        note(QStringLiteral("failing"));
+        throw DatabaseException(1, QStringLiteral("broken"));
+    });
+    db->runWhenIdle([&](SqliteConnection&) {
+        note(QStringLiteral("last"));
+        return true;
+    });
+    QFuture<void> queued = db->run([&](SqliteConnection&) { note(QStringLiteral("job")); });
+    gate.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noted().contains("last"); }, 5000));
+    EXPECT_EQ(noted(), (QStringList{"job", "step 1", "step 2", "step 3", "failing", "last"}));
+
+    // A job that comes in between two steps runs before the next one.
+    std::promise<void> stepGate;
+    std::shared_future<void> stepReleased = stepGate.get_future().share();
+    std::atomic<int> slowSteps = 0;
+    db->runWhenIdle([&, stepReleased](SqliteConnection&) {
+        ++slowSteps;
+        stepReleased.wait();
+        note(QStringLiteral("slow step"));
+        return false;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowSteps == 1; }, 5000));
+    QFuture<std::int64_t> counted = db->run([&](SqliteConnection& c) {
+        note(QStringLiteral("count"));
+        return std::get<std::int64_t>(c.query("SELECT count(*) FROM t")[0].values()[0]);
+    });
+    stepGate.set_value();
+    counted.waitForFinished();
+    EXPECT_EQ(counted.result(), 3);
+    EXPECT_EQ(noted().mid(6, 2), (QStringList{"slow step", "count"}));
+    // The endless job ends with the database.
+    const int before = SqliteDatabase::runningWorkers();
+    db.reset();
+    EXPECT_EQ(SqliteDatabase::runningWorkers(), before - 1);
+    EXPECT_TRUE(queued.isFinished());
 }
 
 // Commits left unsynced for a while: only in WAL mode, and the level before comes back.

@@ -19,7 +19,7 @@
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/common/kit/text_field.h"
-#include "ui/reader/panels/book_search.h"
+#include "ui/reader/panels/book_search_panel.h"
 #include "ui/reader/panels/bookmarks_handler.h"
 #include "ui/reader/panels/default_reader_panels.h"
 #include "ui/reader/panels/reader_sheet.h"
@@ -105,7 +105,7 @@ ReaderScreen* _reader(Snapshot& s, ReadingPosition at, const QByteArray& book = 
         readerLibrary->add(QStringLiteral("lighthouse.fb2"), book, BookFormat::fb2);
     ReaderScreen* screen = readerLibrary->show(s, id);
     QCoreApplication::processEvents();
-    if (!screen->state().isLoading()) screen->state()._jump(at);
+    if (!screen->state().isLoading()) screen->state().jump(at);
     QCoreApplication::processEvents();
     return screen;
 }

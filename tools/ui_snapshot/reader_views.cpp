@@ -280,7 +280,7 @@ void _readerSlide(Snapshot& s) {
     ReaderScreen* screen = readerLibrary->show(s, id, true, scheduler.get());
     QCoreApplication::processEvents();
     if (screen->state().isLoading()) return;
-    screen->state()._turn(1);
+    screen->state().turn(1);
     scheduler->advance(std::chrono::milliseconds(48));
 }
 

@@ -152,9 +152,11 @@ public:
         loadNotes(kEndnotes, m_endnoteRels);
     }
 
-    void convertBody(const XmlElement& container, QList<BlockPtr>& target, Scope scope) {
+    // With `owner`, the container's nodes are freed from it as they are converted.
+    void convertBody(const XmlElement& container, QList<BlockPtr>& target, Scope scope,
+                     XmlDocument* owner = nullptr) {
         NestingGuard guard(m_depth);
-        for (XmlElement child : container.children()) {
+        for (XmlElement child = container.firstChild(), next; child; child = next) {
             const QByteArrayView name = localName(child.qualifiedNameUtf8());
             if (_is(name, "p")) {
                 paragraph(child, target, scope);
@@ -166,6 +168,8 @@ public:
             } else if (_is(name, "bookmarkStart")) {
                 bookmark(child, target, scope);
             }
+            next = child.nextSibling();
+            if (owner) owner->dropChildren(container, next);
         }
     }
 
@@ -554,11 +558,11 @@ BookDocument _parse(const ZipPack& pack, QByteArray documentBytes, const QString
     const BookMeta meta = readCore(pack, fileName);
     Converter converter(pack, readStyles(pack));
     converter.loadRels();
-    const XmlDocument doc = parseXml(std::move(documentBytes));
+    XmlDocument doc = parseXml(std::move(documentBytes));
     const XmlElement body = kid(doc.root(), "body");
     if (body.isNull()) throw noBody();
     converter.loadFootnotes();
-    converter.convertBody(body, converter.blocks(), kBody);
+    converter.convertBody(body, converter.blocks(), kBody, &doc);
     return converter.finish(meta);
 }
 

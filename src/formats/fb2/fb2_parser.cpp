@@ -21,10 +21,12 @@ using namespace fb2;
 // that note's own list.
 class Fb2Builder {
 public:
-    explicit Fb2Builder(BinaryLookup binaryText) : m_binaryText(std::move(binaryText)) {}
+    // `doc` holds the bodies; each part of them is freed once converted.
+    Fb2Builder(XmlDocument& doc, BinaryLookup binaryText)
+        : m_doc(doc), m_binaryText(std::move(binaryText)) {}
 
     void mainBody(const XmlElement& body) {
-        for (XmlElement e : body.children()) {
+        for (XmlElement e = body.firstChild(); e;) {
             const QString n = name(e);
             if (n == u"title") {
                 if (BlockPtr heading = _headingFrom(e, 1)) m_blocks.append(std::move(heading));
@@ -33,13 +35,15 @@ public:
             } else {
                 _block(e, ParaKind::normal);
             }
+            e = _done(body, e);
         }
     }
 
     void notesBody(const XmlElement& body) {
         m_collectAnchors = false;
-        for (XmlElement e : body.children()) {
+        for (XmlElement e = body.firstChild(); e;) {
             if (name(e) == u"section") _note(e);
+            e = _done(body, e);
         }
         m_collectAnchors = true;
     }
@@ -50,6 +54,13 @@ public:
     }
 
 private:
+    // Frees the body's nodes up to the element after `converted` and gives that element.
+    XmlElement _done(const XmlElement& body, const XmlElement& converted) {
+        const XmlElement next = converted.nextSibling();
+        m_doc.dropChildren(body, next);
+        return next;
+    }
+
     // An anchor never points past the last block; a book without blocks has none.
     AnchorMap _clampedAnchors() const {
         const int n = int(m_blocks.size());
@@ -260,6 +271,7 @@ private:
         if (id && !collected.isEmpty()) m_notes.insert(*id, std::move(collected));
     }
 
+    XmlDocument& m_doc;
     BinaryLookup m_binaryText;
     QList<BlockPtr> m_blocks;
     TocCollector m_toc;
@@ -274,7 +286,7 @@ private:
 }  // namespace
 
 BookDocument parseFb2(QByteArray bytes, const QString& fileName) {
-    const XmlDocument doc = parseRootBytes(std::move(bytes));
+    XmlDocument doc = parseRootBytes(std::move(bytes));
     const XmlElement root = doc.root();
     const QHash<QString, XmlElement> binaries = binaryTable(root);
     const BinaryLookup binaryText = [&binaries](const QString& id) -> std::optional<QString> {
@@ -284,7 +296,7 @@ BookDocument parseFb2(QByteArray bytes, const QString& fileName) {
     };
     BookMeta meta = parseMeta(child(root, u"description"), binaryText, fileName);
 
-    Fb2Builder builder(binaryText);
+    Fb2Builder builder(doc, binaryText);
     bool first = true;
     for (XmlElement e : root.children()) {
         if (name(e) != u"body") continue;

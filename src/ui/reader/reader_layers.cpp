@@ -136,13 +136,13 @@ void ReaderLayers::_refreshMenu() {
         top.title = m_state.book()->title;
         top.dark = resolveReadingTheme(m_state.settings()).dark;
         top.onBack = m_actions.back;
-        top.onDayNight = call(&ReaderScreenState::_dayNight);
+        top.onDayNight = call(&ReaderScreenState::dayNight);
         m_top->setFields(std::move(top));
 
         const AppLocalizations& l = L10n::current();
         ReaderBottomPanel::Fields bottom;
-        bottom.progress = m_state._progress();
-        bottom.chapter = m_state._chapterTitle(m_state.position());
+        bottom.progress = m_state.progress();
+        bottom.chapter = m_state.chapterTitle(m_state.position());
         bottom.chapterAt = [state](double v) -> std::optional<QString> {
             return state ? state->chapterTitleAt(v) : std::nullopt;
         };
@@ -170,7 +170,7 @@ void ReaderLayers::_refreshHint() {
         QPointer<ReaderScreenState> state(&m_state);
         m_hint = new ReaderTapHint(
             [state] {
-                if (state) state->_hideTapHint();
+                if (state) state->hideTapHint();
             },
             this);
         m_hint->setGeometry(rect());

@@ -99,7 +99,7 @@ ReaderStatusBar* ReaderScreen::statusBar() const { return readingArea()->statusB
 
 ReaderTapHint* ReaderScreen::tapHint() const { return m_reading->tapHint(); }
 
-bool ReaderScreen::allowBack() { return m_state->_backRequested(); }
+bool ReaderScreen::allowBack() { return m_state->backRequested(); }
 
 QCoro::Task<bool> ReaderScreen::onExitRequested() { return m_state->exitRequested(); }
 
@@ -120,8 +120,8 @@ void ReaderScreen::_start() {
         services.shelfSave = context.find<ShelfAutoSave>();
         services.preferences = context.find<PreferencesStore>();
     } catch (const ServiceNotFoundError& e) {
-        m_state->_fail(L10n::current().text(msg::readerBookDamaged), std::current_exception(),
-                       captureStackTrace());
+        m_state->fail(L10n::current().text(msg::readerBookDamaged), std::current_exception(),
+                      captureStackTrace());
         return;
     }
     if (QWidget* top = window(); top != this) {

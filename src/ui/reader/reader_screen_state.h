@@ -30,6 +30,11 @@
 #include "settings/reading_theme.h"
 #include "ui/reader/handle/reader_handle.h"
 #include "ui/reader/handle/reader_hit.h"
+#include "ui/reader/reader_book_loader.h"
+#include "ui/reader/reader_clock_and_hint.h"
+#include "ui/reader/reader_input_rules.h"
+#include "ui/reader/reader_persistence.h"
+#include "ui/reader/reader_timers.h"
 
 class BlockStyler;
 class Clock;
@@ -37,7 +42,6 @@ class LibraryRepository;
 class Paginator;
 class PreferencesStore;
 class ReaderPlatform;
-class ReadingTimeRecorder;
 class ReadingTimer;
 class SettingsStore;
 class ShelfAutoSave;
@@ -57,9 +61,11 @@ struct ReaderSheet {
 };
 
 // What the reader screen knows and decides about one open book, apart from painting and input:
-// opening it with every failure text, the reading position and the page shown, saving the
-// position, the progress and the reading time, the clock of the status bar, the finished offer,
-// and the screen's life cycle (start, application pauses, the exit request, closing). The
+// the reading position and the page shown, turns, jumps and the input that leads to them, the
+// finished offer, and the screen's life cycle (start, application pauses, the exit request,
+// closing). It composes the pieces that do one job each: ReaderBookLoader opens the book,
+// ReaderPersistence writes the place, the progress and the reading time, ReaderClockAndHint
+// keeps the status bar's clock and the tap hint, and ReaderTimers holds every pending call. The
 // widget (ReaderScreen) shows what it holds after every `changed` and forwards input to it.
 //
 // Writes that outlive the screen (the position saved on closing, the reading time, the exit's
@@ -67,10 +73,9 @@ struct ReaderSheet {
 class ReaderScreenState : public QObject, public ReaderHandle {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds kSaveDelay{1000};
-    static constexpr std::chrono::milliseconds kClockInterval{20'000};
-    // Each of the exit's two steps (the book's writes, then the shelf copy) waits this long.
-    static constexpr std::chrono::milliseconds kExitStepLimit{3000};
+    static constexpr std::chrono::milliseconds kSaveDelay = ReaderPersistence::kSaveDelay;
+    static constexpr std::chrono::milliseconds kClockInterval = ReaderClockAndHint::kClockInterval;
+    static constexpr std::chrono::milliseconds kExitStepLimit = ReaderPersistence::kExitStepLimit;
     // The progress at which the finished offer is due.
     static constexpr double kFinishedProgress = 0.995;
     // The status bar under the pages.
@@ -82,10 +87,8 @@ public:
     static constexpr std::chrono::milliseconds kResizeDelay{150};
     // The slide of a page turn.
     static constexpr std::chrono::milliseconds kFlipDuration{220};
-    // Wheel signals turn pages at most this often.
-    static constexpr std::chrono::milliseconds kWheelInterval{180};
-    // Swipes slower than this (pixels per second) turn nothing.
-    static constexpr double kSwipeVelocity = 200;
+    static constexpr std::chrono::milliseconds kWheelInterval = ReaderInputRules::kWheelInterval;
+    static constexpr double kSwipeVelocity = ReaderInputRules::kSwipeVelocity;
     // Places remembered for "Back to previous place".
     static constexpr int kHistoryLimit = 20;
     // Settings that need a new pagination are laid out at most once in this long (a frame):
@@ -111,8 +114,8 @@ public:
     const std::optional<ReadingPosition>& initialPosition() const { return m_initialPosition; }
 
     // Life cycle. `start` takes the services (the services must outlive this object), starts
-    // `_load` and asks whether the tap hint is due; once only. `close` stops every timer and,
-    // with a book open, starts the final save and time write and releases keep-screen-on and
+    // the book's loading and asks whether the tap hint is due; once only. `close` stops every timer
+    // and, with a book open, starts the final save and time write and releases keep-screen-on and
     // full screen; nothing happens afterwards. Closing twice does nothing.
     void start(const Services& services);
     void close();
@@ -170,11 +173,15 @@ public:
     // The settings last handed to the platform switches; none before the first time.
     const std::optional<ReaderSettings>& applied() const { return m_applied; }
     // The status bar's time and battery level, refreshed every kClockInterval.
-    const QDateTime& clock() const { return m_clock; }
-    const std::optional<int>& battery() const { return m_battery; }
-    bool dirty() const { return m_dirty; }
+    const QDateTime& clock() const { return m_status.clock(); }
+    const std::optional<int>& battery() const { return m_status.battery(); }
+    bool dirty() const { return m_persistence.dirty(); }
     bool finishOffered() const { return m_finishOffered; }
-    bool tapHint() const { return m_tapHint; }
+    bool tapHint() const { return m_status.tapHint(); }
+    // The scheduler of every timer: the one given to `start`, else the system's.
+    Scheduler& scheduler() const;
+    // `start` was given the settings.
+    bool hasSettingsStore() const { return m_store != nullptr; }
     // The reading time accounting; null before `start`.
     ReadingTimer* readingTimer() const;
     bool pagedMode() const;
@@ -182,7 +189,7 @@ public:
     // (kSettingsFrame), when they are those of the pages shown.
     const ReaderSettings& settings() const;
     // A change of the settings waits to be laid out.
-    bool settingsPending() const { return m_settingsCall.isActive(); }
+    bool settingsPending() const { return m_timers.settings.isActive(); }
 
     // The reading area's page geometry for its size (W x H): two pages side by side in paged
     // mode with the two-page setting from a width of kSpreadWidth, each (W - 24) / 2 wide, else
@@ -192,9 +199,9 @@ public:
                                                    double textScale);
     // The page picture's place and the reading area's padding for a theme with a page picture
     // on a screen of `screen`, with `sidePanel` kept free at the right; none without a picture.
-    static std::optional<ReaderSheet> _sheet(const ReadingTheme& theme,
-                                             const ReaderSettings& settings, QSizeF screen,
-                                             double sidePanel, double textScale);
+    static std::optional<ReaderSheet> sheetFor(const ReadingTheme& theme,
+                                               const ReaderSettings& settings, QSizeF screen,
+                                               double sidePanel, double textScale);
     // Lays the screen out for its size: the reading area (inside the page picture's padding, or
     // the screen less the side panel) and its pagination. A new layout setting, text scale or
     // spread installs a new pagination at once; a new size only once it has stayed for
@@ -207,64 +214,58 @@ public:
     const std::optional<ReaderSheet>& sheet() const { return m_sheet; }
     QSizeF readingAreaSize() const { return m_areaRect.size(); }
     // A new size waits to become stable.
-    bool resizePending() const { return m_resizeTimer.isActive(); }
+    bool resizePending() const { return m_timers.resize.isActive(); }
 
     // Shows the position: the page that holds it in paged mode (the scroll view starts again
-    // there), clears the slide and the highlight, then `_moved`.
-    void _jump(ReadingPosition position);
+    // there), clears the slide and the highlight; counts as a move (saved after kSaveDelay).
+    void jump(ReadingPosition position);
     // Jumps and remembers the place left; the oldest of more than 20 places is dropped.
     void goTo(ReadingPosition position) override;
     // Jumps to the last place remembered and forgets it.
     void returnBack() override;
     // Paged mode: goTo the start of the last page (end) or of the book; scroll mode: asks the
     // scroll view to go to its end or start (not remembered).
-    void _toEdge(bool end);
+    void toEdge(bool end);
     // Turns one page (two with a spread) forward (1) or back (-1); with the menu open it only
     // closes the menu; in scroll mode it asks the scroll view for a page step. Nothing at the
     // book's edges. With the slide setting the old page slides out for kFlipDuration.
-    void _turn(int direction);
+    void turn(int direction);
     // The scroll view reports the position at its top.
-    void _scrollPositionReported(ReadingPosition position);
+    void scrollPositionReported(ReadingPosition position);
 
-    // Input, after the screen has turned events into values. Keys: only presses and repeats
-    // come here; answers whether the key was used (Escape without menu or full screen is not).
-    // Ctrl+F asks for the search (`searchRequested`), Ctrl+Plus (or Ctrl+=) and Ctrl+Minus
-    // change the type size by a point within the text tab's bounds.
-    bool _onKey(int key, Qt::KeyboardModifiers modifiers, bool repeat);
-    // The type size one step larger (1) or smaller (-1), as the text tab's buttons do.
-    void _stepFontSize(int step);
-    // A tap at x of an area `width` wide with what lies under it: closes an open menu, opens a
-    // picture or a link, else turns back (left third), forward (right third) or opens the menu.
-    void _onTapUp(double x, double width, const std::optional<ReaderHit>& hit);
-    // A wheel signal in paged mode; `dy` > 0 scrolls down (forward). Signals below 1 and those
-    // within kWheelInterval of the last turn are ignored.
-    void _onWheel(double dy);
-    // The end of a horizontal drag in paged mode, with its velocity (positive: rightwards).
-    void _onSwipe(double velocity);
-    // The start of a long press over `hit`: a text block asks for the paragraph menu.
-    void _onLongPress(const std::optional<ReaderHit>& hit);
+    // Input, after the screen has turned events into values: ReaderInputRules' rules.
+    bool onKey(int key, Qt::KeyboardModifiers modifiers, bool repeat) {
+        return m_input.onKey(key, modifiers, repeat);
+    }
+    void stepFontSize(int step) { m_input.stepFontSize(step); }
+    void onTapUp(double x, double width, const std::optional<ReaderHit>& hit) {
+        m_input.onTapUp(x, width, hit);
+    }
+    void onWheel(double dy) { m_input.onWheel(dy); }
+    void onSwipe(double velocity) { m_input.onSwipe(velocity); }
+    void onLongPress(const std::optional<ReaderHit>& hit) { m_input.onLongPress(hit); }
 
     // The menu over the page.
     void openMenu();
     void hideMenu() override;
     // A back request (Escape): with the menu open it only closes the menu; otherwise the
     // screen may be left, at the place shown (the jumps stay on Alt+Left and "Go back").
-    bool _backRequested();
+    bool backRequested();
     // The title of the chapter holding the position; none without a chapter or paginator.
-    std::optional<QString> _chapterTitle(ReadingPosition position) const;
+    std::optional<QString> chapterTitle(ReadingPosition position) const;
     // The chapter title at a progress value, and the jump there (the slider's).
     std::optional<QString> chapterTitleAt(double progress) const;
     void seekTo(double progress);
     // The day/night switch of the menu.
-    void _dayNight();
+    void dayNight();
     // Sets the full-screen setting (default: the opposite of the current one); the window
     // follows after the next frame.
-    void _toggleWindowFullscreen(std::optional<bool> on = std::nullopt);
+    void toggleWindowFullscreen(std::optional<bool> on = std::nullopt);
 
-    // The status bar's text; `_pageInfo` also keeps it and, while a page number is estimated,
+    // The status bar's text; `refreshPageInfo` also keeps it and, while a page number is estimated,
     // has the page numbers counted one section per turn of the event loop.
-    QString _pageInfoText();
-    QString _pageInfo();
+    QString pageInfoLine();
+    QString refreshPageInfo();
     const std::optional<QString>& pageText() const { return m_pageText; }
 
     // Handle operations.
@@ -276,39 +277,22 @@ public:
 
     // Hands the settings to the platform switches that changed since the last time (all of
     // them the first time): keep-screen-on, full screen, and the phone-only ones.
-    void _applyPlatform(const ReaderSettings& settings, std::optional<bool> portrait);
+    void applyPlatform(const ReaderSettings& settings, std::optional<bool> portrait);
 
-    // Opens the book; started by `start`, not awaited.
-    QCoro::Task<> _load();
     // Shows the error view with the text; error and stack are optional. Only while open.
-    void _fail(QString message, std::exception_ptr error = {}, QString stack = {});
-    // Into the document: a block below the block count is kept as it is (offsets are the
-    // paginator's to clamp), a negative one is the start, a later one the last block's start;
-    // a document without blocks gives the start.
-    static ReadingPosition _clampPos(ReadingPosition position, const BookDocument& document);
-    // Reads the battery level and the time for the status bar.
-    QCoro::Task<> _refreshClock();
-    // After every change of the position or the page shown: saves kSaveDelay after the last
-    // of a series and counts as activity.
-    void _moved();
-    // Writes the position and progress when they changed since the last save. The write holds
-    // the repository, the book id and the values only; it never fails (errors are logged).
-    QCoro::Task<> _saveNow();
+    void fail(QString message, std::exception_ptr error = {}, QString stack = {});
+    // Writes the position and progress when they changed since the last save; never fails.
+    QCoro::Task<> saveNow();
     // The progress saved and shown, 0 ... 1: of the end of the last page visible in paged
     // mode, of the position otherwise; 0 without a pagination.
-    double _progress();
+    double progress();
     // Writes the reading time: with `force` every whole second counted, else only once 30 s
     // have gathered. Nothing before the book is open; never fails.
-    QCoro::Task<> _flushTime(bool force = false);
-    // Makes the finished offer once per opening, at a progress of kFinishedProgress, or in
-    // scroll mode in the last block: emits `finishedOfferDue`. Called when a page turn or the
-    // scroll reached that place from before it; a jump there (End, a link, the contents, the
-    // slider) asks nothing.
-    void _checkFinished();
+    QCoro::Task<> flushReadingTime(bool force = false);
     // The place shown is where the finished offer is due.
-    bool _atEnd();
+    bool atEnd();
     // Hides the tap hint and remembers that it was seen.
-    void _hideTapHint();
+    void hideTapHint();
 
     // Up to 100 characters of the book's text from a position on, for a bookmark: the blocks'
     // texts trimmed and joined by single spaces; a longer text is cut, trimmed at its end and
@@ -333,7 +317,16 @@ Q_SIGNALS:
     void searchRequested();
 
 private:
+    // Opens the book; started by `start`, not awaited.
+    QCoro::Task<> _load();
     void _opened(BookRecord book, BookDocument document);
+    // After every change of the position or the page shown.
+    void _moved();
+    // Makes the finished offer once per opening, at a progress of kFinishedProgress, or in
+    // scroll mode in the last block: emits `finishedOfferDue`. Called when a page turn or the
+    // scroll reached that place from before it; a jump there (End, a link, the contents, the
+    // slider) asks nothing.
+    void _checkFinished();
     void _install(const PageSpec& spec, bool spread);
     // Installs a pagination or picks the page when needed; true when anything changed.
     bool _relayout();
@@ -352,17 +345,19 @@ private:
     void _applySettings();
     // The store's settings differ from those shown in what the pages are laid out with.
     bool _settingsNeedPages() const;
-    void _armClock();
     void _reword();
     void _failWith(std::function<QString()> wording, std::exception_ptr error, QString stack);
-    QCoro::Task<> _askTapHint();
-    Scheduler& _scheduler() const;
 
     std::int64_t m_bookId;
     std::optional<ReadingPosition> m_initialPosition;
     bool m_started = false;
     bool m_closed = false;
     Services m_services;
+    // Every pending call of the screen; the pieces below run theirs from it.
+    ReaderTimers m_timers;
+    ReaderPersistence m_persistence;
+    ReaderClockAndHint m_status;
+    ReaderInputRules m_input{*this};
 
     // In the order of the screen's fields.
     QPointer<LibraryRepository> m_repo;
@@ -380,31 +375,18 @@ private:
     PagePtr m_outgoing;
     int m_turnDir = 1;
     bool m_spread = false;
-    // The slide: when it started on the scheduler's clock, and its end.
+    // When the slide started on the scheduler's clock; it ends with `m_timers.flip`.
     std::chrono::milliseconds m_flipStart{0};
-    ScheduledCall m_flip;
     std::optional<TextHighlight> m_highlight;
     int m_jumpSerial = 0;
-    ScheduledCall m_resizeTimer;
     std::optional<PageSpec> m_pendingSpec;
     bool m_pendingStable = false;
-    ScheduledCall m_warmTimer;
     double m_sidePanelWidth = 0;
     bool m_menu = false;
     std::optional<ReaderSettings> m_applied;
-    QDateTime m_clock;
-    std::optional<int> m_battery;
-    // The scheduler's time of the last wheel turn; none before the first.
-    std::optional<std::chrono::milliseconds> m_lastWheel;
-    ScheduledCall m_saveTimer;
-    ScheduledCall m_clockTimer;
-    // The reading timer with its 5 s tick and its writes.
-    std::unique_ptr<ReadingTimeRecorder> m_time;
-    bool m_dirty = false;
     bool m_finishOffered = false;
     // The scroll view was sent to an edge; its next report is no reading move.
     bool m_edgeJump = false;
-    bool m_tapHint = false;
     std::exception_ptr m_errorObject;
     QString m_errorStack;
     std::optional<QString> m_pageText;
@@ -419,11 +401,9 @@ private:
     int m_layoutGeneration = 0;
     // The scroll view's styler for the current paginator, made when first asked for.
     mutable std::shared_ptr<const BlockStyler> m_sharedStyler;
-    ScheduledCall m_platformCall;
     QMetaObject::Connection m_applicationWatch;
     // The settings shown (none before `start`), the change waiting for its frame, and when the
     // last change that needed a new pagination was laid out (the scheduler's time).
     std::optional<ReaderSettings> m_shown;
-    ScheduledCall m_settingsCall;
     std::optional<std::chrono::milliseconds> m_lastSettingsLayout;
 };

@@ -31,7 +31,7 @@ void ReaderScreenState::hideMenu() {
     Q_EMIT changed();
 }
 
-bool ReaderScreenState::_backRequested() {
+bool ReaderScreenState::backRequested() {
     // The menu goes first; otherwise the screen is left at the place shown. Walking back
     // through the jumps is Alt+Left's and "Go back"'s: a back request that did it would leave
     // the book saved at the oldest of them.
@@ -40,7 +40,7 @@ bool ReaderScreenState::_backRequested() {
     return false;
 }
 
-std::optional<QString> ReaderScreenState::_chapterTitle(ReadingPosition position) const {
+std::optional<QString> ReaderScreenState::chapterTitle(ReadingPosition position) const {
     if (!m_paginator) return std::nullopt;
     const std::optional<TocEntry> chapter = m_paginator->chapterOf(position);
     if (!chapter) return std::nullopt;
@@ -49,7 +49,7 @@ std::optional<QString> ReaderScreenState::_chapterTitle(ReadingPosition position
 
 std::optional<QString> ReaderScreenState::chapterTitleAt(double progress) const {
     if (!m_paginator) return std::nullopt;
-    return _chapterTitle(m_paginator->positionAtProgress(progress));
+    return chapterTitle(m_paginator->positionAtProgress(progress));
 }
 
 void ReaderScreenState::seekTo(double progress) {
@@ -57,12 +57,12 @@ void ReaderScreenState::seekTo(double progress) {
     goTo(m_paginator->positionAtProgress(progress));
 }
 
-void ReaderScreenState::_dayNight() {
+void ReaderScreenState::dayNight() {
     if (!m_store || m_closed) return;
     startDetached(m_store->update(toggleDayNight), QStringLiteral("reader: day and night"));
 }
 
-void ReaderScreenState::_toggleWindowFullscreen(std::optional<bool> on) {
+void ReaderScreenState::toggleWindowFullscreen(std::optional<bool> on) {
     if (!m_store || m_closed) return;
     // The store's value: a change still waiting for its frame counts.
     const bool current = m_store->settings().fullscreen();
@@ -80,32 +80,33 @@ QCoro::Task<> ReaderScreenState::updateSettings(
     return m_store->update(std::move(change));
 }
 
-QString ReaderScreenState::_pageInfoText() {
-    const double progress = _progress();
-    if (!m_paginator || !m_page || !pagedMode()) return pageInfoText(progress, std::nullopt, false);
+QString ReaderScreenState::pageInfoLine() {
+    const double shown = progress();
+    if (!m_paginator || !m_page || !pagedMode()) return pageInfoText(shown, std::nullopt, false);
     const BookPage page = m_shownNumber.show(*m_page, m_paginator->bookPage(*m_page), *m_paginator);
-    return pageInfoText(progress, page, rightPage() != nullptr);
+    return pageInfoText(shown, page, rightPage() != nullptr);
 }
 
-QString ReaderScreenState::_pageInfo() {
-    const QString text = _pageInfoText();
+QString ReaderScreenState::refreshPageInfo() {
+    const QString text = pageInfoLine();
     m_pageText = text;
     if (pagedMode() && m_paginator && m_page && text.contains(QChar(0x2248))) _warmBook();
     return text;
 }
 
 void ReaderScreenState::_warmBook() {
-    if (m_warmTimer.isActive() || m_closed) return;
+    if (m_timers.warm.isActive() || m_closed) return;
     const int generation = m_layoutGeneration;
     // One section per turn of the event loop.
-    m_warmTimer.start(std::chrono::milliseconds(0), [this, generation] { _warmStep(generation); });
+    m_timers.warm.start(std::chrono::milliseconds(0),
+                        [this, generation] { _warmStep(generation); });
 }
 
 void ReaderScreenState::_warmStep(int generation) {
     // The pagination this step was meant for is gone: a new one starts its own warm-up.
     if (m_closed || generation != m_layoutGeneration || !m_paginator) return;
     if (!m_paginator->bookCounted()) m_paginator->warmBook(m_page.get());
-    const QString text = _pageInfoText();
+    const QString text = pageInfoLine();
     if (text == m_pageText) {
         if (!m_paginator->bookCounted()) _warmBook();
         return;
@@ -128,16 +129,16 @@ std::optional<bool> ReaderScreenState::_portrait() const {
 void ReaderScreenState::_schedulePlatform() {
     if (m_closed || !m_document || m_error || (m_applied && *m_applied == settings())) return;
     // After the next frame, and only if the settings still differ then.
-    m_platformCall.start(std::chrono::milliseconds(0), [this] {
+    m_timers.platform.start(std::chrono::milliseconds(0), [this] {
         if (m_closed || !m_document || m_error) return;
         const ReaderSettings current = settings();
         if (m_applied && *m_applied == current) return;
-        _applyPlatform(current, _portrait());
+        applyPlatform(current, _portrait());
     });
 }
 
-void ReaderScreenState::_applyPlatform(const ReaderSettings& settings,
-                                       std::optional<bool> portrait) {
+void ReaderScreenState::applyPlatform(const ReaderSettings& settings,
+                                      std::optional<bool> portrait) {
     if (!m_platform) return;
     const std::optional<ReaderSettings> previous = std::exchange(m_applied, settings);
     ReaderPlatform& platform = *m_platform;
@@ -156,7 +157,7 @@ void ReaderScreenState::_applyPlatform(const ReaderSettings& settings,
     if (!previous || previous->volumeKeys() != settings.volumeKeys()) {
         QPointer<ReaderScreenState> self(this);
         platform.setVolumeKeys(settings.volumeKeys(), [self](int direction) {
-            if (self) self->_turn(direction);
+            if (self) self->turn(direction);
         });
     }
 }

@@ -1,5 +1,5 @@
 // The reading area of the reader screen's state: page geometry and pagination, page turns and
-// their slide, jumps with their history, and the input that leads to them.
+// their slide, and jumps with their history.
 
 #include <QEasingCurve>
 #include <QLoggingCategory>
@@ -8,16 +8,13 @@
 #include <utility>
 
 #include "base/detached_task.h"
-#include "core/model/block.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
 #include "reader/layout/block_styler.h"
 #include "reader/layout/paginator.h"
-#include "reader/reading_time_recorder.h"
 #include "settings/settings_store.h"
 #include "ui/common/error_details.h"
 #include "ui/reader/reader_screen_state.h"
-#include "ui/reader/settings/text_tab.h"
 
 namespace {
 
@@ -49,9 +46,10 @@ ReadingAreaGeometry ReaderScreenState::readingAreaGeometry(QSizeF area,
     return {PageSpec::fromSettings(QSizeF(width, height), settings, textScale), spread};
 }
 
-std::optional<ReaderSheet> ReaderScreenState::_sheet(const ReadingTheme& theme,
-                                                     const ReaderSettings& settings, QSizeF screen,
-                                                     double sidePanel, double textScale) {
+std::optional<ReaderSheet> ReaderScreenState::sheetFor(const ReadingTheme& theme,
+                                                       const ReaderSettings& settings,
+                                                       QSizeF screen, double sidePanel,
+                                                       double textScale) {
     if (!theme.pageImage) return std::nullopt;
     const double height = screen.height();
     const double avail = std::max(100.0, screen.width() - sidePanel);
@@ -86,7 +84,7 @@ void ReaderScreenState::layoutScreen(QSizeF screen) {
 
 void ReaderScreenState::_placeArea() {
     const ReaderSettings& s = settings();
-    m_sheet = _sheet(resolveReadingTheme(s), s, m_screenSize, m_sidePanelWidth, 1.0);
+    m_sheet = sheetFor(resolveReadingTheme(s), s, m_screenSize, m_sidePanelWidth, 1.0);
     const QRectF screen(QPointF(0, 0), m_screenSize);
     QRectF area = m_sheet ? screen.marginsRemoved(m_sheet->padding)
                           : screen.marginsRemoved(QMarginsF(0, 0, m_sidePanelWidth, 0));
@@ -111,14 +109,14 @@ bool ReaderScreenState::_settingsNeedPages() const {
 void ReaderScreenState::_settingsChanged() {
     if (m_closed || !m_store) return;
     // A change already waiting takes the newest settings when its frame ends.
-    if (m_settingsCall.isActive()) return;
-    const std::chrono::milliseconds now = _scheduler().now();
+    if (m_timers.settings.isActive()) return;
+    const std::chrono::milliseconds now = scheduler().now();
     if (m_document && m_lastSettingsLayout && now - *m_lastSettingsLayout < kSettingsFrame &&
         _settingsNeedPages()) {
         // A slider being dragged: one pagination per frame; the pages shown meanwhile keep
         // the settings they were laid out with.
-        m_settingsCall.start(*m_lastSettingsLayout + kSettingsFrame - now,
-                             [this] { _applySettings(); });
+        m_timers.settings.start(*m_lastSettingsLayout + kSettingsFrame - now,
+                                [this] { _applySettings(); });
         return;
     }
     _applySettings();
@@ -133,7 +131,7 @@ void ReaderScreenState::_applySettings() {
     _relayoutGuarded();
     if (m_closed) return;
     // The frame counts from the end of the layout, so the event loop gets its turn.
-    if (newPages && m_document) m_lastSettingsLayout = _scheduler().now();
+    if (newPages && m_document) m_lastSettingsLayout = scheduler().now();
     Q_EMIT changed();
     _schedulePlatform();
 }
@@ -143,8 +141,8 @@ bool ReaderScreenState::_relayoutGuarded() {
         return _relayout();
     } catch (...) {
         qCWarning(lcPages, "book %lld could not be laid out", static_cast<long long>(m_bookId));
-        _fail(L10n::current().text(msg::readerBookDamaged), std::current_exception(),
-              captureStackTrace());
+        fail(L10n::current().text(msg::readerBookDamaged), std::current_exception(),
+             captureStackTrace());
         return false;
     }
 }
@@ -164,14 +162,14 @@ bool ReaderScreenState::_relayout() {
             // One or two pages of the same size: the pagination stays.
             m_spread = g.spread;
             m_outgoing.reset();
-            m_flip.stop();
+            m_timers.flip.stop();
         } else {
             _install(g.spec, g.spread);
         }
         changed = true;
     } else if (m_paginator->spec() == g.spec) {
         // Back at the size in use: a pending repagination is dropped.
-        m_resizeTimer.stop();
+        m_timers.resize.stop();
         m_pendingSpec.reset();
         m_pendingStable = false;
     } else if (m_pendingStable && m_pendingSpec && *m_pendingSpec == g.spec) {
@@ -181,7 +179,7 @@ bool ReaderScreenState::_relayout() {
         // Only the size changed: the old pages stay until the size has settled.
         m_pendingSpec = g.spec;
         m_pendingStable = false;
-        m_resizeTimer.start(kResizeDelay, [this] { _resizeSettled(); });
+        m_timers.resize.start(kResizeDelay, [this] { _resizeSettled(); });
     }
     if (pagedMode() && !m_page) {
         m_page = m_paginator->pageAt(m_position);
@@ -190,7 +188,7 @@ bool ReaderScreenState::_relayout() {
     } else if (!pagedMode() && (m_page || m_outgoing)) {
         m_page.reset();
         m_outgoing.reset();
-        m_flip.stop();
+        m_timers.flip.stop();
         changed = true;
     }
     return changed;
@@ -208,13 +206,13 @@ void ReaderScreenState::_install(const PageSpec& spec, bool spread) {
     m_sharedStyler.reset();
     m_spread = spread;
     m_outgoing.reset();
-    m_flip.stop();
+    m_timers.flip.stop();
     // Found again from the position.
     m_page.reset();
-    m_resizeTimer.stop();
+    m_timers.resize.stop();
     m_pendingSpec.reset();
     m_pendingStable = false;
-    m_warmTimer.stop();
+    m_timers.warm.stop();
 }
 
 std::shared_ptr<const BlockStyler> ReaderScreenState::sharedStyler() const {
@@ -232,7 +230,7 @@ PagePtr ReaderScreenState::rightPage() const {
 
 double ReaderScreenState::flipProgress() const {
     if (!m_outgoing) return 1;
-    const double elapsed = double((_scheduler().now() - m_flipStart).count());
+    const double elapsed = double((scheduler().now() - m_flipStart).count());
     return _easeOut(elapsed / double(kFlipDuration.count()));
 }
 
@@ -248,9 +246,9 @@ void ReaderScreenState::_flipDone() {
     Q_EMIT changed();
 }
 
-void ReaderScreenState::_turn(int direction) {
+void ReaderScreenState::turn(int direction) {
     if (!m_document || m_closed || m_error) return;
-    if (m_time) m_time->timer().activity();
+    m_persistence.activity();
     if (m_menu) {
         hideMenu();
         return;
@@ -261,7 +259,7 @@ void ReaderScreenState::_turn(int direction) {
     }
     if (!m_paginator || !m_page) return;
     // Only reading onto the end asks whether the book is finished, not a jump there.
-    const bool before = !_atEnd();
+    const bool before = !atEnd();
     PagePtr reached = m_page;
     bool moved = false;
     for (int step = 0; step < (m_spread ? 2 : 1); ++step) {
@@ -280,21 +278,21 @@ void ReaderScreenState::_turn(int direction) {
     m_page = reached;
     m_position = reached->start;
     if (slide) {
-        m_flipStart = _scheduler().now();
-        m_flip.start(kFlipDuration, [this] { _flipDone(); });
+        m_flipStart = scheduler().now();
+        m_timers.flip.start(kFlipDuration, [this] { _flipDone(); });
     } else {
-        m_flip.stop();
+        m_timers.flip.stop();
     }
     Q_EMIT changed();
     _moved();
     if (direction > 0 && before) _checkFinished();
 }
 
-void ReaderScreenState::_jump(ReadingPosition position) {
+void ReaderScreenState::jump(ReadingPosition position) {
     if (!m_document || m_closed) return;
     m_position = position;
     m_outgoing.reset();
-    m_flip.stop();
+    m_timers.flip.stop();
     m_highlight.reset();
     m_page = (pagedMode() && m_paginator) ? m_paginator->pageAt(position) : nullptr;
     m_shownNumber.reset();
@@ -307,15 +305,15 @@ void ReaderScreenState::goTo(ReadingPosition position) {
     if (!m_document || m_closed) return;
     m_history.append(m_position);
     while (m_history.size() > kHistoryLimit) m_history.removeFirst();
-    _jump(_clampPos(position, *m_document));
+    jump(ReaderBookLoader::clampPosition(position, *m_document));
 }
 
 void ReaderScreenState::returnBack() {
     if (m_history.isEmpty() || m_closed) return;
-    _jump(m_history.takeLast());
+    jump(m_history.takeLast());
 }
 
-void ReaderScreenState::_toEdge(bool end) {
+void ReaderScreenState::toEdge(bool end) {
     if (!m_paginator || m_closed) return;
     if (!pagedMode()) {
         // The place the view reports after going there is no reading move.
@@ -330,145 +328,15 @@ void ReaderScreenState::_toEdge(bool end) {
     }
 }
 
-void ReaderScreenState::_scrollPositionReported(ReadingPosition position) {
+void ReaderScreenState::scrollPositionReported(ReadingPosition position) {
     if (!m_document || m_closed || pagedMode()) return;
     // A jump sets the position before the view reports it, so only scrolling reaches the end
     // from before it; the way to an edge is the one jump the view reports alone.
     const bool reading = !std::exchange(m_edgeJump, false);
-    const bool before = !_atEnd();
+    const bool before = !atEnd();
     m_position = position;
     m_page.reset();
     Q_EMIT changed();
     _moved();
     if (reading && before) _checkFinished();
-}
-
-bool ReaderScreenState::_onKey(int key, Qt::KeyboardModifiers modifiers, bool repeat) {
-    if (!m_document || m_error || m_closed) return false;
-    _hideTapHint();
-    const bool paged = pagedMode();
-    if (modifiers & Qt::ControlModifier) {
-        switch (key) {
-            case Qt::Key_F:
-                if (!repeat) Q_EMIT searchRequested();
-                return true;
-            // Ctrl+= is Ctrl+Plus without Shift on most layouts.
-            case Qt::Key_Plus:
-            case Qt::Key_Equal:
-                _stepFontSize(1);
-                return true;
-            case Qt::Key_Minus:
-                _stepFontSize(-1);
-                return true;
-            default:
-                break;
-        }
-    }
-    switch (key) {
-        case Qt::Key_Left:
-            if (modifiers & Qt::AltModifier) {
-                if (!repeat) returnBack();
-                return true;
-            }
-            _turn(-1);
-            return true;
-        case Qt::Key_Right:
-        case Qt::Key_PageDown:
-        case Qt::Key_Space:
-            _turn(1);
-            return true;
-        case Qt::Key_PageUp:
-            _turn(-1);
-            return true;
-        case Qt::Key_Down:
-            if (paged) return false;
-            _turn(1);
-            return true;
-        case Qt::Key_Up:
-            if (paged) return false;
-            _turn(-1);
-            return true;
-        case Qt::Key_Home:
-            _toEdge(false);
-            return true;
-        case Qt::Key_End:
-            _toEdge(true);
-            return true;
-        case Qt::Key_F11:
-            if (repeat) return false;
-            _toggleWindowFullscreen();
-            return true;
-        case Qt::Key_Escape:
-            if (repeat) return false;
-            if (m_menu) {
-                hideMenu();
-                return true;
-            }
-            if (settings().fullscreen()) {
-                _toggleWindowFullscreen(false);
-                return true;
-            }
-            return false;
-        default:
-            return false;
-    }
-}
-
-void ReaderScreenState::_stepFontSize(int step) {
-    if (!m_store || m_closed) return;
-    // The text tab's steps and bounds.
-    startDetached(m_store->update([step](const ReaderSettings& s) {
-        return s.copyWith(
-            {.fontSize = std::clamp(s.fontSize() + step, TextTab::kMinSize, TextTab::kMaxSize)});
-    }),
-                  QStringLiteral("reader: type size"));
-}
-
-void ReaderScreenState::_onTapUp(double x, double width, const std::optional<ReaderHit>& hit) {
-    if (!m_document || m_error || m_closed) return;
-    if (m_time) m_time->timer().activity();
-    if (m_menu) {
-        hideMenu();
-        return;
-    }
-    if (hit && hit->image) {
-        const auto picture = m_document->images().constFind(*hit->image);
-        if (picture != m_document->images().constEnd()) {
-            Q_EMIT pictureRequested(*picture);
-            return;
-        }
-    }
-    if (hit && hit->link) {
-        Q_EMIT linkRequested(*hit->link);
-        return;
-    }
-    if (x < width / 3)
-        _turn(-1);
-    else if (x > 2 * width / 3)
-        _turn(1);
-    else
-        openMenu();
-}
-
-void ReaderScreenState::_onWheel(double dy) {
-    if (!m_document || m_error || m_closed || !pagedMode()) return;
-    if (!(std::abs(dy) >= 1)) return;
-    const std::chrono::milliseconds now = _scheduler().now();
-    if (m_lastWheel && now - *m_lastWheel < kWheelInterval) return;
-    m_lastWheel = now;
-    _turn(dy > 0 ? 1 : -1);
-}
-
-void ReaderScreenState::_onSwipe(double velocity) {
-    if (!m_document || m_error || m_closed || !pagedMode()) return;
-    if (!(std::abs(velocity) >= kSwipeVelocity)) return;
-    // A finger moving rightwards pulls the previous page in.
-    _turn(velocity >= 0 ? -1 : 1);
-}
-
-void ReaderScreenState::_onLongPress(const std::optional<ReaderHit>& hit) {
-    if (!m_document || m_error || m_closed || !hit || hit->image || hit->block < 0) return;
-    const QList<BlockPtr>& blocks = m_document->blocks();
-    if (hit->block >= blocks.size() || blockAs<ImageBlock>(blocks[hit->block])) return;
-    Q_EMIT paragraphRequested(hit->block);
 }

@@ -173,7 +173,7 @@ void ReadingArea::refresh() {
     QColor barColor = theme.textColor;
     barColor.setAlphaF(0.62f);
     const double marginH = LayoutMetrics::of(settings, std::nullopt, 1.0).marginH;
-    m_statusBar->setValues({m_state._pageInfo(), m_state.clock(), m_state.battery(), barColor,
+    m_statusBar->setValues({m_state.refreshPageInfo(), m_state.clock(), m_state.battery(), barColor,
                             std::clamp(marginH, 12.0, 64.0)});
     m_statusBar->show();
     m_statusBar->raise();
@@ -216,7 +216,7 @@ void ReadingArea::_refreshScroll() {
         m_scroll = new ScrollReader(std::move(fields), this, &m_scheduler, m_pictures);
         m_scroll->setObjectName(QStringLiteral("reader-scroll"));
         connect(m_scroll, &ScrollReader::onPosition, this,
-                [this](ReadingPosition p) { m_state._scrollPositionReported(p); });
+                [this](ReadingPosition p) { m_state.scrollPositionReported(p); });
         m_scroll->show();
     } else {
         m_scroll->setFields(std::move(fields));

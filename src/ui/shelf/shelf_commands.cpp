@@ -44,13 +44,6 @@ QCoro::Task<QVariant> _ask(QPointer<QWidget> screen, DialogLayer* dialog) {
 
 }  // namespace
 
-QCoro::Task<> ShelfScreenState::_reportFailure(QPointer<QWidget> screen, const l10n::Message& title,
-                                               Reasoned message, std::exception_ptr failure) {
-    const AppLocalizations& l = L10n::current();
-    auto telling = showProblem(screen, l.text(title), message(l, humanError(failure)), failure);
-    co_await telling;
-}
-
 QString ShelfScreenState::rescanText(const RescanResult& result) {
     const AppLocalizations& l = L10n::current();
     QStringList parts{msg::rescanNewFound(l, result.added), msg::rescanRemoved(l, result.removed)};
@@ -72,7 +65,7 @@ QString ShelfScreenState::backupFileName(const QDate& date) {
 QCoro::Task<> ShelfScreenState::refresh() {
     QPointer<ShelfScreenState> self(this);
     QPointer<QWidget> screen = m_screen;
-    const std::shared_ptr<void> keeping = _keepLibrary();
+    const std::shared_ptr<void> keeping = m_return->keepLibrary();
     const AppLocalizations& l = L10n::current();
     std::unique_ptr<WorkingDialog> working =
         WorkingDialog::show(screen, l.text(msg::refreshWorking));
@@ -90,14 +83,14 @@ QCoro::Task<> ShelfScreenState::refresh() {
     }
     working->close();
     if (!failure || !self) co_return;
-    auto telling = _reportFailure(screen, msg::refreshFailedTitle, msg::refreshFailed, failure);
+    auto telling = reportShelfFailure(screen, msg::refreshFailedTitle, msg::refreshFailed, failure);
     co_await telling;
 }
 
 QCoro::Task<> ShelfScreenState::changeFolder() {
     QPointer<ShelfScreenState> self(this);
     QPointer<QWidget> screen = m_screen;
-    const std::shared_ptr<void> keeping = _keepLibrary();
+    const std::shared_ptr<void> keeping = m_return->keepLibrary();
     std::unique_ptr<WorkingDialog> working;
     std::exception_ptr failure;
     try {
@@ -131,7 +124,7 @@ QCoro::Task<> ShelfScreenState::changeFolder() {
     }
     if (working) working->close();
     if (!failure || !self) co_return;
-    auto telling = _reportFailure(screen, msg::folderFailedTitle, msg::folderFailed, failure);
+    auto telling = reportShelfFailure(screen, msg::folderFailedTitle, msg::folderFailed, failure);
     co_await telling;
 }
 
@@ -168,14 +161,15 @@ QCoro::Task<> ShelfScreenState::saveToFile() {
         failure = std::current_exception();
     }
     if (!failure || !self) co_return;
-    auto telling = _reportFailure(screen, msg::saveShelfFailedTitle, msg::saveShelfFailed, failure);
+    auto telling =
+        reportShelfFailure(screen, msg::saveShelfFailedTitle, msg::saveShelfFailed, failure);
     co_await telling;
 }
 
 QCoro::Task<> ShelfScreenState::loadFromFile() {
     QPointer<ShelfScreenState> self(this);
     QPointer<QWidget> screen = m_screen;
-    const std::shared_ptr<void> keeping = _keepLibrary();
+    const std::shared_ptr<void> keeping = m_return->keepLibrary();
     std::exception_ptr failure;
     std::optional<QString> wrongCopy;
     try {
@@ -184,7 +178,7 @@ QCoro::Task<> ShelfScreenState::loadFromFile() {
         auto picking = m_environment.backupPicker();
         const std::optional<QByteArray> bytes = co_await picking;
         if (!self) co_return;
-        auto waiting = _waitForReturn();
+        auto waiting = m_return->waitForEnd();
         co_await waiting;
         if (!bytes || !self) co_return;
         ShelfBackupData data = ShelfBackup::parse(*bytes);
@@ -193,7 +187,7 @@ QCoro::Task<> ShelfScreenState::loadFromFile() {
         const LibraryQueue::Turn turn = co_await entering;
         if (!self) co_return;
         auto loading =
-            loadShelfCopy(service, repository, copy, std::move(data), _settingsApplier());
+            loadShelfCopy(service, repository, copy, std::move(data), m_return->settingsApplier());
         const ShelfRestoreResult result = co_await loading;
         if (self) showSnack(screen, result.describe());
     } catch (const FormatException& e) {
@@ -208,7 +202,7 @@ QCoro::Task<> ShelfScreenState::loadFromFile() {
         co_await telling;
     } else if (failure) {
         auto telling =
-            _reportFailure(screen, msg::loadShelfFailedTitle, msg::loadShelfFailed, failure);
+            reportShelfFailure(screen, msg::loadShelfFailedTitle, msg::loadShelfFailed, failure);
         co_await telling;
     }
 }

@@ -1,8 +1,6 @@
 // Bringing books and shelf back into an empty library (the empty view's button, and once
 // quietly when the shelf first finds the library empty), and the pieces of it that loading a
 // shelf copy shares.
-#include "library/shelf_return.h"
-
 #include <QDir>
 #include <QPointer>
 #include <QWidget>
@@ -21,26 +19,67 @@
 #include "ui/common/problem_texts.h"
 #include "ui/common/working_dialog.h"
 #include "ui/shelf/library/book_actions.h"
-#include "ui/shelf/shelf_screen_state.h"
+#include "ui/shelf/shelf_content.h"
+#include "ui/shelf/shelf_return_run.h"
 #include "ui/shell/app_context.h"
 
-ShelfBackup ShelfScreenState::backup() const {
+QCoro::Task<> reportShelfFailure(QPointer<QWidget> screen, const l10n::Message& title,
+                                 ShelfReasoned message, std::exception_ptr failure) {
+    const AppLocalizations& l = L10n::current();
+    auto telling = showProblem(screen, l.text(title), message(l, humanError(failure)), failure);
+    co_await telling;
+}
+
+ShelfReturnRun::ShelfReturnRun(QWidget* screen, ShelfContent& content, QObject* parent)
+    : QObject(parent), m_screen(screen), m_content(content) {}
+
+ShelfReturnRun::~ShelfReturnRun() = default;
+
+void ShelfReturnRun::loaded(const ShelfData& data) {
+    if (data.total() == 0 && !m_autoReturnTried) {
+        m_autoReturnTried = true;
+        startDetached(returnShelf(true), "Bringing the books back");
+    } else if (!m_resumeChecked) {
+        m_resumeChecked = true;
+        startDetached(_finishCutReturn(), "Finishing a bringing back");
+    }
+}
+
+QCoro::Task<> ShelfReturnRun::_finishCutReturn() {
+    QPointer<ShelfReturnRun> self(this);
+    LibraryPaths* paths = AppContext::of(m_screen).find<LibraryPaths>();
+    if (!paths) co_return;
+    // A bringing back that the end of the program cut short goes on, quietly.
+    auto checking = isShelfReturnPending(*paths);
+    const bool pending = co_await checking;
+    if (!pending || !self) co_return;
+    auto returning = returnShelf(true);
+    co_await returning;
+}
+
+QCoro::Task<> ShelfReturnRun::waitForEnd() {
+    if (!m_running) co_return;
+    const Completion<> running = *m_running;
+    co_await running;
+}
+
+ShelfBackup ShelfReturnRun::backup() const {
     // The application keeps the paths for the whole run; the copy only borrows them.
     LibraryPaths& paths = AppContext::service<LibraryPaths>(m_screen);
     return ShelfBackup(AppContext::service<LibraryRepository>(m_screen),
                        std::shared_ptr<LibraryPaths>(std::shared_ptr<void>(), &paths));
 }
 
-std::shared_ptr<void> ShelfScreenState::_keepLibrary() const {
+std::shared_ptr<void> ShelfReturnRun::keepLibrary() const {
     LibraryServices* services = AppContext::of(m_screen).find<LibraryServices>();
     return services ? services->keep() : nullptr;
 }
 
-SettingsStore* ShelfScreenState::settingsStore() const {
+SettingsStore* ShelfReturnRun::settingsStore() const {
     return AppContext::of(m_screen).find<SettingsStore>();
 }
 
-SettingsApplier ShelfScreenState::_settingsApplier() const {
+SettingsApplier ShelfReturnRun::settingsApplier() const {
     QPointer<SettingsStore> store(settingsStore());
     if (!store) return {};
     return [store](nlohmann::ordered_json settings) -> QCoro::Task<void> {
@@ -48,8 +87,8 @@ SettingsApplier ShelfScreenState::_settingsApplier() const {
     };
 }
 
-QCoro::Task<void> ShelfScreenState::_mergeSettings(QPointer<SettingsStore> store,
-                                                   nlohmann::ordered_json settings) {
+QCoro::Task<void> ShelfReturnRun::_mergeSettings(QPointer<SettingsStore> store,
+                                                 nlohmann::ordered_json settings) {
     if (!store) co_return;
     auto updating = store->update([settings](const ReaderSettings& current) {
         return ReaderSettings::fromJson(settings, current);
@@ -57,49 +96,49 @@ QCoro::Task<void> ShelfScreenState::_mergeSettings(QPointer<SettingsStore> store
     co_await updating;
 }
 
-QCoro::Task<ShelfRestoreResult> ShelfScreenState::apply(ShelfBackup backup, ShelfBackupData data,
-                                                        bool reapplySettings) {
+QCoro::Task<ShelfRestoreResult> ShelfReturnRun::apply(ShelfBackup backup, ShelfBackupData data,
+                                                      bool reapplySettings) {
     auto applying = applyShelfCopy(std::move(backup), std::move(data),
-                                   reapplySettings ? _settingsApplier() : SettingsApplier());
+                                   reapplySettings ? settingsApplier() : SettingsApplier());
     ShelfRestoreResult result = co_await applying;
     co_return result;
 }
 
-QCoro::Task<> ShelfScreenState::returnShelf(bool quiet) {
-    QPointer<ShelfScreenState> self(this);
-    if (m_returning) {
-        const Completion<> running = *m_returning;
+QCoro::Task<> ShelfReturnRun::returnShelf(bool quiet) {
+    QPointer<ShelfReturnRun> self(this);
+    if (m_running) {
+        const Completion<> running = *m_running;
         co_await running;
         if (quiet || !self) co_return;
         // The run's books reach the shelf's content only with the delayed reload: look now.
         try {
-            auto reloading = reload();
+            auto reloading = m_content.reload();
             co_await reloading;
         } catch (...) {
             logCurrentFailure(QStringLiteral("Reloading the shelf after bringing books back"));
         }
-        if (!self || (m_data && m_data->total() > 0)) co_return;
+        if (!self || (m_content.data() && m_content.data()->total() > 0)) co_return;
     }
-    if (m_returning) co_return;
+    if (m_running) co_return;
     // Marked before the run's first wait, so a second request sees it.
     Completion<> done;
-    m_returning = done;
+    m_running = done;
     std::exception_ptr failure;
     try {
-        auto running = _returnShelfRun(quiet);
+        auto running = _run(quiet);
         co_await running;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self && m_returning == done) m_returning.reset();
+    if (self && m_running == done) m_running.reset();
     done.complete();
     if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<> ShelfScreenState::_returnShelfRun(bool quiet) {
-    QPointer<ShelfScreenState> self(this);
+QCoro::Task<> ShelfReturnRun::_run(bool quiet) {
+    QPointer<ShelfReturnRun> self(this);
     QPointer<QWidget> screen = m_screen;
-    const std::shared_ptr<void> keeping = _keepLibrary();
+    const std::shared_ptr<void> keeping = keepLibrary();
     std::unique_ptr<WorkingDialog> working;
     std::exception_ptr failure;
     int found = 0;
@@ -109,7 +148,7 @@ QCoro::Task<> ShelfScreenState::_returnShelfRun(bool quiet) {
         LibraryRepository& repository = AppContext::service<LibraryRepository>(screen);
         LibraryPaths& paths = AppContext::service<LibraryPaths>(screen);
         ShelfBackup copy = backup();
-        const SettingsApplier settings = _settingsApplier();
+        const SettingsApplier settings = settingsApplier();
         if (!quiet) working = WorkingDialog::show(screen, L10n::current().text(msg::returnWorking));
         auto entering = takeLibraryTurn(screen, importService.queue(), working.get(), quiet);
         const LibraryQueue::Turn turn = co_await entering;
@@ -150,6 +189,6 @@ QCoro::Task<> ShelfScreenState::_returnShelfRun(bool quiet) {
     }
     if (working) working->close();
     if (!failure || quiet || !self) co_return;
-    auto telling = _reportFailure(screen, msg::returnFailedTitle, msg::returnFailed, failure);
+    auto telling = reportShelfFailure(screen, msg::returnFailedTitle, msg::returnFailed, failure);
     co_await telling;
 }

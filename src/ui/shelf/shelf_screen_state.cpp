@@ -3,13 +3,8 @@
 #include <QWidget>
 
 #include "base/detached_task.h"
-#include "library/import_service.h"
-#include "library/library_paths.h"
 #include "library/library_repository.h"
-#include "library/shelf_return.h"
 #include "ui/shelf/common/shelf_environment.h"
-#include "ui/shelf/common/shelf_services.h"
-#include "ui/shelf/dropped_files.h"
 #include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/library/bookmarks_screen.h"
 #include "ui/shelf/library/library_screens.h"
@@ -18,24 +13,22 @@
 
 ShelfScreenState::ShelfScreenState(QWidget* screen, ShelfEnvironment& environment,
                                    Scheduler* scheduler)
-    : QObject(screen), m_screen(screen), m_environment(environment), m_reloadTimer(scheduler) {}
-
-ShelfScreenState::~ShelfScreenState() {
-    disconnect(m_changesSubscription);
-    m_reloadTimer.stop();
+    : QObject(screen),
+      m_screen(screen),
+      m_environment(environment),
+      m_content(std::make_unique<ShelfContent>(scheduler)),
+      m_return(std::make_unique<ShelfReturnRun>(screen, *m_content)),
+      m_adding(std::make_unique<ShelfAdding>(screen, environment, *m_return)) {
+    connect(m_content.get(), &ShelfContent::reloadStarted, this, &ShelfScreenState::reloadStarted);
+    connect(m_content.get(), &ShelfContent::loaded, this, &ShelfScreenState::_loaded);
 }
+
+ShelfScreenState::~ShelfScreenState() = default;
 
 void ShelfScreenState::start() {
-    if (m_repository) return;
-    m_repository = &AppContext::service<LibraryRepository>(m_screen);
-    m_changesSubscription = connect(m_repository, &LibraryRepository::changed, this,
-                                    &ShelfScreenState::_libraryChanged);
+    if (m_content->isFollowing()) return;
+    m_content->follow(AppContext::service<LibraryRepository>(m_screen));
     startDetached(reload(), "Loading the shelf");
-}
-
-void ShelfScreenState::_libraryChanged() {
-    // A burst of writes gives one reload, 120 ms after its last event.
-    m_reloadTimer.start(kReloadDelay, [this] { startDetached(reload(), "Reloading the shelf"); });
 }
 
 void ShelfScreenState::setDragging(bool dragging) {
@@ -44,70 +37,29 @@ void ShelfScreenState::setDragging(bool dragging) {
     Q_EMIT draggingChanged(dragging);
 }
 
-QCoro::Task<> ShelfScreenState::reload() {
-    if (!m_repository) co_return;
-    QPointer<ShelfScreenState> self(this);
-    Q_EMIT reloadStarted();
-    auto loading = ShelfData::load(*m_repository);
-    ShelfData data = co_await loading;
-    if (!self) co_return;
-    m_data = data;
+QCoro::Task<> ShelfScreenState::reload() { return m_content->reload(); }
+
+void ShelfScreenState::_loaded() {
     Q_EMIT dataChanged();
-    if (m_data->total() == 0 && !m_autoReturnTried) {
-        m_autoReturnTried = true;
-        startDetached(returnShelf(true), "Bringing the books back");
-    } else if (!m_resumeChecked) {
-        m_resumeChecked = true;
-        startDetached(_finishCutReturn(), "Finishing a bringing back");
-    }
+    m_return->loaded(*m_content->data());
 }
 
-QCoro::Task<> ShelfScreenState::_finishCutReturn() {
-    QPointer<ShelfScreenState> self(this);
-    LibraryPaths* paths = AppContext::of(m_screen).find<LibraryPaths>();
-    if (!paths) co_return;
-    // A bringing back that the end of the program cut short goes on, quietly.
-    auto checking = isShelfReturnPending(*paths);
-    const bool pending = co_await checking;
-    if (!pending || !self) co_return;
-    auto returning = returnShelf(true);
-    co_await returning;
-}
+QCoro::Task<> ShelfScreenState::returnShelf(bool quiet) { return m_return->returnShelf(quiet); }
 
-QCoro::Task<> ShelfScreenState::_waitForReturn() {
-    if (!m_returning) co_return;
-    const Completion<> running = *m_returning;
-    co_await running;
-}
-
-QCoro::Task<> ShelfScreenState::add() {
-    QPointer<ShelfScreenState> self(this);
-    auto waiting = _waitForReturn();
-    co_await waiting;
-    if (!self) co_return;
-    std::unique_ptr<AddBooksRun> run = _flow();
-    auto adding = run->pickAndAdd();
-    co_await adding;
-}
+QCoro::Task<> ShelfScreenState::add() { return m_adding->add(); }
 
 QCoro::Task<> ShelfScreenState::dropped(QStringList paths) {
-    QPointer<ShelfScreenState> self(this);
-    auto waiting = _waitForReturn();
-    co_await waiting;
-    if (!self) co_return;
-    auto picking = pickedFromPaths(std::move(paths));
-    QList<PickedBook> books = co_await picking;
-    if (books.isEmpty() || !self) co_return;
-    std::unique_ptr<AddBooksRun> run = _flow();
-    auto adding = run->addPicked(std::move(books));
-    co_await adding;
+    return m_adding->dropped(std::move(paths));
 }
 
-std::unique_ptr<AddBooksRun> ShelfScreenState::_flow() {
-    AppContext& context = AppContext::of(m_screen);
-    return context.get<AddBooksRuns>().make(m_screen, context.get<ImportService>(),
-                                            context.get<LibraryRepository>(), m_environment);
+QCoro::Task<ShelfRestoreResult> ShelfScreenState::apply(ShelfBackup backup, ShelfBackupData data,
+                                                        bool reapplySettings) {
+    return m_return->apply(std::move(backup), std::move(data), reapplySettings);
 }
+
+ShelfBackup ShelfScreenState::backup() const { return m_return->backup(); }
+
+SettingsStore* ShelfScreenState::settingsStore() const { return m_return->settingsStore(); }
 
 void ShelfScreenState::openBook(const BookRecord& book) {
     startDetached(readBook(m_screen, book), "Opening a book");

@@ -20,11 +20,12 @@
 #include "library/library_rescan.h"
 #include "library/shelf_backup.h"
 #include "library/shelf_return.h"
+#include "ui/shelf/shelf_adding.h"
+#include "ui/shelf/shelf_content.h"
 #include "ui/shelf/shelf_data.h"
+#include "ui/shelf/shelf_return_run.h"
 
-class AddBooksRun;
 class AppLocalizations;
-class LibraryRepository;
 class QWidget;
 class SettingsStore;
 class ShelfEnvironment;
@@ -38,14 +39,15 @@ struct ShelfDestination {
     bool operator==(const ShelfDestination&) const = default;
 };
 
-// The shelf's data and decisions, apart from its painting: the last loaded content, the
-// delayed reload after library changes, the drag state, and the commands that add books and
-// open what the shelf leads to. Lives as long as its screen; every operation stops quietly
-// when the screen has gone while it waited. UI thread only.
+// The shelf's data and decisions, apart from its painting: the drag state and the commands that
+// open what the shelf leads to, over the pieces it is made of: the content with its delayed
+// reload after library changes (ShelfContent), the bringing back (ShelfReturnRun) and adding
+// books (ShelfAdding). Lives as long as its screen; every operation stops quietly when the
+// screen has gone while it waited. UI thread only.
 class ShelfScreenState : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds kReloadDelay{120};
+    static constexpr std::chrono::milliseconds kReloadDelay = ShelfContent::kReloadDelay;
 
     // `screen` is the context of the services (the repository, the import service, the book
     // opener and the add-books runs of its window) and owns the state.
@@ -56,14 +58,14 @@ public:
     // Subscribes to the repository's changes, then starts the first reload without waiting.
     // Later calls do nothing.
     void start();
-    bool isStarted() const { return m_repository != nullptr; }
+    bool isStarted() const { return m_content->isFollowing(); }
 
     // None until the first load has finished.
-    const std::optional<ShelfData>& data() const { return m_data; }
+    const std::optional<ShelfData>& data() const { return m_content->data(); }
     bool isDragging() const { return m_dragging; }
     void setDragging(bool dragging);
-    bool autoReturnTried() const { return m_autoReturnTried; }
-    bool isReloadPending() const { return m_reloadTimer.isActive(); }
+    bool autoReturnTried() const { return m_return->autoReturnTried(); }
+    bool isReloadPending() const { return m_content->isReloadPending(); }
     ShelfEnvironment& environment() const { return m_environment; }
 
     // Loads the shelf and shows it; the first load that finds the library empty starts the
@@ -124,8 +126,8 @@ public:
     SettingsStore* settingsStore() const;
 
     // The bringing back that is running; adding books waits for it to end.
-    void setReturning(std::optional<Completion<>> run) { m_returning = std::move(run); }
-    const std::optional<Completion<>>& returning() const { return m_returning; }
+    void setReturning(std::optional<Completion<>> run) { m_return->setRunning(std::move(run)); }
+    const std::optional<Completion<>>& returning() const { return m_return->running(); }
     // The wall clock for the saved copy's date; the system's by default. Must outlive the state.
     void setClock(const Clock& clock) { m_clock = &clock; }
 
@@ -135,37 +137,14 @@ Q_SIGNALS:
     void reloadStarted();
 
 private:
-    void _libraryChanged();
-    QCoro::Task<> _waitForReturn();
-    // One run of bringing back.
-    QCoro::Task<> _returnShelfRun(bool quiet);
-    // Runs the bringing back quietly again when an earlier one was cut short.
-    QCoro::Task<> _finishCutReturn();
-    // Keeps the window's library services from closing while the token lives (an operation
-    // goes on after the screen has gone); null without them.
-    std::shared_ptr<void> _keepLibrary() const;
-    // A message with the reason of a failure in it.
-    using Reasoned = QString (*)(const AppLocalizations&, const QString& reason);
-    // The problem dialog of a failed command: the title, the message with humanError of the
-    // failure, and its details to copy.
-    static QCoro::Task<> _reportFailure(QPointer<QWidget> screen, const l10n::Message& title,
-                                        Reasoned message, std::exception_ptr failure);
-    // Merges a copy's settings into the window's settings store; none without a store.
-    SettingsApplier _settingsApplier() const;
-    static QCoro::Task<void> _mergeSettings(QPointer<SettingsStore> store,
-                                            nlohmann::ordered_json settings);
-    // A new add-books run from the screen's context.
-    std::unique_ptr<AddBooksRun> _flow();
+    void _loaded();
 
     QPointer<QWidget> m_screen;
     ShelfEnvironment& m_environment;
-    LibraryRepository* m_repository = nullptr;
-    std::optional<ShelfData> m_data;
-    QMetaObject::Connection m_changesSubscription;
-    ScheduledCall m_reloadTimer;
+    // In the order they depend on each other.
+    std::unique_ptr<ShelfContent> m_content;
+    std::unique_ptr<ShelfReturnRun> m_return;
+    std::unique_ptr<ShelfAdding> m_adding;
     bool m_dragging = false;
-    bool m_autoReturnTried = false;
-    bool m_resumeChecked = false;
-    std::optional<Completion<>> m_returning;
     const Clock* m_clock = &Clock::system();
 };

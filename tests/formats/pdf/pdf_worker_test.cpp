@@ -128,24 +128,34 @@ TEST(PdfLaneTest, LateResultIsDestroyedOnTheLaneThatMadeIt) {
             if (diedOn) *diedOn = QThread::currentThread();
         }
     };
-    auto release = std::make_shared<QSemaphore>();
-    auto diedOn = std::make_shared<std::atomic<QThread*>>(nullptr);
-    auto ranOn = std::make_shared<std::atomic<QThread*>>(nullptr);
-    QFuture<std::shared_ptr<Tracked>> late = runBoundedPdfTask<std::shared_ptr<Tracked>>(
-        nullptr,
-        [release, diedOn, ranOn] {
-            release->acquire();
-            *ranOn = QThread::currentThread();
-            auto t = std::make_shared<Tracked>();
-            t->diedOn = diedOn;
-            return t;
-        },
-        20ms, "late");
-    EXPECT_TRUE(timeoutOf(late));
-    release->release();
-    ASSERT_TRUE(eventually([&] { return diedOn->load() != nullptr; }));
-    EXPECT_EQ(diedOn->load(), ranOn->load());
-    EXPECT_NE(diedOn->load(), QThread::currentThread());
+    // Work that the limit overtakes before it begins never runs (a busy machine may start the
+    // lane late): then again with a longer limit, until the work has begun in time.
+    for (std::chrono::milliseconds limit = 20ms;; limit *= 2) {
+        ASSERT_LT(limit, 20s) << "the work never began before its limit";
+        auto started = std::make_shared<QSemaphore>();
+        auto release = std::make_shared<QSemaphore>();
+        auto diedOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+        auto ranOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+        QFuture<std::shared_ptr<Tracked>> late = runBoundedPdfTask<std::shared_ptr<Tracked>>(
+            nullptr,
+            [started, release, diedOn, ranOn] {
+                started->release();
+                release->acquire();
+                *ranOn = QThread::currentThread();
+                auto t = std::make_shared<Tracked>();
+                t->diedOn = diedOn;
+                return t;
+            },
+            limit, "late");
+        EXPECT_TRUE(timeoutOf(late));
+        const bool began = started->tryAcquire(1, 2000);
+        release->release();
+        if (!began) continue;
+        ASSERT_TRUE(eventually([&] { return diedOn->load() != nullptr; }));
+        EXPECT_EQ(diedOn->load(), ranOn->load());
+        EXPECT_NE(diedOn->load(), QThread::currentThread());
+        break;
+    }
 }
 
 TEST(PdfLaneTest, ResidentKeepsAnAbandonedLaneServingItsOwnWork) {

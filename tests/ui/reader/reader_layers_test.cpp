@@ -214,7 +214,7 @@ TEST(ReaderLayersTest, KeysTurnJumpAndLeaveTheRestToTheScreen) {
     // Up and Down belong to the scroll view; Escape without menu and full screen goes on.
     for (int key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Escape, Qt::Key_A}) {
         SCOPED_TRACE(key);
-        EXPECT_FALSE(state._onKey(key, Qt::NoModifier, false));
+        EXPECT_FALSE(state.onKey(key, Qt::NoModifier, false));
         EXPECT_EQ(state.page(), first);
     }
     // End and Home are remembered places; Alt+Left returns through them.
@@ -279,7 +279,7 @@ TEST(ReaderLayersTest, TheHintShowsOnceAndTheClickThatDismissesItDoesNothingElse
         Open open(f, QSize(600, 700), noAnimation);
         ReaderScreenState& state = open.state();
         ASSERT_TRUE(QTest::qWaitFor([&] { return open.screen->tapHint() != nullptr; }, 2000));
-        state._jump({100, 0});
+        state.jump({100, 0});
         const PagePtr shown = state.page();
         open.click({open.area().width() * third, 300});
         EXPECT_EQ(open.screen->tapHint(), nullptr);
@@ -457,11 +457,11 @@ TEST(ReaderLayersTest, FullScreenFollowsTheSettingAfterTheNextFrame) {
     f.time.advance(1ms);
     EXPECT_TRUE(open.window.root.isFullScreen());
     // Escape leaves full screen; then it is the screen's again.
-    EXPECT_TRUE(open.state()._onKey(Qt::Key_Escape, Qt::NoModifier, false));
+    EXPECT_TRUE(open.state().onKey(Qt::Key_Escape, Qt::NoModifier, false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.store->settings().fullscreen(); }, 2000));
     f.time.advance(1ms);
     EXPECT_FALSE(open.window.root.isFullScreen());
-    EXPECT_FALSE(open.state()._onKey(Qt::Key_Escape, Qt::NoModifier, false));
+    EXPECT_FALSE(open.state().onKey(Qt::Key_Escape, Qt::NoModifier, false));
 }
 
 TEST(ReaderLayersTest, InScrollModeTapsStillUseTheThirdsAndTheTextIsThePercent) {
@@ -471,7 +471,7 @@ TEST(ReaderLayersTest, InScrollModeTapsStillUseTheThirdsAndTheTextIsThePercent) 
     ReaderScreenState& state = open.state();
     ASSERT_TRUE(open.area().scrollView());
     EXPECT_EQ(state.page(), nullptr);
-    EXPECT_EQ(open.screen->statusBar()->values().pageText, pagePercentText(state._progress()));
+    EXPECT_EQ(open.screen->statusBar()->values().pageText, pagePercentText(state.progress()));
     open.click({open.area().width() / 2.0, 300});
     EXPECT_TRUE(state.menuOpen());
     open.click({open.area().width() / 2.0, 300});
@@ -498,7 +498,7 @@ TEST(ReaderLayersTest, EscapeOnTheStackLeavesTheBookSavedAtThePlaceShown) {
     for (int i = 0; i < 3; ++i) QTest::keyClick(screen->readingView(), Qt::Key_Right);
     ASSERT_EQ(state.history().size(), 2);
     const ReadingPosition shown = state.position();
-    const double progress = state._progress();
+    const double progress = state.progress();
     // The menu goes first, then the screen, once, at the place shown.
     state.openMenu();
     QTest::keyClick(screen->readingView(), Qt::Key_Escape);
@@ -698,7 +698,7 @@ TEST(ReaderLayersTest, ThePagePictureIsSizedForTheColumnAndPadsTheReadingArea) {
          }) {
         SCOPED_TRACE(c.name);
         const std::optional<ReaderSheet> sheet =
-            ReaderScreenState::_sheet(theme, c.settings, c.screen, c.side, 1);
+            ReaderScreenState::sheetFor(theme, c.settings, c.screen, c.side, 1);
         ASSERT_TRUE(sheet);
         const double avail = c.screen.width() - c.side;
         const double dx = (avail - c.sheetWidth) / 2;
@@ -712,11 +712,11 @@ TEST(ReaderLayersTest, ThePagePictureIsSizedForTheColumnAndPadsTheReadingArea) {
     }
     // Insets leaving less than 40 % count as 40 %.
     theme.pageInsets = {0.45, 0};
-    EXPECT_DOUBLE_EQ(ReaderScreenState::_sheet(theme, one, {3000, 800}, 0, 1)->rect.width(),
+    EXPECT_DOUBLE_EQ(ReaderScreenState::sheetFor(theme, one, {3000, 800}, 0, 1)->rect.width(),
                      column / 0.4);
     // No page picture: no sheet.
-    EXPECT_FALSE(ReaderScreenState::_sheet(readingThemeById(QStringLiteral("paper")), one,
-                                           {1600, 800}, 0, 1));
+    EXPECT_FALSE(ReaderScreenState::sheetFor(readingThemeById(QStringLiteral("paper")), one,
+                                             {1600, 800}, 0, 1));
 }
 
 }  // namespace

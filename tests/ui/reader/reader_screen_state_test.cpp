@@ -81,7 +81,7 @@ TEST(ReaderScreenStateTest, OpensAtTheBookmarkElseTheSavedPlaceElseTheStart) {
         const ReadingPosition shown = state->paginator()->_clamp(expected);
         EXPECT_LE(state->page()->start, shown) << c.name;
         EXPECT_TRUE(shown < state->page()->end || state->page()->end == state->page()->start ||
-                    state->_progress() == 1.0)
+                    state->progress() == 1.0)
             << c.name;
         // Opening marks the book opened, once.
         const BookRecord now = f.stored(record.id);
@@ -101,7 +101,7 @@ TEST(ReaderScreenStateTest, TenMovesInARowGiveOneSaveOneSecondAfterTheLast) {
     for (int i = 0; i < 10; ++i) {
         page = state->paginator()->next(*page);
         ASSERT_TRUE(page);
-        state->_jump(page->start);
+        state->jump(page->start);
         EXPECT_EQ(state->page(), page);
         if (i < 9) f.time.advance(400ms);
     }
@@ -113,7 +113,7 @@ TEST(ReaderScreenStateTest, TenMovesInARowGiveOneSaveOneSecondAfterTheLast) {
     const BookRecord saved = f.stored(record.id);
     EXPECT_EQ(saved.position, page->start);
     EXPECT_DOUBLE_EQ(saved.progress, state->paginator()->progressOf(page->end));
-    EXPECT_DOUBLE_EQ(saved.progress, state->_progress());
+    EXPECT_DOUBLE_EQ(saved.progress, state->progress());
     EXPECT_FALSE(state->dirty());
 }
 
@@ -131,7 +131,7 @@ TEST(ReaderScreenStateTest, LosingFocusWritesThePlaceAndTheReadingTimeWithoutAMo
     const BookRecord saved = f.stored(record.id);
     EXPECT_EQ(saved.readingSeconds, 10);
     EXPECT_EQ(saved.position, state->position());
-    EXPECT_DOUBLE_EQ(saved.progress, state->_progress());
+    EXPECT_DOUBLE_EQ(saved.progress, state->progress());
     EXPECT_GT(saved.progress, 0);
     // Paused: the time away is not counted.
     f.time.advance(1h);
@@ -146,7 +146,7 @@ TEST(ReaderScreenStateTest, AClockGoingBackwardsCreditsNothing) {
     const BookRecord record =
         f.add(f.write(QStringLiteral("b.txt"), linesBook(300)), BookFormat::txt);
     auto state = openState(f, record.id);
-    state->_jump({3, 0});
+    state->jump({3, 0});
     f.time.advance(10s);
     f.time.shiftWallClock(-std::chrono::hours(1));
     state->applicationStateChanged(Qt::ApplicationInactive);
@@ -165,7 +165,7 @@ TEST(ReaderScreenStateTest, AnHourWithoutActivityCredits180Seconds) {
     const BookRecord record =
         f.add(f.write(QStringLiteral("b.txt"), linesBook(300)), BookFormat::txt);
     auto state = openState(f, record.id);
-    state->_jump({5, 0});
+    state->jump({5, 0});
     f.time.advance(1h);
     // Written by the tick in 30 s portions, nothing more once the user is idle.
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).readingSeconds == 180; }, 5000));
@@ -175,7 +175,7 @@ TEST(ReaderScreenStateTest, AnHourWithoutActivityCredits180Seconds) {
     EXPECT_EQ(f.stored(record.id).readingSeconds, 180);
     // The next move counts again from its own moment.
     state->applicationStateChanged(Qt::ApplicationActive);
-    state->_jump({6, 0});
+    state->jump({6, 0});
     f.time.advance(7s);
     state->applicationStateChanged(Qt::ApplicationInactive);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).readingSeconds == 187; }, 5000));
@@ -188,12 +188,12 @@ TEST(ReaderScreenStateTest, TheFinishedOfferComesOnceAtTheFirstPageTurnedToPast9
     auto state = openState(f, record.id);
     QSignalSpy offers(state.get(), &ReaderScreenState::finishedOfferDue);
     Paginator& paginator = *state->paginator();
-    state->_jump(paginator.pageAt(paginator.positionAtProgress(0.98))->start);
+    state->jump(paginator.pageAt(paginator.positionAtProgress(0.98))->start);
     PagePtr firstOffered;
     double before = 0;
     while (state->page() != paginator.lastPage()) {
         const PagePtr from = state->page();
-        state->_turn(1);
+        state->turn(1);
         ASSERT_NE(state->page(), from);
         const double progress = paginator.progressOf(state->page()->end);
         if (!firstOffered && progress >= ReaderScreenState::kFinishedProgress)
@@ -207,8 +207,8 @@ TEST(ReaderScreenStateTest, TheFinishedOfferComesOnceAtTheFirstPageTurnedToPast9
     EXPECT_NE(firstOffered, paginator.lastPage());
     EXPECT_TRUE(state->finishOffered());
     // Once per opening.
-    state->_jump(paginator.previous(*firstOffered)->start);
-    state->_turn(1);
+    state->jump(paginator.previous(*firstOffered)->start);
+    state->turn(1);
     EXPECT_EQ(offers.count(), 1);
 }
 
@@ -218,7 +218,7 @@ TEST(ReaderScreenStateTest, AJumpToTheEndAsksNothingReadingOntoItDoes) {
         std::function<void(ReaderScreenState&)> jump;
     };
     const Case cases[] = {
-        {"End", [](ReaderScreenState& s) { s._onKey(Qt::Key_End, Qt::NoModifier, false); }},
+        {"End", [](ReaderScreenState& s) { s.onKey(Qt::Key_End, Qt::NoModifier, false); }},
         {"a link or the contents",
          [](ReaderScreenState& s) { s.goTo(s.paginator()->lastPage()->start); }},
         {"the slider", [](ReaderScreenState& s) { s.seekTo(1.0); }},
@@ -238,14 +238,14 @@ TEST(ReaderScreenStateTest, AJumpToTheEndAsksNothingReadingOntoItDoes) {
         QSignalSpy offers(state.get(), &ReaderScreenState::finishedOfferDue);
         c.jump(*state);
         ASSERT_EQ(state->page(), state->paginator()->lastPage());
-        EXPECT_GE(state->_progress(), ReaderScreenState::kFinishedProgress);
+        EXPECT_GE(state->progress(), ReaderScreenState::kFinishedProgress);
         // A turn forward on the last page moves nothing and asks nothing.
-        state->_turn(1);
+        state->turn(1);
         EXPECT_EQ(offers.count(), 0);
         // A page back and forward again is reading onto the end.
-        state->_turn(-1);
+        state->turn(-1);
         EXPECT_EQ(offers.count(), 0);
-        state->_turn(1);
+        state->turn(1);
         EXPECT_EQ(offers.count(), 1);
     }
 }
@@ -262,22 +262,22 @@ TEST(ReaderScreenStateTest, InScrollModeTheOfferComesWhenScrollingReachesTheLast
         // Sent to the end (End) or jumped into the last block: no offer, however it scrolls on.
         auto state = openState(f, record.id);
         QSignalSpy offers(state.get(), &ReaderScreenState::finishedOfferDue);
-        state->_toEdge(true);
-        state->_scrollPositionReported({last, 19000});
-        state->_scrollPositionReported({last, 19500});
-        state->_jump({2, 0});
-        state->_jump({last, 0});
-        state->_scrollPositionReported({last, 40});
+        state->toEdge(true);
+        state->scrollPositionReported({last, 19000});
+        state->scrollPositionReported({last, 19500});
+        state->jump({2, 0});
+        state->jump({last, 0});
+        state->scrollPositionReported({last, 40});
         EXPECT_EQ(offers.count(), 0);
     }
     auto state = openState(f, record.id);
     ASSERT_EQ(state->document()->blocks().size(), last + 1);
     QSignalSpy offers(state.get(), &ReaderScreenState::finishedOfferDue);
     EXPECT_FALSE(state->page());
-    state->_scrollPositionReported({last - 1, 0});
+    state->scrollPositionReported({last - 1, 0});
     EXPECT_EQ(offers.count(), 0);
-    state->_scrollPositionReported({last, 0});
-    EXPECT_LT(state->_progress(), 0.5);
+    state->scrollPositionReported({last, 0});
+    EXPECT_LT(state->progress(), 0.5);
     EXPECT_EQ(offers.count(), 1);
 }
 
@@ -481,9 +481,9 @@ TEST(ReaderScreenStateTest, ClosingWritesThePlaceAndTheTimeAfterTheScreenIsGone)
         f.add(f.write(QStringLiteral("b.txt"), linesBook(300)), BookFormat::txt);
     auto state = openState(f, record.id);
     const int opened = f.library.events;
-    state->_jump({100, 0});
+    state->jump({100, 0});
     const ReadingPosition place = state->position();
-    const double progress = state->_progress();
+    const double progress = state->progress();
     f.time.advance(12s);
     state.reset();
     EXPECT_EQ(f.time.activeTimers(), 0);
@@ -528,7 +528,7 @@ TEST(ReaderScreenStateTest, AHungDatabaseHoldsTheExitThreeSecondsAndNoLonger) {
     const BookRecord record =
         f.add(f.write(QStringLiteral("b.txt"), linesBook(300)), BookFormat::txt);
     auto state = openState(f, record.id);
-    state->_jump({42, 0});
+    state->jump({42, 0});
     const ReadingPosition place = state->position();
     auto stall = std::make_unique<StalledDatabase>(f.library.databaseFile());
     auto answer = startTask(state->exitRequested());
@@ -572,22 +572,6 @@ TEST(ReaderScreenStateTest, AHungShelfCopyHoldsTheExitThreeSecondsMore) {
     EXPECT_TRUE(*answer->value);
     EXPECT_LE(f.time.elapsed(), std::chrono::microseconds(6s + 6s));
     stall->release();
-}
-
-TEST(ReaderScreenStateTest, ClampKeepsBlocksInsideTheBook) {
-    const BookDocument empty(BookMeta{}, {});
-    const BookDocument three(BookMeta{}, {makeParagraph({Inline{QStringLiteral("a")}}), makeBreak(),
-                                          makeParagraph({Inline{QStringLiteral("b")}})});
-    struct Case {
-        const BookDocument* document;
-        ReadingPosition in;
-        ReadingPosition out;
-    };
-    for (const Case& c : {Case{&empty, {0, 0}, {0, 0}}, Case{&empty, {4, 2}, {0, 0}},
-                          Case{&three, {1, 7}, {1, 7}}, Case{&three, {2, 99}, {2, 99}},
-                          Case{&three, {3, 5}, {2, 0}}, Case{&three, {-1, 5}, {0, 0}}})
-        EXPECT_EQ(ReaderScreenState::_clampPos(c.in, *c.document), c.out)
-            << c.in.toString().toStdString();
 }
 
 BlockPtr para(const QString& text) { return makeParagraph({Inline{text}}); }

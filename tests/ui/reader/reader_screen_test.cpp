@@ -85,7 +85,7 @@ TEST(ReaderScreenTest, ShowsTheLoadingViewThenThePageWithItsStatusBar) {
     // The page of the book (the short book is counted at once) and the whole per cent read.
     const QString info = screen.statusBar()->values().pageText;
     EXPECT_TRUE(info.startsWith(QStringLiteral("p. "))) << info.toStdString();
-    EXPECT_TRUE(info.endsWith(QStringLiteral(" · ") + percentOf(screen.state()._progress())))
+    EXPECT_TRUE(info.endsWith(QStringLiteral(" · ") + percentOf(screen.state().progress())))
         << info.toStdString();
     EXPECT_EQ(screen.statusBar()->values().clock, f.time.clock().localNow());
     // The clock is refreshed every 20 s.
@@ -93,7 +93,7 @@ TEST(ReaderScreenTest, ShowsTheLoadingViewThenThePageWithItsStatusBar) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return screen.statusBar()->values().clock == f.time.clock().localNow(); }, 2000));
     // A move shows its page.
-    screen.state()._jump({290, 0});
+    screen.state().jump({290, 0});
     EXPECT_EQ(area.shownPage(0), screen.state().page());
     EXPECT_TRUE(screen.statusBar()->values().pageText.endsWith(QStringLiteral(" · 100%")));
 }
@@ -189,7 +189,7 @@ TEST(ReaderScreenTest, TakenOffTheStackItClosesAndWritesThePlace) {
         new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
     auto pushed = reader_test::start(stack->push(screen));
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state().book().has_value(); }, 5000));
-    screen->state()._jump({200, 0});
+    screen->state().jump({200, 0});
     const ReadingPosition place = screen->state().position();
     f.time.advance(9s);
     ASSERT_TRUE(stack->pop());
@@ -259,7 +259,7 @@ TEST(ReaderScreenTest, TheFinishedOfferOpensAfterTheNextFrameAndMarksTheBook) {
     EXPECT_EQ(shown.window.overlays->topLayer(), nullptr);
     while (state.page() != state.paginator()->lastPage()) {
         EXPECT_EQ(shown.window.overlays->topLayer(), nullptr);
-        state._turn(1);
+        state.turn(1);
     }
     EXPECT_EQ(shown.window.overlays->topLayer(), nullptr);
     ASSERT_TRUE(
@@ -273,8 +273,8 @@ TEST(ReaderScreenTest, TheFinishedOfferOpensAfterTheNextFrameAndMarksTheBook) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return f.stored(record.id).status == BookStatus::finished; }, 2000));
     // Once per opening.
-    state._jump({0, 0});
-    while (state.page() != state.paginator()->lastPage()) state._turn(1);
+    state.jump({0, 0});
+    while (state.page() != state.paginator()->lastPage()) state.turn(1);
     QTest::qWait(50);
     EXPECT_EQ(shown.window.overlays->topLayer(), nullptr);
 }
@@ -285,7 +285,7 @@ TEST(ReaderScreenTest, TheExitAnswersEvenWhenTheScreenGoesAwayWhileTheDiskHangs)
         f.add(f.write(QStringLiteral("b.txt"), linesBook(300)), BookFormat::txt);
     auto shown = std::make_unique<Shown>(f, record.id);
     ASSERT_TRUE(shown->loaded());
-    shown->screen->state()._jump({77, 0});
+    shown->screen->state().jump({77, 0});
     StalledDatabase stall(f.library.databaseFile());
     auto answer = startTask(shown->screen->onExitRequested());
     shown.reset();

@@ -2,7 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "ui/reader/panels/book_search.h"
+#include "ui/reader/panels/book_search_panel.h"
 
 class ReaderHandle;
 class QWidget;

@@ -14,7 +14,7 @@
 #include "reader/layout/paginator.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/text_field.h"
-#include "ui/reader/panels/book_search.h"
+#include "ui/reader/panels/book_search_panel.h"
 #include "ui/reader/panels/default_reader_panels.h"
 #include "ui/reader/panels/link_handler.h"
 #include "ui/reader/panels/toc_handler.h"

@@ -16,7 +16,7 @@
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/text_field.h"
 #include "ui/reader/handle/reader_panels.h"
-#include "ui/reader/panels/book_search.h"
+#include "ui/reader/panels/book_search_panel.h"
 #include "ui/reader/panels/bookmarks_handler.h"
 #include "ui/reader/panels/link_handler.h"
 #include "ui/reader/panels/toc_handler.h"

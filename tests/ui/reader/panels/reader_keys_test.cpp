@@ -19,7 +19,7 @@
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/reader/actions/book_actions.h"
-#include "ui/reader/panels/book_search.h"
+#include "ui/reader/panels/book_search_panel.h"
 #include "ui/reader/panels/bookmarks_handler.h"
 #include "ui/reader/panels/toc_handler.h"
 #include "ui/reader/panels_test_support.h"
@@ -83,7 +83,7 @@ struct Reader {
         pushed = stack->push(screen);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return state().page() != nullptr && focus() == screen->readingView(); }, 10000));
-        state()._jump(chapterStart(1));
+        state().jump(chapterStart(1));
     }
     ~Reader() {
         // Whatever is still open goes before the screen it stands on.
@@ -333,7 +333,7 @@ TEST(ReaderKeysTest, TheBookmarksAndTheirNoteWorkByKeysAndEscapeStepsBackOneLaye
 TEST(ReaderKeysTest, TheFinishedOfferTakesTheKeysAndGivesThemBack) {
     Reader r;
     Paginator& paginator = *r.state().paginator();
-    r.state()._jump(paginator.previous(*paginator.lastPage())->start);
+    r.state().jump(paginator.previous(*paginator.lastPage())->start);
     EXPECT_EQ(r.top(), nullptr);
     r.press(Qt::Key_Right);
     auto* dialog = r.waitForLayer();
@@ -403,7 +403,7 @@ TEST(ReaderKeysTest, TheMenuNamesTheChapterTheContentsMark) {
     ReaderScreenState& state = screen->state();
     Paginator& paginator = *state.paginator();
     for (const ReadingPosition at : {ReadingPosition{0, 0}, ReadingPosition{4, 0}}) {
-        state._jump(at);
+        state.jump(at);
         state.openMenu();
         QCoreApplication::processEvents();
         const QList<TocRow> rows = flattenToc(state.document()->toc());
@@ -413,7 +413,7 @@ TEST(ReaderKeysTest, TheMenuNamesTheChapterTheContentsMark) {
                   TocList::shownTitle(rows[marked]));
         state.hideMenu();
     }
-    state._jump({0, 0});
+    state.jump({0, 0});
     state.openMenu();
     QCoreApplication::processEvents();
     EXPECT_EQ(screen->readingView()->bottomPanel()->chapterLabel()->text(),

@@ -118,7 +118,7 @@ TEST(SettingsOverReaderTest, FontSizeTenThenFortyThenEighteenComesBackToTheSameP
     Reader r(f, {900, 800}, f.write(QStringLiteral("b.txt"), longParagraphs(300)), BookFormat::txt);
     // A page that begins inside a paragraph.
     for (int i = 0; i < 100 && r.state().page()->start.offset == 0; ++i) {
-        r.state()._turn(1);
+        r.state().turn(1);
         f.time.advance(1s);
     }
     const ReadingPosition place = r.state().page()->start;
@@ -141,7 +141,7 @@ TEST(SettingsOverReaderTest, FontSizeTenThenFortyThenEighteenComesBackToTheSameP
 TEST(SettingsOverReaderTest, ChangesWithinOneFrameAreLaidOutOnceWithTheNewest) {
     Fixture f;
     Reader r(f, {900, 800}, f.write(QStringLiteral("b.txt"), longParagraphs(120)), BookFormat::txt);
-    for (int i = 0; i < 5; ++i) r.state()._turn(1);
+    for (int i = 0; i < 5; ++i) r.state().turn(1);
     const ReadingPosition place = r.state().page()->start;
     const int first = r.state().layoutGeneration();
     const auto setSize = [&](double size) {
@@ -185,7 +185,7 @@ TEST(SettingsOverReaderTest, ChangesWithinOneFrameAreLaidOutOnceWithTheNewest) {
 TEST(SettingsOverReaderTest, FullScreenInThePanelIsTheSettingThatF11Changes) {
     Fixture f;
     Reader r(f, {1280, 800}, f.write(QStringLiteral("b.txt"), longParagraphs(20)), BookFormat::txt);
-    r.state()._onKey(Qt::Key_F11, {}, false);
+    r.state().onKey(Qt::Key_F11, {}, false);
     reader_test::settle();
     EXPECT_TRUE(f.store->settings().fullscreen());
     r.openSettingsFromTheMenu();
@@ -210,7 +210,7 @@ TEST(SettingsOverReaderTest, WarAndPeaceKeepsItsPlaceThroughSizeMarginsAndMode) 
     Reader r(f, {1280, 800}, path, BookFormat::fb2);
     ASSERT_FALSE(r.state().error());
     r.state().goTo(r.state().paginator()->positionAtProgress(0.37));
-    for (int i = 0; i < 3; ++i) r.state()._turn(1);
+    for (int i = 0; i < 3; ++i) r.state().turn(1);
     f.time.advance(1s);
     const ReadingPosition place = r.state().page()->start;
     r.openSettingsFromTheMenu();

@@ -6,95 +6,22 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 #include <QWidget>
 #include <functional>
 #include <optional>
-#include <vector>
 
 #include "base/scheduler.h"
-#include "core/model/toc_entry.h"
+#include "reader/search/book_search_engine.h"
+#include "ui/reader/panels/book_search_model.h"
 
-class BookDocument;
 class ElidedLabel;
 class QListView;
 class QStackedLayout;
 class ReaderHandle;
 class ReaderSheetFrame;
+class SearchHitDelegate;
 class Spinner;
 class TextField;
-
-// One match of an in-book search: where it is (block, offset and length in UTF-16 code units
-// of the block's text, covering exactly the characters that matched, their accents included),
-// and the text around it as written in the book: at most kSearchContext code units before and
-// after, begun where a word begins and ended where one ends (unless the block's text begins or
-// ends there), line breaks shown as spaces.
-struct SearchHit {
-    int block = 0;
-    int offset = 0;
-    int length = 0;
-    QString before;
-    QString match;
-    QString after;
-
-    bool operator==(const SearchHit&) const = default;
-};
-
-// The matches in book order; `truncated` when more exist than `hits` holds.
-struct SearchResult {
-    QList<SearchHit> hits;
-    bool truncated = false;
-
-    bool operator==(const SearchResult&) const = default;
-};
-
-inline constexpr int kSearchHitLimit = 500;
-inline constexpr int kSearchContext = 40;
-// Shorter queries start no search.
-inline constexpr int kSearchMinQuery = 2;
-
-// Every place of the query in the texts (one per block, in block order), both compared as
-// foldForSearch gives them (case, accents, ё, the kinds of spaces and the invisible joiners
-// make no difference); matches never overlap and never span two blocks. At most
-// kSearchHitLimit hits: a further match sets `truncated` and ends the search. A query that
-// folds to nothing but spaces finds nothing.
-SearchResult findMatches(const QStringList& texts, const QString& query);
-
-// findMatches in a one-shot background worker on the given copies; the result arrives on the
-// caller's thread. A failure of the worker fails the task.
-QCoro::Task<SearchResult> searchBlocks(QStringList texts, QString query);
-
-// The text of every block of the book, in block order, one per block (shared, not copied).
-QStringList searchTextsOf(const BookDocument& document);
-
-// What a hit's row shows: `before`, the match and `after`, with "…" in front where the block's
-// text begins earlier and behind where it goes on; the match begins at `matchStart`.
-struct HitText {
-    QString text;
-    int matchStart = 0;
-};
-HitText hitText(const SearchHit& hit, qsizetype blockLength);
-
-// The chapter lines of a book's hits, from its contents: the title of the last entry, of any
-// depth, that begins at or before the hit's block, after the titles of the entries it lies in,
-// joined by " · " ("Book Three · V"); at most kChapterLineTitles titles, the nearest ones;
-// each on one line (chapterLineText), empty ones left out.
-class ChapterLines {
-public:
-    static constexpr int kChapterLineTitles = 3;
-
-    explicit ChapterLines(const QList<TocEntry>& toc);
-    QString lineOf(int block) const;
-
-private:
-    struct Entry {
-        int block = 0;
-        int parent = -1;
-        QString title;
-    };
-    std::vector<Entry> m_entries;  // the contents, every entry before its children
-    std::vector<int> m_byBlock;    // their indexes by block; entries of one block in that order
-};
 
 // How a search panel runs a search: searchBlocks, or a test's own.
 using SearchRunner = std::function<QCoro::Task<SearchResult>(QStringList texts, QString query)>;
@@ -116,9 +43,9 @@ class SearchPanel : public QWidget {
 public:
     static constexpr std::chrono::milliseconds kDebounce{350};
     // The model role of a hit row's key "search-hit-N".
-    static constexpr int kKeyRole = Qt::UserRole + 100;
+    static constexpr int kKeyRole = SearchHitModel::kKeyRole;
     // The model role of a hit row's chapter line.
-    static constexpr int kChapterRole = Qt::UserRole + 101;
+    static constexpr int kChapterRole = SearchHitModel::kChapterRole;
 
     using Runner = SearchRunner;
     using Options = SearchPanelOptions;
@@ -183,4 +110,6 @@ private:
     QWidget* m_hitsPart;
     ElidedLabel* m_truncation;
     QListView* m_list;
+    SearchHitModel* m_model;
+    SearchHitDelegate* m_delegate;
 };

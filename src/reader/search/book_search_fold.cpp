@@ -1,4 +1,4 @@
-#include "ui/reader/panels/book_search_fold.h"
+#include "reader/search/book_search_fold.h"
 
 #include <QChar>
 #include <QList>
