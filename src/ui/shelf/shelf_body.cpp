@@ -9,13 +9,16 @@
 #include "ui/shelf/shelf_sections.h"
 #include "ui/shell/app_theme.h"
 
-ShelfBody::ShelfBody(ShelfBodyActions actions, QWidget* parent) : QScrollArea(parent) {
+ShelfBody::ShelfBody(ShelfBodyActions actions, const ShelfData& data, const QDateTime& now,
+                     bool twoColumns, QWidget* parent)
+    : QScrollArea(parent) {
     setObjectName(QStringLiteral("shelf-body"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    auto* content = new QWidget;
+    // Made in the viewport, where setWidget puts it, so that it is styled once.
+    auto* content = new QWidget(viewport());
     auto* centring = new QHBoxLayout(content);
     centring->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     centring->setSpacing(0);
@@ -41,8 +44,11 @@ ShelfBody::ShelfBody(ShelfBodyActions actions, QWidget* parent) : QScrollArea(pa
     m_sections = new ShelfSections(actions.navigate, m_column);
     column->addWidget(m_sections);
     column->addStretch(1);
-    setWidget(content);
+    // Texts and content first: setWidget measures the whole column.
     retranslate();
+    setData(data, now);
+    setTwoColumns(twoColumns);
+    setWidget(content);
 }
 
 void ShelfBody::setData(const ShelfData& data, const QDateTime& now) {

@@ -27,7 +27,9 @@ public:
     static constexpr int kMaxWidth = 1000;
     static constexpr int kMargin = 16;
 
-    explicit ShelfBody(ShelfBodyActions actions, QWidget* parent = nullptr);
+    // Shows `data` from the start, its section cards in two columns when `twoColumns`.
+    ShelfBody(ShelfBodyActions actions, const ShelfData& data, const QDateTime& now,
+              bool twoColumns, QWidget* parent = nullptr);
 
     // "read today at" counts from `now`.
     void setData(const ShelfData& data, const QDateTime& now);

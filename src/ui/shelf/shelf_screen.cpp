@@ -165,14 +165,6 @@ ShelfScreen::ShelfScreen(ShelfEnvironment& environment, QWidget* parent, Schedul
     spinnerColumn->addWidget(m_spinner, 0, Qt::AlignCenter);
     m_pages->addWidget(m_spinnerPage);
 
-    ShelfBodyActions actions;
-    actions.books.open = [this](const BookRecord& book) { m_state->openBook(book); };
-    actions.books.menu = [this](const BookRecord& book) { m_state->showBookMenu(book); };
-    actions.add = [this] { startDetached(m_state->add(), "Adding books"); };
-    actions.navigate = [this](const ShelfDestination& d) { m_state->navigate(d); };
-    m_body = new ShelfBody(actions, target);
-    m_pages->addWidget(m_body);
-
     m_emptyAdd = filledButton(QString());
     m_emptyAdd->setObjectName(QStringLiteral("shelf-empty-add"));
     m_emptyAdd->setIcon(kitIcon(KitIcon::add, AppTheme::light().onPrimary));
@@ -236,10 +228,29 @@ void ShelfScreen::_retranslate() {
     m_emptyAdd->setText(l.text(msg::shelfAddBooks));
     m_emptyReturn->setText(l.text(msg::shelfBringBack));
     static_cast<DropZone*>(m_dropZone)->setText(l.text(msg::shelfDropHint));
+    if (!m_body) return;
     m_body->retranslate();
     // Formatted texts (sizes, percentages, dates) follow the language too.
     if (m_state->data() && m_view == View::shelf)
         m_body->setData(*m_state->data(), QDateTime::currentDateTime());
+}
+
+void ShelfScreen::_showBody(const ShelfData& data) {
+    const QDateTime now = QDateTime::currentDateTime();
+    if (m_body) {
+        m_body->setData(data, now);
+    } else {
+        // Made at the first shelf with books, with its texts and content from the start, so
+        // that its scroll area measures it once; an empty library never makes it.
+        ShelfBodyActions actions;
+        actions.books.open = [this](const BookRecord& book) { m_state->openBook(book); };
+        actions.books.menu = [this](const BookRecord& book) { m_state->showBookMenu(book); };
+        actions.add = [this] { startDetached(m_state->add(), "Adding books"); };
+        actions.navigate = [this](const ShelfDestination& d) { m_state->navigate(d); };
+        m_body = new ShelfBody(actions, data, now, _twoColumns(), m_dropTarget);
+        m_pages->addWidget(m_body);
+    }
+    m_pages->setCurrentWidget(m_body);
 }
 
 void ShelfScreen::_refresh() {
@@ -249,8 +260,7 @@ void ShelfScreen::_refresh() {
         m_pages->setCurrentWidget(m_spinnerPage);
     } else if (data->total() > 0) {
         m_view = View::shelf;
-        m_body->setData(*data, QDateTime::currentDateTime());
-        m_pages->setCurrentWidget(m_body);
+        _showBody(*data);
     } else {
         m_view = View::empty;
         m_pages->setCurrentWidget(m_empty);
@@ -299,6 +309,8 @@ void ShelfScreen::resizeEvent(QResizeEvent* event) {
     if (window() == this) _updateColumns();
 }
 
+bool ShelfScreen::_twoColumns() const { return window()->width() >= kTwoColumnsMinWindowWidth; }
+
 void ShelfScreen::_updateColumns() {
-    m_body->setTwoColumns(window()->width() >= kTwoColumnsMinWindowWidth);
+    if (m_body) m_body->setTwoColumns(_twoColumns());
 }

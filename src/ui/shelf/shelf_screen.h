@@ -40,6 +40,7 @@ public:
 
     enum class View { loading, shelf, empty };
     View view() const { return m_view; }
+    // The shelf of a library with books: none before the first load that found books.
     ShelfBody* body() const { return m_body; }
     MascotMessage* emptyView() const { return m_empty; }
     QWidget* dropTarget() const { return m_dropTarget; }
@@ -57,6 +58,8 @@ private:
     void _start();
     void _retranslate();
     void _refresh();
+    void _showBody(const ShelfData& data);
+    bool _twoColumns() const;
     void _updateColumns();
     void _showMenu();
 
@@ -69,7 +72,7 @@ private:
     QStackedLayout* m_pages;
     Spinner* m_spinner;
     QWidget* m_spinnerPage;
-    ShelfBody* m_body;
+    ShelfBody* m_body = nullptr;
     MascotMessage* m_empty;
     QPushButton* m_emptyAdd;
     QPushButton* m_emptyReturn;
