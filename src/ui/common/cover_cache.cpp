@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QtConcurrent>
 #include <cmath>
 
@@ -119,7 +120,7 @@ QImage CoverCache::cover(const BookRecord& book, QSizeF size, qreal ratio) {
         return cover(book, size, ratio);
     }
     auto* watcher = new QFutureWatcher<QImage>(this);
-    m_pending.insert(key, {path, watcher});
+    m_pending.insert(key, {path, watcher, size, ratio});
     connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, key, watcher] {
         auto it = m_pending.find(key);
         if (it == m_pending.end() || it->watcher != watcher) return;
@@ -128,8 +129,22 @@ QImage CoverCache::cover(const BookRecord& book, QSizeF size, qreal ratio) {
         watcher->deleteLater();
         _store(key, path, watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(&CoverCache::renderThumbnail, path, size, ratio));
+    // Asked for while a frame paints: what that frame posted (its report among it) runs first.
+    QMetaObject::invokeMethod(
+        watcher,
+        [this, key, watcher] {
+            QTimer::singleShot(0, watcher, [this, key, watcher] { _startDecode(key, watcher); });
+        },
+        Qt::QueuedConnection);
     return {};
+}
+
+void CoverCache::_startDecode(const QString& key, const QFutureWatcher<QImage>* watcher) {
+    auto it = m_pending.find(key);
+    if (it == m_pending.end() || it->watcher != watcher || it->started) return;
+    it->started = true;
+    it->watcher->setFuture(
+        QtConcurrent::run(&CoverCache::renderThumbnail, it->path, it->size, it->ratio));
 }
 
 void CoverCache::_store(const QString& key, const QString& path, const QImage& image) {
@@ -144,8 +159,13 @@ void CoverCache::waitForLoads() {
     while (!m_pending.isEmpty()) {
         const QString key = m_pending.begin().key();
         const Pending p = m_pending.take(key);
-        p.watcher->waitForFinished();
-        const QImage image = p.watcher->result();
+        QImage image;
+        if (p.started) {
+            p.watcher->waitForFinished();
+            image = p.watcher->result();
+        } else {
+            image = renderThumbnail(p.path, p.size, p.ratio);
+        }
         p.watcher->disconnect(this);
         p.watcher->deleteLater();
         _store(key, p.path, image);

@@ -14,10 +14,11 @@ struct BookRecord;
 // Book covers ready to paint, shared by the cover widgets and the tile delegates: each is an
 // image at the device pixels of its box, cropped to cover it and rounded to corners of 8.
 // A thumbnail file is decoded at three pixels per logical pixel of the box's width (whatever
-// the screen) in the background, once per file version and box size; until it is ready the
-// lookup gives a null image and `coverReady` follows. A missing or undecodable file gives the
-// drawn cover. Both kinds are kept in one cache bounded by bytes (least recently used goes
-// first). UI thread only.
+// the screen) in the background, once per file version and box size, starting after what the
+// frame that asked for it posted (a start is on screen before its covers decode); until it is
+// ready the lookup gives a null image and `coverReady` follows. A missing or undecodable file
+// gives the drawn cover. Both kinds are kept in one cache bounded by bytes (least recently used
+// goes first). UI thread only.
 class CoverCache : public QObject {
     Q_OBJECT
 public:
@@ -55,7 +56,11 @@ private:
     struct Pending {
         QString path;
         QFutureWatcher<QImage>* watcher;
+        QSizeF size;
+        qreal ratio = 1;
+        bool started = false;
     };
+    void _startDecode(const QString& key, const QFutureWatcher<QImage>* watcher);
     void _store(const QString& key, const QString& path, const QImage& image);
     static QString _sizeKey(QSizeF size, qreal ratio);
 

@@ -115,6 +115,28 @@ TEST(BookCoverTest, BackgroundDecodeShowsAPlaceholderThenThePicture) {
     EXPECT_EQ(cache.decodeCount(), 1);
 }
 
+// The decode of a cover asked for starts only after the events already posted; waiting for
+// the loads before then decodes it at once.
+TEST(BookCoverTest, WaitingForLoadsDecodesACoverWhoseDecodeHasNotStarted) {
+    QTemporaryDir dir;
+    const QString path = writePicture(dir, "blue.png", QColor(30, 60, 200), {200, 300});
+    CoverCache cache;
+    const BookRecord b = book(QStringLiteral("T"), path);
+    QSignalSpy ready(&cache, &CoverCache::coverReady);
+    EXPECT_TRUE(cache.cover(b, {100, 150}, 1).isNull());
+    cache.waitForLoads();
+    ASSERT_EQ(ready.count(), 1);
+    const QImage img = cache.cover(b, {100, 150}, 1);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.pixelColor(50, 75).rgb(), QColor(30, 60, 200).rgb());
+    EXPECT_EQ(cache.decodeCount(), 1);
+    // The start posted for the decode finds nothing left to do.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ready.count(), 1);
+    EXPECT_EQ(cache.decodeCount(), 1);
+}
+
 TEST(BookCoverTest, ThumbnailDecodedAtThreePixelsPerLogicalPixel) {
     QTemporaryDir dir;
     // Left half black, right half white: a 3x decode of a 10-wide box keeps the edge sharp
