@@ -110,12 +110,13 @@ public:
         if (!startIn(readerProgram(), m_home.path()))
             throw std::runtime_error("the program did not start in the new home");
         QString database;
-        QDirIterator found(m_home.path(), {QStringLiteral("library.db")}, QDir::Files,
-                           QDirIterator::Subdirectories);
+        QDirIterator found(m_home.path(), {QStringLiteral("library.db")},
+                           QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         if (found.hasNext()) database = found.next();
         const QString documents = m_home.filePath(QStringLiteral("Documents"));
         const QString root = documents + QStringLiteral("/LunokaReader");
-        if (database.isEmpty() || !QDir(root).exists())
+        // The library folder is made at the first book; the database at the first start.
+        if (database.isEmpty() || !QDir().mkpath(root))
             throw std::runtime_error("no library.db or library folder in the home");
         auto paths = std::make_shared<LibraryPaths>(
             std::make_shared<HomeEnvironment>(documents, QFileInfo(database).path()));
