@@ -22,8 +22,7 @@ double easeOut(double t) {
 
 }  // namespace
 
-ReaderNavigation::ReaderNavigation(ReaderPaging& paging, ScheduledCall& flipTimer,
-                                   QObject* parent)
+ReaderNavigation::ReaderNavigation(ReaderPaging& paging, ScheduledCall& flipTimer, QObject* parent)
     : QObject(parent), m_paging(paging), m_flipTimer(flipTimer) {}
 
 bool ReaderNavigation::turn(int direction, bool slide) {
