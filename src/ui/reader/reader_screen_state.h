@@ -50,10 +50,10 @@ class ShelfAutoSave;
 
 // What the reader screen knows and decides about one open book, apart from painting and input:
 // the reading position and the page shown, turns, jumps and the input that leads to them, the
-// finished offer, and the screen's life cycle (start, application pauses, the exit request,
-// closing). It composes the pieces that do one job each: ReaderBookLoader opens the book,
-// ReaderPaging lays it out into pages, ReaderNavigation turns, jumps and remembers the places
-// left, ReaderPersistence writes the place, the progress and the reading time,
+// settings shown, the finished offer, and the screen's life cycle (start, application pauses,
+// the exit request, closing). It composes the pieces that do one job each: ReaderBookLoader opens
+// the book, ReaderPaging lays it out into pages, ReaderNavigation turns, jumps and remembers the
+// places left, ReaderPersistence writes the place, the progress and the reading time,
 // ReaderClockAndHint keeps the status bar's clock and the tap hint, and ReaderTimers holds every
 // pending call. The widget (ReaderScreen) shows what it holds after every `changed` and forwards
 // input to it.

@@ -16,8 +16,8 @@ namespace reader_paging_test {
 inline BookDocument linesDocument(int lines) {
     QList<BlockPtr> blocks;
     for (int i = 1; i <= lines; ++i)
-        blocks.append(makeParagraph({Inline{
-            QStringLiteral("Line %1 of the book, with a few more words in it.").arg(i)}}));
+        blocks.append(makeParagraph(
+            {Inline{QStringLiteral("Line %1 of the book, with a few more words in it.").arg(i)}}));
     return BookDocument(BookMeta{}, blocks);
 }
 
@@ -33,7 +33,8 @@ struct Paged {
     // Another source of the reading place, in place of `position`.
     std::function<ReadingPosition()> place;
     BookDocument document;
-    ReaderPaging paging{resizeTimer, warmTimer,
+    ReaderPaging paging{resizeTimer,
+                        warmTimer,
                         {[this]() -> const ReaderSettings& { return settings; },
                          [this] { return place ? place() : position; }}};
 

@@ -116,9 +116,9 @@ TEST(ReaderPagingTest, ASpreadShowsTheNextPageBesideAndCountsItsEnd) {
     ReaderPaging::Relayout done = p.change(p.settings.copyWith({.twoPageSpread = true}));
     EXPECT_TRUE(done.newPages);
     ASSERT_TRUE(p.paging.spread());
-    EXPECT_EQ(p.paging.paginator()->spec().size().width(),
-              std::min((1200.0 - ReaderPaging::kSpreadGap) / 2,
-                       maxColumnWidth(p.settings, 1) + 2 * 20));
+    EXPECT_EQ(
+        p.paging.paginator()->spec().size().width(),
+        std::min((1200.0 - ReaderPaging::kSpreadGap) / 2, maxColumnWidth(p.settings, 1) + 2 * 20));
     const PagePtr right = p.paging.rightPage();
     ASSERT_TRUE(right);
     EXPECT_EQ(right, p.paging.paginator()->next(*p.paging.page()));
@@ -180,7 +180,8 @@ TEST(ReaderPagingTest, EstimatedPageNumbersAreCountedOneSectionPerTurn) {
         while (p.scheduler.runNext()) {
         }
     }
-    EXPECT_FALSE(p.paging.pageText()->contains(QChar(0x2248))) << p.paging.pageText()->toStdString();
+    EXPECT_FALSE(p.paging.pageText()->contains(QChar(0x2248)))
+        << p.paging.pageText()->toStdString();
     EXPECT_TRUE(p.paging.paginator()->bookCounted());
     // A new pagination drops the warm-up meant for the old one.
     p.change(p.settings.copyWith({.fontSize = 24}));
