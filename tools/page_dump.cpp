@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QRegularExpression>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "reader/layout/block_layout.h"
 #include "reader/layout/block_styler.h"
 #include "reader/layout/block_text.h"
+#include "reader/layout/hyphenation/hyphenator.h"
 #include "reader/layout/page_lines.h"
 #include "reader/layout/page_painter.h"
 #include "reader/layout/paginator.h"
@@ -120,8 +122,25 @@ Json linesJson(const QList<ShownLine>& lines, bool detailed) {
 
 void print(const Json& j) { std::cout << j.dump() << '\n'; }
 
+bool opaque(const QImage& image) {
+    if (!image.hasAlphaChannel()) return true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255) return false;
+    }
+    return true;
+}
+
+// The same pixels as the image, written fast: an opaque page without its alpha channel, and
+// with the quickest compression (quality 80 is zlib's level 1), which takes a fraction of the
+// default's time for a file a little larger.
 bool savePng(const QImage& image, const QString& path) {
-    if (image.save(path, "PNG")) return true;
+    QImageWriter writer(path, "PNG");
+    writer.setQuality(80);
+    if (writer.write(opaque(image) ? image.convertToFormat(QImage::Format_RGB32) : image))
+        return true;
     std::fprintf(stderr, "page_dump: cannot write %s\n", qPrintable(path));
     return false;
 }
@@ -211,7 +230,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const std::optional<Options> options = parseArguments(app.arguments());
     if (!options) return usage();
-    AppTheme::registerFonts();
 
     // What the library refuses (devices, pipes, files past its size limit) is refused here too.
     QByteArray bytes;
@@ -228,7 +246,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "page_dump: not a book the reader lays out\n");
             return 1;
         }
+        // A large book parses on a worker; meanwhile this thread prepares what the layout
+        // needs, as the program has done long before it opens a book.
         auto parse = parseBook(bytes, *format, options->book);
+        Hyphenator::prepareRussian();
+        AppTheme::registerFonts();
         doc = awaitTask(std::move(parse));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "page_dump: %s\n", e.what());
