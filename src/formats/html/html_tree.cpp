@@ -387,10 +387,16 @@ private:
     // About the nodes a text makes: markup puts a text node of some kind (often indentation)
     // between its tags, and about every other "<" opens an element. A tree takes its first
     // chunk of this size, so a document's nodes rarely leave a chunk mostly unused.
+    // Counted only as far as the largest first chunk: a long document stops early.
     static qsizetype expectedNodes(QStringView text) {
-        // A plain loop, which the compiler turns into vector code.
+        constexpr qsizetype kMaxFirstChunk = 4096;
+        constexpr qsizetype kPiece = 1024;
         qsizetype opens = 0;
-        for (const QChar c : text) opens += c.unicode() == u'<';
+        for (qsizetype at = 0; at < text.size() && opens * 3 / 2 + 2 < kMaxFirstChunk;
+             at += kPiece) {
+            const qsizetype end = std::min(text.size(), at + kPiece);
+            for (qsizetype i = at; i < end; ++i) opens += text[i].unicode() == u'<';
+        }
         return opens * 3 / 2 + 2;
     }
 
