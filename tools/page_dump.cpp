@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -28,6 +29,7 @@
 #include "reader/layout/block_layout.h"
 #include "reader/layout/block_styler.h"
 #include "reader/layout/block_text.h"
+#include "reader/layout/hyphenation/hyphenator.h"
 #include "reader/layout/page_lines.h"
 #include "reader/layout/page_painter.h"
 #include "reader/layout/paginator.h"
@@ -120,8 +122,83 @@ Json linesJson(const QList<ShownLine>& lines, bool detailed) {
 
 void print(const Json& j) { std::cout << j.dump() << '\n'; }
 
+// Whether every pixel is fully opaque, as the pages are: they start from the theme's colour.
+bool opaque(const QImage& image) {
+    if (!image.hasAlphaChannel()) return true;
+    const QImage argb = image.format() == QImage::Format_ARGB32_Premultiplied ||
+                                image.format() == QImage::Format_ARGB32
+                            ? image
+                            : image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255) return false;
+    }
+    return true;
+}
+
+quint32 crc32Of(const char* data, qsizetype size, quint32 crc = 0) {
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (qsizetype i = 0; i < size; ++i)
+        crc = table[(crc ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+void appendBigEndian(QByteArray& out, quint32 value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.append(char((value >> shift) & 0xFF));
+}
+
+void appendChunk(QByteArray& out, const char* type, const QByteArray& data) {
+    appendBigEndian(out, quint32(data.size()));
+    const qsizetype start = out.size();
+    out.append(type, 4);
+    out.append(data);
+    appendBigEndian(out, crc32Of(out.constData() + start, out.size() - start));
+}
+
+// The image as a PNG of 8-bit RGB (RGBA when some pixel is not opaque), rows unfiltered and
+// deflated at zlib's fastest level: Qt's writer tries every row filter and compresses harder,
+// which takes several times as long for a page of text, for a file a little smaller.
+QByteArray fastPng(const QImage& image) {
+    const bool alpha = !opaque(image);
+    const QImage pixels =
+        image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const qsizetype rowBytes = qsizetype(pixels.width()) * (alpha ? 4 : 3);
+    QByteArray rows;
+    rows.reserve((rowBytes + 1) * pixels.height());
+    for (int y = 0; y < pixels.height(); ++y) {
+        rows.append(char(0));  // no filter
+        rows.append(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes);
+    }
+    QByteArray header;
+    appendBigEndian(header, quint32(pixels.width()));
+    appendBigEndian(header, quint32(pixels.height()));
+    header.append(char(8));              // bits per sample
+    header.append(char(alpha ? 6 : 2));  // RGBA or RGB
+    header.append(3, char(0));           // deflate, adaptive filtering, no interlace
+    // qCompress puts the length in front of the zlib stream that the PNG holds.
+    const QByteArray deflated = qCompress(rows, 1).mid(4);
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", deflated);
+    appendChunk(png, "IEND", QByteArray());
+    return png;
+}
+
 bool savePng(const QImage& image, const QString& path) {
-    if (image.save(path, "PNG")) return true;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(fastPng(image)) >= 0 &&
+        file.flush())
+        return true;
     std::fprintf(stderr, "page_dump: cannot write %s\n", qPrintable(path));
     return false;
 }
@@ -211,7 +288,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const std::optional<Options> options = parseArguments(app.arguments());
     if (!options) return usage();
-    AppTheme::registerFonts();
 
     // What the library refuses (devices, pipes, files past its size limit) is refused here too.
     QByteArray bytes;
@@ -228,7 +304,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "page_dump: not a book the reader lays out\n");
             return 1;
         }
+        // A large book parses on a worker; meanwhile this thread prepares what the layout
+        // needs, as the program has done long before it opens a book.
         auto parse = parseBook(bytes, *format, options->book);
+        Hyphenator::prepareRussian();
+        AppTheme::registerFonts();
         doc = awaitTask(std::move(parse));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "page_dump: %s\n", e.what());

@@ -227,8 +227,13 @@ QString oneLineTitle(const Block& block) {
 QString oneLineTitle(const TocEntry& entry) { return oneLineTitle(entry.title); }
 
 bool looksLikeChapterTitle(const QString& text) {
-    const QString t = trimText(text);
-    if (t.size() > kMaxChapterTitle) return false;
+    // The length first, without copying a long paragraph.
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isTrimSpace(text[begin].unicode())) ++begin;
+    while (end > begin && isTrimSpace(text[end - 1].unicode())) --end;
+    if (end - begin > kMaxChapterTitle) return false;
+    const QString t = text.mid(begin, end - begin);
     const QRegularExpressionMatch match = _chapterStart().match(t);
     if (!match.hasMatch()) return false;
     if (_words(t).size() > kMaxChapterTitleWords) return false;

@@ -34,10 +34,27 @@ QList<XmlElement> kids(const XmlElement& element, QStringView name) {
     return out;
 }
 
+namespace {
+
+// Whether an attribute's qualified name, as UTF-8, has this local name; in place, without
+// making strings of the names that do not match.
+bool hasLocalName(QByteArrayView qualified, QStringView name) {
+    const qsizetype colon = qualified.indexOf(':');
+    const QByteArrayView local = colon > 0 ? qualified.sliced(colon + 1) : qualified;
+    for (const char c : local)
+        if (static_cast<unsigned char>(c) >= 0x80) return QString::fromUtf8(local) == name;
+    if (local.size() != name.size()) return false;
+    for (qsizetype i = 0; i < local.size(); ++i)
+        if (char16_t(local[i]) != name[i].unicode()) return false;
+    return true;
+}
+
+}  // namespace
+
 std::optional<QString> attr(const XmlElement& element, QStringView name) {
     if (!element) return std::nullopt;
-    for (const XmlAttribute& a : element.attributes())
-        if (localName(a.name) == name) return a.value;
+    for (const XmlAttributeRef& a : element.attributeRefs())
+        if (hasLocalName(a.qualifiedNameUtf8(), name)) return a.value();
     return std::nullopt;
 }
 

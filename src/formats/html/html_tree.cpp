@@ -322,10 +322,9 @@ public:
           m_baseCount(int(m_base.names.size())),
           m_openAt(m_base.names.size()),
           m_flags(m_base.flags) {
-        // Copies of their own: trees built side by side then count no shared references.
-        m_baseNames.reserve(m_base.names.size());
-        for (const QString& name : m_base.names)
-            m_baseNames.push_back(QString(name.constData(), name.size()));
+        // Copies of their own, made at a name's first use: trees built side by side then count
+        // no shared references, and a document copies only the few names it uses.
+        m_baseNames.resize(m_base.names.size());
         m_stack.push_back({m_tree.m_arena->root, -1, nullptr});
     }
 
@@ -388,7 +387,18 @@ private:
     // About the nodes a text makes: markup puts a text node of some kind (often indentation)
     // between its tags, and about every other "<" opens an element. A tree takes its first
     // chunk of this size, so a document's nodes rarely leave a chunk mostly unused.
-    static qsizetype expectedNodes(QStringView text) { return text.count(u'<') * 3 / 2 + 2; }
+    // Counted only as far as the largest first chunk: a long document stops early.
+    static qsizetype expectedNodes(QStringView text) {
+        constexpr qsizetype kMaxFirstChunk = 4096;
+        constexpr qsizetype kPiece = 1024;
+        qsizetype opens = 0;
+        for (qsizetype at = 0; at < text.size() && opens * 3 / 2 + 2 < kMaxFirstChunk;
+             at += kPiece) {
+            const qsizetype end = std::min(text.size(), at + kPiece);
+            for (qsizetype i = at; i < end; ++i) opens += text[i].unicode() == u'<';
+        }
+        return opens * 3 / 2 + 2;
+    }
 
     // The number of a lower-case name, made on first sight.
     int intern(QStringView lower) {
@@ -420,7 +430,13 @@ private:
     }
 
     const QString& nameOf(int id) const {
-        return id < m_baseCount ? m_baseNames[size_t(id)] : m_names[size_t(id - m_baseCount)];
+        if (id >= m_baseCount) return m_names[size_t(id - m_baseCount)];
+        QString& name = m_baseNames[size_t(id)];
+        if (name.isNull()) {
+            const QString& base = m_base.names[size_t(id)];
+            name = QString(base.constData(), base.size());
+        }
+        return name;
     }
 
     // Children are only ever appended to the open element on top, so its last child is
@@ -686,7 +702,7 @@ private:
     std::vector<Open> m_stack;
     const BaseNames& m_base;
     const int m_baseCount;
-    std::vector<QString> m_baseNames;  // this builder's copies of the base names
+    mutable std::vector<QString> m_baseNames;  // this builder's copies of the base names
     std::unordered_map<std::u16string_view, int, NameHash> m_ids;  // names past the base ones
     std::vector<QString> m_names;                                  // their strings
     std::vector<std::vector<int>> m_openAt;                        // per name id
@@ -698,11 +714,17 @@ QString decodeHtmlBytes(const QByteArray& bytes) {
     // The head in ASCII, bytes of 128 or more as "?"; lower-cased too for the key words.
     QByteArray head(headSize, Qt::Uninitialized);
     QByteArray lowered(headSize, Qt::Uninitialized);
-    for (qsizetype i = 0; i < headSize; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        const char ascii = byte >= 128 ? '?' : char(byte);
-        head[i] = ascii;
-        lowered[i] = (ascii >= 'A' && ascii <= 'Z') ? char(ascii + 32) : ascii;
+    {
+        // Through plain pointers: an indexed write into a QByteArray checks for sharing each time.
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+        char* const h = head.data();
+        char* const l = lowered.data();
+        for (qsizetype i = 0; i < headSize; ++i) {
+            const unsigned char byte = in[i];
+            const char ascii = byte >= 128 ? '?' : char(byte);
+            h[i] = ascii;
+            l[i] = (ascii >= 'A' && ascii <= 'Z') ? char(ascii + 32) : ascii;
+        }
     }
     static const QRegularExpression charsetRe(
         QStringLiteral("charset%1*=%1*[\"']?%1*([\\w\\-]+)").arg(QLatin1String(kJsSpace)),

@@ -19,8 +19,11 @@
 
 namespace {
 
-// Unpacking works in pieces of this size; recorded sizes are never trusted for allocation.
+// Room grows by at least this much; recorded sizes are never trusted for allocation.
 constexpr qint64 kChunkBytes = 64 * 1024;
+// Output is unpacked in pieces of at most this size, each counted against the limits: one
+// piece takes a usual document whole, so zlib never copies its output into its window.
+constexpr qint64 kPieceBytes = 1024 * 1024;
 constexpr qint64 kInitialReserve = 1024 * 1024;
 
 struct Entry {
@@ -154,7 +157,7 @@ public:
         if (m_out.capacity() == m_out.size())
             m_out.reserve(std::max(m_out.capacity() * 2, m_out.size() + qsizetype(kChunkBytes)));
         m_before = m_out.size();
-        size = std::min(m_out.capacity() - m_before, qsizetype(kChunkBytes));
+        size = std::min(m_out.capacity() - m_before, qsizetype(kPieceBytes));
         m_out.resize(m_before + size);
         return m_out.data() + m_before;
     }
@@ -197,7 +200,9 @@ std::optional<QByteArray> inflateAll(const QByteArray& raw, Unpacking& output) {
         qsizetype size = 0;
         z.next_out = reinterpret_cast<Bytef*>(output.room(size));
         z.avail_out = uInt(size);
-        const int rc = inflate(&z, Z_NO_FLUSH);
+        // With all the input given, Z_FINISH lets a stream that ends in this call skip the
+        // copy into zlib's window; one that needs more room goes on as before.
+        const int rc = inflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
         const qsizetype got = size - qsizetype(z.avail_out);
         output.filled(got);
         if (rc == Z_STREAM_END) return output.take();

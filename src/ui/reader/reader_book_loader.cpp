@@ -16,6 +16,7 @@
 #include "library/file_system.h"
 #include "library/file_system_error.h"
 #include "library/library_repository.h"
+#include "reader/layout/hyphenation/hyphenator.h"
 #include "ui/common/error_details.h"
 #include "ui/common/problem_texts.h"
 
@@ -92,6 +93,8 @@ QCoro::Task<ReaderLoadOutcome> ReaderBookLoader::load(QPointer<LibraryRepository
             co_return failed([name] { return msg::readerFileMissing(L10n::current(), name); });
         auto parsing = parseBook(*bytes, record->format, name);
         bytes.reset();
+        // The first page's layout needs the hyphenator: it is built while the book parses.
+        Hyphenator::prepareRussian();
         BookDocument document = co_await std::move(parsing);
         // The book counts as opened even when nobody waits for it any more.
         if (!repository) throw std::logic_error("reader: the library is gone");

@@ -26,9 +26,15 @@ ReaderScreenState::ReaderScreenState(std::int64_t bookId,
       m_bookId(bookId),
       m_initialPosition(initialPosition),
       m_persistence(m_timers.save),
-      m_status(m_timers.clock) {
+      m_status(m_timers.clock),
+      m_paging(m_timers.resize, m_timers.warm,
+               {[this]() -> const ReaderSettings& { return settings(); },
+                [this] { return m_navigation.position(); }}) {
     connect(L10n::notifier(), &L10nNotifier::rebuildRequested, this, &ReaderScreenState::_reword);
     connect(&m_status, &ReaderClockAndHint::changed, this, &ReaderScreenState::changed);
+    connect(&m_paging, &ReaderPaging::changed, this, &ReaderScreenState::changed);
+    connect(&m_paging, &ReaderPaging::resizeSettled, this, &ReaderScreenState::_resizeSettled);
+    connect(&m_navigation, &ReaderNavigation::changed, this, &ReaderScreenState::changed);
 }
 
 ReaderScreenState::~ReaderScreenState() { close(); }
@@ -66,7 +72,7 @@ void ReaderScreenState::start(const Services& services) {
         return;
     }
     m_persistence.begin(*m_repo, m_bookId, clock, calls, [this] {
-        return ReaderPersistence::Place{progress(), m_position};
+        return ReaderPersistence::Place{progress(), m_navigation.position()};
     });
     connect(m_store, &SettingsStore::changed, this, &ReaderScreenState::_settingsChanged);
     m_applicationWatch = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
@@ -122,11 +128,12 @@ QString ReaderScreenState::errorDetailsHeading() const {
 }
 
 void ReaderScreenState::_opened(BookRecord record, BookDocument document) {
-    m_position = ReaderBookLoader::openingPosition(m_initialPosition, record, document);
+    m_navigation.openAt(ReaderBookLoader::openingPosition(m_initialPosition, record, document));
     m_book = std::move(record);
     m_document = std::move(document);
+    m_paging.open(*m_document);
     m_persistence.bookOpened();
-    _placeArea();
+    m_paging.placeArea();
     _relayoutGuarded();
     if (m_error) return;
     Q_EMIT changed();
@@ -139,30 +146,21 @@ void ReaderScreenState::_moved() { m_persistence.moved(); }
 
 QCoro::Task<> ReaderScreenState::saveNow() { return m_persistence.saveNow(); }
 
-double ReaderScreenState::progress() {
-    if (!m_paginator) return 0;
-    if (pagedMode() && m_page) {
-        ReadingPosition end = m_page->end;
-        if (m_spread) {
-            if (const PagePtr right = m_paginator->next(*m_page)) end = right->end;
-        }
-        return m_paginator->progressOf(end);
-    }
-    return m_paginator->progressOf(m_position);
-}
+double ReaderScreenState::progress() { return m_paging.progress(); }
 
 QCoro::Task<> ReaderScreenState::flushReadingTime(bool force) {
     return m_persistence.flushTime(force);
 }
 
 bool ReaderScreenState::atEnd() {
-    if (!m_document || !m_paginator) return false;
+    if (!m_document || !m_paging.paginator()) return false;
     const qsizetype lastBlock = m_document->blocks().size() - 1;
-    return progress() >= kFinishedProgress || (!pagedMode() && m_position.block >= lastBlock);
+    return progress() >= kFinishedProgress ||
+           (!pagedMode() && m_navigation.position().block >= lastBlock);
 }
 
 void ReaderScreenState::_checkFinished() {
-    if (m_finishOffered || !m_document || !m_book || !m_paginator) return;
+    if (m_finishOffered || !m_document || !m_book || !m_paging.paginator()) return;
     if (!atEnd()) return;
     m_finishOffered = true;
     Q_EMIT finishedOfferDue();
@@ -192,6 +190,7 @@ void ReaderScreenState::close() {
     QObject::disconnect(m_applicationWatch);
     if (m_store) disconnect(m_store, nullptr, this, nullptr);
     m_status.close();
+    m_paging.close();
     m_timers.stopAll();
     m_persistence.close();
     if (!m_book) return;

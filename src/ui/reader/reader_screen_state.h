@@ -33,6 +33,8 @@
 #include "ui/reader/reader_book_loader.h"
 #include "ui/reader/reader_clock_and_hint.h"
 #include "ui/reader/reader_input_rules.h"
+#include "ui/reader/reader_navigation.h"
+#include "ui/reader/reader_paging.h"
 #include "ui/reader/reader_persistence.h"
 #include "ui/reader/reader_timers.h"
 
@@ -46,27 +48,15 @@ class ReadingTimer;
 class SettingsStore;
 class ShelfAutoSave;
 
-// The page geometry of the reading area for its size: the page box and whether two pages
-// stand side by side.
-struct ReadingAreaGeometry {
-    PageSpec spec;
-    bool spread = false;
-};
-
-// Where a theme's page picture stands on the screen (`rect`) and how far the reading area
-// keeps from the screen's edges inside it (`padding`).
-struct ReaderSheet {
-    QRectF rect;
-    QMarginsF padding;
-};
-
 // What the reader screen knows and decides about one open book, apart from painting and input:
 // the reading position and the page shown, turns, jumps and the input that leads to them, the
-// finished offer, and the screen's life cycle (start, application pauses, the exit request,
-// closing). It composes the pieces that do one job each: ReaderBookLoader opens the book,
-// ReaderPersistence writes the place, the progress and the reading time, ReaderClockAndHint
-// keeps the status bar's clock and the tap hint, and ReaderTimers holds every pending call. The
-// widget (ReaderScreen) shows what it holds after every `changed` and forwards input to it.
+// settings shown, the finished offer, and the screen's life cycle (start, application pauses,
+// the exit request, closing). It composes the pieces that do one job each: ReaderBookLoader opens
+// the book, ReaderPaging lays it out into pages, ReaderNavigation turns, jumps and remembers the
+// places left, ReaderPersistence writes the place, the progress and the reading time,
+// ReaderClockAndHint keeps the status bar's clock and the tap hint, and ReaderTimers holds every
+// pending call. The widget (ReaderScreen) shows what it holds after every `changed` and forwards
+// input to it.
 //
 // Writes that outlive the screen (the position saved on closing, the reading time, the exit's
 // writes) hold the repository, the book id and the values, never this object. UI thread only.
@@ -78,19 +68,14 @@ public:
     static constexpr std::chrono::milliseconds kExitStepLimit = ReaderPersistence::kExitStepLimit;
     // The progress at which the finished offer is due.
     static constexpr double kFinishedProgress = 0.995;
-    // The status bar under the pages.
-    static constexpr double kStatusBarHeight = 26;
-    // From this width of the reading area two pages may stand side by side, this far apart.
-    static constexpr double kSpreadWidth = 1100;
-    static constexpr double kSpreadGap = 24;
-    // A new size of the reading area is paginated once it has stayed this long.
-    static constexpr std::chrono::milliseconds kResizeDelay{150};
-    // The slide of a page turn.
-    static constexpr std::chrono::milliseconds kFlipDuration{220};
+    static constexpr double kStatusBarHeight = ReaderPaging::kStatusBarHeight;
+    static constexpr double kSpreadWidth = ReaderPaging::kSpreadWidth;
+    static constexpr double kSpreadGap = ReaderPaging::kSpreadGap;
+    static constexpr std::chrono::milliseconds kResizeDelay = ReaderPaging::kResizeDelay;
+    static constexpr std::chrono::milliseconds kFlipDuration = ReaderNavigation::kFlipDuration;
     static constexpr std::chrono::milliseconds kWheelInterval = ReaderInputRules::kWheelInterval;
     static constexpr double kSwipeVelocity = ReaderInputRules::kSwipeVelocity;
-    // Places remembered for "Back to previous place".
-    static constexpr int kHistoryLimit = 20;
+    static constexpr int kHistoryLimit = ReaderNavigation::kHistoryLimit;
     // Settings that need a new pagination are laid out at most once in this long (a frame):
     // changes that come sooner wait for its end and are laid out once, with the newest.
     static constexpr std::chrono::milliseconds kSettingsFrame{16};
@@ -145,31 +130,34 @@ public:
     QString errorDetailsHeading() const;
 
     // Reading state.
-    const ReadingPosition& position() const override { return m_position; }
-    Paginator* paginator() const override { return m_paginator.get(); }
+    // The pieces that lay the book out and move through it.
+    const ReaderPaging& paging() const { return m_paging; }
+    const ReaderNavigation& navigation() const { return m_navigation; }
+    const ReadingPosition& position() const override { return m_navigation.position(); }
+    Paginator* paginator() const override { return m_paging.paginator(); }
     // Raised at every new pagination: work started for one paginator checks it.
-    int layoutGeneration() const { return m_layoutGeneration; }
+    int layoutGeneration() const { return m_paging.layoutGeneration(); }
     // The paginator's styler, shared with the scroll view; null without a paginator.
-    std::shared_ptr<const BlockStyler> sharedStyler() const;
+    std::shared_ptr<const BlockStyler> sharedStyler() const { return m_paging.sharedStyler(); }
     // The page shown (the left one of a spread); none in scroll mode and before a layout.
-    const PagePtr& page() const { return m_page; }
+    const PagePtr& page() const { return m_paging.page(); }
     // With a spread, the page beside `page` (none at the book's end or without a spread).
-    PagePtr rightPage() const;
-    bool spread() const { return m_spread; }
+    PagePtr rightPage() const { return m_paging.rightPage(); }
+    bool spread() const { return m_paging.spread(); }
     // The page sliding out while a turn animates, and the direction of the last turn.
-    const PagePtr& outgoing() const { return m_outgoing; }
-    int turnDirection() const { return m_turnDir; }
+    const PagePtr& outgoing() const { return m_navigation.outgoing(); }
+    int turnDirection() const { return m_navigation.turnDirection(); }
     // The slide's eased progress, 0 ... 1, while `outgoing` is set; 1 otherwise.
-    double flipProgress() const;
-    const std::optional<TextHighlight>& highlight() const { return m_highlight; }
+    double flipProgress() const { return m_navigation.flipProgress(); }
+    const std::optional<TextHighlight>& highlight() const { return m_navigation.highlight(); }
     // The theme's link colour, or 0xFF46E0CC without one, at 28 % opacity.
     QColor highlightColor() const;
     // Raised at every jump: the scroll view starts again at the position.
-    int jumpSerial() const { return m_jumpSerial; }
-    const QList<ReadingPosition>& history() const { return m_history; }
-    bool canReturn() const override { return !m_history.isEmpty(); }
+    int jumpSerial() const { return m_navigation.jumpSerial(); }
+    const QList<ReadingPosition>& history() const { return m_navigation.history(); }
+    bool canReturn() const override { return m_navigation.canReturn(); }
     bool menuOpen() const { return m_menu; }
-    double sidePanelWidth() const { return m_sidePanelWidth; }
+    double sidePanelWidth() const { return m_paging.sidePanelWidth(); }
     // The settings last handed to the platform switches; none before the first time.
     const std::optional<ReaderSettings>& applied() const { return m_applied; }
     // The status bar's time and battery level, refreshed every kClockInterval.
@@ -196,25 +184,29 @@ public:
     // one page as wide as the area; a page kept between 100 and the widest comfortable column
     // plus the margins, and as high as the area less the status bar, at least 100.
     static ReadingAreaGeometry readingAreaGeometry(QSizeF area, const ReaderSettings& settings,
-                                                   double textScale);
+                                                   double textScale) {
+        return ReaderPaging::readingAreaGeometry(area, settings, textScale);
+    }
     // The page picture's place and the reading area's padding for a theme with a page picture
     // on a screen of `screen`, with `sidePanel` kept free at the right; none without a picture.
     static std::optional<ReaderSheet> sheetFor(const ReadingTheme& theme,
                                                const ReaderSettings& settings, QSizeF screen,
-                                               double sidePanel, double textScale);
+                                               double sidePanel, double textScale) {
+        return ReaderPaging::sheetFor(theme, settings, screen, sidePanel, textScale);
+    }
     // Lays the screen out for its size: the reading area (inside the page picture's padding, or
     // the screen less the side panel) and its pagination. A new layout setting, text scale or
     // spread installs a new pagination at once; a new size only once it has stayed for
     // kResizeDelay (the pages keep their old size meanwhile), and going back to the size in
     // use cancels the wait.
     void layoutScreen(QSizeF screen);
-    QSizeF screenSize() const { return m_screenSize; }
+    QSizeF screenSize() const { return m_paging.screenSize(); }
     // The reading area in screen coordinates, and the page picture's place when there is one.
-    QRectF readingAreaRect() const { return m_areaRect; }
-    const std::optional<ReaderSheet>& sheet() const { return m_sheet; }
-    QSizeF readingAreaSize() const { return m_areaRect.size(); }
+    QRectF readingAreaRect() const { return m_paging.readingAreaRect(); }
+    const std::optional<ReaderSheet>& sheet() const { return m_paging.sheet(); }
+    QSizeF readingAreaSize() const { return m_paging.readingAreaRect().size(); }
     // A new size waits to become stable.
-    bool resizePending() const { return m_timers.resize.isActive(); }
+    bool resizePending() const { return m_paging.resizePending(); }
 
     // Shows the position: the page that holds it in paged mode (the scroll view starts again
     // there), clears the slide and the highlight; counts as a move (saved after kSaveDelay).
@@ -266,7 +258,7 @@ public:
     // has the page numbers counted one section per turn of the event loop.
     QString pageInfoLine();
     QString refreshPageInfo();
-    const std::optional<QString>& pageText() const { return m_pageText; }
+    const std::optional<QString>& pageText() const { return m_paging.pageText(); }
 
     // Handle operations.
     void setHighlight(ReadingPosition position, int length) override;
@@ -327,15 +319,9 @@ private:
     // scroll reached that place from before it; a jump there (End, a link, the contents, the
     // slider) asks nothing.
     void _checkFinished();
-    void _install(const PageSpec& spec, bool spread);
     // Installs a pagination or picks the page when needed; true when anything changed.
     bool _relayout();
-    // The reading area's place for the screen's size and the current settings.
-    void _placeArea();
     void _resizeSettled();
-    void _flipDone();
-    void _warmBook();
-    void _warmStep(int generation);
     void _schedulePlatform();
     std::optional<bool> _portrait() const;
     // The same; a failure of the layout becomes the damaged-book failure (false).
@@ -358,6 +344,8 @@ private:
     ReaderPersistence m_persistence;
     ReaderClockAndHint m_status;
     ReaderInputRules m_input{*this};
+    ReaderPaging m_paging;
+    ReaderNavigation m_navigation{m_paging, m_timers.flip};
 
     // In the order of the screen's fields.
     QPointer<LibraryRepository> m_repo;
@@ -367,40 +355,14 @@ private:
     std::optional<BookRecord> m_book;
     std::optional<BookDocument> m_document;
     std::optional<QString> m_error;
-    ReadingPosition m_position;
-    QList<ReadingPosition> m_history;
-    // Shared with the scroll view's styler, so that styler never outlives it.
-    std::shared_ptr<Paginator> m_paginator;
-    PagePtr m_page;
-    PagePtr m_outgoing;
-    int m_turnDir = 1;
-    bool m_spread = false;
-    // When the slide started on the scheduler's clock; it ends with `m_timers.flip`.
-    std::chrono::milliseconds m_flipStart{0};
-    std::optional<TextHighlight> m_highlight;
-    int m_jumpSerial = 0;
-    std::optional<PageSpec> m_pendingSpec;
-    bool m_pendingStable = false;
-    double m_sidePanelWidth = 0;
     bool m_menu = false;
     std::optional<ReaderSettings> m_applied;
     bool m_finishOffered = false;
-    // The scroll view was sent to an edge; its next report is no reading move.
-    bool m_edgeJump = false;
     std::exception_ptr m_errorObject;
     QString m_errorStack;
-    std::optional<QString> m_pageText;
-    // The page number shown: it does not go back on a forward turn while it is an estimate.
-    ShownPageNumber m_shownNumber;
 
     // How the failure text is worded, so a change of language words it again.
     std::function<QString()> m_errorWording;
-    QSizeF m_screenSize;
-    QRectF m_areaRect;
-    std::optional<ReaderSheet> m_sheet;
-    int m_layoutGeneration = 0;
-    // The scroll view's styler for the current paginator, made when first asked for.
-    mutable std::shared_ptr<const BlockStyler> m_sharedStyler;
     QMetaObject::Connection m_applicationWatch;
     // The settings shown (none before `start`), the change waiting for its frame, and when the
     // last change that needed a new pagination was laid out (the scheduler's time).

@@ -1,6 +1,6 @@
 // What the reader screen's state shows above the pages and how it follows the settings: the
-// menu and the back request, the page information with its page-number warm-up, the marked
-// match, and the platform switches.
+// menu and the back request, the chapter titles, the page information, the marked match, and
+// the platform switches.
 
 #include <QPointer>
 
@@ -10,7 +10,6 @@
 #include "reader/layout/paginator.h"
 #include "reader/reader_platform.h"
 #include "settings/settings_store.h"
-#include "ui/reader/page_info.h"
 #include "ui/reader/reader_screen_state.h"
 
 namespace {
@@ -41,20 +40,20 @@ bool ReaderScreenState::backRequested() {
 }
 
 std::optional<QString> ReaderScreenState::chapterTitle(ReadingPosition position) const {
-    if (!m_paginator) return std::nullopt;
-    const std::optional<TocEntry> chapter = m_paginator->chapterOf(position);
+    if (!m_paging.paginator()) return std::nullopt;
+    const std::optional<TocEntry> chapter = m_paging.paginator()->chapterOf(position);
     if (!chapter) return std::nullopt;
     return oneLineTitle(*chapter);
 }
 
 std::optional<QString> ReaderScreenState::chapterTitleAt(double progress) const {
-    if (!m_paginator) return std::nullopt;
-    return chapterTitle(m_paginator->positionAtProgress(progress));
+    if (!m_paging.paginator()) return std::nullopt;
+    return chapterTitle(m_paging.paginator()->positionAtProgress(progress));
 }
 
 void ReaderScreenState::seekTo(double progress) {
-    if (!m_paginator || m_closed) return;
-    goTo(m_paginator->positionAtProgress(progress));
+    if (!m_paging.paginator() || m_closed) return;
+    goTo(m_paging.paginator()->positionAtProgress(progress));
 }
 
 void ReaderScreenState::dayNight() {
@@ -80,50 +79,20 @@ QCoro::Task<> ReaderScreenState::updateSettings(
     return m_store->update(std::move(change));
 }
 
-QString ReaderScreenState::pageInfoLine() {
-    const double shown = progress();
-    if (!m_paginator || !m_page || !pagedMode()) return pageInfoText(shown, std::nullopt, false);
-    const BookPage page = m_shownNumber.show(*m_page, m_paginator->bookPage(*m_page), *m_paginator);
-    return pageInfoText(shown, page, rightPage() != nullptr);
-}
+QString ReaderScreenState::pageInfoLine() { return m_paging.pageInfoLine(); }
 
-QString ReaderScreenState::refreshPageInfo() {
-    const QString text = pageInfoLine();
-    m_pageText = text;
-    if (pagedMode() && m_paginator && m_page && text.contains(QChar(0x2248))) _warmBook();
-    return text;
-}
-
-void ReaderScreenState::_warmBook() {
-    if (m_timers.warm.isActive() || m_closed) return;
-    const int generation = m_layoutGeneration;
-    // One section per turn of the event loop.
-    m_timers.warm.start(std::chrono::milliseconds(0),
-                        [this, generation] { _warmStep(generation); });
-}
-
-void ReaderScreenState::_warmStep(int generation) {
-    // The pagination this step was meant for is gone: a new one starts its own warm-up.
-    if (m_closed || generation != m_layoutGeneration || !m_paginator) return;
-    if (!m_paginator->bookCounted()) m_paginator->warmBook(m_page.get());
-    const QString text = pageInfoLine();
-    if (text == m_pageText) {
-        if (!m_paginator->bookCounted()) _warmBook();
-        return;
-    }
-    // The screen shows the new text and goes on through _pageInfo while a "≈" remains.
-    Q_EMIT changed();
-}
+QString ReaderScreenState::refreshPageInfo() { return m_paging.refreshPageInfo(); }
 
 void ReaderScreenState::setHighlight(ReadingPosition position, int length) {
     if (m_closed) return;
-    m_highlight = TextHighlight{position, length};
+    m_navigation.setHighlight(position, length);
     Q_EMIT changed();
 }
 
 std::optional<bool> ReaderScreenState::_portrait() const {
-    if (m_screenSize.isEmpty()) return std::nullopt;
-    return m_screenSize.height() >= m_screenSize.width();
+    const QSizeF screen = m_paging.screenSize();
+    if (screen.isEmpty()) return std::nullopt;
+    return screen.height() >= screen.width();
 }
 
 void ReaderScreenState::_schedulePlatform() {

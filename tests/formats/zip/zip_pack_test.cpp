@@ -186,6 +186,26 @@ TEST(ZipPackTest, RecordedSizeThatLiesIsNotTrusted) {
     }
 }
 
+TEST(ZipPackTest, LargeEntriesComeOutWholeAcrossPiecesAndTheLimitStillStopsThem) {
+    // Sizes around the unpacking's piece of 1 MiB, with true and with too small records.
+    const qsizetype mib = 1024 * 1024;
+    for (const qsizetype size : {mib - 1, mib, mib + 1, 3 * mib + mib / 2}) {
+        const QByteArray content = bytesOfLength(int(size));
+        for (const bool truthful : {true, false}) {
+            QByteArray zip = buildZip({{"big.xhtml", content}});
+            if (!truthful) setRecordedSize(zip, "big.xhtml", 10);
+            const ZipPack pack = ZipPack::open(zip, "EPUB");
+            EXPECT_EQ(pack.read("big.xhtml"), content) << size << " " << truthful;
+            // An entry limit below the content stops the read, whatever the record says.
+            const ZipPack limited =
+                ZipPack::open(zip, "EPUB", ZipLimits{size - 1, kMaxZipTotalBytes});
+            EXPECT_NE(messageOf([&] { (void)limited.read("big.xhtml"); }).find("big.xhtml"),
+                      std::string::npos)
+                << size << " " << truthful;
+        }
+    }
+}
+
 TEST(ZipPackTest, TotalUnpackedBudgetCoversAllReads) {
     testing_support::useLanguage(Language::en);
     const QByteArray zip = buildZip({{"a.txt", bytesOfLength(600)}, {"b.txt", bytesOfLength(600)}});

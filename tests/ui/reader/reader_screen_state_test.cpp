@@ -311,21 +311,6 @@ TEST(ReaderScreenStateTest, ASettingsChangeRepaginatesAndKeepsThePlace) {
               800 - ReaderScreenState::kStatusBarHeight);
 }
 
-TEST(ReaderScreenStateTest, ThePageGeometryKeepsTheColumnReadable) {
-    const ReaderSettings settings = ReaderSettings::defaults();
-    const double widest = maxColumnWidth(settings, 1) + 2 * 20;
-    struct Case {
-        QSizeF area;
-        QSizeF page;
-    };
-    for (const Case& c : {Case{{600, 800}, {600, 774}}, Case{{3000, 900}, {widest, 874}},
-                          Case{{50, 60}, {100, 100}}, Case{{1100, 126}, {widest, 100}}}) {
-        const ReadingAreaGeometry g = ReaderScreenState::readingAreaGeometry(c.area, settings, 1);
-        EXPECT_EQ(g.spec.size(), c.page) << c.area.width() << "x" << c.area.height();
-        EXPECT_FALSE(g.spread);
-    }
-}
-
 // How a failed opening reads: its text, and whether the error is kept for the details.
 struct FailureCase {
     const char* name;

@@ -1,5 +1,6 @@
 #include "reader/layout/hyphenation/hyphenator.h"
 
+#include <QThreadPool>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <stdexcept>
@@ -157,6 +158,14 @@ Hyphenator Hyphenator::_build() {
 const Hyphenator& Hyphenator::russian() {
     static const Hyphenator instance = _build();
     return instance;
+}
+
+void Hyphenator::prepareRussian() {
+    static const bool started = [] {
+        QThreadPool::globalInstance()->start([] { russian(); });
+        return true;
+    }();
+    (void)started;
 }
 
 void Hyphenator::appendPoints(QStringView w, int base, QList<int>& out) const {

@@ -19,6 +19,9 @@ public:
 
     // The Russian hyphenator of the compiled-in dictionary, built at first use and kept.
     static const Hyphenator& russian();
+    // Starts building the Russian hyphenator on Qt's global pool, once, so that the first
+    // page's layout finds it ready; russian() waits for a build already under way.
+    static void prepareRussian();
 
     // Every offset in `text` in front of which a soft hyphen may go, ascending: the points of
     // each word of at least 5 letters, moved by the word's start.

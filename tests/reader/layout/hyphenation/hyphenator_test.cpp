@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QThreadPool>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -183,6 +186,21 @@ TEST(HyphenatorTest, RussianDictionaryIsBuiltOnceAndHyphenates) {
     EXPECT_EQ(points(ru, "бизнесмен"), QList<int>({3, 6}));
     EXPECT_TRUE(points(ru, "вопль").isEmpty());
     EXPECT_TRUE(positions(ru, "Вопль тьфу").isEmpty());
+}
+
+TEST(HyphenatorTest, TheDictionaryPreparedInTheBackgroundIsTheOneEveryThreadGets) {
+    Hyphenator::prepareRussian();
+    Hyphenator::prepareRussian();  // a second call starts nothing more
+    std::atomic<const Hyphenator*> elsewhere = nullptr;
+    std::thread other([&elsewhere] { elsewhere = &Hyphenator::russian(); });
+    const Hyphenator& ru = Hyphenator::russian();
+    other.join();
+    EXPECT_EQ(elsewhere.load(), &ru);
+    EXPECT_EQ(points(ru, "бизнесмен"), QList<int>({3, 6}));
+    EXPECT_FALSE(positions(ru, "электрификация").isEmpty());
+    // The background build has ended as well.
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(&Hyphenator::russian(), &ru);
 }
 
 TEST(HyphenatorTest, TheRussianTrieBreaksAsItsPatternsSay) {
