@@ -378,6 +378,17 @@ void syncFile(const QString& path) {
 #endif
 }
 
+void syncFileData(const QString& path) {
+#ifdef _WIN32
+    syncFile(path);
+#else
+    Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) _failErrno("open", path);
+    if (::fdatasync(fd.get()) != 0) _failErrno("sync", path);
+    if (fd.release() != 0) _failErrno("close", path);
+#endif
+}
+
 void syncDirectory(const QString& path) {
 #ifndef _WIN32
     Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -57,6 +57,10 @@ void copyFileDurable(const QString& from, const QString& to,
 void syncDirectory(const QString& path);
 // Flushes what has been written to an existing file, through whichever handle, to the disk.
 void syncFile(const QString& path);
+// Like syncFile for the file's content and what reading it back needs (its size), without its
+// times (fdatasync): a log rewritten in place reaches the disk without a journal commit of the
+// file system.
+void syncFileData(const QString& path);
 
 QByteArray readFile(const QString& path);
 

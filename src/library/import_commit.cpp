@@ -175,21 +175,28 @@ QCoro::Task<ImportOutcome> ImportCommit::commit(ImportCandidate candidate,
 
     // A whole file of this content at the book's place without a record: a commit killed before
     // its record, or a copy made by hand. It is taken as it is instead of a second copy.
+    // The same look gives the free name where there is nothing to adopt.
+    std::optional<QString> free;
     if (!missing) {
         auto looking =
             m_names->adoptable(root, relativePath, extension, candidate.hash, candidate.size);
-        const std::optional<QString> adoptable = co_await looking;
-        if (adoptable) {
-            auto making = m_covers->quietly(format, candidate.meta, candidate.hash, *adoptable);
+        const TargetNames::Adoption found = co_await looking;
+        if (found.adoptable) {
+            auto making =
+                m_covers->quietly(format, candidate.meta, candidate.hash, *found.adoptable);
             const std::optional<QString> cover = co_await making;
-            auto recording = addRecord(candidate, placed, *adoptable, cover, root, false);
+            auto recording = addRecord(candidate, placed, *found.adoptable, cover, root, false);
             const BookRecord record = co_await recording;
             co_return ImportOutcome{ImportResult::added, record};
         }
+        free = found.free;
     }
 
-    auto finding = m_names->freeTarget(root, relativePath, extension, self);
-    const QString freeTarget = co_await finding;
+    if (!free) {
+        auto finding = m_names->freeTarget(root, relativePath, extension, self);
+        free = co_await finding;
+    }
+    const QString freeTarget = *free;
     const QString temp = temporaryNameFor(freeTarget);
     const QString folder = _parentOf(temp);
 

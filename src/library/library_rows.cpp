@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QTimeZone>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -348,36 +349,14 @@ BookColumns _columnsOf(const SqlRow& row) {
 class SortKeys {
 public:
     void add(QByteArrayView key, std::int64_t id) {
-        Key k;
-        for (qsizetype i = 0; i < kPrefix; ++i) {
-            std::uint64_t& word = k.prefix[size_t(i / 8)];
-            word = (word << 8) | (i < key.size() ? std::uint8_t(key[i]) : 0);
-        }
-        k.start = qsizetype(m_bytes.size());
-        k.size = key.size();
-        k.id = id;
-        k.index = qsizetype(m_keys.size());
-        m_keys.push_back(k);
+        m_keys.push_back(Key{qsizetype(m_bytes.size()), key.size(), id, qsizetype(m_keys.size())});
         m_bytes.append(key.data(), size_t(key.size()));
     }
 
     // The indexes of the rows in SQLite's order of "sort_key, id": the stored bytes compared
     // as unsigned, a shorter key before a longer one it begins, then the id.
     std::vector<qsizetype> order() {
-        const char* data = m_bytes.data();
-        std::sort(m_keys.begin(), m_keys.end(), [data](const Key& a, const Key& b) {
-            // The first sixteen bytes, zeros after the end, decide most comparisons without
-            // touching the buffer; equal ones leave the rest of the bytes to decide.
-            if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
-            if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
-            const qsizetype n = std::min(a.size, b.size) - kPrefix;
-            const int c =
-                n > 0 ? std::memcmp(data + a.start + kPrefix, data + b.start + kPrefix, size_t(n))
-                      : 0;
-            if (c != 0) return c < 0;
-            if (a.size != b.size) return a.size < b.size;
-            return a.id < b.id;
-        });
+        _sort(m_keys.data(), qsizetype(m_keys.size()), 0);
         std::vector<qsizetype> order;
         order.reserve(m_keys.size());
         for (const Key& key : m_keys) order.push_back(key.index);
@@ -385,14 +364,89 @@ public:
     }
 
 private:
-    static constexpr qsizetype kPrefix = 16;
     struct Key {
-        std::array<std::uint64_t, 2> prefix{};  // the first bytes, big-endian
         qsizetype start = 0;
         qsizetype size = 0;
         std::int64_t id = 0;
         qsizetype index = 0;
     };
+    // Eight bytes of a key from a depth on, big-endian with zeros past its end, and how many
+    // of them the key has: ordered as the bytes themselves are.
+    struct Chunk {
+        std::uint64_t bytes = 0;
+        qsizetype count = 0;
+        auto operator<=>(const Chunk&) const = default;
+    };
+    static constexpr qsizetype kChunk = 8;
+    static constexpr qsizetype kSmall = 12;
+
+    Chunk _chunk(const Key& key, qsizetype depth) const {
+        Chunk c;
+        c.count = std::clamp<qsizetype>(key.size - depth, 0, kChunk);
+        const auto* at = reinterpret_cast<const std::uint8_t*>(m_bytes.data() + key.start + depth);
+        if (c.count == kChunk) {
+            std::uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            c.bytes = qFromBigEndian(word);
+            return c;
+        }
+        for (qsizetype i = 0; i < kChunk; ++i) c.bytes = (c.bytes << 8) | (i < c.count ? at[i] : 0);
+        return c;
+    }
+
+    // Whole order of two keys whose first `depth` bytes are equal.
+    bool _before(const Key& a, const Key& b, qsizetype depth) const {
+        const qsizetype n = std::min(a.size, b.size) - depth;
+        const char* data = m_bytes.data();
+        const int c =
+            n > 0 ? std::memcmp(data + a.start + depth, data + b.start + depth, size_t(n)) : 0;
+        if (c != 0) return c < 0;
+        if (a.size != b.size) return a.size < b.size;
+        return a.id < b.id;
+    }
+
+    // Multikey quicksort: keys that share a long beginning (titles of one series, "The ...")
+    // are compared eight bytes at a time from where they part, never from their first byte.
+    // All keys of the range agree on their first `depth` bytes.
+    void _sort(Key* keys, qsizetype n, qsizetype depth) const {
+        while (n > kSmall) {
+            const Chunk a = _chunk(keys[0], depth);
+            const Chunk b = _chunk(keys[n / 2], depth);
+            const Chunk c = _chunk(keys[n - 1], depth);
+            const Chunk pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+            // Three parts: [0, lt) below the pivot, [lt, gt) equal, [gt, n) above.
+            qsizetype lt = 0, i = 0, gt = n;
+            while (i < gt) {
+                const Chunk k = _chunk(keys[i], depth);
+                if (k < pivot) {
+                    std::swap(keys[lt++], keys[i++]);
+                } else if (pivot < k) {
+                    std::swap(keys[i], keys[--gt]);
+                } else {
+                    ++i;
+                }
+            }
+            _sort(keys, lt, depth);
+            _sort(keys + gt, n - gt, depth);
+            Key* const equal = keys + lt;
+            const qsizetype equalCount = gt - lt;
+            if (pivot.count < kChunk) {
+                // Those keys end here and hold the same bytes: the id decides.
+                std::sort(equal, equal + equalCount,
+                          [](const Key& x, const Key& y) { return x.id < y.id; });
+                return;
+            }
+            keys = equal;
+            n = equalCount;
+            depth += kChunk;
+        }
+        for (qsizetype i = 1; i < n; ++i) {
+            const Key key = keys[i];
+            qsizetype j = i;
+            for (; j > 0 && _before(key, keys[j - 1], depth); --j) keys[j] = keys[j - 1];
+            keys[j] = key;
+        }
+    }
 
     std::string m_bytes;
     std::vector<Key> m_keys;

@@ -117,6 +117,8 @@ QCoro::Task<BookRecord> LibraryRepository::insertBook(NewBook book, RowSync sync
     struct Inserted {
         std::int64_t id = 0;
         QString unsyncedLog;
+        // Read back in the same job, as stored.
+        std::optional<BookRecord> record;
     };
     auto pending = db->run([params, sync](SqliteConnection& c) {
         std::optional<UnsyncedCommits> unsynced;
@@ -124,34 +126,32 @@ QCoro::Task<BookRecord> LibraryRepository::insertBook(NewBook book, RowSync sync
         Inserted inserted;
         inserted.id = c.transaction([&](SqliteConnection& t) { return _insertBookRow(t, params); });
         if (unsynced) inserted.unsyncedLog = unsynced->logPath();
+        unsynced.reset();
+        const auto result =
+            c.query(std::string("SELECT ") + rows::kBookColumns + " FROM books WHERE id = ?",
+                    {inserted.id});
+        if (!result.empty()) inserted.record = rows::book(result.front());
         return inserted;
     });
     const Inserted inserted = co_await pending;
-    const std::int64_t id = inserted.id;
     if (!inserted.unsyncedLog.isEmpty()) {
         // Not waited for: the caller goes on while the row reaches the disk. A later synced
-        // commit or a checkpoint syncs it as well, so a failure here is left to them.
+        // commit or a checkpoint syncs it as well, so a failure here is left to them. The log
+        // is written in place once it has wrapped: its content alone is flushed, as SQLite
+        // flushes it.
         static_cast<void>(QtConcurrent::run([log = inserted.unsyncedLog] {
             try {
-                fileops::syncFile(log);
+                fileops::syncFileData(log);
             } catch (const FileSystemException&) {
             }
         }));
     }
     if (self) _changed();
-    // Read back through the database itself, which outlives the repository.
-    auto reading = db->run([id](SqliteConnection& c) -> std::optional<BookRecord> {
-        const auto result =
-            c.query(std::string("SELECT ") + rows::kBookColumns + " FROM books WHERE id = ?", {id});
-        if (result.empty()) return std::nullopt;
-        return rows::book(result.front());
-    });
-    const std::optional<BookRecord> record = co_await reading;
-    if (!record) {
+    if (!inserted.record) {
         throw DatabaseException(12 /* SQLITE_NOTFOUND */,
-                                QStringLiteral("The new book row %1 is gone").arg(id));
+                                QStringLiteral("The new book row %1 is gone").arg(inserted.id));
     }
-    co_return *record;
+    co_return *inserted.record;
 }
 
 QCoro::Task<QList<std::int64_t>> LibraryRepository::insertBooks(QList<NewBook> books) {

@@ -74,10 +74,10 @@ QCoro::Task<QString> TargetNames::reserveTarget(QString root, QString relativePa
     throw LibraryException(L10n::current().text(msg::noFreeBookFileName));
 }
 
-QCoro::Task<std::optional<QString>> TargetNames::adoptable(QString root, QString relativePath,
-                                                           QString extension, QString hash,
-                                                           std::int64_t size) {
-    std::optional<QString> found;
+QCoro::Task<TargetNames::Adoption> TargetNames::adoptable(QString root, QString relativePath,
+                                                          QString extension, QString hash,
+                                                          std::int64_t size) {
+    Adoption found;
     if (size <= 0) co_return found;
     const auto [folder, name] = splitTarget(root, relativePath);
     for (int number = 1; number <= kMaxReservedNumber; ++number) {
@@ -86,8 +86,10 @@ QCoro::Task<std::optional<QString>> TargetNames::adoptable(QString root, QString
         try {
             if (!m_files->exists(path)) {
                 auto looking = m_repository->byPath(path);
-                if (!(co_await looking))
-                    co_return found;  // the first free name: nothing lies there
+                if (!(co_await looking)) {
+                    found.free = path;  // the first free name: nothing lies there
+                    co_return found;
+                }
                 continue;
             }
             sameSize = m_files->isFile(path) && m_files->fileSize(path) == size;
@@ -109,7 +111,7 @@ QCoro::Task<std::optional<QString>> TargetNames::adoptable(QString root, QString
         });
         const QString fileHash = co_await hashing;
         if (fileHash == hash) {
-            found = path;
+            found.adoptable = path;
             co_return found;
         }
     }

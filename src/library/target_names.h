@@ -29,11 +29,18 @@ public:
     QCoro::Task<QString> reserveTarget(QString root, QString relativePath, QString extension,
                                        std::optional<QString> self = std::nullopt,
                                        Qt::CaseSensitivity selfCase = Qt::CaseInsensitive);
-    // A whole file of this content without a record among the names of the relative path up to
-    // the first free one, or none.
-    QCoro::Task<std::optional<QString>> adoptable(QString root, QString relativePath,
-                                                  QString extension, QString hash,
-                                                  std::int64_t size);
+    // What the names of the relative path hold for a new book of this content, looked at up
+    // to the first free one.
+    struct Adoption {
+        // A whole file of this content without a record, or none.
+        std::optional<QString> adoptable;
+        // Without one: the first name that is not taken, as freeTarget (without `self`) gives
+        // it; none when the look stopped before it (an empty content, every reservable name
+        // taken).
+        std::optional<QString> free;
+    };
+    QCoro::Task<Adoption> adoptable(QString root, QString relativePath, QString extension,
+                                    QString hash, std::int64_t size);
     // Whether the file system of an existing path ignores letter case (probed by the name with
     // its letters' case swapped).
     bool ignoresCase(const QString& path);

@@ -103,6 +103,29 @@ TEST(FileSystemTest, DurableWriteAndCopy) {
     }
 }
 
+// Flushing a file written through another handle, whole or its content alone, leaves it as it
+// is; a file that is not there fails with its path.
+TEST(FileSystemTest, SyncingAFileKeepsItsContentAndAMissingOneFails) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("written in place");
+    }
+    for (void (*sync)(const QString&) : {&fileops::syncFile, &fileops::syncFileData}) {
+        sync(path);
+        EXPECT_EQ(fileops::readFile(path), "written in place");
+        try {
+            sync(dir.filePath("none"));
+            FAIL();
+        } catch (const FileSystemException& e) {
+            EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory);
+            EXPECT_EQ(e.path(), dir.filePath("none"));
+        }
+    }
+}
+
 TEST(FileSystemTest, AReplacingWriteLeavesTheOldContentOrTheWholeNewOne) {
     QTemporaryDir dir;
     const QString path = dir.filePath("shelf.json");

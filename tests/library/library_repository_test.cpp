@@ -193,6 +193,38 @@ TEST(BookDatabaseTest, AllBooksComeInTheOrderOfTheSortKeyAndId) {
                               "ORDER BY sort_key, id"));
 }
 
+// Hundreds of keys that share long beginnings, repeat, hold a zero byte or end where others go
+// on still come in SQLite's order of "sort_key, id".
+TEST(BookDatabaseTest, ManyBooksSharingTheBeginningsOfTheirKeysComeInSqlitesOrder) {
+    Library lib;
+    QList<NewBook> books;
+    for (int n = 0; n < 700; ++n) {
+        NewBook book;
+        book.path = lib.dir.path() + QStringLiteral("/books/%1.fb2").arg(n);
+        book.format = BookFormat::fb2;
+        book.title = QStringLiteral("Title %1").arg(n);
+        book.author = QStringLiteral("Author");
+        book.sizeBytes = 1000;
+        book.hash = QString::number(n).rightJustified(40, u'0');
+        books.append(book);
+    }
+    await(lib.repo->insertBooks(books));
+    RawDb raw(lib.databaseFile());
+    raw.exec(
+        "UPDATE books SET sort_key = "
+        "substr('the long shared beginning of a title, and then more', 1, (id * 7) % 53) || "
+        "CASE id % 4 WHEN 0 THEN '' WHEN 1 THEN char(0) WHEN 2 THEN 'ё' ELSE 'b' END || "
+        "substr('0123456789', 1, (id * 3) % 11)");
+    const QStringList expected = raw.column("SELECT id FROM books ORDER BY sort_key, id");
+    ASSERT_EQ(expected.size(), 700);
+    QStringList ids;
+    for (const BookRecord& b : await(lib.repo->all())) ids << QString::number(b.id);
+    EXPECT_EQ(ids, expected);
+    ids.clear();
+    for (const BookRecord& b : await(lib.repo->findListed(QString()))) ids << QString::number(b.id);
+    EXPECT_EQ(ids, expected);
+}
+
 // The search's light list finds what `all` finds, in the same order, with the fields a list of
 // books shows; titles share long beginnings, so the order is decided past their first bytes.
 TEST(BookDatabaseTest, ListedBooksAreThoseOfAllInItsOrderWithTheShownFields) {
