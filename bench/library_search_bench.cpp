@@ -96,6 +96,7 @@ void BM_SearchQueryAfterAChange(benchmark::State& state) {
         if (first) {
             awaitTask(lib.repo->close());
             awaitTask(lib.repo->statusCounts());  // as the shelf does: the table is read
+            lib.repo->readAheadForSearch();       // and after its first frame the rows
             if (later) QThread::msleep(200);
         } else {
             const int changed = round++;

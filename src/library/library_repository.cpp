@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "base/detached_task.h"
 #include "library/book_naming.h"
 #include "library/file_system.h"
 #include "library/library_paths.h"
@@ -23,6 +24,7 @@ namespace rows = library_rows;
 struct LibraryRepository::Opening {
     QFuture<void> done;
     std::shared_ptr<SqliteDatabase> database;
+    bool readingAhead = false;
 };
 
 namespace {
@@ -121,11 +123,6 @@ QCoro::Task<void> LibraryRepository::_open(std::shared_ptr<Opening> opening,
         fileops::createDirectories(QFileInfo(path).absolutePath());
         std::shared_ptr<SqliteDatabase> database = SqliteDatabase::open(path, rows::openOptions());
         co_await database->opened();
-        // The search's copy of the table is read while the database has nothing else to do,
-        // a few hundred books at a time, so the first search answers from it.
-        database->runWhenIdle([](SqliteConnection& c) {
-            return c.attached<rows::BookListing>().readAhead(c, kReadAheadRows);
-        });
         opening->database = std::move(database);
     } catch (...) {
         promise.setException(std::current_exception());
@@ -142,6 +139,23 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> LibraryRepository::_database() {
     co_await opening->done;
     // A copy: QCoro's co_return moves from a non-const lvalue.
     co_return std::shared_ptr<SqliteDatabase>(opening->database);
+}
+
+void LibraryRepository::readAheadForSearch() {
+    startDetached(_readAhead(), QStringLiteral("Reading the search's rows ahead"));
+}
+
+QCoro::Task<void> LibraryRepository::_readAhead() {
+    const QPointer<LibraryRepository> self(this);
+    const std::shared_ptr<SqliteDatabase> database = co_await _database();
+    if (!self || !m_opening || m_opening->database != database || m_opening->readingAhead)
+        co_return;
+    m_opening->readingAhead = true;
+    // The search's copy of the table is read while the database has nothing else to do, a few
+    // hundred books at a time, so the first search answers from it.
+    database->runWhenIdle([](SqliteConnection& c) {
+        return c.attached<rows::BookListing>().readAhead(c, kReadAheadRows);
+    });
 }
 
 void LibraryRepository::_changed() { Q_EMIT changed(); }

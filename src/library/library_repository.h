@@ -98,6 +98,10 @@ public:
     // keeps its default (its date is not even turned into local time), so 10,000 books are
     // found in a few milliseconds. Read a book whole (`byId`) before acting on it.
     QCoro::Task<QList<BookRecord>> findListed(QString query);
+    // Reads the rows findListed searches while the database has nothing else to do, a few
+    // hundred books at a time, so that the first search answers from them; the shelf asks for
+    // it after its first frame. Once per opening; without it the first search reads them.
+    void readAheadForSearch();
     // The opened books, most recent first; at most 21.
     QCoro::Task<QList<BookRecord>> recent();
     QCoro::Task<QList<BookRecord>> byAuthor(QString author);
@@ -195,6 +199,7 @@ private:
     struct Opening;
     QCoro::Task<std::shared_ptr<SqliteDatabase>> _database();
     static QCoro::Task<void> _open(std::shared_ptr<Opening> opening, PathSupplier databasePath);
+    QCoro::Task<void> _readAhead();
     void _changed();
     // Runs one write job on the database and emits its change event once it has completed.
     QCoro::Task<void> _write(std::function<void(SqliteConnection&)> job);

@@ -321,6 +321,35 @@ QStringList _shown(const QList<BookRecord>& books) {
     return out;
 }
 
+// The read ahead the shelf asks for after its first frame, asked for before any other
+// operation, twice, around changes and again after a close, leaves the search answering as
+// `all` does.
+TEST(BookDatabaseTest, SearchAfterAReadAheadAnswersAsAllDoes) {
+    Library lib;
+    QList<BookRecord> books;
+    for (int i = 0; i < 30; ++i) {
+        books.append(
+            lib.add(QStringLiteral("Tide %1").arg(i), QStringLiteral("Author %1").arg(i % 4)));
+    }
+    const auto same = [&](const char* step) {
+        for (const QString q : {"", "tide 1", "author 2"}) {
+            EXPECT_EQ(_shown(await(lib.repo->findListed(q))),
+                      _shown(await(lib.repo->all({.query = q}))))
+                << step << ": " << q.toStdString();
+        }
+    };
+    await(lib.repo->close());
+    lib.repo->readAheadForSearch();
+    lib.repo->readAheadForSearch();
+    await(lib.repo->setStatus(books[3].id, BookStatus::finished));
+    await(lib.repo->deleteBook(books[4].id));
+    same("after the first read ahead");
+    await(lib.repo->close());
+    lib.repo->readAheadForSearch();
+    books.append(lib.add("Tide new"));
+    same("after a close");
+}
+
 // The search keeps the library's listed fields between searches: every kind of change, by the
 // repository or by another connection, shows in the next search as it does in `all`.
 TEST(BookDatabaseTest, ListedBooksFollowEveryChangeBetweenSearches) {

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <functional>
@@ -266,6 +267,13 @@ void ShelfScreen::_refresh() {
         m_pages->setCurrentWidget(m_empty);
     }
     m_dropZone->raise();
+    if (data && !m_firstFrameSeen) {
+        m_firstFrameSeen = true;
+        // What the frame with this content posted (its report among it) runs first.
+        QMetaObject::invokeMethod(
+            this, [this] { QTimer::singleShot(0, this, [this] { m_state->firstFrameShown(); }); },
+            Qt::QueuedConnection);
+    }
 }
 
 void ShelfScreen::_showMenu() {

@@ -78,4 +78,5 @@ private:
     QPushButton* m_emptyReturn;
     QWidget* m_dropZone;
     View m_view = View::loading;
+    bool m_firstFrameSeen = false;
 };

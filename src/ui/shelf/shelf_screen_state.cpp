@@ -31,6 +31,11 @@ void ShelfScreenState::start() {
     startDetached(reload(), "Loading the shelf");
 }
 
+void ShelfScreenState::firstFrameShown() {
+    if (m_content->isFollowing())
+        AppContext::service<LibraryRepository>(m_screen).readAheadForSearch();
+}
+
 void ShelfScreenState::setDragging(bool dragging) {
     if (m_dragging == dragging) return;
     m_dragging = dragging;

@@ -59,6 +59,9 @@ public:
     // Later calls do nothing.
     void start();
     bool isStarted() const { return m_content->isFollowing(); }
+    // The shelf's first frame with its content is on screen: the library search's rows are
+    // read ahead now, behind it.
+    void firstFrameShown();
 
     // None until the first load has finished.
     const std::optional<ShelfData>& data() const { return m_content->data(); }
