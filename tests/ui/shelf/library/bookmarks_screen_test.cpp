@@ -185,8 +185,13 @@ TEST_F(BookmarksScreenTest, ATapOpensTheBookAtTheBookmarkAndChangesShowAtOnce) {
 }
 
 TEST_F(BookmarksScreenTest, TheShelfsRowOpensTheList) {
-    auto* row = w.screen->findChild<QWidget*>("shelf-all-bookmarks");
-    ASSERT_NE(row, nullptr);
+    // The shelf's rows are there once it shows books.
+    w.library.add("Dune");
+    QWidget* row = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        row = w.screen->findChild<QWidget*>("shelf-all-bookmarks");
+        return row && row->isVisible();
+    }));
     QTest::mouseClick(row, Qt::LeftButton);
     ASSERT_TRUE(
         waitUntil([&] { return qobject_cast<BookmarksScreen*>(w.stack->top()) != nullptr; }));

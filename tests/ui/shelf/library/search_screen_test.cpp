@@ -227,8 +227,13 @@ TEST_F(SearchScreenTest, AFoundBookActsAsItIsNowNotAsItWasFound) {
 }
 
 TEST_F(SearchScreenTest, TheShelfsRowOpensTheSearch) {
-    auto* row = w.screen->findChild<QWidget*>("shelf-search");
-    ASSERT_NE(row, nullptr);
+    // The shelf's rows are there once it shows books.
+    w.library.add("Dune");
+    QWidget* row = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        row = w.screen->findChild<QWidget*>("shelf-search");
+        return row && row->isVisible();
+    }));
     QTest::mouseClick(row, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<SearchScreen*>(w.stack->top()) != nullptr; }));
 }
