@@ -5,8 +5,11 @@
 #include "base/await_task.h"
 #include "core/model/block.h"
 #include "core/model/book_document.h"
+#include "reader/search/search_hit_support.h"
 
 namespace {
+
+using search_test::hitAt;
 
 QString u(const char* text) { return QString::fromUtf8(text); }
 
@@ -195,17 +198,6 @@ TEST(SearchTextsTest, OneTextPerBlockInOrderPicturesAndBreaksEmpty) {
                                      makeBreak(), para(u("More"))});
     EXPECT_EQ(searchTextsOf(document),
               (QStringList{u("Chapter"), u("Text"), QString(), QString(), u("More")}));
-}
-
-SearchHit hitAt(int block, int offset, const char* before, const char* match, const char* after) {
-    SearchHit hit;
-    hit.block = block;
-    hit.offset = offset;
-    hit.before = u(before);
-    hit.match = u(match);
-    hit.length = int(hit.match.size());
-    hit.after = u(after);
-    return hit;
 }
 
 TEST(HitTextTest, EllipsesStandWhereTheBlockGoesOnBeyondTheContext) {

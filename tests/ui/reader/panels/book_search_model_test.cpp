@@ -5,7 +5,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "reader/search/search_hit_support.h"
+
 namespace {
+
+using search_test::hitAt;
 
 QString u(const char* text) { return QString::fromUtf8(text); }
 
@@ -41,17 +45,6 @@ TEST(ChapterLinesTest, AHitsChapterLineNamesItsPartsToo) {
     };
     for (const auto& c : cases) EXPECT_EQ(lines.lineOf(c.block), u(c.line)) << c.block;
     EXPECT_EQ(ChapterLines({}).lineOf(5), QString());
-}
-
-SearchHit hitAt(int block, int offset, const char* before, const char* match, const char* after) {
-    SearchHit hit;
-    hit.block = block;
-    hit.offset = offset;
-    hit.before = u(before);
-    hit.match = u(match);
-    hit.length = int(hit.match.size());
-    hit.after = u(after);
-    return hit;
 }
 
 TEST(SearchHitRowsTest, EachHitGetsItsChapterAndItsShownContext) {
