@@ -5,12 +5,12 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QtConcurrent>
 #include <cmath>
 
 #include "library/book_record.h"
 #include "ui/common/drawn_cover.h"
+#include "ui/common/kit/after_posted_work.h"
 
 namespace {
 
@@ -130,12 +130,7 @@ QImage CoverCache::cover(const BookRecord& book, QSizeF size, qreal ratio) {
         _store(key, path, watcher->result());
     });
     // Asked for while a frame paints: what that frame posted (its report among it) runs first.
-    QMetaObject::invokeMethod(
-        watcher,
-        [this, key, watcher] {
-            QTimer::singleShot(0, watcher, [this, key, watcher] { _startDecode(key, watcher); });
-        },
-        Qt::QueuedConnection);
+    afterPostedWork(watcher, [this, key, watcher] { _startDecode(key, watcher); });
     return {};
 }
 

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <functional>
@@ -20,6 +19,7 @@
 #include "l10n/shelf_messages.h"
 #include "l10n/shelf_screen_messages.h"
 #include "ui/common/app_header.h"
+#include "ui/common/kit/after_posted_work.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/elided_text.h"
@@ -270,9 +270,7 @@ void ShelfScreen::_refresh() {
     if (data && !m_firstFrameSeen) {
         m_firstFrameSeen = true;
         // What the frame with this content posted (its report among it) runs first.
-        QMetaObject::invokeMethod(
-            this, [this] { QTimer::singleShot(0, this, [this] { m_state->firstFrameShown(); }); },
-            Qt::QueuedConnection);
+        afterPostedWork(this, [this] { m_state->firstFrameShown(); });
     }
 }
 

@@ -2,8 +2,9 @@
 
 #include <QEvent>
 #include <QHash>
-#include <QTimer>
 #include <QWidget>
+
+#include "ui/common/kit/after_posted_work.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ bool FirstFramePicture::eventFilter(QObject* watched, QEvent* event) {
         // Once the paint is over, a zero timer: what the frame's painting posted or timed (a
         // later widget's work, the report of the first frame) runs first, then the picture is
         // made.
-        QMetaObject::invokeMethod(
-            this, [this] { QTimer::singleShot(0, this, &FirstFramePicture::ensure); },
-            Qt::QueuedConnection);
+        afterPostedWork(this, [this] { ensure(); });
     }
     return QObject::eventFilter(watched, event);
 }
