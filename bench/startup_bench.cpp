@@ -5,7 +5,9 @@
 // goes first; the counters are the means, and `cpu_ratio` is the reader's processor time over
 // the bare program's. Two libraries: none (a new user's first start) and 10,000 books (a home
 // made once, whose program is started again each time). A second benchmark times the exit with
-// nothing pending. LUNOKA_STARTUP_READER names another build's program to measure instead.
+// nothing pending. LUNOKA_STARTUP_READER names another build's program to measure instead;
+// LUNOKA_STARTUP_HOME names a folder that keeps the 10,000-book home (made there when it has no
+// library yet), so that a profiler can start the program in it.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -107,13 +109,18 @@ constexpr int kLibraryBooks = 10'000;
 class LibraryHome {
 public:
     LibraryHome() {
-        if (!startIn(readerProgram(), m_home.path()))
+        m_kept = qEnvironmentVariable("LUNOKA_STARTUP_HOME");
+        if (!m_kept.isEmpty()) {
+            if (QFileInfo::exists(filePath(QStringLiteral("Documents/LunokaReader")))) return;
+            QDir().mkpath(m_kept);
+        }
+        if (!startIn(readerProgram(), path()))
             throw std::runtime_error("the program did not start in the new home");
         QString database;
-        QDirIterator found(m_home.path(), {QStringLiteral("library.db")},
-                           QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator found(path(), {QStringLiteral("library.db")}, QDir::Files | QDir::Hidden,
+                           QDirIterator::Subdirectories);
         if (found.hasNext()) database = found.next();
-        const QString documents = m_home.filePath(QStringLiteral("Documents"));
+        const QString documents = filePath(QStringLiteral("Documents"));
         const QString root = documents + QStringLiteral("/LunokaReader");
         // The library folder is made at the first book; the database at the first start.
         if (database.isEmpty() || !QDir().mkpath(root))
@@ -121,8 +128,7 @@ public:
         auto paths = std::make_shared<LibraryPaths>(
             std::make_shared<HomeEnvironment>(documents, QFileInfo(database).path()));
         LibraryRepository repo([database]() -> QCoro::Task<QString> { co_return database; }, paths);
-        const QStringList thumbnails =
-            makeThumbnails(m_home.filePath(QStringLiteral("thumbs")), 60);
+        const QStringList thumbnails = makeThumbnails(filePath(QStringLiteral("thumbs")), 60);
         QList<NewBook> books;
         for (int i = 0; i < kLibraryBooks; ++i) {
             const QString author = QStringLiteral("Author %1").arg(i % 100);
@@ -157,10 +163,13 @@ public:
         awaitTask(repo.restoreBookStates(states));
         awaitTask(repo.close());
     }
-    QString path() const { return m_home.path(); }
+    QString path() const { return m_kept.isEmpty() ? m_home.path() : m_kept; }
 
 private:
+    QString filePath(const QString& name) const { return path() + QLatin1Char('/') + name; }
+
     QTemporaryDir m_home;
+    QString m_kept;
 };
 
 // Argument: the books in the library (0: a fresh home each time).

@@ -34,7 +34,9 @@ Scheduler& ReaderAppState::_scheduler() const {
 void ReaderAppState::start() {
     if (m_started) return;
     m_started = true;
-    m_library = LibraryServices::create(m_environment);
+    // The start-up clean-up waits for the shelf's first frame.
+    m_library = LibraryServices::create(
+        m_environment, nullptr, LibraryServices::CleanUpStart::afterShelfShown, m_scheduler);
     auto backup = std::make_shared<ShelfBackup>(*m_library->repository(), m_library->paths());
     backup->setSetAsideNotice([this](const QString& path) { Q_EMIT shelfCopySetAside(path); });
     SettingsStore* store = &m_store;

@@ -365,8 +365,7 @@ QCoro::Task<std::map<BookStatus, std::int64_t>> LibraryRepository::statusCounts(
     auto pending = db->run([](SqliteConnection& c) {
         std::map<BookStatus, std::int64_t> counts;
         for (BookStatus s : kAllBookStatuses) counts[s] = 0;
-        for (const SqlRow& row :
-             c.query("SELECT status, COUNT(*) AS n FROM books GROUP BY status")) {
+        for (const SqlRow& row : c.query(rows::kStatusCountsQuery)) {
             const auto* n = std::get_if<std::int64_t>(&row[u"n"]);
             counts[rows::status(row[u"status"])] += n ? *n : 0;
         }
@@ -445,6 +444,17 @@ QCoro::Task<QList<Bookmark>> LibraryRepository::bookmarks(std::optional<std::int
         list.reserve(qsizetype(result.size()));
         for (const SqlRow& row : result) list.append(rows::bookmark(row));
         return list;
+    });
+    co_return co_await pending;
+}
+
+QCoro::Task<std::int64_t> LibraryRepository::bookmarkCount() {
+    const auto db = co_await _database();
+    auto pending = db->run([](SqliteConnection& c) -> std::int64_t {
+        const auto result = c.query(rows::kBookmarkCountQuery);
+        const auto* n =
+            result.empty() ? nullptr : std::get_if<std::int64_t>(&result[0].values()[0]);
+        return n ? *n : 0;
     });
     co_return co_await pending;
 }

@@ -115,6 +115,8 @@ public:
     QCoro::Task<QStringList> seriesOf(QString author);
     // Newest first; of one book, or of the whole library.
     QCoro::Task<QList<Bookmark>> bookmarks(std::optional<std::int64_t> bookId = std::nullopt);
+    // The number of bookmarks of all books.
+    QCoro::Task<std::int64_t> bookmarkCount();
     // The books removed from the list whose files rescans leave alone, in no particular order.
     QCoro::Task<QList<RemovedBook>> removedBooks();
     // Rows of the shelf copy, keyed by column name.

@@ -535,6 +535,8 @@ const char* const kBookColumns =
     "last_opened_at, progress, position, pdf_page, cover_thumb_path, annotation, "
     "reading_seconds, start_progress";
 const char* const kBookmarkColumns = "id, book_id, position, pdf_page, excerpt, note, created_at";
+const char* const kStatusCountsQuery = "SELECT status, COUNT(*) AS n FROM books GROUP BY status";
+const char* const kBookmarkCountQuery = "SELECT COUNT(*) FROM bookmarks";
 const char* const kListedColumns =
     "id, title, author, series, series_index, status, progress, cover_thumb_path, sort_key";
 
@@ -555,7 +557,9 @@ SqliteOpenOptions openOptions() {
         QStringLiteral("CREATE TABLE IF NOT EXISTS removed_books ("
                        "hash TEXT PRIMARY KEY, "
                        "path TEXT NOT NULL, "
-                       "size_bytes INTEGER NOT NULL)")};
+                       "size_bytes INTEGER NOT NULL)"),
+        // The shelf's counts per status read this index alone.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS books_status ON books(status)")};
     return options;
 }
 

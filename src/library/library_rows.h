@@ -22,6 +22,9 @@ extern const char* const kBookColumns;
 extern const char* const kBookmarkColumns;
 // What a list of books shows of a book, and sort_key: the columns `listedBySortKey` reads.
 extern const char* const kListedColumns;
+// The shelf's counts at every load: books per status and all bookmarks, read from indexes.
+extern const char* const kStatusCountsQuery;
+extern const char* const kBookmarkCountQuery;
 
 // A "books" row to a record; a required column that is NULL or mistyped throws FormatException.
 BookRecord book(const SqlRow& row);

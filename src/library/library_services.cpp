@@ -9,6 +9,7 @@
 #include <chrono>
 #include <exception>
 
+#include "base/scheduler.h"
 #include "library/cover_thumbs.h"
 #include "library/file_operations.h"
 #include "library/import_service.h"
@@ -27,13 +28,17 @@ void _initialiseSqlite() {
     }
 }
 
-// A detached root: waits one turn of the event loop (so creating the services opens nothing),
-// clears leftovers and logs a failure. It holds the services it uses until it ends.
+// A detached root: takes the library queue's turn before anything else can, waits until it may
+// start (at least one turn of the event loop, so creating the services opens nothing), clears
+// leftovers and logs a failure. It holds the services it uses until it ends.
 QCoro::Task<void> _cleanUp(std::shared_ptr<LibraryRepository> repository,
-                           std::shared_ptr<ImportService> service,
+                           std::shared_ptr<ImportService> service, QFuture<void> mayStart,
                            std::shared_ptr<QPromise<void>> done) {
     try {
+        auto entering = service->queue().enter();
+        const LibraryQueue::Turn turn = co_await entering;
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await mayStart;
         auto cleaning = service->cleanUpLeftovers();
         co_await cleaning;
     } catch (const std::exception& e) {
@@ -47,13 +52,27 @@ QCoro::Task<void> _cleanUp(std::shared_ptr<LibraryRepository> repository,
 
 }  // namespace
 
+// What the start-up clean-up waits for; opened once.
+struct LibraryServices::Gate {
+    QPromise<void> opened;
+    bool isOpen = false;
+
+    Gate() { opened.start(); }
+    void open() {
+        if (isOpen) return;
+        isOpen = true;
+        opened.finish();
+    }
+};
+
 std::unique_ptr<LibraryServices> LibraryServices::create(
     std::shared_ptr<PreferencesStore> preferences) {
     return create(systemLibraryEnvironment(std::move(preferences)));
 }
 
 std::unique_ptr<LibraryServices> LibraryServices::create(
-    std::shared_ptr<LibraryEnvironment> environment, std::shared_ptr<FileOperations> files) {
+    std::shared_ptr<LibraryEnvironment> environment, std::shared_ptr<FileOperations> files,
+    CleanUpStart start, Scheduler* scheduler) {
     std::unique_ptr<LibraryServices> services(new LibraryServices());
     services->m_paths = std::make_shared<LibraryPaths>(std::move(environment));
     _initialiseSqlite();
@@ -65,7 +84,17 @@ std::unique_ptr<LibraryServices> LibraryServices::create(
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     services->m_startedUp = done->future();
-    _cleanUp(services->m_repository, services->m_importService, done);
+    services->m_gate = std::make_shared<Gate>();
+    if (start == CleanUpStart::nextTurn) {
+        services->m_gate->open();
+    } else {
+        const std::weak_ptr<Gate> gate = services->m_gate;
+        (scheduler ? *scheduler : Scheduler::system()).callAfter(kShelfShownLimit, [gate] {
+            if (const std::shared_ptr<Gate> held = gate.lock()) held->open();
+        });
+    }
+    _cleanUp(services->m_repository, services->m_importService, services->m_gate->opened.future(),
+             done);
     return services;
 }
 
@@ -90,7 +119,10 @@ std::shared_ptr<void> LibraryServices::keep() {
     });
 }
 
+void LibraryServices::shelfShown() { m_gate->open(); }
+
 QCoro::Task<void> LibraryServices::dispose() {
+    m_gate->open();
     const QFuture<void> startedUp = m_startedUp;
     co_await startedUp;
     while (m_busy->count > 0) {

@@ -30,6 +30,7 @@
 #include "library/library_services.h"
 #include "library/shelf_auto_save.h"
 #include "library/shelf_backup.h"
+#include "library/temp_name_counter.h"
 #include "reader/layout/paginator.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
@@ -209,6 +210,25 @@ TEST(ReaderAppTest, AFirstStartAddingAndReadingABookAndTheNextStart) {
         ASSERT_TRUE(run.closeWindow());
         ASSERT_TRUE(run.exited());
     }
+}
+
+TEST(ReaderAppTest, TheStartUpCleanUpRunsOnceTheShelfIsOnScreen) {
+    QTemporaryDir home;
+    const QString root = home.path() + "/Documents/LunokaReader";
+    // What killed commits of an earlier run left: a temporary file and an empty reservation.
+    const QString temporary = temporaryNameFor(root + "/Ivo Brandt/Tide.fb2");
+    writeFile(QFileInfo(temporary).path(), QFileInfo(temporary).fileName(), "half a book");
+    const QString reservation = writeFile(root + "/Ivo Brandt", "Ash.fb2", {});
+    AppRun run(home.path());
+    ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
+    // The program's time does not move here: the shelf's first frame started the clean-up.
+    LibraryServices& library = *run.app->state().library();
+    ASSERT_TRUE(waitUntil([&] { return library.startedUp().isFinished(); }));
+    EXPECT_FALSE(QFileInfo::exists(temporary));
+    EXPECT_FALSE(QFileInfo::exists(reservation));
+    EXPECT_FALSE(QFileInfo::exists(root + "/Ivo Brandt"));
+    ASSERT_TRUE(run.closeWindow());
+    ASSERT_TRUE(run.exited());
 }
 
 TEST(ReaderAppTest, TheExitIsPutOffAndEndsWithinItsBoundWhenTheDiskHangs) {

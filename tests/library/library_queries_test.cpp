@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
 
+#include "library/library_rows.h"
 #include "library/search_key.h"
 #include "library_test_support.h"
 
@@ -14,6 +16,25 @@ QStringList _titles(const QList<BookRecord>& books) {
     QStringList out;
     for (const BookRecord& b : books) out << b.title;
     return out;
+}
+
+// SQLite's plan of `query` on the database file, one line per step.
+QStringList _plan(const QString& databaseFile, const char* query) {
+    QStringList steps;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(databaseFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        const std::string explain = std::string("EXPLAIN QUERY PLAN ") + query;
+        if (sqlite3_prepare_v2(db, explain.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                steps << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return steps;
 }
 
 TEST(SearchKeyTest, FoldsCaseAndYo) {
@@ -169,6 +190,40 @@ TEST(LibraryQueriesTest, StatusCountsAndBookCount) {
     EXPECT_EQ(counts[BookStatus::planned], 1);
     EXPECT_EQ(counts[BookStatus::reading], 0);
     EXPECT_EQ(await(lib.repo->bookCount()), 3);
+}
+
+TEST(LibraryQueriesTest, TheShelfsCountsReadIndexesAlone) {
+    Library lib;
+    const BookRecord a = lib.add("A");
+    lib.add("B");
+    lib.add("C");
+    await(lib.repo->setStatus(a.id, BookStatus::finished));
+    EXPECT_EQ(await(lib.repo->bookmarkCount()), 0);
+    for (const char* excerpt : {"one", "two"}) {
+        Bookmark m;
+        m.bookId = a.id;
+        m.position = ReadingPosition{1, 2};
+        m.excerpt = excerpt;
+        m.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000);
+        await(lib.repo->addBookmark(m));
+    }
+    EXPECT_EQ(await(lib.repo->bookmarkCount()), 2);
+
+    // A library made before the status index gets it at its next opening.
+    await(lib.repo->close());
+    runSql(lib.databaseFile(), "DROP INDEX books_status");
+    auto counts = await(lib.repo->statusCounts());
+    EXPECT_EQ(counts[BookStatus::finished], 1);
+    EXPECT_EQ(counts[BookStatus::unread], 2);
+    for (const char* query :
+         {library_rows::kStatusCountsQuery, library_rows::kBookmarkCountQuery}) {
+        SCOPED_TRACE(query);
+        const QStringList plan = _plan(lib.databaseFile(), query);
+        ASSERT_FALSE(plan.isEmpty());
+        // One pass over an index, no table rows, no sorting.
+        EXPECT_TRUE(plan.first().contains("COVERING INDEX")) << plan.join("; ").toStdString();
+        for (const QString& step : plan) EXPECT_FALSE(step.contains("TEMP B-TREE"));
+    }
 }
 
 TEST(LibraryQueriesTest, AuthorsMergeDatabaseWithFolders) {

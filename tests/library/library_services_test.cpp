@@ -9,9 +9,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "base/scheduler.h"
 #include "import_test_support.h"
 #include "library/import_service.h"
 #include "library/library_paths.h"
+#include "library/library_queue.h"
 #include "library/library_repository.h"
 #include "library/sqlite_database.h"
 #include "library/temp_name_counter.h"
@@ -21,6 +23,37 @@ using namespace import_test;
 namespace {
 
 QCoro::Task<void> _waitFor(QFuture<void> future) { co_await future; }
+
+// What killed commits of an earlier run left in the library folder: a temporary file and an
+// empty reservation, in the folder where the book of the tests below goes.
+struct Leftovers {
+    QString temporary;
+    QString reservation;
+
+    explicit Leftovers(const QString& root)
+        : temporary(temporaryNameFor(root + "/Brandt Ivo/Tide.fb2")),
+          reservation(root + "/Brandt Ivo/Ash.fb2") {
+        writeFile(temporary, "half a book");
+        writeFile(reservation, {});
+    }
+    bool there() const { return QFileInfo::exists(temporary) && QFileInfo::exists(reservation); }
+    bool gone() const { return !QFileInfo::exists(temporary) && !QFileInfo::exists(reservation); }
+};
+
+QString _rootOf(const LibraryEnvironment& environment) {
+    return environment.documentsDir() + "/LunokaReader";
+}
+
+// An add as the shelf's add flow makes it: it takes its turn of the library queue, then
+// commits. Notes whether it had to wait and whether the leftovers were gone at its turn.
+QCoro::Task<ImportOutcome> _add(LibraryServices* services, ImportCandidate candidate,
+                                const Leftovers* leftovers, bool* waited, bool* clearedFirst) {
+    auto entering = services->importService()->queue().enter([waited] { *waited = true; });
+    const LibraryQueue::Turn turn = co_await entering;
+    *clearedFirst = leftovers->gone() && services->startedUp().isFinished();
+    auto committing = services->importService()->commit(candidate, candidate.suggested());
+    co_return co_await committing;
+}
 
 TEST(LibraryServicesTest, CreatedTogetherClosedTogether) {
     QTemporaryDir base;
@@ -67,6 +100,85 @@ TEST(LibraryServicesTest, DisposedBeforeTheCleanUpRanWaitsForIt) {
     EXPECT_TRUE(services->startedUp().isFinished());
     EXPECT_EQ(SqliteDatabase::runningWorkers(), workersBefore);
     services.reset();
+}
+
+TEST(LibraryServicesTest, AHeldCleanUpStartsAtTheShelfsFirstFrameOrAtItsLimit) {
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shelf shown" : "no frame");
+        QTemporaryDir base;
+        auto environment = folderLibraryEnvironment(base.path());
+        const Leftovers leftovers(_rootOf(*environment));
+        ManualScheduler scheduler;
+        std::unique_ptr<LibraryServices> services = LibraryServices::create(
+            environment, nullptr, LibraryServices::CleanUpStart::afterShelfShown, &scheduler);
+        // The database answers while the clean-up waits.
+        EXPECT_EQ(await(services->repository()->bookCount()), 0);
+        scheduler.advance(LibraryServices::kShelfShownLimit - std::chrono::milliseconds(1));
+        EXPECT_EQ(await(services->repository()->bookCount()), 0);
+        EXPECT_TRUE(leftovers.there());
+        EXPECT_FALSE(services->startedUp().isFinished());
+
+        if (shown) {
+            services->shelfShown();
+        } else {
+            scheduler.advance(std::chrono::milliseconds(1));
+        }
+        await(_waitFor(services->startedUp()));
+        EXPECT_TRUE(leftovers.gone());
+        services->shelfShown();  // once only: nothing more happens
+        await(services->dispose());
+    }
+}
+
+TEST(LibraryServicesTest, AnAddWaitsForTheCleanUpBeforeItCommits) {
+    for (const auto start : {LibraryServices::CleanUpStart::nextTurn,
+                             LibraryServices::CleanUpStart::afterShelfShown}) {
+        const bool held = start == LibraryServices::CleanUpStart::afterShelfShown;
+        SCOPED_TRACE(held ? "held for the shelf" : "next turn");
+        // Analysed beforehand, so that the add asks for its turn right after the start.
+        Fb2Book book;
+        book.title = "Ash";
+        QTemporaryDir elsewhere;
+        std::unique_ptr<LibraryServices> analysing =
+            LibraryServices::create(folderLibraryEnvironment(elsewhere.path()));
+        const ImportCandidate candidate = await(analysing->importService()->analyze(
+            {PickedBook::fromBytes("Ash.fb2", book.bytes())}))[0];
+        await(analysing->dispose());
+
+        QTemporaryDir base;
+        auto environment = folderLibraryEnvironment(base.path());
+        const Leftovers leftovers(_rootOf(*environment));
+        ManualScheduler scheduler;
+        std::unique_ptr<LibraryServices> services =
+            LibraryServices::create(environment, nullptr, start, &scheduler);
+        bool waited = false, clearedFirst = false;
+        auto adding = _add(services.get(), candidate, &leftovers, &waited, &clearedFirst);
+        // The clean-up took the queue's first turn when the services were made.
+        EXPECT_TRUE(waited);
+        if (held) {
+            EXPECT_EQ(await(services->repository()->bookCount()), 0);
+            EXPECT_TRUE(leftovers.there());
+            services->shelfShown();
+        }
+        const ImportOutcome outcome = await(std::move(adding));
+        EXPECT_TRUE(clearedFirst);
+        // The reservation of the killed run was removed, so the book takes the plain name.
+        EXPECT_EQ(outcome.book.path.toStdString(), leftovers.reservation.toStdString());
+        EXPECT_EQ(await(services->repository()->bookCount()), 1);
+        await(services->dispose());
+    }
+}
+
+TEST(LibraryServicesTest, DisposeStartsAHeldCleanUpAndWaitsForIt) {
+    QTemporaryDir base;
+    auto environment = folderLibraryEnvironment(base.path());
+    const Leftovers leftovers(_rootOf(*environment));
+    ManualScheduler scheduler;
+    std::unique_ptr<LibraryServices> services = LibraryServices::create(
+        environment, nullptr, LibraryServices::CleanUpStart::afterShelfShown, &scheduler);
+    await(services->dispose());
+    EXPECT_TRUE(services->startedUp().isFinished());
+    EXPECT_TRUE(leftovers.gone());
 }
 
 TEST(LibraryServicesTest, DisposeWaitsForTheOperationsThatKeepTheServices) {

@@ -28,9 +28,8 @@ QCoro::Task<ShelfData> ShelfData::load(LibraryRepository& libraryRepository) {
     data.m_statusCounts = co_await countsLoad;
     _checkOpen(repository);
     for (BookStatus status : kAllBookStatuses) data.m_statusCounts.try_emplace(status, 0);
-    auto bookmarksLoad = repository->bookmarks();
-    const QList<Bookmark> bookmarks = co_await bookmarksLoad;
-    data.m_bookmarkCount = bookmarks.size();
+    auto bookmarksLoad = repository->bookmarkCount();
+    data.m_bookmarkCount = co_await bookmarksLoad;
     co_return data;
 }
 

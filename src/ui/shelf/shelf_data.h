@@ -17,8 +17,8 @@ public:
     static constexpr int kMaxRecent = 20;
 
     // Three queries, one after the other: the recent books (the first is `current`, the rest,
-    // at most 20, `recent`), the status counts and the bookmarks of all books. Fails when the
-    // repository is destroyed while it waits.
+    // at most 20, `recent`), the status counts and the number of bookmarks of all books. Fails when
+    // the repository is destroyed while it waits.
     static QCoro::Task<ShelfData> load(LibraryRepository& repository);
 
     // The book opened most recently; none when no book was ever opened.

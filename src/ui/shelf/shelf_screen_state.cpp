@@ -4,6 +4,7 @@
 
 #include "base/detached_task.h"
 #include "library/library_repository.h"
+#include "library/library_services.h"
 #include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/library/bookmarks_screen.h"
@@ -32,6 +33,9 @@ void ShelfScreenState::start() {
 }
 
 void ShelfScreenState::firstFrameShown() {
+    AppContext* context = AppContext::find(m_screen);
+    if (LibraryServices* services = context ? context->find<LibraryServices>() : nullptr)
+        services->shelfShown();
     if (m_content->isFollowing())
         AppContext::service<LibraryRepository>(m_screen).readAheadForSearch();
 }

@@ -59,8 +59,8 @@ public:
     // Later calls do nothing.
     void start();
     bool isStarted() const { return m_content->isFollowing(); }
-    // The shelf's first frame with its content is on screen: the library search's rows are
-    // read ahead now, behind it.
+    // The shelf's first frame with its content is on screen: the start-up clean-up of the
+    // library folder starts and the library search's rows are read ahead now, behind it.
     void firstFrameShown();
 
     // None until the first load has finished.
