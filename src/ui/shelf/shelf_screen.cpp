@@ -166,21 +166,6 @@ ShelfScreen::ShelfScreen(ShelfEnvironment& environment, QWidget* parent, Schedul
     spinnerColumn->addWidget(m_spinner, 0, Qt::AlignCenter);
     m_pages->addWidget(m_spinnerPage);
 
-    m_emptyAdd = filledButton(QString());
-    m_emptyAdd->setObjectName(QStringLiteral("shelf-empty-add"));
-    m_emptyAdd->setIcon(kitIcon(KitIcon::add, AppTheme::light().onPrimary));
-    connect(m_emptyAdd, &QPushButton::clicked, this,
-            [this] { startDetached(m_state->add(), "Adding books"); });
-    m_emptyReturn = textButton(QString());
-    m_emptyReturn->setObjectName(QStringLiteral("shelf-empty-return"));
-    m_emptyReturn->setIcon(kitIcon(KitIcon::restore, AppTheme::light().secondary));
-    connect(m_emptyReturn, &QPushButton::clicked, this,
-            [this] { startDetached(m_state->returnShelf(), "Bringing the books back"); });
-    m_empty = new MascotMessage(MascotPose::empty, QString(), QString(), m_emptyAdd, m_emptyReturn,
-                                target);
-    m_empty->setObjectName(QStringLiteral("shelf-empty"));
-    m_pages->addWidget(m_empty);
-
     auto* zone = new DropZone(target);
     m_dropZone = zone;
     target->overlay = zone;
@@ -208,6 +193,28 @@ ShelfScreen::~ShelfScreen() = default;
 
 ShelfEnvironment& ShelfScreen::environment() const { return m_state->environment(); }
 
+// Made at the first load that finds the library empty: a library with books never shows it.
+void ShelfScreen::_makeEmptyView() {
+    m_emptyAdd = filledButton(QString());
+    m_emptyAdd->setObjectName(QStringLiteral("shelf-empty-add"));
+    m_emptyAdd->setIcon(kitIcon(KitIcon::add, AppTheme::light().onPrimary));
+    connect(m_emptyAdd, &QPushButton::clicked, this,
+            [this] { startDetached(m_state->add(), "Adding books"); });
+    m_emptyReturn = textButton(QString());
+    m_emptyReturn->setObjectName(QStringLiteral("shelf-empty-return"));
+    m_emptyReturn->setIcon(kitIcon(KitIcon::restore, AppTheme::light().secondary));
+    connect(m_emptyReturn, &QPushButton::clicked, this,
+            [this] { startDetached(m_state->returnShelf(), "Bringing the books back"); });
+    const AppLocalizations& l = L10n::current();
+    m_emptyAdd->setText(l.text(msg::shelfAddBooks));
+    m_emptyReturn->setText(l.text(msg::shelfBringBack));
+    m_empty =
+        new MascotMessage(MascotPose::empty, l.text(msg::shelfEmptyTitle),
+                          l.text(msg::shelfEmptyMessage), m_emptyAdd, m_emptyReturn, m_dropTarget);
+    m_empty->setObjectName(QStringLiteral("shelf-empty"));
+    m_pages->addWidget(m_empty);
+}
+
 void ShelfScreen::_retranslate() {
     const AppLocalizations& l = L10n::current();
     const QString menu = l.text(msg::shelfMenuTooltip);
@@ -224,10 +231,12 @@ void ShelfScreen::_retranslate() {
         ->setText(language == english ? language : language + QStringLiteral(" · ") + english);
     m_actions.value(QStringLiteral("about"))->setText(l.text(msg::shelfMenuAbout));
 
-    m_empty->setTitle(l.text(msg::shelfEmptyTitle));
-    m_empty->setMessage(l.text(msg::shelfEmptyMessage));
-    m_emptyAdd->setText(l.text(msg::shelfAddBooks));
-    m_emptyReturn->setText(l.text(msg::shelfBringBack));
+    if (m_empty) {
+        m_empty->setTitle(l.text(msg::shelfEmptyTitle));
+        m_empty->setMessage(l.text(msg::shelfEmptyMessage));
+        m_emptyAdd->setText(l.text(msg::shelfAddBooks));
+        m_emptyReturn->setText(l.text(msg::shelfBringBack));
+    }
     static_cast<DropZone*>(m_dropZone)->setText(l.text(msg::shelfDropHint));
     if (!m_body) return;
     m_body->retranslate();
@@ -264,6 +273,7 @@ void ShelfScreen::_refresh() {
         _showBody(*data);
     } else {
         m_view = View::empty;
+        if (!m_empty) _makeEmptyView();
         m_pages->setCurrentWidget(m_empty);
     }
     m_dropZone->raise();

@@ -42,6 +42,7 @@ public:
     View view() const { return m_view; }
     // The shelf of a library with books: none before the first load that found books.
     ShelfBody* body() const { return m_body; }
+    // The empty library's view: none before the first load that found no book.
     MascotMessage* emptyView() const { return m_empty; }
     QWidget* dropTarget() const { return m_dropTarget; }
     QWidget* dropZone() const { return m_dropZone; }
@@ -57,6 +58,7 @@ protected:
 private:
     void _start();
     void _retranslate();
+    void _makeEmptyView();
     void _refresh();
     void _showBody(const ShelfData& data);
     bool _twoColumns() const;
@@ -73,9 +75,9 @@ private:
     Spinner* m_spinner;
     QWidget* m_spinnerPage;
     ShelfBody* m_body = nullptr;
-    MascotMessage* m_empty;
-    QPushButton* m_emptyAdd;
-    QPushButton* m_emptyReturn;
+    MascotMessage* m_empty = nullptr;
+    QPushButton* m_emptyAdd = nullptr;
+    QPushButton* m_emptyReturn = nullptr;
     QWidget* m_dropZone;
     View m_view = View::loading;
     bool m_firstFrameSeen = false;

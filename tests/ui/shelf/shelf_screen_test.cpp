@@ -588,8 +588,14 @@ TEST(ShelfScreenTest, ALanguageChangeRewordsTheShelf) {
     EXPECT_EQ(screen.body()->addCard()->addButton()->text(), "Добавить книги");
     EXPECT_EQ(row(screen, "shelf-all-books")->label(), "Все книги");
     EXPECT_EQ(screen.body()->currentCard()->percentLabel()->text(), "50 %");
-    EXPECT_EQ(screen.emptyView()->titleLabel()->text(), "Здесь пока нет книг");
     EXPECT_EQ(screen.menuButton()->toolTip(), "Меню");
+    // The empty library's view, made once the last book has gone, speaks the new language too.
+    EXPECT_EQ(screen.emptyView(), nullptr);
+    library_test::await(w.library.repo->deleteBook(book.id));
+    ASSERT_TRUE(waitUntil([&] { return screen.view() == ShelfScreen::View::empty; }));
+    EXPECT_EQ(screen.emptyView()->titleLabel()->text(), "Здесь пока нет книг");
+    EXPECT_EQ(child<QPushButton>(&screen, "shelf-empty-add")->text(), "Добавить книги");
+    EXPECT_TRUE(waitUntil([&] { return !screen.state()->returning(); }));
 }
 
 TEST(ShelfScreenTest, AFailedLoadKeepsTheSpinner) {
