@@ -51,7 +51,7 @@ TEST(BookDatabaseTest, SchemaTablesIndexesAndVersion) {
     EXPECT_EQ(raw.column("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
                          "ORDER BY rowid"),
               (QStringList{"books", "books_hash", "books_opened", "bookmarks", "bookmarks_book",
-                           "removed_books"}));
+                           "removed_books", "books_status"}));
     // Beside the first schema, without a new version: books removed from the list only.
     EXPECT_EQ(raw.column("SELECT name FROM pragma_table_info('removed_books')"),
               (QStringList{"hash", "path", "size_bytes"}));
@@ -84,6 +84,9 @@ TEST(BookDatabaseTest, SchemaTablesIndexesAndVersion) {
                          "pragma_foreign_key_list('bookmarks')"),
               QStringList{"books:CASCADE"});
     EXPECT_EQ(raw.column("SELECT name FROM pragma_index_info('books_hash')"), QStringList{"hash"});
+    // Also beside the first schema: the shelf's counts per status.
+    EXPECT_EQ(raw.column("SELECT name FROM pragma_index_info('books_status')"),
+              QStringList{"status"});
     EXPECT_EQ(raw.column("SELECT name FROM pragma_index_info('books_opened')"),
               QStringList{"last_opened_at"});
     EXPECT_EQ(raw.column("SELECT name FROM pragma_index_info('bookmarks_book')"),
