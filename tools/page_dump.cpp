@@ -284,6 +284,10 @@ int scrollMode(const Options& o, const BookDocument& doc, const ReadingAreaGeome
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The tool links only the objects it reaches, and nothing reaches the resources' own:
+    // register the fonts and the hyphenation patterns by name.
+    Q_INIT_RESOURCE(assets);
+    Q_INIT_RESOURCE(hyph_ru);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const std::optional<Options> options = parseArguments(app.arguments());
