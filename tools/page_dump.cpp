@@ -312,8 +312,13 @@ int main(int argc, char** argv) {
         // needs, as the program has done long before it opens a book.
         auto parse = parseBook(bytes, *format, options->book);
         Hyphenator::prepareRussian();
-        AppTheme::registerFonts();
+        const bool fonts = AppTheme::registerFonts();
         doc = awaitTask(std::move(parse));
+        // Pages in other fonts would not be the reader's.
+        if (!fonts) {
+            std::fprintf(stderr, "page_dump: the program's fonts are missing\n");
+            return 1;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "page_dump: %s\n", e.what());
         return 1;
