@@ -14,7 +14,11 @@
 
 namespace {
 
+#ifdef LUNOKA_PAGE_DUMP
 const QString kTool = QStringLiteral(LUNOKA_PAGE_DUMP);
+#else
+const QString kTool;
+#endif
 
 struct ToolRun {
     int exitCode = -1;
@@ -51,6 +55,7 @@ QString writeBook(const QTemporaryDir& dir) {
 }
 
 TEST(PageDump, NeedsNoneOfTheLibrariesThePagesDoNotUse) {
+    if (kTool.isEmpty()) GTEST_SKIP() << "no page_dump in this build";
     QFile binary(kTool);
     ASSERT_TRUE(binary.open(QIODevice::ReadOnly));
     const QByteArray bytes = binary.readAll();
@@ -61,6 +66,7 @@ TEST(PageDump, NeedsNoneOfTheLibrariesThePagesDoNotUse) {
 }
 
 TEST(PageDump, LaysOutPagesWithTheProgramsFontsAndPatterns) {
+    if (kTool.isEmpty()) GTEST_SKIP() << "no page_dump in this build";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString book = writeBook(dir);
