@@ -284,6 +284,10 @@ int scrollMode(const Options& o, const BookDocument& doc, const ReadingAreaGeome
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The tool links only the objects it reaches, and nothing reaches the resources' own:
+    // register the fonts and the hyphenation patterns by name.
+    Q_INIT_RESOURCE(assets);
+    Q_INIT_RESOURCE(hyph_ru);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const std::optional<Options> options = parseArguments(app.arguments());
@@ -308,8 +312,13 @@ int main(int argc, char** argv) {
         // needs, as the program has done long before it opens a book.
         auto parse = parseBook(bytes, *format, options->book);
         Hyphenator::prepareRussian();
-        AppTheme::registerFonts();
+        const bool fonts = AppTheme::registerFonts();
         doc = awaitTask(std::move(parse));
+        // Pages in other fonts would not be the reader's.
+        if (!fonts) {
+            std::fprintf(stderr, "page_dump: the program's fonts are missing\n");
+            return 1;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "page_dump: %s\n", e.what());
         return 1;

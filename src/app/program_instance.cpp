@@ -104,3 +104,5 @@ void ProgramInstance::_bringForward() {
     }
     Q_EMIT forwardRequested();
 }
+
+#include "moc_program_instance.cpp"

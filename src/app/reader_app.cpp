@@ -216,3 +216,5 @@ void ReaderApp::_finishExit() {
     if (m_window) m_window->close();
     Q_EMIT exitFinished();
 }
+
+#include "moc_reader_app.cpp"

@@ -76,3 +76,5 @@ QCoro::Task<bool> ReaderAppState::exitRequested() {
     co_await writing;
     co_return true;
 }
+
+#include "moc_reader_app_state.cpp"

@@ -78,3 +78,5 @@ void TerminationSignal::_drain() {
     if (any) Q_EMIT received();
 #endif
 }
+
+#include "moc_termination_signal.cpp"

@@ -314,3 +314,5 @@ bool QtDesktopWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
 }
+
+#include "moc_window_placement.cpp"

@@ -165,3 +165,5 @@ void postHostClose(QWidget*) {}
 
 unsigned embeddedDpiForMonitor(void*) { return 96; }
 #endif
+
+#include "moc_embedded_program.cpp"

@@ -73,3 +73,5 @@ void L10n::resetForTests() {
     _current.store(static_cast<int>(Language::ru));
     _usedBefore.store(false);
 }
+
+#include "moc_l10n.cpp"

@@ -480,3 +480,5 @@ QCoro::Task<std::vector<nlohmann::ordered_json>> LibraryRepository::backupBookma
     });
     co_return co_await pending;
 }
+
+#include "moc_library_repository.cpp"

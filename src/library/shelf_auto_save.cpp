@@ -87,3 +87,5 @@ QCoro::Task<void> ShelfAutoSave::_write() {
     }
     done->finish();
 }
+
+#include "moc_shelf_auto_save.cpp"

@@ -37,3 +37,5 @@ QCoro::Task<> SettingsStore::update(std::function<ReaderSettings(const ReaderSet
         throw;
     }
 }
+
+#include "moc_settings_store.cpp"

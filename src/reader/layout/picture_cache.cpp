@@ -98,3 +98,5 @@ QImage PictureCache::decode(const QByteArray& bytes, QSize box) {
     if (bytes.isEmpty() || box.width() <= 0 || box.height() <= 0) return {};
     return PictureReader(bytes).read(box);
 }
+
+#include "moc_picture_cache.cpp"

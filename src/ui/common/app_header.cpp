@@ -159,3 +159,5 @@ void AppHeader::paintEvent(QPaintEvent*) {
     glow.setColorAt(1, AppTheme::light().brandBar);
     p.fillRect(box, glow);
 }
+
+#include "moc_app_header.cpp"

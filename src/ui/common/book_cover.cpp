@@ -47,3 +47,5 @@ void BookCover::paintEvent(QPaintEvent*) {
     QPainter p(this);
     paintBookCover(p, QRectF(QPointF(0, 0), m_size), m_book, *m_cache);
 }
+
+#include "moc_book_cover.cpp"

@@ -18,3 +18,5 @@ void BookGridTile::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::TextAntialiasing);
     tileLayout().paint(p, QPointF(0, 0), m_book, m_state, *m_cache);
 }
+
+#include "moc_book_grid_tile.cpp"

@@ -63,3 +63,5 @@ void BookListTile::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::TextAntialiasing);
     tileLayout().paint(p, QPointF(0, 0), m_book, m_state, *m_cache);
 }
+
+#include "moc_book_list_tile.cpp"

@@ -42,3 +42,5 @@ void BookTileWidget::leaveEvent(QEvent* event) {
     update();
     QWidget::leaveEvent(event);
 }
+
+#include "moc_book_tile_widget.cpp"

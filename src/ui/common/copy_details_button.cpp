@@ -88,3 +88,5 @@ void CopyDetailsButton::refresh() {
     setIcon(_glyphIcon(m_copied ? Glyph::check : Glyph::copy, color));
     setText(l.text(m_copied ? msg::copiedDetails : msg::copyDetails));
 }
+
+#include "moc_copy_details_button.cpp"

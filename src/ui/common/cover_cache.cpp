@@ -171,3 +171,5 @@ void CoverCache::clear() {
     m_images.clear();
     m_failed.clear();
 }
+
+#include "moc_cover_cache.cpp"

@@ -247,3 +247,5 @@ void DrawnCover::paintEvent(QPaintEvent*) {
     QPainter p(this);
     paintDrawnCover(p, QRectF(QPointF(0, 0), m_size), m_title, m_author);
 }
+
+#include "moc_drawn_cover.cpp"

@@ -117,3 +117,5 @@ void MascotMessage::setMessage(const QString& message) {
     m_message->setVisible(!message.isEmpty());
     m_messageGap->setVisible(!message.isEmpty());
 }
+
+#include "moc_mascot_message.cpp"

@@ -105,3 +105,5 @@ QCoro::Task<LibraryQueue::Turn> takeLibraryTurn(QPointer<QWidget> context, Libra
     if (before && working && working->notifier()) working->notifier()->setRecord(*before);
     co_return turn;
 }
+
+#include "moc_working_dialog.cpp"

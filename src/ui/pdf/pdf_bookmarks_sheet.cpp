@@ -164,3 +164,5 @@ int PdfBookmarksSheet::heightForWidth(int width) const {
 }
 
 QSize PdfBookmarksSheet::sizeHint() const { return {360, heightForWidth(360)}; }
+
+#include "moc_pdf_bookmarks_sheet.cpp"

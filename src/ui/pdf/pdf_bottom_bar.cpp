@@ -185,3 +185,5 @@ void PdfBottomBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), AppTheme::light().brandBar);
 }
+
+#include "moc_pdf_bottom_bar.cpp"

@@ -26,3 +26,5 @@ PdfErrorView::PdfErrorView(const QString& message, std::optional<QString> detail
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_message);
 }
+
+#include "moc_pdf_error_view.cpp"

@@ -211,3 +211,5 @@ int PdfOutlineSheet::heightForWidth(int width) const {
 }
 
 QSize PdfOutlineSheet::sizeHint() const { return {360, heightForWidth(360)}; }
+
+#include "moc_pdf_outline_sheet.cpp"

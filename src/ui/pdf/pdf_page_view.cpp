@@ -552,3 +552,5 @@ void PdfPageView::keyPressEvent(QKeyEvent* event) {
     }
     event->accept();
 }
+
+#include "moc_pdf_page_view.cpp"

@@ -237,3 +237,5 @@ void PdfScreen::_close() {
     if (m_sheet) m_sheet->close();
     m_state->close();
 }
+
+#include "moc_pdf_screen.cpp"

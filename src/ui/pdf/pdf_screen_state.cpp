@@ -216,3 +216,5 @@ void PdfScreenState::close() {
     PdfSession::finish(std::exchange(m_session, nullptr));
     m_document.reset();
 }
+
+#include "moc_pdf_screen_state.cpp"

@@ -208,3 +208,5 @@ void PdfSession::pause(std::shared_ptr<PdfSession> session) {
     (void)_logged(session->flush(), "Writing the PDF page");
     (void)_logged(session->commitTime(), "Writing the PDF reading time");
 }
+
+#include "moc_pdf_session.cpp"

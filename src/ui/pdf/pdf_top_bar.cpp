@@ -40,3 +40,5 @@ void PdfTopBar::_refresh() {
     m_bookmark->setAccessibleName(m_bookmark->toolTip());
     m_bookmark->setEnabled(m_session != nullptr);
 }
+
+#include "moc_pdf_top_bar.cpp"

@@ -88,3 +88,5 @@ void BookPageView::_draw(QPainter& painter) {
                       });
     m_shown = std::move(shown);
 }
+
+#include "moc_book_page_view.cpp"

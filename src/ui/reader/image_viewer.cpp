@@ -190,3 +190,5 @@ bool ImageViewer::eventFilter(QObject* watched, QEvent* event) {
             return false;
     }
 }
+
+#include "moc_image_viewer.cpp"

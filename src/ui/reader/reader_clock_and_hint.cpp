@@ -60,3 +60,5 @@ void ReaderClockAndHint::hideTapHint() {
         startDetached(ReaderTapHint::markShown(*m_preferences),
                       QStringLiteral("reader: tap hint seen"));
 }
+
+#include "moc_reader_clock_and_hint.cpp"

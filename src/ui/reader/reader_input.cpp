@@ -51,3 +51,5 @@ bool ReaderInput::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
 }
+
+#include "moc_reader_input.cpp"

@@ -234,3 +234,5 @@ void ReaderLayers::paintEvent(QPaintEvent* event) {
     painter.setClipRect(event->rect());
     paintBackground(painter, event->rect());
 }
+
+#include "moc_reader_layers.cpp"

@@ -321,3 +321,5 @@ void ReaderBottomPanel::paintEvent(QPaintEvent*) {
 }
 
 void ReaderBottomPanel::mousePressEvent(QMouseEvent* event) { _swallow(event); }
+
+#include "moc_reader_menu.cpp"

@@ -107,3 +107,5 @@ bool ReaderNavigation::scrolledTo(ReadingPosition position) {
     m_paging.clearPage();
     return reading;
 }
+
+#include "moc_reader_navigation.cpp"

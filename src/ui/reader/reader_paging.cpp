@@ -204,3 +204,5 @@ void ReaderPaging::warmStep(int generation) {
     // The screen shows the new text and goes on through refreshPageInfo while a "≈" remains.
     Q_EMIT changed();
 }
+
+#include "moc_reader_paging.cpp"

@@ -226,3 +226,5 @@ void ReaderScreen::_retranslate() {
     m_loading->retranslate();
     if (m_error) m_error->retranslate();
 }
+
+#include "moc_reader_screen.cpp"

@@ -226,3 +226,5 @@ QString ReaderScreenState::excerptOf(const BookDocument& document, ReadingPositi
     }
     return excerptCut(collected);
 }
+
+#include "moc_reader_screen_state.cpp"

@@ -85,3 +85,5 @@ void ReaderErrorView::retranslate() {
     m_shelf->setText(l.text(msg::readerBackToShelf));
     m_bar->setBackToolTip(l.text(msg::readerBackToShelf));
 }
+
+#include "moc_reader_screen_views.cpp"

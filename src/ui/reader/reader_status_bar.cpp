@@ -96,3 +96,5 @@ void ReaderStatusBar::_apply() {
 }
 
 QSize ReaderStatusBar::sizeHint() const { return {200, kHeight}; }
+
+#include "moc_reader_status_bar.cpp"

@@ -156,3 +156,5 @@ void ReaderTapHint::paintEvent(QPaintEvent*) {
         p.drawLine(QPointF(x, top), QPointF(x, bottom));
     }
 }
+
+#include "moc_reader_tap_hint.cpp"

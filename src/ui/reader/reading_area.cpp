@@ -317,3 +317,5 @@ std::optional<ReaderHit> ReadingArea::hit(QPointF globalPoint) const {
     }
     return pageHit(globalPoint, pages, *document, shows);
 }
+
+#include "moc_reading_area.cpp"

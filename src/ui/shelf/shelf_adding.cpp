@@ -44,3 +44,5 @@ std::unique_ptr<AddBooksRun> ShelfAdding::_flow() {
     return context.get<AddBooksRuns>().make(m_screen, context.get<ImportService>(),
                                             context.get<LibraryRepository>(), m_environment);
 }
+
+#include "moc_shelf_adding.cpp"

@@ -68,3 +68,5 @@ void ShelfBody::retranslate() {
     m_add->retranslate();
     m_sections->retranslate();
 }
+
+#include "moc_shelf_body.cpp"

@@ -249,3 +249,5 @@ void ShelfAddCard::retranslate() {
     m_button->setText(l.text(msg::shelfAddBooks));
     m_hint->setText(l.text(msg::shelfAddHint));
 }
+
+#include "moc_shelf_cards.cpp"

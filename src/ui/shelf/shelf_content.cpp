@@ -35,3 +35,5 @@ QCoro::Task<> ShelfContent::reload() {
     m_data = data;
     Q_EMIT loaded();
 }
+
+#include "moc_shelf_content.cpp"

@@ -330,3 +330,5 @@ bool ShelfScreen::_twoColumns() const { return window()->width() >= kTwoColumnsM
 void ShelfScreen::_updateColumns() {
     if (m_body) m_body->setTwoColumns(_twoColumns());
 }
+
+#include "moc_shelf_screen.cpp"

@@ -121,3 +121,5 @@ void ShelfScreenState::runCommand(const QString& id) {
     else if (id == QLatin1String("about"))
         startDetached(about(), "About");
 }
+
+#include "moc_shelf_screen_state.cpp"

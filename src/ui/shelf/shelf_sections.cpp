@@ -244,3 +244,5 @@ void ShelfSections::retranslate() {
         }
     }
 }
+
+#include "moc_shelf_sections.cpp"

@@ -49,3 +49,5 @@ AppContext& AppContext::of(const QWidget* widget) {
 std::string AppContext::missingMessage(const std::type_info& type) {
     return "No " + _readableName(type) + " in this screen's context";
 }
+
+#include "moc_app_context.cpp"

@@ -212,3 +212,5 @@ void NavigationStack::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && requestBack()) return;
     QWidget::keyPressEvent(event);
 }
+
+#include "moc_navigation_stack.cpp"

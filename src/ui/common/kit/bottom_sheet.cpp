@@ -164,3 +164,5 @@ void BottomSheet::_dragEnded(QPointF velocity) {
     }
     layoutPanel();
 }
+
+#include "moc_bottom_sheet.cpp"

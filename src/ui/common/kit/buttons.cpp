@@ -94,3 +94,5 @@ void IconButton::paintEvent(QPaintEvent*) {
     const QRectF glyph(box.center().x() - 12, box.center().y() - 12, 24, 24);
     paintKitIcon(p, glyph, m_icon, color);
 }
+
+#include "moc_buttons.cpp"

@@ -82,3 +82,5 @@ void Chip::paintEvent(QPaintEvent*) {
     p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
                QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, label.width()));
 }
+
+#include "moc_chip.cpp"

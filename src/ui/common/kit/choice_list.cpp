@@ -123,3 +123,5 @@ void ChoiceList::_build(const QStringList& labels, const QList<KitIcon>& icons) 
         setFocusProxy(m_rows[m_current]);
     }
 }
+
+#include "moc_choice_list.cpp"

@@ -147,3 +147,5 @@ void DialogLayer::layoutPanel() {
         height = std::min(height, static_cast<int>(area.height() * m_maxHeightFraction));
     m_card->setGeometry((area.width() - width) / 2, (area.height() - height) / 2, width, height);
 }
+
+#include "moc_dialog_layer.cpp"

@@ -116,3 +116,5 @@ void DropdownField::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
     update();
 }
+
+#include "moc_dropdown_field.cpp"

@@ -114,3 +114,5 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::TextAntialiasing);
     layoutText().paint(p, QPointF(0, 0), isEnabled() ? m_color : m_color.lighter(150), m_alignment);
 }
+
+#include "moc_elided_label.cpp"

@@ -50,3 +50,5 @@ bool FirstFramePicture::eventFilter(QObject* watched, QEvent* event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_first_frame_picture.cpp"

@@ -30,3 +30,5 @@ QSize FittedScrollArea::sizeHint() const {
 }
 
 QSize FittedScrollArea::minimumSizeHint() const { return {0, 0}; }
+
+#include "moc_fitted_scroll_area.cpp"

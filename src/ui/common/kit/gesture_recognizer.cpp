@@ -159,3 +159,5 @@ QPointF GestureRecognizer::_velocity() const {
     if (seconds <= 0) return {};
     return (last.position - first->position) / seconds;
 }
+
+#include "moc_gesture_recognizer.cpp"

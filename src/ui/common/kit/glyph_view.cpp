@@ -23,3 +23,5 @@ void GlyphView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     paintKitIcon(p, QRectF(rect()), m_icon, m_color);
 }
+
+#include "moc_glyph_view.cpp"

@@ -186,3 +186,5 @@ void ListRowView::resizeEvent(QResizeEvent* event) {
     m_delegate->setViewWidth(viewport()->width());
     if (viewport()->width() != before) scheduleDelayedItemsLayout();
 }
+
+#include "moc_list_row.cpp"

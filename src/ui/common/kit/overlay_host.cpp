@@ -223,3 +223,5 @@ void OverlayLayer::_giveFocusBack() {
             }
     }
 }
+
+#include "moc_overlay_host.cpp"

@@ -63,3 +63,5 @@ bool PressObserver::eventFilter(QObject* watched, QEvent* event) {
     event->accept();
     return true;
 }
+
+#include "moc_press_observer.cpp"

@@ -100,3 +100,5 @@ void LinearProgress::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(bar.topLeft(), QSizeF(std::min(filled, bar.width()), m_height)),
                       radius, radius);
 }
+
+#include "moc_progress.cpp"

@@ -135,3 +135,5 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
         p.drawLine(QPointF(x, box.top()), QPointF(x, box.bottom()));
     }
 }
+
+#include "moc_segmented_control.cpp"

@@ -67,3 +67,5 @@ void SelectableText::resizeEvent(QResizeEvent* event) {
         updateGeometry();
     }
 }
+
+#include "moc_selectable_text.cpp"

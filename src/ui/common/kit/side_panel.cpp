@@ -114,3 +114,5 @@ void SidePanelLayer::layoutPanel() {
     m_shadow->raise();
     m_panel->raise();
 }
+
+#include "moc_side_panel.cpp"

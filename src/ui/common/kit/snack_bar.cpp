@@ -63,3 +63,5 @@ void SnackBar::paintEvent(QPaintEvent*) {
     p.setBrush(AppTheme::light().brandBar);
     p.drawRoundedRect(QRectF(rect()), AppTheme::kSnackRadius, AppTheme::kSnackRadius);
 }
+
+#include "moc_snack_bar.cpp"

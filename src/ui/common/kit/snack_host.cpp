@@ -80,3 +80,5 @@ bool SnackHost::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_root && event->type() == QEvent::Resize) _place();
     return false;
 }
+
+#include "moc_snack_host.cpp"

@@ -56,3 +56,5 @@ void Spinner::paintEvent(QPaintEvent*) {
     // Qt counts arcs in 1/16 degree, anticlockwise from three o'clock.
     p.drawArc(box, int(-m_angle * 16), kArcDegrees * 16);
 }
+
+#include "moc_spinner.cpp"

@@ -224,3 +224,5 @@ void StepSlider::paintEvent(QPaintEvent*) {
     p.setBrush(thumb);
     p.drawEllipse(QPointF(x, cy), kThumbRadius, kThumbRadius);
 }
+
+#include "moc_step_slider.cpp"

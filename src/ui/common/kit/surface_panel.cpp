@@ -45,3 +45,5 @@ void SurfacePanel::paintEvent(QPaintEvent*) {
         p.drawPath(path.translated(0, 0));
     }
 }
+
+#include "moc_surface_panel.cpp"

@@ -127,3 +127,5 @@ void TabBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(QRect(0, height() - 1, width(), 1), AppTheme::light().divider());
 }
+
+#include "moc_tab_bar.cpp"

@@ -95,3 +95,5 @@ void TextArea::paintEvent(QPaintEvent*) {
     if (!isEnabled()) p.setOpacity(0.38);
     paintFieldBox(p, QRectF(rect()), m_edit->hasFocus(), false);
 }
+
+#include "moc_text_area.cpp"

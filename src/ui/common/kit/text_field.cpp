@@ -177,3 +177,5 @@ void TextField::paintEvent(QPaintEvent*) {
         text.paint(p, QPointF(kInset, kLabelTop + kBoxHeight + kErrorGap), theme.error);
     }
 }
+
+#include "moc_text_field.cpp"

@@ -42,3 +42,5 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     p.setBrush(m_on ? theme.onSecondary : theme.muted());
     p.drawEllipse(QPointF(x, track.center().y()), thumb, thumb);
 }
+
+#include "moc_toggle_switch.cpp"

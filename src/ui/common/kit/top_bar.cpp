@@ -51,3 +51,5 @@ void TopBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), AppTheme::light().brandBar);
 }
+
+#include "moc_top_bar.cpp"

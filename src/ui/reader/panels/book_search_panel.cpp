@@ -221,3 +221,5 @@ void SearchPanel::_open(const SearchHit& hit) {
     m_reader.goTo(at);
     m_reader.setHighlight(at, hit.length);
 }
+
+#include "moc_book_search_panel.cpp"

@@ -440,3 +440,5 @@ QCoro::Task<> openBookmarks(QWidget* context, ReaderHandle& reader,
                         });
     co_await shown;
 }
+
+#include "moc_bookmarks_handler.cpp"

@@ -98,3 +98,5 @@ QCoro::Task<> openLink(QWidget* context, ReaderHandle& reader, QString target) {
         messages->show(L10n::current().text(msg::panelLinkOutside));
     }
 }
+
+#include "moc_link_handler.cpp"

@@ -140,3 +140,5 @@ QString panelProblem(const l10n::Message& wording, const std::exception_ptr& err
     }
     return msg::panelFailure(L10n::current(), wording, humanError(error));
 }
+
+#include "moc_reader_sheet.cpp"

@@ -235,3 +235,5 @@ QCoro::Task<> openToc(QWidget* context, ReaderHandle& reader) {
         });
     co_await shown;
 }
+
+#include "moc_toc_handler.cpp"

@@ -317,3 +317,5 @@ void ScrollReader::paintEvent(QPaintEvent* event) {
                      picture);
     }
 }
+
+#include "moc_scroll_reader.cpp"

@@ -345,3 +345,5 @@ QWidget* BackgroundTab::contrastWarning() const {
 QString BackgroundTab::contrastWarningText() const {
     return contrastWarning() ? m_warningText->text() : QString();
 }
+
+#include "moc_background_tab.cpp"

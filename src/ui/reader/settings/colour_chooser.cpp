@@ -210,3 +210,5 @@ void ColorChooser::_show() {
     m_saturation->setValue(m_hsv.saturation);
     m_brightness->setValue(m_hsv.value);
 }
+
+#include "moc_colour_chooser.cpp"

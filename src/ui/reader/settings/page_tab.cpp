@@ -116,3 +116,5 @@ void PageTab::setSettings(const ReaderSettings& settings) {
         m_twoPages->setFields(l.text(msg::settingsTwoPages), l.text(msg::settingsTwoPagesSubtitle),
                               settings.twoPageSpread());
 }
+
+#include "moc_page_tab.cpp"

@@ -206,3 +206,5 @@ QCoro::Task<> showReaderSettingsPanel(QWidget* context, ReaderHandle& reader,
     co_await showing;
     if (side && handle) readerPtr->setSidePanelWidth(0);
 }
+
+#include "moc_reader_settings_panel.cpp"

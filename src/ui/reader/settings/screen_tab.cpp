@@ -47,3 +47,5 @@ void ScreenTab::setSettings(const ReaderSettings& settings) {
                       withUnit(QString::number(roundedTimes(dim, 80)), SettingUnit::percent), dim,
                       0, 1, 80});
 }
+
+#include "moc_screen_tab.cpp"

@@ -222,3 +222,5 @@ void SettingsTab::addSpace(int height) { m_column->addSpacing(height); }
 void SettingsTab::send(SettingsChange change, const char* what) const {
     sendChange(m_update, std::move(change), what);
 }
+
+#include "moc_settings_rows.cpp"

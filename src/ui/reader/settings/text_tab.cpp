@@ -259,3 +259,5 @@ void TextTab::_size(double x) {
 }
 
 QString TextTab::sizeText() const { return m_sizeText->text(); }
+
+#include "moc_text_tab.cpp"

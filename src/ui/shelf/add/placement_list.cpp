@@ -164,3 +164,5 @@ void PlacementListView::leaveEvent(QEvent* event) {
     m_delegate->setHovered(-1, false);
     viewport()->update();
 }
+
+#include "moc_placement_list.cpp"

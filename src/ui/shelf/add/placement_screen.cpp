@@ -336,3 +336,5 @@ void PlacementScreen::_close(Result result) {
     m_result.complete(std::move(result));
     if (NavigationStack* stack = NavigationStack::of(this)) stack->remove(this);
 }
+
+#include "moc_placement_screen.cpp"

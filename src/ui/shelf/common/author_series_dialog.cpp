@@ -287,3 +287,5 @@ QCoro::Task<std::optional<PlaceResult>> showAuthorSeriesDialog(
     if (answer.canConvert<PlaceResult>()) result = answer.value<PlaceResult>();
     co_return result;
 }
+
+#include "moc_author_series_dialog.cpp"

@@ -382,3 +382,5 @@ void BookCardScreen::_refreshDetails() {
 QCoro::Task<> openBookCard(QWidget* context, std::int64_t bookId) {
     return pushPage(context, new BookCardScreen(bookId));
 }
+
+#include "moc_book_card_screen.cpp"

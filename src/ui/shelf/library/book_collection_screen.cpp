@@ -96,3 +96,5 @@ void BookCollectionScreen::_show(QList<BookGroup> groups) {
     setView(empty ? View::empty : View::content);
     Q_EMIT loaded();
 }
+
+#include "moc_book_collection_screen.cpp"

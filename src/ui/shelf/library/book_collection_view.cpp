@@ -589,3 +589,5 @@ void BookCollectionView::focusOutEvent(QFocusEvent* event) {
     QListView::focusOutEvent(event);
     viewport()->update();
 }
+
+#include "moc_book_collection_view.cpp"

@@ -233,3 +233,5 @@ QCoro::Task<> openBookmarks(QWidget* context) {
     auto pushing = pushPage(context, new BookmarksScreen);
     co_await pushing;
 }
+
+#include "moc_bookmarks_screen.cpp"

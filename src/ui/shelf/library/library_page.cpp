@@ -139,3 +139,5 @@ QCoro::Task<> pushPage(QWidget* context, QWidget* page) {
     auto pushing = stack->push(page);
     co_await pushing;
 }
+
+#include "moc_library_page.cpp"

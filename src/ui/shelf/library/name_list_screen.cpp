@@ -99,3 +99,5 @@ void NameListScreen::_show(QList<NameRow> rows) {
     setView(empty ? View::empty : View::content);
     Q_EMIT loaded();
 }
+
+#include "moc_name_list_screen.cpp"

@@ -186,3 +186,5 @@ QCoro::Task<> openSearch(QWidget* context) {
     auto pushing = pushPage(context, new SearchScreen);
     co_await pushing;
 }
+
+#include "moc_search_screen.cpp"
