@@ -35,8 +35,8 @@ void put32(std::string& out, uint32_t v) {
 std::string storedZip(const std::vector<std::pair<std::string, std::string>>& files) {
     std::string out, central;
     for (const auto& [name, data] : files) {
-        const auto crc = uint32_t(
-            crc32(0, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
+        const auto crc =
+            uint32_t(crc32(0, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
         const auto offset = uint32_t(out.size());
         auto header = [&](std::string& to, bool centralEntry) {
             put32(to, centralEntry ? 0x02014b50 : 0x04034b50);
