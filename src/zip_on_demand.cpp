@@ -5,7 +5,8 @@
 // zipped FB2 books). The program links these definitions in place of the library: each one
 // opens libzip once (local scope, so its symbols never join the lookups of everything else)
 // and calls the library's own function. Without the library every call fails the way
-// libzip's own calls fail on a broken archive, so callers report an unreadable book.
+// libzip's own calls fail on a broken archive, so callers report an unreadable book. A libzip
+// function the readers start to call needs its definition here (the program's link says so).
 #include <dlfcn.h>
 #include <zip.h>
 

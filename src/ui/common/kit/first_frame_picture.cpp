@@ -1,5 +1,6 @@
 #include "ui/common/kit/first_frame_picture.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
 #include <QList>
@@ -24,11 +25,12 @@ QList<QPointer<FirstFramePicture>>& _waiting() {
     return waiting;
 }
 
-// Releases one hold after the next paint of its widget (or when the widget goes unpainted).
+// Releases one hold after the next paint of its widget or of one on it (a scroll area paints
+// only its viewport and what lies on that), or when the widget goes unpainted.
 class ReleaseAfterPaint final : public QObject {
 public:
-    explicit ReleaseAfterPaint(QWidget* widget) : QObject(widget) {
-        widget->installEventFilter(this);
+    explicit ReleaseAfterPaint(QWidget* widget) : QObject(widget), m_widget(widget) {
+        QCoreApplication::instance()->installEventFilter(this);
     }
     ~ReleaseAfterPaint() override {
         if (!m_released) FirstFramePicture::release();
@@ -36,18 +38,22 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == parent() && event->type() == QEvent::Paint && !m_queued) {
+        if (event->type() != QEvent::Paint || m_queued) return false;
+        auto* painted = qobject_cast<QWidget*>(watched);
+        if (painted && (painted == m_widget || m_widget->isAncestorOf(painted))) {
             m_queued = true;
+            QCoreApplication::instance()->removeEventFilter(this);
             afterPostedWork(this, [this] {
                 m_released = true;
                 FirstFramePicture::release();
                 deleteLater();
             });
         }
-        return QObject::eventFilter(watched, event);
+        return false;
     }
 
 private:
+    QWidget* m_widget;
     bool m_queued = false;
     bool m_released = false;
 };
