@@ -1,10 +1,13 @@
 // parseBook over the War and Peace files of the corpus (when present) and over synthetic
 // large books, with bytes per second. Each corpus file also gets its peak memory: a child run
 // of this program (--peak FILE) parses it once and reports the growth of its maximum resident
-// set as a multiple of the file size (counter peak_x). A text of 33 MB (War and Peace ten
-// times, or made-up paragraphs without the corpus) is taken to its first page laid out, with
-// its peak the same way (--peak-first-page FILE). Times are wall-clock: large inputs are
-// parsed in a worker. Goal for every peak: at most 6 times the file.
+// set as a multiple of the file size (counter peak_x). That growth includes the pages of the
+// program's code and tables that a first parse of the format touches, which a running program
+// pays once; peak_warm_x is the same after a small book of the format was parsed first
+// (--peak-warm FILE). A text of 33 MB (War and Peace ten times, or made-up paragraphs without
+// the corpus) is taken to its first page laid out, with its peak the same way
+// (--peak-first-page FILE). Times are wall-clock: large inputs are parsed in a worker. Goal
+// for every peak: at most 6 times the file.
 
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
@@ -61,12 +64,21 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// What a child run measures: one parse, one parse after a small book of the format, or one
+// parse and the first page laid out.
+enum class PeakRun { parse, warmParse, firstPage };
+
+// A small book of the format, to parse before the measure; empty for formats without one.
+QByteArray warmUpBook(BookFormat format);
+
 // Peak memory of one parse of `path` in a fresh child process, as a multiple of its size; -1 on
-// failure. `firstPage` lays its first page out too.
-double peakRatio(const QString& path, bool firstPage = false) {
+// failure.
+double peakRatio(const QString& path, PeakRun run = PeakRun::parse) {
     QProcess child;
-    child.start(g_self,
-                {firstPage ? QStringLiteral("--peak-first-page") : QStringLiteral("--peak"), path});
+    const QString mode = run == PeakRun::firstPage   ? QStringLiteral("--peak-first-page")
+                         : run == PeakRun::warmParse ? QStringLiteral("--peak-warm")
+                                                     : QStringLiteral("--peak");
+    child.start(g_self, {mode, path});
     if (!child.waitForFinished(120000) || child.exitCode() != 0) return -1;
     return QString::fromUtf8(child.readAllStandardOutput()).trimmed().toDouble();
 }
@@ -83,11 +95,18 @@ void layOutFirstPage(const BookDocument& doc) {
     benchmark::DoNotOptimize(paginator.pageAt({0, 0}).get());
 }
 
-int runPeak(const QString& path, bool firstPage) {
+int runPeak(const QString& path, PeakRun run) {
     const QByteArray bytes = readAll(path);
     const auto format = detectFormat(path, bytes);
     if (bytes.isEmpty() || !format) return 1;
+    const bool firstPage = run == PeakRun::firstPage;
     if (firstPage) readerPage();  // the font is loaded before the measure starts
+    if (run == PeakRun::warmParse) {
+        const QByteArray small = warmUpBook(*format);
+        if (!small.isEmpty())
+            benchmark::DoNotOptimize(
+                awaitTask(parseBook(small, *format, QStringLiteral("warm-up"))).blocks().size());
+    }
     resetPeak();
     const long before = procStatusKb("VmRSS");
     try {
@@ -127,6 +146,7 @@ void corpusBook(benchmark::State& state, const QString& path) {
     parseOnce(state, bytes, *format, path);
     state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
     state.counters["peak_x"] = peakRatio(path);
+    state.counters["peak_warm_x"] = peakRatio(path, PeakRun::warmParse);
 }
 
 // Synthetic books of about `chapters` x 20 paragraphs.
@@ -299,7 +319,7 @@ void BM_LargeTextFirstPage(benchmark::State& state) {
         layOutFirstPage(doc);
     }
     state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
-    state.counters["peak_x"] = peakRatio(path, true);
+    state.counters["peak_x"] = peakRatio(path, PeakRun::firstPage);
 }
 
 const Synthetic kSynthetic[] = {
@@ -307,6 +327,13 @@ const Synthetic kSynthetic[] = {
     {"html", BookFormat::html, &syntheticHtml}, {"rtf", BookFormat::rtf, &syntheticRtf},
     {"epub", BookFormat::epub, &syntheticEpub}, {"docx", BookFormat::docx, &syntheticDocx},
 };
+
+QByteArray warmUpBook(BookFormat format) {
+    if (format == BookFormat::fb2zip) return zipBytes({{"book.fb2", syntheticFb2(4)}});
+    for (const Synthetic& s : kSynthetic)
+        if (s.format == format) return s.make(4);
+    return {};
+}
 
 }  // namespace
 
@@ -317,9 +344,11 @@ int main(int argc, char** argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("lunoka.formats.warning=false"));
     g_self = QCoreApplication::applicationFilePath();
     if (argc == 3 && QByteArray(argv[1]) == "--peak")
-        return runPeak(QString::fromLocal8Bit(argv[2]), false);
+        return runPeak(QString::fromLocal8Bit(argv[2]), PeakRun::parse);
+    if (argc == 3 && QByteArray(argv[1]) == "--peak-warm")
+        return runPeak(QString::fromLocal8Bit(argv[2]), PeakRun::warmParse);
     if (argc == 3 && QByteArray(argv[1]) == "--peak-first-page")
-        return runPeak(QString::fromLocal8Bit(argv[2]), true);
+        return runPeak(QString::fromLocal8Bit(argv[2]), PeakRun::firstPage);
 
     const QDir corpus(QStringLiteral(LUNOKA_CORPUS_DIR "/war-and-peace"));
     if (corpus.exists()) {

@@ -1,9 +1,16 @@
 #include "formats/xml_document.h"
 
 #include <QRegularExpression>
+#include <QtGlobal>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <pugixml.hpp>
 #include <string>
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "formats/text_decoder.h"
 #include "formats/text_util.h"
@@ -123,6 +130,42 @@ std::optional<QString> _declaredEncoding(const QByteArray& bytes) {
 }
 
 pugi::xml_node _node(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
+
+// Where a node's own text starts in the parsed buffer (its name, or its value for text and
+// comments); null when it has none there.
+const char* _start(pugi::xml_node n, const char* begin, const char* end) {
+    for (const char* p : {n.name(), n.value()})
+        if (p >= begin && p < end) return p;
+    return nullptr;
+}
+
+// The first node after `n` and everything below it, in document order; null at the end.
+pugi::xml_node _following(pugi::xml_node n) {
+    for (; n; n = n.parent())
+        if (n.next_sibling()) return n.next_sibling();
+    return {};
+}
+
+// The size of the system's memory pages where unused pages can be handed back; 0 elsewhere.
+std::uintptr_t _pageSize() {
+#ifdef Q_OS_UNIX
+    static const auto size = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    return size;
+#else
+    return 0;
+#endif
+}
+
+// Tells the system that the pages [first, last) are no longer read, so that they leave the
+// resident set; a later touch would find them zeroed.
+void _releasePages(std::uintptr_t first, std::uintptr_t last) {
+#ifdef Q_OS_UNIX
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+#else
+    Q_UNUSED(first);
+    Q_UNUSED(last);
+#endif
+}
 
 // `n` itself when it is an element, else its next element sibling.
 pugi::xml_node _elementFrom(pugi::xml_node n) {
@@ -277,6 +320,32 @@ struct XmlDocument::Impl {
     QByteArray buffer;  // the UTF-8 text that pugixml parsed in place
     pugi::xml_document document;
     pugi::xml_node_struct* root = nullptr;
+    // The latest stretch of the buffer that only freed nodes pointed into, and the end of
+    // the pages of it given back so far. Readers free parts in order, so stretches adjoin
+    // and the pages that span two of them go back too.
+    const char* deadFrom = nullptr;
+    const char* deadTo = nullptr;
+    std::uintptr_t releasedTo = 0;
+    qint64 released = 0;
+
+    // Gives back the whole pages of the buffer in [from, to), which no remaining node points
+    // into, together with those of the stretch that it continues.
+    void giveBack(const char* from, const char* to) {
+        const std::uintptr_t page = _pageSize();
+        if (!from || !to || to <= from || page == 0) return;
+        if (from != deadTo) {
+            deadFrom = from;
+            releasedTo = 0;
+        }
+        deadTo = to;
+        const std::uintptr_t first =
+            std::max((std::uintptr_t(deadFrom) + page - 1) / page * page, releasedTo);
+        const std::uintptr_t last = std::uintptr_t(to) / page * page;
+        if (last <= first) return;
+        _releasePages(first, last);
+        released += qint64(last - first);
+        releasedTo = last;
+    }
 };
 
 XmlDocument::XmlDocument(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -290,6 +359,14 @@ void XmlDocument::dropChildren(XmlElement parent, XmlElement until) {
     const pugi::xml_node top = _node(parent.m_node);
     if (!top) return;
     const pugi::xml_node stop = _node(until.m_node);
+    // The nodes to free are laid out in the buffer from the first one's text up to the next
+    // node that stays (`until`, or what follows `parent`); no other node points in between.
+    const char* begin = m_impl->buffer.constData();
+    const char* end = begin + m_impl->buffer.size();
+    const pugi::xml_node first = top.first_child();
+    const pugi::xml_node next = stop ? stop : _following(top);
+    const char* deadFrom = first && first != stop ? _start(first, begin, end) : nullptr;
+    const char* deadTo = next ? _start(next, begin, end) : end;
     // Leaves first: pugixml frees a subtree recursively, one call per level, and a removed leaf
     // takes none.
     for (pugi::xml_node n = top.first_child(); n && n != stop; n = top.first_child()) {
@@ -301,7 +378,10 @@ void XmlDocument::dropChildren(XmlElement parent, XmlElement until) {
             n = up;
         }
     }
+    m_impl->giveBack(deadFrom, deadTo);
 }
+
+qint64 XmlDocument::releasedBytes() const { return m_impl->released; }
 
 XmlDocument XmlDocument::parse(QStringView text) { return parseUtf8(text.toUtf8()); }
 

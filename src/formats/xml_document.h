@@ -206,6 +206,10 @@ public:
     // done with a part gives its memory back while it converts the rest. Handles into the freed
     // nodes become invalid.
     void dropChildren(XmlElement parent, XmlElement until = {});
+    // Bytes of the parsed text that only freed nodes pointed into and that have been given
+    // back to the system, in whole pages (where the system allows that; else 0): a reader that
+    // frees its parts in order holds ever less of the text.
+    qint64 releasedBytes() const;
 
 private:
     struct Impl;

@@ -166,6 +166,75 @@ TEST(XmlDocumentTest, DroppedChildrenLeaveTheRestAndNeedNoRecursion) {
     EXPECT_EQ(doc.root().qualifiedName(), QStringLiteral("r"));
 }
 
+// A large document freed part by part, in order and out of it: the text that only freed parts
+// held is given back in whole pages, and everything that stays reads exactly as parsed.
+TEST(XmlDocumentTest, FreedPartsGiveTheirTextBackAndTheRestStaysWhole) {
+    const int parts = 200;
+    const auto partText = [](int i) { return QStringLiteral("part %1 ").arg(i).repeated(200); };
+    QString xml = QStringLiteral(
+        "<?xml version='1.0'?><book lang='ru' id='b1'><head t='x'>Head"
+        "</head><body n='main'>");
+    for (int i = 0; i < parts; ++i)
+        xml +=
+            QStringLiteral("<s id='s%1'><p>").arg(i) + partText(i) + QStringLiteral("</p></s>\n");
+    xml += QStringLiteral("</body><tail k='v'>Tail ") + partText(-1) +
+           QStringLiteral("</tail></book>");
+    XmlDocument doc = XmlDocument::parse(xml);
+    const XmlElement root = doc.root();
+    const XmlElement head = root.firstChild();
+    const XmlElement body = head.nextSibling();
+    const XmlElement tail = body.nextSibling();
+    EXPECT_EQ(doc.releasedBytes(), 0);
+
+    // A part in the middle goes first, then the parts in order, as the readers free them.
+    XmlElement middle = body.firstChild();
+    for (int i = 0; i < parts / 2; ++i) middle = middle.nextSibling();
+    qint64 released = 0;
+    int i = 0;
+    for (XmlElement s = body.firstChild(); s; ++i) {
+        ASSERT_EQ(s.attribute("id"), QStringLiteral("s%1").arg(i));
+        ASSERT_EQ(s.text(), partText(i)) << i;
+        const XmlElement next = s.nextSibling();
+        doc.dropChildren(body, next);
+        EXPECT_GE(doc.releasedBytes(), released);
+        released = doc.releasedBytes();
+        if (i == 10) doc.dropChildren(middle);
+        if (i + 1 == parts / 2) {
+            // The part whose children went early keeps its name and attribute.
+            ASSERT_EQ(next, middle);
+            EXPECT_EQ(next.attribute("id"), QStringLiteral("s%1").arg(parts / 2));
+            EXPECT_EQ(next.text(), QString());
+            const XmlElement after = next.nextSibling();
+            doc.dropChildren(body, after);
+            s = after;
+            i = parts / 2;
+            continue;
+        }
+        s = next;
+    }
+    EXPECT_EQ(i, parts);
+    EXPECT_TRUE(body.firstChild().isNull());
+    // Most of the body's text has been given back, none of what stays.
+#ifdef Q_OS_UNIX
+    EXPECT_GT(doc.releasedBytes(), qint64(xml.size()) * 8 / 10);
+#endif
+    EXPECT_LT(doc.releasedBytes(), qint64(xml.size()));
+    EXPECT_EQ(root.attribute("lang"), QStringLiteral("ru"));
+    EXPECT_EQ(root.attribute("id"), QStringLiteral("b1"));
+    EXPECT_EQ(head.attribute("t"), QStringLiteral("x"));
+    EXPECT_EQ(head.text(), QStringLiteral("Head"));
+    EXPECT_EQ(body.qualifiedName(), QStringLiteral("body"));
+    EXPECT_EQ(body.attribute("n"), QStringLiteral("main"));
+    EXPECT_EQ(tail.attribute("k"), QStringLiteral("v"));
+    EXPECT_EQ(tail.text(), QStringLiteral("Tail ") + partText(-1));
+
+    // The last part of a document, with nothing after it, goes too.
+    doc.dropChildren(tail);
+    EXPECT_EQ(tail.attribute("k"), QStringLiteral("v"));
+    EXPECT_TRUE(tail.childNodes().empty());
+    EXPECT_EQ(root.qualifiedName(), QStringLiteral("book"));
+}
+
 TEST(XmlDocumentTest, BytesAreDecodedWithTheDeclaredEncodingOnce) {
     // "Мир" in Windows-1251; as UTF-8 these bytes are invalid.
     const QByteArray cp1251 =

@@ -269,12 +269,12 @@ private:
             if (level || title) {
                 if (level && scope.anchors)
                     m_headings.push_back({int(target.size()), *level, oneLineTitle(text)});
-                target << makeHeading(level.value_or(1), inlines);
+                target << makeHeading(level.value_or(1), std::move(inlines));
             } else {
                 const ParaKind kind = style.subtitle    ? ParaKind::subtitle
                                       : style.quotation ? ParaKind::cite
                                                         : ParaKind::normal;
-                target << makeParagraph(inlines, kind, list);
+                target << makeParagraph(std::move(inlines), kind, list);
             }
         } else if (para.pending.isEmpty() && !para.removed && !target.isEmpty() &&
                    !_isBreak(target.back())) {

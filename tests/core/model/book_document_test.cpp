@@ -20,6 +20,44 @@ TEST(BookModelTest, BlockTextJoinsRuns) {
     EXPECT_EQ(inlinesText({}), QString());
 }
 
+// A block keeps its runs without the spare room that building them left (appends, UTF-8
+// decoding), and with the same texts; runs that are tight are not copied.
+TEST(BookModelTest, BlocksHoldTheirRunsAtTheirSize) {
+    QString grown = QStringLiteral("Prince Andrew");
+    grown.reserve(4000);
+    QString decoded = QString::fromUtf8("Война и мир, том первый");  // room for one unit a byte
+    ASSERT_GT(decoded.capacity(), decoded.size() + 16);
+    const QString tight(40, QChar(u't'));  // made at its size
+    QList<Inline> runs{Inline{grown}, Inline{decoded}, Inline{tight}};
+    runs[1].italic = true;
+    runs.reserve(64);
+    grown.clear();  // the runs are the only holders of their texts now
+    decoded.clear();
+    const QString text = inlinesText(runs);
+    const QChar* tightData = runs[2].text.constData();
+
+    const BlockPtr blocks[] = {makeParagraph(runs, ParaKind::cite),
+                               makeHeading(2, std::move(runs))};
+    for (const BlockPtr& block : blocks) {
+        const auto* paragraph = blockAs<ParagraphBlock>(block);
+        const auto* heading = blockAs<HeadingBlock>(block);
+        const QList<Inline>& kept = paragraph ? paragraph->inlines() : heading->inlines();
+        EXPECT_EQ(block->text(), text);
+        ASSERT_EQ(kept.size(), 3);
+        EXPECT_EQ(kept.capacity(), 3);
+        EXPECT_TRUE(kept[1].italic);
+        for (const Inline& run : kept) EXPECT_LE(run.text.capacity(), run.text.size() + 16);
+        EXPECT_EQ(kept[2].text.constData(), tightData);
+    }
+    EXPECT_EQ(blockAs<ParagraphBlock>(blocks[0])->kind(), ParaKind::cite);
+    EXPECT_EQ(blockAs<HeadingBlock>(blocks[1])->level(), 2);
+
+    // A one-run block's text is its run's text, not a copy.
+    const auto single = makeParagraph({Inline{QString::fromUtf8("Москва")}});
+    EXPECT_EQ(single->text().constData(),
+              blockAs<ParagraphBlock>(single)->inlines().front().text.constData());
+}
+
 TEST(BookModelTest, KindsAreToldApartByType) {
     const BlockPtr blocks[] = {makeParagraph({run("a")}, ParaKind::poem), makeHeading(1, {}),
                                makeImage(QStringLiteral("i")), makeBreak()};

@@ -387,3 +387,45 @@ TEST(Fb2ParserTest, SmallPicturesInsideParagraphsStayInTheirLine) {
     EXPECT_EQ(doc.images().keys(), QStringList{"f"});
     EXPECT_EQ(doc.images().value("f"), formula);
 }
+
+// A zipped book of many pages, read while its converted parts give their text back: every
+// paragraph, its notes and the picture stored after the bodies come out exactly.
+TEST(Fb2ParserTest, ALargeZippedBookReadsWholeWhileItsPartsAreFreed) {
+    const int chapters = 60;
+    const auto paragraph = [](int c, int p) {
+        return QStringLiteral("Глава %1, абзац %2: полк шёл мимо старого моста.").arg(c).arg(p);
+    };
+    QString body = QStringLiteral("<body>");
+    QStringList expected;
+    for (int c = 0; c < chapters; ++c) {
+        body += QStringLiteral("<section id='c%1'><title><p>Chapter %1</p></title>").arg(c);
+        expected.append(QStringLiteral("H1: \"Chapter %1\"").arg(c));
+        for (int p = 0; p < 40; ++p) {
+            body += QStringLiteral("<p>") + paragraph(c, p) +
+                    QStringLiteral(" <emphasis>so</emphasis></p>");
+            expected.append(QStringLiteral("P normal: \"") + paragraph(c, p) +
+                            QStringLiteral(" \"|i\"so\""));
+        }
+        body += QStringLiteral("<p><a l:href='#n%1' type='note'>%1</a></p>").arg(c);
+        expected.append(QStringLiteral("P normal: \"%1\"->n%1").arg(c));
+        body += QStringLiteral("<image l:href='#pic'/></section>");
+        expected.append(QStringLiteral("IMG pic"));
+    }
+    body += QStringLiteral("</body><body name='notes'>");
+    for (int c = 0; c < chapters; ++c)
+        body += QStringLiteral("<section id='n%1'><p>Note %1.</p></section>").arg(c);
+    body += QStringLiteral("</body>") + binary(QStringLiteral("pic"));
+    const QByteArray file = fb2File(body);
+    ASSERT_GT(file.size(), 200 * 1024);
+
+    const BookDocument doc =
+        parseFb2(unzipFb2(fb2_test::makeZip({{QStringLiteral("big.fb2"), file}})),
+                 QStringLiteral("big.fb2.zip"));
+    EXPECT_EQ(describe(doc.blocks()), expected);
+    ASSERT_EQ(doc.notes().size(), chapters);
+    for (int c = 0; c < chapters; ++c)
+        EXPECT_EQ(describe(doc.notes().value(QStringLiteral("n%1").arg(c))),
+                  QStringList{QStringLiteral("P normal: \"Note %1.\"").arg(c)});
+    EXPECT_EQ(doc.images().value(QStringLiteral("pic")), kPicture);
+    EXPECT_EQ(doc.anchors().value(QStringLiteral("c%1").arg(chapters - 1)), (chapters - 1) * 43);
+}
