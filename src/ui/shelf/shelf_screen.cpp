@@ -23,6 +23,7 @@
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/elided_text.h"
+#include "ui/common/kit/first_frame_picture.h"
 #include "ui/common/kit/progress.h"
 #include "ui/common/kit/spinner.h"
 #include "ui/common/kit/window_size_watch.h"
@@ -130,6 +131,8 @@ ShelfScreen::ShelfScreen(ShelfEnvironment& environment, QWidget* parent, Schedul
     : QWidget(parent), m_state(new ShelfScreenState(this, environment, scheduler)) {
     setObjectName(QStringLiteral("shelf-screen"));
     setFocusPolicy(Qt::StrongFocus);
+    // The header's pictures wait for the first frame with the shelf's content.
+    FirstFramePicture::hold();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -189,7 +192,9 @@ ShelfScreen::ShelfScreen(ShelfEnvironment& environment, QWidget* parent, Schedul
     new WindowSizeWatch(this, [this] { _updateColumns(); });
 }
 
-ShelfScreen::~ShelfScreen() = default;
+ShelfScreen::~ShelfScreen() {
+    if (m_holdsPictures) FirstFramePicture::release();
+}
 
 ShelfEnvironment& ShelfScreen::environment() const { return m_state->environment(); }
 
@@ -275,6 +280,10 @@ void ShelfScreen::_refresh() {
         m_view = View::empty;
         if (!m_empty) _makeEmptyView();
         m_pages->setCurrentWidget(m_empty);
+    }
+    if (m_holdsPictures && m_view != View::loading) {
+        m_holdsPictures = false;
+        FirstFramePicture::releaseAfterPaint(m_pages->currentWidget());
     }
     m_dropZone->raise();
     if (data && !m_firstFrameSeen) {

@@ -80,5 +80,7 @@ private:
     QPushButton* m_emptyReturn = nullptr;
     QWidget* m_dropZone;
     View m_view = View::loading;
+    // Until the first frame with content (FirstFramePicture::hold).
+    bool m_holdsPictures = true;
     bool m_firstFrameSeen = false;
 };

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/window_placement.h"
 #include "l10n/l10n.h"
@@ -21,6 +22,7 @@
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
+#include "ui/common/kit/first_frame_picture.h"
 #include "ui/common/kit/progress.h"
 #include "ui/common/mascot_message.h"
 #include "ui/shelf/shelf_body.h"
@@ -89,6 +91,41 @@ TEST(ShelfScreenTest, AnEmptyLibraryShowsTheSpinnerThenTheInvitation) {
         return w.overlays.topLayer() && w.overlays.topLayer()->objectName() == "problem-dialog";
     }));
     EXPECT_TRUE(snacks.isEmpty());
+}
+
+// The header's pictures wait for the shelf's first frame with content and then come; a shelf
+// gone before its content gives the pictures of the others back.
+TEST(ShelfScreenTest, TheHeadersPicturesComeWithTheContent) {
+    {
+        ShelfWindow gone;
+        gone.open({1100, 780}, false);
+    }
+    QWidget other;
+    other.resize(20, 20);
+    bool otherShown = false;
+    auto* picture = new FirstFramePicture(
+        &other, QStringLiteral("test|beside-the-shelf"),
+        [] {
+            QImage image(2, 2, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            return image;
+        },
+        [&otherShown](const QImage&) { otherShown = true; });
+    other.show();
+    ASSERT_TRUE(waitUntil([&] { return picture->isShown(); }));
+    EXPECT_TRUE(otherShown);
+
+    ShelfWindow w;
+    ShelfScreen& screen = w.open({1100, 780}, false);
+    const QList<FirstFramePicture*> pictures =
+        screen.findChild<QWidget*>(QStringLiteral("app-header"))
+            ->findChildren<FirstFramePicture*>();
+    ASSERT_EQ(pictures.size(), 2);  // the avatar and the logo
+    w.loaded();
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(pictures.begin(), pictures.end(),
+                           [](const FirstFramePicture* p) { return p->isShown(); });
+    }));
 }
 
 // At the smallest window every language's invitation shows both buttons whole, inside the

@@ -21,6 +21,13 @@ public:
 
     // The picture made for `key` in this run, or a null image before (or when it is none).
     static QImage made(const QString& key);
+    // A screen still loading its content holds pictures back: one whose frame was painted
+    // meanwhile is made once every hold has been released, so that the screen's first frame
+    // with its content comes (and is reported) first. `releaseAfterPaint` releases a hold once
+    // `content`'s next paint is over (or when `content` goes before it paints).
+    static void hold();
+    static void release();
+    static void releaseAfterPaint(QWidget* content);
     bool isShown() const { return m_shown; }
     void ensure();
 

@@ -10,6 +10,8 @@
 #include <optional>
 #include <utility>
 
+#include "ui/common/kit/after_posted_work.h"
+
 namespace {
 
 struct Counted {
@@ -124,6 +126,87 @@ TEST(FirstFramePictureTest, ANullPictureIsNotShown) {
     EXPECT_TRUE(none(&v)->isShown());
     EXPECT_EQ(c.made, 1);
     EXPECT_EQ(c.shown, 0);
+}
+
+// Work posted now and what it posts in turn has run: a picture whose frame was painted before
+// would have been made by then.
+void runPostedWork() {
+    QObject context;
+    bool ran = false;
+    afterPostedWork(&context, [&ran] { ran = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }, 5000));
+}
+
+class PaintCount final : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+    std::function<void()> posted;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        if (posted) QTimer::singleShot(0, this, std::exchange(posted, nullptr));
+    }
+};
+
+// While a screen holds pictures, a painted one waits; it is made after the next paint of the
+// content that releases the hold, after what that frame posted.
+TEST(FirstFramePictureTest, AHeldPictureWaitsForTheContentsFrame) {
+    Counted c;
+    PaintCount header;
+    header.resize(40, 40);
+    FirstFramePicture::hold();
+    FirstFramePicture* p = picture(&header, QStringLiteral("test|held"), c, Qt::cyan);
+    header.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header.paints > 0; }, 5000));
+    runPostedWork();
+    runPostedWork();
+    EXPECT_FALSE(p->isShown());
+    EXPECT_EQ(c.made, 0);
+
+    PaintCount content;
+    content.resize(40, 40);
+    std::optional<int> madeWhenPostedRan;
+    content.posted = [&] { madeWhenPostedRan = c.made; };
+    FirstFramePicture::releaseAfterPaint(&content);
+    runPostedWork();
+    EXPECT_EQ(c.made, 0);  // not before the content has painted
+    content.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->isShown() && madeWhenPostedRan; }, 5000));
+    EXPECT_EQ(*madeWhenPostedRan, 0);
+    EXPECT_EQ(c.made, 1);
+    EXPECT_EQ(c.last.pixelColor(0, 0), QColor(Qt::cyan));
+
+    // Released: the next picture is made after its own first frame again.
+    Counted next;
+    QWidget other;
+    other.resize(20, 20);
+    FirstFramePicture* q = picture(&other, QStringLiteral("test|after-hold"), next, Qt::gray);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return q->isShown(); }, 5000));
+}
+
+// Holds add up; content that goes before it paints still gives its hold back.
+TEST(FirstFramePictureTest, EveryHoldMustBeReleased) {
+    Counted c;
+    QWidget w;
+    w.resize(20, 20);
+    FirstFramePicture::hold();
+    FirstFramePicture::hold();
+    FirstFramePicture* p = picture(&w, QStringLiteral("test|two-holds"), c, Qt::magenta);
+    w.show();
+    runPostedWork();
+    runPostedWork();
+    FirstFramePicture::release();
+    runPostedWork();
+    EXPECT_FALSE(p->isShown());
+    {
+        QWidget unpainted;
+        FirstFramePicture::releaseAfterPaint(&unpainted);
+    }
+    EXPECT_TRUE(p->isShown());
+    EXPECT_EQ(c.made, 1);
 }
 
 }  // namespace
