@@ -73,9 +73,13 @@ TEST(LibraryQueueTest, TurnsGoOneAtATimeInTheOrderAsked) {
     EXPECT_EQ(queue.waiting(), 0);
 
     // A free queue hands a turn out at once, without saying it waits.
-    auto d = holdTurn(queue, log, "d", Completion<>(), waited);
+    Completion<> fourth;
+    auto d = holdTurn(queue, log, "d", fourth, waited);
     EXPECT_EQ(log.last(), "d");
     EXPECT_EQ(waited, 2);
+    // Its end frees the queue (and the suspended task with it).
+    fourth.complete();
+    ASSERT_TRUE(runUntil([&] { return !queue.isBusy(); }));
 }
 
 TEST(LibraryQueueTest, AReleasedTurnLetsTheNextGoAndATurnOutlivesItsQueue) {
