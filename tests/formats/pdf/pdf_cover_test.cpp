@@ -136,22 +136,35 @@ TEST(PdfCoverTest, PageWithoutHeightGivesFailureOrPicture) {
 }
 
 TEST(PdfSessionTest, OpeningTimeOutFailsAtOnceAndClosesLater) {
-    auto release = std::make_shared<QSemaphore>();
-    auto closed = std::make_shared<QSemaphore>();
-    auto rendered = std::make_shared<std::atomic<bool>>(false);
-    PdfSessionSteps steps;
-    steps.open = [release] { release->acquire(); };
-    steps.render = [rendered] {
-        *rendered = true;
-        return QByteArray("png");
-    };
-    steps.close = [closed] { closed->release(); };
-    QFuture<QByteArray> future = runPdfSession(steps, std::chrono::milliseconds(30));
-    EXPECT_EQ(failureOf(future), std::string("Timed out while opening the PDF"));
-    EXPECT_EQ(closed->available(), 0);  // the opening has not come back yet
-    release->release();
-    closed->acquire();  // closed as soon as the opening completes
-    EXPECT_FALSE(*rendered);
+    // A session whose limit passes before the lane starts it never opens (nothing to close):
+    // on a slow machine the limit doubles until the opening began in time.
+    for (std::chrono::milliseconds limit{30};; limit *= 2) {
+        auto began = std::make_shared<QSemaphore>();
+        auto release = std::make_shared<QSemaphore>();
+        auto closed = std::make_shared<QSemaphore>();
+        auto rendered = std::make_shared<std::atomic<bool>>(false);
+        PdfSessionSteps steps;
+        steps.open = [began, release] {
+            began->release();
+            release->acquire();
+        };
+        steps.render = [rendered] {
+            *rendered = true;
+            return QByteArray("png");
+        };
+        steps.close = [closed] { closed->release(); };
+        QFuture<QByteArray> future = runPdfSession(steps, limit);
+        EXPECT_EQ(failureOf(future), std::string("Timed out while opening the PDF"));
+        EXPECT_EQ(closed->available(), 0);  // the opening has not come back yet
+        release->release();
+        if (began->available() == 0) {
+            ASSERT_LT(limit, std::chrono::milliseconds(30'000));
+            continue;
+        }
+        closed->acquire();  // closed as soon as the opening completes
+        EXPECT_FALSE(*rendered);
+        return;
+    }
 }
 
 TEST(PdfSessionTest, RenderingTimeOutFailsAndStillCloses) {
