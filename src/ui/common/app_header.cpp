@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -14,6 +13,7 @@
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/first_frame_picture.h"
+#include "ui/common/kit/picture_label.h"
 #include "ui/common/kit/window_size_watch.h"
 #include "ui/shell/app_theme.h"
 
@@ -81,7 +81,7 @@ AppHeader::AppHeader(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     column->addStretch(1);
-    m_logo = new QLabel(brand);
+    m_logo = new PictureLabel(brand);
     // After the first frame too; its place is kept (fixed height, its width once it is shown).
     new FirstFramePicture(
         m_logo, QString::fromLatin1(kLogoPicture),

@@ -5,7 +5,7 @@
 
 class ElidedLabel;
 class QHBoxLayout;
-class QLabel;
+class PictureLabel;
 
 // The brand bar at the top of the shelf: a 72-pixel row over the brand colour with a radial
 // glow from above its right end, holding the round mascot avatar, the logo with the tagline
@@ -37,7 +37,7 @@ private:
     void _updateTagline();
 
     QWidget* m_avatar;
-    QLabel* m_logo;
+    PictureLabel* m_logo;
     ElidedLabel* m_tagline;
     QHBoxLayout* m_actionRow;
     QList<QWidget*> m_actions;

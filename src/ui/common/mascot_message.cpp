@@ -1,13 +1,13 @@
 #include "ui/common/mascot_message.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/first_frame_picture.h"
 #include "ui/common/kit/flow_layout.h"
+#include "ui/common/kit/picture_label.h"
 #include "ui/shell/app_theme.h"
 
 QString mascotPicturePath(MascotPose pose) {
@@ -48,7 +48,7 @@ MascotMessage::MascotMessage(MascotPose pose, const QString& title, const QStrin
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_picture = new QLabel(m_column);
+    m_picture = new PictureLabel(m_column);
     m_picture->setFixedSize(kPicture, kPicture);
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->setAccessibleName(QString());
@@ -104,6 +104,12 @@ MascotMessage::MascotMessage(MascotPose pose, const QString& title, const QStrin
     outer->addStretch(1);
     m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setWidget(page);
+}
+
+QSize MascotMessage::sizeHint() const {
+    const int frame = 2 * frameWidth();
+    const QWidget* content = widget();
+    return (content ? content->sizeHint() : QSize(0, 0)) + QSize(frame, frame);
 }
 
 bool MascotMessage::hasPicture() const { return !m_picture->pixmap().isNull(); }

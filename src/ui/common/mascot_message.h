@@ -6,7 +6,7 @@
 class ElidedLabel;
 class FirstFramePicture;
 class FlowLayout;
-class QLabel;
+class PictureLabel;
 
 // The mascot's two pictures, in this order.
 enum class MascotPose { empty, error };
@@ -40,18 +40,22 @@ public:
     ElidedLabel* titleLabel() const { return m_title; }
     ElidedLabel* messageLabel() const { return m_message; }
     QWidget* actionRow() const { return m_row; }
-    QLabel* pictureLabel() const { return m_picture; }
+    PictureLabel* pictureLabel() const { return m_picture; }
     // The column that holds picture, texts and buttons.
     QWidget* column() const { return m_column; }
     bool hasPicture() const;
     // Makes and shows the picture now, if it is not shown yet.
     void ensurePicture();
+    // The content's hint, as QScrollArea gives it, without QScrollArea's cap of 36 by 24 lines
+    // of the area's font: that cap made a font engine nothing here draws with. The view fills
+    // the room it is given wherever it stands.
+    QSize sizeHint() const override;
 
 private:
     FirstFramePicture* m_pictureLater;
     MascotPose m_pose;
     QWidget* m_column;
-    QLabel* m_picture;
+    PictureLabel* m_picture;
     ElidedLabel* m_title;
     ElidedLabel* m_message;
     QWidget* m_messageGap;

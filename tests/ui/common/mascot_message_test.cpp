@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "ui/common/kit/elided_label.h"
+#include "ui/common/kit/picture_label.h"
 #include "ui/shell/app_theme.h"
 
 namespace {
@@ -44,6 +45,8 @@ TEST(MascotMessageTest, PoseAndTitleOnly) {
     const QRect title = m.titleLabel()->geometry();
     EXPECT_EQ(title.top() - picture.bottom() - 1, 24);
     EXPECT_EQ(m.column()->height(), title.bottom() + 1);
+    // Its hint is QScrollArea's where the content is below QScrollArea's cap.
+    EXPECT_EQ(m.sizeHint(), m.QScrollArea::sizeHint());
 }
 
 TEST(MascotMessageTest, ThePictureComesAfterTheFirstFrameAndAtOnceForTheNextView) {

@@ -320,8 +320,11 @@ TEST_F(PdfScreenTest, TwoQuickPressesOfTheBookmarkButtonToggleOnce) {
     PdfScreen* screen = open(book.id, 3);
     auto* button = find<QAbstractButton>(screen->topBar(), "pdf-bookmark");
     // The second press comes before the first one's write has completed.
+    const std::shared_ptr<PdfSession> session = screen->state()->session();
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::mouseClick(button, Qt::LeftButton);
+    // The toggle is over once its bookmarks are read back, however long the writes take.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->isToggling(); }, 10000));
     settle();
     const QList<Bookmark> marks = await(lib.repo->bookmarks(book.id));
     ASSERT_EQ(marks.size(), 1);
@@ -329,6 +332,7 @@ TEST_F(PdfScreenTest, TwoQuickPressesOfTheBookmarkButtonToggleOnce) {
     EXPECT_TRUE(screen->topBar()->showsBookmarked());
     // Once that toggle is over, the next press removes it.
     QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->isToggling(); }, 10000));
     settle();
     EXPECT_TRUE(await(lib.repo->bookmarks(book.id)).isEmpty());
     EXPECT_FALSE(screen->topBar()->showsBookmarked());

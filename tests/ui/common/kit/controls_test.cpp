@@ -2,14 +2,19 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <memory>
 #include <optional>
 
 #include "ui/common/kit/chip.h"
 #include "ui/common/kit/elided_label.h"
+#include "ui/common/kit/first_frame_picture.h"
 #include "ui/common/kit/flow_layout.h"
+#include "ui/common/kit/picture_label.h"
 #include "ui/common/kit/segmented_control.h"
 #include "ui/common/kit/step_slider.h"
 #include "ui/shell/app_theme.h"
@@ -98,6 +103,55 @@ TEST(FlowLayoutTest, BalancedRowsLeaveNoItemAloneThatCouldShare) {
         // Rows stay aligned to the end.
         EXPECT_EQ(boxes.last()->geometry().right(), c.width - 1);
     }
+}
+
+TEST(PictureLabelTest, MeasuresItsPictureAsAQLabelDoesAndNothingWithout) {
+    struct Case {
+        QSize pixels;
+        qreal ratio;
+        int margin;
+        QMargins contents;
+    };
+    for (const Case& c : {Case{{120, 48}, 1.0, 0, {}}, Case{{240, 96}, 2.0, 0, {}},
+                          Case{{30, 30}, 1.5, 3, {1, 2, 3, 4}}}) {
+        QPixmap picture(c.pixels);
+        picture.fill(Qt::red);
+        picture.setDevicePixelRatio(c.ratio);
+        PictureLabel ours;
+        QLabel theirs;
+        for (QLabel* label : {static_cast<QLabel*>(&ours), &theirs}) {
+            label->setMargin(c.margin);
+            label->setContentsMargins(c.contents);
+            label->setPixmap(picture);
+        }
+        EXPECT_EQ(ours.sizeHint(), theirs.sizeHint()) << c.pixels.width() << " at " << c.ratio;
+        EXPECT_EQ(ours.minimumSizeHint(), theirs.minimumSizeHint()) << c.pixels.width();
+    }
+    // Before its picture it takes a pixel, where an empty QLabel measures a line of text, and
+    // it is still painted: a picture made after the label's first frame waits for that paint.
+    QWidget holder;
+    auto* column = new QVBoxLayout(&holder);
+    auto* empty = new PictureLabel(&holder);
+    column->addWidget(empty, 0, Qt::AlignLeft | Qt::AlignTop);
+    EXPECT_EQ(empty->sizeHint(), QSize(1, 1));
+    EXPECT_EQ(empty->minimumSizeHint(), QSize(1, 1));
+    bool painted = false;
+    FirstFramePicture later(
+        empty, QStringLiteral("picture-label-test"),
+        [] {
+            QImage made(20, 10, QImage::Format_RGB32);
+            made.fill(Qt::blue);
+            return made;
+        },
+        [&](const QImage& made) {
+            painted = true;
+            empty->setPixmap(QPixmap::fromImage(made));
+        });
+    holder.resize(100, 100);
+    holder.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return painted; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(empty->size(), QSize(20, 10));
 }
 
 TEST(StepSliderTest, PicksStepsButShowsStoredValuesWhereTheyLie) {
