@@ -35,14 +35,15 @@ ln -sfn /usr/include/nlohmann "$B/linux-headers/nlohmann"
 MOC=$(pkg-config --variable=libexecdir Qt6Core 2>/dev/null || echo /usr/lib/qt6/libexec)/moc
 mkdir -p "$B/moc"
 for f in src/library/file_system.cpp src/embed/embedded_program.cpp src/embed/embed_exports.cpp \
-  src/embed/embedded_view_win.cpp src/app/program_instance.cpp src/library/library_lock.cpp; do
+  src/embed/embedded_view_win.cpp src/app/program_instance.cpp src/app/local_channel.cpp \
+  src/library/library_lock.cpp; do
   moc_name=$(sed -n 's/^#include "\(moc_.*\)\.cpp"$/\1/p' "$f")
   if [ -n "$moc_name" ]; then
     "$MOC" -DQT_NO_KEYWORDS "${f%.cpp}.h" -o "$B/moc/$moc_name.cpp"
   fi
   "$CXX_WIN" -std=c++20 -fsyntax-only -Wall -Wextra -Wno-attributes -Wno-missing-field-initializers \
     -DUNICODE -DQT_NO_KEYWORDS -DLUNOKA_VERSION='"1.1.0"' -Isrc -I"$QT_INC" -I"$QT_INC/QtCore" \
-    -I"$QT_INC/QtGui" -I"$QT_INC/QtWidgets" -isystem /usr/include/qcoro6 \
+    -I"$QT_INC/QtGui" -I"$QT_INC/QtWidgets" -I"$QT_INC/QtNetwork" -isystem /usr/include/qcoro6 \
     -isystem "$B/linux-headers" -I"$B/moc" "$f"
   echo "windows: $f compiles for Windows"
 done

@@ -5,10 +5,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>
-#include <QtNetwork/QLocalServer>
-#include <QtNetwork/QLocalSocket>
 #include <algorithm>
 
+#include "app/local_channel.h"
 #include "library/library_lock.h"
 
 namespace {
@@ -18,18 +17,7 @@ constexpr char kDone[] = "done\n";
 
 // Asks the owner of the channel to bring its window forward; true when it said it did.
 bool askForward(const QString& channel, int timeoutMs) {
-    QLocalSocket socket;
-    socket.connectToServer(channel);
-    if (!socket.waitForConnected(timeoutMs)) return false;
-    socket.write(kForward);
-    if (!socket.waitForBytesWritten(timeoutMs)) return false;
-    QElapsedTimer waited;
-    waited.start();
-    while (!socket.canReadLine()) {
-        const int left = timeoutMs - int(waited.elapsed());
-        if (left <= 0 || !socket.waitForReadyRead(left)) return false;
-    }
-    return socket.readLine() == kDone;
+    return askLocalChannel(channel, kForward, timeoutMs) == QByteArray(kDone);
 }
 
 }  // namespace
@@ -61,37 +49,15 @@ ProgramInstance::Claim ProgramInstance::claim(const QString& serviceDir, int ans
 }
 
 ProgramInstance::ProgramInstance(std::unique_ptr<LibraryLock> lock, const QString& channel)
-    : m_lock(std::move(lock)), m_server(new QLocalServer(this)) {
-    // Only the owner of the lock is here, so a channel left by a killed owner can go.
-    QLocalServer::removeServer(channel);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(channel))
-        qWarning("the program's channel %s: %s", qPrintable(channel),
-                 qPrintable(m_server->errorString()));
-    connect(m_server, &QLocalServer::newConnection, this, &ProgramInstance::_answer);
-}
+    : m_lock(std::move(lock)),
+      // Only the owner of the lock is here, so a channel left by a killed owner can go.
+      m_channel(std::make_unique<LocalChannelServer>(channel, [this](const QByteArray& request) {
+          if (request != kForward) return QByteArray();
+          _bringForward();
+          return QByteArray(kDone);
+      })) {}
 
-ProgramInstance::~ProgramInstance() {
-    if (m_server) m_server->close();
-}
-
-void ProgramInstance::_answer() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        const auto handle = [this, socket] {
-            if (!socket->canReadLine()) return;
-            if (socket->readLine() == kForward) {
-                _bringForward();
-                socket->write(kDone);
-                socket->flush();
-            }
-            socket->disconnectFromServer();
-        };
-        connect(socket, &QLocalSocket::readyRead, this, handle);
-        // The request may be there already.
-        handle();
-    }
-}
+ProgramInstance::~ProgramInstance() = default;
 
 void ProgramInstance::_bringForward() {
     if (QWidget* window = m_window) {

@@ -6,7 +6,7 @@
 #include <memory>
 
 class LibraryLock;
-class QLocalServer;
+class LocalChannelServer;
 class QWidget;
 
 // The program's claim on its library, taken before anything opens the library: one process
@@ -45,10 +45,10 @@ Q_SIGNALS:
 
 private:
     ProgramInstance(std::unique_ptr<LibraryLock> lock, const QString& channel);
-    void _answer();
     void _bringForward();
 
     std::unique_ptr<LibraryLock> m_lock;
-    QLocalServer* m_server = nullptr;
+    // Closed before the lock is let go, so that a new owner's channel is never taken away.
+    std::unique_ptr<LocalChannelServer> m_channel;
     QPointer<QWidget> m_window;
 };

@@ -2,10 +2,11 @@
 
 #include "reader/screen_saver_wake_lock.h"
 
-#include <qcoro/qcorodbus.h>
+#include <qcoro/qcorosignal.h>
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <optional>
 #include <stdexcept>
 
@@ -38,6 +39,18 @@ void checkReply(const QDBusMessage& reply, const char* method) {
     }
 }
 
+// The reply of a call, once it has come.
+QCoro::Task<QDBusMessage> replyOf(QDBusPendingCall pending) {
+    QDBusPendingCallWatcher watcher(pending);
+    // A finished call's watcher signals only from the event loop, after this connects.
+    if (!watcher.isFinished()) {
+        auto finished = qCoro(&watcher, &QDBusPendingCallWatcher::finished);
+        co_await finished;
+    }
+    QDBusMessage reply = watcher.reply();
+    co_return reply;
+}
+
 }  // namespace
 
 ScreenSaverWakeLock::ScreenSaverWakeLock(QDBusConnection connection, QString service)
@@ -58,8 +71,8 @@ QCoro::Task<> ScreenSaverWakeLock::_apply(std::shared_ptr<State> state) {
                 QDBusMessage call = methodCall(state->service, "Inhibit");
                 call << QString::fromLatin1(program::kName)
                      << L10n::current().text(msg::keepScreenOnReason);
-                const QDBusPendingCall pending = state->connection.asyncCall(call);
-                const QDBusMessage reply = co_await pending;
+                auto replying = replyOf(state->connection.asyncCall(call));
+                const QDBusMessage reply = co_await replying;
                 checkReply(reply, "Inhibit");
                 bool ok = false;
                 const uint cookie = reply.arguments().value(0).toUInt(&ok);
@@ -70,8 +83,8 @@ QCoro::Task<> ScreenSaverWakeLock::_apply(std::shared_ptr<State> state) {
                 call << *state->cookie;
                 // A failed release leaves nothing to release later: the cookie is spent.
                 state->cookie.reset();
-                const QDBusPendingCall pending = state->connection.asyncCall(call);
-                const QDBusMessage reply = co_await pending;
+                auto replying = replyOf(state->connection.asyncCall(call));
+                const QDBusMessage reply = co_await replying;
                 checkReply(reply, "UnInhibit");
             }
         }

@@ -1,16 +1,14 @@
 #include "formats/pdf/pdf_cover.h"
 
 #include <QBuffer>
-#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPromise>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "formats/pdf/pdf_engine.h"
 #include "formats/pdf/pdf_worker.h"
 
 namespace {
@@ -19,58 +17,53 @@ constexpr std::chrono::milliseconds kStepLimit{20'000};
 constexpr int kCoverHeight = 400;
 constexpr int kMaxCoverWidth = 4000;
 
-QString _describe(QPdfDocument::Error error) {
+QString _describe(PdfEngineError error) {
     switch (error) {
-        case QPdfDocument::Error::InvalidFileFormat:
+        case PdfEngineError::invalidFileFormat:
             return QStringLiteral("The PDF is damaged or isn't a PDF");
-        case QPdfDocument::Error::IncorrectPassword:
+        case PdfEngineError::incorrectPassword:
             return QStringLiteral("The PDF is protected by a password");
-        case QPdfDocument::Error::UnsupportedSecurityScheme:
+        case PdfEngineError::unsupportedSecurityScheme:
             return QStringLiteral("The PDF uses an unsupported security scheme");
-        case QPdfDocument::Error::DataNotYetAvailable:
+        case PdfEngineError::dataNotYetAvailable:
             return QStringLiteral("The PDF data is incomplete");
-        case QPdfDocument::Error::FileNotFound:
+        case PdfEngineError::fileNotFound:
             return QStringLiteral("The PDF was not found");
         default:
             return QStringLiteral("Could not open the PDF");
     }
 }
 
+PdfEngine& _engine() {
+    PdfEngine* engine = pdfEngine();
+    if (!engine) throw PdfCoverError("The PDF library could not be opened");
+    return *engine;
+}
+
 // One open document on the PDF worker; the buffer outlives the document that reads it.
 struct OpenDocument {
     QByteArray bytes;
     std::unique_ptr<QBuffer> buffer;
-    std::unique_ptr<QPdfDocument> document;
+    std::unique_ptr<PdfEngineDocument> document;
 };
 
 void _open(OpenDocument& open) {
     open.buffer = std::make_unique<QBuffer>(&open.bytes);
     open.buffer->open(QIODevice::ReadOnly);
-    open.document = std::make_unique<QPdfDocument>(nullptr);
-    open.document->load(open.buffer.get());
-    if (open.document->status() == QPdfDocument::Status::Loading) {
-        // Loading from memory normally completes inside load(); otherwise wait for it here,
-        // bounded so that a stuck load cannot hold the worker for ever.
-        QEventLoop loop;
-        QObject::connect(open.document.get(), &QPdfDocument::statusChanged, &loop,
-                         [&loop](QPdfDocument::Status s) {
-                             if (s != QPdfDocument::Status::Loading) loop.quit();
-                         });
-        QTimer::singleShot(kStepLimit, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (open.document->status() != QPdfDocument::Status::Ready)
+    // Loading from memory normally completes inside load(); a load that does not is waited
+    // for there, bounded so that a stuck load cannot hold the worker for ever.
+    open.document = _engine().load(open.buffer.get(), kStepLimit);
+    if (!open.document->ready())
         throw PdfCoverError(_describe(open.document->error()).toStdString());
 }
 
 void _close(OpenDocument& open) {
-    if (open.document) open.document->close();
     open.document.reset();
     open.buffer.reset();
     open.bytes.clear();
 }
 
-QByteArray _renderFirstPage(QPdfDocument& document) {
+QByteArray _renderFirstPage(PdfEngineDocument& document) {
     if (document.pageCount() <= 0) throw PdfCoverError("PDF has no pages");
     const QSizeF points = document.pagePointSize(0);
     const double w = points.width();
@@ -81,7 +74,7 @@ QByteArray _renderFirstPage(QPdfDocument& document) {
     const double s = kCoverHeight / h;
     const int width = int(std::clamp(std::round(w * s), 1.0, double(kMaxCoverWidth)));
     const int height = int(std::clamp(std::round(h * s), 1.0, double(kCoverHeight)));
-    const QImage page = document.render(0, QSize(width, height));
+    const QImage page = document.render(0, QSize(width, height), false);
     if (page.isNull()) throw PdfCoverError("Could not render the first page");
     // The library renders on a transparent background: lay the page onto opaque white.
     QImage cover(width, height, QImage::Format_RGB32);
@@ -105,10 +98,7 @@ QFuture<void> ensurePdfEngine() {
     return runBoundedPdfTask<void>(
         nullptr,
         [] {
-            // The library stays initialised while one document object exists; this one is
-            // never destroyed, so later initialisations find it ready.
-            static QPdfDocument* anchor = nullptr;
-            if (!anchor) anchor = new QPdfDocument(nullptr);
+            if (PdfEngine* engine = pdfEngine()) engine->start();
         },
         kStepLimit, "Timed out while starting the PDF library");
 }

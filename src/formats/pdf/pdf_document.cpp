@@ -1,13 +1,7 @@
 #include "formats/pdf/pdf_document.h"
 
 #include <QBuffer>
-#include <QEventLoop>
 #include <QFile>
-#include <QModelIndex>
-#include <QPdfBookmarkModel>
-#include <QPdfDocument>
-#include <QPdfDocumentRenderOptions>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -16,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "formats/pdf/pdf_engine.h"
 #include "formats/pdf/pdf_outline_guard.h"
 #include "formats/pdf/pdf_worker.h"
 
@@ -34,43 +29,38 @@ constexpr qint64 kMaxUnmappedOutlineFile = 512LL * 1024 * 1024;
 // (the library reads a page's size in well under a tenth of a millisecond).
 constexpr int kSizeBatch = 24;
 
+// Counts the documents open in the process; closes and deletes them on their lane.
 struct Closer {
-    void operator()(QPdfDocument* document) const {
-        document->close();
+    void operator()(PdfEngineDocument* document) const {
         delete document;
         --g_open;
     }
 };
-using DocumentPtr = std::unique_ptr<QPdfDocument, Closer>;
+using DocumentPtr = std::unique_ptr<PdfEngineDocument, Closer>;
 
-DocumentPtr _newDocument() {
-    auto* document = new QPdfDocument(nullptr);
+PdfEngine& _engine() {
+    PdfEngine* engine = pdfEngine();
+    if (!engine)
+        throw PdfOpenError(PdfOpenError::Kind::damaged, "The PDF library could not be opened");
+    return *engine;
+}
+
+template <typename Source>
+DocumentPtr _load(Source source, std::chrono::milliseconds limit) {
+    std::unique_ptr<PdfEngineDocument> loaded = _engine().load(source, limit);
     ++g_open;
-    return DocumentPtr(document);
+    return DocumentPtr(loaded.release());
 }
 
-// Loading a local file completes inside load(); should it not, wait for it here, bounded, so
-// that the lane's own time-out stays the one that counts.
-void _awaitLoading(QPdfDocument& document, std::chrono::milliseconds limit) {
-    if (document.status() != QPdfDocument::Status::Loading) return;
-    QEventLoop loop;
-    QObject::connect(&document, &QPdfDocument::statusChanged, &loop,
-                     [&loop](QPdfDocument::Status s) {
-                         if (s != QPdfDocument::Status::Loading) loop.quit();
-                     });
-    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-const char* _describe(QPdfDocument::Error error) {
+const char* _describe(PdfEngineError error) {
     switch (error) {
-        case QPdfDocument::Error::InvalidFileFormat:
+        case PdfEngineError::invalidFileFormat:
             return "The PDF is damaged or isn't a PDF";
-        case QPdfDocument::Error::UnsupportedSecurityScheme:
+        case PdfEngineError::unsupportedSecurityScheme:
             return "The PDF uses an unsupported security scheme";
-        case QPdfDocument::Error::DataNotYetAvailable:
+        case PdfEngineError::dataNotYetAvailable:
             return "The PDF data is incomplete";
-        case QPdfDocument::Error::FileNotFound:
+        case PdfEngineError::fileNotFound:
             return "The PDF file could not be read";
         default:
             return "Could not open the PDF";
@@ -79,14 +69,14 @@ const char* _describe(QPdfDocument::Error error) {
 
 // The page count of a loaded document; a document that did not load, or has no pages, fails
 // with PdfOpenError.
-int _checkedPageCount(QPdfDocument& document) {
+int _checkedPageCount(const PdfEngineDocument& document) {
     const int pages = document.pageCount();
-    if (document.status() != QPdfDocument::Status::Ready) {
-        const QPdfDocument::Error error = document.error();
-        if (error == QPdfDocument::Error::IncorrectPassword)
+    if (!document.ready()) {
+        const PdfEngineError error = document.error();
+        if (error == PdfEngineError::incorrectPassword)
             throw PdfOpenError(PdfOpenError::Kind::passwordRequired, "The PDF needs a password");
         // The library read the file but found no first page to finish loading with.
-        if (error == QPdfDocument::Error::None && pages <= 0)
+        if (error == PdfEngineError::none && pages <= 0)
             throw PdfOpenError(PdfOpenError::Kind::noPages, "The PDF has no pages");
         throw PdfOpenError(PdfOpenError::Kind::damaged, _describe(error));
     }
@@ -98,20 +88,6 @@ QSizeF _usable(QSizeF size) {
     const bool ok = std::isfinite(size.width()) && std::isfinite(size.height()) &&
                     size.width() > 0 && size.height() > 0;
     return ok ? size : kFallbackPageSize;
-}
-
-void _walk(const QPdfBookmarkModel& model, const QModelIndex& parent, QList<PdfOutlineNode>& into) {
-    const int rows = model.rowCount(parent);
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex index = model.index(row, 0, parent);
-        PdfOutlineNode node;
-        node.title = index.data(int(QPdfBookmarkModel::Role::Title)).toString();
-        bool ok = false;
-        const int page = index.data(int(QPdfBookmarkModel::Role::Page)).toInt(&ok);
-        if (ok && page >= 0) node.page = page + 1;
-        _walk(model, index, node.children);
-        into.append(std::move(node));
-    }
 }
 
 }  // namespace
@@ -224,9 +200,7 @@ QFuture<std::shared_ptr<const PdfDocument>> PdfDocument::open(const QString& pat
     return runBoundedPdfTask<std::shared_ptr<const PdfDocument>>(
         lane,
         [lane, path, limit, firstPage]() -> std::shared_ptr<const PdfDocument> {
-            DocumentPtr document = _newDocument();
-            document->load(path);
-            _awaitLoading(*document, limit);
+            DocumentPtr document = _load(path, limit);
             const int pages = _checkedPageCount(*document);
             std::shared_ptr<Core> core = Core::make(lane);
             core->path = path;
@@ -253,9 +227,7 @@ QFuture<void> PdfDocument::check(const QByteArray& bytes, std::chrono::milliseco
             QByteArray data = bytes;
             QBuffer buffer(&data);
             buffer.open(QIODevice::ReadOnly);
-            DocumentPtr document = _newDocument();
-            document->load(&buffer);
-            _awaitLoading(*document, limit);
+            DocumentPtr document = _load(&buffer, limit);
             (void)_checkedPageCount(*document);
         },
         limit, "Timed out while opening the PDF");
@@ -319,9 +291,7 @@ QFuture<QImage> PdfDocument::render(PdfRenderRequest request) const {
                 size.height() < 1 || size.width() > kMaxSide || size.height() > kMaxSide ||
                 qint64(size.width()) * size.height() > kMaxPixels)
                 throw std::invalid_argument("No such page or picture size");
-            QPdfDocumentRenderOptions options;
-            options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-            QImage page = core->document->render(request.pageIndex, size, options);
+            QImage page = core->document->render(request.pageIndex, size, true);
             if (page.isNull()) throw std::runtime_error("Could not render the page");
             const bool invert = request.filter && *request.filter == PdfColorMatrix::inversion();
             layPdfPageOnWhite(page, invert);
@@ -349,11 +319,7 @@ QFuture<QList<PdfOutlineNode>> PdfDocument::outline(std::chrono::milliseconds li
             }
             if (!pdfOutlineIsSafe(bytes))
                 throw std::runtime_error("The outline cannot be walked safely");
-            QPdfBookmarkModel model;
-            model.setDocument(core->document.get());
-            QList<PdfOutlineNode> nodes;
-            _walk(model, QModelIndex(), nodes);
-            return nodes;
+            return core->document->outline();
         },
         limit, "Timed out while reading the outline");
 }
