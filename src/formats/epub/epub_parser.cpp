@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <exception>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -203,6 +205,9 @@ private:
     bool _mayBeNote(const HNode& link, const QString& linkPath, const QString& targetPath,
                     const HNode& target) const;
     NoteMap _convertNotes(int threads);
+    static QList<BlockPtr> _dropDanglingLinks(const QList<BlockPtr>& blocks,
+                                              const AnchorMap& anchors, const NoteMap& notes,
+                                              int threads);
     HtmlContext _context(const QString& docPath);
 
     const ZipPack& m_zip;
@@ -545,8 +550,28 @@ BookDocument Parser::run(const ZipLimits& limits, int threads) {
     QSet<QString> kept;
     for (const auto& [key, docPath] : std::as_const(m_noteOrder)) kept.insert(docPath);
     if (nav) kept.insert(nav->path);
+    // A version-3 book reads its contents from the navigation document first; one outside the
+    // spine is read and built beside the writers (its failure raised where the contents would
+    // have read it).
+    const bool navOutside = nav && package.version.startsWith(u'3') &&
+                            std::none_of(m_docs.cbegin(), m_docs.cend(), [&](const SpineDoc& doc) {
+                                return doc.item.path == nav->path;
+                            });
+    std::optional<HtmlTree> navTree;
+    std::exception_ptr navFailure;
+    const qsizetype first = navOutside ? 1 : 0;
     std::vector<HtmlBlockWriter> writers(m_docs.size());
-    parallelFor(qsizetype(m_docs.size()), threads, [&](qsizetype i) {
+    parallelFor(first + qsizetype(m_docs.size()), threads, [&](qsizetype at) {
+        if (at < first) {
+            try {
+                if (const std::optional<QByteArray> bytes = m_zip.read(nav->path))
+                    navTree.emplace(parseHtmlTree(decodeHtmlBytes(*bytes)));
+            } catch (...) {
+                navFailure = std::current_exception();
+            }
+            return;
+        }
+        const qsizetype i = at - first;
         SpineDoc& doc = m_docs[size_t(i)];
         HtmlContext ctx = _context(doc.item.path);
         // Notes have ids and containers semantic tokens: only those need the look-ups.
@@ -560,7 +585,7 @@ BookDocument Parser::run(const ZipLimits& limits, int threads) {
         }
     });
     HtmlBlockWriter writer;
-    for (const HtmlBlockWriter& part : writers) writer.append(part);
+    for (HtmlBlockWriter& part : writers) writer.append(std::move(part));
     writers.clear();
     if (writer.blocks().isEmpty()) throw BookParseException(L10n::current().text(msg::epubNoText));
 
@@ -569,12 +594,31 @@ BookDocument Parser::run(const ZipLimits& limits, int threads) {
     const HNode* navigation = nullptr;
     for (const SpineDoc& doc : m_docs)
         if (nav && doc.item.path == nav->path && !navigation) navigation = &doc.tree.root();
+    if (navFailure) std::rethrow_exception(navFailure);
+    if (navTree) navigation = &navTree->root();
     QList<TocEntry> toc = buildEpubToc(m_zip, package, anchors, writer.headings(), navigation);
-    QList<BlockPtr> blocks = dropDanglingLinks(writer.blocks(), anchors, notes);
+    navTree.reset();
+    QList<BlockPtr> blocks = _dropDanglingLinks(writer.blocks(), anchors, notes, threads);
     // The trees left go side by side too: freeing their nodes is a good part of the work.
     parallelFor(qsizetype(m_docs.size()), threads,
                 [&](qsizetype i) { const HtmlTree gone = std::move(m_docs[size_t(i)].tree); });
     return BookDocument(package.meta, std::move(blocks), std::move(toc), notes, anchors, m_images);
+}
+
+QList<BlockPtr> Parser::_dropDanglingLinks(const QList<BlockPtr>& blocks, const AnchorMap& anchors,
+                                           const NoteMap& notes, int threads) {
+    // Each block on its own: pieces are done side by side and joined in order.
+    constexpr qsizetype kPiece = 1024;
+    const qsizetype pieces = (blocks.size() + kPiece - 1) / kPiece;
+    if (pieces <= 1) return dropDanglingLinks(blocks, anchors, notes);
+    std::vector<QList<BlockPtr>> done(static_cast<size_t>(pieces));
+    parallelFor(pieces, threads, [&](qsizetype i) {
+        done[size_t(i)] = dropDanglingLinks(blocks.mid(i * kPiece, kPiece), anchors, notes);
+    });
+    QList<BlockPtr> out;
+    out.reserve(blocks.size());
+    for (QList<BlockPtr>& piece : done) out.append(std::move(piece));
+    return out;
 }
 
 }  // namespace

@@ -336,6 +336,24 @@ void HtmlBlockWriter::append(const HtmlBlockWriter& other) {
     }
 }
 
+void HtmlBlockWriter::append(HtmlBlockWriter&& other) {
+    const int offset = int(m_blocks.size());
+    if (m_blocks.isEmpty())
+        m_blocks = std::move(other.m_blocks);
+    else
+        m_blocks.append(std::move(other.m_blocks));
+    for (auto it = other.m_anchors.cbegin(); it != other.m_anchors.cend(); ++it) {
+        if (!m_anchors.contains(it.key())) m_anchors.insert(it.key(), it.value() + offset);
+    }
+    for (HtmlHeading& heading : other.m_headings) {
+        heading.blockIndex += offset;
+        m_headings.append(std::move(heading));
+    }
+    other.m_blocks = {};
+    other.m_anchors = {};
+    other.m_headings = {};
+}
+
 HtmlBlockWriter::Style HtmlBlockWriter::_startStyle(const HtmlContext& ctx) {
     Style style;
     style.quotes = _quotesFor(ctx.language);

@@ -1,12 +1,15 @@
 #include "formats/html/html_tree.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QVarLengthArray>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "formats/text_decoder.h"
 #include "formats/text_util.h"
@@ -709,44 +712,104 @@ private:
     std::vector<unsigned char> m_flags;                            // per name id
 };
 
-QString decodeHtmlBytes(const QByteArray& bytes) {
-    const qsizetype headSize = std::min<qsizetype>(bytes.size(), 4096);
-    // The head in ASCII, bytes of 128 or more as "?"; lower-cased too for the key words.
-    QByteArray head(headSize, Qt::Uninitialized);
-    QByteArray lowered(headSize, Qt::Uninitialized);
-    {
-        // Through plain pointers: an indexed write into a QByteArray checks for sharing each time.
-        const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
-        char* const h = head.data();
-        char* const l = lowered.data();
-        for (qsizetype i = 0; i < headSize; ++i) {
-            const unsigned char byte = in[i];
-            const char ascii = byte >= 128 ? '?' : char(byte);
-            h[i] = ascii;
-            l[i] = (ascii >= 'A' && ascii <= 'Z') ? char(ascii + 32) : ascii;
+namespace {
+
+// ECMAScript's \s and the word characters [\w-], as the declarations' patterns read the head:
+// a byte of 0x80 or more is none of them.
+bool _isHeadSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool _isHeadWord(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+}
+
+// Where `word` (lower-case ASCII letters, or "<?xml") next stands in `head` from `from`, letters
+// in any case; -1 when nowhere.
+qsizetype _findInHead(QByteArrayView head, QByteArrayView word, qsizetype from) {
+    const auto* h = reinterpret_cast<const unsigned char*>(head.data());
+    const auto first = static_cast<unsigned char>(word[0]);
+    const qsizetype last = head.size() - word.size();
+    const auto matchesAt = [&](qsizetype at) {
+        for (qsizetype k = 0; k < word.size(); ++k) {
+            const auto w = static_cast<unsigned char>(word[k]);
+            const unsigned char c = h[at + k];
+            if (c != w && !(w >= 'a' && w <= 'z' && c == w - 32)) return false;
+        }
+        return true;
+    };
+    qsizetype i = from;
+#if defined(__SSE2__)
+    // Candidates for the first character, sixteen bytes at a time.
+    const bool letter = first >= 'a' && first <= 'z';
+    const __m128i fold = _mm_set1_epi8(letter ? 0x20 : 0);
+    const __m128i wanted = _mm_set1_epi8(char(first));
+    for (; i + 16 <= last + 1; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+        unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v, fold), wanted)));
+        while (hits != 0) {
+            const qsizetype at = i + __builtin_ctz(hits);
+            if (matchesAt(at)) return at;
+            hits &= hits - 1;
         }
     }
-    static const QRegularExpression charsetRe(
-        QStringLiteral("charset%1*=%1*[\"']?%1*([\\w\\-]+)").arg(QLatin1String(kJsSpace)),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression xmlEncodingRe(
-        QStringLiteral("<\\?xml[^>]*encoding%1*=%1*[\"']([\\w\\-]+)[\"']")
-            .arg(QLatin1String(kJsSpace)),
-        QRegularExpression::CaseInsensitiveOption);
-    // Each pattern runs only where its key word stands.
-    const bool charset = lowered.contains("charset");
-    const bool encoding = lowered.contains("encoding");
-    std::optional<QString> declared;
-    if (charset || encoding) {
-        const QString text = QString::fromLatin1(head);
-        QRegularExpressionMatch match;
-        if (charset) match = charsetRe.match(text);
-        if (!match.hasMatch() && encoding) match = xmlEncodingRe.match(text);
-        if (match.hasMatch()) declared = match.captured(1);
+#endif
+    for (; i <= last; ++i)
+        if (matchesAt(i)) return i;
+    return -1;
+}
+
+}  // namespace
+
+std::optional<QString> declaredHtmlEncoding(QByteArrayView head) {
+    const auto* h = reinterpret_cast<const unsigned char*>(head.data());
+    const qsizetype n = head.size();
+    const auto isQuote = [](unsigned char c) { return c == '"' || c == '\''; };
+    const auto name = [&](qsizetype start, qsizetype end) {
+        return QString::fromLatin1(head.data() + start, end - start);
+    };
+    for (qsizetype at = _findInHead(head, "charset", 0); at >= 0;
+         at = _findInHead(head, "charset", at + 1)) {
+        qsizetype i = at + 7;
+        while (i < n && _isHeadSpace(h[i])) ++i;
+        if (i >= n || h[i] != '=') continue;
+        ++i;
+        while (i < n && _isHeadSpace(h[i])) ++i;
+        if (i < n && isQuote(h[i])) ++i;
+        while (i < n && _isHeadSpace(h[i])) ++i;
+        const qsizetype start = i;
+        while (i < n && _isHeadWord(h[i])) ++i;
+        if (i > start) return name(start, i);
     }
-    QString text = decodeText(bytes, declared);
-    text.remove(QChar(0xFEFF));
-    return text;
+    for (qsizetype at = _findInHead(head, "<?xml", 0); at >= 0;
+         at = _findInHead(head, "<?xml", at + 5)) {
+        // The declaration's pattern holds no ">": its match ends before the first one, and of
+        // the key words before that the last one that fits wins.
+        qsizetype close = head.indexOf('>', at + 5);
+        if (close < 0) close = n;
+        const QByteArrayView inside = head.first(close);
+        QVarLengthArray<qsizetype, 4> words;
+        for (qsizetype e = _findInHead(inside, "encoding", at + 5); e >= 0;
+             e = _findInHead(inside, "encoding", e + 1))
+            words.append(e);
+        for (qsizetype k = words.size() - 1; k >= 0; --k) {
+            qsizetype i = words[k] + 8;
+            while (i < close && _isHeadSpace(h[i])) ++i;
+            if (i >= close || h[i] != '=') continue;
+            ++i;
+            while (i < close && _isHeadSpace(h[i])) ++i;
+            if (i >= close || !isQuote(h[i])) continue;
+            const qsizetype start = ++i;
+            while (i < close && _isHeadWord(h[i])) ++i;
+            if (i > start && i < close && isQuote(h[i])) return name(start, i);
+        }
+    }
+    return std::nullopt;
+}
+
+QString decodeHtmlBytes(const QByteArray& bytes) {
+    const QByteArrayView head =
+        QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 4096));
+    return decodeTextWithoutFeff(bytes, declaredHtmlEncoding(head));
 }
 
 HtmlTree parseHtmlTree(QStringView text) { return HtmlTreeBuilder(text).run(); }

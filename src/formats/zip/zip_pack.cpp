@@ -305,7 +305,31 @@ QString zipDir(const QString& path) {
     return slash < 0 ? QString() : path.left(slash);
 }
 
+namespace {
+
+// Whether every "/"-separated segment of the path is a name: none empty, "." or "..". Such
+// paths join as they stand.
+bool _isPlainPath(QStringView path) {
+    if (path.isEmpty()) return false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != u'/') continue;
+        const qsizetype length = i - start;
+        if (length == 0) return false;
+        if (path[start] == u'.' && (length == 1 || (length == 2 && path[start + 1] == u'.')))
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 QString resolveZipPath(const QString& directory, const QString& reference) {
+    if (_isPlainPath(reference)) {
+        if (directory.isEmpty()) return reference;
+        if (_isPlainPath(directory)) return directory + u'/' + reference;
+    }
     QStringList segments;
     if (!reference.startsWith(u'/')) segments = directory.split(u'/');
     segments += reference.split(u'/');
