@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -53,6 +54,27 @@ auto _withLowered(QStringView name, Use use) {
     const QString full = name.toString().toLower();
     return use(QStringView(full));
 }
+
+// Index of the first `c` in `s` at or after `from`, or -1: eight units at a time where the
+// processor has SSE2. The scans for "<", ">", quotes and "&" cover every unit of a document.
+qsizetype _indexOf(QStringView s, qsizetype from, char16_t c) {
+    const auto* p = reinterpret_cast<const char16_t*>(s.utf16());
+    const qsizetype n = s.size();
+    qsizetype i = std::max<qsizetype>(from, 0);
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(c));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted));
+        if (hits != 0) return i + __builtin_ctz(unsigned(hits)) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == c) return i;
+    return -1;
+}
+
+bool _contains(QStringView s, char16_t c) { return _indexOf(s, 0, c) >= 0; }
 
 using EntityTable = std::unordered_map<std::u16string_view, char16_t, NameHash>;
 
@@ -336,7 +358,7 @@ public:
         while (m_pos < n) {
             const char16_t c = m_s[m_pos].unicode();
             if (c != u'<') {
-                qsizetype next = m_s.indexOf(u'<', m_pos);
+                qsizetype next = _indexOf(m_s, m_pos, u'<');
                 if (next < 0) next = n;
                 appendText(m_s.mid(m_pos, next - m_pos));
                 m_pos = next;
@@ -365,7 +387,7 @@ public:
                 }
                 m_pos = end < 0 ? n : end + 3;
             } else if (m_pos + 1 < n && (m_s[m_pos + 1] == u'!' || m_s[m_pos + 1] == u'?')) {
-                const qsizetype end = m_s.indexOf(u'>', m_pos);
+                const qsizetype end = _indexOf(m_s, m_pos, u'>');
                 m_pos = end < 0 ? n : end + 1;
             } else if (m_pos + 1 < n && m_s[m_pos + 1] == u'/') {
                 endTag();
@@ -487,7 +509,7 @@ private:
         if (raw.isEmpty()) return;
         HNode* node = m_tree.newNode();
         node->m_kind = HNode::Kind::text;
-        node->m_value = raw.contains(u'&') ? _decodeEntities(raw) : textOf(raw);
+        node->m_value = _contains(raw, u'&') ? _decodeEntities(raw) : textOf(raw);
         m_pending = QStringView();
         m_buf.clear();
         m_inBuf = false;
@@ -567,7 +589,7 @@ private:
     void endTag() {
         const qsizetype n = m_s.size();
         const qsizetype start = m_pos + 2;
-        qsizetype end = m_s.indexOf(u'>', start);
+        qsizetype end = _indexOf(m_s, start, u'>');
         if (end < 0) end = n;
         m_pos = end < n ? end + 1 : n;
         qsizetype from = start;
@@ -622,7 +644,7 @@ private:
                 if (i < n && (m_s[i] == u'"' || m_s[i] == u'\'')) {
                     const QChar quote = m_s[i];
                     const qsizetype valueStart = i + 1;
-                    qsizetype valueEnd = m_s.indexOf(quote, valueStart);
+                    qsizetype valueEnd = _indexOf(m_s, valueStart, quote.unicode());
                     if (valueEnd < 0) valueEnd = n;
                     value = m_s.mid(valueStart, valueEnd - valueStart);
                     i = valueEnd < n ? valueEnd + 1 : n;
@@ -634,7 +656,7 @@ private:
             }
             if (attrName.isEmpty()) continue;
             const QString& lowerName = nameOf(internLowered(attrName));
-            QString decoded = value.contains(u'&') ? _decodeEntities(value) : value.toString();
+            QString decoded = _contains(value, u'&') ? _decodeEntities(value) : value.toString();
             // A hostile tag may carry very many attributes: past a few, look names up by hash.
             qsizetype existing = -1;
             if (attrs.size() < 16) {

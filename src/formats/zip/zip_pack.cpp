@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "formats/text_decoder.h"
+#include "formats/zip/zip_crc.h"
 #include "l10n/formats_messages.h"
 #include "l10n/l10n.h"
 #include "l10n/zip_messages.h"
@@ -165,8 +166,7 @@ public:
     // actually comes out.
     void filled(qsizetype got) {
         m_out.resize(m_before + got);
-        m_crc =
-            crc32(m_crc, reinterpret_cast<const Bytef*>(m_out.constData() + m_before), uInt(got));
+        m_crc = zipCrc32(m_crc, QByteArrayView(m_out.constData() + m_before, got));
         if (got > 0) m_count(m_out.size(), got);
     }
     bool crcIs(const std::optional<zip_uint32_t>& crc) const { return !crc || m_crc == *crc; }
@@ -176,7 +176,7 @@ private:
     std::function<void(qsizetype, qint64)> m_count;
     QByteArray m_out;
     qsizetype m_before = 0;
-    uLong m_crc = crc32(0, nullptr, 0);
+    quint32 m_crc = 0;
 };
 
 // A raw deflate stream inflated to its end; none when it is damaged or cut short.
