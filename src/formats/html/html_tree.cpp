@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -75,6 +76,31 @@ qsizetype _indexOf(QStringView s, qsizetype from, char16_t c) {
 }
 
 bool _contains(QStringView s, char16_t c) { return _indexOf(s, 0, c) >= 0; }
+
+// How often `c` stands in `s`, eight units at a time where the processor has SSE2.
+qsizetype _count(QStringView s, char16_t c) {
+    const auto* p = reinterpret_cast<const char16_t*>(s.utf16());
+    const qsizetype n = s.size();
+    qsizetype count = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(c));
+    while (i + 8 <= n) {
+        // Each lane counts up to 65,535 hits before the lanes are added up.
+        __m128i lanes = _mm_setzero_si128();
+        const qsizetype stop = std::min(n - 7, i + 8 * 65535);
+        for (; i < stop; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(v, wanted));
+        }
+        alignas(16) quint16 sums[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums), lanes);
+        for (const quint16 sum : sums) count += sum;
+    }
+#endif
+    for (; i < n; ++i) count += p[i] == c;
+    return count;
+}
 
 using EntityTable = std::unordered_map<std::u16string_view, char16_t, NameHash>;
 
@@ -365,10 +391,13 @@ public:
                 continue;
             }
             const QStringView rest = m_s.mid(m_pos);
-            if (rest.startsWith(u"<!--")) {
+            // Most "<" open or close an element: the two longer forms are compared only after
+            // a "!".
+            const bool bang = m_pos + 1 < n && m_s[m_pos + 1] == u'!';
+            if (bang && rest.startsWith(u"<!--")) {
                 const qsizetype end = m_s.indexOf(u"-->", m_pos + 4);
                 m_pos = end < 0 ? n : end + 3;
-            } else if (rest.startsWith(u"<![CDATA[")) {
+            } else if (bang && rest.startsWith(u"<![CDATA[")) {
                 const qsizetype start = m_pos + 9;
                 const qsizetype end = m_s.indexOf(u"]]>", start);
                 const QStringView content = m_s.mid(start, (end < 0 ? n : end) - start);
@@ -417,11 +446,8 @@ private:
         constexpr qsizetype kMaxFirstChunk = 4096;
         constexpr qsizetype kPiece = 1024;
         qsizetype opens = 0;
-        for (qsizetype at = 0; at < text.size() && opens * 3 / 2 + 2 < kMaxFirstChunk;
-             at += kPiece) {
-            const qsizetype end = std::min(text.size(), at + kPiece);
-            for (qsizetype i = at; i < end; ++i) opens += text[i].unicode() == u'<';
-        }
+        for (qsizetype at = 0; at < text.size() && opens * 3 / 2 + 2 < kMaxFirstChunk; at += kPiece)
+            opens += _count(text.mid(at, std::min(kPiece, text.size() - at)), u'<');
         return opens * 3 / 2 + 2;
     }
 
@@ -440,12 +466,36 @@ private:
         return id;
     }
 
+    // Names as written, views of the text, with their numbers: a document writes the same few
+    // names again and again, and the same letters always make the same number.
+    struct Seen {
+        QStringView raw;
+        int id = -1;
+    };
+
+    Seen& seenSlot(QStringView name) {
+        const size_t key = name.isEmpty() ? 0
+                                          : size_t(name.size()) * 7 + name.front().unicode() +
+                                                name.back().unicode() * 3;
+        return m_seen[key % m_seen.size()];
+    }
+
+    static bool sameName(QStringView a, QStringView b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+
     int internLowered(QStringView name) {
-        return _withLowered(name, [this](QStringView lower) { return intern(lower); });
+        Seen& seen = seenSlot(name);
+        if (seen.id >= 0 && sameName(seen.raw, name)) return seen.id;
+        const int id = _withLowered(name, [this](QStringView lower) { return intern(lower); });
+        seen = {name, id};
+        return id;
     }
 
     // The number of a name already seen, or -1.
-    int knownLowered(QStringView name) const {
+    int knownLowered(QStringView name) {
+        const Seen& seen = seenSlot(name);
+        if (seen.id >= 0 && sameName(seen.raw, name)) return seen.id;
         return _withLowered(name, [this](QStringView lower) {
             const auto common = m_base.ids.find(_sv(lower));
             if (common != m_base.ids.end()) return common->second;
@@ -723,6 +773,7 @@ private:
     QString m_buf;          // raw text not yet in a node, once pieces from elsewhere joined
     bool m_inBuf = false;
     std::vector<QString> m_spaceTexts;
+    std::array<Seen, 64> m_seen{};
     HtmlTree m_tree;
     std::vector<Open> m_stack;
     const BaseNames& m_base;

@@ -39,7 +39,7 @@ __attribute__((target("pclmul,sse2"))) inline __m128i _fold(__m128i x, __m128i k
 // one lane, then reduced to 32 bits (Barrett). The constants are x^k mod P for the fold
 // distances, bit-reflected, and P and floor(x^64 / P) for the reduction.
 __attribute__((target("pclmul,sse2"))) quint32 _foldedRegister(quint32 reg, const unsigned char* p,
-                                                             size_t n) {
+                                                               size_t n) {
     const __m128i k1k2 = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
     const __m128i k3k4 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
     const __m128i k5 = _mm_set_epi64x(0, 0x163cd6124);

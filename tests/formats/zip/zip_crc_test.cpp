@@ -44,7 +44,8 @@ TEST(ZipCrcTest, GivesZlibsValue) {
     const QByteArray whole = noise(100000, 99);
     quint32 carried = 0;
     for (qsizetype at = 0; at < whole.size(); at += 777)
-        carried = zipCrc32(carried, QByteArrayView(whole).sliced(at, std::min<qsizetype>(777, whole.size() - at)));
+        carried = zipCrc32(
+            carried, QByteArrayView(whole).sliced(at, std::min<qsizetype>(777, whole.size() - at)));
     EXPECT_EQ(carried, zlibCrc(0, whole));
     EXPECT_EQ(zipCrc32(0, "123456789"), 0xCBF43926u);
 }
