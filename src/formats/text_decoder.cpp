@@ -8,6 +8,10 @@
 
 #include "formats/text_util.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A byte that the code page leaves undefined (0x98 of Windows-1251) reads as this character
@@ -197,7 +201,92 @@ QString _guessRussian(QByteArrayView bytes) {
     return cp1251 >= koi8 ? _singleByte(_cp1251, bytes) : _singleByte(_koi8r, bytes);
 }
 
+// The text of strict UTF-8 (isValidUtf8's rules) without its U+FEFF, checked and decoded in
+// one pass; none when the bytes are not strict UTF-8. Each byte gives at most one code unit,
+// so the text never outgrows room for one unit per byte.
+std::optional<QString> _strictUtf8WithoutFeff(QByteArrayView bytes) {
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* d = begin;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+#if defined(__SSE2__)
+        // ASCII, sixteen bytes at a time; the room ahead is at least the bytes ahead.
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(v, zero));
+            const int high = _mm_movemask_epi8(v);
+            if (high != 0) {
+                const int ascii = __builtin_ctz(unsigned(high));
+                p += ascii;
+                d += ascii;
+                break;
+            }
+            p += 16;
+            d += 16;
+        }
+#else
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ull) break;
+            for (int i = 0; i < 8; ++i) d[i] = p[i];
+            p += 8;
+            d += 8;
+        }
+#endif
+        if (p >= end) break;
+        const unsigned b = *p;
+        if (b < 0x80) {
+            *d++ = char16_t(b);
+            ++p;
+            continue;
+        }
+        if (b >= 0xC2 && b <= 0xDF) {
+            if (end - p < 2 || (p[1] & 0xC0) != 0x80) return std::nullopt;
+            *d++ = char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            if (end - p < 3) return std::nullopt;
+            const unsigned lo = b == 0xE0 ? 0xA0 : 0x80;
+            const unsigned hi = b == 0xED ? 0x9F : 0xBF;
+            if (p[1] < lo || p[1] > hi || (p[2] & 0xC0) != 0x80) return std::nullopt;
+            const auto c = char16_t(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            if (c != 0xFEFF) *d++ = c;
+            p += 3;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            if (end - p < 4) return std::nullopt;
+            const unsigned lo = b == 0xF0 ? 0x90 : 0x80;
+            const unsigned hi = b == 0xF4 ? 0x8F : 0xBF;
+            if (p[1] < lo || p[1] > hi || (p[2] & 0xC0) != 0x80 || (p[3] & 0xC0) != 0x80)
+                return std::nullopt;
+            const char32_t c =
+                ((b & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+            *d++ = QChar::highSurrogate(c);
+            *d++ = QChar::lowSurrogate(c);
+            p += 4;
+        } else {
+            return std::nullopt;
+        }
+    }
+    out.truncate(d - begin);
+    return out;
+}
+
 }  // namespace
+
+QString decodeTextWithoutFeff(const QByteArray& bytes, const std::optional<QString>& declared) {
+    if (!bytes.isEmpty() && !_hasUtf8Bom(bytes) && !_hasUtf16Bom(bytes) &&
+        declarationKeepsUtf8(declared)) {
+        if (std::optional<QString> text = _strictUtf8WithoutFeff(bytes)) return *std::move(text);
+    }
+    QString text = decodeText(bytes, declared);
+    text.remove(QChar(0xFEFF));
+    return text;
+}
 
 QString decodeText(const QByteArray& bytes, const std::optional<QString>& declared) {
     if (bytes.isEmpty()) return {};

@@ -12,6 +12,11 @@ class QStringDecoder;
 // UTF-8, then a Windows-1251 / KOI8-R guess by letter case. Never fails.
 QString decodeText(const QByteArray& bytes, const std::optional<QString>& declared = std::nullopt);
 
+// decodeText's text with every U+FEFF removed. Strict UTF-8 under a declaration that keeps it
+// (and without a byte-order mark) is checked, decoded and cleared of U+FEFF in one pass.
+QString decodeTextWithoutFeff(const QByteArray& bytes,
+                              const std::optional<QString>& declared = std::nullopt);
+
 // decodeText a piece at a time, for a text too long to be held whole beside what is made of
 // it. Each piece but the last ends after a line feed, where every encoding decodeText reads
 // starts afresh, so the pieces' texts joined are decodeText's text. A UTF-16 text comes as

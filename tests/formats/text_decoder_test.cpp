@@ -227,3 +227,70 @@ TEST(TextDecoderTest, Utf8BodyIsGivenExactlyWhenDecodingReadsStrictUtf8) {
     EXPECT_TRUE(declarationKeepsUtf8(std::nullopt));
     EXPECT_FALSE(declarationKeepsUtf8(QStringLiteral("CP1251")));
 }
+
+// The one pass over strict UTF-8 gives what decoding and then removing U+FEFF gives, for every
+// kind of sequence, at every place around the sixteen-byte steps, and for bytes that are no
+// strict UTF-8 (which take decodeText's way).
+TEST(TextDecoderTest, DecodingWithoutFeffEqualsDecodingThenRemovingIt) {
+    const auto expected = [](const QByteArray& bytes, const std::optional<QString>& declared) {
+        QString text = decodeText(bytes, declared);
+        text.remove(QChar(0xFEFF));
+        return text;
+    };
+    const QByteArray pieces[] = {
+        "a",
+        "\xC3\xA9",          // é
+        "\xE2\x80\x99",      // ’
+        "\xEF\xBB\xBF",      // U+FEFF
+        "\xF0\x9F\x98\x80",  // a pair of surrogates
+        "\xE0\xA0\x80",      // the smallest three-byte form
+        "\xED\x9F\xBF",      // the last code point before the surrogates
+        "\xF4\x8F\xBF\xBF",  // U+10FFFF
+        "\xC0\xAF",          // overlong
+        "\xE0\x9F\xBF",      // overlong
+        "\xED\xA0\x80",      // a surrogate
+        "\xF4\x90\x80\x80",  // past U+10FFFF
+        "\xF5\x80\x80\x80",  // no lead byte
+        "\x80",              // a lone continuation
+        "\xE2\x80",          // cut short
+        QByteArray("\0", 1),
+    };
+    const std::optional<QString> declarations[] = {std::nullopt, QStringLiteral("utf-8"),
+                                                   QStringLiteral("x-unknown"),
+                                                   QStringLiteral("windows-1251")};
+    for (const QByteArray& piece : pieces) {
+        for (int before = 0; before <= 33; ++before) {
+            for (const int after : {0, 1, 15, 17}) {
+                const QByteArray bytes =
+                    QByteArray(before, 'x') + piece + QByteArray(after, 'y') + piece;
+                for (const std::optional<QString>& declared : declarations) {
+                    SCOPED_TRACE(bytes.toHex().toStdString() + " " +
+                                 declared.value_or(QStringLiteral("-")).toStdString());
+                    EXPECT_EQ(decodeTextWithoutFeff(bytes, declared), expected(bytes, declared));
+                }
+            }
+        }
+    }
+    for (const QByteArray& bytes :
+         {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray("\xEF\xBB\xBFx\xEF\xBB\xBFy"),
+          QByteArray("\xFF\xFE\xFF\xFEz\0", 6), QByteArray(40, 'a') + "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        EXPECT_EQ(decodeTextWithoutFeff(bytes), expected(bytes, std::nullopt));
+    }
+    // Mixed bytes of every value, valid and not, in a fixed pseudo-random order.
+    quint32 state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 24;
+    };
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes;
+        const int size = int(next() % 64);
+        for (int i = 0; i < size; ++i) {
+            const quint32 r = next();
+            bytes += r < 128 ? QByteArray(1, char(r & 0x7F)) : pieces[r % std::size(pieces)];
+        }
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        EXPECT_EQ(decodeTextWithoutFeff(bytes), expected(bytes, std::nullopt));
+    }
+}

@@ -3,7 +3,10 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <exception>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -203,6 +206,9 @@ private:
     bool _mayBeNote(const HNode& link, const QString& linkPath, const QString& targetPath,
                     const HNode& target) const;
     NoteMap _convertNotes(int threads);
+    static QList<BlockPtr> _dropDanglingLinks(const QList<BlockPtr>& blocks,
+                                              const AnchorMap& anchors, const NoteMap& notes,
+                                              int threads);
     HtmlContext _context(const QString& docPath);
 
     const ZipPack& m_zip;
@@ -559,22 +565,70 @@ BookDocument Parser::run(const ZipLimits& limits, int threads) {
             const HtmlTree gone = std::move(doc.tree);
         }
     });
-    HtmlBlockWriter writer;
-    for (const HtmlBlockWriter& part : writers) writer.append(part);
+    std::optional<HtmlBlockWriter> writer(std::in_place);
+    for (HtmlBlockWriter& part : writers) writer->append(std::move(part));
     writers.clear();
-    if (writer.blocks().isEmpty()) throw BookParseException(L10n::current().text(msg::epubNoText));
+    if (writer->blocks().isEmpty()) throw BookParseException(L10n::current().text(msg::epubNoText));
 
     const NoteMap notes = _convertNotes(threads);
-    const AnchorMap anchors = clampAnchors(writer.anchors(), int(writer.blocks().size()));
-    const HNode* navigation = nullptr;
+    const AnchorMap anchors = clampAnchors(writer->anchors(), int(writer->blocks().size()));
+    QList<BlockPtr> blocks = _dropDanglingLinks(writer->blocks(), anchors, notes, threads);
+    const QList<HtmlHeading> headings = writer->headings();
+    writer.reset();
+
+    // The trees left go side by side too (freeing their nodes is a good part of the work), but
+    // the navigation document's, which gives the contents. A version-3 book reads its contents
+    // from the navigation document first: one outside the spine is read and built meanwhile,
+    // once most trees are gone, as they were when the contents built it, and its failure is
+    // raised where the contents would have read it.
+    const auto isNav = [&](const SpineDoc& doc) { return nav && doc.item.path == nav->path; };
+    const bool navOutside = nav && package.version.startsWith(u'3') &&
+                            std::none_of(m_docs.cbegin(), m_docs.cend(), isNav);
+    const qsizetype count = qsizetype(m_docs.size());
+    std::optional<HtmlTree> navTree;
+    std::exception_ptr navFailure;
+    parallelFor(count + (navOutside ? 1 : 0), threads, [&](qsizetype i) {
+        if (i < count) {
+            if (!isNav(m_docs[size_t(i)])) {
+                const HtmlTree gone = std::move(m_docs[size_t(i)].tree);
+            }
+            return;
+        }
+        try {
+            if (const std::optional<QByteArray> bytes = m_zip.read(nav->path))
+                navTree.emplace(parseHtmlTree(decodeHtmlBytes(*bytes)));
+        } catch (...) {
+            navFailure = std::current_exception();
+        }
+    });
+    if (navFailure) std::rethrow_exception(navFailure);
+    const HNode* navigation = navTree ? &navTree->root() : nullptr;
     for (const SpineDoc& doc : m_docs)
-        if (nav && doc.item.path == nav->path && !navigation) navigation = &doc.tree.root();
-    QList<TocEntry> toc = buildEpubToc(m_zip, package, anchors, writer.headings(), navigation);
-    QList<BlockPtr> blocks = dropDanglingLinks(writer.blocks(), anchors, notes);
-    // The trees left go side by side too: freeing their nodes is a good part of the work.
-    parallelFor(qsizetype(m_docs.size()), threads,
-                [&](qsizetype i) { const HtmlTree gone = std::move(m_docs[size_t(i)].tree); });
+        if (isNav(doc) && !navigation) navigation = &doc.tree.root();
+    QList<TocEntry> toc = buildEpubToc(m_zip, package, anchors, headings, navigation);
+    navTree.reset();
+    for (SpineDoc& doc : m_docs) {
+        if (isNav(doc)) {
+            const HtmlTree gone = std::move(doc.tree);
+        }
+    }
     return BookDocument(package.meta, std::move(blocks), std::move(toc), notes, anchors, m_images);
+}
+
+QList<BlockPtr> Parser::_dropDanglingLinks(const QList<BlockPtr>& blocks, const AnchorMap& anchors,
+                                           const NoteMap& notes, int threads) {
+    // Each block on its own: pieces are done side by side, each into its own places.
+    constexpr qsizetype kPiece = 1024;
+    const qsizetype pieces = (blocks.size() + kPiece - 1) / kPiece;
+    if (pieces <= 1) return dropDanglingLinks(blocks, anchors, notes);
+    QList<BlockPtr> out(blocks.size());
+    BlockPtr* const places = out.data();
+    parallelFor(pieces, threads, [&](qsizetype piece) {
+        const qsizetype end = std::min(blocks.size(), (piece + 1) * kPiece);
+        for (qsizetype i = piece * kPiece; i < end; ++i)
+            places[i] = withoutDanglingLinks(blocks[i], anchors, notes);
+    });
+    return out;
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "formats/html/html_tree.h"
 #include "formats/text_util.h"
 #include "formats/toc_builder.h"
@@ -132,9 +136,32 @@ QString _collapseRuns(const QString& text, IsRunChar isRunChar) {
     return out;
 }
 
-// Whether the text holds a tab, CR, LF or FF, or two spaces in a row. Two passes without
-// branches on the characters, which the compiler turns into vector code.
+// Whether the text holds a tab, CR, LF or FF, or two spaces in a row: eight units at a time
+// where the processor has SSE2, then two passes without branches on the characters.
 bool _needsCollapse(const char16_t* s, qsizetype n) {
+#if defined(__SSE2__)
+    if (n >= 9) {
+        const __m128i tab = _mm_set1_epi16('\t');
+        const __m128i lf = _mm_set1_epi16('\n');
+        const __m128i ff = _mm_set1_epi16('\f');
+        const __m128i cr = _mm_set1_epi16('\r');
+        const __m128i space = _mm_set1_epi16(' ');
+        qsizetype i = 0;
+        // Units i..i+7 and their right neighbours i+1..i+8.
+        for (; i + 9 <= n; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 1));
+            const __m128i control =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, lf)),
+                             _mm_or_si128(_mm_cmpeq_epi16(v, ff), _mm_cmpeq_epi16(v, cr)));
+            const __m128i pair =
+                _mm_and_si128(_mm_cmpeq_epi16(v, space), _mm_cmpeq_epi16(w, space));
+            if (_mm_movemask_epi8(_mm_or_si128(control, pair)) != 0) return true;
+        }
+        s += i;
+        n -= i;
+    }
+#endif
     unsigned found = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = s[i];
@@ -146,9 +173,12 @@ bool _needsCollapse(const char16_t* s, qsizetype n) {
     return found != 0;
 }
 
-// Every run of space, tab, CR, LF and FF as one space.
+// Every run of space, tab, CR, LF and FF as one space. Text of nothing else (the white space
+// that indents markup, met between most elements) is that one space, shared.
 QString _collapseMarkupSpace(const QString& text) {
     const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    if (!text.isEmpty() && std::all_of(s, s + text.size(), _isCollapsible))
+        return QStringLiteral(" ");
     if (!_needsCollapse(s, text.size())) return text;
     return _collapseRuns(text, [](char16_t c) { return _isCollapsible(c); });
 }
@@ -334,6 +364,24 @@ void HtmlBlockWriter::append(const HtmlBlockWriter& other) {
         heading.blockIndex += offset;
         m_headings.append(std::move(heading));
     }
+}
+
+void HtmlBlockWriter::append(HtmlBlockWriter&& other) {
+    const int offset = int(m_blocks.size());
+    if (m_blocks.isEmpty())
+        m_blocks = std::move(other.m_blocks);
+    else
+        m_blocks.append(std::move(other.m_blocks));
+    for (auto it = other.m_anchors.cbegin(); it != other.m_anchors.cend(); ++it) {
+        if (!m_anchors.contains(it.key())) m_anchors.insert(it.key(), it.value() + offset);
+    }
+    for (HtmlHeading& heading : other.m_headings) {
+        heading.blockIndex += offset;
+        m_headings.append(std::move(heading));
+    }
+    other.m_blocks = {};
+    other.m_anchors = {};
+    other.m_headings = {};
 }
 
 HtmlBlockWriter::Style HtmlBlockWriter::_startStyle(const HtmlContext& ctx) {

@@ -58,6 +58,8 @@ public:
     // Appends what another writer wrote, with the same result as adding its documents here:
     // between documents a writer keeps nothing but its blocks, anchors and headings.
     void append(const HtmlBlockWriter& other);
+    // The same, taking the other writer's blocks and records instead of copying them.
+    void append(HtmlBlockWriter&& other);
 
     // The blocks written so far, in reading order.
     const QList<BlockPtr>& blocks() const { return m_blocks; }

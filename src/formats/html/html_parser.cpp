@@ -125,8 +125,8 @@ AnchorMap clampAnchors(const AnchorMap& anchors, int blockCount) {
     return out;
 }
 
-QList<BlockPtr> dropDanglingLinks(const QList<BlockPtr>& blocks, const AnchorMap& anchors,
-                                  const NoteMap& notes) {
+BlockPtr withoutDanglingLinks(const BlockPtr& block, const AnchorMap& anchors,
+                              const NoteMap& notes) {
     const auto ok = [&](const std::optional<QString>& link) {
         return !link || anchors.contains(*link) || notes.contains(*link);
     };
@@ -140,23 +140,21 @@ QList<BlockPtr> dropDanglingLinks(const QList<BlockPtr>& blocks, const AnchorMap
         for (const Inline& run : runs) fixed.append(ok(run.link) ? run : _unlink(run));
         return fixed;
     };
+    // Blocks are immutable, so an unchanged one is shared rather than copied.
+    if (const auto* heading = blockAs<HeadingBlock>(block)) {
+        if (auto runs = fix(heading->inlines()))
+            return makeHeading(heading->level(), std::move(*runs));
+    } else if (const auto* para = blockAs<ParagraphBlock>(block)) {
+        if (auto runs = fix(para->inlines()))
+            return makeParagraph(std::move(*runs), para->kind(), para->list());
+    }
+    return block;
+}
 
+QList<BlockPtr> dropDanglingLinks(const QList<BlockPtr>& blocks, const AnchorMap& anchors,
+                                  const NoteMap& notes) {
     QList<BlockPtr> out;
     out.reserve(blocks.size());
-    for (const BlockPtr& block : blocks) {
-        // Blocks are immutable, so an unchanged one is shared rather than copied.
-        if (const auto* heading = blockAs<HeadingBlock>(block)) {
-            if (auto runs = fix(heading->inlines())) {
-                out.append(makeHeading(heading->level(), std::move(*runs)));
-                continue;
-            }
-        } else if (const auto* para = blockAs<ParagraphBlock>(block)) {
-            if (auto runs = fix(para->inlines())) {
-                out.append(makeParagraph(std::move(*runs), para->kind(), para->list()));
-                continue;
-            }
-        }
-        out.append(block);
-    }
+    for (const BlockPtr& block : blocks) out.append(withoutDanglingLinks(block, anchors, notes));
     return out;
 }

@@ -22,3 +22,6 @@ AnchorMap clampAnchors(const AnchorMap& anchors, int blockCount);
 // The blocks with every link that is no key of `anchors` or `notes` turned into plain text.
 QList<BlockPtr> dropDanglingLinks(const QList<BlockPtr>& blocks, const AnchorMap& anchors,
                                   const NoteMap& notes);
+// The same for one block: the block itself when every link it holds is known.
+BlockPtr withoutDanglingLinks(const BlockPtr& block, const AnchorMap& anchors,
+                              const NoteMap& notes);

@@ -1,12 +1,17 @@
 #include "formats/html/html_tree.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QVarLengthArray>
+#include <algorithm>
+#include <array>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "formats/text_decoder.h"
 #include "formats/text_util.h"
@@ -49,6 +54,52 @@ auto _withLowered(QStringView name, Use use) {
     if (ascii) return use(QStringView(lower.constData(), lower.size()));
     const QString full = name.toString().toLower();
     return use(QStringView(full));
+}
+
+// Index of the first `c` in `s` at or after `from`, or -1: eight units at a time where the
+// processor has SSE2. The scans for "<", ">", quotes and "&" cover every unit of a document.
+qsizetype _indexOf(QStringView s, qsizetype from, char16_t c) {
+    const auto* p = reinterpret_cast<const char16_t*>(s.utf16());
+    const qsizetype n = s.size();
+    qsizetype i = std::max<qsizetype>(from, 0);
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(c));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted));
+        if (hits != 0) return i + __builtin_ctz(unsigned(hits)) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == c) return i;
+    return -1;
+}
+
+bool _contains(QStringView s, char16_t c) { return _indexOf(s, 0, c) >= 0; }
+
+// How often `c` stands in `s`, eight units at a time where the processor has SSE2.
+qsizetype _count(QStringView s, char16_t c) {
+    const auto* p = reinterpret_cast<const char16_t*>(s.utf16());
+    const qsizetype n = s.size();
+    qsizetype count = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(c));
+    while (i + 8 <= n) {
+        // Each lane counts up to 65,535 hits before the lanes are added up.
+        __m128i lanes = _mm_setzero_si128();
+        const qsizetype stop = std::min(n - 7, i + 8 * 65535);
+        for (; i < stop; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(v, wanted));
+        }
+        alignas(16) quint16 sums[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums), lanes);
+        for (const quint16 sum : sums) count += sum;
+    }
+#endif
+    for (; i < n; ++i) count += p[i] == c;
+    return count;
 }
 
 using EntityTable = std::unordered_map<std::u16string_view, char16_t, NameHash>;
@@ -333,17 +384,20 @@ public:
         while (m_pos < n) {
             const char16_t c = m_s[m_pos].unicode();
             if (c != u'<') {
-                qsizetype next = m_s.indexOf(u'<', m_pos);
+                qsizetype next = _indexOf(m_s, m_pos, u'<');
                 if (next < 0) next = n;
                 appendText(m_s.mid(m_pos, next - m_pos));
                 m_pos = next;
                 continue;
             }
             const QStringView rest = m_s.mid(m_pos);
-            if (rest.startsWith(u"<!--")) {
+            // Most "<" open or close an element: the two longer forms are compared only after
+            // a "!".
+            const bool bang = m_pos + 1 < n && m_s[m_pos + 1] == u'!';
+            if (bang && rest.startsWith(u"<!--")) {
                 const qsizetype end = m_s.indexOf(u"-->", m_pos + 4);
                 m_pos = end < 0 ? n : end + 3;
-            } else if (rest.startsWith(u"<![CDATA[")) {
+            } else if (bang && rest.startsWith(u"<![CDATA[")) {
                 const qsizetype start = m_pos + 9;
                 const qsizetype end = m_s.indexOf(u"]]>", start);
                 const QStringView content = m_s.mid(start, (end < 0 ? n : end) - start);
@@ -362,7 +416,7 @@ public:
                 }
                 m_pos = end < 0 ? n : end + 3;
             } else if (m_pos + 1 < n && (m_s[m_pos + 1] == u'!' || m_s[m_pos + 1] == u'?')) {
-                const qsizetype end = m_s.indexOf(u'>', m_pos);
+                const qsizetype end = _indexOf(m_s, m_pos, u'>');
                 m_pos = end < 0 ? n : end + 1;
             } else if (m_pos + 1 < n && m_s[m_pos + 1] == u'/') {
                 endTag();
@@ -392,11 +446,8 @@ private:
         constexpr qsizetype kMaxFirstChunk = 4096;
         constexpr qsizetype kPiece = 1024;
         qsizetype opens = 0;
-        for (qsizetype at = 0; at < text.size() && opens * 3 / 2 + 2 < kMaxFirstChunk;
-             at += kPiece) {
-            const qsizetype end = std::min(text.size(), at + kPiece);
-            for (qsizetype i = at; i < end; ++i) opens += text[i].unicode() == u'<';
-        }
+        for (qsizetype at = 0; at < text.size() && opens * 3 / 2 + 2 < kMaxFirstChunk; at += kPiece)
+            opens += _count(text.mid(at, std::min(kPiece, text.size() - at)), u'<');
         return opens * 3 / 2 + 2;
     }
 
@@ -415,12 +466,36 @@ private:
         return id;
     }
 
+    // Names as written, views of the text, with their numbers: a document writes the same few
+    // names again and again, and the same letters always make the same number.
+    struct Seen {
+        QStringView raw;
+        int id = -1;
+    };
+
+    Seen& seenSlot(QStringView name) {
+        const size_t key = name.isEmpty() ? 0
+                                          : size_t(name.size()) * 7 + name.front().unicode() +
+                                                name.back().unicode() * 3;
+        return m_seen[key % m_seen.size()];
+    }
+
+    static bool sameName(QStringView a, QStringView b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+
     int internLowered(QStringView name) {
-        return _withLowered(name, [this](QStringView lower) { return intern(lower); });
+        Seen& seen = seenSlot(name);
+        if (seen.id >= 0 && sameName(seen.raw, name)) return seen.id;
+        const int id = _withLowered(name, [this](QStringView lower) { return intern(lower); });
+        seen = {name, id};
+        return id;
     }
 
     // The number of a name already seen, or -1.
-    int knownLowered(QStringView name) const {
+    int knownLowered(QStringView name) {
+        const Seen& seen = seenSlot(name);
+        if (seen.id >= 0 && sameName(seen.raw, name)) return seen.id;
         return _withLowered(name, [this](QStringView lower) {
             const auto common = m_base.ids.find(_sv(lower));
             if (common != m_base.ids.end()) return common->second;
@@ -484,7 +559,7 @@ private:
         if (raw.isEmpty()) return;
         HNode* node = m_tree.newNode();
         node->m_kind = HNode::Kind::text;
-        node->m_value = raw.contains(u'&') ? _decodeEntities(raw) : textOf(raw);
+        node->m_value = _contains(raw, u'&') ? _decodeEntities(raw) : textOf(raw);
         m_pending = QStringView();
         m_buf.clear();
         m_inBuf = false;
@@ -564,7 +639,7 @@ private:
     void endTag() {
         const qsizetype n = m_s.size();
         const qsizetype start = m_pos + 2;
-        qsizetype end = m_s.indexOf(u'>', start);
+        qsizetype end = _indexOf(m_s, start, u'>');
         if (end < 0) end = n;
         m_pos = end < n ? end + 1 : n;
         qsizetype from = start;
@@ -619,7 +694,7 @@ private:
                 if (i < n && (m_s[i] == u'"' || m_s[i] == u'\'')) {
                     const QChar quote = m_s[i];
                     const qsizetype valueStart = i + 1;
-                    qsizetype valueEnd = m_s.indexOf(quote, valueStart);
+                    qsizetype valueEnd = _indexOf(m_s, valueStart, quote.unicode());
                     if (valueEnd < 0) valueEnd = n;
                     value = m_s.mid(valueStart, valueEnd - valueStart);
                     i = valueEnd < n ? valueEnd + 1 : n;
@@ -631,7 +706,7 @@ private:
             }
             if (attrName.isEmpty()) continue;
             const QString& lowerName = nameOf(internLowered(attrName));
-            QString decoded = value.contains(u'&') ? _decodeEntities(value) : value.toString();
+            QString decoded = _contains(value, u'&') ? _decodeEntities(value) : value.toString();
             // A hostile tag may carry very many attributes: past a few, look names up by hash.
             qsizetype existing = -1;
             if (attrs.size() < 16) {
@@ -698,6 +773,7 @@ private:
     QString m_buf;          // raw text not yet in a node, once pieces from elsewhere joined
     bool m_inBuf = false;
     std::vector<QString> m_spaceTexts;
+    std::array<Seen, 64> m_seen{};
     HtmlTree m_tree;
     std::vector<Open> m_stack;
     const BaseNames& m_base;
@@ -709,44 +785,104 @@ private:
     std::vector<unsigned char> m_flags;                            // per name id
 };
 
-QString decodeHtmlBytes(const QByteArray& bytes) {
-    const qsizetype headSize = std::min<qsizetype>(bytes.size(), 4096);
-    // The head in ASCII, bytes of 128 or more as "?"; lower-cased too for the key words.
-    QByteArray head(headSize, Qt::Uninitialized);
-    QByteArray lowered(headSize, Qt::Uninitialized);
-    {
-        // Through plain pointers: an indexed write into a QByteArray checks for sharing each time.
-        const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
-        char* const h = head.data();
-        char* const l = lowered.data();
-        for (qsizetype i = 0; i < headSize; ++i) {
-            const unsigned char byte = in[i];
-            const char ascii = byte >= 128 ? '?' : char(byte);
-            h[i] = ascii;
-            l[i] = (ascii >= 'A' && ascii <= 'Z') ? char(ascii + 32) : ascii;
+namespace {
+
+// ECMAScript's \s and the word characters [\w-], as the declarations' patterns read the head:
+// a byte of 0x80 or more is none of them.
+bool _isHeadSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool _isHeadWord(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+}
+
+// Where `word` (lower-case ASCII letters, or "<?xml") next stands in `head` from `from`, letters
+// in any case; -1 when nowhere.
+qsizetype _findInHead(QByteArrayView head, QByteArrayView word, qsizetype from) {
+    const auto* h = reinterpret_cast<const unsigned char*>(head.data());
+    const auto first = static_cast<unsigned char>(word[0]);
+    const qsizetype last = head.size() - word.size();
+    const auto matchesAt = [&](qsizetype at) {
+        for (qsizetype k = 0; k < word.size(); ++k) {
+            const auto w = static_cast<unsigned char>(word[k]);
+            const unsigned char c = h[at + k];
+            if (c != w && !(w >= 'a' && w <= 'z' && c == w - 32)) return false;
+        }
+        return true;
+    };
+    qsizetype i = from;
+#if defined(__SSE2__)
+    // Candidates for the first character, sixteen bytes at a time.
+    const bool letter = first >= 'a' && first <= 'z';
+    const __m128i fold = _mm_set1_epi8(letter ? 0x20 : 0);
+    const __m128i wanted = _mm_set1_epi8(char(first));
+    for (; i + 16 <= last + 1; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+        unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v, fold), wanted)));
+        while (hits != 0) {
+            const qsizetype at = i + __builtin_ctz(hits);
+            if (matchesAt(at)) return at;
+            hits &= hits - 1;
         }
     }
-    static const QRegularExpression charsetRe(
-        QStringLiteral("charset%1*=%1*[\"']?%1*([\\w\\-]+)").arg(QLatin1String(kJsSpace)),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression xmlEncodingRe(
-        QStringLiteral("<\\?xml[^>]*encoding%1*=%1*[\"']([\\w\\-]+)[\"']")
-            .arg(QLatin1String(kJsSpace)),
-        QRegularExpression::CaseInsensitiveOption);
-    // Each pattern runs only where its key word stands.
-    const bool charset = lowered.contains("charset");
-    const bool encoding = lowered.contains("encoding");
-    std::optional<QString> declared;
-    if (charset || encoding) {
-        const QString text = QString::fromLatin1(head);
-        QRegularExpressionMatch match;
-        if (charset) match = charsetRe.match(text);
-        if (!match.hasMatch() && encoding) match = xmlEncodingRe.match(text);
-        if (match.hasMatch()) declared = match.captured(1);
+#endif
+    for (; i <= last; ++i)
+        if (matchesAt(i)) return i;
+    return -1;
+}
+
+}  // namespace
+
+std::optional<QString> declaredHtmlEncoding(QByteArrayView head) {
+    const auto* h = reinterpret_cast<const unsigned char*>(head.data());
+    const qsizetype n = head.size();
+    const auto isQuote = [](unsigned char c) { return c == '"' || c == '\''; };
+    const auto name = [&](qsizetype start, qsizetype end) {
+        return QString::fromLatin1(head.data() + start, end - start);
+    };
+    for (qsizetype at = _findInHead(head, "charset", 0); at >= 0;
+         at = _findInHead(head, "charset", at + 1)) {
+        qsizetype i = at + 7;
+        while (i < n && _isHeadSpace(h[i])) ++i;
+        if (i >= n || h[i] != '=') continue;
+        ++i;
+        while (i < n && _isHeadSpace(h[i])) ++i;
+        if (i < n && isQuote(h[i])) ++i;
+        while (i < n && _isHeadSpace(h[i])) ++i;
+        const qsizetype start = i;
+        while (i < n && _isHeadWord(h[i])) ++i;
+        if (i > start) return name(start, i);
     }
-    QString text = decodeText(bytes, declared);
-    text.remove(QChar(0xFEFF));
-    return text;
+    for (qsizetype at = _findInHead(head, "<?xml", 0); at >= 0;
+         at = _findInHead(head, "<?xml", at + 5)) {
+        // The declaration's pattern holds no ">": its match ends before the first one, and of
+        // the key words before that the last one that fits wins.
+        qsizetype close = head.indexOf('>', at + 5);
+        if (close < 0) close = n;
+        const QByteArrayView inside = head.first(close);
+        QVarLengthArray<qsizetype, 4> words;
+        for (qsizetype e = _findInHead(inside, "encoding", at + 5); e >= 0;
+             e = _findInHead(inside, "encoding", e + 1))
+            words.append(e);
+        for (qsizetype k = words.size() - 1; k >= 0; --k) {
+            qsizetype i = words[k] + 8;
+            while (i < close && _isHeadSpace(h[i])) ++i;
+            if (i >= close || h[i] != '=') continue;
+            ++i;
+            while (i < close && _isHeadSpace(h[i])) ++i;
+            if (i >= close || !isQuote(h[i])) continue;
+            const qsizetype start = ++i;
+            while (i < close && _isHeadWord(h[i])) ++i;
+            if (i > start && i < close && isQuote(h[i])) return name(start, i);
+        }
+    }
+    return std::nullopt;
+}
+
+QString decodeHtmlBytes(const QByteArray& bytes) {
+    const QByteArrayView head =
+        QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 4096));
+    return decodeTextWithoutFeff(bytes, declaredHtmlEncoding(head));
 }
 
 HtmlTree parseHtmlTree(QStringView text) { return HtmlTreeBuilder(text).run(); }

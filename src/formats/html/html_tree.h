@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 // One attribute of an element: lower-case name and entity-decoded value.
 struct HAttr {
@@ -172,6 +174,12 @@ private:
 // The text of a markup file in its declared or detected encoding, with every U+FEFF removed.
 // Only the first 4,096 bytes are searched for a charset or XML encoding declaration.
 QString decodeHtmlBytes(const QByteArray& bytes);
+
+// The encoding a head of markup names: the first `charset = name` (an optional quote before the
+// name), else in an `<?xml ...>` the last `encoding = "name"` that is whole before its ">".
+// Key words in any letter case, white space as ECMAScript's \s, names of [A-Za-z0-9_-]; bytes
+// of 0x80 or more are none of those.
+std::optional<QString> declaredHtmlEncoding(QByteArrayView head);
 
 // The tree of any HTML or XHTML text, however malformed; never fails. Comments, CDATA markers,
 // declarations, processing instructions and script and style elements leave no nodes.

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "formats/text_decoder.h"
+#include "formats/zip/zip_crc.h"
 #include "l10n/formats_messages.h"
 #include "l10n/l10n.h"
 #include "l10n/zip_messages.h"
@@ -165,8 +166,7 @@ public:
     // actually comes out.
     void filled(qsizetype got) {
         m_out.resize(m_before + got);
-        m_crc =
-            crc32(m_crc, reinterpret_cast<const Bytef*>(m_out.constData() + m_before), uInt(got));
+        m_crc = zipCrc32(m_crc, QByteArrayView(m_out.constData() + m_before, got));
         if (got > 0) m_count(m_out.size(), got);
     }
     bool crcIs(const std::optional<zip_uint32_t>& crc) const { return !crc || m_crc == *crc; }
@@ -176,7 +176,7 @@ private:
     std::function<void(qsizetype, qint64)> m_count;
     QByteArray m_out;
     qsizetype m_before = 0;
-    uLong m_crc = crc32(0, nullptr, 0);
+    quint32 m_crc = 0;
 };
 
 // A raw deflate stream inflated to its end; none when it is damaged or cut short.
@@ -305,7 +305,31 @@ QString zipDir(const QString& path) {
     return slash < 0 ? QString() : path.left(slash);
 }
 
+namespace {
+
+// Whether every "/"-separated segment of the path is a name: none empty, "." or "..". Such
+// paths join as they stand.
+bool _isPlainPath(QStringView path) {
+    if (path.isEmpty()) return false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != u'/') continue;
+        const qsizetype length = i - start;
+        if (length == 0) return false;
+        if (path[start] == u'.' && (length == 1 || (length == 2 && path[start + 1] == u'.')))
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 QString resolveZipPath(const QString& directory, const QString& reference) {
+    if (_isPlainPath(reference)) {
+        if (directory.isEmpty()) return reference;
+        if (_isPlainPath(directory)) return directory + u'/' + reference;
+    }
     QStringList segments;
     if (!reference.startsWith(u'/')) segments = directory.split(u'/');
     segments += reference.split(u'/');

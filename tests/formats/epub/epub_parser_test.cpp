@@ -369,6 +369,53 @@ TEST(EpubParser, ContentsFromNavNcxOrHeadings) {
     }
 }
 
+// The navigation document outside the spine fails the book only where the contents read it:
+// after the spine's own failures, and not at all when an NCX that comes first gives contents.
+TEST(EpubParser, NavigationOutsideTheSpineFailsWhereTheContentsReadIt) {
+    const QByteArray navItem = item("nav", "nav.xhtml", "application/xhtml+xml", "nav");
+    const QByteArray ncxItem = item("ncx", "toc.ncx", "application/x-dtbncx+xml");
+    const QByteArray nav = navDoc("<li><a href=\"Text/c1.xhtml\">Nav one</a></li>");
+    const QByteArray ncx = ncxDoc(navPoint("Ncx one", "Text/c1.xhtml"));
+    const QString navTooBig = QString::fromUtf8(
+        "The file “OEBPS/nav.xhtml” inside the archive unpacks to more than 300 MB — "
+        "I won't open a book like that");
+    struct Case {
+        const char* what;
+        QByteArray version;
+        QByteArray chapter;
+        QByteArray ncxXml;
+        QString failure;  // "" when the book opens with the contents `toc`
+        QList<FlatToc> toc;
+    };
+    const QList<Case> cases{
+        {"version 3 reads the nav first", "3.0", kC1, ncx, navTooBig, {}},
+        {"no text comes first",
+         "3.0",
+         xhtml("<p> </p>"),
+         ncx,
+         QStringLiteral("The EPUB has no text to read"),
+         {}},
+        {"version 2 has the NCX's contents", "2.0", kC1, ncx, "", {{"Ncx one", 1, 0}}},
+        {"version 2 reads the nav after an empty NCX", "2.0", kC1, ncxDoc(""), navTooBig, {}},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = book({{"c1", "Text/c1.xhtml", c.chapter}}, c.version, navItem + ncxItem,
+                                {{"OEBPS/nav.xhtml", nav}, {"OEBPS/toc.ncx", c.ncxXml}});
+        if (c.chapter == kC1) {
+            EXPECT_EQ(flat(parse(bytes).toc()).size(), 1) << c.what;  // whole, it opens
+        }
+        setRecordedSize(bytes, "OEBPS/nav.xhtml", (300u << 20) + 1);
+        for (const int threads : {1, 4}) {
+            if (c.failure.isEmpty()) {
+                EXPECT_EQ(flat(parseEpub(bytes, "b.epub", {}, threads).toc()), c.toc) << c.what;
+            } else {
+                EXPECT_EQ(failure([&] { parseEpub(bytes, "b.epub", {}, threads); }), c.failure)
+                    << c.what;
+            }
+        }
+    }
+}
+
 TEST(EpubParser, DeepMarkupIsRead) {
     // Nested note containers, links and unclosed elements: read, never searched quadratically.
     const QList<QByteArray> levels{QByteArray("<div epub:type=\"footnotes\">"),

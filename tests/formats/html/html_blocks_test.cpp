@@ -279,6 +279,39 @@ TEST(BlockWriterTest, AppendedWritersGiveWhatOneWriterGives) {
     EXPECT_EQ(joined.headings(), one.headings());
     EXPECT_EQ(joined.anchors().value(q("c1#a")), 0);
     EXPECT_EQ(joined.headings().size(), 2);
+    // Taken rather than copied, the parts join the same.
+    HtmlBlockWriter moved;
+    for (size_t i = 0; i < trees.size(); ++i) {
+        HtmlBlockWriter part;
+        part.addDocument(trees[i].root(), contexts[i]);
+        moved.append(std::move(part));
+    }
+    EXPECT_EQ(describeAll(moved.blocks()), describeAll(one.blocks()));
+    EXPECT_EQ(moved.anchors(), one.anchors());
+    EXPECT_EQ(moved.headings(), one.headings());
+}
+
+// Runs of markup white space become one space wherever they stand in a text, before, across
+// and after each step of eight units the scan takes; text without them stays as it is.
+TEST(BlockWriterTest, MarkupSpaceCollapsesAtEveryPlace) {
+    for (const char* space : {"", " ", "  ", "\t", "\n", "\r", "\f", " \t\n ", "\r\n"}) {
+        for (int before = 1; before <= 20; ++before) {
+            for (const int after : {1, 7, 8, 9}) {
+                const QString text = QString(before, u'a') + q(space) + QString(after, u'b');
+                const QString expected = QString(before, u'a') +
+                                         (*space ? QStringLiteral(" ") : QString()) +
+                                         QString(after, u'b');
+                EXPECT_EQ(describeAll(
+                              write(QStringLiteral("<p>") + text + QStringLiteral("</p>")).blocks),
+                          QStringList{QStringLiteral("p:") + expected})
+                    << text.toStdString();
+            }
+        }
+        // White space alone between two elements is one space between their texts.
+        EXPECT_EQ(describeAll(write(q("<p><b>a</b>") + q(space) + q("<i>b</i></p>")).blocks),
+                  QStringList{*space ? q("p:a b") : q("p:ab")})
+            << space;
+    }
 }
 
 // A writer given the whole tree takes its texts instead of copying them: the same blocks, and

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "formats/book_parse_exception.h"
 #include "formats/html/html_tree.h"
+#include "formats/text_util.h"
 #include "qstring_printer.h"
 #include "test_support.h"
 
@@ -64,6 +67,79 @@ TEST(DecodeHtmlBytesTest, RemovesEveryByteOrderMark) {
                                 "b")),
               q("<p>ab"));
     EXPECT_EQ(decodeHtmlBytes(QByteArray()), QString());
+}
+
+// The name the two patterns find in a head made ASCII (bytes of 0x80 or more as "?").
+std::optional<QString> patternsFind(QByteArrayView head) {
+    QByteArray ascii(head.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < head.size(); ++i)
+        ascii[i] = static_cast<unsigned char>(head[i]) >= 128 ? '?' : head[i];
+    static const QRegularExpression charsetRe(
+        QStringLiteral("charset%1*=%1*[\"']?%1*([\\w\\-]+)").arg(QLatin1String(kJsSpace)),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression xmlEncodingRe(
+        QStringLiteral("<\\?xml[^>]*encoding%1*=%1*[\"']([\\w\\-]+)[\"']")
+            .arg(QLatin1String(kJsSpace)),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString text = QString::fromLatin1(ascii);
+    QRegularExpressionMatch match = charsetRe.match(text);
+    if (!match.hasMatch()) match = xmlEncodingRe.match(text);
+    if (!match.hasMatch()) return std::nullopt;
+    return match.captured(1);
+}
+
+TEST(DecodeHtmlBytesTest, FindsTheDeclaredNameAsThePatternsDo) {
+    const char* heads[] = {
+        "",
+        "<meta charset=utf-8>",
+        "<meta charset = \"windows-1251\">",
+        "<meta charset=' koi8-r'>",
+        "CHARSET\t=\v\"\f latin1",
+        "charset=",
+        "charset=\"\"",
+        "charset charset=cp1251",
+        "charset:x charset=\xE9 charset=ok",
+        "chars\xC3\xA9t=x charset=y",
+        "charset=a_b-c.d",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+        "<?XML encoding='ISO-8859-1'?>",
+        "<?xml encoding = \"cp1251\" ?><meta charset=latin1>",
+        "<?xml encoding=\"a\" encoding=\"b\"?>",
+        "<?xml encoding=\"a\" encoding=\"b?>",
+        "<?xml encoding=\"a\" encoding=b?>",
+        "<?xml encoding=\"a\"> encoding=\"b\"",
+        "<?xml encoding=\"a>\"?>",
+        "<?xml encoding=\"a'",
+        "<?xml encoding='a\xE9'?><?xml encoding='b'?>",
+        "<?xml ENCODING=\"koi8\"<?xml encoding=\"x\">",
+        "<?xmlencoding=\"v\"",
+        "<?xm encoding=\"v\"?>",
+        "< ?xml encoding=\"v\"?>",
+        "<?xml encoding=\"\"?><?xml encoding=\"w\"?>",
+        "<?xml version='1.0'?>\n<html><head><meta http-equiv='Content-Type' "
+        "content='text/html; charset=windows-1251'/>",
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+    };
+    for (const char* head : heads) {
+        SCOPED_TRACE(head);
+        EXPECT_EQ(declaredHtmlEncoding(QByteArrayView(head)), patternsFind(QByteArrayView(head)));
+    }
+    // Pieces of declarations in a fixed pseudo-random order, key words in changing case.
+    const char* pieces[] = {"charset", "ChArSeT", "encoding", "ENCODING", "<?xml", "<?XmL", "=",
+                            " ",       "\t",      "\"",       "'",        ">",     "utf-8", "a",
+                            "\xD0",    "?",       "-",        "_",        "<"};
+    quint32 state = 2024;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 16;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray head;
+        const int count = int(next() % 24);
+        for (int i = 0; i < count; ++i) head += pieces[next() % std::size(pieces)];
+        SCOPED_TRACE(head.toStdString());
+        EXPECT_EQ(declaredHtmlEncoding(head), patternsFind(head));
+    }
 }
 
 // ---- metadata ---------------------------------------------------------------------------

@@ -90,6 +90,10 @@ const TreeCase kTreeCases[] = {
     {"pieces join into one text node", "a<!--c--> b<![CDATA[&x]]><1 <![CDATA[y]]>&amp;z",
      R"("a b&x<1 y&z")"},
     {"CDATA first, text after", "<![CDATA[a&b]]>c&lt;d", R"("a&bc<d")"},
+    {"names alike in length and ends stay apart", "<AbC T=1 t=2><aXc>t</ABC><axc Tx=3>u</AXC>v",
+     R"(abc[t=2](axc("t")) axc[tx=3]("u") "v")"},
+    {"a name in another case is the same name", "<Q>a</q><q>b</Q>", R"(q("a") q("b"))"},
+    {"a comment's opening needs its two dashes", "<!-x>a<!--y-->b", R"("ab")"},
 };
 
 class TreeBuildingTest : public ::testing::TestWithParam<TreeCase> {};

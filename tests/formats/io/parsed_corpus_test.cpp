@@ -29,6 +29,7 @@ constexpr CorpusBook kBooks[] = {
     {"war-and-peace.pandoc.html", "cf79bee685da07867e5c0b3679bbe1c34b0a94db"},
     {"war-and-peace.pandoc-notes.rtf", "436acf1edb5d61018f893fd195ed520f5d8c2d3a"},
     {"war-and-peace.pandoc.txt", "8d5d81ffba8b752fa64b1c827abe80b340872aa7"},
+    {"war-and-peace.se.epub", "e88a13429554dbbf0d86e2ce0ed7ffc8408afc0e"},
 };
 
 TEST(ParsedCorpusTest, EveryBookGivesTheDocumentItAlwaysGave) {

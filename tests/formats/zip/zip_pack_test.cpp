@@ -346,6 +346,22 @@ TEST(ZipPathTest, ResolveZipPath) {
         {"a/b", "../../../../c", "c"},
         {"a", "", "a"},
         {"a/", "b/./../c/", "a/c"},
+        {"OEBPS/Text", "c.xhtml", "OEBPS/Text/c.xhtml"},
+        {"", "Text/c.xhtml", "Text/c.xhtml"},
+        {"", "/", ""},
+        {"a", ".", "a"},
+        {"a", "..", ""},
+        {"a", "...", "a/..."},
+        {"a", ".b/..c", "a/.b/..c"},
+        {"a", "b/.", "a/b"},
+        {"a", "b/..", "a"},
+        {"a", "b//c", "a/b/c"},
+        {"a", "b/", "a/b"},
+        {"./a", "b", "a/b"},
+        {"a/..", "b", "b"},
+        {"/a", "b", "a/b"},
+        {"a/.x", "b", "a/.x/b"},
+        {"..", "b", "b"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(resolveZipPath(c.dir, c.ref), QString::fromLatin1(c.out))
