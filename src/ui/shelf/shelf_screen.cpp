@@ -210,14 +210,19 @@ void ShelfScreen::_makeEmptyView() {
     m_emptyReturn->setIcon(kitIcon(KitIcon::restore, AppTheme::light().secondary));
     connect(m_emptyReturn, &QPushButton::clicked, this,
             [this] { startDetached(m_state->returnShelf(), "Bringing the books back"); });
+    m_empty = new MascotMessage(MascotPose::empty, QString(), QString(), m_emptyAdd, m_emptyReturn,
+                                m_dropTarget);
+    m_empty->setObjectName(QStringLiteral("shelf-empty"));
+    _setEmptyTexts();
+    m_pages->addWidget(m_empty);
+}
+
+void ShelfScreen::_setEmptyTexts() {
     const AppLocalizations& l = L10n::current();
+    m_empty->setTitle(l.text(msg::shelfEmptyTitle));
+    m_empty->setMessage(l.text(msg::shelfEmptyMessage));
     m_emptyAdd->setText(l.text(msg::shelfAddBooks));
     m_emptyReturn->setText(l.text(msg::shelfBringBack));
-    m_empty =
-        new MascotMessage(MascotPose::empty, l.text(msg::shelfEmptyTitle),
-                          l.text(msg::shelfEmptyMessage), m_emptyAdd, m_emptyReturn, m_dropTarget);
-    m_empty->setObjectName(QStringLiteral("shelf-empty"));
-    m_pages->addWidget(m_empty);
 }
 
 void ShelfScreen::_retranslate() {
@@ -236,12 +241,7 @@ void ShelfScreen::_retranslate() {
         ->setText(language == english ? language : language + QStringLiteral(" · ") + english);
     m_actions.value(QStringLiteral("about"))->setText(l.text(msg::shelfMenuAbout));
 
-    if (m_empty) {
-        m_empty->setTitle(l.text(msg::shelfEmptyTitle));
-        m_empty->setMessage(l.text(msg::shelfEmptyMessage));
-        m_emptyAdd->setText(l.text(msg::shelfAddBooks));
-        m_emptyReturn->setText(l.text(msg::shelfBringBack));
-    }
+    if (m_empty) _setEmptyTexts();
     static_cast<DropZone*>(m_dropZone)->setText(l.text(msg::shelfDropHint));
     if (!m_body) return;
     m_body->retranslate();

@@ -59,6 +59,7 @@ private:
     void _start();
     void _retranslate();
     void _makeEmptyView();
+    void _setEmptyTexts();
     void _refresh();
     void _showBody(const ShelfData& data);
     bool _twoColumns() const;
