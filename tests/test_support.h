@@ -26,4 +26,18 @@ QString testMonoFamily();
 // A picture of one colour, encoded in the given format ("PNG", "JPEG", "BMP").
 QByteArray solidPicture(QColor color, QSize size, const char* format = "PNG");
 
+// The same pseudo-random numbers on every run (a linear congruential generator): the high bits
+// of each state are the random ones.
+class FixedRandom {
+public:
+    explicit FixedRandom(quint32 seed) : m_state(seed) {}
+    quint32 next() {
+        m_state = m_state * 1664525u + 1013904223u;
+        return m_state;
+    }
+
+private:
+    quint32 m_state;
+};
+
 }  // namespace testing_support

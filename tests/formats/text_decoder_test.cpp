@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 namespace {
 
 QByteArray bytesOf(std::initializer_list<int> values) {
@@ -278,11 +280,8 @@ TEST(TextDecoderTest, DecodingWithoutFeffEqualsDecodingThenRemovingIt) {
         EXPECT_EQ(decodeTextWithoutFeff(bytes), expected(bytes, std::nullopt));
     }
     // Mixed bytes of every value, valid and not, in a fixed pseudo-random order.
-    quint32 state = 12345;
-    const auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state >> 24;
-    };
+    testing_support::FixedRandom random(12345);
+    const auto next = [&random] { return random.next() >> 24; };
     for (int round = 0; round < 300; ++round) {
         QByteArray bytes;
         const int size = int(next() % 64);

@@ -20,6 +20,7 @@
 #include "library/import_service.h"
 #include "library/library_exception.h"
 #include "library_test_support.h"
+#include "test_support.h"
 #include "test_zip.h"
 
 namespace import_test {
@@ -99,13 +100,10 @@ inline QByteArray pictureBytes(int width, int height, const char* format, bool n
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(40, 90, 160));
     if (noise) {
-        quint32 state = 12345;
+        testing_support::FixedRandom random(12345);
         for (int y = 0; y < height; ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < width; ++x) {
-                state = state * 1664525u + 1013904223u;
-                line[x] = 0xFF000000u | (state >> 8);
-            }
+            for (int x = 0; x < width; ++x) line[x] = 0xFF000000u | (random.next() >> 8);
         }
     }
     QByteArray out;

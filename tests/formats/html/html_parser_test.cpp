@@ -128,11 +128,8 @@ TEST(DecodeHtmlBytesTest, FindsTheDeclaredNameAsThePatternsDo) {
     const char* pieces[] = {"charset", "ChArSeT", "encoding", "ENCODING", "<?xml", "<?XmL", "=",
                             " ",       "\t",      "\"",       "'",        ">",     "utf-8", "a",
                             "\xD0",    "?",       "-",        "_",        "<"};
-    quint32 state = 2024;
-    const auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state >> 16;
-    };
+    testing_support::FixedRandom random(2024);
+    const auto next = [&random] { return random.next() >> 16; };
     for (int round = 0; round < 3000; ++round) {
         QByteArray head;
         const int count = int(next() % 24);

@@ -322,11 +322,8 @@ TEST(RtfParserTest, GarbageNeverBreaksTheReader) {
                                          "?",          "932",
                                          "1251",       "204",
                                          "128",        "99999999999999999999"};
-    quint32 seed = 12345;
-    const auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
+    testing_support::FixedRandom random(12345);
+    const auto next = [&random] { return random.next() >> 8; };
     const int pieceCount = int(std::size(pieces));
     for (int n = 0; n < 3000; ++n) {
         QByteArray rtf = "{\\rtf1 ";

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include "test_support.h"
+
 namespace {
 
 quint32 zlibCrc(quint32 crc, QByteArrayView bytes) {
@@ -14,10 +16,8 @@ quint32 zlibCrc(quint32 crc, QByteArrayView bytes) {
 // Bytes of every value in a fixed pseudo-random order.
 QByteArray noise(qsizetype size, quint32 seed) {
     QByteArray out(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        out[i] = char(seed >> 24);
-    }
+    testing_support::FixedRandom random(seed);
+    for (qsizetype i = 0; i < size; ++i) out[i] = char(random.next() >> 24);
     return out;
 }
 
