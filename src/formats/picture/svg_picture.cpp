@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <cmath>
 
 #include "formats/picture/picture_reader.h"
@@ -148,6 +149,20 @@ Reference _reference(const QString& value, bool onImage, const SvgResourceReader
     return Reference::replaced;
 }
 
+// Values this long are written without the writer's escaping when they need none.
+constexpr qsizetype kLongValue = 1024;
+
+// Whether an attribute value holds only characters the writer leaves as they are, as a
+// picture's base64 after its "data:" header does.
+bool _needsNoEscaping(const QString& value) {
+    return std::all_of(value.begin(), value.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+               u == u'+' || u == u'/' || u == u'=' || u == u':' || u == u';' || u == u',' ||
+               u == u'.' || u == u'-' || u == u'_';
+    });
+}
+
 QString _withoutImports(const QString& css) {
     static const QRegularExpression imports(QStringLiteral("@import\\b[^;]*;?"),
                                             QRegularExpression::CaseInsensitiveOption);
@@ -185,7 +200,9 @@ std::optional<QByteArray> selfContainedSvg(const QByteArray& bytes,
     if (!_toRoot(xml)) return std::nullopt;
 
     QByteArray out;
-    QXmlStreamWriter writer(&out);
+    QBuffer device(&out);
+    device.open(QIODevice::WriteOnly);
+    QXmlStreamWriter writer(&device);
     PixelBudget budget;
     // Depth inside an element that is left out, and inside a style element.
     int skipped = 0;
@@ -230,8 +247,18 @@ std::optional<QByteArray> selfContainedSvg(const QByteArray& bytes,
                     break;
                 }
                 writer.writeStartElement(name);
-                for (const auto& [attributeName, value] : attributes)
-                    writer.writeAttribute(attributeName, value);
+                for (const auto& [attributeName, value] : attributes) {
+                    if (value.size() < kLongValue || !_needsNoEscaping(value)) {
+                        writer.writeAttribute(attributeName, value);
+                        continue;
+                    }
+                    // The writer escapes a character at a time, a picture's megabytes too: its
+                    // value goes between the quotes of an empty one, as the writer would put it.
+                    writer.writeAttribute(attributeName, QString());
+                    if (!out.endsWith(attributeName.toUtf8() + "=\"\"")) return std::nullopt;
+                    out.insert(out.size() - 1, value.toLatin1());
+                    device.seek(out.size());
+                }
                 if (_localName(name) == u"style" || inStyle > 0) ++inStyle;
                 break;
             }

@@ -181,6 +181,29 @@ TEST(SvgPictureTest, EmbeddedPicturesAreKeptOnlyAsRasterPicturesWithinThePixelBu
     EXPECT_EQ(attributeValues(*safe, QStringLiteral("id")), (QStringList{"a", "b"}));
 }
 
+TEST(SvgPictureTest, LongPictureValuesComeOutAsWrittenAndTheRestAfterThem) {
+    // Pictures of some kilobytes: one base64 as it is, one with a line break the reader turns
+    // into a space, which the writer then writes as it is.
+    const QByteArray uri = dataUri("image/bmp", bmpHeader(40, 30) + QByteArray(6000, 'Z'));
+    QByteArray broken = uri;
+    broken.insert(3000, "\n");
+    const QByteArray source = svg("<image id=\"a\" xlink:href=\"" + uri +
+                                  "\" width=\"4\" height=\"3\"/>"
+                                  "<image id=\"b\" xlink:href=\"" +
+                                  broken +
+                                  "\" width=\"4\"/>"
+                                  "<text x=\"1\">a &amp; b &lt; c</text>");
+    const std::optional<QByteArray> safe = selfContainedSvg(source);
+    ASSERT_TRUE(safe);
+    EXPECT_TRUE(safe->contains("xlink:href=\"" + uri + "\" width=\"4\" height=\"3\"/>"));
+    QByteArray spaced = broken;
+    spaced.replace('\n', ' ');
+    EXPECT_EQ(attributeValues(*safe, QStringLiteral("href")),
+              (QStringList{QString::fromLatin1(uri), QString::fromLatin1(spaced)}));
+    EXPECT_EQ(attributeValues(*safe, QStringLiteral("id")), (QStringList{"a", "b"}));
+    EXPECT_TRUE(safe->contains("<text x=\"1\">a &amp; b &lt; c</text></svg>"));
+}
+
 TEST(SvgPictureTest, StyleSheetsAndEntitiesOfTheDocumentTypeAreNotRead) {
     const QByteArray source =
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
