@@ -355,15 +355,12 @@ QList<BlockPtr> HtmlBlockWriter::convertFragment(const HNode& node, const HtmlCo
 }
 
 void HtmlBlockWriter::append(const HtmlBlockWriter& other) {
-    const int offset = int(m_blocks.size());
-    m_blocks.append(other.m_blocks);
-    for (auto it = other.m_anchors.cbegin(); it != other.m_anchors.cend(); ++it) {
-        if (!m_anchors.contains(it.key())) m_anchors.insert(it.key(), it.value() + offset);
-    }
-    for (HtmlHeading heading : other.m_headings) {
-        heading.blockIndex += offset;
-        m_headings.append(std::move(heading));
-    }
+    // Blocks are shared, so the copy of what is appended costs the lists alone.
+    HtmlBlockWriter copy;
+    copy.m_blocks = other.m_blocks;
+    copy.m_anchors = other.m_anchors;
+    copy.m_headings = other.m_headings;
+    append(std::move(copy));
 }
 
 void HtmlBlockWriter::append(HtmlBlockWriter&& other) {
