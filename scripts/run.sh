@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# shellcheck source=scripts/ccache_env.sh
+source scripts/ccache_env.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 GEN=()
 command -v ninja >/dev/null && GEN=(-G Ninja)

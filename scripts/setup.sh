@@ -18,6 +18,8 @@ PACKAGES=(
   dbus-daemon
   xvfb xauth x11-utils
   openbox xdotool sqlite3 python3 libx11-6 libxtst6
+  # A compiler cache for repeated builds, and the load for scripts/busy_tests.sh.
+  ccache stress-ng
 )
 # The Windows host's cross build and its runs under wine (scripts/windows.sh); a machine where
 # they cannot be installed skips that part with a line that says so.

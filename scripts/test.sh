@@ -9,6 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# shellcheck source=scripts/ccache_env.sh
+source scripts/ccache_env.sh
 python3 scripts/check_layers.py
 bash scripts/check_format.sh
 BUILD_DIR="${BUILD_DIR:-build}"
