@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <cmath>
@@ -133,13 +134,39 @@ QSizeF fitToWorkArea(QSizeF size, const std::optional<QRectF>& workArea, const Q
                   std::max(wp::kMinimumSize.height(), std::min(size.height(), height)));
 }
 
+QRectF centreInWorkArea(QSizeF size, const QRectF& workArea, const QMarginsF& frame) {
+    const QSizeF outer(size.width() + frame.left() + frame.right(),
+                       size.height() + frame.top() + frame.bottom());
+    qreal left = workArea.center().x() - outer.width() / 2;
+    qreal top = workArea.center().y() - outer.height() / 2;
+    if (outer.width() > workArea.width()) left = workArea.left();
+    if (outer.height() > workArea.height()) top = workArea.top();
+    return QRectF(QPointF(left + frame.left(), top + frame.top()), size);
+}
+
+QRectF fitFrameIntoWorkArea(const QRectF& bounds, const QRectF& workArea, const QMarginsF& frame) {
+    if (workArea.isEmpty() || workArea.contains(bounds.marginsAdded(frame))) return bounds;
+    const QSizeF size = fitToWorkArea(bounds.size(), workArea, frame);
+    const qreal outerWidth = size.width() + frame.left() + frame.right();
+    const qreal outerHeight = size.height() + frame.top() + frame.bottom();
+    // Moved only as far as it takes; a frame larger than the area keeps its top-left corner in.
+    const qreal left =
+        std::clamp(bounds.left() - frame.left(), workArea.left(),
+                   std::max(workArea.left(), workArea.left() + workArea.width() - outerWidth));
+    const qreal top =
+        std::clamp(bounds.top() - frame.top(), workArea.top(),
+                   std::max(workArea.top(), workArea.top() + workArea.height() - outerHeight));
+    return QRectF(QPointF(left + frame.left(), top + frame.top()), size);
+}
+
 WindowPlacementRecorder::WindowPlacementRecorder(PreferencesStore& preferences,
                                                  DesktopWindow& window, QRectF lastNormalBounds,
-                                                 Scheduler* scheduler)
+                                                 Scheduler* scheduler, bool fitFrame)
     : m_preferences(preferences),
       m_window(window),
       m_lastNormal(lastNormalBounds),
       m_save(scheduler) {
+    if (fitFrame) m_fitPending = lastNormalBounds;
     m_window.setEventListener([this](WindowEvent event) {
         switch (event) {
             case WindowEvent::resized:
@@ -148,11 +175,38 @@ WindowPlacementRecorder::WindowPlacementRecorder(PreferencesStore& preferences,
             case WindowEvent::restored:
                 _changed();
                 break;
+            case WindowEvent::framed:
+                _framed();
+                break;
             case WindowEvent::minimized:
             case WindowEvent::other:
                 break;
         }
     });
+    // Decorated before the listener was there.
+    if (m_window.isFrameKnown()) _framed();
+}
+
+void WindowPlacementRecorder::_framed() {
+    if (!m_fitPending) return;
+    const QRectF placed = *m_fitPending;
+    m_fitPending.reset();
+    // Moved, resized or maximised since: the user's (or the window manager's) place stays.
+    if (m_window.isMaximized() || m_window.isMinimized() || m_window.isFullScreen() ||
+        m_window.bounds() != placed)
+        return;
+    const auto [areas, primary] = _workAreas(m_window);
+    std::optional<QRectF> area;
+    for (const QRectF& a : areas)
+        if (a.contains(placed.center())) {
+            area = a;
+            break;
+        }
+    if (!area)
+        area = primary ? primary : areas.isEmpty() ? std::nullopt : std::optional(areas.first());
+    if (!area) return;
+    const QRectF fitted = fitFrameIntoWorkArea(placed, *area, m_window.frameMargins());
+    if (fitted != placed) m_window.setBounds(fitted);
 }
 
 void WindowPlacementRecorder::_changed() {
@@ -195,21 +249,36 @@ std::unique_ptr<WindowPlacementRecorder> setupDesktopWindow(PreferencesStore& pr
     window->show();
     if (saved && saved->maximized) window->maximize();
     const QRectF lastNormal = target ? *target : window->bounds();
-    return std::make_unique<WindowPlacementRecorder>(preferences, *window, lastNormal, scheduler);
+    return std::make_unique<WindowPlacementRecorder>(preferences, *window, lastNormal, scheduler,
+                                                     !saved);
 }
 
 struct QtDesktopWindow::Private {
     QPointer<QWidget> window;
+    // The native window, watched for its first exposure.
+    QPointer<QWindow> handle;
+    bool framed = false;
     std::function<void(WindowEvent)> listener;
 };
 
 QtDesktopWindow::QtDesktopWindow(QWidget* window) : d(std::make_unique<Private>()) {
     d->window = window;
     if (window) window->installEventFilter(this);
+    _watchHandle();
 }
 
 QtDesktopWindow::~QtDesktopWindow() {
     if (d->window) d->window->removeEventFilter(this);
+    if (d->handle) d->handle->removeEventFilter(this);
+}
+
+void QtDesktopWindow::_watchHandle() {
+    QWindow* handle = d->window ? d->window->windowHandle() : nullptr;
+    if (!handle || handle == d->handle) return;
+    if (d->handle) d->handle->removeEventFilter(this);
+    d->handle = handle;
+    handle->installEventFilter(this);
+    if (handle->isExposed()) d->framed = true;
 }
 
 QWidget* QtDesktopWindow::widget() const { return d->window; }
@@ -234,25 +303,32 @@ void QtDesktopWindow::center() {
     if (!d->window) return;
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    // The frame as it will be once shown, so the title bar is not centred off the top.
-    const QMarginsF margins = frameMargins();
-    QRectF frame = QRectF(d->window->geometry()) + margins;
-    frame.moveCenter(QRectF(screen->availableGeometry()).center());
-    const QPointF topLeft = frame.topLeft() + QPointF(margins.left(), margins.top());
-    d->window->move(_pixels(topLeft.x()), _pixels(topLeft.y()));
+    // The frame as it will be once shown is centred, so the title bar is not centred off the
+    // top. The bounds are set without the frame: a move() of a window not shown yet would
+    // place its frame, not its content, at the point.
+    const QRectF bounds = centreInWorkArea(QSizeF(d->window->size()),
+                                           _fromRect(screen->availableGeometry()), frameMargins());
+    d->window->setGeometry(_toRect(bounds));
 }
 
 QMarginsF QtDesktopWindow::frameMargins() const {
     if (!d->window) return {};
     const QRect inner = d->window->geometry(), outer = d->window->frameGeometry();
-    if (d->window->isVisible() && outer != inner)
+    if (isFrameKnown())
         return QMarginsF(inner.left() - outer.left(), inner.top() - outer.top(),
                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
     return wp::kAssumedFrame;
 }
 
+bool QtDesktopWindow::isFrameKnown() const {
+    if (!d->window || !d->window->isVisible()) return false;
+    return d->framed || d->window->frameGeometry() != d->window->geometry();
+}
+
 void QtDesktopWindow::show() {
-    if (d->window) d->window->show();
+    if (!d->window) return;
+    d->window->show();
+    _watchHandle();
 }
 
 void QtDesktopWindow::maximize() {
@@ -287,6 +363,14 @@ std::optional<QRectF> QtDesktopWindow::primaryWorkArea() const {
 }
 
 bool QtDesktopWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == d->handle && d->handle) {
+        if (event->type() == QEvent::Expose && !d->framed && d->handle->isExposed()) {
+            d->framed = true;
+            if (d->listener) d->listener(WindowEvent::framed);
+        }
+        return false;
+    }
+    if (watched == d->window && event->type() == QEvent::Show) _watchHandle();
     if (watched != d->window || !d->listener) return false;
     switch (event->type()) {
         case QEvent::Resize:

@@ -43,7 +43,8 @@ inline constexpr QMarginsF kAssumedFrame{8, 32, 8, 8};
 }  // namespace window_placement
 
 // What a window tells its listener; only resized, moved, maximized and restored are recorded.
-enum class WindowEvent { resized, moved, maximized, restored, minimized, other };
+// `framed`: the window manager has decorated the window, so its frame margins are known now.
+enum class WindowEvent { resized, moved, maximized, restored, minimized, framed, other };
 
 // The native window and its displays, as the placement sees them. All rectangles share one
 // coordinate system (left, top, right, bottom).
@@ -66,6 +67,8 @@ public:
     // What the window's frame (title bar, borders) adds around its bounds; an estimate while
     // the frame is not known yet.
     virtual QMarginsF frameMargins() const { return {}; }
+    // The frame margins are the window manager's, not an estimate.
+    virtual bool isFrameKnown() const { return true; }
     // One listener; a later call replaces it.
     virtual void setEventListener(std::function<void(WindowEvent)> listener) = 0;
     // Work areas (a display minus its task bars) of all displays, in the interface's order, and
@@ -90,12 +93,23 @@ QRectF placeOnScreen(const QRectF& rect, const QList<QRectF>& workAreas,
 // area (but never below the minimum size); `size` unchanged without an area.
 QSizeF fitToWorkArea(QSizeF size, const std::optional<QRectF>& workArea, const QMarginsF& frame);
 
+// The bounds that put the window with its frame in the middle of the work area; a frame taller
+// or wider than the area starts at its top or left edge, so the title bar stays on screen.
+QRectF centreInWorkArea(QSizeF size, const QRectF& workArea, const QMarginsF& frame);
+
+// The bounds of a window whose frame reaches past the work area, cut (never below the minimum
+// size) and moved so that the frame lies inside it; `bounds` unchanged when it already does.
+QRectF fitFrameIntoWorkArea(const QRectF& bounds, const QRectF& workArea, const QMarginsF& frame);
+
 // Keeps the window's placement for the rest of the run: records the last normal bounds at every
 // resize, move, maximise and restore, and writes the placement 400 ms after the last of them.
+// With `fitFrame` (the first window, placed for a frame not known yet), the window is fitted
+// into its work area once its frame is known, unless it has left the bounds it was given.
 class WindowPlacementRecorder {
 public:
     WindowPlacementRecorder(PreferencesStore& preferences, DesktopWindow& window,
-                            QRectF lastNormalBounds, Scheduler* scheduler = nullptr);
+                            QRectF lastNormalBounds, Scheduler* scheduler = nullptr,
+                            bool fitFrame = false);
     WindowPlacementRecorder(const WindowPlacementRecorder&) = delete;
     WindowPlacementRecorder& operator=(const WindowPlacementRecorder&) = delete;
 
@@ -104,23 +118,29 @@ public:
 
 private:
     void _changed();
+    void _framed();
     void _write();
 
     PreferencesStore& m_preferences;
     DesktopWindow& m_window;
     QRectF m_lastNormal;
     ScheduledCall m_save;
+    // The bounds the first placement gave, while its frame is still to be fitted.
+    std::optional<QRectF> m_fitPending;
 };
 
 // Titles the window, sets its minimum size, restores its saved placement (or 1100 x 780 cut to
-// the primary work area, centred), shows it, maximises it when it was, and starts recording. Null
-// without a window.
+// the primary work area with room for the frame, the frame centred), shows it, maximises it when
+// it was, and starts recording. Null without a window. A saved placement is restored as it was
+// saved; the first placement is fitted again once the frame is known (see the recorder).
 std::unique_ptr<WindowPlacementRecorder> setupDesktopWindow(PreferencesStore& preferences,
                                                             DesktopWindow* window,
                                                             Scheduler* scheduler = nullptr);
 
 // The placement's view of a top-level widget and the application's screens. Bounds are the
-// widget's geometry (without the frame) in global logical pixels.
+// widget's geometry (without the frame) in global logical pixels. The frame is known once the
+// window is first exposed (the window manager decorates it before mapping it); until then
+// kAssumedFrame stands for it, and the first exposure is told as `framed`.
 class QtDesktopWindow final : public QObject, public DesktopWindow {
     Q_OBJECT
 public:
@@ -141,6 +161,7 @@ public:
     bool isMinimized() const override;
     bool isFullScreen() const override;
     QMarginsF frameMargins() const override;
+    bool isFrameKnown() const override;
     void setEventListener(std::function<void(WindowEvent)> listener) override;
     QList<QRectF> workAreas() const override;
     std::optional<QRectF> primaryWorkArea() const override;
@@ -149,6 +170,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void _watchHandle();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -30,6 +31,7 @@ public:
     std::optional<QRectF> primary = QRectF(0, 0, 1920, 1040);
     bool displaysFail = false;
     QMarginsF frame;
+    bool frameKnown = true;
     std::function<void(WindowEvent)> listener;
 
     FakeWindow() { areas.append(QRectF(0, 0, 1920, 1040)); }
@@ -52,7 +54,8 @@ public:
     }
     void center() override {
         calls << "center";
-        currentBounds.moveCenter(QPointF(960, 520));
+        currentBounds = centreInWorkArea(currentBounds.size(),
+                                         primary.value_or(QRectF(0, 0, 1920, 1040)), frame);
     }
     void show() override { calls << "show"; }
     void maximize() override {
@@ -64,6 +67,7 @@ public:
     bool isMinimized() const override { return minimized; }
     bool isFullScreen() const override { return fullScreen; }
     QMarginsF frameMargins() const override { return frame; }
+    bool isFrameKnown() const override { return frameKnown; }
     void setEventListener(std::function<void(WindowEvent)> l) override { listener = std::move(l); }
     QList<QRectF> workAreas() const override {
         if (displaysFail) throw std::runtime_error("no displays");
@@ -261,6 +265,113 @@ TEST(WindowPlacementTest, TheFirstWindowFitsTheScreensWorkArea) {
     EXPECT_EQ(unknown.calls.value(2), "size 1100x780");
 }
 
+TEST(WindowPlacementTest, TheFrameIsCentredAndKeptInsideTheWorkArea) {
+    const QRectF small(0, 0, 1366, 768);
+    const QMarginsF assumed(8, 32, 8, 8);
+    struct Centred {
+        const char* what;
+        QSizeF size;
+        QRectF area;
+        QMarginsF frame;
+        QRectF expected;
+    };
+    const Centred centred[] = {
+        {"1366 x 768", QSizeF(1100, 728), small, assumed, QRectF(133, 32, 1100, 728)},
+        {"under a top panel", QSizeF(1100, 751), QRectF(0, 24, 1280, 776), QMarginsF(1, 24, 1, 1),
+         QRectF(90, 48, 1100, 751)},
+        // Taller than the area: the title bar stays at its top.
+        {"taller than the area", QSizeF(784, 600), QRectF(0, 0, 800, 600), assumed,
+         QRectF(8, 32, 784, 600)},
+    };
+    for (const Centred& c : centred)
+        EXPECT_EQ(centreInWorkArea(c.size, c.area, c.frame), c.expected) << c.what;
+
+    struct Fitted {
+        const char* what;
+        QRectF bounds;
+        QMarginsF frame;
+        QRectF area;
+        QRectF expected;
+    };
+    const Fitted fitted[] = {
+        {"inside", QRectF(133, 32, 1100, 728), assumed, small, QRectF(133, 32, 1100, 728)},
+        // A 20 px title bar over content that starts at 52: the bottom was at 780.
+        {"bottom past the area", QRectF(133, 52, 1100, 728), QMarginsF(0, 20, 0, 0), small,
+         QRectF(133, 40, 1100, 728)},
+        // A title bar taller than the one assumed: cut to the area's height.
+        {"taller title bar", QRectF(133, 32, 1100, 728), QMarginsF(4, 52, 4, 4), small,
+         QRectF(133, 52, 1100, 712)},
+        {"past the right edge", QRectF(900, 100, 700, 600), QMarginsF(), small,
+         QRectF(666, 100, 700, 600)},
+        // Never below the minimum size: the top-left corner stays inside.
+        {"smaller than the minimum", QRectF(8, 32, 784, 600), assumed, QRectF(0, 0, 800, 600),
+         QRectF(8, 32, 784, 600)},
+    };
+    for (const Fitted& c : fitted)
+        EXPECT_EQ(fitFrameIntoWorkArea(c.bounds, c.area, c.frame), c.expected) << c.what;
+}
+
+TEST(WindowPlacementTest, TheFirstWindowIsFittedAgainOnceItsFrameIsKnown) {
+    const QRectF small(0, 0, 1366, 768);
+    const auto window = [&](bool known, QMarginsF frame) {
+        auto w = std::make_unique<FakeWindow>();
+        w->areas = {small};
+        w->primary = small;
+        w->frame = frame;
+        w->frameKnown = known;
+        return w;
+    };
+    {
+        // Placed for the assumed frame; the window manager's title bar is taller.
+        MemoryPreferencesStore prefs;
+        auto w = window(false, window_placement::kAssumedFrame);
+        ManualScheduler scheduler;
+        auto recorder = setupDesktopWindow(prefs, w.get(), &scheduler);
+        EXPECT_EQ(w->calls.mid(2), QStringList({"size 1100x728", "center", "show"}));
+        EXPECT_EQ(w->currentBounds, QRectF(133, 32, 1100, 728));
+        w->frame = QMarginsF(4, 52, 4, 4);
+        w->frameKnown = true;
+        w->emit(WindowEvent::framed);
+        EXPECT_EQ(w->calls.value(5), "bounds 133,52 1100x712");
+        EXPECT_EQ(w->calls.size(), 6);
+        // Only the first placement, only once.
+        w->emit(WindowEvent::framed);
+        EXPECT_EQ(w->calls.size(), 6);
+    }
+    {
+        // Known at set-up: fitted with the real frame at once.
+        MemoryPreferencesStore prefs;
+        auto w = window(true, QMarginsF(4, 52, 4, 4));
+        auto recorder = setupDesktopWindow(prefs, w.get());
+        EXPECT_EQ(w->calls.mid(2), QStringList({"size 1100x712", "center", "show"}));
+        EXPECT_EQ(w->currentBounds, QRectF(133, 52, 1100, 712));
+    }
+    {
+        // Moved before the frame came: it stays where it was moved.
+        MemoryPreferencesStore prefs;
+        auto w = window(false, window_placement::kAssumedFrame);
+        ManualScheduler scheduler;
+        auto recorder = setupDesktopWindow(prefs, w.get(), &scheduler);
+        w->currentBounds.moveTo(300, 100);
+        w->emit(WindowEvent::moved);
+        w->frame = QMarginsF(4, 52, 4, 4);
+        w->frameKnown = true;
+        w->emit(WindowEvent::framed);
+        EXPECT_EQ(w->calls.size(), 5);
+    }
+    {
+        // A saved placement is restored as saved, frame or not.
+        MemoryPreferencesStore prefs;
+        prefs.setString(kKey, savedText(133, 52, 1100, 728));
+        auto w = window(false, window_placement::kAssumedFrame);
+        auto recorder = setupDesktopWindow(prefs, w.get());
+        w->frame = QMarginsF(0, 20, 0, 0);
+        w->frameKnown = true;
+        w->emit(WindowEvent::framed);
+        EXPECT_EQ(w->calls.mid(2), QStringList({"bounds 133,52 1100x728", "show"}));
+    }
+}
+
 TEST(WindowPlacementTest, RestoresSavedBoundsAndMaximisesAfterShowing) {
     MemoryPreferencesStore prefs;
     prefs.setString(kKey, savedText(100, 80, 900, 700));
@@ -429,6 +540,32 @@ TEST(WindowPlacementTest, AQtWindowIsTitledPlacedAndRecorded) {
     // Smaller than the minimum is not possible.
     widget.resize(300, 300);
     EXPECT_EQ(widget.size(), QSize(480, 600));
+}
+
+TEST(WindowPlacementTest, AQtWindowIsCentredByItsContentNotMovedByItsFrame) {
+    QWidget widget;
+    widget.resize(500, 400);
+    QtDesktopWindow window(&widget);
+    ASSERT_TRUE(window.primaryWorkArea());
+    const QRectF area = *window.primaryWorkArea();
+    // Not shown yet: the assumed frame is centred.
+    EXPECT_FALSE(window.isFrameKnown());
+    window.center();
+    const QRectF expected =
+        centreInWorkArea(QSizeF(500, 400), area, window_placement::kAssumedFrame);
+    EXPECT_EQ(QRectF(widget.geometry()), expected);
+    // Shown, the content stays where it was put, whatever frame the platform draws around it.
+    int framed = 0;
+    window.setEventListener([&](WindowEvent event) { framed += event == WindowEvent::framed; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, 10000));
+    EXPECT_EQ(QRectF(widget.geometry()), expected);
+    EXPECT_TRUE(window.isFrameKnown());
+    EXPECT_EQ(framed, 1);
+    const QRect outer = widget.frameGeometry(), inner = widget.geometry();
+    EXPECT_EQ(window.frameMargins(),
+              QMarginsF(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom()));
 }
 
 }  // namespace
