@@ -168,7 +168,7 @@ qint64 Paginator::_warmPiece() {
 }
 
 BookPage ShownPageNumber::show(const PageSlice& page, const BookPage& fresh,
-                               const Paginator& paginator) {
+                               const Paginator& paginator, std::optional<int> pagesToEnd) {
     BookPage out = fresh;
     if (!fresh.exactPage && m_last) {
         PageSlice last;
@@ -176,6 +176,14 @@ BookPage ShownPageNumber::show(const PageSlice& page, const BookPage& fresh,
         last.index = m_last->index;
         out.page = std::max(1, m_last->page + paginator.pagesBetween(last, page));
         out.total = std::max(out.total, out.page);
+    }
+    if (pagesToEnd) {
+        // The last page is the total: an exact total as it is, an estimate no lower than the
+        // pages turned to.
+        const int after = std::max(0, *pagesToEnd);
+        if (!out.exactTotal) out.total = std::max(out.total, out.page + after);
+        out.page = std::max(1, out.total - after);
+        out.exactPage = out.exactTotal;
     }
     m_last = Shown{page.section, page.index, out.page};
     return out;

@@ -174,8 +174,18 @@ double ReaderPaging::progress() const {
 QString ReaderPaging::pageInfoLine() {
     const double shown = progress();
     if (!m_paginator || !m_page || !pagedMode()) return pageInfoText(shown, std::nullopt, false);
-    const BookPage page = m_shownNumber.show(*m_page, m_paginator->bookPage(*m_page), *m_paginator);
-    return pageInfoText(shown, page, rightPage() != nullptr);
+    const BookPage fresh = m_paginator->bookPage(*m_page);
+    const PagePtr right = rightPage();
+    // The book's last page on screen shows the total as its number.
+    std::optional<int> pagesToEnd;
+    const PageSlice& lastShown = right ? *right : *m_page;
+    const int lastSection = m_paginator->sectionCount() - 1;
+    // A section's pages are counted once it is laid out, as the one of a page shown is.
+    if (lastShown.section == lastSection &&
+        m_paginator->pageCounts().value(lastSection, -1) == lastShown.index + 1)
+        pagesToEnd = right ? 1 : 0;
+    const BookPage page = m_shownNumber.show(*m_page, fresh, *m_paginator, pagesToEnd);
+    return pageInfoText(shown, page, right != nullptr);
 }
 
 QString ReaderPaging::refreshPageInfo() {

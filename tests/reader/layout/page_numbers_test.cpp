@@ -326,6 +326,50 @@ TEST(ShownPageNumberTest, AnEstimateMovesOnlyWithTheTurns) {
     EXPECT_EQ(number.show(*next, estimate(4), *b.paginator).page, 4);
 }
 
+TEST(ShownPageNumberTest, TheLastPageShowsTheTotal) {
+    Book b({3000, 3000, 3000, 3000}, 1000);
+    const PagePtr last = b->lastPage();
+    const PagePtr before = b->previous(*last);
+    const PagePtr third = b->previous(*before);
+    const auto estimate = [](int page, int total) { return BookPage{false, false, page, total}; };
+    struct Case {
+        const char* what;
+        PagePtr from;
+        BookPage fromShown;
+        PagePtr to;
+        BookPage fresh;
+        std::optional<int> pagesToEnd;
+        BookPage expected;
+    };
+    const Case cases[] = {
+        // Turned onto the last page with the estimate behind: the number is the total.
+        {"turned below the total", before, estimate(9, 20), last, estimate(19, 20), 0,
+         estimate(20, 20)},
+        // An estimate past the total pulls the total up, never the number down.
+        {"turned past the total", before, estimate(30, 20), last, estimate(19, 20), 0,
+         estimate(31, 31)},
+        // A spread whose right page is the last: N and N + 1 end at the total.
+        {"spread", third, estimate(9, 20), before, estimate(18, 20), 1, estimate(19, 20)},
+        // Counted: exact, whatever was shown before.
+        {"exact", before, estimate(9, 20), last, BookPage{true, true, 12, 12}, 0,
+         BookPage{true, true, 12, 12}},
+        // Not the last page: as before.
+        {"not the last", third, estimate(9, 20), before, estimate(17, 20), std::nullopt,
+         estimate(10, 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownPageNumber number;
+        number.show(*c.from, c.fromShown, *b.paginator);
+        EXPECT_EQ(number.show(*c.to, c.fresh, *b.paginator, c.pagesToEnd), c.expected);
+    }
+    // Turning back from the last page counts down from the total shown there.
+    ShownPageNumber number;
+    number.show(*before, estimate(9, 20), *b.paginator);
+    number.show(*last, estimate(19, 20), *b.paginator, 0);
+    EXPECT_EQ(number.show(*before, estimate(18, 20), *b.paginator).page, 19);
+}
+
 TEST(PageNumbersTest, EmptyBookIsPageOneOfOne) {
     Book b({}, 1000);
     const PagePtr page = b->pageAt({0, 0});
