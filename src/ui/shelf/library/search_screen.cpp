@@ -106,8 +106,15 @@ void SearchScreen::retranslate() {
     showLayoutChoice(*m_layout, m_grid);
 }
 
-// The search follows the field, never the library.
-void SearchScreen::load() {}
+// A change of the library asks again for what the field holds, so the books found show their
+// new state (a status set from a row's menu, a book deleted or moved). A search still to come
+// after typing asks anyway.
+void SearchScreen::load() {
+    if (m_debounce.isActive() || trimText(m_field->lineEdit()->text()).isEmpty()) return;
+    const int serial = ++m_serial;
+    startDetached(_search(QPointer<SearchScreen>(this), m_field->lineEdit()->text(), serial),
+                  QStringLiteral("Searching the library again"));
+}
 
 void SearchScreen::showEvent(QShowEvent* event) {
     LibraryPage::showEvent(event);

@@ -25,9 +25,10 @@ class TextField;
 // mascot's "Nothing found" or the books found as a collection. Every edit starts a search 200
 // ms later (a new edit waits again); a query that is blank once trimmed asks nothing and shows
 // the start text. What is shown follows the query of the last search that ended, not the
-// field; a search started before another ends without a word. The page does not follow the
-// library's changes: its books stay those of the last search. The books found hold what the
-// list shows (LibraryRepository::findListed); a tap or a long press reads the book whole first.
+// field; a search started before another ends without a word. The page follows the library's
+// changes: each asks again for the field's text (unless a search after typing is still to
+// come), so the books found show what the library holds. The books found hold what the list
+// shows (LibraryRepository::findListed); a tap or a long press reads the book whole first.
 // UI thread only.
 class SearchScreen : public LibraryPage {
     Q_OBJECT

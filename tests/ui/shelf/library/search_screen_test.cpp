@@ -170,10 +170,6 @@ TEST_F(SearchScreenTest, ResultsStayThoseOfTheLastSearchAndSwitchToAGrid) {
     type("dune");
     pause();
     ASSERT_EQ(titles(), QStringList{"Dune"});
-    // The library changes; the page does not follow it.
-    library_test::await(w.library.repo->deleteBook(dune.id));
-    settle();
-    EXPECT_EQ(titles(), QStringList{"Dune"});
     EXPECT_EQ(page->searchesAsked(), 1);
 
     QTest::mouseClick(page->layoutButton(), Qt::LeftButton);
@@ -211,7 +207,6 @@ TEST_F(SearchScreenTest, AFoundBookActsAsItIsNowNotAsItWasFound) {
     settle();
     BookCollectionView* view = page->collection();
     ASSERT_TRUE(waitUntil([&] { return !view->bookRect(0, 0).isEmpty(); }));
-    EXPECT_EQ(page->results().front().status, BookStatus::unread);  // the list stays as found
     const QPoint at = view->bookRect(0, 0).topLeft() + QPoint(100, 20);
     QContextMenuEvent right(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(view->viewport(), &right);
@@ -224,6 +219,54 @@ TEST_F(SearchScreenTest, AFoundBookActsAsItIsNowNotAsItWasFound) {
     EXPECT_EQ(w.opener.opened.front(), *now);
     EXPECT_EQ(w.opener.opened.front().path, moved);
     EXPECT_EQ(w.opener.opened.front().status, BookStatus::finished);
+}
+
+TEST_F(SearchScreenTest, TheResultsFollowTheLibrary) {
+    const BookRecord dune = w.library.add("Dune", "Frank Herbert");
+    const BookRecord messiah = w.library.add("Dune Messiah", "Frank Herbert");
+    open();
+    count();
+    type("dune");
+    pause();
+    ASSERT_EQ(titles(), QStringList({"Dune", "Dune Messiah"}));
+    // A status chosen in a row's menu shows in the row.
+    BookCollectionView* view = page->collection();
+    ASSERT_TRUE(waitUntil([&] { return !view->bookRect(0, 0).isEmpty(); }));
+    const QPoint at = view->bookRect(0, 0).topLeft() + QPoint(100, 20);
+    QContextMenuEvent right(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &right);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<BottomSheet*>(w.overlays.topLayer()); }));
+    QTest::mouseClick(
+        shelf_test::named<QAbstractButton>(w.overlays.topLayer(), "book-menu-status-finished"),
+        Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return page->results().value(0).status == BookStatus::finished; }));
+    EXPECT_EQ(page->results().front().id, dune.id);
+    EXPECT_EQ(view->groups().at(0).books.at(0).status, BookStatus::finished);
+    EXPECT_EQ(page->query(), "dune");
+    // A book deleted elsewhere goes from the results.
+    library_test::await(w.library.repo->deleteBook(dune.id));
+    ASSERT_TRUE(waitUntil([&] { return titles() == QStringList{"Dune Messiah"}; }));
+    // While a search after typing is still to come, a change asks nothing more.
+    type("x");
+    const int asked = page->searchesAsked();
+    library_test::await(w.library.repo->setStatus(messiah.id, BookStatus::planned));
+    settle();
+    EXPECT_EQ(page->searchesAsked(), asked);
+    EXPECT_TRUE(page->isSearchPending());
+}
+
+TEST_F(SearchScreenTest, ABlankFieldAsksNothingWhenTheLibraryChanges) {
+    const BookRecord dune = w.library.add("Dune", "Frank Herbert");
+    open();
+    count();
+    library_test::await(w.library.repo->setStatus(dune.id, BookStatus::planned));
+    settle();
+    type("   ");
+    pause();
+    library_test::await(w.library.repo->setStatus(dune.id, BookStatus::reading));
+    settle();
+    EXPECT_EQ(page->searchesAsked(), 0);
+    EXPECT_EQ(page->shown(), SearchScreen::Shown::start);
 }
 
 TEST_F(SearchScreenTest, TheShelfsRowOpensTheSearch) {
