@@ -216,17 +216,26 @@ BookCollectionView::BookCollectionView(QWidget* parent, CoverCache* cache) : QLi
                 m_pressed = pressed ? _hitAt(position) : Hit{};
                 viewport()->update();
             });
+    // The keyboard goes to the book a click or a long press acts on, so the focus comes back
+    // to its row when the screen it opens closes. Copies: what is opened may reload the groups.
     connect(m_gestures, &GestureRecognizer::tapped, this, [this](QPointF position) {
         const Hit hit = _hitAt(position);
         const BookRecord* book = m_model->book(hit.row, int(hit.index - _firstOf(hit.row)));
         if (!book) return;
+        const BookRecord chosen = *book;
+        _putKeyboardOn(hit.group, hit.index);
         if (hit.info)
-            Q_EMIT bookInfoRequested(*book);
+            Q_EMIT bookInfoRequested(chosen);
         else
-            Q_EMIT bookTapped(*book);
+            Q_EMIT bookTapped(chosen);
     });
     connect(m_gestures, &GestureRecognizer::longPressed, this, [this](QPointF position) {
-        if (const BookRecord* book = bookAt(position.toPoint())) Q_EMIT bookLongPressed(*book);
+        const Hit hit = _hitAt(position);
+        const BookRecord* book = m_model->book(hit.row, int(hit.index - _firstOf(hit.row)));
+        if (!book) return;
+        const BookRecord chosen = *book;
+        _putKeyboardOn(hit.group, hit.index);
+        Q_EMIT bookLongPressed(chosen);
     });
     m_place = new ScrollKeeper(this);
     connect(&m_tiles->cache(), &CoverCache::coverReady, viewport(), qOverload<>(&QWidget::update));

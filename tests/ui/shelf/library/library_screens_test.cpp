@@ -354,6 +354,66 @@ TEST_F(CollectionScreensTest, TheKeysWalkTheBooksAndReturnOpensOne) {
     EXPECT_EQ(w.stack->depth(), 1);
 }
 
+TEST_F(CollectionScreensTest, LeavingABookBringsTheKeysBackToItsRow) {
+    for (int i = 0; i < 12; ++i) store(QStringLiteral("Book %1").arg(i, 2, 10, QChar('0')));
+    QApplication::setActiveWindow(&w.window);
+    BookCollectionScreen* screen = collection(openAllBooks(w.screen));
+    BookCollectionView* view = screen->collection();
+    using Place = std::optional<std::pair<qsizetype, qsizetype>>;
+    struct Case {
+        const char* what;
+        qsizetype index;
+        bool menu;
+    };
+    for (const Case& c : {Case{"a click opens it", 5, false}, Case{"its menu", 3, true}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(waitUntil([&] { return view->bookRect(0, c.index).isValid(); }));
+        const QPoint at = view->bookRect(0, c.index).topLeft() + QPoint(100, 20);
+        if (c.menu) {
+            QContextMenuEvent right(QContextMenuEvent::Mouse, at,
+                                    view->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(view->viewport(), &right);
+            ASSERT_TRUE(
+                waitUntil([&] { return qobject_cast<BottomSheet*>(w.overlays.topLayer()); }));
+            w.overlays.topLayer()->close();
+            settle();
+        } else {
+            const qsizetype before = w.opener.opened.size();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+            ASSERT_TRUE(waitUntil([&] { return w.opener.opened.size() == before + 1; }));
+        }
+        // The book's screen takes the keys, then closes.
+        auto* book = new QWidget;
+        book->setFocusPolicy(Qt::StrongFocus);
+        startDetached(w.stack->push(book), "the book's screen");
+        ASSERT_TRUE(waitUntil([&] { return w.stack->top() == book; }));
+        book->setFocus(Qt::OtherFocusReason);
+        w.stack->pop();
+        settle();
+        EXPECT_EQ(w.window.focusWidget(), view);
+        EXPECT_EQ(view->keyboardBook(), (Place{{0, c.index}}));
+    }
+}
+
+TEST_F(CollectionScreensTest, AStatusChosenInARowsMenuShowsInTheOpenList) {
+    const BookRecord tide = store("Tide");
+    BookCollectionScreen* screen = collection(openAllBooks(w.screen));
+    BookCollectionView* view = screen->collection();
+    const QPoint at = view->bookRect(0, 0).topLeft() + QPoint(100, 20);
+    QContextMenuEvent right(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &right);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<BottomSheet*>(w.overlays.topLayer()); }));
+    QTest::mouseClick(
+        shelf_test::named<QAbstractButton>(w.overlays.topLayer(), "book-menu-status-finished"),
+        Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        return !screen->groups()->at(0).books.isEmpty() &&
+               screen->groups()->at(0).books[0].status == BookStatus::finished;
+    }));
+    EXPECT_EQ(view->groups().at(0).books[0].id, tide.id);
+    EXPECT_EQ(view->groups().at(0).books[0].status, BookStatus::finished);
+}
+
 TEST_F(CollectionScreensTest, ReturnOpensTheNameTheKeysAreOn) {
     store(QStringLiteral("Tide"), QStringLiteral("Ann Lee"));
     store(QStringLiteral("Rock"), QStringLiteral("Bo Kim"));
