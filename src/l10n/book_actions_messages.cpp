@@ -39,8 +39,8 @@ L10N_MESSAGE(bookDeleteProblemTitle, "Couldn't delete", "Löschen nicht möglich
              "无法删除")
 
 L10N_MESSAGE(bookMoveConfirm, "Move", "Verschieben", "Перенести", "移动")
-L10N_MESSAGE(bookMovedFmt, "Moved “{title}” to “{author}”", "„{title}“ zu „{author}“ verschoben",
-             "Перенёс «{title}» к автору «{author}»", "已将“{title}”移至“{author}”")
+L10N_MESSAGE(bookMovedFmt, "Moved “{title}” to “{folder}”", "„{title}“ nach „{folder}“ verschoben",
+             "Перенёс «{title}» в папку «{folder}»", "已将“{title}”移至“{folder}”")
 L10N_MESSAGE(bookMoveProblemTitle, "Couldn't move", "Verschieben nicht möglich",
              "Не смог перенести", "无法移动")
 

@@ -32,8 +32,9 @@ L10N_DECLARE(bookDeleteProblemTitle)
 
 L10N_DECLARE(bookMoveConfirm)
 L10N_DECLARE(bookMovedFmt)
-inline QString bookMoved(const AppLocalizations& l, const QString& author, const QString& title) {
-    return l.format(bookMovedFmt, {{"author", author}, {"title", title}});
+// `folder`: where the file went in the library folder, "Author / Series".
+inline QString bookMoved(const AppLocalizations& l, const QString& folder, const QString& title) {
+    return l.format(bookMovedFmt, {{"folder", folder}, {"title", title}});
 }
 L10N_DECLARE(bookMoveProblemTitle)
 

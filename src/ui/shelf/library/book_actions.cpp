@@ -306,5 +306,15 @@ QCoro::Task<> changeAuthorSeries(QWidget* context, BookRecord book) {
     auto moving = _write(
         screen, service, [service, id, chosen] { return service->relocate(id, chosen); },
         l.text(msg::bookMoveProblemTitle));
-    if (co_await moving && screen) showSnack(screen, msg::bookMoved(l, chosen.author, book.title));
+    if (co_await moving && screen)
+        showSnack(screen, msg::bookMoved(l, movedFolder(chosen, book), book.title));
+}
+
+QString movedFolder(const ImportDecision& decision, const BookRecord& book) {
+    // The folders a move gives the file, as the relocation names them.
+    const QString path =
+        bookRelativePath(decision.normalized(), book.title, extensionFor(book.path, book.format));
+    QStringList folders = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (!folders.isEmpty()) folders.removeLast();
+    return folders.join(QStringLiteral(" / "));
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <exception>
 
+#include "library/book_naming.h"
 #include "library/book_record.h"
 // The shelf's actions tell their problems with the shared problem dialog.
 #include "ui/common/problem_dialog.h"
@@ -44,9 +45,14 @@ QCoro::Task<bool> deleteBookFlow(QWidget* context, BookRecord book);
 
 // The author and series dialog for a stored book (no "Skip", no "Apply to the rest", the
 // confirm button "Move"), then the move of its file and record to the chosen place, confirmed
-// in a snack; a LibraryException is shown in a problem dialog with its message alone.
-// "Cancel" changes nothing. Completes when done.
+// in a snack that names the folders the file went to ("Moved “Tide” to “Anna Berg / Tides”");
+// a LibraryException is shown in a problem dialog with its message alone. "Cancel" changes
+// nothing. Completes when done.
 QCoro::Task<> changeAuthorSeries(QWidget* context, BookRecord book);
+
+// The folders, joined by " / ", that a move to `decision` puts the book's file in: the author's
+// and, with a series, the series' (named as the library folder names them).
+QString movedFolder(const ImportDecision& decision, const BookRecord& book);
 
 // What the book menu closes with (as the int value in its result).
 enum class BookMenuChoice {

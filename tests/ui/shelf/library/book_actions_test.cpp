@@ -63,6 +63,30 @@ TEST_F(ShelfMessagesTest, ASecondSnackReplacesTheFirstAtOnce) {
     EXPECT_EQ(root.findChildren<SnackBar*>().size(), 1);
 }
 
+TEST(BookMoveTest, TheMoveNamesTheFoldersTheFileGoesTo) {
+    BookRecord book;
+    book.title = QStringLiteral("Tide");
+    book.path = QStringLiteral("/library/Ivo Brandt/Tide.fb2");
+    book.format = BookFormat::fb2;
+    struct Case {
+        const char* what;
+        ImportDecision decision;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"an author", {"Anna Berg", std::nullopt, std::nullopt}, "Anna Berg"},
+        {"a series", {"Anna Berg", QString("Tides"), 2.5}, "Anna Berg / Tides"},
+        {"a blank series", {"Anna Berg", QString("  "), 3.0}, "Anna Berg"},
+        {"trimmed", {"  Anna Berg ", QString(" Tides "), std::nullopt}, "Anna Berg / Tides"},
+        // Named as the folders are: no slash inside a name.
+        {"a slash",
+         {"AC/DC", QString("Live"), std::nullopt},
+         safeFolderName(QStringLiteral("AC/DC")) + " / Live"},
+        {"no author", {"", std::nullopt, std::nullopt}, placeholderAuthor()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(movedFolder(c.decision, book), c.expected) << c.what;
+}
+
 TEST_F(ShelfMessagesTest, ASnackWithoutAHostDoesNothing) {
     QWidget lonely;
     showSnack(&lonely, QStringLiteral("nobody sees this"));
@@ -466,7 +490,7 @@ TEST_F(BookActionsTest, AMoveTakesTheFileAndKeepsPositionTimeAndBookmarks) {
     EXPECT_EQ(moved.progress, 0.4);
     EXPECT_EQ(moved.readingSeconds, 600);
     EXPECT_EQ(library_test::await(w.library.repo->bookmarks(book.id)).size(), 1);
-    EXPECT_EQ(w.snacks.currentText(), "Moved “Tide” to “Anna Berg”");
+    EXPECT_EQ(w.snacks.currentText(), "Moved “Tide” to “Anna Berg / Tides”");
 }
 
 TEST_F(BookActionsTest, AFailedMoveShowsCouldntMoveAndLeavesTheBook) {

@@ -299,7 +299,7 @@ TEST_F(BookCardTest, AMoveFromTheCardShowsTheNewPlaceAndReadsTheGenresAgain) {
     EXPECT_EQ(card->seriesLabel()->text(), "Tides");
     EXPECT_EQ(value(card, "File"), moved);
     ASSERT_TRUE(waitUntil([&] { return card->genresPath() == moved; }));
-    EXPECT_EQ(w.snacks.currentText(), "Moved “Tide” to “Anna Berg”");
+    EXPECT_EQ(w.snacks.currentText(), "Moved “Tide” to “Anna Berg / Tides”");
 }
 
 TEST_F(BookCardTest, AReloadKeepsThePlaceTheUserScrolledTo) {
