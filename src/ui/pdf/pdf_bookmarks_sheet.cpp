@@ -9,9 +9,11 @@
 
 #include "l10n/l10n.h"
 #include "l10n/pdf_messages.h"
+#include "l10n/reader_messages.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
+#include "ui/common/kit/sheet_header.h"
 #include "ui/pdf/pdf_session.h"
 #include "ui/shell/app_theme.h"
 
@@ -75,6 +77,12 @@ PdfBookmarksSheet::PdfBookmarksSheet(std::shared_ptr<PdfSession> session, QWidge
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, kBottom);
     column->setSpacing(0);
+    const AppLocalizations& l = L10n::current();
+    m_header = new SheetHeader(l.text(msg::pdfBookmarks), l.text(msg::readerClose), this);
+    m_header->setObjectName(QStringLiteral("pdf-bookmarks-header"));
+    m_header->titleLabel()->setObjectName(QStringLiteral("pdf-bookmarks-title"));
+    m_header->closeButton()->setObjectName(QStringLiteral("pdf-bookmarks-close"));
+    column->addWidget(m_header);
 
     m_emptyBox = new QWidget(this);
     auto* emptyLayout = new QVBoxLayout(m_emptyBox);
@@ -109,7 +117,13 @@ BottomSheet* PdfBookmarksSheet::open(OverlayHost* host, std::shared_ptr<PdfSessi
     auto* content = new PdfBookmarksSheet(std::move(session));
     sheet->setContent(content);
     sheet->setFitted(0.9);
+    // The keys start on the first bookmark; the cross is a tab away.
+    if (auto* row = content->findChild<QAbstractButton*>(QStringLiteral("pdf-bookmark-row")))
+        sheet->setFirstFocus(row);
     QPointer<BottomSheet> guard(sheet);
+    connect(content->header(), &SheetHeader::closeRequested, sheet, [guard] {
+        if (guard) guard->close();
+    });
     connect(content, &PdfBookmarksSheet::picked, sheet, [guard, onPick](int page) {
         if (guard) guard->close();
         if (onPick) onPick(page);
@@ -154,13 +168,14 @@ int PdfBookmarksSheet::_maxHeight() const {
 
 int PdfBookmarksSheet::heightForWidth(int width) const {
     const QMargins m = layout()->contentsMargins();
+    const int header = m_header->heightForWidth(width);
     if (m_shown.isEmpty()) {
         const QMargins e = m_emptyBox->layout()->contentsMargins();
-        return m_empty->heightForWidth(width - e.left() - e.right()) + e.top() + e.bottom() +
-               m.top() + m.bottom();
+        return header + m_empty->heightForWidth(width - e.left() - e.right()) + e.top() +
+               e.bottom() + m.top() + m.bottom();
     }
     const int rows = int(m_shown.size()) * kRowHeight;
-    return std::min(rows, _maxHeight()) + m.top() + m.bottom();
+    return header + std::min(rows, _maxHeight()) + m.top() + m.bottom();
 }
 
 QSize PdfBookmarksSheet::sizeHint() const { return {360, heightForWidth(360)}; }

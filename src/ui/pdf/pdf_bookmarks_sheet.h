@@ -13,11 +13,13 @@ class OverlayHost;
 class PdfSession;
 class QScrollArea;
 class QVBoxLayout;
+class SheetHeader;
 
 // Bookmarks by their PDF page, ascending (bookmarks on one page keep their order).
 QList<Bookmark> pdfBookmarksByPage(QList<Bookmark> bookmarks);
 
-// The bookmarks sheet's content ("pdf-bookmarks-sheet"): the reading record's bookmarks by
+// The bookmarks sheet's content ("pdf-bookmarks-sheet"): the title "Bookmarks" with a close
+// cross ("pdf-bookmarks-title", "pdf-bookmarks-close"), under it the reading record's bookmarks by
 // page, one row each ("pdf-bookmark-row": a ribbon, "Page " and the page, a delete button
 // "pdf-bookmark-delete"), or the text that there are none yet. It follows the record's
 // notifications, so a deleted row goes when the bookmarks are reloaded and the sheet stays
@@ -37,6 +39,7 @@ public:
     // The bookmarks shown, in order.
     const QList<Bookmark>& shown() const { return m_shown; }
     ElidedLabel* emptyText() const { return m_empty; }
+    SheetHeader* header() const { return m_header; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -51,6 +54,7 @@ private:
 
     std::shared_ptr<PdfSession> m_session;
     QList<Bookmark> m_shown;
+    SheetHeader* m_header;
     QWidget* m_emptyBox;
     ElidedLabel* m_empty;
     QScrollArea* m_scroll;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QListView>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -13,9 +14,12 @@
 
 #include "l10n/l10n.h"
 #include "l10n/pdf_messages.h"
+#include "l10n/reader_messages.h"
 #include "ui/common/kit/bottom_sheet.h"
+#include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/elided_text.h"
+#include "ui/common/kit/sheet_header.h"
 #include "ui/shell/app_theme.h"
 
 namespace {
@@ -136,15 +140,25 @@ private:
 PdfOutlineSheet::PdfOutlineSheet(QList<PdfOutlineItem> outline, int currentPage, QWidget* parent)
     : QWidget(parent), m_outline(std::move(outline)), m_currentPage(currentPage) {
     setObjectName(QStringLiteral("pdf-outline-sheet"));
+    const AppLocalizations& l = L10n::current();
     auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_header = new SheetHeader(l.text(msg::pdfContents), l.text(msg::readerClose), this);
+    m_header->setObjectName(QStringLiteral("pdf-outline-header"));
+    m_header->titleLabel()->setObjectName(QStringLiteral("pdf-outline-title"));
+    m_header->closeButton()->setObjectName(QStringLiteral("pdf-outline-close"));
+    column->addWidget(m_header);
     if (m_outline.isEmpty()) {
-        column->setContentsMargins(kPadding, kPadding, kPadding, kPadding + 8);
-        m_empty =
-            new ElidedLabel(L10n::current().text(msg::pdfNoContents), TextRole::bodyLarge, 0, this);
+        m_emptyBox = new QWidget(this);
+        auto* box = new QVBoxLayout(m_emptyBox);
+        box->setContentsMargins(kPadding, kPadding, kPadding, kPadding + 8);
+        m_empty = new ElidedLabel(l.text(msg::pdfNoContents), TextRole::bodyLarge, 0, m_emptyBox);
         m_empty->setObjectName(QStringLiteral("pdf-outline-empty"));
         m_empty->setColor(AppTheme::light().muted());
         m_empty->setAlignment(Qt::AlignHCenter);
-        column->addWidget(m_empty);
+        box->addWidget(m_empty);
+        column->addWidget(m_emptyBox);
         return;
     }
     column->setContentsMargins(0, 0, 0, kBottom);
@@ -174,7 +188,12 @@ BottomSheet* PdfOutlineSheet::open(OverlayHost* host, QList<PdfOutlineItem> outl
     auto* content = new PdfOutlineSheet(std::move(outline), currentPage);
     sheet->setContent(content);
     sheet->setFitted(0.9);
+    // The keys start in the list; the cross is a tab away.
+    if (content->list()) sheet->setFirstFocus(content->list());
     QPointer<BottomSheet> guard(sheet);
+    connect(content->header(), &SheetHeader::closeRequested, sheet, [guard] {
+        if (guard) guard->close();
+    });
     connect(content, &PdfOutlineSheet::picked, sheet, [guard, onPick](int page) {
         if (guard) guard->close();
         if (onPick) onPick(page);
@@ -201,13 +220,13 @@ int PdfOutlineSheet::_maxHeight() const {
 }
 
 int PdfOutlineSheet::heightForWidth(int width) const {
+    const int header = m_header->heightForWidth(width);
+    if (m_empty) return header + m_emptyBox->heightForWidth(width);
     const QMargins m = layout()->contentsMargins();
-    if (m_empty)
-        return m_empty->heightForWidth(width - m.left() - m.right()) + m.top() + m.bottom();
     const int most = _maxHeight();
     int rows = 0;
     for (int i = 0; i < m_outline.size() && rows < most; ++i) rows += rowHeight(i, width);
-    return std::min(rows, most) + m.top() + m.bottom();
+    return header + std::min(rows, most) + m.top() + m.bottom();
 }
 
 QSize PdfOutlineSheet::sizeHint() const { return {360, heightForWidth(360)}; }

@@ -10,8 +10,10 @@ class BottomSheet;
 class ElidedLabel;
 class OverlayHost;
 class QListView;
+class SheetHeader;
 
-// The contents sheet's content ("pdf-outline-sheet"): the outline as a list ("pdf-outline-list",
+// The contents sheet's content ("pdf-outline-sheet"): the title "Contents" with a close cross
+// ("pdf-outline-title", "pdf-outline-close"), under it the outline as a list ("pdf-outline-list",
 // a model and a painting delegate, so an outline of any length builds no widget per entry) or,
 // without entries, the text that the PDF has no table of contents. A row shows the title on
 // at most two lines, indented 24 + 16 per level (24 from the right), and its page number at
@@ -28,6 +30,7 @@ public:
     static BottomSheet* open(OverlayHost* host, QList<PdfOutlineItem> outline, int currentPage,
                              std::function<void(int)> onPick);
 
+    SheetHeader* header() const { return m_header; }
     // Null without entries.
     QListView* list() const { return m_list; }
     // Null with entries.
@@ -49,6 +52,8 @@ private:
 
     QList<PdfOutlineItem> m_outline;
     int m_currentPage;
+    SheetHeader* m_header;
     QListView* m_list = nullptr;
+    QWidget* m_emptyBox = nullptr;
     ElidedLabel* m_empty = nullptr;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QListView>
 #include <QScrollBar>
 
@@ -78,6 +79,50 @@ TEST_F(PdfSheetsTest, TheContentsSheetListsTheOutlineAndPickingARowGoesToItsPage
     EXPECT_EQ(screen->state()->session()->page(), 3);
     EXPECT_EQ(screen->viewer()->currentPage(), 3);
     EXPECT_TRUE(screen->viewer()->hasFocus());
+}
+
+TEST_F(PdfSheetsTest, BothSheetsHaveTheirTitleAndACloseCross) {
+    const QString path = lib.dir.filePath("titled.pdf");
+    ASSERT_TRUE(writeFile(path, outlinePdf()));
+    const BookRecord book = addFile(path);
+    pageMark(book.id, 2);
+    PdfScreen* screen = open(book.id);
+    struct Case {
+        const char* button;
+        const char* title;
+        const char* close;
+        QString text;
+    };
+    for (const Case& c :
+         {Case{"pdf-contents", "pdf-outline-title", "pdf-outline-close", "Contents"},
+          Case{"pdf-bookmarks", "pdf-bookmarks-title", "pdf-bookmarks-close", "Bookmarks"}}) {
+        SCOPED_TRACE(c.button);
+        click(screen->bottomBar(), c.button);
+        BottomSheet* sheet = screen->openSheet();
+        ASSERT_TRUE(sheet);
+        settle();
+        auto* title = find<ElidedLabel>(sheet, c.title);
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), c.text);
+        EXPECT_TRUE(title->isVisible());
+        // Above everything else of the sheet.
+        const QPoint top = title->mapTo(sheet, QPoint(0, 0));
+        for (QWidget* w : sheet->content()->findChildren<QWidget*>())
+            if (w->isVisible() && !title->isAncestorOf(w) && w != title &&
+                !w->isAncestorOf(title) && w->objectName() != c.close)
+                EXPECT_GE(w->mapTo(sheet, QPoint(0, 0)).y(), top.y())
+                    << w->objectName().toStdString();
+        // The keys start in the list, not on the cross.
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_NE(focus->objectName(), QString::fromLatin1(c.close));
+        auto* close = find<QAbstractButton>(sheet, c.close);
+        ASSERT_TRUE(close);
+        EXPECT_EQ(close->toolTip(), "Close");
+        QTest::mouseClick(close, Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(overlays->layers().isEmpty());
+    }
 }
 
 TEST_F(PdfSheetsTest, WithoutAnOutlineTheSheetSaysSo) {

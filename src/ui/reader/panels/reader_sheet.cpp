@@ -10,16 +10,9 @@
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/overlay_host.h"
+#include "ui/common/kit/sheet_header.h"
 #include "ui/common/problem_texts.h"
 #include "ui/shell/app_theme.h"
-
-namespace {
-
-constexpr int kTitleLeft = 24;
-constexpr int kTitleRight = 8;
-constexpr int kTitleBelow = 8;
-
-}  // namespace
 
 ReaderSheetFrame::ReaderSheetFrame(BottomSheet* sheet, const QString& title, QWidget* parent)
     : QWidget(parent), m_sheet(sheet) {
@@ -27,19 +20,13 @@ ReaderSheetFrame::ReaderSheetFrame(BottomSheet* sheet, const QString& title, QWi
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(kTitleLeft, 0, kTitleRight, kTitleBelow);
-    header->setSpacing(8);
-    m_title = new ElidedLabel(title, TextRole::titleLarge, 2, this);
+    auto* header = new SheetHeader(title, L10n::current().text(msg::readerClose), this);
+    m_title = header->titleLabel();
     m_title->setObjectName(QStringLiteral("reader-sheet-title"));
-    m_title->setFontAndLineBox(themeFont(AppTheme::headingFamily(), 20, 800), 20 * 1.2);
-    m_title->setColor(AppTheme::light().text);
-    header->addWidget(m_title, 1, Qt::AlignVCenter);
-    m_close = new IconButton(KitIcon::close, L10n::current().text(msg::readerClose), this);
+    m_close = header->closeButton();
     m_close->setObjectName(QStringLiteral("reader-sheet-close"));
-    connect(m_close, &QAbstractButton::clicked, this, [this] { close(); });
-    header->addWidget(m_close, 0, Qt::AlignTop);
-    m_column->addLayout(header);
+    connect(header, &SheetHeader::closeRequested, this, [this] { close(); });
+    m_column->addWidget(header);
 }
 
 void ReaderSheetFrame::close() {
