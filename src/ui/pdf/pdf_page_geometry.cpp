@@ -151,3 +151,28 @@ QList<int> visiblePdfPages(const QList<QRectF>& pages, PdfViewTransform t, QSize
         if (pages[i].intersects(visible)) result.append(i);
     return result;
 }
+
+QList<int> shownPdfSpreadPages(const QList<QRectF>& pages, int current, PdfViewTransform t,
+                               QSizeF viewSize) {
+    const QList<int> visible = visiblePdfPages(pages, t, viewSize);
+    if (current < 0 || current >= pages.size() || !(t.zoom > 0)) return visible;
+    const qreal view = viewSize.width() / t.zoom;
+    QRectF spread = pages[current];
+    int last = current;
+    if (current + 1 < pages.size()) {
+        const QRectF pair = spread.united(pages[current + 1]);
+        if (pair.width() <= view) {
+            spread = pair;
+            last = current + 1;
+        }
+    }
+    // Half a pixel of rounding either way.
+    const qreal slack = 0.5 / t.zoom;
+    const QRectF inView = _visible(t, viewSize).adjusted(-slack, -slack, slack, slack);
+    if (!inView.contains(spread)) return visible;
+    QList<int> shown;
+    for (int index : visible)
+        if ((index >= current && index <= last) || inView.contains(pages[index]))
+            shown.append(index);
+    return shown;
+}

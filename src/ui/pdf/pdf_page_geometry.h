@@ -68,3 +68,10 @@ std::optional<int> pdfPageUnderLine(const QList<QRectF>& pages, PdfViewTransform
 
 // The 0-based pages that lie at least partly in view, in order.
 QList<int> visiblePdfPages(const QList<QRectF>& pages, PdfViewTransform t, QSizeF viewSize);
+
+// The 0-based pages to draw in a view that turns page by page: those in view, less the slivers of
+// pages beside the spread shown (the 0-based page `current` and, when both fit the view's width
+// side by side, the one after it). A page partly in view is drawn only when it belongs to the
+// spread or the spread itself is not wholly in view (zoomed in, every page in view is drawn).
+QList<int> shownPdfSpreadPages(const QList<QRectF>& pages, int current, PdfViewTransform t,
+                               QSizeF viewSize);

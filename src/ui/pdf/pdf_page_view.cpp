@@ -392,7 +392,12 @@ void PdfPageView::paintEvent(QPaintEvent*) {
     const qreal dpr = devicePixelRatioF();
     const QColor paper =
         m_filter ? QColor::fromRgba(m_filter->apply(qRgb(255, 255, 255))) : Qt::white;
-    for (int index : visiblePdfPages(m_layout.pageRects, m_transform, size())) {
+    // Turning page by page, the pages beside the spread shown stay out of sight.
+    const QList<int> shown =
+        m_centredSpreads && m_current
+            ? shownPdfSpreadPages(m_layout.pageRects, *m_current, m_transform, size())
+            : visiblePdfPages(m_layout.pageRects, m_transform, size());
+    for (int index : shown) {
         const QRectF& page = m_layout.pageRects[index];
         QRectF target((page.topLeft() - m_transform.topLeft) * z, page.size() * z);
         // On whole device pixels, so an exact picture is drawn one to one.

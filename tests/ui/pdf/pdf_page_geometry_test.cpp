@@ -157,6 +157,33 @@ TEST(PdfPageGeometryTest, VisiblePages) {
               (QList<int>{0, 1, 2}));
 }
 
+TEST(PdfPageGeometryTest, TurningByPageShowsNoSliverBesideTheSpread) {
+    struct Case {
+        const char* what;
+        int current;
+        PdfViewTransform t;
+        QSizeF view;
+        QList<int> visible;
+        QList<int> shown;
+    };
+    const Case cases[] = {
+        // The pair of pages 1 and 2 centred in a view wider than it: page 0 peeks in.
+        {"a pair", 1, {1, QPointF(170, 0)}, QSizeF(400, 116), {0, 1, 2}, {1, 2}},
+        {"the first pair", 0, {1, QPointF(-38, 0)}, QSizeF(400, 116), {0, 1, 2}, {0, 1}},
+        // The last page alone: the one before it is drawn only as far as it is wholly in view.
+        {"the last page", 2, {1, QPointF(124, 0)}, QSizeF(600, 116), {0, 1, 2}, {1, 2}},
+        {"one page in a narrow view", 1, {2, QPointF(150, 0)}, QSizeF(400, 232), {0, 1, 2}, {1}},
+        // Zoomed in past the page: everything in view is drawn, as the pages pan by.
+        {"zoomed in", 1, {4, QPointF(250, 0)}, QSizeF(400, 232), {1, 2}, {1, 2}},
+        {"no current page", -1, {1, QPointF(170, 0)}, QSizeF(400, 116), {0, 1, 2}, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(visiblePdfPages(kRow, c.t, c.view), c.visible);
+        EXPECT_EQ(shownPdfSpreadPages(kRow, c.current, c.t, c.view), c.shown);
+    }
+}
+
 TEST(PdfPageCacheTest, LeastRecentlyUsedGoFirstButNeverPinnedPages) {
     const qint64 page = picture(100).sizeInBytes();
     PdfPageCache cache(3 * page);

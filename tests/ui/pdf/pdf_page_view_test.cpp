@@ -435,6 +435,41 @@ TEST_F(PdfPageViewTest, SideBySideInAWideViewCentresThePageOrPair) {
     }
 }
 
+TEST_F(PdfPageViewTest, SideBySideShowsNoSliverOfThePagesBesideTheSpread) {
+    struct Case {
+        const char* what;
+        int start;
+        bool pair;
+    };
+    for (const Case& c : {Case{"a pair", 3, true}, Case{"the last page", 6, false}}) {
+        SCOPED_TRACE(c.what);
+        PdfPageView v;
+        v.setScheduler(&clock);
+        v.setBackgroundColor(kBackground);
+        v.setLayoutFunction(sideBySide);
+        v.setInitialFit(PdfFit::page);
+        v.setCentredSpreads(true);
+        v.resize(1920, 1080);
+        v.setDocument(open(6), c.start);
+        v.show();
+        const auto& rects = v.pageLayout().pageRects;
+        ASSERT_EQ(rects.size(), 6);
+        const QRectF spread =
+            c.pair ? rects[c.start - 1].united(rects[c.start]) : rects[c.start - 1];
+        const QPointF left = inView(v, spread.topLeft());
+        const QPointF right = inView(v, spread.bottomRight());
+        const qreal middle = (left.y() + right.y()) / 2;
+        // The page before the spread reaches into the view.
+        ASSERT_GT(inView(v, rects[c.start - 2].bottomRight()).x(), 10);
+        const QImage shot = v.grab().toImage();
+        // Beside the spread only the background; on it, the pages.
+        for (int x : {5, int(left.x()) - 12, int(right.x()) + 12, 1914})
+            if (x >= 0 && x < shot.width())
+                EXPECT_EQ(shot.pixelColor(x, int(middle)), kBackground) << x;
+        EXPECT_NE(shot.pixelColor(int(left.x()) + 20, int(middle)), kBackground);
+    }
+}
+
 TEST_F(PdfPageViewTest, OnePageDocument) {
     auto v = view(1);
     QSignalSpy changed(v.get(), &PdfPageView::pageChanged);
