@@ -312,6 +312,24 @@ TEST(ReaderLayersTest, AKeyDismissesTheHint) {
     EXPECT_EQ(open.screen->tapHint(), nullptr);
 }
 
+TEST(ReaderLayersTest, TheKeyThatDismissesTheHintStillTurnsAndTheWheelTurnsUnderIt) {
+    Fixture f(/*tapHintSeen=*/false);
+    Open open(f, QSize(600, 700), noAnimation);
+    ReaderScreenState& state = open.state();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.screen->tapHint() != nullptr; }, 10000));
+    // The wheel turns the page beneath and leaves the hint.
+    const PagePtr first = state.page();
+    open.wheel(-120);
+    EXPECT_NE(state.page(), first);
+    EXPECT_NE(open.screen->tapHint(), nullptr);
+    // A key closes it and does its work as well.
+    const PagePtr second = state.page();
+    QTest::keyClick(&open.layers(), Qt::Key_Right);
+    EXPECT_EQ(open.screen->tapHint(), nullptr);
+    EXPECT_NE(state.page(), second);
+    EXPECT_EQ(state.page(), state.paginator()->next(*second));
+}
+
 TEST(ReaderLayersTest, DimmingDarkensThePageButNotTheMenu) {
     Fixture f;
     Open open(f, QSize(600, 700), [](const ReaderSettings& s) {
