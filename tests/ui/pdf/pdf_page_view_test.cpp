@@ -463,9 +463,11 @@ TEST_F(PdfPageViewTest, SideBySideShowsNoSliverOfThePagesBesideTheSpread) {
         ASSERT_GT(inView(v, rects[c.start - 2].bottomRight()).x(), 10);
         const QImage shot = v.grab().toImage();
         // Beside the spread only the background; on it, the pages.
-        for (int x : {5, int(left.x()) - 12, int(right.x()) + 12, 1914})
-            if (x >= 0 && x < shot.width())
+        for (int x : {5, int(left.x()) - 12, int(right.x()) + 12, 1914}) {
+            if (x >= 0 && x < shot.width()) {
                 EXPECT_EQ(shot.pixelColor(x, int(middle)), kBackground) << x;
+            }
+        }
         EXPECT_NE(shot.pixelColor(int(left.x()) + 20, int(middle)), kBackground);
     }
 }

@@ -107,11 +107,13 @@ TEST_F(PdfSheetsTest, BothSheetsHaveTheirTitleAndACloseCross) {
         EXPECT_TRUE(title->isVisible());
         // Above everything else of the sheet.
         const QPoint top = title->mapTo(sheet, QPoint(0, 0));
-        for (QWidget* w : sheet->content()->findChildren<QWidget*>())
+        for (QWidget* w : sheet->content()->findChildren<QWidget*>()) {
             if (w->isVisible() && !title->isAncestorOf(w) && w != title &&
-                !w->isAncestorOf(title) && w->objectName() != c.close)
+                !w->isAncestorOf(title) && w->objectName() != c.close) {
                 EXPECT_GE(w->mapTo(sheet, QPoint(0, 0)).y(), top.y())
                     << w->objectName().toStdString();
+            }
+        }
         // The keys start in the list, not on the cross.
         QWidget* focus = QApplication::focusWidget();
         ASSERT_TRUE(focus);

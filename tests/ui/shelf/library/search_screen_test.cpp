@@ -253,6 +253,9 @@ TEST_F(SearchScreenTest, TheResultsFollowTheLibrary) {
     settle();
     EXPECT_EQ(page->searchesAsked(), asked);
     EXPECT_TRUE(page->isSearchPending());
+    pause();
+    EXPECT_EQ(page->searchesAsked(), asked + 1);
+    EXPECT_EQ(page->query(), "dunex");
 }
 
 TEST_F(SearchScreenTest, ABlankFieldAsksNothingWhenTheLibraryChanges) {
