@@ -651,14 +651,11 @@ void checkEpub(const QByteArray& bytes, const QString& fileName, ZipLimits limit
         for (const EpubItem& item : package.spine)
             if (_isHtmlItem(item)) htmlItems.push_back(item);
         _checkRecordedTotal(zip, htmlItems, limits.totalBytes);
+        // The documents are unpacked as the reader unpacks them, only counted: what their
+        // headers record may lie. A missing, damaged or empty one is skipped, as there.
         bool readable = false;
-        for (const EpubItem& item : htmlItems) {
-            const std::optional<ZipPack::Recorded> recorded = zip.recorded(item.path);
-            if (!recorded) continue;
-            if (recorded->size > limits.entryBytes) throw ZipPack::tooBigInArchive(recorded->name);
-            // An empty document is skipped like one that is missing.
-            if (recorded->size > 0) readable = true;
-        }
+        for (const EpubItem& item : htmlItems)
+            if (zip.measure(item.path)) readable = true;
         if (!readable) throw BookParseException(L10n::current().text(msg::epubNoChapters));
     } catch (const XmlSyntaxError&) {
         throw BookParseException(L10n::current().text(msg::epubMarkupBroken));
