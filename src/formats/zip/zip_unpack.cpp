@@ -36,7 +36,9 @@ public:
     // Room for at most one piece.
     char* room(qsizetype& size) {
         if (!m_holding) {
-            if (!m_scratch) m_scratch = std::make_unique<char[]>(size_t(kScratchBytes));
+            // Left unset: zlib writes it before anything reads it.
+            if (!m_scratch)
+                m_scratch = std::make_unique_for_overwrite<char[]>(size_t(kScratchBytes));
             size = kScratchBytes;
             return m_scratch.get();
         }
