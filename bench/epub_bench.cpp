@@ -62,6 +62,18 @@ void BM_ReadEpubMetaWarAndPeace(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadEpubMetaWarAndPeace)->Unit(benchmark::kMillisecond);
 
+// The add check: the package, and every spine document unpacked and counted, none held.
+void BM_CheckEpubWarAndPeace(benchmark::State& state) {
+    const QByteArray bytes = warAndPeace();
+    if (bytes.isEmpty()) {
+        state.SkipWithError("corpus absent");
+        return;
+    }
+    for (auto _ : state) checkEpub(bytes, QStringLiteral("war-and-peace.se.epub"));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_CheckEpubWarAndPeace)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -24,6 +24,35 @@ QString _family(const char* file) {
 }
 }  // namespace
 
+namespace {
+
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM"); none when absent.
+std::optional<qint64> _statusKb(const QByteArray& key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (!line.startsWith(key + ':')) continue;
+        bool ok = false;
+        const qint64 kb = line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong(&ok);
+        if (ok) return kb;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<qint64> residentPeakGrowthKb(const std::function<void()>& run) {
+    // Writing 5 sets the peak back to the resident set of now.
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    const bool resettable = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+    reset.close();
+    const std::optional<qint64> before = _statusKb("VmRSS");
+    run();
+    const std::optional<qint64> peak = _statusKb("VmHWM");
+    if (!resettable || !before || !peak) return std::nullopt;
+    return *peak - *before;
+}
+
 void useLanguage(Language language) {
     L10n::resetForTests();
     L10n::use(localeOf(language));

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QSize>
 #include <QString>
+#include <functional>
+#include <optional>
 
 #include "l10n/app_localizations.h"
 
@@ -25,6 +27,10 @@ QString testMonoFamily();
 
 // A picture of one colour, encoded in the given format ("PNG", "JPEG", "BMP").
 QByteArray solidPicture(QColor color, QSize size, const char* format = "PNG");
+
+// How far the process's peak resident set grew over `run`, in KiB, from its resident set
+// before; none where the system does not tell (no /proc).
+std::optional<qint64> residentPeakGrowthKb(const std::function<void()>& run);
 
 // The same pseudo-random numbers on every run (a linear congruential generator): the high bits
 // of each state are the random ones.

@@ -25,4 +25,29 @@ QByteArray makeZip(const QList<std::pair<QByteArray, QByteArray>>& files);
 // entry `name`.
 void setRecordedSize(QByteArray& zip, const QByteArray& name, quint32 size);
 
+// An entry of an archive written by hand: its bytes as the archive holds them (deflated when
+// `deflated`, else stored) and what its headers record.
+struct RawZipItem {
+    QByteArray name;
+    QByteArray data;
+    bool deflated = false;
+    quint32 crc = 0;
+    quint32 recordedSize = 0;
+};
+
+// A stored item whose headers tell the truth.
+RawZipItem storedItem(const QByteArray& name, const QByteArray& data);
+
+// A deflated item of `size` zero bytes whose headers record `recordedSize`; its stream is one
+// piece repeated, so even gigabytes take a few milliseconds and about 1/1000 of their size.
+RawZipItem zeroBomb(const QByteArray& name, qint64 size, quint32 recordedSize);
+
+// A ZIP archive of the items, in this order, written without libzip.
+QByteArray buildRawZip(const QList<RawZipItem>& items);
+
+// The archive with the file `name` made a zeroBomb(name, size, recordedSize); the other
+// entries keep their bytes and records.
+QByteArray withZeroBomb(const QByteArray& zip, const QByteArray& name, qint64 size,
+                        quint32 recordedSize);
+
 }  // namespace testing_support

@@ -147,6 +147,7 @@ TEST(ImportAnalysisTest, BooksTheirReaderRefusesAreSetAsideWithItsWords) {
     QByteArray hugeChapter = epubBytes("Huge", "Ivo Brandt");
     testing_support::setRecordedSize(hugeChapter, "OEBPS/c1.xhtml", 0xFFFFFFF0u);
     const int deep = 100'000;
+    constexpr qint64 kLyingBytes = (qint64(19) << 30) / 10;
     struct Case {
         const char* name;
         BookFormat format;
@@ -160,6 +161,18 @@ TEST(ImportAnalysisTest, BooksTheirReaderRefusesAreSetAsideWithItsWords) {
          _fb2Body("<section><p>" + QByteArray("<emphasis>").repeated(deep) + "x" +
                   QByteArray("</emphasis>").repeated(deep) + "</p></section>")},
         {"chapter.epub", BookFormat::epub, hugeChapter},
+        // Headers that record 1,000 bytes for 1.9 GiB.
+        {"lying.epub", BookFormat::epub,
+         testing_support::withZeroBomb(epubBytes("Lying", "Ivo Brandt"), "OEBPS/c1.xhtml",
+                                       kLyingBytes, 1000)},
+        {"styles.docx", BookFormat::docx,
+         testing_support::withZeroBomb(
+             testing_support::makeZip(
+                 {{"[Content_Types].xml", "<Types/>"},
+                  {"word/document.xml",
+                   "<w:document xmlns:w=\"w\"><w:body><w:p/></w:body></w:document>"},
+                  {"word/styles.xml", "<w:styles xmlns:w=\"w\"/>"}}),
+             "word/styles.xml", kLyingBytes, 1000)},
         {"document.docx", BookFormat::docx, _docx("<w:p/>", 0x80000000u)},
         {"tables.docx", BookFormat::docx,
          _docx(QByteArray("<w:tbl><w:tr><w:tc>").repeated(30'000) + "<w:p/>" +

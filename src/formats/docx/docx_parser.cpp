@@ -583,13 +583,11 @@ void checkDocx(const QByteArray& bytes, const QString& fileName) {
     const ZipPack pack = ZipPack::open(bytes, QStringLiteral("DOCX"));
     const auto document = pack.read(QStringLiteral("word/document.xml"));
     if (!document) throw noBody();
-    // The small parts the converter reads whole: no larger than an entry may unpack to.
+    // The small parts the converter reads whole: no larger than an entry may unpack to, by
+    // what they really unpack to.
     for (const char* part :
-         {"word/styles.xml", "word/_rels/document.xml.rels", kFootnotes.rels, kEndnotes.rels}) {
-        const std::optional<ZipPack::Recorded> recorded = pack.recorded(QString::fromLatin1(part));
-        if (recorded && recorded->size > kMaxZipEntryBytes)
-            throw ZipPack::tooBigInArchive(recorded->name);
-    }
+         {"word/styles.xml", "word/_rels/document.xml.rels", kFootnotes.rels, kEndnotes.rels})
+        (void)pack.measure(QString::fromLatin1(part));
     try {
         bool deep = false;
         {

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -650,15 +651,15 @@ void checkEpub(const QByteArray& bytes, const QString& fileName, ZipLimits limit
         std::vector<EpubItem> htmlItems;
         for (const EpubItem& item : package.spine)
             if (_isHtmlItem(item)) htmlItems.push_back(item);
-        _checkRecordedTotal(zip, htmlItems, limits.totalBytes);
-        bool readable = false;
-        for (const EpubItem& item : htmlItems) {
-            const std::optional<ZipPack::Recorded> recorded = zip.recorded(item.path);
-            if (!recorded) continue;
-            if (recorded->size > limits.entryBytes) throw ZipPack::tooBigInArchive(recorded->name);
-            // An empty document is skipped like one that is missing.
-            if (recorded->size > 0) readable = true;
-        }
+        const qint64 recorded = _checkRecordedTotal(zip, htmlItems, limits.totalBytes);
+        // The documents are unpacked as the reader unpacks them, side by side, only counted:
+        // what their headers record may lie. A missing, damaged or empty one is skipped, as
+        // there.
+        std::atomic<bool> readable = false;
+        parallelFor(qsizetype(htmlItems.size()), recorded < kParallelBytes ? 1 : parseThreads(),
+                    [&](qsizetype i) {
+                        if (zip.measure(htmlItems[size_t(i)].path)) readable = true;
+                    });
         if (!readable) throw BookParseException(L10n::current().text(msg::epubNoChapters));
     } catch (const XmlSyntaxError&) {
         throw BookParseException(L10n::current().text(msg::epubMarkupBroken));

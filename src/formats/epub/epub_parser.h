@@ -14,7 +14,8 @@
 BookDocument parseEpub(const QByteArray& bytes, const QString& fileName, ZipLimits limits = {},
                        int threads = 0);
 
-// What parseEpub refuses before it unpacks a chapter: an archive that does not open, a missing
-// or broken package, spine documents that record more than an entry or the whole archive may
-// unpack to, and a spine without a document to read. Unpacks only the package's files.
+// What parseEpub refuses before it builds a chapter: an archive that does not open, a missing
+// or broken package, spine documents that unpack to more than an entry or the whole archive
+// may (by their recorded sizes, then by what they really unpack to), and a spine without a
+// document to read. The spine documents are unpacked without being held.
 void checkEpub(const QByteArray& bytes, const QString& fileName, ZipLimits limits = {});

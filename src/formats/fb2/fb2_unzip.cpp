@@ -2,26 +2,25 @@
 
 #include <zip.h>
 
-#include <algorithm>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include "formats/book_parse_exception.h"
 #include "formats/zip/zip_pack.h"
+#include "formats/zip/zip_unpack.h"
 #include "l10n/fb2_messages.h"
 #include "l10n/formats_messages.h"
 #include "l10n/l10n.h"
 
 namespace {
 
-// Capacity taken up front for an entry; larger ones grow as they are read.
-constexpr zip_uint64_t kReserveLimit = 64u * 1024u * 1024u;
+// Room taken ahead for the entry is at most this much of its recorded size.
+constexpr qint64 kTrustedBytes = 64 * 1024 * 1024;
 
 struct ArchiveCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct FileCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
 BookParseException _failure(const l10n::Message& message) {
@@ -48,34 +47,23 @@ QByteArray unzipFb2(const QByteArray& zipped) {
 
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) != 0 ||
-            !(stat.valid & ZIP_STAT_NAME))
-            continue;
-        const QString name = QString::fromUtf8(stat.name);
+        const std::optional<ZipEntry> entry =
+            zipEntryAt(archive.get(), zip_uint64_t(i), zipped.size());
+        if (!entry) continue;
+        const QString& name = entry->recordedName;
         if (name.endsWith(u'/') || !name.toLower().endsWith(u".fb2")) continue;
 
-        if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(kMaxZipEntryBytes))
-            throw ZipPack::tooBigInArchive(name);
-        const auto file = std::unique_ptr<zip_file_t, FileCloser>(
-            zip_fopen_index(archive.get(), zip_uint64_t(i), 0));
-        if (!file) throw std::runtime_error("zipped FB2: can't open the entry");
-        // Read in chunks: memory follows what the entry really holds, not what it claims.
-        QByteArray content;
-        content.reserve(qsizetype(std::min<zip_uint64_t>(stat.size, kReserveLimit)));
-        char chunk[64 * 1024];
-        for (;;) {
-            const zip_int64_t n = zip_fread(file.get(), chunk, sizeof chunk);
-            if (n < 0)
-                throw std::runtime_error(std::string("zipped FB2: ") +
-                                         zip_file_strerror(file.get()));
-            if (n == 0) break;
-            content.append(chunk, qsizetype(n));
-            if (content.size() > qsizetype(kMaxZipEntryBytes)) throw ZipPack::tooBigInArchive(name);
-        }
-        if (content.isEmpty()) throw _failure(msg::fb2InArchiveEmpty);
-        return content;
+        if (entry->recordedSize > kMaxZipEntryBytes) throw ZipPack::tooBigInArchive(name);
+        // What comes out counts, not what the headers say.
+        const ZipCount limit = [&name](qint64 total, qint64) {
+            if (total > kMaxZipEntryBytes) throw ZipPack::tooBigInArchive(name);
+        };
+        std::mutex lock;
+        ZipUnpacked out =
+            unpackZipEntry(archive.get(), lock, *entry, ZipKeep::content, limit, kTrustedBytes);
+        if (!out.sound) throw std::runtime_error("zipped FB2: the entry is damaged");
+        if (out.content.isEmpty()) throw _failure(msg::fb2InArchiveEmpty);
+        return std::move(out.content);
     }
     throw _failure(msg::fb2NotInArchive);
 }

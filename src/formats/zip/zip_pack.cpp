@@ -1,42 +1,25 @@
 #include "formats/zip/zip_pack.h"
 
 #include <zip.h>
-#include <zlib.h>
 
 #include <QHash>
 #include <QStringDecoder>
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <functional>
 #include <mutex>
 #include <optional>
 
 #include "formats/text_decoder.h"
-#include "formats/zip/zip_crc.h"
+#include "formats/zip/zip_unpack.h"
 #include "l10n/formats_messages.h"
 #include "l10n/l10n.h"
 #include "l10n/zip_messages.h"
 
 namespace {
 
-// Room grows by at least this much; recorded sizes are never trusted for allocation.
-constexpr qint64 kChunkBytes = 64 * 1024;
-// Output is unpacked in pieces of at most this size, each counted against the limits: one
-// piece takes a usual document whole, so zlib never copies its output into its window.
-constexpr qint64 kPieceBytes = 1024 * 1024;
-constexpr qint64 kInitialReserve = 1024 * 1024;
-
-struct Entry {
-    zip_uint64_t index = 0;
-    QString recordedName;  // as the archive gives it
-    qint64 recordedSize = 0;
-    qint64 compressedSize = 0;
-    // Stored or deflated without encryption: inflated here, outside the archive's lock.
-    bool inflatedHere = false;
-    bool deflated = false;
-    std::optional<zip_uint32_t> crc;
-};
+// Room taken ahead for an entry is at most this much of its recorded size.
+constexpr qint64 kTrustedBytes = 1024 * 1024;
 
 QString _normalisedName(QString name) {
     name.replace(u'\\', u'/');
@@ -47,9 +30,6 @@ QString _normalisedName(QString name) {
 
 struct ZipCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct FileCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
 using ArchiveHandle = std::unique_ptr<zip_t, ZipCloser>;
@@ -72,19 +52,33 @@ struct ZipPack::State {
     QByteArray bytes;  // libzip reads from these, so they stay while the archive is open
     ArchiveHandle archive;
     ZipLimits limits;
-    QStringList order;                 // normalised names, archive order
-    QHash<QString, Entry> entries;     // normalised name -> entry
-    QHash<QString, Entry> lowerCase;   // lower-cased name -> first entry in order
-    std::atomic<qint64> unpacked = 0;  // bytes unpacked over all reads
+    QStringList order;                   // normalised names, archive order
+    QHash<QString, ZipEntry> entries;    // normalised name -> entry
+    QHash<QString, ZipEntry> lowerCase;  // lower-cased name -> first entry in order
+    std::atomic<qint64> unpacked = 0;    // bytes unpacked over all reads
     // A libzip archive serves one thread at a time. Reads take the compressed bytes under this
     // lock and inflate them outside it, so several reads proceed side by side.
     std::mutex archiveMutex;
 
-    const Entry* find(const QString& path) const {
+    const ZipEntry* find(const QString& path) const {
         auto it = entries.constFind(path);
         if (it != entries.cend()) return &*it;
         auto low = lowerCase.constFind(path.toLower());
         return low != lowerCase.cend() ? &*low : nullptr;
+    }
+
+    // One file unpacked within the limits: held, or only counted. Nothing for a missing path.
+    ZipUnpacked unpack(const QString& path, ZipKeep keep) {
+        const ZipEntry* entry = find(path);
+        if (!entry) return {};
+        if (entry->recordedSize > limits.entryBytes) throw tooBigInArchive(entry->recordedName);
+        // The recorded size may lie: the limits hold for what actually comes out.
+        const ZipCount count = [this, entry](qint64 total, qint64 piece) {
+            const qint64 all = unpacked.fetch_add(piece, std::memory_order_relaxed) + piece;
+            if (total > limits.entryBytes) throw tooBigInArchive(entry->recordedName);
+            if (all > limits.totalBytes) throw archiveTooBig();
+        };
+        return unpackZipEntry(archive.get(), archiveMutex, *entry, keep, count, kTrustedBytes);
     }
 };
 
@@ -109,31 +103,11 @@ ZipPack ZipPack::open(const QByteArray& bytes, const QString& label, ZipLimits l
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count <= 0) throw damaged();
     for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-            !st.name)
-            continue;
-        const QString recorded = QString::fromUtf8(st.name);
-        if (recorded.endsWith(u'/')) continue;  // a directory
-        Entry entry;
-        entry.index = zip_uint64_t(i);
-        entry.recordedName = recorded;
-        entry.recordedSize = (st.valid & ZIP_STAT_SIZE)
-                                 ? qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(INT64_MAX)))
-                                 : 0;
-        entry.compressedSize =
-            (st.valid & ZIP_STAT_COMP_SIZE)
-                ? qint64(std::min<zip_uint64_t>(st.comp_size, zip_uint64_t(state->bytes.size())))
-                : 0;
-        const bool plain = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
-                           st.encryption_method == ZIP_EM_NONE && (st.valid & ZIP_STAT_COMP_METHOD);
-        entry.deflated = plain && st.comp_method == ZIP_CM_DEFLATE;
-        entry.inflatedHere = entry.deflated || (plain && st.comp_method == ZIP_CM_STORE);
-        if (st.valid & ZIP_STAT_CRC) entry.crc = st.crc;
-        const QString name = _normalisedName(recorded);
+        std::optional<ZipEntry> entry = zipEntryAt(archive, zip_uint64_t(i), state->bytes.size());
+        if (!entry || entry->recordedName.endsWith(u'/')) continue;  // a directory
+        const QString name = _normalisedName(entry->recordedName);
         if (!state->entries.contains(name)) state->order.append(name);
-        state->entries.insert(name, std::move(entry));
+        state->entries.insert(name, *std::move(entry));
     }
     for (const QString& name : std::as_const(state->order)) {
         const QString lower = name.toLower();
@@ -143,141 +117,17 @@ ZipPack ZipPack::open(const QByteArray& bytes, const QString& label, ZipLimits l
     return ZipPack(std::move(state));
 }
 
-namespace {
-
-// The output of one read as it grows: room taken in steps (the recorded size, and one byte to
-// see the end, is usually all it needs; never trusted beyond 1 MiB), each step counted.
-class Unpacking {
-public:
-    Unpacking(qint64 recordedSize, std::function<void(qsizetype, qint64)> count)
-        : m_count(std::move(count)) {
-        m_out.reserve(qsizetype(std::min(recordedSize, kInitialReserve)) + 1);
-    }
-    // Room for at most one piece at the end of the output.
-    char* room(qsizetype& size) {
-        if (m_out.capacity() == m_out.size())
-            m_out.reserve(std::max(m_out.capacity() * 2, m_out.size() + qsizetype(kChunkBytes)));
-        m_before = m_out.size();
-        size = std::min(m_out.capacity() - m_before, qsizetype(kPieceBytes));
-        m_out.resize(m_before + size);
-        return m_out.data() + m_before;
-    }
-    // `got` bytes of the room came out. The recorded size may lie: the limits hold for what
-    // actually comes out.
-    void filled(qsizetype got) {
-        m_out.resize(m_before + got);
-        m_crc = zipCrc32(m_crc, QByteArrayView(m_out.constData() + m_before, got));
-        if (got > 0) m_count(m_out.size(), got);
-    }
-    bool crcIs(const std::optional<zip_uint32_t>& crc) const { return !crc || m_crc == *crc; }
-    QByteArray take() { return std::move(m_out); }
-
-private:
-    std::function<void(qsizetype, qint64)> m_count;
-    QByteArray m_out;
-    qsizetype m_before = 0;
-    quint32 m_crc = 0;
-};
-
-// A raw deflate stream inflated to its end; none when it is damaged or cut short.
-std::optional<QByteArray> inflateAll(const QByteArray& raw, Unpacking& output) {
-    z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return std::nullopt;
-    struct End {
-        z_stream& z;
-        ~End() { inflateEnd(&z); }
-    } end{z};
-    const auto* in = reinterpret_cast<const Bytef*>(raw.constData());
-    qsizetype left = raw.size();
-    for (;;) {
-        if (z.avail_in == 0 && left > 0) {
-            const auto piece = uInt(std::min<qsizetype>(left, qsizetype(1) << 30));
-            z.next_in = const_cast<Bytef*>(in);
-            z.avail_in = piece;
-            in += piece;
-            left -= piece;
-        }
-        qsizetype size = 0;
-        z.next_out = reinterpret_cast<Bytef*>(output.room(size));
-        z.avail_out = uInt(size);
-        // With all the input given, Z_FINISH lets a stream that ends in this call skip the
-        // copy into zlib's window; one that needs more room goes on as before.
-        const int rc = inflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
-        const qsizetype got = size - qsizetype(z.avail_out);
-        output.filled(got);
-        if (rc == Z_STREAM_END) return output.take();
-        if (rc == Z_BUF_ERROR && got == 0 && z.avail_in == 0 && left == 0) return std::nullopt;
-        if (rc != Z_OK && rc != Z_BUF_ERROR) return std::nullopt;
-    }
+std::optional<QByteArray> ZipPack::read(const QString& path) const {
+    ZipUnpacked out = m_state->unpack(path, ZipKeep::content);
+    if (!out.sound || out.content.isEmpty()) return std::nullopt;
+    if (out.content.capacity() - out.content.size() > out.content.size() / 8) out.content.squeeze();
+    return std::move(out.content);
 }
 
-}  // namespace
-
-std::optional<QByteArray> ZipPack::read(const QString& path) const {
-    State& s = *m_state;
-    const Entry* entry = s.find(path);
-    if (!entry) return std::nullopt;
-    if (entry->recordedSize > s.limits.entryBytes) throw tooBigInArchive(entry->recordedName);
-
-    Unpacking output(entry->recordedSize, [&s, entry](qsizetype outputSize, qint64 got) {
-        const qint64 unpacked = s.unpacked.fetch_add(got, std::memory_order_relaxed) + got;
-        if (outputSize > s.limits.entryBytes) throw tooBigInArchive(entry->recordedName);
-        if (unpacked > s.limits.totalBytes) throw archiveTooBig();
-    });
-    std::optional<QByteArray> out;
-    {
-        std::unique_lock lock(s.archiveMutex);
-        const zip_flags_t flags = entry->inflatedHere ? ZIP_FL_COMPRESSED : 0;
-        std::unique_ptr<zip_file_t, FileCloser> file(
-            zip_fopen_index(s.archive.get(), entry->index, flags));
-        if (!file) return std::nullopt;
-        if (entry->inflatedHere) {
-            // The compressed bytes only; libzip checks nothing of them, this read does.
-            QByteArray raw;
-            raw.reserve(qsizetype(entry->compressedSize) + 1);
-            for (;;) {
-                if (raw.capacity() == raw.size())
-                    raw.reserve(std::max(raw.capacity() * 2, raw.size() + qsizetype(kChunkBytes)));
-                const qsizetype before = raw.size();
-                raw.resize(raw.capacity());
-                const zip_int64_t got =
-                    zip_fread(file.get(), raw.data() + before, zip_uint64_t(raw.size() - before));
-                if (got < 0) return std::nullopt;
-                raw.resize(before + qsizetype(got));
-                if (got == 0) break;
-            }
-            file.reset();
-            lock.unlock();
-            if (entry->deflated) {
-                out = inflateAll(raw, output);
-            } else {
-                // Stored: the bytes are the content, counted as if unpacked piece by piece.
-                for (qsizetype at = 0; at < raw.size();) {
-                    qsizetype size = 0;
-                    char* room = output.room(size);
-                    const qsizetype got = std::min(size, raw.size() - at);
-                    std::memcpy(room, raw.constData() + at, size_t(got));
-                    output.filled(got);
-                    at += got;
-                }
-                out = output.take();
-            }
-        } else {
-            for (;;) {
-                qsizetype size = 0;
-                char* room = output.room(size);
-                const zip_int64_t got = zip_fread(file.get(), room, zip_uint64_t(size));
-                if (got < 0) return std::nullopt;  // corrupt data, wrong checksum or size
-                output.filled(qsizetype(got));
-                if (got == 0) break;
-            }
-            out = output.take();
-        }
-    }
-    if (!out || (entry->inflatedHere && !output.crcIs(entry->crc))) return std::nullopt;
-    if (out->isEmpty()) return std::nullopt;
-    if (out->capacity() - out->size() > out->size() / 8) out->squeeze();
-    return out;
+std::optional<qint64> ZipPack::measure(const QString& path) const {
+    const ZipUnpacked out = m_state->unpack(path, ZipKeep::sizeOnly);
+    if (!out.sound || out.size == 0) return std::nullopt;
+    return out.size;
 }
 
 bool ZipPack::has(const QString& path) const { return m_state->find(path) != nullptr; }
@@ -285,7 +135,7 @@ bool ZipPack::has(const QString& path) const { return m_state->find(path) != nul
 QStringList ZipPack::names() const { return m_state->order; }
 
 std::optional<ZipPack::Recorded> ZipPack::recorded(const QString& path) const {
-    const Entry* entry = m_state->find(path);
+    const ZipEntry* entry = m_state->find(path);
     if (!entry) return std::nullopt;
     return Recorded{entry->recordedName, entry->recordedSize};
 }

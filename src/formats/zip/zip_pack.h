@@ -38,6 +38,9 @@ public:
     // unpacked or is empty. Throws tooBigInArchive past the entry limit, archiveTooBig past
     // the archive limit.
     std::optional<QByteArray> read(const QString& path) const;
+    // The number of bytes read() gives for the path, found by unpacking the file without
+    // holding its content; absent and throwing where read() is, and counted like a read.
+    std::optional<qint64> measure(const QString& path) const;
     // Whether read() finds a file under the path.
     bool has(const QString& path) const;
     // Normalised names of the files, in archive order.

@@ -659,6 +659,36 @@ TEST(EpubParser, ArchiveLimitsBoundTheSpine) {
     EXPECT_EQ(texts(parse(bytes).blocks()).size(), 30);
 }
 
+// Chapters whose headers record 10 bytes each are checked by what they unpack to: within the
+// limits the check passes and the book reads whole; past the archive's or an entry's, the
+// check refuses it as the reader does.
+TEST(EpubParser, TheCheckCountsWhatLyingChaptersUnpackTo) {
+    QList<Chapter> chapters;
+    for (int i = 1; i <= 30; ++i)
+        chapters.append({"c" + QByteArray::number(i), "c" + QByteArray::number(i) + ".xhtml",
+                         xhtml("<p>" + QByteArray(5000, 'a' + i % 26) + "</p>")});
+    QByteArray lying = book(chapters);
+    for (int i = 1; i <= 30; ++i)
+        setRecordedSize(lying, "OEBPS/c" + QByteArray::number(i) + ".xhtml", 10);
+    EXPECT_NO_THROW(checkEpub(lying, "b.epub"));
+    EXPECT_EQ(texts(parse(lying).blocks()).size(), 30);
+    const struct {
+        ZipLimits limits;
+        const char* message;
+    } rows[] = {
+        {ZipLimits{10000, 20000},
+         "The archive unpacks to more than 1 GB in all — I won't open a book like that"},
+        {ZipLimits{4000, kMaxZipTotalBytes},
+         "The file “OEBPS/c1.xhtml” inside the archive unpacks to more than 300 MB — I won't "
+         "open a book like that"},
+    };
+    for (const auto& row : rows) {
+        const QString message = QString::fromUtf8(row.message);
+        EXPECT_EQ(failure([&] { checkEpub(lying, "b.epub", row.limits); }), message);
+        EXPECT_EQ(failure([&] { parseEpub(lying, "b.epub", row.limits); }), message);
+    }
+}
+
 // A book with every kind of thing that crosses documents: notes by markup and by look in other
 // documents, a chapter the spine lists twice, a missing one, pictures used in several chapters,
 // lists, quotations, code and the contents from the navigation document.

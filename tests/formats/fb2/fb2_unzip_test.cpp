@@ -4,6 +4,8 @@
 
 #include "fb2_test_support.h"
 #include "formats/book_parse_exception.h"
+#include "test_support.h"
+#include "test_zip.h"
 
 using fb2_test::makeZip;
 using fb2_test::ZipEntry;
@@ -50,4 +52,28 @@ TEST(Fb2UnzipTest, SizeLimitUsesTheRecordedSize) {
         EXPECT_NE(e.message(), tooBig);
     } catch (const std::exception&) {
     }
+}
+
+// Headers that record 1,000 bytes for an FB2 that unpacks past 300 MB: refused by what comes
+// out, without holding it.
+TEST(Fb2UnzipTest, ALyingRecordIsRefusedByWhatComesOutWithoutBeingHeld) {
+    const QByteArray zip = testing_support::buildRawZip(
+        {testing_support::zeroBomb("books/bomb.fb2", (qint64(19) << 30) / 10, 1000)});
+    QString message;
+    const std::optional<qint64> grownKb =
+        testing_support::residentPeakGrowthKb([&] { message = failureOf(zip); });
+    EXPECT_EQ(message, QStringLiteral("The file “books/bomb.fb2” inside the archive unpacks to "
+                                      "more than 300 MB — I won't open a book like that"));
+    if (grownKb) {
+        EXPECT_LT(*grownKb, 64 * 1024);
+    }
+}
+
+// A record smaller than the deflated content, within the limit: the content comes out whole.
+TEST(Fb2UnzipTest, ARecordSmallerThanTheContentGivesItWhole) {
+    const QByteArray fb2 =
+        "<FictionBook>" + QByteArray("<p>text</p>").repeated(5000) + "</FictionBook>";
+    QByteArray zip = testing_support::buildZip({{"book.fb2", fb2}});
+    testing_support::setRecordedSize(zip, "book.fb2", 100);
+    EXPECT_EQ(unzipFb2(zip), fb2);
 }

@@ -372,6 +372,9 @@ QByteArray nested(const QByteArray& open, const QByteArray& close, int levels,
     return open.repeated(levels) + inside + close.repeated(levels);
 }
 
+// The real size of the lying entries below: 1.9 GiB.
+constexpr qint64 kLyingBombBytes = (qint64(19) << 30) / 10;
+
 // Books whose metadata reads but whose text the reader refuses: the check refuses them too,
 // with the reader's own message, and builds nothing.
 TEST(BookIoTest, CheckBookRefusesWhatTheReaderRefusesWithItsMessage) {
@@ -409,8 +412,20 @@ TEST(BookIoTest, CheckBookRefusesWhatTheReaderRefusesWithItsMessage) {
                "id=\"a\" href=\"gone.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
                "<spine><itemref idref=\"a\"/></spine></package>"}}),
          QStringLiteral("The EPUB has no chapters to read")},
+        {"an EPUB chapter that records 1,000 bytes and unpacks to 1.9 GiB", BookFormat::epub,
+         testing_support::withZeroBomb(tinyEpub(), "OEBPS/a.xhtml", kLyingBombBytes, 1000),
+         entryTooBig("OEBPS/a.xhtml")},
         {"a DOCX document of 2 GiB", BookFormat::docx, docxOf("<w:p/>", 0x80000000u),
          entryTooBig("word/document.xml")},
+        {"DOCX styles that record 1,000 bytes and unpack to 1.9 GiB", BookFormat::docx,
+         testing_support::withZeroBomb(
+             testing_support::makeZip({{"[Content_Types].xml", "<Types/>"},
+                                       {"word/document.xml",
+                                        "<w:document xmlns:w=\"w\"><w:body><w:p/></w:body>"
+                                        "</w:document>"},
+                                       {"word/styles.xml", "<w:styles xmlns:w=\"w\"/>"}}),
+             "word/styles.xml", kLyingBombBytes, 1000),
+         entryTooBig("word/styles.xml")},
         {"30,000 nested DOCX tables", BookFormat::docx,
          docxOf(nested("<w:tbl><w:tr><w:tc>", "</w:tc></w:tr></w:tbl>", 30'000, "<w:p/>")),
          tooComplex},
@@ -459,6 +474,20 @@ TEST(BookIoTest, CheckBookPassesWhatTheReaderOpens) {
         {"PDF", BookFormat::pdf, tinyPdf()},
         {"FB2 sections 2,000 deep", BookFormat::fb2,
          fb2Of(nested("<section>", "</section>", 2'000, "<p>x</p>"))},
+        {"an EPUB chapter that records fewer bytes than it holds", BookFormat::epub,
+         epubClaiming(2, 3)},
+        {"a DOCX whose document and styles record fewer bytes than they hold", BookFormat::docx,
+         [] {
+             QByteArray zip = testing_support::makeZip(
+                 {{"[Content_Types].xml", "<Types/>"},
+                  {"word/document.xml",
+                   "<w:document xmlns:w=\"w\"><w:body><w:p><w:r><w:t>x</w:t></w:r></w:p>"
+                   "</w:body></w:document>"},
+                  {"word/styles.xml", "<w:styles xmlns:w=\"w\"/>"}});
+             testing_support::setRecordedSize(zip, "word/document.xml", 5);
+             testing_support::setRecordedSize(zip, "word/styles.xml", 0);
+             return zip;
+         }()},
         {"DOCX tables 500 deep", BookFormat::docx,
          docxOf(nested("<w:tbl><w:tr><w:tc>", "</w:tc></w:tr></w:tbl>", 500,
                        "<w:p><w:r><w:t>x</w:t></w:r></w:p>"))},

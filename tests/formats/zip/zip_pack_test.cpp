@@ -11,8 +11,10 @@
 
 namespace {
 
+using testing_support::buildRawZip;
 using testing_support::buildZip;
 using testing_support::setRecordedSize;
+using testing_support::zeroBomb;
 using testing_support::ZipItem;
 
 // Every occurrence of `from` (names in local and central headers) becomes `to`.
@@ -184,6 +186,87 @@ TEST(ZipPackTest, RecordedSizeThatLiesIsNotTrusted) {
         EXPECT_EQ(messageOf([&] { got = lying.read(name); }), "no failure");
         EXPECT_TRUE(!got || *got == "tiny") << name;
     }
+}
+
+// Headers that record 1,000 bytes for an entry that unpacks past the entry limit: the read
+// stops at the limit by what came out, holding none of it (as little memory as for an honest
+// record, which is refused before anything is unpacked); measuring it fails the same way.
+TEST(ZipPackTest, ALyingEntryIsRefusedByWhatComesOutWithoutBeingHeld) {
+    testing_support::useLanguage(Language::en);
+    const std::string tooBig =
+        "The file “OEBPS/c1.xhtml” inside the archive unpacks to more than 300 MB — I won't "
+        "open a book like that";
+    const QByteArray zip = buildRawZip({zeroBomb("OEBPS/c1.xhtml", kMaxZipEntryBytes + 1, 1000)});
+    const ZipPack pack = ZipPack::open(zip, "EPUB");
+    std::string message;
+    const std::optional<qint64> grownKb = testing_support::residentPeakGrowthKb(
+        [&] { message = messageOf([&] { (void)pack.read("OEBPS/c1.xhtml"); }); });
+    EXPECT_EQ(message, tooBig);
+    if (grownKb) {
+        EXPECT_LT(*grownKb, 64 * 1024);
+    }
+    const ZipPack again = ZipPack::open(zip, "EPUB");
+    EXPECT_EQ(messageOf([&] { (void)again.measure("OEBPS/c1.xhtml"); }), tooBig);
+}
+
+// measure() gives the size of what read() gives, and nothing where read() gives nothing,
+// whatever the headers record.
+TEST(ZipPackTest, MeasureCountsWhatReadGives) {
+    const QByteArray text = bytesOfLength(70'000);
+    QByteArray zip = buildZip({{"deflated.txt", text},
+                               {"stored.txt", text, false, true},
+                               {"short.txt", text},
+                               {"zero.txt", text},
+                               {"shortstored.txt", text, false, true},
+                               {"long.txt", "tiny"},
+                               {"bad.txt", text},
+                               {"empty.txt", ""}});
+    setRecordedSize(zip, "short.txt", 10);
+    setRecordedSize(zip, "zero.txt", 0);
+    setRecordedSize(zip, "shortstored.txt", 10);
+    setRecordedSize(zip, "long.txt", 300'000'000u);
+    const qsizetype at = zip.indexOf("bad.txt") + 7;
+    for (int i = 40; i < 80; ++i) zip[at + i] = char(zip[at + i] ^ 0x5A);
+    const ZipPack pack = ZipPack::open(zip, "EPUB");
+    const struct {
+        const char* name;
+        std::optional<qint64> size;
+    } rows[] = {
+        {"deflated.txt", text.size()}, {"stored.txt", text.size()}, {"short.txt", text.size()},
+        {"zero.txt", text.size()},     {"bad.txt", std::nullopt},   {"empty.txt", std::nullopt},
+        {"missing.txt", std::nullopt},
+    };
+    // libzip itself refuses to open some entries whose records disagree: whatever it does,
+    // the two agree.
+    for (const char* name : {"shortstored.txt", "long.txt"}) {
+        const std::optional<QByteArray> read = pack.read(name);
+        EXPECT_EQ(pack.measure(name), read ? std::optional<qint64>(read->size()) : std::nullopt)
+            << name;
+    }
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(pack.measure(row.name), row.size);
+        const std::optional<QByteArray> read = pack.read(row.name);
+        EXPECT_EQ(read ? std::optional<qint64>(read->size()) : std::nullopt, row.size);
+        if (read && row.size == text.size()) {
+            EXPECT_EQ(*read, text);
+        }
+    }
+}
+
+// What measure() unpacks counts against the archive's budget like a read.
+TEST(ZipPackTest, MeasureSharesTheBudget) {
+    testing_support::useLanguage(Language::en);
+    QByteArray zip = buildZip({{"a.txt", bytesOfLength(600)}, {"b.txt", bytesOfLength(600)}});
+    setRecordedSize(zip, "a.txt", 1);
+    setRecordedSize(zip, "b.txt", 1);
+    const ZipPack pack = ZipPack::open(zip, "EPUB", ZipLimits{kMaxZipEntryBytes, 1000});
+    EXPECT_EQ(pack.measure("a.txt"), 600);
+    EXPECT_EQ(messageOf([&] { (void)pack.read("b.txt"); }),
+              "The archive unpacks to more than 1 GB in all — I won't open a book like that");
+    const ZipPack limited = ZipPack::open(zip, "EPUB", ZipLimits{599, kMaxZipTotalBytes});
+    EXPECT_NE(messageOf([&] { (void)limited.measure("a.txt"); }).find("“a.txt”"),
+              std::string::npos);
 }
 
 TEST(ZipPackTest, LargeEntriesComeOutWholeAcrossPiecesAndTheLimitStillStopsThem) {
