@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "base/await_task.h"

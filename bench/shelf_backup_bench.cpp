@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "base/await_task.h"
 #include "bench_support.h"

@@ -1,6 +1,7 @@
 #include "app/reader_app_state.h"
 
 #include <QGuiApplication>
+#include <nlohmann/json.hpp>
 
 #include "base/detached_task.h"
 #include "base/scheduler.h"

@@ -10,6 +10,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
+#include <nlohmann/json.hpp>
 
 #include "base/detached_task.h"
 #include "library/book_naming.h"

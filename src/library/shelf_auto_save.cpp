@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QPromise>
+#include <nlohmann/json.hpp>
 
 #include "library/library_repository.h"
 #include "library/shelf_backup.h"

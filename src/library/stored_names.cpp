@@ -1,5 +1,7 @@
 #include "library/stored_names.h"
 
+#include <nlohmann/json.hpp>
+
 #include "base/utf16.h"
 #include "formats/text_util.h"
 

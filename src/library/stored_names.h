@@ -2,7 +2,7 @@
 
 #include <QString>
 #include <QStringView>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/model/book_meta.h"
 

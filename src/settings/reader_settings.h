@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstddef>
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 // Alignment of the book text; stored by name.

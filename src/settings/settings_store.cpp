@@ -1,6 +1,7 @@
 #include "settings/settings_store.h"
 
 #include <QtGlobal>
+#include <nlohmann/json.hpp>
 
 #include "core/model/bounded_json.h"
 #include "settings/preferences_store.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <nlohmann/json.hpp>
 
 #include "library/shelf_return.h"
 #include "rescan_test_support.h"

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <nlohmann/json.hpp>
 
 #include "library/library_rows.h"
 #include "library/search_key.h"

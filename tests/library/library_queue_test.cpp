@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "base/completion.h"
 #include "import_test_support.h"

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <functional>
 #include <future>
+#include <nlohmann/json.hpp>
 
 #include "library/database_exception.h"
 #include "library/library_rows.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <nlohmann/json.hpp>
 
 #include "library/database_exception.h"
 #include "library/sqlite_database.h"

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <nlohmann/json.hpp>
 
 #include "library/shelf_backup.h"
 #include "library_test_support.h"

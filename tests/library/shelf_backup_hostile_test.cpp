@@ -10,6 +10,7 @@
 #include <QStringConverter>
 #include <functional>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "core/model/reading_position.h"
 #include "library/file_system_error.h"

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "core/model/reading_position.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "library/book_naming.h"
 #include "library/shelf_backup.h"
 #include "rescan_test_support.h"

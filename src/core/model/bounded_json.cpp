@@ -1,5 +1,7 @@
 #include "core/model/bounded_json.h"
 
+#include <nlohmann/json.hpp>
+
 namespace bounded_json {
 
 bool nestsDeeperThan(std::string_view text, int limit) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "core/model/bounded_json.h"
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <compare>
 #include <cstddef>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 
 // A stored value that does not have the expected shape.

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <exception>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "base/detached_task.h"

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <exception>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "base/detached_task.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <nlohmann/json.hpp>
 #include <unordered_set>
 
 using json = nlohmann::ordered_json;

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "core/model/reading_position.h"
 #include "l10n/l10n.h"
