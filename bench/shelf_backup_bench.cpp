@@ -124,7 +124,6 @@ BENCHMARK(BM_ParseShortRows)
 // rest (what a copy of that size holds most of); the restore of it, as the bringing back does
 // it after the parse.
 void BM_RestoreRows(benchmark::State& state) {
-    using Json = nlohmann::ordered_json;
     const int rows = int(state.range(0));
     BenchLibrary lib;
     QList<NewBook> books;
@@ -163,11 +162,8 @@ void BM_RestoreRows(benchmark::State& state) {
         double(timer.elapsed()) / double(state.iterations()) / (rows / 100'000.0);
     state.counters["peak_MB"] = peakMegabytes();
 }
-BENCHMARK(BM_RestoreRows)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+// 600,000 such rows make a copy near the 64 MB bound.
+BENCHMARK(BM_RestoreRows)->Arg(100'000)->Arg(600'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A library of 10,000 books whose copy lies in its folder, with the automatic save after its
 // first write.
