@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -88,6 +89,82 @@ void BM_ParseShelfCopyAtTheBound(benchmark::State& state) {
     state.counters["peak_after_MB"] = peakMegabytes();
 }
 BENCHMARK(BM_ParseShelfCopyAtTheBound)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A copy of `rows` short book rows, each only a hash, as a copy cut down by hand or made by a
+// hostile program may be.
+QByteArray shortRowsCopy(int rows) {
+    QByteArray bytes = R"({"kind": "lunoka-reader-shelf", "version": 1, "books": [)";
+    bytes.reserve(qsizetype(rows) * 56 + 100);
+    for (int i = 0; i < rows; ++i) {
+        if (i > 0) bytes += ",\n";
+        bytes += R"({"hash": ")" + QByteArray::number(i, 16).rightJustified(40, '0') + "\"}";
+    }
+    bytes += "]}";
+    return bytes;
+}
+
+// The parse of a copy of 100,000 and 1,000,000 short rows; the time per 100,000 rows.
+void BM_ParseShortRows(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    const QByteArray bytes = shortRowsCopy(rows);
+    state.counters["copy_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state) benchmark::DoNotOptimize(ShelfBackup::parse(bytes));
+    state.counters["ms_per_100k_rows"] =
+        double(timer.elapsed()) / double(state.iterations()) / (rows / 100'000.0);
+    state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_ParseShortRows)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A library of 15 books and a copy of `rows` rows: the 15 books, and as bookmarks of them the
+// rest (what a copy of that size holds most of); the restore of it, as the bringing back does
+// it after the parse.
+void BM_RestoreRows(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    BenchLibrary lib;
+    QList<NewBook> books;
+    for (int i = 0; i < 15; ++i) {
+        NewBook book;
+        book.path = lib.dir.path() + QStringLiteral("/Book %1.fb2").arg(i);
+        book.title = QStringLiteral("Book %1").arg(i);
+        book.author = QStringLiteral("Author");
+        book.hash = QString::number(i).rightJustified(40, u'0');
+        books.append(book);
+    }
+    awaitTask(lib.repo->insertBooks(books));
+    QByteArray bytes = R"({"kind": "lunoka-reader-shelf", "version": 1, "books": [)";
+    for (int i = 0; i < 15; ++i) {
+        if (i > 0) bytes += ",\n";
+        bytes += R"({"hash": ")" + QByteArray::number(i).rightJustified(40, '0') +
+                 R"(", "status": "reading", "progress": 0.5, "last_opened_at": 1736085792345})";
+    }
+    bytes += R"(], "bookmarks": [)";
+    for (int i = 0; i < rows - 15; ++i) {
+        if (i > 0) bytes += ",\n";
+        bytes += R"({"hash": ")" + QByteArray::number(i % 15).rightJustified(40, '0') +
+                 R"(", "excerpt": "x", "created_at": )" + QByteArray::number(1000 + i) + "}";
+    }
+    bytes += "]}";
+    state.counters["copy_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state) {
+        ShelfBackup backup(*lib.repo, lib.paths);
+        ShelfBackupData data = ShelfBackup::parse(bytes);
+        const ShelfRestoreResult result = awaitTask(backup.restore(std::move(data)));
+        if (result.bookmarks != rows - 15) state.SkipWithError("bookmarks missing");
+    }
+    state.counters["ms_per_100k_rows"] =
+        double(timer.elapsed()) / double(state.iterations()) / (rows / 100'000.0);
+    state.counters["peak_MB"] = peakMegabytes();
+}
+// 600,000 such rows make a copy near the 64 MB bound.
+BENCHMARK(BM_RestoreRows)->Arg(100'000)->Arg(600'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A library of 10,000 books whose copy lies in its folder, with the automatic save after its
 // first write.

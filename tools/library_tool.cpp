@@ -165,6 +165,7 @@ Json restoreJson(const ShelfRestoreResult& r) {
     return Json{{"restored", r.restored},      {"keptNewer", r.keptNewer},
                 {"missing", r.missing},        {"bookmarks", r.bookmarks},
                 {"skipped", r.skipped},        {"settings", r.settings.has_value()},
+                {"damaged", r.damaged},        {"rowsRead", r.rowsRead},
                 {"describe", u8(r.describe())}};
 }
 

@@ -60,6 +60,20 @@ L10N_MESSAGE(shelfSkippedFmt,
              "пропустил.",
              "副本中有 {count} 条记录我无法完整读取：我已略过损坏的部分。")
 
+L10N_MESSAGE(shelfDamagedFmt,
+             "The copy is damaged; I took back the entries I could still read: {count}.",
+             "Die Kopie ist beschädigt; ich habe die Einträge übernommen, die sich noch lesen "
+             "ließen: {count}.",
+             "Копия повреждена; я взял из неё записи, которые ещё удалось прочитать: {count}.",
+             "副本已损坏；我取回了仍能读取的记录：{count} 条。")
+
+L10N_MESSAGE(shelfDamagedKept,
+             "I'll keep the damaged file beside the new copy and won't write over it.",
+             "Die beschädigte Datei bewahre ich neben der neuen Kopie auf und überschreibe sie "
+             "nicht.",
+             "Повреждённый файл я сохраню рядом с новой копией и не буду его перезаписывать.",
+             "我会把损坏的文件保留在新副本旁边，不会覆盖它。")
+
 L10N_MESSAGE(shelfCopyTooLarge,
              "The file is larger than 64 MB — too large for a shelf copy, so I didn't read it.",
              "Die Datei ist größer als 64 MB — zu groß für eine Regalkopie, deshalb habe ich sie "
@@ -113,6 +127,26 @@ L10N_MESSAGE(shelfCopyFoundTooLarge,
              "Копия полки в папке больше 64 МБ — слишком большая, чтобы её читать; я оставил её "
              "как есть.",
              "文件夹里的书架副本大于 64 MB，太大无法读取；我没有改动它。")
+
+L10N_MESSAGE(shelfCopyFoundDamaged,
+             "The shelf copy in the folder is damaged; I'll keep it beside the new one and won't "
+             "write over it.",
+             "Die Regalkopie im Ordner ist beschädigt; ich bewahre sie neben der neuen auf und "
+             "überschreibe sie nicht.",
+             "Копия полки в папке повреждена; я сохраню её рядом с новой и не буду её "
+             "перезаписывать.",
+             "文件夹里的书架副本已损坏；我会把它保留在新副本旁边，不会覆盖它。")
+
+L10N_MESSAGE(shelfCopyFoundFolderFmt,
+             "A folder named “{file}” stands where the shelf copy belongs in the library folder. "
+             "I left it as it is, so I can't save the copy there until you move or rename it.",
+             "Im Bibliotheksordner steht ein Ordner namens „{file}“ dort, wo die Regalkopie "
+             "hingehört. Ich habe ihn so gelassen, wie er ist, und kann die Kopie dort erst "
+             "speichern, wenn Sie ihn verschieben oder umbenennen.",
+             "В папке библиотеки на месте копии полки стоит папка «{file}». Я оставил её как есть "
+             "и не смогу сохранять туда копию, пока Вы её не переместите или не переименуете.",
+             "书库文件夹中，书架副本应在的位置有一个名为“{file}”的文件夹。我没有改动它；"
+             "在您移走或重命名它之前，我无法在那里保存副本。")
 
 L10N_MESSAGE(shelfCopySetAsideFmt,
              "The shelf copy in the library folder couldn't be read. I kept it as “{file}” and "

@@ -49,6 +49,14 @@ inline QString shelfSkipped(const AppLocalizations& l, long long count) {
     return l.format(shelfSkippedFmt, {{"count", QString::number(count)}});
 }
 
+// A damaged copy, of which `count` rows could still be read and were taken.
+L10N_DECLARE(shelfDamagedFmt)
+inline QString shelfDamaged(const AppLocalizations& l, long long count) {
+    return l.format(shelfDamagedFmt, {{"count", QString::number(count)}});
+}
+// The damaged copy in the library folder is kept.
+L10N_DECLARE(shelfDamagedKept)
+
 // A file too large to be a shelf copy, refused unread.
 L10N_DECLARE(shelfCopyTooLarge)
 
@@ -64,6 +72,11 @@ inline QString shelfCopyFoundTooLargeSetAside(const AppLocalizations& l, const Q
     return l.format(shelfCopyFoundTooLargeSetAsideFmt, {{"file", file}});
 }
 L10N_DECLARE(shelfCopyFoundTooLarge)
+L10N_DECLARE(shelfCopyFoundDamaged)
+L10N_DECLARE(shelfCopyFoundFolderFmt)
+inline QString shelfCopyFoundFolder(const AppLocalizations& l, const QString& file) {
+    return l.format(shelfCopyFoundFolderFmt, {{"file", file}});
+}
 
 // The automatic save found the copy in the library folder unreadable and moved it aside.
 L10N_DECLARE(shelfCopySetAsideFmt)

@@ -4,7 +4,9 @@
 #include <qcoro/qcorofuture.h>
 
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
@@ -372,16 +374,25 @@ std::optional<BookmarkRow> _bookmarkRow(std::int64_t bookId, const nlohmann::ord
                        *excerpt};
 }
 
+// What tells a book's bookmarks apart: creation time and excerpt.
+QString _heldKey(std::int64_t createdAt, const QString& excerpt) {
+    return QString::number(createdAt) + u'\n' + excerpt;
+}
+
+void _insertBookmark(SqliteConnection& c, const BookmarkRow& row) {
+    c.execute(
+        "INSERT INTO bookmarks (book_id, position, pdf_page, excerpt, note, created_at) "
+        "VALUES (?, ?, ?, ?, ?, ?)",
+        row.params);
+}
+
 // Stores the bookmark unless the book has it already (same creation time and excerpt).
 bool _insertBookmarkRow(SqliteConnection& c, const BookmarkRow& row) {
     const auto existing = c.query(
         "SELECT id FROM bookmarks WHERE book_id = ? AND created_at = ? AND excerpt = ? LIMIT 1",
         {row.bookId, row.createdAt, row.excerpt});
     if (!existing.empty()) return false;
-    c.execute(
-        "INSERT INTO bookmarks (book_id, position, pdf_page, excerpt, note, created_at) "
-        "VALUES (?, ?, ?, ?, ?, ?)",
-        row.params);
+    _insertBookmark(c, row);
     return true;
 }
 
@@ -503,8 +514,29 @@ QCoro::Task<int> LibraryRepository::restoreBookmarks(
     const auto db = co_await _database();
     auto pending = db->run([usable](SqliteConnection& c) {
         return c.transaction([&](SqliteConnection& t) {
+            // Each book's bookmarks are read once, not once a row: a book with many bookmarks
+            // is restored in time linear in them.
+            QHash<std::int64_t, QSet<QString>> held;
             int inserted = 0;
-            for (const BookmarkRow& mark : usable) inserted += _insertBookmarkRow(t, mark) ? 1 : 0;
+            for (const BookmarkRow& mark : usable) {
+                auto have = held.find(mark.bookId);
+                if (have == held.end()) {
+                    have = held.insert(mark.bookId, {});
+                    for (const SqlRow& row :
+                         t.query("SELECT created_at, excerpt FROM bookmarks WHERE book_id = ?",
+                                 {mark.bookId})) {
+                        const auto& values = row.values();
+                        const auto* created = std::get_if<std::int64_t>(&values[0]);
+                        const auto* excerpt = std::get_if<QString>(&values[1]);
+                        if (created && excerpt) have->insert(_heldKey(*created, *excerpt));
+                    }
+                }
+                QString key = _heldKey(mark.createdAt, mark.excerpt);
+                if (have->contains(key)) continue;
+                _insertBookmark(t, mark);
+                have->insert(std::move(key));
+                ++inserted;
+            }
             return inserted;
         });
     });

@@ -7,15 +7,21 @@
 #include <QFuture>
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
+#include "base/utf16.h"
 #include "core/model/bounded_json.h"
 #include "core/model/reading_position.h"
 #include "l10n/l10n.h"
@@ -107,42 +113,93 @@ QString copyPath(const QString& root) { return QDir(root).filePath(kShelfCopyFil
     throw CopyTooLarge(L10n::current().text(msg::shelfCopyTooLarge));
 }
 
-Json parseJson(const std::string& text) {
-    // The JSON reader does not recurse, but copying or comparing its values does.
-    if (bounded_json::nestsDeeperThan(text)) notShelfCopy();
-    // The root's keys once each: of two "books" arrays neither is the copy's (the reader would
-    // quietly keep the last).
-    QSet<QByteArray> rootKeys;
-    bool repeated = false;
-    const Json::parser_callback_t keys = [&](int depth, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::key && depth == 1 && parsed.is_string()) {
-            const std::string& key = parsed.get_ref<const std::string&>();
-            const QByteArray name(key.data(), qsizetype(key.size()));
-            if (rootKeys.contains(name)) repeated = true;
-            rootKeys.insert(name);
-        }
-        return true;
-    };
-    Json root;
-    try {
-        root = Json::parse(text, keys);
-    } catch (const Json::parse_error&) {
-        notShelfCopy();
+// The text of a copy's bytes as UTF-8: a UTF-16 copy (which the program never writes) by its
+// byte-order mark, else malformed UTF-8 replaced by U+FFFD. `foreign` tells the first case.
+std::string copyText(const QByteArray& bytes, bool& foreign) {
+    const bool little = bytes.startsWith("\xFF\xFE");
+    if (little || bytes.startsWith("\xFE\xFF")) {
+        foreign = true;
+        QStringDecoder decode(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return QString(decode(bytes)).toStdString();
     }
-    if (repeated) notShelfCopy();
-    return root;
+    if (bytes.isValidUtf8()) return std::string(bytes.constData(), std::size_t(bytes.size()));
+    return QString::fromUtf8(bytes).toStdString();
 }
 
-// The elements that are objects, moved out of the array under `key`.
-std::vector<Json> objectRows(Json& root, const char* key) {
-    std::vector<Json> rows;
-    const auto it = root.find(key);
-    if (it == root.end() || !it->is_array()) return rows;
-    rows.reserve(it->size());
-    for (Json& element : *it) {
-        if (element.is_object()) rows.push_back(std::move(element));
+bool identifierChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Whether the number that `token` spells is too large for a double.
+bool overflows(std::string_view token) {
+    // Digits before the point (leading zeros aside) plus the exponent: the power of ten.
+    std::size_t i = token.empty() || token[0] != '-' ? 0 : 1;
+    while (i < token.size() && token[i] == '0') ++i;
+    std::int64_t power = 0;
+    while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++power, ++i;
+    const std::size_t e = token.find_first_of("eE");
+    if (e != std::string_view::npos) {
+        std::size_t j = e + 1;
+        const bool negative = j < token.size() && token[j] == '-';
+        if (j < token.size() && (token[j] == '-' || token[j] == '+')) ++j;
+        std::int64_t exponent = 0;
+        for (; j < token.size() && token[j] >= '0' && token[j] <= '9'; ++j)
+            exponent = std::min<std::int64_t>(exponent * 10 + (token[j] - '0'), 1'000'000);
+        power += negative ? -exponent : exponent;
     }
-    return rows;
+    if (power < 300) return false;
+    double value = 0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    return error == std::errc::result_out_of_range;
+}
+
+// Replaces, outside strings, the numbers that JSON cannot hold (NaN, Infinity, -Infinity and
+// numbers past the range of a double, which some writers put in) by an empty array, a value of
+// the wrong kind for every column: the field is read as missing. True when one was replaced.
+bool replaceNonFinite(std::string& text) {
+    static constexpr std::string_view kWords[] = {"NaN", "-NaN", "Infinity", "-Infinity",
+                                                  "+Infinity"};
+    std::string out;
+    std::size_t copied = 0;  // text[0, copied) is in `out` once a replacement was made
+    bool replaced = false;
+    const auto replace = [&](std::size_t from, std::size_t to) {
+        if (!replaced) out.reserve(text.size());
+        replaced = true;
+        out.append(text, copied, from - copied);
+        out += "[]";
+        copied = to;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+            continue;
+        }
+        if (c != 'N' && c != 'I' && c != '-' && c != '+' && (c < '0' || c > '9')) continue;
+        const std::string_view rest = std::string_view(text).substr(i);
+        bool word = false;
+        for (const std::string_view w : kWords) {
+            if (rest.starts_with(w) &&
+                (rest.size() == w.size() || !identifierChar(rest[w.size()]))) {
+                replace(i, i + w.size());
+                i += w.size() - 1;
+                word = true;
+                break;
+            }
+        }
+        if (word || c == 'N' || c == 'I' || c == '+') continue;
+        std::size_t end = i + 1;
+        while (end < text.size() && (identifierChar(text[end]) || text[end] == '.' ||
+                                     text[end] == '+' || text[end] == '-'))
+            ++end;
+        if (overflows(std::string_view(text).substr(i, end - i))) replace(i, end);
+        i = end - 1;
+    }
+    if (!replaced) return false;
+    out.append(text, copied, std::string::npos);
+    text = std::move(out);
+    return true;
 }
 
 std::optional<std::int64_t> integerOf(const Json& value) {
@@ -223,41 +280,90 @@ Json clampedShare(const Json& value) {
 }
 
 // A book row with the copy's keys and checked values; none when it has no usable hash.
+// The row with exactly the columns of `keys`, in their order, each checked: the columns are
+// appended without look-ups and then reached by their place.
+template <std::size_t N>
+std::vector<std::pair<const std::string, Json>>& checkedColumns(Json& out, const Json& row,
+                                                                const Key (&keys)[N],
+                                                                bool& damaged) {
+    out = Json::object();
+    auto& columns = static_cast<std::vector<std::pair<const std::string, Json>>&>(
+        out.get_ref<Json::object_t&>());
+    columns.reserve(N);
+    for (const Key& key : keys) columns.emplace_back(key.name, checkedValue(row, key, damaged));
+    return columns;
+}
+
+// Where a column stands in `keys`.
+template <std::size_t N>
+constexpr std::size_t columnAt(const Key (&keys)[N], std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (name == keys[i].name) return i;
+    throw std::logic_error("no such column");
+}
+
 std::optional<Json> checkedBook(const Json& row, std::int64_t nowMs, bool& damaged) {
-    if (!hashOf(row)) {
+    const auto hash = row.find("hash");
+    if (hash == row.end() || !hash->is_string()) {
         damaged = true;
         return std::nullopt;
     }
-    Json out = Json::object();
-    for (const Key& key : kBookKeys) out[key.name] = checkedValue(row, key, damaged);
-    out["added_at"] = clampedTime(out["added_at"], nowMs);
-    out["last_opened_at"] = clampedTime(out["last_opened_at"], nowMs);
-    if (!out["progress"].is_null()) out["progress"] = clampedShare(out["progress"]);
-    if (!out["start_progress"].is_null())
-        out["start_progress"] = clampedShare(out["start_progress"]);
-    if (const std::optional<std::int64_t> page = integerOf(out["pdf_page"])) {
-        if (*page < 0 || *page > std::numeric_limits<int>::max()) out["pdf_page"] = nullptr;
+    Json out;
+    auto& columns = checkedColumns(out, row, kBookKeys, damaged);
+    const auto column = [&](std::string_view name) -> Json& {
+        return columns[columnAt(kBookKeys, name)].second;
+    };
+    Json& added = column("added_at");
+    added = clampedTime(added, nowMs);
+    Json& opened = column("last_opened_at");
+    opened = clampedTime(opened, nowMs);
+    for (const char* share : {"progress", "start_progress"}) {
+        Json& value = column(share);
+        if (!value.is_null()) value = clampedShare(value);
     }
-    if (const std::optional<std::int64_t> seconds = integerOf(out["reading_seconds"])) {
-        out["reading_seconds"] = std::clamp<std::int64_t>(*seconds, 0, kMaxReadingSeconds);
+    Json& pdfPage = column("pdf_page");
+    if (const std::optional<std::int64_t> page = integerOf(pdfPage)) {
+        if (*page < 0 || *page > std::numeric_limits<int>::max()) pdfPage = nullptr;
+    }
+    Json& reading = column("reading_seconds");
+    if (const std::optional<std::int64_t> seconds = integerOf(reading)) {
+        reading = std::clamp<std::int64_t>(*seconds, 0, kMaxReadingSeconds);
     }
     return out;
+}
+
+// Cuts a text value to `limit` UTF-16 code units, never inside a surrogate pair.
+void cutText(Json& value, qsizetype limit) {
+    if (!value.is_string()) return;
+    const std::string& text = value.get_ref<const std::string&>();
+    // A UTF-16 code unit takes at least one byte.
+    if (qsizetype(text.size()) <= limit) return;
+    QString units = QString::fromStdString(text);
+    if (units.size() <= limit) return;
+    units.truncate(pairSafeCut(units, limit));
+    value = units.toStdString();
 }
 
 // A bookmark row with checked values; none without a hash, an excerpt or a creation time
 // that can be believed (the last two tell a bookmark from the book's others).
 std::optional<Json> checkedBookmark(const Json& row, std::int64_t nowMs, bool& damaged) {
-    Json out = Json::object();
-    for (const Key& key : kBookmarkKeys) out[key.name] = checkedValue(row, key, damaged);
-    const std::optional<std::int64_t> created = integerOf(out["created_at"]);
-    if (!out["hash"].is_string() || !out["excerpt"].is_string() || !created || *created < 0 ||
+    Json out;
+    auto& columns = checkedColumns(out, row, kBookmarkKeys, damaged);
+    const auto column = [&](std::string_view name) -> Json& {
+        return columns[columnAt(kBookmarkKeys, name)].second;
+    };
+    const std::optional<std::int64_t> created = integerOf(column("created_at"));
+    if (!column("hash").is_string() || !column("excerpt").is_string() || !created || *created < 0 ||
         *created > nowMs + kClockSlackMs) {
         damaged = true;
         return std::nullopt;
     }
-    if (const std::optional<std::int64_t> page = integerOf(out["pdf_page"])) {
-        if (*page < 0 || *page > std::numeric_limits<int>::max()) out["pdf_page"] = nullptr;
+    Json& pdfPage = column("pdf_page");
+    if (const std::optional<std::int64_t> page = integerOf(pdfPage)) {
+        if (*page < 0 || *page > std::numeric_limits<int>::max()) pdfPage = nullptr;
     }
+    cutText(column("excerpt"), kMaxCopiedExcerptLength);
+    cutText(column("note"), kMaxCopiedNoteLength);
     return out;
 }
 
@@ -265,39 +371,327 @@ std::int64_t openedAtOrNever(const Json& row) {
     return integer(row, "last_opened_at").value_or(std::numeric_limits<std::int64_t>::min());
 }
 
-// Checks the rows in place (see ShelfBackupData) and gives how many could not be read whole.
-// Of two rows of one book the one opened later is kept, else the first.
-int checkRows(std::vector<Json>& books, std::vector<Json>& bookmarks) {
-    const std::int64_t nowMs = QDateTime::currentMSecsSinceEpoch();
-    int skipped = 0;
-    std::vector<Json> checkedBooks;
-    checkedBooks.reserve(books.size());
-    QHash<QString, std::size_t> bookAt;
-    for (const Json& row : books) {
+// Checks rows one at a time as they are met (see ShelfBackupData). Of two rows of one book the
+// one opened later is kept, else the first.
+class RowChecker {
+public:
+    void book(const Json& row) {
         bool damaged = false;
-        std::optional<Json> checked = checkedBook(row, nowMs, damaged);
-        if (damaged) ++skipped;
-        if (!checked) continue;
-        const QString hash = *hashOf(*checked);
-        const auto earlier = bookAt.constFind(hash);
-        if (earlier == bookAt.cend()) {
-            bookAt.insert(hash, checkedBooks.size());
-            checkedBooks.push_back(std::move(*checked));
-        } else if (openedAtOrNever(*checked) > openedAtOrNever(checkedBooks[*earlier])) {
-            checkedBooks[*earlier] = std::move(*checked);
+        std::optional<Json> checked = checkedBook(row, m_nowMs, damaged);
+        if (damaged) ++m_skipped;
+        if (!checked) return;
+        std::string hash = checked->at("hash").get<std::string>();
+        const auto [at, added] = m_bookAt.try_emplace(std::move(hash), m_books.size());
+        if (added) {
+            m_books.push_back(std::move(*checked));
+        } else if (openedAtOrNever(*checked) > openedAtOrNever(m_books[at->second])) {
+            m_books[at->second] = std::move(*checked);
         }
     }
-    books = std::move(checkedBooks);
-    std::vector<Json> checkedMarks;
-    checkedMarks.reserve(bookmarks.size());
-    for (const Json& row : bookmarks) {
+    void bookmark(const Json& row) {
         bool damaged = false;
-        std::optional<Json> checked = checkedBookmark(row, nowMs, damaged);
-        if (damaged) ++skipped;
-        if (checked) checkedMarks.push_back(std::move(*checked));
+        std::optional<Json> checked = checkedBookmark(row, m_nowMs, damaged);
+        if (damaged) ++m_skipped;
+        if (checked) m_bookmarks.push_back(std::move(*checked));
     }
-    bookmarks = std::move(checkedMarks);
-    return skipped;
+    // Hands the checked rows over, adding to what `data` counts as skipped.
+    void finish(ShelfBackupData& data) {
+        data.books = std::move(m_books);
+        data.bookmarks = std::move(m_bookmarks);
+        data.skipped += m_skipped;
+        data.checked = true;
+    }
+
+private:
+    std::int64_t m_nowMs = QDateTime::currentMSecsSinceEpoch();
+    std::vector<Json> m_books;
+    std::vector<Json> m_bookmarks;
+    std::unordered_map<std::string, std::size_t> m_bookAt;
+    int m_skipped = 0;
+};
+
+// Reads a copy's JSON in one pass, as the parser meets its tokens: the rows are checked as each
+// one closes, so a copy cut short gives every row before the cut, and only what the program
+// uses is kept (values under other keys are passed over without being built, however deep
+// they nest). Nothing here recurses.
+class CopyReader {
+public:
+    RowChecker rows;
+    std::optional<Json> settings;
+    bool rootObject = false;  // the text begins as an object
+    // A key of the copy twice at its root (of two "books" arrays neither is the copy's), or
+    // settings nested deeper than any program writes.
+    bool refused = false;
+    std::optional<std::string> kind;
+    std::optional<std::int64_t> version;  // an integer one; larger than any for an unsigned
+    bool pastBound = false;               // a value passed over nested past the bound
+
+    bool null() { return value(Json(nullptr)); }
+    bool boolean(bool v) { return value(Json(v)); }
+    bool number_integer(std::int64_t v) { return value(Json(v)); }
+    bool number_unsigned(std::uint64_t v) { return value(Json(v)); }
+    bool number_float(double v, const std::string&) { return value(Json(v)); }
+    bool string(std::string& v) { return value(Json(std::move(v))); }
+    bool binary(Json::binary_t&) { return value(Json(nullptr)); }
+    bool start_object(std::size_t) { return open(true); }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(std::string& name);
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        return false;
+    }
+
+private:
+    enum class Place { root, books, bookmarks, book, bookmark, settings };
+    enum class RootKey : unsigned {
+        kind = 1,
+        version = 2,
+        books = 4,
+        bookmarks = 8,
+        settings = 16,
+        other = 0,
+    };
+    // An object or array of the settings being built, with the keys it has met.
+    struct Built {
+        Json* value;
+        std::unordered_set<std::string> keys;
+        std::unordered_set<std::string> repeated;
+    };
+    static constexpr int kNoColumn = -1;
+
+    bool value(Json v);
+    bool open(bool object);
+    bool close();
+    void skip(bool refuseDeep) {
+        m_skipping = 1;
+        m_skipRefuses = refuseDeep;
+        checkSkipDepth();
+    }
+    bool checkSkipDepth() {
+        if (int(m_places.size()) + m_skipping <= bounded_json::kMaxDepth) return true;
+        if (m_skipRefuses) {
+            refused = true;
+            return false;
+        }
+        pastBound = true;
+        return true;
+    }
+    // Where a value of the settings goes: under the pending key or at the end of an array.
+    Json& settingsSlot(Json v);
+    template <std::size_t N>
+    static int columnOf(const std::string& name, const Key (&keys)[N]) {
+        for (std::size_t i = 0; i < N; ++i)
+            if (name == keys[i].name) return int(i);
+        return kNoColumn;
+    }
+    static const char* columnName(Place row, int column) {
+        return row == Place::book ? kBookKeys[column].name : kBookmarkKeys[column].name;
+    }
+
+    std::vector<Place> m_places;
+    int m_skipping = 0;  // depth inside a value passed over
+    bool m_skipRefuses = false;
+    RootKey m_rootKey = RootKey::other;
+    unsigned m_rootSeen = 0;
+    // The row being read: its values, the column of the pending key, the columns met, and
+    // those met more than once (they lose their value).
+    Json m_row;
+    int m_column = kNoColumn;
+    unsigned m_columnsSeen = 0;
+    unsigned m_columnsRepeated = 0;
+    // The settings being built.
+    Json m_settings;
+    std::vector<Built> m_built;
+    std::string m_settingsKey;
+    bool m_settingsKeyRepeated = false;
+};
+
+bool CopyReader::key(std::string& name) {
+    if (m_skipping > 0) return true;
+    switch (m_places.back()) {
+        case Place::root: {
+            static constexpr std::pair<const char*, RootKey> kRootKeys[] = {
+                {"kind", RootKey::kind},
+                {"version", RootKey::version},
+                {"books", RootKey::books},
+                {"bookmarks", RootKey::bookmarks},
+                {"settings", RootKey::settings}};
+            m_rootKey = RootKey::other;
+            for (const auto& [text, rootKey] : kRootKeys)
+                if (name == text) m_rootKey = rootKey;
+            const auto bit = unsigned(m_rootKey);
+            if (m_rootSeen & bit) {
+                refused = true;
+                return false;
+            }
+            m_rootSeen |= bit;
+            break;
+        }
+        case Place::book:
+        case Place::bookmark: {
+            m_column = m_places.back() == Place::book ? columnOf(name, kBookKeys)
+                                                      : columnOf(name, kBookmarkKeys);
+            if (m_column == kNoColumn) break;
+            const unsigned bit = 1u << m_column;
+            if (m_columnsSeen & bit) {
+                m_columnsRepeated |= bit;
+                m_column = kNoColumn;
+            }
+            m_columnsSeen |= bit;
+            break;
+        }
+        case Place::settings: {
+            Built& built = m_built.back();
+            m_settingsKeyRepeated = !built.keys.insert(name).second;
+            if (m_settingsKeyRepeated) built.repeated.insert(name);
+            m_settingsKey = std::move(name);
+            break;
+        }
+        case Place::books:
+        case Place::bookmarks:
+            break;
+    }
+    return true;
+}
+
+Json& CopyReader::settingsSlot(Json v) {
+    Json& parent = *m_built.back().value;
+    if (parent.is_array()) {
+        parent.push_back(std::move(v));
+        return parent.back();
+    }
+    // The key is new to the object (a repeated one is dropped when it closes): no look-up.
+    auto& members = static_cast<std::vector<std::pair<const std::string, Json>>&>(
+        parent.get_ref<Json::object_t&>());
+    members.emplace_back(std::move(m_settingsKey), std::move(v));
+    return members.back().second;
+}
+
+bool CopyReader::value(Json v) {
+    if (m_skipping > 0) return true;
+    if (m_places.empty()) return false;  // not an object
+    switch (m_places.back()) {
+        case Place::root:
+            if (m_rootKey == RootKey::kind && v.is_string()) {
+                kind = v.get<std::string>();
+            } else if (m_rootKey == RootKey::version) {
+                if (v.is_number_unsigned() &&
+                    v.get<std::uint64_t>() >
+                        std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+                    version = std::numeric_limits<std::int64_t>::max();
+                else
+                    version = integerOf(v);
+            }
+            break;
+        case Place::book:
+        case Place::bookmark:
+            if (m_column != kNoColumn) m_row[columnName(m_places.back(), m_column)] = std::move(v);
+            break;
+        case Place::settings:
+            if (!m_settingsKeyRepeated || m_built.back().value->is_array())
+                settingsSlot(std::move(v));
+            break;
+        case Place::books:
+        case Place::bookmarks:
+            break;  // only objects are rows
+    }
+    return true;
+}
+
+bool CopyReader::open(bool object) {
+    if (m_skipping > 0) {
+        ++m_skipping;
+        return checkSkipDepth();
+    }
+    if (m_places.empty()) {
+        if (!object) return false;
+        rootObject = true;
+        m_places.push_back(Place::root);
+        return true;
+    }
+    switch (m_places.back()) {
+        case Place::root:
+            if (m_rootKey == RootKey::books && !object) {
+                m_places.push_back(Place::books);
+            } else if (m_rootKey == RootKey::bookmarks && !object) {
+                m_places.push_back(Place::bookmarks);
+            } else if (m_rootKey == RootKey::settings && object) {
+                m_settings = Json::object();
+                m_built.push_back({&m_settings, {}, {}});
+                m_places.push_back(Place::settings);
+            } else {
+                skip(m_rootKey == RootKey::settings);
+            }
+            return !refused;
+        case Place::books:
+        case Place::bookmarks:
+            if (!object) {
+                skip(false);
+                return true;
+            }
+            m_row = Json::object();
+            m_column = kNoColumn;
+            m_columnsSeen = m_columnsRepeated = 0;
+            m_places.push_back(m_places.back() == Place::books ? Place::book : Place::bookmark);
+            return true;
+        case Place::book:
+        case Place::bookmark:
+            // No column holds an object or array: the value is of the wrong kind.
+            if (m_column != kNoColumn) m_row[columnName(m_places.back(), m_column)] = Json::array();
+            skip(false);
+            return true;
+        case Place::settings: {
+            if (int(m_places.size()) + 1 > bounded_json::kMaxDepth) {
+                refused = true;
+                return false;
+            }
+            if (m_settingsKeyRepeated && !m_built.back().value->is_array()) {
+                skip(true);
+                return !refused;
+            }
+            Json& slot = settingsSlot(object ? Json::object() : Json::array());
+            m_built.push_back({&slot, {}, {}});
+            m_places.push_back(Place::settings);
+            return true;
+        }
+    }
+    return true;
+}
+
+bool CopyReader::close() {
+    if (m_skipping > 0) {
+        --m_skipping;
+        return true;
+    }
+    const Place place = m_places.back();
+    m_places.pop_back();
+    switch (place) {
+        case Place::book:
+        case Place::bookmark:
+            // A column met twice has no value the copy stands by.
+            for (int column = 0; m_columnsRepeated >> column; ++column)
+                if (m_columnsRepeated & (1u << column))
+                    m_row[columnName(place, column)] = Json::array();
+            if (place == Place::book)
+                rows.book(m_row);
+            else
+                rows.bookmark(m_row);
+            m_row = Json();
+            break;
+        case Place::settings: {
+            Built& built = m_built.back();
+            for (const std::string& name : built.repeated) built.value->erase(name);
+            m_built.pop_back();
+            if (m_built.empty()) settings = std::move(m_settings);
+            break;
+        }
+        case Place::root:
+        case Place::books:
+        case Place::bookmarks:
+            break;
+    }
+    return true;
 }
 
 Json copyObject(const QString& savedAt, const std::vector<Json>& books,
@@ -347,7 +741,7 @@ Inspection inspectFile(const QString& path) {
     }
     try {
         found.data = ShelfBackup::parse(bytes);
-        found.state = State::usable;
+        found.state = found.data->damaged ? State::damaged : State::usable;
     } catch (const CopyTooNew&) {
         found.state = State::tooNew;
     } catch (const CopyTooLarge&) {
@@ -362,12 +756,16 @@ Inspection inspectFile(const QString& path) {
 
 // The copy in the root. When the final name is missing, a ".part" file that parses is a whole
 // copy: the fall-back of writeCopy deletes the old copy before its rename, and a crash between
-// the two leaves only that. A folder under the final name counts as nothing.
+// the two leaves only that (a damaged ".part" file is an unfinished write, not a copy).
 Inspection inspect(const QString& root) {
     const QString path = copyPath(root);
     try {
         if (fileops::exists(path)) {
-            if (fileops::isDirectory(path)) return {};
+            if (fileops::isDirectory(path)) {
+                Inspection folder;
+                folder.state = ShelfCopyFound::State::folder;
+                return folder;
+            }
             return inspectFile(path);
         }
         const QString part = path + QStringLiteral(".part");
@@ -481,8 +879,9 @@ struct WriteOutcome {
 // Merges the earlier copy in, writes the ".part" file, flushed to the disk, and moves it over
 // the final name. The move replaces an old copy in one step, so the final name always holds a
 // whole copy; only when that move fails is the old copy deleted first. An earlier copy that
-// cannot be read is moved aside first; one of a newer version is left alone, and nothing is
-// written.
+// cannot be read, or is damaged, is moved aside first; so is one whose merge would make the
+// copy too large to be read again, which is then written without it. One of a newer version
+// is left alone, and nothing is written; a folder under the copy's name fails the write.
 WriteOutcome writeCopy(const QString& root, Json copy, const Deleted& deleted,
                        const QString& stamp) {
     using State = ShelfCopyFound::State;
@@ -491,18 +890,36 @@ WriteOutcome writeCopy(const QString& root, Json copy, const Deleted& deleted,
         const QString target = copyPath(root);
         const Inspection earlier = inspect(root);
         if (earlier.readError) std::rethrow_exception(earlier.readError);
+        bool setAside = false;
+        QByteArray bytes;
         switch (earlier.state) {
             case State::tooNew:
                 return outcome;
+            case State::folder:
+                throw FileSystemException(QStringLiteral("write"), target,
+                                          std::make_error_code(std::errc::is_a_directory));
             case State::usable:
-                merge(copy, *earlier.data, deleted);
+            case State::damaged: {
+                setAside = earlier.state == State::damaged;
+                Json merged = copy;
+                merge(merged, *earlier.data, deleted);
+                bytes = encode(merged);
+                // Kept whole beside the new copy rather than cut down.
+                if (bytes.size() > kMaxShelfCopyBytes) {
+                    setAside = true;
+                    bytes = encode(copy);
+                }
                 break;
+            }
             case State::unreadable:
             case State::tooLarge:
+                setAside = true;
+                bytes = encode(copy);
+                break;
             case State::absent:
+                bytes = encode(copy);
                 break;
         }
-        const QByteArray bytes = encode(copy);
         // A copy the next write could not read would be set aside at once.
         if (bytes.size() > kMaxShelfCopyBytes) {
             throw FileSystemException(QStringLiteral("write"), target,
@@ -510,8 +927,7 @@ WriteOutcome writeCopy(const QString& root, Json copy, const Deleted& deleted,
         }
         fileops::ReplaceSteps steps;
         // Only once the new copy is whole: a write that fails leaves the old one where it was.
-        if (earlier.state == State::unreadable || earlier.state == State::tooLarge)
-            steps.beforeReplace = [&] { outcome.setAside = moveAside(target, stamp); };
+        if (setAside) steps.beforeReplace = [&] { outcome.setAside = moveAside(target, stamp); };
         steps.deleteOldWhenMoveFails = true;
         fileops::writeFileReplacing(target, bytes, steps);
         outcome.written = true;
@@ -533,7 +949,13 @@ QString ShelfRestoreResult::describe() const {
     QString text = msg::shelfRestored(l, list);
     if (keptNewer > 0) text += u' ' + msg::shelfKeptNewer(l, keptNewer);
     if (missing > 0) text += u' ' + msg::shelfMissing(l, missing);
-    if (skipped > 0) text += u' ' + msg::shelfSkipped(l, skipped);
+    // Of a damaged copy, what could be read is what was left of it.
+    if (damaged) {
+        text += u' ' + msg::shelfDamaged(l, rowsRead);
+        if (damagedCopyKept) text += u' ' + l.text(msg::shelfDamagedKept);
+    } else if (skipped > 0) {
+        text += u' ' + msg::shelfSkipped(l, skipped);
+    }
     return text;
 }
 
@@ -549,6 +971,10 @@ QString ShelfCopyFound::describe() const {
                             : l.text(msg::shelfCopyFoundTooLarge);
         case State::tooNew:
             return l.text(msg::shelfCopyFoundTooNew);
+        case State::damaged:
+            return l.text(msg::shelfCopyFoundDamaged);
+        case State::folder:
+            return msg::shelfCopyFoundFolder(l, kShelfCopyFileName);
         case State::absent:
         case State::usable:
             break;
@@ -616,7 +1042,9 @@ QCoro::Task<std::optional<ShelfBackupData>> ShelfBackup::findInLibrary() {
         QFuture<std::optional<ShelfBackupData>> reading =
             QtConcurrent::run([root]() -> std::optional<ShelfBackupData> {
                 Inspection found = inspect(root);
-                if (found.state != ShelfCopyFound::State::usable) return std::nullopt;
+                if (found.state != ShelfCopyFound::State::usable &&
+                    found.state != ShelfCopyFound::State::damaged)
+                    return std::nullopt;
                 return std::move(found.data);
             });
         co_return co_await reading;
@@ -653,25 +1081,23 @@ QCoro::Task<ShelfCopyFound> ShelfBackup::lookInLibrary() {
 
 ShelfBackupData ShelfBackup::parse(const QByteArray& bytes) {
     if (bytes.size() > kMaxShelfCopyBytes) copyTooLarge();
-    // Malformed UTF-8 becomes U+FFFD before the JSON reader sees it.
-    Json root =
-        parseJson(bytes.isValidUtf8() ? std::string(bytes.constData(), std::size_t(bytes.size()))
-                                      : QString::fromUtf8(bytes).toStdString());
-    if (!root.is_object()) notShelfCopy();
-    const auto kind = root.find("kind");
-    if (kind == root.end() || !kind->is_string() || kind->get<std::string>() != kKind) {
-        notShelfCopy();
-    }
-    const std::optional<std::int64_t> version = integer(root, "version");
-    const bool versionUsable = version && *version <= kVersion;
-    if (!versionUsable) throw CopyTooNew(L10n::current().text(msg::shelfCopyTooNew));
+    bool foreign = false;
+    std::string text = copyText(bytes, foreign);
+    const bool nonFinite = replaceNonFinite(text);
+    CopyReader reader;
+    const bool whole = Json::sax_parse(text, &reader);
+    if (!reader.rootObject || reader.refused || reader.kind != kKind) notShelfCopy();
+    // A version that is no integer is no newer version's: the copy is damaged.
+    if (reader.version && *reader.version > kVersion)
+        throw CopyTooNew(L10n::current().text(msg::shelfCopyTooNew));
 
     ShelfBackupData data;
-    data.books = objectRows(root, "books");
-    data.bookmarks = objectRows(root, "bookmarks");
-    data.skipped = checkRows(data.books, data.bookmarks);
-    const auto settings = root.find("settings");
-    if (settings != root.end() && settings->is_object()) data.settings = std::move(*settings);
+    reader.rows.finish(data);
+    data.settings = std::move(reader.settings);
+    data.damaged = foreign || nonFinite || !whole || !reader.version || reader.pastBound;
+    // A damaged copy that gave nothing is none.
+    if (data.damaged && data.books.empty() && data.bookmarks.empty() && !data.settings)
+        notShelfCopy();
     return data;
 }
 
@@ -692,17 +1118,26 @@ QCoro::Task<ShelfRestoreResult> ShelfBackup::restore(ShelfBackupData data) {
     // The automatic save would write the half-restored database over the copy.
     const std::shared_ptr<void> hold = _repository().holdShelfCopy();
     ShelfRestoreResult result;
-    // Rows that did not come through parse are checked here; checked rows pass unchanged.
-    result.skipped = data.skipped + checkRows(data.books, data.bookmarks);
+    // Rows that did not come through parse are checked here.
+    if (!data.checked) {
+        RowChecker checker;
+        for (const Json& row : data.books) checker.book(row);
+        for (const Json& row : data.bookmarks) checker.bookmark(row);
+        checker.finish(data);
+    }
+    result.skipped = data.skipped;
+    result.damaged = data.damaged;
+    result.rowsRead = int(data.books.size() + data.bookmarks.size());
     QStringList hashes;
+    hashes.reserve(qsizetype(data.books.size() + data.bookmarks.size()));
     for (const std::vector<Json>* rows : {&data.books, &data.bookmarks})
         for (const Json& row : *rows)
             if (const std::optional<QString> hash = hashOf(row)) hashes.append(*hash);
-    auto looking = _repository().byHashes(hashes);
+    auto looking = _repository().byHashes(std::move(hashes));
     const QHash<QString, BookRecord> books = co_await looking;
 
     Rows states;
-    for (const Json& row : data.books) {
+    for (Json& row : data.books) {
         const std::optional<QString> hash = hashOf(row);
         if (!hash) continue;
         const auto book = books.constFind(*hash);
@@ -710,14 +1145,15 @@ QCoro::Task<ShelfRestoreResult> ShelfBackup::restore(ShelfBackupData data) {
             ++result.missing;
             continue;
         }
+        // On equal times the database's state stays: the copy has nothing newer.
         const std::optional<std::int64_t> rowOpened = integer(row, "last_opened_at");
         const bool rowWins = !book->lastOpenedAt ||
-                             (rowOpened && *rowOpened >= book->lastOpenedAt->toMSecsSinceEpoch());
+                             (rowOpened && *rowOpened > book->lastOpenedAt->toMSecsSinceEpoch());
         if (!rowWins) {
             ++result.keptNewer;
             continue;
         }
-        states.append(std::pair(book->id, withStoredNames(row)));
+        states.append(std::pair(book->id, withStoredNames(std::move(row))));
         ++result.restored;
         if (states.size() == kChunk) {
             auto writing = _repository().restoreBookStates(std::exchange(states, {}));
@@ -729,14 +1165,26 @@ QCoro::Task<ShelfRestoreResult> ShelfBackup::restore(ShelfBackupData data) {
         co_await writing;
     }
 
-    Rows marks;
-    for (const Json& row : data.bookmarks) {
+    // A book's bookmarks go in one chunk, in the copy's order, so that each book's bookmarks
+    // are compared with those it has once (restoreBookmarks).
+    std::vector<std::int64_t> order;
+    QHash<std::int64_t, Rows> byBook;
+    for (Json& row : data.bookmarks) {
         const std::optional<QString> hash = hashOf(row);
         if (!hash) continue;
         const auto book = books.constFind(*hash);
         if (book == books.cend()) continue;
-        marks.append(std::pair(book->id, row));
-        if (marks.size() == kChunk) {
+        auto at = byBook.find(book->id);
+        if (at == byBook.end()) {
+            at = byBook.insert(book->id, {});
+            order.push_back(book->id);
+        }
+        at->append(std::pair(book->id, std::move(row)));
+    }
+    Rows marks;
+    for (const std::int64_t id : order) {
+        marks.append(byBook.take(id));
+        if (marks.size() >= kChunk) {
             auto writing = _repository().restoreBookmarks(std::exchange(marks, {}));
             result.bookmarks += co_await writing;
         }

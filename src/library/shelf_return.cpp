@@ -88,6 +88,8 @@ QCoro::Task<ShelfReturnResult> runReturn(ImportService& service, LibraryReposito
     if ((result.found > 0 || applyAlways) && found.data) {
         auto applying = applyShelfCopy(copy, std::move(*found.data), applySettings);
         result.restored = co_await applying;
+        // Set aside by the next save, once it has been restored: a run cut short finds it.
+        result.restored->damagedCopyKept = found.state == ShelfCopyFound::State::damaged;
     }
     auto unmarking = inBackground([mark] { removeMark(mark); });
     co_await unmarking;

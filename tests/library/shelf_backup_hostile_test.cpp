@@ -96,6 +96,8 @@ struct Damaged {
     const char* name;
     std::function<void(const QString& path, const QByteArray& good)> make;
     bool compareBytes = true;  // false for what is no regular file, or too large to read
+    // Damaged, but a copy of this program: what it still holds is read.
+    bool partlyReadable = false;
 };
 
 const std::vector<Damaged>& damagedCopies() {
@@ -115,12 +117,14 @@ const std::vector<Damaged>& damagedCopies() {
          [](const QString& path, const QByteArray& good) {
              QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
              writeBytes(path, utf16(QString::fromUtf8(good)));
-         }},
+         },
+         true, true},
         {"a NaN",
          [](const QString& path, const QByteArray& good) {
              QByteArray bad = good;
              writeBytes(path, bad.replace("0.5", "NaN"));
-         }},
+         },
+         true, true},
         {"the books twice",
          [](const QString& path, const QByteArray& good) {
              QByteArray bad = good;
@@ -195,7 +199,19 @@ TEST(ShelfBackupHostileTest, LookingForTheCopySetsAsideOneThatCannotBeReadAndSay
         Shelf shelf;
         c.make(shelf.copyPath(), shelf.goodCopy());
         const qint64 sizeBefore = QFileInfo(shelf.copyPath()).size();
+        const QByteArray before = c.compareBytes ? fileBytes(shelf.copyPath()) : QByteArray();
         const ShelfCopyFound found = await(shelf.backup.lookInLibrary());
+        if (c.partlyReadable) {
+            // Left in place until it has been restored; the next save sets it aside.
+            EXPECT_EQ(found.state, ShelfCopyFound::State::damaged);
+            EXPECT_TRUE(found.data);
+            EXPECT_FALSE(found.setAside);
+            EXPECT_EQ(fileBytes(shelf.copyPath()), before);
+            EXPECT_EQ(found.describe(),
+                      "The shelf copy in the folder is damaged; I'll keep it beside the new one "
+                      "and won't write over it.");
+            continue;
+        }
         EXPECT_FALSE(found.data);
         const bool tooLarge = sizeBefore > kMaxShelfCopyBytes;
         EXPECT_EQ(found.state,

@@ -230,7 +230,8 @@ TEST(ShelfBackupTest, NewerLocalStateWins) {
     };
     const Case cases[] = {
         {"row older than local", ms(10), ms(9), false},
-        {"row equal to the millisecond", ms(10), ms(10), true},
+        // The copy has nothing newer: the database's state stays.
+        {"row equal to the millisecond", ms(10), ms(10), false},
         {"row newer", ms(10), ms(11), true},
         {"row without time over an opened book", ms(10), nullptr, false},
         {"row time as text", ms(10), std::to_string(ms(11)), false},
@@ -296,22 +297,36 @@ TEST(ShelfBackupTest, ParseRefusesWhatIsNoUsableCopy) {
         {"", kNotACopy},
         {"not json", kNotACopy},
         {R"({"kind": "lunoka-reader-shelf", "version": 1)", kNotACopy},
+        {R"({"kind": "lunoka-reader-sh)", kNotACopy},
         {"[1, 2]", kNotACopy},
         {R"("lunoka-reader-shelf")", kNotACopy},
         {R"({"version": 1, "books": []})", kNotACopy},
         {R"({"kind": "Lunoka-Reader-Shelf", "version": 1})", kNotACopy},
         {R"({"kind": ["lunoka-reader-shelf"], "version": 1})", kNotACopy},
-        {R"({"kind": "lunoka-reader-shelf"})", kTooNew},
+        // Damaged (no integer version) and holding nothing: nothing to take back.
+        {R"({"kind": "lunoka-reader-shelf"})", kNotACopy},
+        {R"({"kind": "lunoka-reader-shelf", "version": "1"})", kNotACopy},
         {R"({"kind": "lunoka-reader-shelf", "version": 2})", kTooNew},
-        {R"({"kind": "lunoka-reader-shelf", "version": "1"})", kTooNew},
-        {R"({"kind": "lunoka-reader-shelf", "version": 1.0})", kTooNew},
-        {R"({"kind": "lunoka-reader-shelf", "version": null})", kTooNew},
         {R"({"kind": "lunoka-reader-shelf", "version": 18446744073709551615})", kTooNew},
+        // A newer version cut short is still a newer version's.
+        {R"({"kind": "lunoka-reader-shelf", "version": 2, "books": [)", kTooNew},
     };
     for (const auto& c : refused) EXPECT_EQ(parseFailure(c.bytes), c.message) << c.bytes;
     for (const char* accepted : {R"({"kind": "lunoka-reader-shelf", "version": 0})",
                                  R"({"kind":"lunoka-reader-shelf","version":-3,"books":{}})"}) {
         EXPECT_EQ(parseFailure(accepted), "(accepted)") << accepted;
+        EXPECT_FALSE(ShelfBackup::parse(accepted).damaged) << accepted;
+    }
+    // Ours, but damaged: cut short, or without an integer version; what it holds is read.
+    for (const char* damaged :
+         {R"({"kind": "lunoka-reader-shelf", "version": 1, "books": [{"hash": "a"}, {"ha)",
+          R"({"kind": "lunoka-reader-shelf", "books": [{"hash": "a"}]})",
+          R"({"kind": "lunoka-reader-shelf", "version": "1", "books": [{"hash": "a"}]})",
+          R"({"kind": "lunoka-reader-shelf", "version": 1.0, "settings": {}})",
+          R"({"kind": "lunoka-reader-shelf", "version": null,
+              "bookmarks": [{"hash": "a", "excerpt": "x", "created_at": 5}]})"}) {
+        EXPECT_EQ(parseFailure(damaged), "(accepted)") << damaged;
+        EXPECT_TRUE(ShelfBackup::parse(damaged).damaged) << damaged;
     }
 }
 
@@ -441,12 +456,17 @@ TEST(ShelfBackupTest, AFailingWriteLeavesTheEarlierCopy) {
     EXPECT_EQ(fileBytes(shelf.copyPath()), "earlier copy");
 }
 
-TEST(ShelfBackupTest, ANameTheRenameCannotReplaceIsDeletedFirst) {
+TEST(ShelfBackupTest, AFolderUnderTheFinalNameIsNeverReplaced) {
     Shelf shelf;
     shelf.lib.add("Tide");
     shelf.makeRoot();
-    // An empty folder under the final name: the replacing rename fails, deleting it helps.
+    // Even an empty folder is the user's: the write fails and leaves it, and no ".part" stays.
     ASSERT_TRUE(QDir().mkpath(shelf.copyPath()));
+    EXPECT_ANY_THROW(await(shelf.backup.saveToLibrary()));
+    EXPECT_TRUE(QFileInfo(shelf.copyPath()).isDir());
+    EXPECT_FALSE(QFileInfo::exists(shelf.copyPath() + ".part"));
+    // Once it is gone the copy is written.
+    ASSERT_TRUE(QDir().rmdir(shelf.copyPath()));
     EXPECT_TRUE(await(shelf.backup.saveToLibrary()));
     EXPECT_TRUE(QFileInfo(shelf.copyPath()).isFile());
     EXPECT_EQ(ShelfBackup::parse(fileBytes(shelf.copyPath())).books.size(), 1u);
