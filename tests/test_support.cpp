@@ -1,10 +1,13 @@
 #include "test_support.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
+#include <QTest>
 
 #include "l10n/l10n.h"
 
@@ -23,6 +26,29 @@ QString _family(const char* file) {
     return families.value(path);
 }
 }  // namespace
+
+testing::AssertionResult waitUntil(const std::function<bool()>& done, std::string_view what,
+                                   std::chrono::milliseconds limit, std::source_location where) {
+    if (QTest::qWaitFor(done, int(limit.count()))) return testing::AssertionSuccess();
+    const QString file = QFileInfo(QString::fromUtf8(where.file_name())).fileName();
+    testing::AssertionResult failed = testing::AssertionFailure();
+    failed << "gave up after " << double(limit.count()) / 1000.0 << " s waiting";
+    if (!what.empty()) failed << " for " << what;
+    failed << " (" << file.toStdString() << ":" << where.line() << ")";
+    return failed;
+}
+
+testing::AssertionResult waitUntil(const std::function<bool()>& done,
+                                   std::chrono::milliseconds limit, std::source_location where) {
+    return waitUntil(done, std::string_view(), limit, where);
+}
+
+void letEventsRun(int turns) {
+    for (int i = 0; i < turns; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
 
 void useLanguage(Language language) {
     L10n::resetForTests();

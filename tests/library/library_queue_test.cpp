@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstring>
 #include <functional>
@@ -36,12 +35,9 @@ QCoro::Task<> holdTurn(LibraryQueue& queue, QStringList& log, QString name, Comp
     co_await release;
 }
 
-bool runUntil(const std::function<bool()>& done, int ms = 30'000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+testing::AssertionResult runUntil(const std::function<bool()>& done,
+                                  std::source_location where = std::source_location::current()) {
+    return testing_support::waitUntil(done, testing_support::kEventLimit, where);
 }
 
 }  // namespace

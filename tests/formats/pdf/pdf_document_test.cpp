@@ -13,6 +13,7 @@
 
 #include "formats/pdf/pdf_fixtures.h"
 #include "formats/pdf/pdf_worker.h"
+#include "test_support.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -27,8 +28,8 @@ using namespace pdf_fixtures;
 using Document = std::shared_ptr<const PdfDocument>;
 
 template <typename F>
-bool eventually(F done, int ms = 5000) {
-    QDeadlineTimer deadline(ms);
+bool eventually(F done, std::chrono::milliseconds limit = testing_support::kWorkLimit) {
+    QDeadlineTimer deadline(limit);
     while (!done()) {
         if (deadline.hasExpired()) return false;
         QThread::msleep(2);

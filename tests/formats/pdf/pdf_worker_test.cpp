@@ -14,6 +14,7 @@
 #include <string>
 
 #include "formats/pdf/pdf_cover.h"
+#include "test_support.h"
 
 namespace {
 
@@ -30,10 +31,10 @@ std::optional<std::string> timeoutOf(QFuture<T> future) {
     return std::nullopt;
 }
 
-// Polls `done` for up to five seconds.
+// Polls `done` (set by other threads) until it holds or the limit has passed.
 template <typename F>
 bool eventually(F done) {
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(testing_support::kWorkLimit);
     while (!done()) {
         if (deadline.hasExpired()) return false;
         QThread::msleep(2);

@@ -13,6 +13,7 @@
 #include "reader/layout/paginator.h"
 #include "reader_screen_support.h"
 #include "reader_test_support.h"
+#include "test_support.h"
 #include "ui/common/copy_details_button.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
@@ -45,8 +46,9 @@ struct Shown {
         layout->addWidget(screen);
         screen->show();
     }
-    bool loaded() {
-        return QTest::qWaitFor([&] { return !screen->state().isLoading(); }, 10000);
+    testing::AssertionResult loaded() {
+        return testing_support::waitUntil([&] { return !screen->state().isLoading(); },
+                                          testing_support::kWorkLimit);
     }
 };
 
@@ -90,8 +92,9 @@ TEST(ReaderScreenTest, ShowsTheLoadingViewThenThePageWithItsStatusBar) {
     EXPECT_EQ(screen.statusBar()->values().clock, f.time.clock().localNow());
     // The clock is refreshed every 20 s.
     f.time.advance(20s);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return screen.statusBar()->values().clock == f.time.clock().localNow(); }, 2000));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return screen.statusBar()->values().clock == f.time.clock().localNow(); },
+        testing_support::kWorkLimit));
     // A move shows its page.
     screen.state().jump({290, 0});
     EXPECT_EQ(area.shownPage(0), screen.state().page());
@@ -162,12 +165,15 @@ TEST(ReaderScreenTest, BothBackControlsOfTheErrorViewLeaveTheScreen) {
             new ReaderScreen(99, std::nullopt, nullptr, f.environment());
         QSignalSpy leaving(screen.data(), &ReaderScreen::leaveRequested);
         auto pushed = reader_test::start(stack->push(screen));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->errorView() != nullptr; }, 5000));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return screen->errorView() != nullptr; },
+                                               testing_support::kWorkLimit));
         auto* button = screen->findChild<QAbstractButton*>(QString::fromLatin1(control));
         ASSERT_TRUE(button) << control;
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(leaving.count(), 1) << control;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pushed->done; }, 2000)) << control;
+        ASSERT_TRUE(
+            testing_support::waitUntil([&] { return pushed->done; }, testing_support::kWorkLimit))
+            << control;
         EXPECT_EQ(stack->depth(), 1);
         reader_test::settle();
         EXPECT_FALSE(screen) << control;
@@ -188,7 +194,8 @@ TEST(ReaderScreenTest, TakenOffTheStackItClosesAndWritesThePlace) {
     QPointer<ReaderScreen> screen =
         new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
     auto pushed = reader_test::start(stack->push(screen));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state().book().has_value(); }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return screen->state().book().has_value(); },
+                                           testing_support::kWorkLimit));
     screen->state().jump({200, 0});
     const ReadingPosition place = screen->state().position();
     f.time.advance(9s);
@@ -196,11 +203,14 @@ TEST(ReaderScreenTest, TakenOffTheStackItClosesAndWritesThePlace) {
     // Closed at once, while its page still fades out.
     EXPECT_TRUE(screen->state().isClosed());
     EXPECT_EQ(f.time.activeTimers(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).position == place; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).readingSeconds == 9; }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return f.stored(record.id).position == place; },
+                                           testing_support::kWorkLimit));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return f.stored(record.id).readingSeconds == 9; },
+                                           testing_support::kWorkLimit));
     // Kept on once the book showed, released on closing.
     EXPECT_EQ(f.wakeLock->wishes, (QList<bool>{true, false}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pushed->done; }, 2000));
+    ASSERT_TRUE(
+        testing_support::waitUntil([&] { return pushed->done; }, testing_support::kWorkLimit));
 }
 
 TEST(ReaderScreenTest, MinimisingTheWindowWritesThePlaceAndTheTime) {
@@ -212,7 +222,8 @@ TEST(ReaderScreenTest, MinimisingTheWindowWritesThePlaceAndTheTime) {
     f.time.advance(4s);
     const int before = f.library.events;
     shown.window.root.setWindowState(Qt::WindowMinimized);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.library.events == before + 2; }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return f.library.events == before + 2; },
+                                           testing_support::kWorkLimit));
     const BookRecord saved = f.stored(record.id);
     EXPECT_EQ(saved.readingSeconds, 4);
     EXPECT_EQ(saved.position, shown.screen->state().position());
@@ -221,7 +232,8 @@ TEST(ReaderScreenTest, MinimisingTheWindowWritesThePlaceAndTheTime) {
     shown.window.root.setWindowState(Qt::WindowNoState);
     f.time.advance(3s);
     shown.window.root.setWindowState(Qt::WindowMinimized);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).readingSeconds == 7; }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return f.stored(record.id).readingSeconds == 7; },
+                                           testing_support::kWorkLimit));
 }
 
 TEST(ReaderScreenTest, TheTapHintShowsOnTheFirstOpeningAndGoesWithAPress) {
@@ -230,14 +242,17 @@ TEST(ReaderScreenTest, TheTapHintShowsOnTheFirstOpeningAndGoesWithAPress) {
         f.add(f.write(QStringLiteral("b.txt"), linesBook(300)), BookFormat::txt);
     Shown shown(f, record.id);
     ASSERT_TRUE(shown.loaded());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.screen->tapHint() != nullptr; }, 2000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return shown.screen->tapHint() != nullptr; },
+                                           testing_support::kWorkLimit));
     EXPECT_TRUE(shown.screen->tapHint()->isVisible());
     EXPECT_EQ(shown.screen->tapHint()->geometry(), shown.screen->rect());
     QTest::mousePress(shown.screen->readingArea(), Qt::LeftButton, {}, QPoint(20, 20));
     QTest::mouseRelease(shown.screen->readingArea(), Qt::LeftButton, {}, QPoint(20, 20));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.screen->tapHint() == nullptr; }, 2000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return f.preferences.getBool(ReaderTapHint::preferenceKey()) == true; }, 2000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return shown.screen->tapHint() == nullptr; },
+                                           testing_support::kWorkLimit));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return f.preferences.getBool(ReaderTapHint::preferenceKey()) == true; },
+        testing_support::kWorkLimit));
     // The next opening shows no hint.
     Shown again(f, record.id);
     ASSERT_TRUE(again.loaded());
@@ -262,16 +277,17 @@ TEST(ReaderScreenTest, TheFinishedOfferOpensAfterTheNextFrameAndMarksTheBook) {
         state.turn(1);
     }
     EXPECT_EQ(shown.window.overlays->topLayer(), nullptr);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return shown.window.overlays->topLayer() != nullptr; }, 2000));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return shown.window.overlays->topLayer() != nullptr; }, testing_support::kWorkLimit));
     auto* dialog = qobject_cast<DialogLayer*>(shown.window.overlays->topLayer());
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->objectName(), QStringLiteral("book-finished"));
     auto* mark = dialog->findChild<QAbstractButton*>(QStringLiteral("finished-mark"));
     ASSERT_TRUE(mark);
     QTest::mouseClick(mark, Qt::LeftButton);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return f.stored(record.id).status == BookStatus::finished; }, 2000));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return f.stored(record.id).status == BookStatus::finished; },
+        testing_support::kWorkLimit));
     // Once per opening.
     state.jump({0, 0});
     while (state.page() != state.paginator()->lastPage()) state.turn(1);
@@ -290,14 +306,15 @@ TEST(ReaderScreenTest, TheExitAnswersEvenWhenTheScreenGoesAwayWhileTheDiskHangs)
     auto answer = startTask(shown->screen->onExitRequested());
     shown.reset();
     f.time.advance(3s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer->value.has_value(); }, 2000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return answer->value.has_value(); },
+                                           testing_support::kWorkLimit));
     EXPECT_TRUE(*answer->value);
     stall.release();
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testing_support::waitUntil(
         [&] {
             return f.stored(record.id).position == ReadingPosition{77, 0};
         },
-        5000));
+        testing_support::kWorkLimit));
 }
 
 }  // namespace

@@ -51,11 +51,11 @@ struct Shelf : MenuWindow {
         settle();
     }
     DialogLayer* waitFor(const char* name) {
-        waitUntil([&] { return layer(name) != nullptr; }, 10000);
+        EXPECT_TRUE(waitUntil([&] { return layer(name) != nullptr; })) << name;
         return layer(name);
     }
-    bool waitForSnack(int count = 1) {
-        return waitUntil([&] { return snacks.size() >= count; }, 10000);
+    testing::AssertionResult waitForSnack(int count = 1) {
+        return waitUntil([&] { return snacks.size() >= count; });
     }
 };
 

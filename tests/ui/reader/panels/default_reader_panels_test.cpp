@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "reader/layout/paginator.h"
+#include "test_support.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/choice_list.h"
 #include "ui/common/kit/elided_label.h"
@@ -92,7 +93,8 @@ struct Reader {
         layout->addWidget(screen);
         screen->show();
         EXPECT_TRUE(
-            QTest::qWaitFor([&] { return !state().isLoading() && state().paginator(); }, 10000));
+            testing_support::waitUntil([&] { return !state().isLoading() && state().paginator(); },
+                                       testing_support::kWorkLimit));
         settle();
     }
     ReaderScreenState& state() { return screen->state(); }
