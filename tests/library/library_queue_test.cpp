@@ -58,7 +58,7 @@ TEST(LibraryQueueTest, TurnsGoOneAtATimeInTheOrderAsked) {
 
     // The last one's end lets nobody in: only the holder's end does.
     third.complete();
-    QTest::qWait(20);
+    testing_support::letEventsRun();
     EXPECT_EQ(log, QStringList{"a"});
     first.complete();
     ASSERT_TRUE(runUntil([&] { return log.size() == 2; }));
@@ -94,7 +94,7 @@ TEST(LibraryQueueTest, AReleasedTurnLetsTheNextGoAndATurnOutlivesItsQueue) {
     // The one that holds it now keeps the queue's state alive.
     queue.reset();
     never.complete();
-    QTest::qWait(20);
+    testing_support::letEventsRun();
 }
 
 namespace {

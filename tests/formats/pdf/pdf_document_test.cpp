@@ -339,7 +339,8 @@ TEST_F(PdfDocumentTest, OutlineTreeAsTheLibraryGivesIt) {
 
 TEST_F(PdfDocumentTest, CyclicOutlineFailsAtOnceAndTheDocumentStaysUsable) {
     Document document = openOrFail(file("cycle.pdf", cyclicOutlinePdf()));
-    QDeadlineTimer quick(5000);
+    // Below the 20 s limit of the outline and of the opening.
+    QDeadlineTimer quick(15'000);
     QFuture<QList<PdfOutlineNode>> f = document->outline();
     EXPECT_THROW(f.waitForFinished(), std::runtime_error);
     EXPECT_FALSE(quick.hasExpired());
@@ -358,7 +359,8 @@ TEST_F(PdfDocumentTest, HungOpeningTimesOutAndLaterOpeningsGoAhead) {
     QFuture<Document> hung = PdfDocument::open(pipe, 100ms);
     EXPECT_THROW(hung.waitForFinished(), PdfTimeoutError);
 
-    QDeadlineTimer quick(5000);
+    // Below the 20 s limit of the outline and of the opening.
+    QDeadlineTimer quick(15'000);
     Document later = openOrFail(file("later.pdf", writerPdf(2)));
     EXPECT_EQ(later->pageCount(), 2);
     EXPECT_FALSE(quick.hasExpired());

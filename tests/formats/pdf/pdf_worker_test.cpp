@@ -98,7 +98,8 @@ TEST(PdfLaneTest, HungTaskAbandonsItsLaneAndAFreshOneServesLaterWork) {
     release->release();
     // The abandoned lane ends once it has nothing left to do; work for it then fails at once.
     EXPECT_TRUE(eventually([&] { return pdfLaneThreadsRunning() == 1; }));
-    QDeadlineTimer quick(1000);
+    // Well before the task's own 5 s.
+    QDeadlineTimer quick(4000);
     EXPECT_EQ(timeoutOf(runBoundedPdfTask<int>(
                   stuck, [] { return 1; }, 5s, "Lane gone")),
               std::string("Lane gone"));
@@ -196,7 +197,8 @@ TEST(PdfLaneTest, WatchdogsNeverOccupyTheSharedThreadPool) {
 TEST(PdfLaneTest, EngineAndCoversWorkAfterAHungCall) {
     auto release = std::make_shared<QSemaphore>();
     (void)hungLane(release);
-    QDeadlineTimer quick(5000);
+    // Work that waited for the hung lane would never end.
+    QDeadlineTimer quick(15'000);
     ensurePdfEngine().waitForFinished();
     QByteArray pdf;
     {

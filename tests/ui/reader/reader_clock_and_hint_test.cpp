@@ -28,7 +28,7 @@ TEST(ReaderClockAndHintTest, TheClockIsReadAtOnceAndRefreshedEveryInterval) {
                                            testing_support::kWorkLimit));
     EXPECT_TRUE(timer.isActive());
     f.time.advance(ReaderClockAndHint::kClockInterval - 1ms);
-    QTest::qWait(50);
+    testing_support::letEventsRun();
     EXPECT_EQ(changes.count(), 1);
     f.time.advance(1ms);
     ASSERT_TRUE(testing_support::waitUntil([&] { return changes.count() == 2; },
@@ -37,7 +37,7 @@ TEST(ReaderClockAndHintTest, TheClockIsReadAtOnceAndRefreshedEveryInterval) {
     // Closed: the next round changes nothing.
     status.close();
     f.time.advance(ReaderClockAndHint::kClockInterval);
-    QTest::qWait(50);
+    testing_support::letEventsRun();
     EXPECT_EQ(changes.count(), 2);
     EXPECT_EQ(opened.msecsTo(status.clock()), 20'000);
 }
