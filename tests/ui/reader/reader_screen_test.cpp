@@ -13,7 +13,6 @@
 #include "reader/layout/paginator.h"
 #include "reader_screen_support.h"
 #include "reader_test_support.h"
-#include "test_support.h"
 #include "ui/common/copy_details_button.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
@@ -47,8 +46,7 @@ struct Shown {
         screen->show();
     }
     testing::AssertionResult loaded() {
-        return testing_support::waitUntil([&] { return !screen->state().isLoading(); },
-                                          testing_support::kWorkLimit);
+        return reader_test::waitFor([&] { return !screen->state().isLoading(); });
     }
 };
 
@@ -92,9 +90,8 @@ TEST(ReaderScreenTest, ShowsTheLoadingViewThenThePageWithItsStatusBar) {
     EXPECT_EQ(screen.statusBar()->values().clock, f.time.clock().localNow());
     // The clock is refreshed every 20 s.
     f.time.advance(20s);
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return screen.statusBar()->values().clock == f.time.clock().localNow(); },
-        testing_support::kWorkLimit));
+    ASSERT_TRUE(reader_test::waitFor(
+        [&] { return screen.statusBar()->values().clock == f.time.clock().localNow(); }));
     // A move shows its page.
     screen.state().jump({290, 0});
     EXPECT_EQ(area.shownPage(0), screen.state().page());
@@ -165,15 +162,12 @@ TEST(ReaderScreenTest, BothBackControlsOfTheErrorViewLeaveTheScreen) {
             new ReaderScreen(99, std::nullopt, nullptr, f.environment());
         QSignalSpy leaving(screen.data(), &ReaderScreen::leaveRequested);
         auto pushed = reader_test::start(stack->push(screen));
-        ASSERT_TRUE(testing_support::waitUntil([&] { return screen->errorView() != nullptr; },
-                                               testing_support::kWorkLimit));
+        ASSERT_TRUE(reader_test::waitFor([&] { return screen->errorView() != nullptr; }));
         auto* button = screen->findChild<QAbstractButton*>(QString::fromLatin1(control));
         ASSERT_TRUE(button) << control;
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(leaving.count(), 1) << control;
-        ASSERT_TRUE(
-            testing_support::waitUntil([&] { return pushed->done; }, testing_support::kWorkLimit))
-            << control;
+        ASSERT_TRUE(reader_test::waitFor([&] { return pushed->done; })) << control;
         EXPECT_EQ(stack->depth(), 1);
         reader_test::settle();
         EXPECT_FALSE(screen) << control;
@@ -194,8 +188,7 @@ TEST(ReaderScreenTest, TakenOffTheStackItClosesAndWritesThePlace) {
     QPointer<ReaderScreen> screen =
         new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
     auto pushed = reader_test::start(stack->push(screen));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return screen->state().book().has_value(); },
-                                           testing_support::kWorkLimit));
+    ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().book().has_value(); }));
     screen->state().jump({200, 0});
     const ReadingPosition place = screen->state().position();
     f.time.advance(9s);
@@ -203,14 +196,11 @@ TEST(ReaderScreenTest, TakenOffTheStackItClosesAndWritesThePlace) {
     // Closed at once, while its page still fades out.
     EXPECT_TRUE(screen->state().isClosed());
     EXPECT_EQ(f.time.activeTimers(), 0);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return f.stored(record.id).position == place; },
-                                           testing_support::kWorkLimit));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return f.stored(record.id).readingSeconds == 9; },
-                                           testing_support::kWorkLimit));
+    ASSERT_TRUE(reader_test::waitFor([&] { return f.stored(record.id).position == place; }));
+    ASSERT_TRUE(reader_test::waitFor([&] { return f.stored(record.id).readingSeconds == 9; }));
     // Kept on once the book showed, released on closing.
     EXPECT_EQ(f.wakeLock->wishes, (QList<bool>{true, false}));
-    ASSERT_TRUE(
-        testing_support::waitUntil([&] { return pushed->done; }, testing_support::kWorkLimit));
+    ASSERT_TRUE(reader_test::waitFor([&] { return pushed->done; }));
 }
 
 TEST(ReaderScreenTest, MinimisingTheWindowWritesThePlaceAndTheTime) {
@@ -222,8 +212,7 @@ TEST(ReaderScreenTest, MinimisingTheWindowWritesThePlaceAndTheTime) {
     f.time.advance(4s);
     const int before = f.library.events;
     shown.window.root.setWindowState(Qt::WindowMinimized);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return f.library.events == before + 2; },
-                                           testing_support::kWorkLimit));
+    ASSERT_TRUE(reader_test::waitFor([&] { return f.library.events == before + 2; }));
     const BookRecord saved = f.stored(record.id);
     EXPECT_EQ(saved.readingSeconds, 4);
     EXPECT_EQ(saved.position, shown.screen->state().position());
@@ -232,8 +221,7 @@ TEST(ReaderScreenTest, MinimisingTheWindowWritesThePlaceAndTheTime) {
     shown.window.root.setWindowState(Qt::WindowNoState);
     f.time.advance(3s);
     shown.window.root.setWindowState(Qt::WindowMinimized);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return f.stored(record.id).readingSeconds == 7; },
-                                           testing_support::kWorkLimit));
+    ASSERT_TRUE(reader_test::waitFor([&] { return f.stored(record.id).readingSeconds == 7; }));
 }
 
 TEST(ReaderScreenTest, TheTapHintShowsOnTheFirstOpeningAndGoesWithAPress) {
@@ -242,17 +230,14 @@ TEST(ReaderScreenTest, TheTapHintShowsOnTheFirstOpeningAndGoesWithAPress) {
         f.add(f.write(QStringLiteral("b.txt"), linesBook(300)), BookFormat::txt);
     Shown shown(f, record.id);
     ASSERT_TRUE(shown.loaded());
-    ASSERT_TRUE(testing_support::waitUntil([&] { return shown.screen->tapHint() != nullptr; },
-                                           testing_support::kWorkLimit));
+    ASSERT_TRUE(reader_test::waitFor([&] { return shown.screen->tapHint() != nullptr; }));
     EXPECT_TRUE(shown.screen->tapHint()->isVisible());
     EXPECT_EQ(shown.screen->tapHint()->geometry(), shown.screen->rect());
     QTest::mousePress(shown.screen->readingArea(), Qt::LeftButton, {}, QPoint(20, 20));
     QTest::mouseRelease(shown.screen->readingArea(), Qt::LeftButton, {}, QPoint(20, 20));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return shown.screen->tapHint() == nullptr; },
-                                           testing_support::kWorkLimit));
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return f.preferences.getBool(ReaderTapHint::preferenceKey()) == true; },
-        testing_support::kWorkLimit));
+    ASSERT_TRUE(reader_test::waitFor([&] { return shown.screen->tapHint() == nullptr; }));
+    ASSERT_TRUE(reader_test::waitFor(
+        [&] { return f.preferences.getBool(ReaderTapHint::preferenceKey()) == true; }));
     // The next opening shows no hint.
     Shown again(f, record.id);
     ASSERT_TRUE(again.loaded());
@@ -277,17 +262,15 @@ TEST(ReaderScreenTest, TheFinishedOfferOpensAfterTheNextFrameAndMarksTheBook) {
         state.turn(1);
     }
     EXPECT_EQ(shown.window.overlays->topLayer(), nullptr);
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return shown.window.overlays->topLayer() != nullptr; }, testing_support::kWorkLimit));
+    ASSERT_TRUE(reader_test::waitFor([&] { return shown.window.overlays->topLayer() != nullptr; }));
     auto* dialog = qobject_cast<DialogLayer*>(shown.window.overlays->topLayer());
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->objectName(), QStringLiteral("book-finished"));
     auto* mark = dialog->findChild<QAbstractButton*>(QStringLiteral("finished-mark"));
     ASSERT_TRUE(mark);
     QTest::mouseClick(mark, Qt::LeftButton);
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return f.stored(record.id).status == BookStatus::finished; },
-        testing_support::kWorkLimit));
+    ASSERT_TRUE(
+        reader_test::waitFor([&] { return f.stored(record.id).status == BookStatus::finished; }));
     // Once per opening.
     state.jump({0, 0});
     while (state.page() != state.paginator()->lastPage()) state.turn(1);
@@ -306,15 +289,12 @@ TEST(ReaderScreenTest, TheExitAnswersEvenWhenTheScreenGoesAwayWhileTheDiskHangs)
     auto answer = startTask(shown->screen->onExitRequested());
     shown.reset();
     f.time.advance(3s);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return answer->value.has_value(); },
-                                           testing_support::kWorkLimit));
+    ASSERT_TRUE(reader_test::waitFor([&] { return answer->value.has_value(); }));
     EXPECT_TRUE(*answer->value);
     stall.release();
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] {
-            return f.stored(record.id).position == ReadingPosition{77, 0};
-        },
-        testing_support::kWorkLimit));
+    ASSERT_TRUE(reader_test::waitFor([&] {
+        return f.stored(record.id).position == ReadingPosition{77, 0};
+    }));
 }
 
 }  // namespace

@@ -215,8 +215,7 @@ TEST(ReadingAreaTest, ASpreadShowsEachPicturInItsOwnPlaceAndTurnsTwoPages) {
             ASSERT_TRUE(piece);
             const QColor want = colours[2 * spread + side].second;
             const QPoint at = r.centreOf(side, *piece);
-            EXPECT_TRUE(testing_support::waitUntil(
-                [&] { return near(r.frame().pixelColor(at), want); }, testing_support::kWorkLimit))
+            EXPECT_TRUE(reader_test::waitFor([&] { return near(r.frame().pixelColor(at), want); }))
                 << "side " << side << " shows " << r.frame().pixelColor(at).name().toStdString();
         }
         QTest::keyClick(r.keys(), Qt::Key_Right);
@@ -394,9 +393,8 @@ TEST(ReadingAreaTest, AnSvgPictureIsDrawnInItsPlaceAndOpensTheViewer) {
     // The column's width with the SVG's proportions.
     EXPECT_NEAR(piece->rect.width() / piece->rect.height(), 2, 0.01);
     const QPoint at = r.centreOf(0, *piece);
-    EXPECT_TRUE(testing_support::waitUntil(
-        [&] { return near(r.frame().pixelColor(at), QColor(0, 128, 0)); },
-        testing_support::kWorkLimit));
+    EXPECT_TRUE(
+        reader_test::waitFor([&] { return near(r.frame().pixelColor(at), QColor(0, 128, 0)); }));
     r.click(at);
     auto* viewer = qobject_cast<ImageViewer*>(r.window.overlays->topLayer());
     ASSERT_TRUE(viewer);

@@ -143,8 +143,7 @@ TEST_P(CorpusPanelsTest, ASearchHitOpensThePlaceOfItsMatchPagedAndScrolled) {
         layout->addWidget(screen);
         screen->show();
         ReaderScreenState& state = screen->state();
-        ASSERT_TRUE(testing_support::waitUntil([&] { return state.paginator() != nullptr; },
-                                               testing_support::kWorkLimit));
+        ASSERT_TRUE(reader_test::waitFor([&] { return state.paginator() != nullptr; }));
         const ReaderPanels panels = defaultReaderPanels();
         auto running = reader_test::start(panels.openSearch(screen, state));
         ReaderSheetFrame* frame = panels_test::waitForSheet(window.root);
@@ -152,9 +151,8 @@ TEST_P(CorpusPanelsTest, ASearchHitOpensThePlaceOfItsMatchPagedAndScrolled) {
         auto* panel = qobject_cast<SearchPanel*>(frame->content());
         panel->field()->lineEdit()->setText(QString::fromUtf8("Bagratión"));
         QTest::keyClick(panel->field()->lineEdit(), Qt::Key_Return);
-        ASSERT_TRUE(testing_support::waitUntil(
-            [&] { return panel->result().has_value() && panel->hitsComplete(); },
-            testing_support::kWorkLimit));
+        ASSERT_TRUE(reader_test::waitFor(
+            [&] { return panel->result().has_value() && panel->hitsComplete(); }));
         const int count = int(panel->result()->hits.size());
         ASSERT_GT(count, 20);
         const int row = count / 2;

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "reader/layout/paginator.h"
-#include "test_support.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/choice_list.h"
 #include "ui/common/kit/elided_label.h"
@@ -93,8 +92,7 @@ struct Reader {
         layout->addWidget(screen);
         screen->show();
         EXPECT_TRUE(
-            testing_support::waitUntil([&] { return !state().isLoading() && state().paginator(); },
-                                       testing_support::kWorkLimit));
+            reader_test::waitFor([&] { return !state().isLoading() && state().paginator(); }));
         settle();
     }
     ReaderScreenState& state() { return screen->state(); }

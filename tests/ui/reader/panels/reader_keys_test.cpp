@@ -15,7 +15,6 @@
 
 #include "base/detached_task.h"
 #include "reader/layout/paginator.h"
-#include "test_support.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"
@@ -82,9 +81,8 @@ struct Reader {
         QApplication::setActiveWindow(&window.root);
         screen = new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
         pushed = stack->push(screen);
-        EXPECT_TRUE(testing_support::waitUntil(
-            [&] { return state().page() != nullptr && focus() == screen->readingView(); },
-            testing_support::kWorkLimit));
+        EXPECT_TRUE(reader_test::waitFor(
+            [&] { return state().page() != nullptr && focus() == screen->readingView(); }));
         state().jump(chapterStart(1));
     }
     ~Reader() {
@@ -117,18 +115,15 @@ struct Reader {
     // The layer on top once it is a new one.
     OverlayLayer* waitForLayer(const OverlayLayer* before = nullptr) {
         OverlayLayer* found = nullptr;
-        const bool shown = testing_support::waitUntil(
-            [&] {
-                found = top();
-                return found && found != before && found->isVisible();
-            },
-            testing_support::kWorkLimit);
+        const bool shown = reader_test::waitFor([&] {
+            found = top();
+            return found && found != before && found->isVisible();
+        });
         reader_test::settle();
         return shown ? found : nullptr;
     }
     testing::AssertionResult waitForClosed(const OverlayLayer* layer) {
-        return testing_support::waitUntil([&] { return top() != layer; },
-                                          testing_support::kWorkLimit);
+        return reader_test::waitFor([&] { return top() != layer; });
     }
     // The first paragraph block of the page shown, right-clicked.
     void rightClickParagraph() {
@@ -186,8 +181,7 @@ TEST(ReaderKeysTest, EscapeClosesEachSheetAndDialogAndTheKeysGoBackToThePage) {
         r.press(Qt::Key_Escape);
         EXPECT_EQ(r.stack->depth(), 1);
         ASSERT_TRUE(
-            testing_support::waitUntil([&] { return r.f.stored(r.record.id).position == place; },
-                                       testing_support::kWorkLimit));
+            reader_test::waitFor([&] { return r.f.stored(r.record.id).position == place; }));
     }
 }
 
@@ -228,8 +222,7 @@ TEST(ReaderKeysTest, ReturnPressesWhatTheKeysAreOnInTheDialogsAndMenus) {
         ASSERT_TRUE(r.keysInside(layer));
         r.press(Qt::Key_Return);
         ASSERT_TRUE(r.waitForClosed(layer));
-        EXPECT_TRUE(testing_support::waitUntil([&] { return row.done(r, before); },
-                                               testing_support::kWorkLimit));
+        EXPECT_TRUE(reader_test::waitFor([&] { return row.done(r, before); }));
         EXPECT_EQ(r.focus(), r.screen->readingView());
         EXPECT_EQ(r.state().position(), place);
     }
@@ -256,15 +249,13 @@ TEST(ReaderKeysTest, ReturnOpensTheRowTheKeysAreOnInTheContentsAndTheSearch) {
     r.press(Qt::Key_F, Qt::ControlModifier);
     auto* sheet = r.waitForLayer();
     ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return qobject_cast<QLineEdit*>(r.focus()); },
-                                           testing_support::kWorkLimit));
+    ASSERT_TRUE(reader_test::waitFor([&] { return qobject_cast<QLineEdit*>(r.focus()); }));
     QTest::keyClicks(r.focus(), QStringLiteral("zebra"));
     r.press(Qt::Key_Return);
     auto* panel = sheet->findChild<SearchPanel*>();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return panel->result() && panel->hitList()->model()->rowCount() == 1; },
-        testing_support::kWorkLimit));
+    ASSERT_TRUE(reader_test::waitFor(
+        [&] { return panel->result() && panel->hitList()->model()->rowCount() == 1; }));
     // Tab from the field reaches the hits; Return opens the one the keys are on.
     r.press(Qt::Key_Tab);
     ASSERT_EQ(r.focus(), panel->hitList());
@@ -282,14 +273,12 @@ TEST(ReaderKeysTest, TheBookmarksAndTheirNoteWorkByKeysAndEscapeStepsBackOneLaye
     ASSERT_NE(sheet, nullptr);
     auto* panel = sheet->findChild<BookmarksPanel*>();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return panel->bookmarks().has_value(); },
-                                           testing_support::kWorkLimit));
+    ASSERT_TRUE(reader_test::waitFor([&] { return panel->bookmarks().has_value(); }));
     // "Add bookmark" has the keys first; Return presses it.
     ASSERT_EQ(r.focus(), panel->addButton());
     r.press(Qt::Key_Return);
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return panel->bookmarks() && panel->bookmarks()->size() == 1; },
-        testing_support::kWorkLimit));
+    ASSERT_TRUE(reader_test::waitFor(
+        [&] { return panel->bookmarks() && panel->bookmarks()->size() == 1; }));
     const Bookmark mark = panel->bookmarks()->front();
     EXPECT_EQ(mark.position, r.state().position());
     // Tab reaches the row, then its note control; Return opens the note.
@@ -310,9 +299,8 @@ TEST(ReaderKeysTest, TheBookmarksAndTheirNoteWorkByKeysAndEscapeStepsBackOneLaye
     EXPECT_TRUE(r.keysInside(sheet));
     EXPECT_EQ(r.state().position(), place);
     // Written by keys: the text, Tab to "Save", Return.
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return r.focus() && r.focus()->objectName() == QStringLiteral("bookmark-note"); },
-        testing_support::kWorkLimit));
+    ASSERT_TRUE(reader_test::waitFor(
+        [&] { return r.focus() && r.focus()->objectName() == QStringLiteral("bookmark-note"); }));
     r.press(Qt::Key_Return);
     note = r.waitForLayer(sheet);
     ASSERT_NE(note, nullptr);
@@ -325,12 +313,10 @@ TEST(ReaderKeysTest, TheBookmarksAndTheirNoteWorkByKeysAndEscapeStepsBackOneLaye
     ASSERT_EQ(r.focus(), save);
     r.press(Qt::Key_Return);
     ASSERT_TRUE(r.waitForClosed(note));
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] {
-            const QList<Bookmark> stored = await(r.f.library.repo->bookmarks(r.record.id));
-            return stored.size() == 1 && stored.front().note == QStringLiteral("A note");
-        },
-        testing_support::kWorkLimit));
+    ASSERT_TRUE(reader_test::waitFor([&] {
+        const QList<Bookmark> stored = await(r.f.library.repo->bookmarks(r.record.id));
+        return stored.size() == 1 && stored.front().note == QStringLiteral("A note");
+    }));
     EXPECT_TRUE(r.keysInside(r.top()));
     r.press(Qt::Key_Escape);
     ASSERT_TRUE(r.waitForClosed(sheet));
@@ -356,9 +342,8 @@ TEST(ReaderKeysTest, TheFinishedOfferTakesTheKeysAndGivesThemBack) {
     ASSERT_EQ(r.focus(), mark);
     r.press(Qt::Key_Return);
     ASSERT_TRUE(r.waitForClosed(dialog));
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return r.f.stored(r.record.id).status == BookStatus::finished; },
-        testing_support::kWorkLimit));
+    ASSERT_TRUE(reader_test::waitFor(
+        [&] { return r.f.stored(r.record.id).status == BookStatus::finished; }));
     EXPECT_EQ(r.focus(), r.screen->readingView());
     EXPECT_EQ(r.state().page(), paginator.lastPage());
 }
@@ -380,10 +365,9 @@ TEST(ReaderKeysTest, CtrlPlusAndCtrlMinusChangeTheTypeSizeAndAltLeftStillGoesBac
           Row{Qt::Key_Minus, Qt::NoModifier, 0}}) {
         r.press(row.key, row.modifiers);
         expected += row.change;
-        ASSERT_TRUE(
-            testing_support::waitUntil([&] { return r.f.store->settings().fontSize() == expected; },
-                                       testing_support::kWorkLimit))
-            << row.key;
+        ASSERT_TRUE(reader_test::waitFor([&] {
+            return r.f.store->settings().fontSize() == expected;
+        })) << row.key;
     }
     // The place survives the new pages, and the jump made before is still there to go back.
     EXPECT_EQ(r.state().position(), r.chapterStart(2));
@@ -410,8 +394,7 @@ TEST(ReaderKeysTest, TheMenuNamesTheChapterTheContentsMark) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(screen);
     screen->show();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return screen->state().page() != nullptr; },
-                                           testing_support::kWorkLimit));
+    ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().page() != nullptr; }));
     ReaderScreenState& state = screen->state();
     Paginator& paginator = *state.paginator();
     for (const ReadingPosition at : {ReadingPosition{0, 0}, ReadingPosition{4, 0}}) {
