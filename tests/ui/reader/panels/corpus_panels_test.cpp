@@ -143,7 +143,8 @@ TEST_P(CorpusPanelsTest, ASearchHitOpensThePlaceOfItsMatchPagedAndScrolled) {
         layout->addWidget(screen);
         screen->show();
         ReaderScreenState& state = screen->state();
-        ASSERT_TRUE(reader_test::waitFor([&] { return state.paginator() != nullptr; }));
+        ASSERT_TRUE(
+            reader_test::waitFor([&] { return state.paginator() != nullptr; }, "the book's pages"));
         const ReaderPanels panels = defaultReaderPanels();
         auto running = reader_test::start(panels.openSearch(screen, state));
         ReaderSheetFrame* frame = panels_test::waitForSheet(window.root);
@@ -159,7 +160,7 @@ TEST_P(CorpusPanelsTest, ASearchHitOpensThePlaceOfItsMatchPagedAndScrolled) {
         const SearchHit hit = panel->result()->hits[row];
         QCoreApplication::processEvents();
         panels_test::clickRow(*panel->hitList(), row);
-        ASSERT_TRUE(reader_test::waitFor([&] { return running->done; }));
+        ASSERT_TRUE(reader_test::waitFor([&] { return running->done; }, "the jump to the hit"));
         for (int i = 0; i < 6; ++i) {
             f.time.advance(50ms);
             QCoreApplication::processEvents();
