@@ -37,7 +37,7 @@ QCoro::Task<> holdTurn(LibraryQueue& queue, QStringList& log, QString name, Comp
 
 testing::AssertionResult runUntil(const std::function<bool()>& done,
                                   std::source_location where = std::source_location::current()) {
-    return testing_support::waitUntil(done, testing_support::kEventLimit, where);
+    return testing_support::waitUntil(done, testing_support::kWorkLimit, where);
 }
 
 }  // namespace
