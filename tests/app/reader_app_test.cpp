@@ -537,7 +537,7 @@ Page* pageOnTop(const AppRun& run, int depth) {
 
 void backToShelf(const AppRun& run) {
     goHome(&run.shelf());
-    waitUntil([&] { return !run.app->stack()->isAnimating(); });
+    EXPECT_TRUE(waitUntil([&] { return !run.app->stack()->isAnimating(); }));
     settle();
 }
 

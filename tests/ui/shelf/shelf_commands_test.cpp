@@ -39,7 +39,7 @@ struct Shelf : MenuWindow {
         for (const QString& title : titles) put(title);
         if (!titles.isEmpty()) library_test::await(w.importService.rescan());
         open();
-        waitUntil([&] { return !w.screen->state()->returning(); });
+        EXPECT_TRUE(waitUntil([&] { return !w.screen->state()->returning(); }));
         settle();
     }
     // Starts a menu entry as the user does, and waits until nothing of it runs any more but a

@@ -185,10 +185,10 @@ TEST(ShelfReturnTest, AddingWaitsForTheRunToEnd) {
     auto bringing = started(r.state().returnShelf());
     auto adding = started(r.state().add());
     bool addedDuringTheRun = false;
-    waitUntil([&] {
+    EXPECT_TRUE(waitUntil([&] {
         if (r.state().returning() && !r.w.runs.runs->isEmpty()) addedDuringTheRun = true;
         return *bringing && *adding;
-    });
+    }));
     EXPECT_TRUE(*bringing);
     EXPECT_TRUE(*adding);
     EXPECT_FALSE(addedDuringTheRun);

@@ -414,7 +414,7 @@ TEST(ShelfScreenTest, AddingWaitsForARunningBringingBack) {
 
     bringingBack.complete();
     screen.state()->setReturning(std::nullopt);
-    waitUntil([&] { return w.runs.runs->size() == 2; });
+    EXPECT_TRUE(waitUntil([&] { return w.runs.runs->size() == 2; }));
     ASSERT_EQ(w.runs.runs->size(), 2);
     shelf_test::settle();
     int picks = 0, adds = 0;

@@ -193,12 +193,13 @@ struct ShelfWindow {
     ~ShelfWindow() {
         // An empty library's first load starts a quiet bring-back; it runs on the services
         // below, so it ends before they go. A dialog it waits on is closed as dismissed.
-        if (screen)
+        if (screen) {
             EXPECT_TRUE(waitUntil([this] {
                 for (OverlayLayer* layer : overlays.layers())
                     if (!layer->isClosed()) layer->close();
                 return !screen->state()->returning();
             }));
+        }
         delete stack;
         settle();
     }

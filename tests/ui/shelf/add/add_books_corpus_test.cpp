@@ -51,7 +51,7 @@ struct ShelfFlowWindow {
         stack->setHome(shelf);
         root.resize(1100, 800);
         root.show();
-        waitUntil([this] { return shelf->view() != ShelfScreen::View::loading; });
+        EXPECT_TRUE(waitUntil([this] { return shelf->view() != ShelfScreen::View::loading; }));
     }
     ~ShelfFlowWindow() {
         for (int i = 0; i < 5; ++i) {
