@@ -1,18 +1,43 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QColor>
 #include <QSize>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <source_location>
+#include <string_view>
 
 #include "l10n/app_localizations.h"
 
 namespace testing_support {
 
+// How long a wait may take: only a real fault reaches these, however busy the machine is.
+inline constexpr std::chrono::milliseconds kEventLimit{10'000};  // an event, a timer, a child
+inline constexpr std::chrono::milliseconds kWorkLimit{30'000};   // a real book, a database
+
+// Runs the event loop until `done` holds and succeeds at once; fails, naming `what` and the
+// place of the call, once `limit` has passed without it.
+[[nodiscard]] testing::AssertionResult waitUntil(
+    const std::function<bool()>& done, std::string_view what,
+    std::chrono::milliseconds limit = kEventLimit,
+    std::source_location where = std::source_location::current());
+// The same, described by the place of the call alone.
+[[nodiscard]] testing::AssertionResult waitUntil(
+    const std::function<bool()>& done, std::chrono::milliseconds limit = kEventLimit,
+    std::source_location where = std::source_location::current());
+
 // Sets the interface language for the rest of the test (also the language of L10n::current).
 void useLanguage(Language language);
+
+// Runs the events posted so far, and those they post in turn, `turns` times over; it takes no
+// time of its own, so how far it gets does not depend on the machine's speed (work of other
+// threads needs a wait on its result).
+void letEventsRun(int turns = 5);
 
 // The corpus folder beside the checkout, or "" when it is absent.
 QString corpusDir();

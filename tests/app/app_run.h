@@ -93,26 +93,26 @@ struct AppRun {
     }
 
     ShelfScreen& shelf() const { return *app->shelf(); }
-    bool shelfShows(ShelfScreen::View view) const {
+    testing::AssertionResult shelfShows(ShelfScreen::View view) const {
         return waitUntil([&] { return shelf().view() == view; });
     }
     ReaderScreen* reader() const { return qobject_cast<ReaderScreen*>(app->stack()->top()); }
     // The reading screen on top once its book is open (or failed).
     ReaderScreen* openedReader() const {
-        waitUntil([&] { return reader() && !reader()->state().isLoading(); }, 10000);
+        EXPECT_TRUE(waitUntil([&] { return reader() && !reader()->state().isLoading(); }));
         return reader();
     }
     // Closes the window as the user does: true when the close was put off.
     bool closeWindow() { return !window.close() && window.isVisible(); }
-    bool exited() const {
-        return waitUntil([&] { return app->hasExited(); }, 10000);
+    testing::AssertionResult exited() const {
+        return waitUntil([&] { return app->hasExited(); });
     }
 
     // Adds a book through the import service as the add-books flow does: analysis, then the
     // commit of the suggested placement.
     BookRecord importBook(const QString& path) {
         // The add flow waits for a quiet bringing back; a copy is not written while one runs.
-        EXPECT_TRUE(waitUntil([&] { return !shelf().state()->returning(); }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return !shelf().state()->returning(); }));
         ImportService& importer = AppContext::service<ImportService>(&shelf());
         const QList<ImportCandidate> candidates =
             await(importer.analyze({PickedBook::fromPath(QFileInfo(path).fileName(), path)}));

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -10,15 +9,13 @@
 #include <thread>
 
 #include "library/library_lock.h"
+#include "test_support.h"
 
 namespace {
 
-bool spinUntil(const std::function<bool()>& done, int ms = 30'000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+testing::AssertionResult spinUntil(const std::function<bool()>& done,
+                                   std::source_location where = std::source_location::current()) {
+    return testing_support::waitUntil(done, testing_support::kWorkLimit, where);
 }
 
 // A second start of the program, as another process makes it: on a thread of its own, so the

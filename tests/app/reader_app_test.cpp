@@ -259,7 +259,7 @@ TEST(ReaderAppTest, TheExitIsPutOffAndEndsWithinItsBoundWhenTheDiskHangs) {
             startDetached(openBook(&run.shelf(), book), QStringLiteral("open"));
             auto* pdf = qobject_cast<PdfScreen*>(run.app->stack()->top());
             ASSERT_NE(pdf, nullptr);
-            ASSERT_TRUE(waitUntil([&] { return pdf->state()->ready(); }, 10000));
+            ASSERT_TRUE(waitUntil([&] { return pdf->state()->ready(); }));
             // A page write is pending when the disk hangs.
             pdf->state()->goTo(3);
         }
@@ -320,7 +320,7 @@ TEST(ReaderAppTest, TheExitWritesAnOpenPdfsLastPageAndReadingTime) {
         ASSERT_TRUE(run.shelfShows(ShelfScreen::View::shelf));
         startDetached(openBook(&run.shelf(), book), QStringLiteral("open"));
         auto pdf = [&] { return qobject_cast<PdfScreen*>(run.app->stack()->top()); };
-        ASSERT_TRUE(waitUntil([&] { return pdf() && pdf()->state()->ready(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return pdf() && pdf()->state()->ready(); }));
         PdfScreenState& state = *pdf()->state();
         // 45 s of reading: the 30-second commit writes 30 of them, 15 are still counted.
         advance(run.time, 45000ms);
@@ -346,7 +346,7 @@ TEST(ReaderAppTest, TheExitWritesAnOpenPdfsLastPageAndReadingTime) {
         EXPECT_EQ(stored.readingSeconds, 45);
         startDetached(openBook(&run.shelf(), stored), QStringLiteral("open again"));
         auto pdf = [&] { return qobject_cast<PdfScreen*>(run.app->stack()->top()); };
-        ASSERT_TRUE(waitUntil([&] { return pdf() && pdf()->state()->ready(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return pdf() && pdf()->state()->ready(); }));
         EXPECT_EQ(pdf()->state()->session()->page(), 7);
         ASSERT_TRUE(run.closeWindow());
         ASSERT_TRUE(run.exited());
@@ -359,7 +359,7 @@ TEST(ReaderAppTest, PausingOrMinimisingWritesAPendingShelfCopyAtOnce) {
     ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
     run.importBook(writeFile(home.path() + "/Downloads", "Book.txt", linesBook(50)));
     const QString copy = shelfCopy(home.path());
-    auto written = [&] { return waitUntil([&] { return QFile::exists(copy); }, 3000); };
+    auto written = [&] { return waitUntil([&] { return QFile::exists(copy); }); };
     auto notWritten = [&] {
         QTest::qWait(150);
         return !QFile::exists(copy);
@@ -454,7 +454,7 @@ TEST(ReaderAppTest, TheAddButtonRunsTheAddBooksFlowIntoTheLibrary) {
     ASSERT_NE(add, nullptr);
     add->click();
     auto placement = [&] { return qobject_cast<PlacementScreen*>(run.app->stack()->top()); };
-    ASSERT_TRUE(waitUntil([&] { return placement() != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return placement() != nullptr; }));
     auto* sort = placement()->findChild<QAbstractButton*>("placement-sort");
     ASSERT_NE(sort, nullptr);
     ASSERT_TRUE(waitUntil([&] { return sort->isEnabled(); }));
@@ -465,7 +465,7 @@ TEST(ReaderAppTest, TheAddButtonRunsTheAddBooksFlowIntoTheLibrary) {
             if (layer->objectName() == "add-summary") return layer;
         return nullptr;
     };
-    ASSERT_TRUE(waitUntil([&] { return summary() != nullptr; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return summary() != nullptr; }));
     auto* done = summary()->findChild<QAbstractButton*>("add-summary-done");
     ASSERT_NE(done, nullptr);
     done->click();
@@ -537,7 +537,7 @@ Page* pageOnTop(const AppRun& run, int depth) {
 
 void backToShelf(const AppRun& run) {
     goHome(&run.shelf());
-    waitUntil([&] { return !run.app->stack()->isAnimating(); });
+    EXPECT_TRUE(waitUntil([&] { return !run.app->stack()->isAnimating(); }));
     settle();
 }
 
@@ -742,8 +742,7 @@ TEST(ReaderAppTest, WarAndPeaceInEveryFormatIsFoundChangedMovedAndDeleted) {
     shelf_test::retype(dialog->numberField()->lineEdit(), "1");
     for (QPushButton* b : dialog->findChildren<QPushButton*>())
         if (b->text() == "Move") QTest::mouseClick(b, Qt::LeftButton);
-    ASSERT_TRUE(
-        waitUntil([&] { return card->record() && card->record()->series == "Epics"; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return card->record() && card->record()->series == "Epics"; }));
     const BookRecord moved = *await(repository.byId(fb2.id));
     EXPECT_EQ(moved.seriesIndex, 1.0);
     EXPECT_TRUE(moved.path.contains("/Epics/"));
@@ -770,7 +769,7 @@ TEST(ReaderAppTest, WarAndPeaceInEveryFormatIsFoundChangedMovedAndDeleted) {
         [&] { return shelf_test::named<QAbstractButton>(host->topLayer(), "delete-with-file"); }));
     QTest::mouseClick(shelf_test::named<QAbstractButton>(host->topLayer(), "delete-with-file"),
                       Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return all->groups()->at(0).books.size() == 7; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return all->groups()->at(0).books.size() == 7; }));
     EXPECT_FALSE(await(repository.byId(txt.id)));
     EXPECT_FALSE(QFile::exists(txt.path));
     EXPECT_EQ(run.app->snacks()->currentText(),

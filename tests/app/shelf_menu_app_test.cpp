@@ -57,7 +57,7 @@ OverlayLayer* layerOf(const AppRun& run, const char* name) {
     return nullptr;
 }
 OverlayLayer* waitForLayer(const AppRun& run, const char* name) {
-    waitUntil([&] { return layerOf(run, name) != nullptr; }, 20000);
+    EXPECT_TRUE(waitUntil([&] { return layerOf(run, name) != nullptr; })) << name;
     return layerOf(run, name);
 }
 void click(QWidget* parent, const char* name) {
@@ -75,8 +75,8 @@ struct Snacks {
         QObject::connect(run.app->snacks(), &SnackHost::snackShown,
                          [this](const QString& text) { texts << text; });
     }
-    bool wait(int count = 1) const {
-        return waitUntil([&] { return texts.size() >= count; }, 60000);
+    testing::AssertionResult wait(int count = 1) const {
+        return waitUntil([&] { return texts.size() >= count; }, std::chrono::seconds(60));
     }
 };
 
@@ -85,7 +85,7 @@ bool opens(AppRun& run, const BookRecord& book) {
     startDetached(openBook(&run.shelf(), book), QStringLiteral("open"));
     ReaderScreen* reader = run.openedReader();
     const bool shown = reader && !reader->state().error() &&
-                       waitUntil([&] { return reader->state().page() != nullptr; }, 30000);
+                       waitUntil([&] { return reader->state().page() != nullptr; });
     goHome(&run.shelf());
     settle();
     return shown;
@@ -246,7 +246,8 @@ TEST(ShelfMenuAppTest, WarAndPeaceComesBackWithItsPlacesAfterTheDatabaseIsLost) 
             ASSERT_NE(reader, nullptr);
             ReaderScreenState& state = reader->state();
             ASSERT_FALSE(state.error()) << state.error()->toStdString();
-            ASSERT_TRUE(waitUntil([&] { return state.page() != nullptr; }, 60000));
+            ASSERT_TRUE(
+                waitUntil([&] { return state.page() != nullptr; }, std::chrono::seconds(60)));
             for (int turn = 0; turn < 5 + i; ++turn)
                 state.jump(state.paginator()->next(*state.page())->start);
             places.insert(book.hash, state.position());
@@ -312,7 +313,8 @@ TEST(ShelfMenuAppTest, AnExitDuringTheBringingBackLetsItEndFirst) {
         // The program goes while the quiet run rescans the folder.
     }
     // The run ended with its services, which then closed.
-    ASSERT_TRUE(waitUntil([&] { return SqliteDatabase::runningWorkers() == workers; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return SqliteDatabase::runningWorkers() == workers; },
+                          std::chrono::seconds(60)));
     AppRun again(home.path());
     ASSERT_TRUE(again.shelfShows(ShelfScreen::View::shelf));
     EXPECT_EQ(await(repositoryOf(again).bookCount()), kBooks);
@@ -345,12 +347,10 @@ TEST(ShelfMenuAppTest, ABookmarkOpensItsBookThereAndTheSearchFindsBooks) {
     ASSERT_TRUE(waitUntil([&] { return !marks->rowRect(row).isEmpty(); }));
     QTest::mouseClick(marks->list()->viewport(), Qt::LeftButton, {}, marks->rowRect(row).center());
     ReaderScreen* reader = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            reader = run.reader();
-            return reader && !reader->state().isLoading();
-        },
-        20000));
+    ASSERT_TRUE(waitUntil([&] {
+        reader = run.reader();
+        return reader && !reader->state().isLoading();
+    }));
     EXPECT_EQ(reader->bookId(), book.id);
     EXPECT_EQ(reader->state().position(), (ReadingPosition{120, 0}));
     goHome(&run.shelf());

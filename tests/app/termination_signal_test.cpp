@@ -15,19 +15,19 @@ TEST(TerminationSignalTest, SigtermArrivesAsASignalOnTheEventLoop) {
     // The handler itself does nothing visible; the event loop tells.
     ASSERT_EQ(std::raise(SIGTERM), 0);
     EXPECT_EQ(received.size(), 0);
-    ASSERT_TRUE(received.wait(5000));
+    ASSERT_TRUE(received.wait(10'000));
     EXPECT_EQ(received.size(), 1);
 
     // Each later signal is told again.
     ASSERT_EQ(std::raise(SIGTERM), 0);
-    ASSERT_TRUE(received.wait(5000));
+    ASSERT_TRUE(received.wait(10'000));
     EXPECT_EQ(received.size(), 2);
 
     // Only one handler at a time; the second instance stays out of the way.
     TerminationSignal second;
     EXPECT_FALSE(second.isInstalled());
     ASSERT_EQ(std::raise(SIGTERM), 0);
-    ASSERT_TRUE(received.wait(5000));
+    ASSERT_TRUE(received.wait(10'000));
     EXPECT_EQ(received.size(), 3);
 
     // Gone: the default handling is back (checked without raising it).

@@ -9,6 +9,7 @@
 
 #include "base/completion.h"
 #include "base/scheduler.h"
+#include "test_support.h"
 
 using namespace std::chrono_literals;
 
@@ -55,13 +56,13 @@ TEST(FinishedWithin, TellsInTimeFromTooLateAndFailed) {
         scheduler.callAfter(c.endsAfter, [gate] { gate.complete(); });
         for (int step = 0; step < 40 && !waiting->done; ++step) {
             scheduler.advance(100ms);
-            QTest::qWait(1);
+            testing_support::letEventsRun();
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->done; }, 1000)) << c.name;
+        ASSERT_TRUE(testing_support::waitUntil([&] { return waiting->done; })) << c.name;
         EXPECT_EQ(waiting->result, c.expected) << c.name;
         // A task still running at the limit is not cut off.
         scheduler.advance(1000ms);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, 1000)) << c.name;
+        ASSERT_TRUE(testing_support::waitUntil([&] { return *ended; })) << c.name;
     }
 }
 
@@ -72,15 +73,15 @@ TEST(FinishedWithin, AnswersAtTheLimitWhileTheTaskHangs) {
     auto waiting = wait(finishedWithin(gated(never, std::make_shared<bool>(false), ended),
                                        scheduler, 3000ms, QStringLiteral("hung")));
     scheduler.advance(2999ms);
-    QTest::qWait(5);
+    testing_support::letEventsRun();
     EXPECT_FALSE(waiting->done);
     scheduler.advance(1ms);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->done; }, 1000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return waiting->done; }));
     EXPECT_FALSE(waiting->result);
     EXPECT_EQ(scheduler.pending(), 0);
     // The task left running still ends when its cause does.
     never.complete();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, 1000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return *ended; }));
 }
 
 TEST(StartDetached, AFailureIsCaughtAndTheTaskRunsToItsEnd) {
@@ -88,9 +89,9 @@ TEST(StartDetached, AFailureIsCaughtAndTheTaskRunsToItsEnd) {
     auto ended = std::make_shared<bool>(false);
     startDetached(gated(gate, std::make_shared<bool>(true), ended), QStringLiteral("failing"));
     gate.complete();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, 1000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return *ended; }));
     // Nothing escapes to the event loop.
-    QTest::qWait(5);
+    testing_support::letEventsRun();
 }
 
 }  // namespace

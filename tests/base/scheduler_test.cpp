@@ -9,20 +9,29 @@
 
 #include "base/clock.h"
 #include "fake_time.h"
+#include "test_support.h"
 
 using namespace std::chrono_literals;
 using testing_support::FakeTime;
 
 namespace {
 
+// Waits for a call of the system scheduler due `delay` from now: the calls due before it have
+// run by then, however slow the machine is.
+testing::AssertionResult passed(std::chrono::milliseconds delay) {
+    auto due = std::make_shared<bool>(false);
+    Scheduler::system().callAfter(delay, [due] { *due = true; });
+    return testing_support::waitUntil([due] { return *due; }, "a later call");
+}
+
 TEST(SystemScheduler, CallRunsOnceAfterItsDelay) {
     int calls = 0;
     Scheduler& scheduler = Scheduler::system();
     const auto start = scheduler.now();
     scheduler.callAfter(5ms, [&] { ++calls; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 2000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return calls > 0; }));
     EXPECT_GE(scheduler.now() - start, 5ms);
-    QTest::qWait(30);
+    ASSERT_TRUE(passed(30ms));
     EXPECT_EQ(calls, 1);
 }
 
@@ -31,7 +40,7 @@ TEST(SystemScheduler, CancelledCallNeverRuns) {
     const auto id = Scheduler::system().callAfter(1ms, [&] { ++calls; });
     Scheduler::system().cancel(id);
     Scheduler::system().cancel(id);  // a second cancel does nothing
-    QTest::qWait(20);
+    ASSERT_TRUE(passed(20ms));
     EXPECT_EQ(calls, 0);
 }
 
@@ -41,7 +50,7 @@ TEST(ScheduledCall, DestroyingItCancelsAndACallMayRestartItself) {
         ScheduledCall call;
         call.start(1ms, [&] { ++calls; });
     }
-    QTest::qWait(20);
+    ASSERT_TRUE(passed(20ms));
     EXPECT_EQ(calls, 0);
 
     // A call that starts its own next round, as a repeating tick does.
@@ -50,8 +59,8 @@ TEST(ScheduledCall, DestroyingItCancelsAndACallMayRestartItself) {
         if (++calls < 3) tick.start(1ms, round);
     };
     tick.start(1ms, round);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 3; }, 2000));
-    QTest::qWait(10);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return calls == 3; }));
+    ASSERT_TRUE(passed(10ms));
     EXPECT_EQ(calls, 3);
     EXPECT_FALSE(tick.isActive());
 }

@@ -101,7 +101,7 @@ TEST(EmbedInterfaceTest, HostsTheProgramShowsFramesAndRunsTheExitOnClose) {
     EXPECT_EQ(LunokaEmbedHandleTopLevelMessage(controller, nullptr, kWmClose, 0, 0, &result), 1);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(program->reader()->isExiting());
-    EXPECT_TRUE(waitUntil([&] { return hostCloses == 1; }, 15000));
+    EXPECT_TRUE(waitUntil([&] { return hostCloses == 1; }));
     EXPECT_TRUE(program->hasExited());
     EXPECT_EQ(LunokaEmbedHandleTopLevelMessage(controller, nullptr, kWmClose, 0, 0, &result), 0);
     EXPECT_EQ(LunokaEmbedGetRegistrar(engine, "late/plugin"), nullptr);
@@ -139,9 +139,9 @@ TEST(EmbeddedProgramTest, DroppedPathsGoToTheShelfsAddBooks) {
     EmbeddedPlugin* plugin = program.plugin(QStringLiteral(LUNOKA_EMBED_DROPPED_FILES_PLUGIN));
     ASSERT_TRUE(plugin->events);
     plugin->events(QStringLiteral(LUNOKA_EMBED_DROPPED_FILES_EVENT), {book});
-    EXPECT_TRUE(waitUntil(
-        [&] { return qobject_cast<PlacementScreen*>(program.reader()->stack()->top()) != nullptr; },
-        15000));
+    EXPECT_TRUE(waitUntil([&] {
+        return qobject_cast<PlacementScreen*>(program.reader()->stack()->top()) != nullptr;
+    }));
 }
 
 }  // namespace

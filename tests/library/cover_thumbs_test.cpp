@@ -9,10 +9,12 @@
 #include <QPromise>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "import_test_support.h"
+#include "test_support.h"
 
 using namespace import_test;
 
@@ -197,8 +199,10 @@ TEST(CoverThumbTest, ResizerFailureOrTimeoutFallsBackAndDropsLateResults) {
                                       std::chrono::milliseconds(50));
         ASSERT_TRUE(path);
         EXPECT_EQ(readFile(*path), cover);
-        QThread::msleep(500);
-        QCoreApplication::processEvents();
+        // The late answer has come (the resizer ran on the shared pool) and what it started ran.
+        ASSERT_TRUE(
+            QThreadPool::globalInstance()->waitForDone(int(testing_support::kWorkLimit.count())));
+        testing_support::letEventsRun();
         EXPECT_EQ(readFile(*path), cover);
         EXPECT_EQ(covers.files(), QStringList{kHash + ".png"});
     }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstring>
 #include <functional>
@@ -37,12 +36,9 @@ QCoro::Task<> holdTurn(LibraryQueue& queue, QStringList& log, QString name, Comp
     co_await release;
 }
 
-bool runUntil(const std::function<bool()>& done, int ms = 30'000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+testing::AssertionResult runUntil(const std::function<bool()>& done,
+                                  std::source_location where = std::source_location::current()) {
+    return testing_support::waitUntil(done, testing_support::kWorkLimit, where);
 }
 
 }  // namespace
@@ -63,7 +59,7 @@ TEST(LibraryQueueTest, TurnsGoOneAtATimeInTheOrderAsked) {
 
     // The last one's end lets nobody in: only the holder's end does.
     third.complete();
-    QTest::qWait(20);
+    testing_support::letEventsRun();
     EXPECT_EQ(log, QStringList{"a"});
     first.complete();
     ASSERT_TRUE(runUntil([&] { return log.size() == 2; }));
@@ -99,7 +95,7 @@ TEST(LibraryQueueTest, AReleasedTurnLetsTheNextGoAndATurnOutlivesItsQueue) {
     // The one that holds it now keeps the queue's state alive.
     queue.reset();
     never.complete();
-    QTest::qWait(20);
+    testing_support::letEventsRun();
 }
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -17,6 +16,7 @@
 #include "library/library_repository.h"
 #include "library/sqlite_database.h"
 #include "library/temp_name_counter.h"
+#include "test_support.h"
 
 using namespace import_test;
 
@@ -202,10 +202,8 @@ TEST(LibraryServicesTest, DisposeWaitsForTheOperationsThatKeepTheServices) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(*disposed);
     second.reset();
-    QElapsedTimer waited;
-    waited.start();
-    while (!*disposed && waited.elapsed() < 5000) QCoreApplication::processEvents();
-    EXPECT_TRUE(*disposed);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return *disposed; }, "the services' disposal",
+                                           testing_support::kWorkLimit));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QHash>
@@ -36,6 +37,15 @@ inline void runSql(const QString& databaseFile, const char* statement) {
 template <class T>
 T await(QCoro::Task<T>&& task) {
     return awaitTask(std::move(task));
+}
+
+// Lets the statements started so far end and their change events arrive: the repository runs
+// its statements one after another, so a read started now answers after them.
+inline void drain(LibraryRepository& repo) {
+    for (int i = 0; i < 2; ++i) {
+        (void)await(repo.bookCount());
+        QCoreApplication::processEvents();
+    }
 }
 
 // A repository over a database in a temporary folder; counts change events.

@@ -11,6 +11,7 @@
 #include "library/database_exception.h"
 #include "library/sqlite_database.h"
 #include "library_test_support.h"
+#include "test_support.h"
 
 using namespace library_test;
 
@@ -226,7 +227,8 @@ TEST(LibraryWritesTest, OperationsInFlightOutliveTheRepository) {
     mark.createdAt = QDateTime::fromMSecsSinceEpoch(5);
     const Bookmark stored = await(lib.repo->addBookmark(mark));
     lib.repo.reset();
-    ASSERT_TRUE(QTest::qWaitFor([] { return SqliteDatabase::runningWorkers() == 0; }, 10000));
+    ASSERT_TRUE(testing_support::waitUntil([] { return SqliteDatabase::runningWorkers() == 0; },
+                                           testing_support::kWorkLimit));
 
     // A repository whose memory is overwritten once it is destroyed: any operation that
     // touches it after its wait reads garbage and crashes.
@@ -267,7 +269,7 @@ TEST(LibraryWritesTest, OperationsInFlightOutliveTheRepository) {
         return inserted.isReady() && added.isReady() && restored.isReady() && authors.isReady() &&
                series.isReady();
     };
-    ASSERT_TRUE(QTest::qWaitFor(allDone, 10000));
+    ASSERT_TRUE(testing_support::waitUntil(allDone, testing_support::kWorkLimit));
     // The statements ran and the results came back, only the change events are gone.
     EXPECT_EQ(await(std::move(inserted)).title, "New");
     EXPECT_TRUE(await(std::move(restored)));

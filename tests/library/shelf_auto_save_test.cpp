@@ -11,6 +11,7 @@
 #include "library_test_support.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
+#include "test_support.h"
 
 using namespace library_test;
 using namespace std::chrono_literals;
@@ -64,8 +65,8 @@ struct Saving {
 
 // Waits (running the event loop) until `done` holds; false after a generous bound.
 template <class F>
-bool eventually(F done) {
-    return QTest::qWaitFor(done, 10000);
+testing::AssertionResult eventually(F done) {
+    return testing_support::waitUntil(done, testing_support::kWorkLimit);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "import_test_support.h"
 #include "library/library_services.h"

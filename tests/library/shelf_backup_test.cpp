@@ -639,7 +639,8 @@ TEST(ShelfBackupTest, ASaveUnderWayWhenTheRepositoryGoesIsWholeOrNothing) {
     shelf.lib.add("Tide");
     auto saving = shelf.backup.saveToLibrary();
     shelf.lib.repo.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saving.isReady(); }, 10000));
+    ASSERT_TRUE(
+        testing_support::waitUntil([&] { return saving.isReady(); }, testing_support::kWorkLimit));
     // The reads may have been answered before the repository went; then the save is whole.
     bool refused = false;
     try {

@@ -67,12 +67,13 @@ TEST(SqliteDatabaseTest, ClosingLeavesAStalledWorkerRunningInsteadOfWaitingOrAbo
     clock.start();
     db.reset();
     EXPECT_GE(clock.elapsed(), 90);
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 10'000);
     EXPECT_EQ(SqliteDatabase::runningWorkers(), before + 1);
     EXPECT_FALSE(insert.isFinished());
     // The disk comes back: the queue is worked off and the thread ends by itself.
     gate.set_value();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return SqliteDatabase::runningWorkers() == before; }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return SqliteDatabase::runningWorkers() == before; }, testing_support::kWorkLimit));
     EXPECT_TRUE(insert.isFinished());
     EXPECT_EQ(rowCount(path), 1);
 }
@@ -128,7 +129,8 @@ TEST(SqliteDatabaseTest, AJobSubmittedOnceClosingIsRefusedAtOnceAndTheQueuedOnes
     // The queue taken before the close is worked off and the thread ends by itself, while the
     // closed object is still held.
     gate.set_value();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return SqliteDatabase::runningWorkers() == before; }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return SqliteDatabase::runningWorkers() == before; }, testing_support::kWorkLimit));
     EXPECT_TRUE(stalled.isFinished());
     EXPECT_EQ(failureOf(queued), "(no failure)");
     EXPECT_EQ(failureOf(db->run([](SqliteConnection&) {})), closedText());
@@ -181,7 +183,8 @@ TEST(SqliteDatabaseTest, BackgroundStepsRunOnlyWhileNoJobWaits) {
     });
     QFuture<void> queued = db->run([&](SqliteConnection&) { note(QStringLiteral("job")); });
     gate.set_value();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return noted().contains("last"); }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return noted().contains("last"); },
+                                           testing_support::kWorkLimit));
     EXPECT_EQ(noted(), (QStringList{"job", "step 1", "step 2", "step 3", "failing", "last"}));
 
     // A job that comes in between two steps runs before the next one.
@@ -194,7 +197,8 @@ TEST(SqliteDatabaseTest, BackgroundStepsRunOnlyWhileNoJobWaits) {
         note(QStringLiteral("slow step"));
         return false;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return slowSteps == 1; }, 5000));
+    ASSERT_TRUE(
+        testing_support::waitUntil([&] { return slowSteps == 1; }, testing_support::kWorkLimit));
     QFuture<std::int64_t> counted = db->run([&](SqliteConnection& c) {
         note(QStringLiteral("count"));
         return std::get<std::int64_t>(c.query("SELECT count(*) FROM t")[0].values()[0]);

@@ -11,6 +11,7 @@
 #include "fake_time.h"
 #include "library/library_exception.h"
 #include "library/library_test_support.h"
+#include "test_support.h"
 
 using namespace std::chrono_literals;
 using library_test::await;
@@ -27,8 +28,8 @@ struct Fixture {
 
     int writes() const { return lib.events - eventsAtStart; }
     // Waits for the writes started so far; they complete on the database's thread.
-    bool waitForWrites(int count) {
-        return QTest::qWaitFor([&] { return writes() >= count; }, 5000);
+    testing::AssertionResult waitForWrites(int count) {
+        return testing_support::waitUntil([&] { return writes() >= count; });
     }
     std::int64_t storedSeconds() { return await(lib.repo->byId(bookId))->readingSeconds; }
 };
@@ -49,7 +50,7 @@ TEST(ReadingTimeRecorder, TickWritesOnlyOnceThirtySecondsHaveGathered) {
     f.time.advance(25s);  // ticks at 5.3 ... 25.3 s
     EXPECT_EQ(recorder.timer().pendingMicros(), 25'300'000);
     f.time.advance(4s);  // 29.3 s: no tick yet
-    QTest::qWait(20);
+    library_test::drain(*f.lib.repo);
     EXPECT_EQ(f.writes(), 0);
     f.time.advance(1s);  // the tick at 30.3 s
     ASSERT_TRUE(f.waitForWrites(1));
@@ -65,7 +66,7 @@ TEST(ReadingTimeRecorder, AnIdleHourWritesOneHundredEightySeconds) {
     auto last = recorder.flush(true);
     await(std::move(last));
     ASSERT_TRUE(f.waitForWrites(6));
-    QTest::qWait(20);
+    library_test::drain(*f.lib.repo);
     EXPECT_EQ(f.writes(), 6);
     EXPECT_EQ(f.storedSeconds(), 180);
 }
@@ -86,7 +87,7 @@ TEST(ReadingTimeRecorder, NothingIsWrittenWithoutAWholeSecond) {
     f.time.advance(900ms);
     await(recorder.flush(true));
     await(recorder.flush(false));
-    QTest::qWait(20);
+    library_test::drain(*f.lib.repo);
     EXPECT_EQ(f.writes(), 0);
     EXPECT_EQ(f.storedSeconds(), 0);
 }

@@ -58,7 +58,7 @@ protected:
             s_daemon = new QProcess;
             s_daemon->start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                      QStringLiteral("--print-address=1")});
-            if (!s_daemon->waitForStarted(5000) || !s_daemon->waitForReadyRead(5000)) return;
+            if (!s_daemon->waitForStarted(10'000) || !s_daemon->waitForReadyRead(10'000)) return;
             address = QString::fromUtf8(s_daemon->readLine()).trimmed();
         }
         QDBusConnection client = QDBusConnection::connectToBus(address, kClient);

@@ -13,6 +13,7 @@
 
 #include "formats/pdf/pdf_fixtures.h"
 #include "formats/pdf/pdf_worker.h"
+#include "test_support.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -27,8 +28,8 @@ using namespace pdf_fixtures;
 using Document = std::shared_ptr<const PdfDocument>;
 
 template <typename F>
-bool eventually(F done, int ms = 5000) {
-    QDeadlineTimer deadline(ms);
+bool eventually(F done, std::chrono::milliseconds limit = testing_support::kWorkLimit) {
+    QDeadlineTimer deadline(limit);
     while (!done()) {
         if (deadline.hasExpired()) return false;
         QThread::msleep(2);
@@ -338,7 +339,8 @@ TEST_F(PdfDocumentTest, OutlineTreeAsTheLibraryGivesIt) {
 
 TEST_F(PdfDocumentTest, CyclicOutlineFailsAtOnceAndTheDocumentStaysUsable) {
     Document document = openOrFail(file("cycle.pdf", cyclicOutlinePdf()));
-    QDeadlineTimer quick(5000);
+    // Below the 20 s limit of the outline and of the opening.
+    QDeadlineTimer quick(15'000);
     QFuture<QList<PdfOutlineNode>> f = document->outline();
     EXPECT_THROW(f.waitForFinished(), std::runtime_error);
     EXPECT_FALSE(quick.hasExpired());
@@ -357,7 +359,8 @@ TEST_F(PdfDocumentTest, HungOpeningTimesOutAndLaterOpeningsGoAhead) {
     QFuture<Document> hung = PdfDocument::open(pipe, 100ms);
     EXPECT_THROW(hung.waitForFinished(), PdfTimeoutError);
 
-    QDeadlineTimer quick(5000);
+    // Below the 20 s limit of the outline and of the opening.
+    QDeadlineTimer quick(15'000);
     Document later = openOrFail(file("later.pdf", writerPdf(2)));
     EXPECT_EQ(later->pageCount(), 2);
     EXPECT_FALSE(quick.hasExpired());

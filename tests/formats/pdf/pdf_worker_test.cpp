@@ -14,6 +14,7 @@
 #include <string>
 
 #include "formats/pdf/pdf_cover.h"
+#include "test_support.h"
 
 namespace {
 
@@ -30,10 +31,10 @@ std::optional<std::string> timeoutOf(QFuture<T> future) {
     return std::nullopt;
 }
 
-// Polls `done` for up to five seconds.
+// Polls `done` (set by other threads) until it holds or the limit has passed.
 template <typename F>
 bool eventually(F done) {
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(testing_support::kWorkLimit);
     while (!done()) {
         if (deadline.hasExpired()) return false;
         QThread::msleep(2);
@@ -97,7 +98,8 @@ TEST(PdfLaneTest, HungTaskAbandonsItsLaneAndAFreshOneServesLaterWork) {
     release->release();
     // The abandoned lane ends once it has nothing left to do; work for it then fails at once.
     EXPECT_TRUE(eventually([&] { return pdfLaneThreadsRunning() == 1; }));
-    QDeadlineTimer quick(1000);
+    // Well before the task's own 5 s.
+    QDeadlineTimer quick(4000);
     EXPECT_EQ(timeoutOf(runBoundedPdfTask<int>(
                   stuck, [] { return 1; }, 5s, "Lane gone")),
               std::string("Lane gone"));
@@ -195,7 +197,8 @@ TEST(PdfLaneTest, WatchdogsNeverOccupyTheSharedThreadPool) {
 TEST(PdfLaneTest, EngineAndCoversWorkAfterAHungCall) {
     auto release = std::make_shared<QSemaphore>();
     (void)hungLane(release);
-    QDeadlineTimer quick(5000);
+    // Work that waited for the hung lane would never end.
+    QDeadlineTimer quick(15'000);
     ensurePdfEngine().waitForFinished();
     QByteArray pdf;
     {

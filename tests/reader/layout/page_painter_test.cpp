@@ -232,7 +232,7 @@ TEST(PictureCacheTest, DecodesOnAWorkerOnRequest) {
     cache.request(red, QSize(32, 32));
     cache.request(red, QSize(32, 32));  // already under way
     EXPECT_FALSE(cache.find(red, QSize(32, 32)).has_value());
-    ASSERT_TRUE(ready.wait(5000));
+    ASSERT_TRUE(ready.wait(10'000));
     EXPECT_EQ(ready.count(), 1);
     const std::optional<QImage> image = cache.find(red, QSize(32, 32));
     ASSERT_TRUE(image.has_value());

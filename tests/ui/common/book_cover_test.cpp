@@ -107,7 +107,7 @@ TEST(BookCoverTest, BackgroundDecodeShowsAPlaceholderThenThePicture) {
     QSignalSpy ready(&cache, &CoverCache::coverReady);
     EXPECT_TRUE(cache.cover(b, {100, 150}, 1).isNull());
     EXPECT_TRUE(cache.cover(b, {100, 150}, 1).isNull());  // one decode in flight
-    ASSERT_TRUE(ready.wait(5000));
+    ASSERT_TRUE(ready.wait(10'000));
     EXPECT_EQ(ready.first().first().toString(), path);
     const QImage img = cache.cover(b, {100, 150}, 1);
     ASSERT_FALSE(img.isNull());

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "test_support.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/picture_label.h"
 #include "ui/shell/app_theme.h"
@@ -53,7 +54,7 @@ TEST(MascotMessageTest, ThePictureComesAfterTheFirstFrameAndAtOnceForTheNextView
     for (MascotPose pose : {MascotPose::empty, MascotPose::error}) {
         MascotMessage first(pose, QStringLiteral("Title"));
         show(first, {600, 600});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return first.hasPicture(); }, 5000));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return first.hasPicture(); }));
         const QPixmap shown = first.pictureLabel()->pixmap();
         EXPECT_EQ(shown.toImage(), QPixmap::fromImage(mascotPicture(pose)).toImage());
         // Fitted into 200 x 200 on any screen: 320 pixels at a ratio of 1.6.

@@ -68,7 +68,7 @@ TEST_F(PdfLoaderTest, EachFailureHasItsOwnMessage) {
         {"zero.pdf", zeroPagePdf(), "This PDF has no pages."},
     };
     for (const Case& c : cases) EXPECT_EQ(failureOf(file(c.name, c.bytes)), c.message) << c.name;
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(testing_support::kWorkLimit);
     while (PdfDocument::openCount() > 0 && !deadline.hasExpired()) QThread::msleep(2);
     EXPECT_EQ(PdfDocument::openCount(), 0);
 }
@@ -101,8 +101,10 @@ TEST_F(PdfLoaderTest, AnOpeningNobodyWaitsForAnyMoreClosesItsDocument) {
         QCoro::Task<std::shared_ptr<const PdfDocument>> opening = openPdfFile(path);
     }
     // The engine's start and the opening still run, and the document closes after them.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pdfTasksStarted() >= before + 2; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return PdfDocument::openCount() == 0; }, 5000));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return pdfTasksStarted() >= before + 2; },
+                                           testing_support::kWorkLimit));
+    EXPECT_TRUE(testing_support::waitUntil([] { return PdfDocument::openCount() == 0; },
+                                           testing_support::kWorkLimit));
 }
 
 TEST_F(PdfLoaderTest, OutlineIsFlattenedDepthFirst) {

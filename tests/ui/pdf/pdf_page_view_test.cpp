@@ -13,6 +13,7 @@
 #include "base/scheduler.h"
 #include "formats/pdf/pdf_fixtures.h"
 #include "formats/pdf/pdf_worker.h"
+#include "test_support.h"
 
 namespace {
 
@@ -45,8 +46,9 @@ protected:
         return v;
     }
 
-    static bool rendered(PdfPageView& v, int page) {
-        return QTest::qWaitFor([&] { return v.isPageRendered(page); }, 5000);
+    static testing::AssertionResult rendered(PdfPageView& v, int page) {
+        return testing_support::waitUntil([&] { return v.isPageRendered(page); },
+                                          testing_support::kWorkLimit);
     }
 
     // Where a document point is in the view.
@@ -304,7 +306,8 @@ TEST_F(PdfPageViewTest, PageSizesReadLaterMoveNeitherThePageInViewNorStretchAPag
     EXPECT_NEAR(v.pageLayout().pageRects[19].width(), 300, 1);
 
     ASSERT_TRUE(rendered(v, 25));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return v.pageLayout().pageRects[19].width() > 599; }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return v.pageLayout().pageRects[19].width() > 599; }, testing_support::kWorkLimit));
     EXPECT_EQ(v.pageLayout().pageRects, verticalPdfLayout(document->pageSizes(), 8).pageRects);
     EXPECT_EQ(v.currentPage(), 25);
     EXPECT_DOUBLE_EQ(v.transform().zoom, zoom);
@@ -362,7 +365,8 @@ TEST_F(PdfPageViewTest, ViewClosedWhileRenderingLeavesNoDocumentOpen) {
         auto v = view(5);
         v->goToPage(3);
     }  // the view and its document go before any picture arrives
-    EXPECT_TRUE(QTest::qWaitFor([] { return PdfDocument::openCount() == 0; }, 5000));
+    EXPECT_TRUE(testing_support::waitUntil([] { return PdfDocument::openCount() == 0; },
+                                           testing_support::kWorkLimit));
 }
 
 TEST_F(PdfPageViewTest, LayoutFunctionPlacesThePagesAndKeepsTheCurrentPage) {

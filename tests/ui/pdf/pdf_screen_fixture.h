@@ -14,6 +14,7 @@
 #include "library/library_test_support.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
+#include "test_support.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/pdf/pdf_screen.h"
 #include "ui/pdf/pdf_screen_state.h"
@@ -83,7 +84,8 @@ protected:
     PdfScreen* open(std::int64_t bookId, std::optional<int> initialPage = std::nullopt) {
         PdfScreen* screen = push(bookId, initialPage);
         QPointer<PdfScreen> guard(screen);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !guard || !guard->state()->loading(); }, 10000));
+        EXPECT_TRUE(testing_support::waitUntil([&] { return !guard || !guard->state()->loading(); },
+                                               testing_support::kWorkLimit));
         settle();
         return screen;
     }

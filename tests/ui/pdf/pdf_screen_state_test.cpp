@@ -9,6 +9,7 @@
 
 #include "formats/pdf/pdf_worker.h"
 #include "pdf_screen_fixture.h"
+#include "test_support.h"
 #include "ui/common/error_details.h"
 #include "ui/shell/app_context.h"
 
@@ -297,7 +298,8 @@ TEST_F(PdfScreenStateTest, ClosingWritesThroughAChainThatOutlivesTheState) {
     EXPECT_EQ(record(book.id).pdfPage, 4);
     EXPECT_EQ(record(book.id).readingSeconds, 12);
     EXPECT_TRUE(session.expired());
-    EXPECT_TRUE(QTest::qWaitFor([] { return PdfDocument::openCount() == 0; }, 5000));
+    EXPECT_TRUE(testing_support::waitUntil([] { return PdfDocument::openCount() == 0; },
+                                           testing_support::kWorkLimit));
     // The timers went with it.
     clock.advance(1min);
     settle();
@@ -316,12 +318,15 @@ TEST_F(PdfScreenStateTest, ClosingWhileTheFileOpensLetsTheDocumentGoAndStartsNoR
     auto state = std::make_unique<PdfScreenState>(book.id, std::nullopt, &clock);
     runPdfTaskDetached(state->load(lib.repo.get(), false), "test");
     // The record has been read: the opening is under way.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->book().has_value(); }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return state->book().has_value(); },
+                                           testing_support::kWorkLimit));
     state.reset();
     gate.set_value();
     // Both tasks ran, so the document opened after all; it was closed at once.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pdfTasksStarted() >= before + 2; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return PdfDocument::openCount() == 0; }, 5000));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return pdfTasksStarted() >= before + 2; },
+                                           testing_support::kWorkLimit));
+    EXPECT_TRUE(testing_support::waitUntil([] { return PdfDocument::openCount() == 0; },
+                                           testing_support::kWorkLimit));
     settle();
     EXPECT_FALSE(record(book.id).lastOpenedAt);
     EXPECT_EQ(lib.events, 0);

@@ -11,6 +11,7 @@
 #include "formats/pdf/pdf_worker.h"
 #include "l10n/l10n.h"
 #include "pdf_screen_fixture.h"
+#include "test_support.h"
 #include "ui/common/copy_details_button.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
@@ -81,7 +82,8 @@ TEST_F(PdfScreenTest, ShowsASpinnerWhileLoadingThenThePagesWithBothBars) {
     ASSERT_TRUE(spinner);
     EXPECT_TRUE(spinner->isVisible());
     EXPECT_FALSE(screen->viewer());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->state()->loading(); }, 10000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !screen->state()->loading(); },
+                                           testing_support::kWorkLimit));
     settle();
     EXPECT_FALSE(spinner->isVisible());
     ASSERT_TRUE(screen->viewer());
@@ -324,7 +326,8 @@ TEST_F(PdfScreenTest, TwoQuickPressesOfTheBookmarkButtonToggleOnce) {
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::mouseClick(button, Qt::LeftButton);
     // The toggle is over once its bookmarks are read back, however long the writes take.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->isToggling(); }, 10000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !session->isToggling(); },
+                                           testing_support::kWorkLimit));
     settle();
     const QList<Bookmark> marks = await(lib.repo->bookmarks(book.id));
     ASSERT_EQ(marks.size(), 1);
@@ -332,7 +335,8 @@ TEST_F(PdfScreenTest, TwoQuickPressesOfTheBookmarkButtonToggleOnce) {
     EXPECT_TRUE(screen->topBar()->showsBookmarked());
     // Once that toggle is over, the next press removes it.
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->isToggling(); }, 10000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !session->isToggling(); },
+                                           testing_support::kWorkLimit));
     settle();
     EXPECT_TRUE(await(lib.repo->bookmarks(book.id)).isEmpty());
     EXPECT_FALSE(screen->topBar()->showsBookmarked());
@@ -384,7 +388,8 @@ TEST_F(PdfScreenTest, ClosingWritesThePageAndTimeAfterTheScreenHasGone) {
     settle();
     EXPECT_EQ(record(book.id).pdfPage, 2);
     EXPECT_EQ(record(book.id).readingSeconds, 20);
-    EXPECT_TRUE(QTest::qWaitFor([] { return PdfDocument::openCount() == 0; }, 5000));
+    EXPECT_TRUE(testing_support::waitUntil([] { return PdfDocument::openCount() == 0; },
+                                           testing_support::kWorkLimit));
 }
 
 TEST_F(PdfScreenTest, TheProgramsExitWritesThePageAndTheTimeWhileTheScreenIsOpen) {
@@ -396,7 +401,8 @@ TEST_F(PdfScreenTest, TheProgramsExitWritesThePageAndTheTimeWhileTheScreenIsOpen
     [](QCoro::Task<bool> asking, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
         *out = co_await std::move(asking);
     }(screen->onExitRequested(), answer);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answer->has_value(); }, 5000));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return answer->has_value(); },
+                                           testing_support::kWorkLimit));
     EXPECT_TRUE(answer->value_or(false));
     // Written before the screen closes, so before the program lets its database go.
     ASSERT_FALSE(screen.isNull());
@@ -415,11 +421,14 @@ TEST_F(PdfScreenTest, ClosingWhileTheFileOpensCreatesNoRecord) {
     currentPdfLane()->post([open] { open.wait(); });
     const long long before = pdfTasksStarted();
     QPointer<PdfScreen> screen = push(book.id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state()->book().has_value(); }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return screen->state()->book().has_value(); },
+                                           testing_support::kWorkLimit));
     stack->goHome();
     gate.set_value();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pdfTasksStarted() >= before + 2; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return PdfDocument::openCount() == 0; }, 5000));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return pdfTasksStarted() >= before + 2; },
+                                           testing_support::kWorkLimit));
+    EXPECT_TRUE(testing_support::waitUntil([] { return PdfDocument::openCount() == 0; },
+                                           testing_support::kWorkLimit));
     settle();
     EXPECT_TRUE(screen.isNull());
     EXPECT_FALSE(record(book.id).lastOpenedAt);

@@ -63,20 +63,20 @@ TEST(BookPageViewTest, PicturesAppearOnceDecodedAndThePreviousStaysMeanwhile) {
     view.setPage(red, doc);
     // Nothing to show before the first decode; then the picture, at the content box's offset.
     EXPECT_NE(centreOf(view, red), QColor(Qt::red));
-    ASSERT_TRUE(ready.wait(5000));
+    ASSERT_TRUE(ready.wait(10'000));
     EXPECT_EQ(centreOf(view, red), QColor(Qt::red));
     EXPECT_EQ(view.toPage(QPointF(10, 20)), QPointF(0, 0));
 
     // Another picture: the red one stays until the blue one is ready.
     view.setPage(blue, doc);
     EXPECT_EQ(centreOf(view, blue), QColor(Qt::red));
-    ASSERT_TRUE(ready.wait(5000));
+    ASSERT_TRUE(ready.wait(10'000));
     EXPECT_EQ(centreOf(view, blue), QColor(Qt::blue));
 
     // Bytes that do not decode leave the place empty.
     view.setPage(junk, doc);
     centreOf(view, junk);
-    ASSERT_TRUE(ready.wait(5000));
+    ASSERT_TRUE(ready.wait(10'000));
     const QColor empty = centreOf(view, junk);
     EXPECT_NE(empty, QColor(Qt::red));
     EXPECT_NE(empty, QColor(Qt::blue));

@@ -60,13 +60,14 @@ T* topLayer(const QWidget& root) {
 // The reader sheet on top, once it is there.
 inline ReaderSheetFrame* waitForSheet(const QWidget& root) {
     ReaderSheetFrame* found = nullptr;
-    const bool shown = QTest::qWaitFor(
+    const testing::AssertionResult shown = testing_support::waitUntil(
         [&] {
             auto* sheet = topLayer<BottomSheet>(root);
             found = sheet ? qobject_cast<ReaderSheetFrame*>(sheet->content()) : nullptr;
             return found != nullptr;
         },
-        5000);
+        "the reader sheet", testing_support::kWorkLimit);
+    if (!shown) ADD_FAILURE() << shown.message();
     return shown ? found : nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "reader_screen_support.h"
+#include "test_support.h"
 
 namespace {
 
@@ -23,18 +24,20 @@ TEST(ReaderClockAndHintTest, TheClockIsReadAtOnceAndRefreshedEveryInterval) {
     EXPECT_EQ(status.clock(), opened);
     EXPECT_FALSE(status.battery());
     status.startRefreshing();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changes.count() == 1; }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return changes.count() == 1; },
+                                           testing_support::kWorkLimit));
     EXPECT_TRUE(timer.isActive());
     f.time.advance(ReaderClockAndHint::kClockInterval - 1ms);
-    QTest::qWait(50);
+    testing_support::letEventsRun();
     EXPECT_EQ(changes.count(), 1);
     f.time.advance(1ms);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changes.count() == 2; }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return changes.count() == 2; },
+                                           testing_support::kWorkLimit));
     EXPECT_EQ(opened.msecsTo(status.clock()), 20'000);
     // Closed: the next round changes nothing.
     status.close();
     f.time.advance(ReaderClockAndHint::kClockInterval);
-    QTest::qWait(50);
+    testing_support::letEventsRun();
     EXPECT_EQ(changes.count(), 2);
     EXPECT_EQ(opened.msecsTo(status.clock()), 20'000);
 }
@@ -54,9 +57,9 @@ TEST(ReaderClockAndHintTest, TheTapHintShowsUntilItIsSeenOnce) {
         // Hiding it again changes nothing.
         status.hideTapHint();
         EXPECT_EQ(changes.count(), 2);
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(testing_support::waitUntil(
             [&] { return f.preferences.getBool(ReaderTapHint::preferenceKey()).value_or(false); },
-            5000));
+            testing_support::kWorkLimit));
     }
     // Seen once: never again.
     ReaderClockAndHint again(timer);

@@ -8,6 +8,7 @@
 
 #include "reader/layout/paginator.h"
 #include "reader_screen_support.h"
+#include "test_support.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ struct OpenBook {
         state = std::make_unique<ReaderScreenState>(record.id, ReadingPosition{200, 0});
         state->layoutScreen({600, 800});
         state->start(f.services());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !state->isLoading(); }, 10000));
+        EXPECT_TRUE(testing_support::waitUntil([&] { return !state->isLoading(); },
+                                               testing_support::kWorkLimit));
         rules = std::make_unique<ReaderInputRules>(*state);
     }
     // -1: the page before the one shown first, 1: the one after, 0: that one.

@@ -71,8 +71,8 @@ struct Open {
         const BookRecord record =
             f.add(f.write(QStringLiteral("b.txt"), linesBook(400)), BookFormat::txt);
         screen = fillWithScreen(f, window, record.id, at);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !screen->state().isLoading() && screen->state().paginator(); }, 10000));
+        EXPECT_TRUE(reader_test::waitFor(
+            [&] { return !screen->state().isLoading() && screen->state().paginator(); }));
         QCoreApplication::processEvents();
     }
     ReaderScreenState& state() { return screen->state(); }
@@ -278,7 +278,7 @@ TEST(ReaderLayersTest, TheHintShowsOnceAndTheClickThatDismissesItDoesNothingElse
         Fixture f(/*tapHintSeen=*/false);
         Open open(f, QSize(600, 700), noAnimation);
         ReaderScreenState& state = open.state();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return open.screen->tapHint() != nullptr; }, 2000));
+        ASSERT_TRUE(reader_test::waitFor([&] { return open.screen->tapHint() != nullptr; }));
         state.jump({100, 0});
         const PagePtr shown = state.page();
         open.click({open.area().width() * third, 300});
@@ -293,11 +293,11 @@ TEST(ReaderLayersTest, TheHintShowsOnceAndTheClickThatDismissesItDoesNothingElse
     Fixture f(/*tapHintSeen=*/false);
     Open open(f, QSize(600, 700), noAnimation);
     ReaderScreenState& state = open.state();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.screen->tapHint() != nullptr; }, 2000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return open.screen->tapHint() != nullptr; }));
     open.click({open.area().width() * 5.0 / 6, 300});
     EXPECT_FALSE(state.tapHint());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return f.preferences.getBool(ReaderTapHint::preferenceKey()) == true; }, 2000));
+    ASSERT_TRUE(reader_test::waitFor(
+        [&] { return f.preferences.getBool(ReaderTapHint::preferenceKey()) == true; }));
     // Dismissed for good: the menu opening and closing brings nothing back.
     state.openMenu();
     state.hideMenu();
@@ -307,7 +307,7 @@ TEST(ReaderLayersTest, TheHintShowsOnceAndTheClickThatDismissesItDoesNothingElse
 TEST(ReaderLayersTest, AKeyDismissesTheHint) {
     Fixture f(/*tapHintSeen=*/false);
     Open open(f, QSize(600, 700), noAnimation);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.screen->tapHint() != nullptr; }, 2000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return open.screen->tapHint() != nullptr; }));
     QTest::keyClick(&open.layers(), Qt::Key_A);
     EXPECT_EQ(open.screen->tapHint(), nullptr);
 }
@@ -443,7 +443,7 @@ TEST(ReaderLayersTest, EstimatedPageNumbersBecomeExactWithoutInput) {
         f.add(f.write(QStringLiteral("s.fb2"), sectionsBook(6, 60)), BookFormat::fb2);
     reader_test::Window window(QSize(600, 700));
     ReaderScreen* screen = fillWithScreen(f, window, record.id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state().page() != nullptr; }, 10000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().page() != nullptr; }));
     QCoreApplication::processEvents();
     const QString estimated = screen->statusBar()->values().pageText;
     EXPECT_TRUE(estimated.contains(QChar(0x2248))) << estimated.toStdString();
@@ -469,14 +469,14 @@ TEST(ReaderLayersTest, FullScreenFollowsTheSettingAfterTheNextFrame) {
     QWidget* keys = &open.layers();
     EXPECT_FALSE(open.window.root.isFullScreen());
     QTest::keyClick(keys, Qt::Key_F11);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.store->settings().fullscreen(); }, 2000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return f.store->settings().fullscreen(); }));
     // The window follows after the next frame.
     EXPECT_FALSE(open.window.root.isFullScreen());
     f.time.advance(1ms);
     EXPECT_TRUE(open.window.root.isFullScreen());
     // Escape leaves full screen; then it is the screen's again.
     EXPECT_TRUE(open.state().onKey(Qt::Key_Escape, Qt::NoModifier, false));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.store->settings().fullscreen(); }, 2000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return !f.store->settings().fullscreen(); }));
     f.time.advance(1ms);
     EXPECT_FALSE(open.window.root.isFullScreen());
     EXPECT_FALSE(open.state().onKey(Qt::Key_Escape, Qt::NoModifier, false));
@@ -507,7 +507,7 @@ TEST(ReaderLayersTest, EscapeOnTheStackLeavesTheBookSavedAtThePlaceShown) {
     QPointer<ReaderScreen> screen =
         new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
     QCoro::Task<> pushed = stack->push(screen);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state().page() != nullptr; }, 10000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().page() != nullptr; }));
     QCoreApplication::processEvents();
     ReaderScreenState& state = screen->state();
     // A reader who jumped twice (the contents, a search hit) and turned a few pages.
@@ -524,7 +524,7 @@ TEST(ReaderLayersTest, EscapeOnTheStackLeavesTheBookSavedAtThePlaceShown) {
     EXPECT_EQ(stack->depth(), 2);
     QTest::keyClick(screen->readingView(), Qt::Key_Escape);
     EXPECT_EQ(stack->depth(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).position == shown; }, 5000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return f.stored(record.id).position == shown; }));
     EXPECT_DOUBLE_EQ(f.stored(record.id).progress, progress);
     EXPECT_GT(progress, 0.5);
 }
@@ -575,7 +575,7 @@ TEST(ReaderLayersTest, ATapOnAPictureOpensTheViewerAndALongPressOnItDoesNothing)
         f.add(f.write(QStringLiteral("p.fb2"), pictureBook()), BookFormat::fb2);
     reader_test::Window window(QSize(600, 800));
     ReaderScreen* screen = fillWithScreen(f, window, record.id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state().page() != nullptr; }, 10000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().page() != nullptr; }));
     QCoreApplication::processEvents();
     ReadingArea& area = *screen->readingArea();
     std::optional<QPointF> picture;
@@ -602,8 +602,8 @@ TEST(ReaderLayersTest, ATapOnAPictureOpensTheViewerAndALongPressOnItDoesNothing)
     // The picture sits in the middle third, yet a tap opens the viewer, not the menu.
     const PagePtr page = screen->state().page();
     QTest::mouseClick(&area, Qt::LeftButton, {}, picture->toPoint());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return qobject_cast<ImageViewer*>(window.overlays->topLayer()) != nullptr; }, 2000));
+    ASSERT_TRUE(reader_test::waitFor(
+        [&] { return qobject_cast<ImageViewer*>(window.overlays->topLayer()) != nullptr; }));
     EXPECT_FALSE(screen->state().menuOpen());
     EXPECT_EQ(screen->state().page(), page);
 }
@@ -634,7 +634,7 @@ TEST(ReaderLayersTest, TheMenuButtonsOpenThePanelsWithTheReader) {
     NavigationStack* stack = fillWithStack(window);
     auto* screen = new ReaderScreen(record.id, std::nullopt, nullptr, environment);
     QCoro::Task<> pushed = stack->push(screen);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state().page() != nullptr; }, 10000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().page() != nullptr; }));
     screen->state().openMenu();
     QCoreApplication::processEvents();
     const QList<QAbstractButton*> buttons = screen->readingView()->bottomPanel()->buttons();

@@ -7,6 +7,7 @@
 
 #include "reader/reading_timer.h"
 #include "reader_screen_support.h"
+#include "test_support.h"
 
 namespace {
 
@@ -33,11 +34,12 @@ struct Saving {
         }
     }
 
-    bool eventsReach(int count) {
-        return QTest::qWaitFor([&] { return f.library.events >= count; }, 5000);
+    testing::AssertionResult eventsReach(int count) {
+        return testing_support::waitUntil([&] { return f.library.events >= count; },
+                                          testing_support::kWorkLimit);
     }
     bool noMoreEvents(int count) {
-        QTest::qWait(80);
+        library_test::drain(*f.library.repo);
         return f.library.events == count;
     }
 };
@@ -137,7 +139,8 @@ TEST(ReaderPersistenceTest, TheExitWritesThePlaceAndTheTimeThenAnswers) {
     Saving s;
     s.f.time.advance(9s);
     auto answer = startTask(s.persistence->exit(nullptr, s.f.time.scheduler()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer->value.has_value(); }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return answer->value.has_value(); },
+                                           testing_support::kWorkLimit));
     EXPECT_TRUE(*answer->value);
     const BookRecord saved = s.f.stored(s.record.id);
     EXPECT_EQ(saved.position, (ReadingPosition{7, 3}));

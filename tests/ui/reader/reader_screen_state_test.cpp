@@ -15,6 +15,7 @@
 #include "reader/layout/paginator.h"
 #include "reader/reading_timer.h"
 #include "reader_screen_support.h"
+#include "test_support.h"
 #include "ui/common/problem_texts.h"
 
 namespace {
@@ -32,18 +33,20 @@ std::unique_ptr<ReaderScreenState> openState(Fixture& f, std::int64_t id,
     auto state = std::make_unique<ReaderScreenState>(id, initial);
     state->layoutScreen(area);
     state->start(f.services());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !state->isLoading(); }, 10000));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !state->isLoading(); },
+                                           testing_support::kWorkLimit));
     return state;
 }
 
 // Runs the event loop until the library has seen `count` change events.
-bool eventsReach(Fixture& f, int count) {
-    return QTest::qWaitFor([&] { return f.library.events >= count; }, 5000);
+testing::AssertionResult eventsReach(Fixture& f, int count) {
+    return testing_support::waitUntil([&] { return f.library.events >= count; },
+                                      testing_support::kWorkLimit);
 }
 
-// The event loop runs a little and no further change event comes.
+// The writes under way end and no further change event comes.
 bool noMoreEvents(Fixture& f, int count) {
-    QTest::qWait(80);
+    library_test::drain(*f.library.repo);
     return f.library.events == count;
 }
 
@@ -138,7 +141,8 @@ TEST(ReaderScreenStateTest, LosingFocusWritesThePlaceAndTheReadingTimeWithoutAMo
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     f.time.advance(5s);
     state->applicationStateChanged(Qt::ApplicationHidden);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).readingSeconds == 15; }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return f.stored(record.id).readingSeconds == 15; },
+                                           testing_support::kWorkLimit));
 }
 
 TEST(ReaderScreenStateTest, AClockGoingBackwardsCreditsNothing) {
@@ -150,12 +154,14 @@ TEST(ReaderScreenStateTest, AClockGoingBackwardsCreditsNothing) {
     f.time.advance(10s);
     f.time.shiftWallClock(-std::chrono::hours(1));
     state->applicationStateChanged(Qt::ApplicationInactive);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).readingSeconds == 10; }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return f.stored(record.id).readingSeconds == 10; },
+                                           testing_support::kWorkLimit));
     // Counting goes on normally from the new time.
     state->applicationStateChanged(Qt::ApplicationActive);
     f.time.advance(20s);
     state->applicationStateChanged(Qt::ApplicationInactive);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).readingSeconds == 30; }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return f.stored(record.id).readingSeconds == 30; },
+                                           testing_support::kWorkLimit));
     EXPECT_TRUE(noMoreEvents(f, f.library.events));
     EXPECT_EQ(f.stored(record.id).readingSeconds, 30);
 }
@@ -168,17 +174,19 @@ TEST(ReaderScreenStateTest, AnHourWithoutActivityCredits180Seconds) {
     state->jump({5, 0});
     f.time.advance(1h);
     // Written by the tick in 30 s portions, nothing more once the user is idle.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).readingSeconds == 180; }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return f.stored(record.id).readingSeconds == 180; }, testing_support::kWorkLimit));
     f.time.advance(1h);
     state->applicationStateChanged(Qt::ApplicationInactive);
-    QTest::qWait(80);
+    library_test::drain(*f.library.repo);
     EXPECT_EQ(f.stored(record.id).readingSeconds, 180);
     // The next move counts again from its own moment.
     state->applicationStateChanged(Qt::ApplicationActive);
     state->jump({6, 0});
     f.time.advance(7s);
     state->applicationStateChanged(Qt::ApplicationInactive);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).readingSeconds == 187; }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return f.stored(record.id).readingSeconds == 187; }, testing_support::kWorkLimit));
 }
 
 TEST(ReaderScreenStateTest, TheFinishedOfferComesOnceAtTheFirstPageTurnedToPast995) {
@@ -415,7 +423,8 @@ TEST(ReaderScreenStateTest, ADatabaseFailureReadsAsADamagedBook) {
     services.repository = failing.get();
     ReaderScreenState state(1, std::nullopt);
     state.start(services);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isLoading(); }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !state.isLoading(); },
+                                           testing_support::kWorkLimit));
     ASSERT_TRUE(state.error());
     EXPECT_EQ(*state.error(), QStringLiteral("The book file is damaged or unusually structured. "
                                              "Try adding it again."));
@@ -490,7 +499,8 @@ TEST(ReaderScreenStateTest, TheExitWritesThePlaceTheTimeAndTheShelfCopy) {
     auto state = openState(f, record.id);
     f.time.advance(8s);
     auto answer = startTask(state->exitRequested());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer->value.has_value(); }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return answer->value.has_value(); },
+                                           testing_support::kWorkLimit));
     EXPECT_TRUE(*answer->value);
     const BookRecord saved = f.stored(record.id);
     EXPECT_EQ(saved.position, state->position());
@@ -521,14 +531,16 @@ TEST(ReaderScreenStateTest, AHungDatabaseHoldsTheExitThreeSecondsAndNoLonger) {
     QTest::qWait(50);
     EXPECT_FALSE(answer->value);
     f.time.advance(1ms);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer->value.has_value(); }, 2000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return answer->value.has_value(); },
+                                           testing_support::kWorkLimit));
     EXPECT_TRUE(*answer->value);
     // The exit goes ahead: the screen and the repository go away while the write still waits.
     state.reset();
     await(f.library.repo->close());
     // The disk comes back: the place is not lost.
     stall->release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).position == place; }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return f.stored(record.id).position == place; },
+                                           testing_support::kWorkLimit));
 }
 
 TEST(ReaderScreenStateTest, AHungShelfCopyHoldsTheExitThreeSecondsMore) {
@@ -546,14 +558,16 @@ TEST(ReaderScreenStateTest, AHungShelfCopyHoldsTheExitThreeSecondsMore) {
             stall = std::make_unique<StalledDatabase>(f.library.databaseFile());
     });
     auto answer = startTask(state->exitRequested());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(stall); }, 5000));
+    ASSERT_TRUE(
+        testing_support::waitUntil([&] { return bool(stall); }, testing_support::kWorkLimit));
     QTest::qWait(50);
     EXPECT_FALSE(answer->value);
     f.time.advance(2999ms);
     QTest::qWait(50);
     EXPECT_FALSE(answer->value);
     f.time.advance(1ms);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer->value.has_value(); }, 2000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return answer->value.has_value(); },
+                                           testing_support::kWorkLimit));
     EXPECT_TRUE(*answer->value);
     EXPECT_LE(f.time.elapsed(), std::chrono::microseconds(6s + 6s));
     stall->release();

@@ -45,8 +45,8 @@ struct Shown {
         layout->addWidget(screen);
         screen->show();
     }
-    bool loaded() {
-        return QTest::qWaitFor([&] { return !screen->state().isLoading(); }, 10000);
+    testing::AssertionResult loaded() {
+        return reader_test::waitFor([&] { return !screen->state().isLoading(); });
     }
 };
 
@@ -90,8 +90,8 @@ TEST(ReaderScreenTest, ShowsTheLoadingViewThenThePageWithItsStatusBar) {
     EXPECT_EQ(screen.statusBar()->values().clock, f.time.clock().localNow());
     // The clock is refreshed every 20 s.
     f.time.advance(20s);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return screen.statusBar()->values().clock == f.time.clock().localNow(); }, 2000));
+    ASSERT_TRUE(reader_test::waitFor(
+        [&] { return screen.statusBar()->values().clock == f.time.clock().localNow(); }));
     // A move shows its page.
     screen.state().jump({290, 0});
     EXPECT_EQ(area.shownPage(0), screen.state().page());
@@ -162,12 +162,12 @@ TEST(ReaderScreenTest, BothBackControlsOfTheErrorViewLeaveTheScreen) {
             new ReaderScreen(99, std::nullopt, nullptr, f.environment());
         QSignalSpy leaving(screen.data(), &ReaderScreen::leaveRequested);
         auto pushed = reader_test::start(stack->push(screen));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->errorView() != nullptr; }, 5000));
+        ASSERT_TRUE(reader_test::waitFor([&] { return screen->errorView() != nullptr; }));
         auto* button = screen->findChild<QAbstractButton*>(QString::fromLatin1(control));
         ASSERT_TRUE(button) << control;
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(leaving.count(), 1) << control;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pushed->done; }, 2000)) << control;
+        ASSERT_TRUE(reader_test::waitFor([&] { return pushed->done; })) << control;
         EXPECT_EQ(stack->depth(), 1);
         reader_test::settle();
         EXPECT_FALSE(screen) << control;
@@ -188,7 +188,7 @@ TEST(ReaderScreenTest, TakenOffTheStackItClosesAndWritesThePlace) {
     QPointer<ReaderScreen> screen =
         new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
     auto pushed = reader_test::start(stack->push(screen));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state().book().has_value(); }, 5000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().book().has_value(); }));
     screen->state().jump({200, 0});
     const ReadingPosition place = screen->state().position();
     f.time.advance(9s);
@@ -196,11 +196,11 @@ TEST(ReaderScreenTest, TakenOffTheStackItClosesAndWritesThePlace) {
     // Closed at once, while its page still fades out.
     EXPECT_TRUE(screen->state().isClosed());
     EXPECT_EQ(f.time.activeTimers(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).position == place; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).readingSeconds == 9; }, 5000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return f.stored(record.id).position == place; }));
+    ASSERT_TRUE(reader_test::waitFor([&] { return f.stored(record.id).readingSeconds == 9; }));
     // Kept on once the book showed, released on closing.
     EXPECT_EQ(f.wakeLock->wishes, (QList<bool>{true, false}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pushed->done; }, 2000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return pushed->done; }));
 }
 
 TEST(ReaderScreenTest, MinimisingTheWindowWritesThePlaceAndTheTime) {
@@ -212,7 +212,7 @@ TEST(ReaderScreenTest, MinimisingTheWindowWritesThePlaceAndTheTime) {
     f.time.advance(4s);
     const int before = f.library.events;
     shown.window.root.setWindowState(Qt::WindowMinimized);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.library.events == before + 2; }, 5000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return f.library.events == before + 2; }));
     const BookRecord saved = f.stored(record.id);
     EXPECT_EQ(saved.readingSeconds, 4);
     EXPECT_EQ(saved.position, shown.screen->state().position());
@@ -221,7 +221,7 @@ TEST(ReaderScreenTest, MinimisingTheWindowWritesThePlaceAndTheTime) {
     shown.window.root.setWindowState(Qt::WindowNoState);
     f.time.advance(3s);
     shown.window.root.setWindowState(Qt::WindowMinimized);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.stored(record.id).readingSeconds == 7; }, 5000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return f.stored(record.id).readingSeconds == 7; }));
 }
 
 TEST(ReaderScreenTest, TheTapHintShowsOnTheFirstOpeningAndGoesWithAPress) {
@@ -230,14 +230,14 @@ TEST(ReaderScreenTest, TheTapHintShowsOnTheFirstOpeningAndGoesWithAPress) {
         f.add(f.write(QStringLiteral("b.txt"), linesBook(300)), BookFormat::txt);
     Shown shown(f, record.id);
     ASSERT_TRUE(shown.loaded());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.screen->tapHint() != nullptr; }, 2000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return shown.screen->tapHint() != nullptr; }));
     EXPECT_TRUE(shown.screen->tapHint()->isVisible());
     EXPECT_EQ(shown.screen->tapHint()->geometry(), shown.screen->rect());
     QTest::mousePress(shown.screen->readingArea(), Qt::LeftButton, {}, QPoint(20, 20));
     QTest::mouseRelease(shown.screen->readingArea(), Qt::LeftButton, {}, QPoint(20, 20));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.screen->tapHint() == nullptr; }, 2000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return f.preferences.getBool(ReaderTapHint::preferenceKey()) == true; }, 2000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return shown.screen->tapHint() == nullptr; }));
+    ASSERT_TRUE(reader_test::waitFor(
+        [&] { return f.preferences.getBool(ReaderTapHint::preferenceKey()) == true; }));
     // The next opening shows no hint.
     Shown again(f, record.id);
     ASSERT_TRUE(again.loaded());
@@ -262,8 +262,7 @@ TEST(ReaderScreenTest, TheFinishedOfferOpensAfterTheNextFrameAndMarksTheBook) {
         state.turn(1);
     }
     EXPECT_EQ(shown.window.overlays->topLayer(), nullptr);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return shown.window.overlays->topLayer() != nullptr; }, 2000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return shown.window.overlays->topLayer() != nullptr; }));
     auto* dialog = qobject_cast<DialogLayer*>(shown.window.overlays->topLayer());
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->objectName(), QStringLiteral("book-finished"));
@@ -271,7 +270,7 @@ TEST(ReaderScreenTest, TheFinishedOfferOpensAfterTheNextFrameAndMarksTheBook) {
     ASSERT_TRUE(mark);
     QTest::mouseClick(mark, Qt::LeftButton);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return f.stored(record.id).status == BookStatus::finished; }, 2000));
+        reader_test::waitFor([&] { return f.stored(record.id).status == BookStatus::finished; }));
     // Once per opening.
     state.jump({0, 0});
     while (state.page() != state.paginator()->lastPage()) state.turn(1);
@@ -290,14 +289,12 @@ TEST(ReaderScreenTest, TheExitAnswersEvenWhenTheScreenGoesAwayWhileTheDiskHangs)
     auto answer = startTask(shown->screen->onExitRequested());
     shown.reset();
     f.time.advance(3s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer->value.has_value(); }, 2000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return answer->value.has_value(); }));
     EXPECT_TRUE(*answer->value);
     stall.release();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return f.stored(record.id).position == ReadingPosition{77, 0};
-        },
-        5000));
+    ASSERT_TRUE(reader_test::waitFor([&] {
+        return f.stored(record.id).position == ReadingPosition{77, 0};
+    }));
 }
 
 }  // namespace

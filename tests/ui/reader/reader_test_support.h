@@ -8,10 +8,12 @@
 #include <QWidget>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
 
+#include "test_support.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
 #include "ui/shell/app_context.h"
@@ -54,10 +56,19 @@ inline std::shared_ptr<Running> start(QCoro::Task<> task) {
     return running;
 }
 
-// Runs the event loop until `done` holds or two seconds have passed.
-template <typename F>
-bool waitFor(F done) {
-    return QTest::qWaitFor(done, 2000);
+// Runs the event loop until `done` holds; the screens work on a book and a database, so the
+// limit is the one for such work.
+[[nodiscard]] inline testing::AssertionResult waitFor(
+    const std::function<bool()>& done,
+    std::chrono::milliseconds limit = testing_support::kWorkLimit,
+    std::source_location where = std::source_location::current()) {
+    return testing_support::waitUntil(done, limit, where);
+}
+[[nodiscard]] inline testing::AssertionResult waitFor(
+    const std::function<bool()>& done, std::string_view what,
+    std::chrono::milliseconds limit = testing_support::kWorkLimit,
+    std::source_location where = std::source_location::current()) {
+    return testing_support::waitUntil(done, what, limit, where);
 }
 
 // Lets posted events and deferred deletions run.

@@ -14,6 +14,7 @@
 #include "reader/layout/section_layout.h"
 #include "reader_screen_support.h"
 #include "reader_test_support.h"
+#include "test_support.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/reader/book_page_view.h"
 #include "ui/reader/image_viewer.h"
@@ -84,8 +85,9 @@ struct Reader {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(screen);
         screen->show();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !screen->state().isLoading() && screen->state().paginator(); }, 60000));
+        EXPECT_TRUE(testing_support::waitUntil(
+            [&] { return !screen->state().isLoading() && screen->state().paginator(); },
+            std::chrono::seconds(60)));
         QCoreApplication::processEvents();
     }
     ReaderScreenState& state() { return screen->state(); }
@@ -213,7 +215,7 @@ TEST(ReadingAreaTest, ASpreadShowsEachPicturInItsOwnPlaceAndTurnsTwoPages) {
             ASSERT_TRUE(piece);
             const QColor want = colours[2 * spread + side].second;
             const QPoint at = r.centreOf(side, *piece);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return near(r.frame().pixelColor(at), want); }, 5000))
+            EXPECT_TRUE(reader_test::waitFor([&] { return near(r.frame().pixelColor(at), want); }))
                 << "side " << side << " shows " << r.frame().pixelColor(at).name().toStdString();
         }
         QTest::keyClick(r.keys(), Qt::Key_Right);
@@ -392,7 +394,7 @@ TEST(ReadingAreaTest, AnSvgPictureIsDrawnInItsPlaceAndOpensTheViewer) {
     EXPECT_NEAR(piece->rect.width() / piece->rect.height(), 2, 0.01);
     const QPoint at = r.centreOf(0, *piece);
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return near(r.frame().pixelColor(at), QColor(0, 128, 0)); }, 5000));
+        reader_test::waitFor([&] { return near(r.frame().pixelColor(at), QColor(0, 128, 0)); }));
     r.click(at);
     auto* viewer = qobject_cast<ImageViewer*>(r.window.overlays->topLayer());
     ASSERT_TRUE(viewer);

@@ -40,7 +40,7 @@ struct Shelf : MenuWindow {
         for (const QString& title : titles) put(title);
         if (!titles.isEmpty()) library_test::await(w.importService.rescan());
         open();
-        waitUntil([&] { return !w.screen->state()->returning(); });
+        EXPECT_TRUE(waitUntil([&] { return !w.screen->state()->returning(); }));
         settle();
     }
     // Starts a menu entry as the user does, and waits until nothing of it runs any more but a
@@ -52,11 +52,11 @@ struct Shelf : MenuWindow {
         settle();
     }
     DialogLayer* waitFor(const char* name) {
-        waitUntil([&] { return layer(name) != nullptr; }, 10000);
+        EXPECT_TRUE(waitUntil([&] { return layer(name) != nullptr; })) << name;
         return layer(name);
     }
-    bool waitForSnack(int count = 1) {
-        return waitUntil([&] { return snacks.size() >= count; }, 10000);
+    testing::AssertionResult waitForSnack(int count = 1) {
+        return waitUntil([&] { return snacks.size() >= count; });
     }
 };
 

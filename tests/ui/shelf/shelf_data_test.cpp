@@ -92,12 +92,12 @@ TEST(ShelfScreenStateTest, StartingTwiceSubscribesOnce) {
     state.start();
     state.start();
     EXPECT_EQ(reloads, 1);
-    shelf_test::waitUntil([&] { return state.data().has_value(); });
+    EXPECT_TRUE(shelf_test::waitUntil([&] { return state.data().has_value(); }));
     lib.add("B");
     EXPECT_TRUE(state.isReloadPending());
     scheduler.advance(ShelfScreenState::kReloadDelay);
     EXPECT_EQ(reloads, 2);
-    shelf_test::waitUntil([&] { return state.data() && state.data()->total() == 1; });
+    EXPECT_TRUE(shelf_test::waitUntil([&] { return state.data() && state.data()->total() == 1; }));
     EXPECT_EQ(state.data()->total(), 1);
 }
 

@@ -64,8 +64,8 @@ struct MenuWindow {
     ShelfScreen& open() { return w.open(); }
     ShelfScreenState& state() { return *w.screen->state(); }
     // Waits until the quiet bringing back of the first load has ended.
-    bool quietRunEnded() {
-        const bool ended =
+    testing::AssertionResult quietRunEnded() {
+        testing::AssertionResult ended =
             waitUntil([&] { return state().autoReturnTried() && !state().returning(); });
         settle();
         return ended;

@@ -60,7 +60,7 @@ TEST(ShelfReturnTest, TheQuietRunAtStartTakesBooksAndShelfBack) {
         if (c.copy == Case::good) r.putCopy(copyOf(hashes));
         if (c.copy == Case::broken) r.putCopy("{\"kind\": \"lunoka-reader-shelf\", ");
         ShelfScreen& screen = r.open();
-        ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }));
         // A copy that cannot be read is kept beside the books under a dated name.
         const QStringList kept =
             QDir(r.root()).entryList(QStringList{"*.json"}, QDir::Files).filter(" 20");
@@ -112,7 +112,7 @@ TEST(ShelfReturnTest, TheCopysSettingsChangeOnlyTheKeysItHoldsWithTheRightType) 
         const ReaderSettings before = r.store->settings();
         r.putCopy(copyOf({r.put("Tide")}, c.settings));
         r.open();
-        ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }));
         EXPECT_EQ(r.store->settings().fontSize(), c.fontSize);
         EXPECT_EQ(r.store->settings().language(), c.language);
         EXPECT_EQ(r.store->settings().lineHeight(), before.lineHeight());
@@ -170,7 +170,7 @@ TEST(ShelfReturnTest, ASecondRequestDuringARunStartsNoSecondRun) {
     auto first = started(r.state().returnShelf());
     EXPECT_TRUE(r.state().returning());
     auto second = started(r.state().returnShelf());
-    ASSERT_TRUE(waitUntil([&] { return *first && *second; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return *first && *second; }));
     EXPECT_FALSE(r.state().returning());
     // One run: one working dialog, one snack, and the second request ended without a word.
     EXPECT_EQ(r.layers.count("working-dialog"), 1);
@@ -185,10 +185,10 @@ TEST(ShelfReturnTest, AddingWaitsForTheRunToEnd) {
     auto bringing = started(r.state().returnShelf());
     auto adding = started(r.state().add());
     bool addedDuringTheRun = false;
-    waitUntil([&] {
+    EXPECT_TRUE(waitUntil([&] {
         if (r.state().returning() && !r.w.runs.runs->isEmpty()) addedDuringTheRun = true;
         return *bringing && *adding;
-    });
+    }));
     EXPECT_TRUE(*bringing);
     EXPECT_TRUE(*adding);
     EXPECT_FALSE(addedDuringTheRun);
@@ -210,7 +210,7 @@ TEST(ShelfReturnTest, ARunCutShortIsFinishedQuietlyWhenTheShelfStartsWithItsBook
     const QString mark = shelfReturnMarkPath(r.w.library.environment->appSupportDir());
     import_test::writeFile(mark, "1\n");
     r.open();
-    ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }));
     EXPECT_EQ(r.snacks.front(),
               "Found 2 books in the folder. Restored the shelf: books: 2, "
               "bookmarks: 2.");
@@ -246,7 +246,7 @@ TEST(ShelfReturnTest, ACopyRewrittenDuringTheRescanCannotLoseTheStates) {
                                 createCoverThumb, files);
     r.w.context.provide<ImportService>(&importService);
     r.open();
-    ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }));
     EXPECT_TRUE(rewritten);
     EXPECT_EQ(r.snacks.front(),
               "Found 3 books in the folder. Restored the shelf: books: 3, "
@@ -281,7 +281,7 @@ TEST(ShelfReturnTest, AShelfClosedWhileTheCopyIsReadEndsTheRunWithoutARescan) {
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     ASSERT_TRUE(waitUntil([&] { return closed; }));
     ASSERT_TRUE(run.has_value());
-    ASSERT_TRUE(waitUntil([&] { return run->isComplete(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return run->isComplete(); }));
     settle();
     EXPECT_TRUE(r.books().isEmpty());
     EXPECT_TRUE(r.snacks.isEmpty());
@@ -305,7 +305,7 @@ TEST(ShelfReturnTest, ARunHoldsTheShelfCopyUntilTheCopyIsApplied) {
         heldDuringTheRun = heldDuringTheRun || r.w.library.repo->shelfCopyHeld();
     });
     r.open();
-    ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }));
     ASSERT_TRUE(r.quietRunEnded());
     EXPECT_TRUE(markedDuringTheRun);
     EXPECT_TRUE(heldDuringTheRun);

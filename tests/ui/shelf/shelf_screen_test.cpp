@@ -399,7 +399,7 @@ TEST(ShelfScreenTest, AddingWaitsForARunningBringingBack) {
     ShelfScreen& screen = w.open();
     // The empty library's own quiet bring-back ends first: the marker below stands in for it,
     // and the window's end waits only for the marker it sees.
-    ASSERT_TRUE(waitUntil([&] { return !screen.state()->returning(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !screen.state()->returning(); }));
     Completion<> bringingBack;
     screen.state()->setReturning(bringingBack);
     QTest::mouseClick(child<QPushButton>(&screen, "shelf-empty-add"), Qt::LeftButton);
@@ -414,7 +414,7 @@ TEST(ShelfScreenTest, AddingWaitsForARunningBringingBack) {
 
     bringingBack.complete();
     screen.state()->setReturning(std::nullopt);
-    waitUntil([&] { return w.runs.runs->size() == 2; });
+    EXPECT_TRUE(waitUntil([&] { return w.runs.runs->size() == 2; }));
     ASSERT_EQ(w.runs.runs->size(), 2);
     shelf_test::settle();
     int picks = 0, adds = 0;
@@ -642,7 +642,10 @@ TEST(ShelfScreenTest, AFailedLoadKeepsTheSpinner) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     ShelfScreen& screen = w.open({1100, 780}, false);
-    QTest::qWait(300);
+    // The shelf's load has started and failed: a read started after it fails after it.
+    testing_support::letEventsRun();
+    EXPECT_ANY_THROW(library_test::await(w.library.repo->bookCount()));
+    testing_support::letEventsRun();
     EXPECT_EQ(screen.view(), ShelfScreen::View::loading);
     EXPECT_FALSE(screen.state()->data());
 }

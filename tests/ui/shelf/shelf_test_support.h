@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QList>
 #include <QMap>
@@ -22,6 +21,7 @@
 #include "library/import_service.h"
 #include "library/known_author.h"
 #include "library/library_test_support.h"
+#include "test_support.h"
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"
@@ -37,13 +37,19 @@
 
 namespace shelf_test {
 
-// Runs the event loop until `done` holds or `ms` have passed; whether it holds.
-inline bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+// Runs the event loop until `done` holds; the screens work on a database, so the limit is the
+// one for such work.
+[[nodiscard]] inline testing::AssertionResult waitUntil(
+    const std::function<bool()>& done,
+    std::chrono::milliseconds limit = testing_support::kWorkLimit,
+    std::source_location where = std::source_location::current()) {
+    return testing_support::waitUntil(done, limit, where);
+}
+[[nodiscard]] inline testing::AssertionResult waitUntil(
+    const std::function<bool()>& done, std::string_view what,
+    std::chrono::milliseconds limit = testing_support::kWorkLimit,
+    std::source_location where = std::source_location::current()) {
+    return testing_support::waitUntil(done, what, limit, where);
 }
 
 // Lets pending events (queued resumes, deferred deletes, zero timers) run.
@@ -187,14 +193,13 @@ struct ShelfWindow {
     ~ShelfWindow() {
         // An empty library's first load starts a quiet bring-back; it runs on the services
         // below, so it ends before they go. A dialog it waits on is closed as dismissed.
-        if (screen)
-            waitUntil(
-                [this] {
-                    for (OverlayLayer* layer : overlays.layers())
-                        if (!layer->isClosed()) layer->close();
-                    return !screen->state()->returning();
-                },
-                10000);
+        if (screen) {
+            EXPECT_TRUE(waitUntil([this] {
+                for (OverlayLayer* layer : overlays.layers())
+                    if (!layer->isClosed()) layer->close();
+                return !screen->state()->returning();
+            }));
+        }
         delete stack;
         settle();
     }
@@ -215,7 +220,7 @@ struct ShelfWindow {
         return *screen;
     }
     void loaded() {
-        waitUntil([this] { return screen->view() != ShelfScreen::View::loading; });
+        EXPECT_TRUE(waitUntil([this] { return screen->view() != ShelfScreen::View::loading; }));
         QCoreApplication::processEvents();
     }
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <memory>
 
+#include "test_support.h"
 #include "ui/shell/app_context.h"
 
 namespace {
@@ -150,15 +150,13 @@ TEST(NavigationStackLifetimeTest, TheFadeForwardChangeEndsWithOnlyTheTopShown) {
     Pushed p = push(stack, new QWidget);
     EXPECT_TRUE(stack.isAnimating());
     EXPECT_TRUE(home->isVisible());  // under the page that fades in
-    QElapsedTimer timer;
-    timer.start();
-    while (stack.isAnimating() && timer.elapsed() < 3000) QTest::qWait(20);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !stack.isAnimating(); }, "the fade in"));
     EXPECT_FALSE(stack.isAnimating());
     EXPECT_FALSE(home->isVisible());
     EXPECT_EQ(p.screen->pos(), QPoint(0, 0));
     EXPECT_EQ(p.screen->graphicsEffect(), nullptr);
     stack.pop();
-    while (stack.isAnimating() && timer.elapsed() < 6000) QTest::qWait(20);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !stack.isAnimating(); }, "the fade out"));
     settle();
     EXPECT_TRUE(p.screen.isNull());
     EXPECT_TRUE(home->isVisible());

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "test_support.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/shell/app_theme.h"
@@ -70,7 +71,7 @@ TEST(ChoiceListTest, ADialogOpensWithTheFocusOnTheMarkedRow) {
         dialog->setBody(list);
         host.show(dialog);
         QApplication::setActiveWindow(&root);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return root.focusWidget() != nullptr; }));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return root.focusWidget() != nullptr; }));
         const int first = current < 0 ? 0 : current;
         EXPECT_EQ(root.focusWidget(), list->row(first)) << current;
         QTest::keyClick(root.focusWidget(), Qt::Key_Tab);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "test_support.h"
 #include "ui/common/kit/chip.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/first_frame_picture.h"
@@ -149,7 +150,7 @@ TEST(PictureLabelTest, MeasuresItsPictureAsAQLabelDoesAndNothingWithout) {
         });
     holder.resize(100, 100);
     holder.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return painted; }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return painted; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(empty->size(), QSize(20, 10));
 }

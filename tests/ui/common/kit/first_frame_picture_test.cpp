@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "test_support.h"
 #include "ui/common/kit/after_posted_work.h"
 
 namespace {
@@ -43,7 +44,7 @@ TEST(FirstFramePictureTest, MadeOnTheTurnAfterTheFirstPaintAndOnceARun) {
     EXPECT_FALSE(p->isShown());
     EXPECT_TRUE(FirstFramePicture::made(QStringLiteral("test|red")).isNull());
     a.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p->isShown(); }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return p->isShown(); }));
     EXPECT_EQ(first.made, 1);
     EXPECT_EQ(first.shown, 1);
     EXPECT_EQ(first.last.pixelColor(0, 0), QColor(Qt::red));
@@ -85,7 +86,7 @@ TEST(FirstFramePictureTest, MadeAfterWhatTheFramePosted) {
     later->posted = [&] { madeWhenPostedRan = c.made; };
     FirstFramePicture* p = picture(pictured, QStringLiteral("test|posted"), c, Qt::yellow);
     window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p->isShown() && madeWhenPostedRan; }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return p->isShown() && madeWhenPostedRan; }));
     EXPECT_EQ(*madeWhenPostedRan, 0);
     EXPECT_EQ(c.made, 1);
 }
@@ -134,7 +135,7 @@ void runPostedWork() {
     QObject context;
     bool ran = false;
     afterPostedWork(&context, [&ran] { ran = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return ran; }));
 }
 
 class PaintCount final : public QWidget {
@@ -159,7 +160,7 @@ TEST(FirstFramePictureTest, AHeldPictureWaitsForTheContentsFrame) {
     FirstFramePicture::hold();
     FirstFramePicture* p = picture(&header, QStringLiteral("test|held"), c, Qt::cyan);
     header.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return header.paints > 0; }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return header.paints > 0; }));
     runPostedWork();
     runPostedWork();
     EXPECT_FALSE(p->isShown());
@@ -173,7 +174,7 @@ TEST(FirstFramePictureTest, AHeldPictureWaitsForTheContentsFrame) {
     runPostedWork();
     EXPECT_EQ(c.made, 0);  // not before the content has painted
     content.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p->isShown() && madeWhenPostedRan; }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return p->isShown() && madeWhenPostedRan; }));
     EXPECT_EQ(*madeWhenPostedRan, 0);
     EXPECT_EQ(c.made, 1);
     EXPECT_EQ(c.last.pixelColor(0, 0), QColor(Qt::cyan));
@@ -184,7 +185,7 @@ TEST(FirstFramePictureTest, AHeldPictureWaitsForTheContentsFrame) {
     other.resize(20, 20);
     FirstFramePicture* q = picture(&other, QStringLiteral("test|after-hold"), next, Qt::gray);
     other.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return q->isShown(); }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return q->isShown(); }));
 }
 
 // Holds add up; content that goes before it paints still gives its hold back.

@@ -128,7 +128,8 @@ protected:
     }
     // Waits for the dialog the action shows.
     DialogLayer* dialog() {
-        waitFor([&] { return window.overlays->topLayer() != nullptr || running->done; });
+        EXPECT_TRUE(
+            waitFor([&] { return window.overlays->topLayer() != nullptr || running->done; }));
         return qobject_cast<DialogLayer*>(window.overlays->topLayer());
     }
     void finish() {

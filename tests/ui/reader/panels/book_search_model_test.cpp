@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "reader/search/search_hit_support.h"
+#include "test_support.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ TEST(SearchHitModelTest, RowsArriveInStepsOnLaterTurnsOfTheEventLoop) {
     model.setRows(numberedRows(75));
     EXPECT_EQ(model.rowCount(), SearchHitModel::kFirstRows);
     EXPECT_FALSE(model.complete());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.complete(); }));
+    ASSERT_TRUE(
+        testing_support::waitUntil([&] { return model.complete(); }, testing_support::kWorkLimit));
     EXPECT_EQ(counts, (QList<int>{50, 75}));
     const QModelIndex last = model.index(74);
     EXPECT_EQ(last.data(Qt::DisplayRole).toString(), u("row 74"));
@@ -114,7 +116,8 @@ TEST(SearchHitModelTest, ANewResultStopsTheStepsOfTheOldOne) {
     QList<int> counts;
     QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
                      [&] { counts.append(model.rowCount()); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.complete(); }));
+    ASSERT_TRUE(
+        testing_support::waitUntil([&] { return model.complete(); }, testing_support::kWorkLimit));
     EXPECT_EQ(counts, (QList<int>{40}));
     EXPECT_EQ(model.rowCount(), 40);
 }

@@ -57,7 +57,7 @@ struct Panel {
     void type(const QString& text) { QTest::keyClicks(panel->field()->lineEdit(), text); }
     void clear() { panel->field()->lineEdit()->clear(); }
     void enter() { QTest::keyClick(panel->field()->lineEdit(), Qt::Key_Return); }
-    bool settled() {
+    testing::AssertionResult settled() {
         return reader_test::waitFor([&] { return !panel->busy(); });
     }
 };

@@ -71,7 +71,7 @@ struct Sheet {
         panel = frame ? qobject_cast<BookmarksPanel*>(frame->content()) : nullptr;
         return panel && loaded();
     }
-    bool loaded() {
+    testing::AssertionResult loaded() {
         return reader_test::waitFor([&] { return panel->bookmarks().has_value(); });
     }
     QList<std::int64_t> shownIds() const {
@@ -84,7 +84,7 @@ struct Sheet {
         return qobject_cast<QAbstractButton*>(panel->row(id));
     }
     QString message() const { return frame->messages()->currentText(); }
-    bool messageIs(const QString& text) {
+    testing::AssertionResult messageIs(const QString& text) {
         return reader_test::waitFor([&] { return message() == text; });
     }
     void click(QAbstractButton* button) {

@@ -12,6 +12,7 @@
 #include "base/await_task.h"
 #include "formats/io/book_io.h"
 #include "reader/layout/paginator.h"
+#include "test_support.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/text_field.h"
 #include "ui/reader/panels/book_search_panel.h"
@@ -142,7 +143,8 @@ TEST_P(CorpusPanelsTest, ASearchHitOpensThePlaceOfItsMatchPagedAndScrolled) {
         layout->addWidget(screen);
         screen->show();
         ReaderScreenState& state = screen->state();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return state.paginator() != nullptr; }, 30000));
+        ASSERT_TRUE(
+            reader_test::waitFor([&] { return state.paginator() != nullptr; }, "the book's pages"));
         const ReaderPanels panels = defaultReaderPanels();
         auto running = reader_test::start(panels.openSearch(screen, state));
         ReaderSheetFrame* frame = panels_test::waitForSheet(window.root);
@@ -150,15 +152,15 @@ TEST_P(CorpusPanelsTest, ASearchHitOpensThePlaceOfItsMatchPagedAndScrolled) {
         auto* panel = qobject_cast<SearchPanel*>(frame->content());
         panel->field()->lineEdit()->setText(QString::fromUtf8("Bagratión"));
         QTest::keyClick(panel->field()->lineEdit(), Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return panel->result().has_value() && panel->hitsComplete(); }, 10000));
+        ASSERT_TRUE(reader_test::waitFor(
+            [&] { return panel->result().has_value() && panel->hitsComplete(); }));
         const int count = int(panel->result()->hits.size());
         ASSERT_GT(count, 20);
         const int row = count / 2;
         const SearchHit hit = panel->result()->hits[row];
         QCoreApplication::processEvents();
         panels_test::clickRow(*panel->hitList(), row);
-        ASSERT_TRUE(reader_test::waitFor([&] { return running->done; }));
+        ASSERT_TRUE(reader_test::waitFor([&] { return running->done; }, "the jump to the hit"));
         for (int i = 0; i < 6; ++i) {
             f.time.advance(50ms);
             QCoreApplication::processEvents();

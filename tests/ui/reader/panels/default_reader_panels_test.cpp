@@ -92,7 +92,7 @@ struct Reader {
         layout->addWidget(screen);
         screen->show();
         EXPECT_TRUE(
-            QTest::qWaitFor([&] { return !state().isLoading() && state().paginator(); }, 10000));
+            reader_test::waitFor([&] { return !state().isLoading() && state().paginator(); }));
         settle();
     }
     ReaderScreenState& state() { return screen->state(); }

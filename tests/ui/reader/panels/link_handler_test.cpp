@@ -51,11 +51,13 @@ struct Link {
     }
     FootnoteView* footnote() {
         FootnoteView* view = nullptr;
-        reader_test::waitFor([&] {
-            auto* sheet = panels_test::topLayer<BottomSheet>(window.root);
-            view = sheet ? qobject_cast<FootnoteView*>(sheet->content()) : nullptr;
-            return view != nullptr;
-        });
+        EXPECT_TRUE(reader_test::waitFor(
+            [&] {
+                auto* sheet = panels_test::topLayer<BottomSheet>(window.root);
+                view = sheet ? qobject_cast<FootnoteView*>(sheet->content()) : nullptr;
+                return view != nullptr;
+            },
+            "the footnote"));
         return view;
     }
 };

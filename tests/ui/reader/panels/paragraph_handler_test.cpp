@@ -52,16 +52,18 @@ struct Press {
     }
     ChoiceList* menu() {
         ChoiceList* rows = nullptr;
-        reader_test::waitFor([&] {
-            auto* sheet = panels_test::topLayer<BottomSheet>(window.root);
-            rows = sheet ? sheet->findChild<ChoiceList*>() : nullptr;
-            return rows != nullptr;
-        });
+        EXPECT_TRUE(reader_test::waitFor(
+            [&] {
+                auto* sheet = panels_test::topLayer<BottomSheet>(window.root);
+                rows = sheet ? sheet->findChild<ChoiceList*>() : nullptr;
+                return rows != nullptr;
+            },
+            "the paragraph menu"));
         return rows;
     }
-    bool choose(int row) {
+    testing::AssertionResult choose(int row) {
         ChoiceList* rows = menu();
-        if (!rows) return false;
+        if (!rows) return testing::AssertionFailure() << "no paragraph menu";
         QTest::mouseClick(rows->row(row), Qt::LeftButton);
         return reader_test::waitFor([&] { return running->done; });
     }

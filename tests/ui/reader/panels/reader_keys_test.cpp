@@ -81,8 +81,8 @@ struct Reader {
         QApplication::setActiveWindow(&window.root);
         screen = new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
         pushed = stack->push(screen);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return state().page() != nullptr && focus() == screen->readingView(); }, 10000));
+        EXPECT_TRUE(reader_test::waitFor(
+            [&] { return state().page() != nullptr && focus() == screen->readingView(); }));
         state().jump(chapterStart(1));
     }
     ~Reader() {
@@ -115,17 +115,15 @@ struct Reader {
     // The layer on top once it is a new one.
     OverlayLayer* waitForLayer(const OverlayLayer* before = nullptr) {
         OverlayLayer* found = nullptr;
-        const bool shown = QTest::qWaitFor(
-            [&] {
-                found = top();
-                return found && found != before && found->isVisible();
-            },
-            5000);
+        const bool shown = reader_test::waitFor([&] {
+            found = top();
+            return found && found != before && found->isVisible();
+        });
         reader_test::settle();
         return shown ? found : nullptr;
     }
-    bool waitForClosed(const OverlayLayer* layer) {
-        return QTest::qWaitFor([&] { return top() != layer; }, 5000);
+    testing::AssertionResult waitForClosed(const OverlayLayer* layer) {
+        return reader_test::waitFor([&] { return top() != layer; });
     }
     // The first paragraph block of the page shown, right-clicked.
     void rightClickParagraph() {
@@ -183,7 +181,7 @@ TEST(ReaderKeysTest, EscapeClosesEachSheetAndDialogAndTheKeysGoBackToThePage) {
         r.press(Qt::Key_Escape);
         EXPECT_EQ(r.stack->depth(), 1);
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return r.f.stored(r.record.id).position == place; }, 5000));
+            reader_test::waitFor([&] { return r.f.stored(r.record.id).position == place; }));
     }
 }
 
@@ -224,7 +222,7 @@ TEST(ReaderKeysTest, ReturnPressesWhatTheKeysAreOnInTheDialogsAndMenus) {
         ASSERT_TRUE(r.keysInside(layer));
         r.press(Qt::Key_Return);
         ASSERT_TRUE(r.waitForClosed(layer));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return row.done(r, before); }, 2000));
+        EXPECT_TRUE(reader_test::waitFor([&] { return row.done(r, before); }));
         EXPECT_EQ(r.focus(), r.screen->readingView());
         EXPECT_EQ(r.state().position(), place);
     }
@@ -251,13 +249,13 @@ TEST(ReaderKeysTest, ReturnOpensTheRowTheKeysAreOnInTheContentsAndTheSearch) {
     r.press(Qt::Key_F, Qt::ControlModifier);
     auto* sheet = r.waitForLayer();
     ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<QLineEdit*>(r.focus()); }, 2000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return qobject_cast<QLineEdit*>(r.focus()); }));
     QTest::keyClicks(r.focus(), QStringLiteral("zebra"));
     r.press(Qt::Key_Return);
     auto* panel = sheet->findChild<SearchPanel*>();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return panel->result() && panel->hitList()->model()->rowCount() == 1; }, 5000));
+    ASSERT_TRUE(reader_test::waitFor(
+        [&] { return panel->result() && panel->hitList()->model()->rowCount() == 1; }));
     // Tab from the field reaches the hits; Return opens the one the keys are on.
     r.press(Qt::Key_Tab);
     ASSERT_EQ(r.focus(), panel->hitList());
@@ -275,12 +273,12 @@ TEST(ReaderKeysTest, TheBookmarksAndTheirNoteWorkByKeysAndEscapeStepsBackOneLaye
     ASSERT_NE(sheet, nullptr);
     auto* panel = sheet->findChild<BookmarksPanel*>();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->bookmarks().has_value(); }, 5000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return panel->bookmarks().has_value(); }));
     // "Add bookmark" has the keys first; Return presses it.
     ASSERT_EQ(r.focus(), panel->addButton());
     r.press(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return panel->bookmarks() && panel->bookmarks()->size() == 1; }, 5000));
+    ASSERT_TRUE(reader_test::waitFor(
+        [&] { return panel->bookmarks() && panel->bookmarks()->size() == 1; }));
     const Bookmark mark = panel->bookmarks()->front();
     EXPECT_EQ(mark.position, r.state().position());
     // Tab reaches the row, then its note control; Return opens the note.
@@ -301,9 +299,8 @@ TEST(ReaderKeysTest, TheBookmarksAndTheirNoteWorkByKeysAndEscapeStepsBackOneLaye
     EXPECT_TRUE(r.keysInside(sheet));
     EXPECT_EQ(r.state().position(), place);
     // Written by keys: the text, Tab to "Save", Return.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return r.focus() && r.focus()->objectName() == QStringLiteral("bookmark-note"); },
-        2000));
+    ASSERT_TRUE(reader_test::waitFor(
+        [&] { return r.focus() && r.focus()->objectName() == QStringLiteral("bookmark-note"); }));
     r.press(Qt::Key_Return);
     note = r.waitForLayer(sheet);
     ASSERT_NE(note, nullptr);
@@ -316,12 +313,10 @@ TEST(ReaderKeysTest, TheBookmarksAndTheirNoteWorkByKeysAndEscapeStepsBackOneLaye
     ASSERT_EQ(r.focus(), save);
     r.press(Qt::Key_Return);
     ASSERT_TRUE(r.waitForClosed(note));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QList<Bookmark> stored = await(r.f.library.repo->bookmarks(r.record.id));
-            return stored.size() == 1 && stored.front().note == QStringLiteral("A note");
-        },
-        5000));
+    ASSERT_TRUE(reader_test::waitFor([&] {
+        const QList<Bookmark> stored = await(r.f.library.repo->bookmarks(r.record.id));
+        return stored.size() == 1 && stored.front().note == QStringLiteral("A note");
+    }));
     EXPECT_TRUE(r.keysInside(r.top()));
     r.press(Qt::Key_Escape);
     ASSERT_TRUE(r.waitForClosed(sheet));
@@ -347,8 +342,8 @@ TEST(ReaderKeysTest, TheFinishedOfferTakesTheKeysAndGivesThemBack) {
     ASSERT_EQ(r.focus(), mark);
     r.press(Qt::Key_Return);
     ASSERT_TRUE(r.waitForClosed(dialog));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return r.f.stored(r.record.id).status == BookStatus::finished; }, 5000));
+    ASSERT_TRUE(reader_test::waitFor(
+        [&] { return r.f.stored(r.record.id).status == BookStatus::finished; }));
     EXPECT_EQ(r.focus(), r.screen->readingView());
     EXPECT_EQ(r.state().page(), paginator.lastPage());
 }
@@ -370,9 +365,9 @@ TEST(ReaderKeysTest, CtrlPlusAndCtrlMinusChangeTheTypeSizeAndAltLeftStillGoesBac
           Row{Qt::Key_Minus, Qt::NoModifier, 0}}) {
         r.press(row.key, row.modifiers);
         expected += row.change;
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return r.f.store->settings().fontSize() == expected; }, 2000))
-            << row.key;
+        ASSERT_TRUE(reader_test::waitFor([&] {
+            return r.f.store->settings().fontSize() == expected;
+        })) << row.key;
     }
     // The place survives the new pages, and the jump made before is still there to go back.
     EXPECT_EQ(r.state().position(), r.chapterStart(2));
@@ -399,7 +394,7 @@ TEST(ReaderKeysTest, TheMenuNamesTheChapterTheContentsMark) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(screen);
     screen->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->state().page() != nullptr; }, 10000));
+    ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().page() != nullptr; }));
     ReaderScreenState& state = screen->state();
     Paginator& paginator = *state.paginator();
     for (const ReadingPosition at : {ReadingPosition{0, 0}, ReadingPosition{4, 0}}) {

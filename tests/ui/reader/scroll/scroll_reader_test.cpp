@@ -379,11 +379,13 @@ TEST(ScrollReaderTest, APictureInALineIsDrawnInItsParagraph) {
     // The first paint asks for the picture; it shows once decoded.
     r.view.grab();
     QImage shown;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        QCoreApplication::processEvents();
-        shown = r.view.grab().toImage();
-        return shown.pixelColor(rect.center().toPoint()) == QColor(Qt::red);
-    }));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            shown = r.view.grab().toImage();
+            return shown.pixelColor(rect.center().toPoint()) == QColor(Qt::red);
+        },
+        testing_support::kWorkLimit));
     EXPECT_NE(shown.pixelColor(QPoint(int(rect.right()) + 3, int(rect.center().y()))),
               QColor(Qt::red));
 }

@@ -10,6 +10,7 @@
 
 #include "reader/layout/paginator.h"
 #include "settings_test_support.h"
+#include "test_support.h"
 #include "ui/common/kit/side_panel.h"
 #include "ui/reader/reader_layers.h"
 #include "ui/reader/reader_menu.h"
@@ -50,8 +51,9 @@ struct Reader {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(screen);
         screen->show();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !screen->state().isLoading() && screen->state().paginator(); }, 60000));
+        EXPECT_TRUE(testing_support::waitUntil(
+            [&] { return !screen->state().isLoading() && screen->state().paginator(); },
+            std::chrono::seconds(60)));
         QCoreApplication::processEvents();
     }
     ReaderScreenState& state() { return screen->state(); }

@@ -51,7 +51,7 @@ struct ShelfFlowWindow {
         stack->setHome(shelf);
         root.resize(1100, 800);
         root.show();
-        waitUntil([this] { return shelf->view() != ShelfScreen::View::loading; });
+        EXPECT_TRUE(waitUntil([this] { return shelf->view() != ShelfScreen::View::loading; }));
     }
     ~ShelfFlowWindow() {
         for (int i = 0; i < 5; ++i) {
@@ -108,7 +108,7 @@ TEST(AddBooksCorpusTest, EightFilesOfWarAndPeaceDroppedOnTheShelfEndInTheLibrary
 
     ShelfFlowWindow w;
     w.drop(paths);
-    ASSERT_TRUE(waitUntil([&] { return w.placement() != nullptr; }, 120000));
+    ASSERT_TRUE(waitUntil([&] { return w.placement() != nullptr; }, std::chrono::seconds(120)));
     PlacementScreen* screen = w.placement();
     const PlanItems items = screen->state().items();
     ASSERT_EQ(items.size(), 8);
@@ -163,7 +163,8 @@ TEST(AddBooksCorpusTest, EightFilesOfWarAndPeaceDroppedOnTheShelfEndInTheLibrary
     auto* sort = screen->findChild<QAbstractButton*>(QStringLiteral("placement-sort"));
     ASSERT_NE(sort, nullptr);
     sort->click();
-    ASSERT_TRUE(waitUntil([&] { return w.layer("add-summary") != nullptr; }, 300000));
+    ASSERT_TRUE(
+        waitUntil([&] { return w.layer("add-summary") != nullptr; }, std::chrono::seconds(300)));
     auto* summary = qobject_cast<DialogLayer*>(w.layer("add-summary"));
     EXPECT_EQ(summary->findChildren<ElidedLabel*>().first()->text(),
               QStringLiteral("Added 8, already there 0, didn't open 0"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,11 +13,35 @@
 #endif
 
 #include "add_books_test_support.h"
+#include "l10n/add_books_messages.h"
 #include "l10n/l10n.h"
 #include "library/import_test_support.h"
 #include "ui/common/copy_details_button.h"
 
 using namespace add_books_test;
+
+namespace {
+
+// Calls `look` before every event of the application is handled, while it lives.
+class EventWatch : public QObject {
+public:
+    explicit EventWatch(std::function<void()> look) : m_look(std::move(look)) {
+        qApp->installEventFilter(this);
+    }
+    ~EventWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::ChildRemoved && type != QEvent::DeferredDelete) m_look();
+        return false;
+    }
+
+private:
+    std::function<void()> m_look;
+};
+
+}  // namespace
 using import_test::Fb2Book;
 
 namespace {
@@ -433,21 +458,28 @@ TEST(AddBooksFlowTest, CopyingShowsEachBookAndClosesBeforeTheEnd) {
     auto done = w.add({picked("a.fb2", fb2(QStringLiteral("Alpha"))),
                        picked("b.fb2", fb2(QStringLiteral("Beta")))});
     ASSERT_TRUE(w.waitForPlacement());
-    w.press(w.placement(), "placement-sort");
-    // What the copying dialog shows, as it changes.
+    // What the copying dialog shows for each book, as it changes. It is looked at before every
+    // event the program handles: each book's record lasts at least until its copy's answer
+    // comes, so none is missed however a busy machine bunches the repaints. The opening
+    // "Copying books…" may last until the next event or not, and is left out.
     QList<std::pair<QString, double>> seen;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            if (DialogLayer* working = w.layer("working-dialog")) {
-                const auto* text = working->findChild<ElidedLabel*>("working-text");
-                const auto* bar = working->findChild<LinearProgress*>("working-progress");
-                EXPECT_FALSE(bar->isIndeterminate());
-                const std::pair<QString, double> now{text->text(), bar->value()};
-                if (seen.isEmpty() || seen.last() != now) seen.append(now);
-            }
-            return w.summary() != nullptr;
-        },
-        20000));
+    const QString opening = L10n::current().text(msg::addCopying);
+    auto look = [&] {
+        if (DialogLayer* working = w.layer("working-dialog")) {
+            const auto* text = working->findChild<ElidedLabel*>("working-text");
+            const auto* bar = working->findChild<LinearProgress*>("working-progress");
+            if (!text || !bar) return;
+            EXPECT_FALSE(bar->isIndeterminate());
+            const std::pair<QString, double> now{text->text(), bar->value()};
+            if (now.first != opening && (seen.isEmpty() || seen.last() != now)) seen.append(now);
+        }
+    };
+    EventWatch watch(look);
+    w.press(w.placement(), "placement-sort");
+    ASSERT_TRUE(waitUntil([&] {
+        look();
+        return w.summary() != nullptr;
+    }));
     const QList<std::pair<QString, double>> expected = {
         {QStringLiteral("Copying 1 of 2: Alpha"), 0.0},
         {QStringLiteral("Copying 2 of 2: Beta"), 0.5}};

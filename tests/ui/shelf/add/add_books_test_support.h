@@ -131,7 +131,7 @@ struct FlowWindow {
     std::shared_ptr<bool> add(QList<PickedBook> books) { return start(run()->addPicked(books)); }
 
     PlacementScreen* placement() const { return qobject_cast<PlacementScreen*>(stack->top()); }
-    bool waitForPlacement() {
+    testing::AssertionResult waitForPlacement() {
         return waitUntil([this] { return placement() != nullptr; });
     }
     DialogLayer* layer(const char* name) const {
@@ -140,8 +140,8 @@ struct FlowWindow {
         return nullptr;
     }
     DialogLayer* summary() const { return layer("add-summary"); }
-    bool waitForSummary() {
-        return waitUntil([this] { return summary() != nullptr; }, 20000);
+    testing::AssertionResult waitForSummary() {
+        return waitUntil([this] { return summary() != nullptr; });
     }
     QString title(DialogLayer* dialog) const {
         const auto labels = dialog->findChildren<ElidedLabel*>();

@@ -356,14 +356,14 @@ TEST_F(PlacementScreenTest, PushedOnTheStackWithTheLibrarysNames) {
     tapRow(0);
     ASSERT_NE(dialog(), nullptr);
     EXPECT_NE(dialog()->findChild<QWidget*>(QStringLiteral("place-apply-rest")), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog()->authorChips().isEmpty(); }, 5000));
+    ASSERT_TRUE(shelf_test::waitUntil([&] { return !dialog()->authorChips().isEmpty(); }));
     // The library's author, then the author typed for the run's other book.
     QStringList chips;
     for (Chip* chip : dialog()->authorChips()) chips.append(chip->text());
     EXPECT_EQ(chips, (QStringList{QStringLiteral("Толстой Лев"), QStringLiteral("Лев Толстой")}));
     typeText(dialog()->findChild<QLineEdit*>(QStringLiteral("author-field")),
              QStringLiteral("  лев    ТОЛСТОЙ "));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog()->seriesChips().isEmpty(); }, 5000));
+    ASSERT_TRUE(shelf_test::waitUntil([&] { return !dialog()->seriesChips().isEmpty(); }));
     EXPECT_EQ(dialog()->seriesChips()[0]->text(), QStringLiteral("Романы"));
     click(dialog()->seriesChips()[0]);
     typeText(dialog()->findChild<QLineEdit*>(QStringLiteral("number-field")), QStringLiteral("2"));

@@ -185,7 +185,7 @@ protected:
         mark.createdAt = QDateTime::currentDateTime();
         library_test::await(w.library.repo->addBookmark(mark));
     }
-    bool waitForTop(bool shown) {
+    testing::AssertionResult waitForTop(bool shown) {
         return shelf_test::waitUntil([&] { return (top() != nullptr) == shown; });
     }
 

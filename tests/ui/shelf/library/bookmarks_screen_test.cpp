@@ -40,10 +40,10 @@ protected:
     Bookmark add(const Bookmark& b) { return library_test::await(w.library.repo->addBookmark(b)); }
     BookmarksScreen* open() {
         startDetached(openBookmarks(w.screen), "bookmarks");
-        waitUntil([&] {
+        EXPECT_TRUE(waitUntil([&] {
             auto* page = qobject_cast<BookmarksScreen*>(w.stack->top());
             return page && page->view() != LibraryPage::View::loading;
-        });
+        }));
         settle();
         return qobject_cast<BookmarksScreen*>(w.stack->top());
     }

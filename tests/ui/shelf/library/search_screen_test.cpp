@@ -30,7 +30,7 @@ protected:
     SearchScreen* open() {
         page = new SearchScreen(&clock);
         startDetached(pushPage(w.screen, page), "search");
-        waitUntil([&] { return w.stack->top() == page && page->isVisible(); });
+        EXPECT_TRUE(waitUntil([&] { return w.stack->top() == page && page->isVisible(); }));
         settle();
         return page;
     }
@@ -43,7 +43,7 @@ protected:
     void pause() {
         const int before = searches;
         clock.advance(SearchScreen::kDebounce);
-        waitUntil([&] { return searches > before; });
+        EXPECT_TRUE(waitUntil([&] { return searches > before; }));
         settle();
     }
     QStringList titles() const {
