@@ -68,7 +68,7 @@ if [ "$(nice)" -lt 19 ]; then
 fi
 
 missing=()
-for tool in cmake ninja make patch gcc tclsh apt-get dpkg-source sha256sum flock \
+for tool in cmake ninja make patch python3 gcc tclsh apt-get dpkg-source sha256sum flock \
   x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres \
   x86_64-w64-mingw32-ar /usr/lib/qt6/libexec/moc; do
   command -v "$tool" >/dev/null || missing+=("$tool")
@@ -163,26 +163,65 @@ fetch_source() {
   touch "$dir/.verified"
 }
 
-# Unpacks a fetched source package into $2 with Debian's patches applied.
+# Unpacks a fetched source package into $2 with Debian's patches applied. Into a kept tree only
+# the files that differ are copied, so the others keep their times and are not rebuilt.
 unpack_source() {
   local spec=$1 dest=$2 name=${1%%=*} version=${1#*=}
-  local dir="$SRC/$name-${version#*:}"
+  local dir="$SRC/$name-${version#*:}" fresh="$2.fresh"
   local dsc
   dsc=$(ls "$dir"/*.dsc 2>/dev/null | head -n 1 || true)
-  rm -rf "$dest"
+  rm -rf "$fresh"
   if [ -n "$dsc" ]; then
-    dpkg-source -x "$dsc" "$dest"
+    dpkg-source -x "$dsc" "$fresh"
   else
-    mkdir -p "$dest"
-    tar -xf "$(ls "$dir"/*.orig.tar.*)" --strip-components=1 -C "$dest"
-    tar -xf "$(ls "$dir"/*.debian.tar.*)" -C "$dest"
-    if [ -f "$dest/debian/patches/series" ]; then
+    mkdir -p "$fresh"
+    tar -xf "$(ls "$dir"/*.orig.tar.*)" --strip-components=1 -C "$fresh"
+    tar -xf "$(ls "$dir"/*.debian.tar.*)" -C "$fresh"
+    if [ -f "$fresh/debian/patches/series" ]; then
       local patch_file opts
       while read -r patch_file opts; do
         case "$patch_file" in '' | '#'*) continue ;; esac
-        patch -d "$dest" ${opts:--p1} --batch --forward -i "debian/patches/$patch_file"
-      done <"$dest/debian/patches/series"
+        patch -d "$fresh" ${opts:--p1} --batch --forward -i "debian/patches/$patch_file"
+      done <"$fresh/debian/patches/series"
     fi
+  fi
+  if [ -d "$dest" ]; then
+    python3 - "$fresh" "$dest" <<'PY'
+import filecmp, os, shutil, sys
+
+fresh, dest = sys.argv[1:]
+
+
+def remove(path):
+    if os.path.isdir(path) and not os.path.islink(path):
+        shutil.rmtree(path)
+    elif os.path.lexists(path):
+        os.remove(path)
+
+
+for root, dirs, files in os.walk(fresh):
+    target = os.path.join(dest, os.path.relpath(root, fresh))
+    if not os.path.isdir(target) or os.path.islink(target):
+        remove(target)
+        os.makedirs(target)
+    for name in files:
+        a, b = os.path.join(root, name), os.path.join(target, name)
+        if os.path.islink(a):
+            if not os.path.islink(b) or os.readlink(a) != os.readlink(b):
+                remove(b)
+                os.symlink(os.readlink(a), b)
+        elif os.path.islink(b) or not os.path.isfile(b) or not filecmp.cmp(a, b, shallow=False):
+            remove(b)
+            shutil.copy(a, b)  # a new time, so that what uses it is rebuilt
+for root, dirs, files in os.walk(dest):
+    source = os.path.join(fresh, os.path.relpath(root, dest))
+    for name in dirs + files:
+        if not os.path.lexists(os.path.join(source, name)):
+            remove(os.path.join(root, name))
+PY
+    rm -rf "$fresh"
+  else
+    mv "$fresh" "$dest"
   fi
 }
 
@@ -275,13 +314,14 @@ build_json() {
 install_json() { cmake --install "$W/build"; }
 
 # Qt: shared, the bundled zlib, PNG, JPEG, FreeType, HarfBuzz, PCRE2 and double-conversion; no
-# SQL, XML, print, D-Bus, OpenGL or Vulkan. tabletevent is off (Debian's tarball drops wintab,
+# SQL, XML, print, D-Bus, OpenGL or Vulkan (OpenGL off as configure's -no-opengl does: with
+# FEATURE_opengl alone, dynamic OpenGL stays on and the windows plugin does not compile). tabletevent is off (Debian's tarball drops wintab,
 # mingw-w64 has no wintab.h); direct2d stays on, as the windows platform plugin needs QtGui's
 # DirectWrite font database.
 qt_flags=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
   -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
   -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_dbus=OFF
-  -DFEATURE_testlib=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_pkg_config=OFF
+  -DFEATURE_testlib=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF -DFEATURE_pkg_config=OFF
   -DFEATURE_zstd=OFF -DFEATURE_icu=OFF -DFEATURE_openssl=OFF -DFEATURE_androiddeployqt=OFF
   -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
   -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
@@ -325,14 +365,18 @@ cpu_ticks() { awk '{ print $16 + $17 }' /proc/$$/stat; }
 TICKS=$(getconf CLK_TCK)
 summary=()
 
-# Builds one library (unless its kept build tree is of the same recipe) and installs it.
+# Builds one library and installs it. Its build tree is kept until the prefix is whole: a tree
+# built with the same recipe is installed again at once; after a change of the recipe it is
+# configured again from a fresh cache and ninja rebuilds what the change touches.
 library() {
   local lib=$1 spec=$2 name=${2%%=*} version=${2#*=}
   version=${version#*:}
   local recipe
   recipe=$( (declare -f "build_$lib" "install_$lib" unpack_source; echo "${cmake_common[*]}" \
     "${qt_flags[*]}"; cat "$TOOLCHAIN") | sha256sum | cut -c1-12)
-  W="$WORK/$lib-$version-$recipe"
+  # The tree is named after the recipe it was first made with.
+  W=$(ls -d "$WORK/$lib-$version-"* 2>/dev/null | head -n 1 || true)
+  W=${W:-$WORK/$lib-$version-$recipe}
   local log="$LOGS/$lib.log" wall0 cpu0 rc how=built
   wall0=$(date +%s)
   cpu0=$(cpu_ticks)
@@ -340,15 +384,19 @@ library() {
   for old in "$WORK/$lib-"*; do
     [ "$old" = "$W" ] || rm -rf "$old"
   done
-  [ ! -f "$W/.built" ] || how="kept, installed"
+  if [ "$(cat "$W/.recipe" 2>/dev/null)" = "$recipe" ]; then
+    how="kept, installed"
+  elif [ -d "$W" ]; then
+    how="rebuilt in its kept tree"
+  fi
   set +e
   (
     set -e
-    if [ ! -f "$W/.built" ]; then
-      rm -rf "$W"
+    if [ "$(cat "$W/.recipe" 2>/dev/null)" != "$recipe" ]; then
       mkdir -p "$W"
+      rm -f "$W/.recipe" "$W/build/CMakeCache.txt"
       "build_$lib" "$spec"
-      touch "$W/.built"
+      echo "$recipe" >"$W/.recipe"
     fi
     "install_$lib"
   ) >"$log" 2>&1

@@ -51,7 +51,8 @@ void checkImages() {
     for (const char* format : {"png", "jpeg", "gif", "webp"}) {
         report(format, formats.contains(format));
     }
-    report("png and webp written and read", imageRoundTrip("png") && imageRoundTrip("webp"));
+    report("png, jpeg and webp written and read",
+           imageRoundTrip("png") && imageRoundTrip("jpeg") && imageRoundTrip("webp"));
 }
 
 void checkSqlite() {
