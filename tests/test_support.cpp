@@ -54,60 +54,59 @@ std::optional<qint64> residentPeakGrowthKb(const std::function<void()>& run) {
     const std::optional<qint64> peak = _statusKb("VmHWM");
     if (!resettable || !before || !peak) return std::nullopt;
     return *peak - *before;
+}
 
-    testing::AssertionResult waitUntil(const std::function<bool()>& done, std::string_view what,
-                                       std::chrono::milliseconds limit,
-                                       std::source_location where) {
-        if (QTest::qWaitFor(done, int(limit.count()))) return testing::AssertionSuccess();
-        const QString file = QFileInfo(QString::fromUtf8(where.file_name())).fileName();
-        testing::AssertionResult failed = testing::AssertionFailure();
-        failed << "gave up after " << double(limit.count()) / 1000.0 << " s waiting";
-        if (!what.empty()) failed << " for " << what;
-        failed << " (" << file.toStdString() << ":" << where.line() << ")";
-        return failed;
+testing::AssertionResult waitUntil(const std::function<bool()>& done, std::string_view what,
+                                   std::chrono::milliseconds limit, std::source_location where) {
+    if (QTest::qWaitFor(done, int(limit.count()))) return testing::AssertionSuccess();
+    const QString file = QFileInfo(QString::fromUtf8(where.file_name())).fileName();
+    testing::AssertionResult failed = testing::AssertionFailure();
+    failed << "gave up after " << double(limit.count()) / 1000.0 << " s waiting";
+    if (!what.empty()) failed << " for " << what;
+    failed << " (" << file.toStdString() << ":" << where.line() << ")";
+    return failed;
+}
+
+testing::AssertionResult waitUntil(const std::function<bool()>& done,
+                                   std::chrono::milliseconds limit, std::source_location where) {
+    return waitUntil(done, std::string_view(), limit, where);
+}
+
+void letEventsRun(int turns) {
+    for (int i = 0; i < turns; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
 
-    testing::AssertionResult waitUntil(const std::function<bool()>& done,
-                                       std::chrono::milliseconds limit,
-                                       std::source_location where) {
-        return waitUntil(done, std::string_view(), limit, where);
-    }
+void useLanguage(Language language) {
+    L10n::resetForTests();
+    L10n::use(localeOf(language));
+}
 
-    void letEventsRun(int turns) {
-        for (int i = 0; i < turns; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+QString corpusDir() {
+    const QString dir = QStringLiteral(LUNOKA_CORPUS_DIR);
+    return QDir(dir).exists() ? QDir(dir).absolutePath() : QString();
+}
 
-    void useLanguage(Language language) {
-        L10n::resetForTests();
-        L10n::use(localeOf(language));
-    }
+QByteArray readFileBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
 
-    QString corpusDir() {
-        const QString dir = QStringLiteral(LUNOKA_CORPUS_DIR);
-        return QDir(dir).exists() ? QDir(dir).absolutePath() : QString();
-    }
+QString testSansFamily() { return _family("DejaVuSans.ttf"); }
+QString testSerifFamily() { return _family("DejaVuSerif.ttf"); }
+QString testMonoFamily() { return _family("DejaVuSansMono.ttf"); }
 
-    QByteArray readFileBytes(const QString& path) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return f.readAll();
-    }
-
-    QString testSansFamily() { return _family("DejaVuSans.ttf"); }
-    QString testSerifFamily() { return _family("DejaVuSerif.ttf"); }
-    QString testMonoFamily() { return _family("DejaVuSansMono.ttf"); }
-
-    QByteArray solidPicture(QColor color, QSize size, const char* format) {
-        QImage image(size, QImage::Format_ARGB32);
-        image.fill(color);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, format);
-        return bytes;
-    }
+QByteArray solidPicture(QColor color, QSize size, const char* format) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
 
 }  // namespace testing_support
