@@ -94,7 +94,8 @@ PARTIAL="$PREFIX.partial"
 # Every library is configured for and installed into this fixed path, a link to the partial
 # prefix, so kept build trees stay valid across keys; the rename rewrites the path.
 STAGE="$ROOT/staging"
-rm -rf "$PARTIAL" "$STAGE"
+# Partial prefixes left by failed runs, of this key or another.
+rm -rf "$ROOT"/*.partial "$STAGE"
 mkdir -p "$APT" "$SRC" "$WORK" "$LOGS" "$PARTIAL"
 ln -s "$PARTIAL" "$STAGE"
 say "building into $PARTIAL with $JOBS jobs, logs in $LOGS"
@@ -385,7 +386,7 @@ library() {
     [ "$old" = "$W" ] || rm -rf "$old"
   done
   if [ "$(cat "$W/.recipe" 2>/dev/null)" = "$recipe" ]; then
-    how="kept, installed"
+    how="kept, installed; $(cat "$W/.cost" 2>/dev/null || echo "built before")"
   elif [ -d "$W" ]; then
     how="rebuilt in its kept tree"
   fi
@@ -403,6 +404,7 @@ library() {
   rc=$?
   set -e
   local wall=$(($(date +%s) - wall0)) cpu=$((($(cpu_ticks) - cpu0) / TICKS))
+  [ "${how%%,*}" = kept ] || echo "built in $wall s, $cpu CPU-s" >"$W/.cost"
   if [ $rc -ne 0 ]; then
     echo "windows_deps: $lib $version FAILED after $wall s; the end of $log:" >&2
     tail -n 30 "$log" >&2
@@ -432,7 +434,7 @@ check_prefix() {
     cmake -S "$(dirname "$SELF")/windows_deps_check" -B "$c/build" "${cmake_common[@]}"
   cmake --build "$c/build"
   if [ ! -x "$wine" ] || ! command -v xvfb-run >/dev/null; then
-    echo "check: not run, no wine64 or xvfb-run"
+    echo "not run: no wine64 or xvfb-run"
     return 0
   fi
   local runtime
@@ -461,7 +463,13 @@ if [ $rc -ne 0 ]; then
   tail -n 30 "$LOGS/check.log" >&2
   exit 1
 fi
-summary+=("check: $(($(date +%s) - check_started)) s, $(grep -c '^windows_deps_check: ok' "$LOGS/check.log") checks passed under wine")
+checks=$(grep -c '^windows_deps_check: ok' "$LOGS/check.log" || true)
+if grep -q '^not run' "$LOGS/check.log"; then
+  checks="linked, not run (no wine64 or xvfb-run)"
+else
+  checks="linked, $checks checks passed under wine"
+fi
+summary+=("check: $(($(date +%s) - check_started)) s, $checks")
 say "${summary[-1]}"
 rm -rf "$ROOT/check"
 

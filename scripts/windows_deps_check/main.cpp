@@ -152,14 +152,17 @@ int main(int argc, char** argv) {
     checkLocalChannel();
 
     bool awaited = false;
+    bool shown = false;
     awaitWork().then([&](int value) {
         awaited = value == 42;
+        // Before the quit, which closes the windows.
+        shown = label.isVisible() && label.windowHandle() != nullptr && label.winId() != 0;
         app.quit();
     });
     // Ends the run should the awaiting never finish.
     QTimer::singleShot(30000, &app, [&] { app.exit(2); });
     const int code = app.exec();
     report("QCoro awaiting a timer and QtConcurrent", awaited && code == 0);
-    report("window shown", label.isVisible() && label.windowHandle() != nullptr);
+    report("window shown", shown);
     return failures == 0 ? 0 : 1;
 }
