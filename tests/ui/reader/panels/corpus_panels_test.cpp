@@ -137,7 +137,12 @@ TEST_P(CorpusPanelsTest, ASearchHitOpensThePlaceOfItsMatchPagedAndScrolled) {
         const BookRecord record = f.add(path, GetParam().format);
         reader_test::Window window({800, 900});
         f.provide(window.context);
-        auto* screen = new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
+        // The panels' timers run on the fixture's time too, as the application gives them its
+        // own: the search's pause after typing must not repeat the search while a slow machine
+        // is still on its first one.
+        ReaderScreen::Environment environment = f.environment();
+        window.context.provide<ReaderScreenEnvironment>(&environment);
+        auto* screen = new ReaderScreen(record.id, std::nullopt, nullptr, environment);
         auto* layout = new QVBoxLayout(window.screen);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(screen);
