@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -156,4 +157,19 @@ QByteArray fb2BookBytes(const QString& title, const QString& author, int paragra
     }
     out += "</section></body></FictionBook>\n";
     return out;
+}
+
+long procStatusKb(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key) && line.size() > qsizetype(strlen(key)) &&
+            line[strlen(key)] == ':')
+            return line.mid(strlen(key) + 1).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
 }

@@ -38,6 +38,13 @@ QStringList makeThumbnails(const QString& folder, int count);
 // Runs one statement on an open database; throws std::runtime_error with its message.
 void execSql(sqlite3* db, const char* sql);
 
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when absent. getrusage's maximum
+// is no use in a child: Linux carries the parent's over fork and exec.
+long procStatusKb(const char* key);
+
+// Resets the peak resident set ("VmHWM") to the current one.
+void resetPeak();
+
 // A small FB2 book with its title, its author as nickname and `paragraphs` of text.
 QByteArray fb2BookBytes(const QString& title, const QString& author, int paragraphs);
 

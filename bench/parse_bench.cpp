@@ -41,24 +41,6 @@ namespace {
 
 QString g_self;
 
-// A line of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when absent. getrusage's maximum
-// is no use in a child: Linux carries the parent's over fork and exec.
-long procStatusKb(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key) && line.size() > qsizetype(strlen(key)) &&
-            line[strlen(key)] == ':')
-            return line.mid(strlen(key) + 1).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// Resets the peak resident set to the current one.
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -24,22 +24,6 @@ namespace {
 
 constexpr qint64 kBombBytes = qint64(1.9 * 1024 * 1024 * 1024);
 
-// A line of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when absent.
-long procStatusKb(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key) && line.size() > qsizetype(strlen(key)) &&
-            line[strlen(key)] == ':')
-            return line.mid(strlen(key) + 1).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
 const QByteArray kContainer =
     "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"OEBPS/c.opf\"/>"
     "</rootfiles></container>";
