@@ -15,8 +15,9 @@ Clock::TimePoint FakeTime::now() const {
 Scheduler::Id FakeTime::SchedulerItem::callAfter(std::chrono::milliseconds delay,
                                                  std::function<void()> fn) {
     const Id id = m_time.m_next++;
-    m_time.m_calls.emplace(
-        id, Call{m_time.m_elapsed + std::max(delay, std::chrono::milliseconds(0)), std::move(fn)});
+    const std::chrono::microseconds wait =
+        delay > std::chrono::milliseconds(0) ? std::chrono::microseconds(delay) : m_time.m_turnCost;
+    m_time.m_calls.emplace(id, Call{m_time.m_elapsed + wait, std::move(fn)});
     return id;
 }
 

@@ -38,6 +38,11 @@ public:
     void setWallClock(TimePoint wall);
     void shiftWallClock(std::chrono::microseconds by);
 
+    // How long one turn of the event loop takes: a call made with no delay is due this much
+    // later, so work that goes on in steps of one turn each (a warm-up, say) gets as far in
+    // `advance` as it would in that much real time. None by default: such chains run to their end.
+    void setTurnCost(std::chrono::microseconds cost) { m_turnCost = cost; }
+
     // Calls still to run.
     int activeTimers() const { return static_cast<int>(m_calls.size()); }
 
@@ -68,6 +73,7 @@ private:
     std::chrono::microseconds m_elapsed{0};
     TimePoint m_wallAtStart;
     std::chrono::microseconds m_wallOffset{0};
+    std::chrono::microseconds m_turnCost{0};
     Scheduler::Id m_next = 1;
     std::map<Scheduler::Id, Call> m_calls;
     ClockItem m_clock{*this};

@@ -4,7 +4,9 @@
 
 #include <QTest>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/clock.h"
@@ -115,6 +117,26 @@ TEST(FakeTime, CallMadeByACallRunsInTheSameAdvance) {
     scheduler.callAfter(1000ms, [&] { scheduler.callAfter(1000ms, [&] { ++calls; }); });
     time.advance(2000ms);
     EXPECT_EQ(calls, 1);
+}
+
+// A chain of calls that each make the next with no delay runs to its end in one advance, or,
+// with a turn cost, only as far as that many turns fit into the time advanced.
+TEST(FakeTime, ACostPerTurnBoundsAChainOfCallsWithNoDelay) {
+    for (const auto& [cost, expected] : {std::pair{0ms, 1000}, std::pair{2ms, 8}}) {
+        SCOPED_TRACE(cost.count());
+        FakeTime time;
+        time.setTurnCost(cost);
+        Scheduler& scheduler = time;
+        int calls = 0;
+        std::function<void()> step = [&] {
+            if (++calls < 1000) scheduler.callAfter(0ms, step);
+        };
+        scheduler.callAfter(0ms, step);
+        time.advance(16ms);
+        EXPECT_EQ(calls, expected);
+        // The rest waits for more time.
+        EXPECT_EQ(time.activeTimers(), expected < 1000 ? 1 : 0);
+    }
 }
 
 }  // namespace

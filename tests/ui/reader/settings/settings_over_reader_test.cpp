@@ -209,6 +209,9 @@ TEST(SettingsOverReaderTest, WarAndPeaceKeepsItsPlaceThroughSizeMarginsAndMode) 
     const QString path = dir + QStringLiteral("/war-and-peace/war-and-peace.pandoc-notes.fb2");
     if (dir.isEmpty() || !QFile::exists(path)) GTEST_SKIP() << "corpus absent";
     Fixture f;
+    // The page numbers' warm-up counts the book in steps of one turn each: as in the program, it
+    // gets a few steps into a frame, not the whole book into each of the ~30 frames here.
+    f.time.setTurnCost(2ms);
     Reader r(f, {1280, 800}, path, BookFormat::fb2);
     ASSERT_FALSE(r.state().error());
     r.state().goTo(r.state().paginator()->positionAtProgress(0.37));
