@@ -51,8 +51,7 @@ void checkDocument(const QTemporaryDir& dir) {
     if (!document) return;
     document->readPageSizes().waitForFinished();
     const QList<QSizeF> sizes = document->pageSizes();
-    report("page count and sizes",
-           sizes == QList<QSizeF>{QSizeF(200, 300), QSizeF(400, 200)},
+    report("page count and sizes", sizes == QList<QSizeF>{QSizeF(200, 300), QSizeF(400, 200)},
            QStringLiteral("%1 pages").arg(sizes.size()));
     PdfRenderRequest request;
     request.pageIndex = 1;
@@ -91,8 +90,8 @@ void checkOutline(const QTemporaryDir& dir) {
 }
 
 void checkFailures(const QTemporaryDir& dir) {
-    for (const auto& [name, bytes] : {std::pair<const char*, QByteArray>{"text.pdf", "no PDF"},
-                                      {"zero.pdf", zeroPagePdf()}}) {
+    for (const auto& [name, bytes] :
+         {std::pair<const char*, QByteArray>{"text.pdf", "no PDF"}, {"zero.pdf", zeroPagePdf()}}) {
         const QString path = dir.filePath(QString::fromLatin1(name));
         writeFile(path, bytes);
         try {
@@ -112,9 +111,9 @@ void checkCover() {
     try {
         const QByteArray png = renderPdfCover(writerPdf(1, QSizeF(300, 400))).result();
         const QImage cover = QImage::fromData(png);
-        report("the cover of the first page", cover.size() == QSize(300, 400) &&
-                                                  colour(cover, 10, 10) == u"#000000" &&
-                                                  colour(cover, 290, 390) == u"#ffffff",
+        report("the cover of the first page",
+               cover.size() == QSize(300, 400) && colour(cover, 10, 10) == u"#000000" &&
+                   colour(cover, 290, 390) == u"#ffffff",
                QStringLiteral("%1x%2").arg(cover.width()).arg(cover.height()));
     } catch (const std::exception& e) {
         report("the cover of the first page", false, QString::fromUtf8(e.what()));
@@ -159,9 +158,8 @@ int timeFirstPage(const QString& pdf) {
         const auto document = PdfDocument::open(pdf).result();
         PdfRenderRequest request;
         request.pageIndex = 0;
-        request.pixels = document->pageSizes()[0]
-                             .scaled(QSizeF(800, 1000), Qt::KeepAspectRatio)
-                             .toSize();
+        request.pixels =
+            document->pageSizes()[0].scaled(QSizeF(800, 1000), Qt::KeepAspectRatio).toSize();
         const QImage page = document->render(request).result();
         return page.isNull() ? -1 : timer.elapsed();
     };
@@ -170,8 +168,9 @@ int timeFirstPage(const QString& pdf) {
         QList<qint64> warm;
         for (int i = 0; i < 5; ++i) warm << once();
         std::sort(warm.begin(), warm.end());
-        std::printf("windows_pdf_check: first page cold %lld ms, then median %lld ms (%lld..%lld)\n",
-                    cold, warm[2], warm.first(), warm.last());
+        std::printf(
+            "windows_pdf_check: first page cold %lld ms, then median %lld ms (%lld..%lld)\n", cold,
+            warm[2], warm.first(), warm.last());
         return 0;
     } catch (const std::exception& e) {
         std::printf("windows_pdf_check: FAILED timing: %s\n", e.what());
