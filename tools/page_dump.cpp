@@ -5,7 +5,9 @@
 // the texts of its lines as shown; with --lines each line also gives its block, model offsets
 // and top. --page K --out F.png renders page K (from 0) instead. In scroll mode the lines are
 // those of the scroll's blocks, one JSON line per block, and --page K renders the view after K
-// page steps from the start.
+// page steps from the start. A PDF goes through the program's PDF engine: one JSON line per page
+// with its size in points, or with --page K --out F.png page K (from 0) as the PDF screen renders
+// it, as large as fits in W x H.
 
 #include <QApplication>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include "formats/book_parse_exception.h"
 #include "formats/format_detector.h"
 #include "formats/io/book_io.h"
+#include "formats/pdf/pdf_document.h"
 #include "library/book_file_read.h"
 #include "library/file_system_error.h"
 #include "reader/layout/block_layout.h"
@@ -238,6 +241,40 @@ int pagedMode(const Options& o, const BookDocument& doc, const ReadingAreaGeomet
     return 0;
 }
 
+// The PDF's pages through the program's PDF engine, on its lanes, as the PDF screen has them.
+int pdfMode(const Options& o) {
+    try {
+        const int first = o.page ? *o.page + 1 : 1;
+        const std::shared_ptr<const PdfDocument> document =
+            PdfDocument::open(o.book, PdfDocument::kOpenLimit, first).result();
+        if (!o.page) {
+            document->readPageSizes().waitForFinished();
+            const QList<QSizeF> sizes = document->pageSizes();
+            for (int i = 0; i < sizes.size(); ++i) {
+                Json j;
+                j["page"] = i;
+                j["size"] = Json::array({sizes[i].width(), sizes[i].height()});
+                print(j);
+            }
+            return 0;
+        }
+        if (*o.page >= document->pageCount()) {
+            std::fprintf(stderr, "page_dump: the PDF has %d pages\n", document->pageCount());
+            return 1;
+        }
+        PdfRenderRequest request;
+        request.pageIndex = *o.page;
+        request.pixels = document->pageSizes()[*o.page]
+                             .scaled(QSizeF(o.size), Qt::KeepAspectRatio)
+                             .toSize()
+                             .expandedTo(QSize(1, 1));
+        return savePng(document->render(request).result(), o.out) ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "page_dump: %s\n", e.what());
+        return 1;
+    }
+}
+
 int scrollMode(const Options& o, const BookDocument& doc, const ReadingAreaGeometry& area) {
     const PageSpec& spec = area.spec;
     const double width = spec.contentSize().width();
@@ -304,7 +341,8 @@ int main(int argc, char** argv) {
     BookDocument doc;
     try {
         const std::optional<BookFormat> format = detectFormat(options->book, bytes);
-        if (!format || *format == BookFormat::pdf) {
+        if (format == BookFormat::pdf) return pdfMode(*options);
+        if (!format) {
             std::fprintf(stderr, "page_dump: not a book the reader lays out\n");
             return 1;
         }

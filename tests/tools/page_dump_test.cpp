@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "formats/pdf/pdf_fixtures.h"
+
 namespace {
 
 #ifdef LUNOKA_PAGE_DUMP
@@ -98,6 +100,38 @@ TEST(PageDump, LaysOutPagesWithTheProgramsFontsAndPatterns) {
         for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
     // Text drawn with antialiasing: many shades besides the page colour.
     EXPECT_GT(colours.size(), 8);
+}
+
+TEST(PageDump, APdfGoesThroughTheProgramsPdfEngine) {
+    if (kTool.isEmpty()) GTEST_SKIP() << "no page_dump in this build";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("book.pdf"));
+    ASSERT_TRUE(pdf_fixtures::writeFile(
+        pdf, pdf_fixtures::writerPdf({QSizeF(200, 300), QSizeF(400, 200)})));
+
+    const ToolRun sizes = runTool({pdf, QStringLiteral("--size"), QStringLiteral("800x800")});
+    ASSERT_EQ(sizes.exitCode, 0) << sizes.err.constData();
+    EXPECT_EQ(sizes.out,
+              "{\"page\":0,\"size\":[200.0,300.0]}\n"
+              "{\"page\":1,\"size\":[400.0,200.0]}\n");
+
+    // The second page as large as fits, on white, its black square over its top-left quarter.
+    const QString png = dir.filePath(QStringLiteral("page.png"));
+    const ToolRun picture =
+        runTool({pdf, QStringLiteral("--size"), QStringLiteral("800x800"), QStringLiteral("--page"),
+                 QStringLiteral("1"), QStringLiteral("--out"), png});
+    ASSERT_EQ(picture.exitCode, 0) << picture.err.constData();
+    const QImage image(png);
+    ASSERT_EQ(image.size(), QSize(800, 400));
+    EXPECT_EQ(image.pixelColor(100, 100), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(700, 300), QColor(Qt::white));
+
+    const ToolRun beyond =
+        runTool({pdf, QStringLiteral("--size"), QStringLiteral("800x800"), QStringLiteral("--page"),
+                 QStringLiteral("2"), QStringLiteral("--out"), png});
+    EXPECT_EQ(beyond.exitCode, 1);
+    EXPECT_TRUE(beyond.err.contains("2 pages")) << beyond.err.constData();
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 
 #include "formats/picture/svg_picture.h"
 
+#if defined(LUNOKA_SVG_RENDERER)
+#include "formats/picture/svg_renderer.h"
+#endif
+
 namespace {
 
 // A read-only buffer over the bytes (shared, not copied).
@@ -14,6 +18,39 @@ void _open(QBuffer& buffer, const QByteArray& bytes) {
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
 }
+
+#if defined(LUNOKA_SVG_RENDERER)
+// Where Qt has no SVG plugin the build's own renderer draws the self-contained copy.
+QSize _svgDefaultSize(const QByteArray& safe) {
+    SvgRenderer* renderer = svgRenderer();
+    const QSizeF size = renderer ? renderer->size(safe) : QSizeF();
+    if (!size.isValid() || !(size.width() > 0) || !(size.height() > 0)) return {};
+    return QSize(std::max(1, int(std::ceil(std::min(size.width(), 1e9)))),
+                 std::max(1, int(std::ceil(std::min(size.height(), 1e9)))));
+}
+
+QImage _drawSvg(const QByteArray& safe, QSize target) {
+    SvgRenderer* renderer = svgRenderer();
+    if (!renderer) return {};
+    const QImage drawn = renderer->render(safe, target);
+    return drawn.isNull() ? drawn : drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+#else
+// Qt's SVG image plugin draws the self-contained copy.
+QSize _svgDefaultSize(const QByteArray& safe) {
+    QBuffer buffer;
+    _open(buffer, safe);
+    return QImageReader(&buffer, "svg").size();
+}
+
+QImage _drawSvg(const QByteArray& safe, QSize target) {
+    QBuffer buffer;
+    _open(buffer, safe);
+    QImageReader reader(&buffer, "svg");
+    reader.setScaledSize(target);
+    return reader.read();
+}
+#endif
 
 }  // namespace
 
@@ -73,18 +110,14 @@ QImage PictureReader::read(QSize box) {
     if (m_svg) {
         const QByteArray* safe = _svgBytes();
         if (!safe) return {};
-        QBuffer buffer;
-        _open(buffer, *safe);
-        QImageReader reader(&buffer, "svg");
         QSize own = size();
         // Without a declared size the renderer's own default (a whole parse) decides.
-        if (!own.isValid()) own = reader.size();
+        if (!own.isValid()) own = _svgDefaultSize(*safe);
         if (!own.isValid() || own.isEmpty()) return {};
         QSize target = fitting ? own.scaled(box, Qt::KeepAspectRatio) : own;
         if (target.width() > kMaxSvgSide || target.height() > kMaxSvgSide)
             target = target.scaled(kMaxSvgSide, kMaxSvgSide, Qt::KeepAspectRatio);
-        reader.setScaledSize(target.expandedTo(QSize(1, 1)));
-        return reader.read();
+        return _drawSvg(*safe, target.expandedTo(QSize(1, 1)));
     }
     if (m_format.isEmpty()) return {};
     QBuffer buffer;
