@@ -20,6 +20,10 @@ PACKAGES=(
   openbox xdotool sqlite3 python3 libx11-6 libxtst6
   # A compiler cache for repeated builds, and the load for scripts/busy_tests.sh.
   ccache stress-ng
+  # MuPDF, the Windows build's PDF and SVG library: its tests run beside QtPdf here, and its
+  # Windows build takes the HTML parser's header from the host.
+  libmupdf-dev libgumbo-dev libmujs-dev libjbig2dec0-dev libopenjp2-7-dev libharfbuzz-dev
+  libfreetype-dev libjpeg-dev
 )
 # The Windows host's cross build and its runs under wine (scripts/windows.sh); a machine where
 # they cannot be installed skips that part with a line that says so.
