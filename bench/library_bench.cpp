@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "base/await_task.h"
@@ -122,6 +123,43 @@ void BM_ReadAll10000ReadBooks(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadAll10000ReadBooks)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+// What a user opening "All books" waits for: the first `all()` of a repository opened anew
+// over that library, each iteration in a repository and a database connection of its own.
+// With `shelf` the shelf has been shown first: its read ahead has run while the database had
+// nothing else to do; without, the list is asked for the moment the database has opened.
+void BM_FirstReadAll10000ReadBooks(benchmark::State& state, bool shelf) {
+    Library& lib = _sharedRead();
+    // The shared repository lets the file go, so each one below opens a connection of its own.
+    _await(lib.repo->close());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto repo = std::make_unique<LibraryRepository>(
+            [p = lib.paths] { return p->databasePath(); }, lib.paths);
+        if (_await(repo->bookCount()) != kBooks) state.SkipWithError("wrong count");
+        if (shelf) {
+            repo->readAheadForSearch();
+            _await(repo->readAheadDone());
+        }
+        state.ResumeTiming();
+        const QList<BookRecord> all = _await(repo->all());
+        state.PauseTiming();
+        const auto read = std::count_if(all.cbegin(), all.cend(),
+                                        [](const BookRecord& b) { return b.position.has_value(); });
+        if (all.size() != kBooks || read != kBooks / 2) state.SkipWithError("wrong rows");
+        _await(repo->close());
+        repo.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(BM_FirstReadAll10000ReadBooks, opened, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_FirstReadAll10000ReadBooks, afterShelf, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QTest>
+#include <stdexcept>
 
 #include "l10n/l10n.h"
 
@@ -93,6 +94,13 @@ QByteArray readFileBytes(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
+}
+
+void writeFileBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
+        throw std::runtime_error("cannot write the test file " + path.toStdString());
 }
 
 QString testSansFamily() { return _family("DejaVuSans.ttf"); }

@@ -44,6 +44,8 @@ QString corpusDir();
 
 // Bytes of a file; empty when it cannot be read.
 QByteArray readFileBytes(const QString& path);
+// Writes `bytes` as the whole file, making its folder when missing; throws when it cannot.
+void writeFileBytes(const QString& path, const QByteArray& bytes);
 
 // Family names of the fonts the project ships for layout tests.
 QString testSansFamily();

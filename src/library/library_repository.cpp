@@ -26,6 +26,7 @@ struct LibraryRepository::Opening {
     QFuture<void> done;
     std::shared_ptr<SqliteDatabase> database;
     bool readingAhead = false;
+    QFuture<void> readAheadDone;
 };
 
 namespace {
@@ -66,6 +67,9 @@ std::vector<nlohmann::ordered_json> _jsonRows(const std::vector<SqlRow>& result)
 // Books read ahead for the search in one step while the database is idle: under a millisecond
 // (the last step, which sorts them all, a few), the longest a job that comes in waits for it.
 constexpr int kReadAheadRows = 500;
+// Books whose dates are made in one step: two calls into the time zone each, a few
+// microseconds apiece.
+constexpr int kReadAheadDateRows = 200;
 
 struct Listing {
     QStringList names;
@@ -146,16 +150,36 @@ void LibraryRepository::readAheadForSearch() {
     startDetached(_readAhead(), QStringLiteral("Reading the search's rows ahead"));
 }
 
+QCoro::Task<void> LibraryRepository::readAheadDone() {
+    const QFuture<void> done = m_opening ? m_opening->readAheadDone : QFuture<void>();
+    if (done.isValid()) co_await done;
+}
+
 QCoro::Task<void> LibraryRepository::_readAhead() {
     const QPointer<LibraryRepository> self(this);
-    const std::shared_ptr<SqliteDatabase> database = co_await _database();
-    if (!self || !m_opening || m_opening->database != database || m_opening->readingAhead)
-        co_return;
-    m_opening->readingAhead = true;
-    // The search's copy of the table is read while the database has nothing else to do, a few
-    // hundred books at a time, so the first search answers from it.
-    database->runWhenIdle([](SqliteConnection& c) {
+    // Started at once: the opening exists from here on.
+    auto database = _database();
+    const std::shared_ptr<Opening> opening = m_opening;
+    if (opening->readingAhead) co_return;
+    opening->readingAhead = true;
+    // Dropped unfinished (the opening failed, the database closed), the promise finishes its
+    // future too.
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    opening->readAheadDone = done->future();
+    const std::shared_ptr<SqliteDatabase> db = co_await std::move(database);
+    if (!self || m_opening != opening) co_return;
+    // While the database has nothing else to do, a few hundred books at a time: the local
+    // times of the books' dates, which the first list of all books would otherwise wait for,
+    // then the search's copy of the table, so the first search answers from it.
+    db->runWhenIdle(
+        [](SqliteConnection& c) { return rows::readDatesAhead(c, kReadAheadDateRows); });
+    db->runWhenIdle([](SqliteConnection& c) {
         return c.attached<rows::BookListing>().readAhead(c, kReadAheadRows);
+    });
+    db->runWhenIdle([done = std::move(done)](SqliteConnection&) {
+        done->finish();
+        return true;
     });
 }
 

@@ -102,6 +102,9 @@ public:
     // hundred books at a time, so that the first search answers from them; the shelf asks for
     // it after its first frame. Once per opening; without it the first search reads them.
     void readAheadForSearch();
+    // Completes once the read ahead of this opening has ended, also when it was given up (the
+    // database closed); at once when none was asked for.
+    QCoro::Task<void> readAheadDone();
     // The opened books, most recent first; at most 21.
     QCoro::Task<QList<BookRecord>> recent();
     QCoro::Task<QList<BookRecord>> byAuthor(QString author);

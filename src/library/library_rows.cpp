@@ -217,11 +217,33 @@ public:
         return date;
     }
 
+    // Makes the local times of up to `rows` more books (in the order of their ids); true once
+    // every book's are made, or the table is as full as a read ahead may make it.
+    bool readAhead(SqliteConnection& connection, int rows) {
+        if (m_aheadLastId == std::numeric_limits<std::int64_t>::min()) check();
+        int read = 0;
+        connection.forEachRow(
+            "SELECT id, added_at, last_opened_at FROM books WHERE id > ? ORDER BY id LIMIT ?",
+            {m_aheadLastId, std::int64_t(rows)}, [&](const SqlCursor& row) {
+                ++read;
+                m_aheadLastId = row.integer(0).value_or(m_aheadLastId);
+                // Room is left for the times a list meets that were not there yet.
+                if (m_dates.size() >= kMaxAhead) return;
+                at(row.integer(1));
+                at(row.integer(2));
+            });
+        const bool done = read < rows || m_dates.size() >= kMaxAhead;
+        if (done) m_aheadLastId = std::numeric_limits<std::int64_t>::min();
+        return done;
+    }
+
 private:
     static constexpr std::int64_t kWinter = 1'735'732'800'000;  // 2025-01-01 12:00 UTC
     static constexpr std::int64_t kSummer = 1'751'371'200'000;  // 2025-07-01 12:00 UTC
     static constexpr qsizetype kMaxDates = 1 << 16;
+    static constexpr qsizetype kMaxAhead = kMaxDates / 2;
     QHash<std::int64_t, QDateTime> m_dates;
+    std::int64_t m_aheadLastId = std::numeric_limits<std::int64_t>::min();
     QByteArray m_zone;
     std::pair<int, int> m_offsets{0, 0};
 };
@@ -561,6 +583,10 @@ SqliteOpenOptions openOptions() {
         // The shelf's counts per status read this index alone.
         QStringLiteral("CREATE INDEX IF NOT EXISTS books_status ON books(status)")};
     return options;
+}
+
+bool readDatesAhead(SqliteConnection& connection, int rows) {
+    return connection.attached<LocalDates>().readAhead(connection, rows);
 }
 
 BookRecord book(const SqlRow& row) { return _book(RowReader(row), _columnsOf(row)); }

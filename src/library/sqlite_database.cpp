@@ -210,7 +210,11 @@ std::optional<double> SqlCursor::number(int column) const {
 std::optional<QString> SqlCursor::text(int column) const {
     if (_type(column) != SQLITE_TEXT) return std::nullopt;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
+    QString decoded = QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
+    // The decoder keeps room for one unit per byte, twice what a Cyrillic text needs: a list
+    // of books would otherwise spread over twice the memory (shrunk in place).
+    if (decoded.capacity() > decoded.size()) decoded.squeeze();
+    return decoded;
 }
 
 QByteArray SqlCursor::utf8(int column) const {

@@ -170,7 +170,7 @@ TEST(CoverThumbTest, EmbeddedCoversAreKeptOrScaled) {
         }
         ASSERT_TRUE(path) << c.what;
         EXPECT_EQ(*path, covers.folder() + "/" + kHash + "." + *c.extension) << c.what;
-        const QByteArray stored = readFile(*path);
+        const QByteArray stored = readFileBytes(*path);
         if (c.sameBytes) {
             EXPECT_EQ(stored, c.cover) << c.what;
         } else {
@@ -198,12 +198,12 @@ TEST(CoverThumbTest, ResizerFailureOrTimeoutFallsBackAndDropsLateResults) {
         const auto path = covers.make(BookFormat::fb2, cover, _slowResizer(400, late),
                                       std::chrono::milliseconds(50));
         ASSERT_TRUE(path);
-        EXPECT_EQ(readFile(*path), cover);
+        EXPECT_EQ(readFileBytes(*path), cover);
         // The late answer has come (the resizer ran on the shared pool) and what it started ran.
         ASSERT_TRUE(
             QThreadPool::globalInstance()->waitForDone(int(testing_support::kWorkLimit.count())));
         testing_support::letEventsRun();
-        EXPECT_EQ(readFile(*path), cover);
+        EXPECT_EQ(readFileBytes(*path), cover);
         EXPECT_EQ(covers.files(), QStringList{kHash + ".png"});
     }
     {
@@ -212,7 +212,7 @@ TEST(CoverThumbTest, ResizerFailureOrTimeoutFallsBackAndDropsLateResults) {
         const auto path = covers.make(BookFormat::fb2, cover, _slowResizer(10, late),
                                       std::chrono::milliseconds(5000));
         ASSERT_TRUE(path);
-        EXPECT_EQ(readFile(*path), late);
+        EXPECT_EQ(readFileBytes(*path), late);
     }
     {
         // A resizer that fails, or gives nothing.
@@ -227,7 +227,7 @@ TEST(CoverThumbTest, ResizerFailureOrTimeoutFallsBackAndDropsLateResults) {
             Covers covers;
             const auto path = covers.make(BookFormat::fb2, cover, resizer);
             ASSERT_TRUE(path);
-            EXPECT_EQ(readFile(*path), cover);
+            EXPECT_EQ(readFileBytes(*path), cover);
         }
     }
     {
@@ -247,11 +247,11 @@ TEST(CoverThumbTest, ResizerFailureOrTimeoutFallsBackAndDropsLateResults) {
 
 TEST(CoverThumbTest, ReplacesAnExistingThumbnail) {
     Covers covers;
-    writeFile(covers.folder() + "/" + kHash + ".png", "old picture");
+    writeFileBytes(covers.folder() + "/" + kHash + ".png", "old picture");
     const QByteArray cover = pictureBytes(50, 60, "PNG");
     const auto path = covers.make(BookFormat::fb2, cover);
     ASSERT_TRUE(path);
-    EXPECT_EQ(readFile(*path), cover);
+    EXPECT_EQ(readFileBytes(*path), cover);
     EXPECT_EQ(covers.files(), QStringList{kHash + ".png"});
 }
 
@@ -274,9 +274,9 @@ TEST(CoverThumbTest, WriteFailureIsPassedOnAndLeavesNothing) {
 TEST(CoverThumbTest, PdfFirstPageBecomesPng) {
     QTemporaryDir books;
     const QString pdfPath = books.filePath("book.pdf");
-    writeFile(pdfPath, _pdf());
+    writeFileBytes(pdfPath, _pdf());
     const QString brokenPath = books.filePath("broken.pdf");
-    writeFile(brokenPath, "%PDF-1.4\nnothing here\n");
+    writeFileBytes(brokenPath, "%PDF-1.4\nnothing here\n");
 
     struct Case {
         const char* what;
@@ -304,7 +304,7 @@ TEST(CoverThumbTest, PdfFirstPageBecomesPng) {
             continue;
         }
         EXPECT_EQ(*path, covers.folder() + "/" + kHash + ".png");
-        EXPECT_EQ(_sizeOf(readFile(*path)), QSize(300, 400));
+        EXPECT_EQ(_sizeOf(readFileBytes(*path)), QSize(300, 400));
     }
 }
 

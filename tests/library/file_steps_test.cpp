@@ -13,21 +13,14 @@
 #include "library/file_operations.h"
 #include "library/file_system_error.h"
 #include "library_test_support.h"
+#include "test_support.h"
 
 namespace {
 
 using library_test::await;
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using testing_support::readFileBytes;
+using testing_support::writeFileBytes;
 
 enum class Guard { owned, reserved, filledReservation, moved };
 enum class Ending { exception, earlyReturn, kept };
@@ -84,7 +77,7 @@ TEST_P(FileStepsGuardTest, UndoesItsStepUnlessKept) {
     Paths paths{dir.filePath("Author/Book.fb2"), dir.filePath("Old/Book.fb2")};
     ASSERT_TRUE(QDir().mkpath(dir.filePath("Author")));
     ASSERT_TRUE(QDir().mkpath(dir.filePath("Old")));
-    writeFile(c.guard == Guard::moved ? paths.from : paths.file, c.before);
+    writeFileBytes(c.guard == Guard::moved ? paths.from : paths.file, c.before);
 
     auto running = runStep(&steps, c.guard, c.ending, paths);
     if (c.ending == Ending::exception) {
@@ -95,12 +88,12 @@ TEST_P(FileStepsGuardTest, UndoesItsStepUnlessKept) {
 
     EXPECT_EQ(QFile::exists(paths.file), c.fileStays);
     if (c.fileStays) {
-        EXPECT_EQ(readFile(paths.file), c.before);
+        EXPECT_EQ(readFileBytes(paths.file), c.before);
     }
     if (c.guard == Guard::moved) {
         EXPECT_EQ(QFile::exists(paths.from), c.movedBack);
         if (c.movedBack) {
-            EXPECT_EQ(readFile(paths.from), c.before);
+            EXPECT_EQ(readFileBytes(paths.from), c.before);
         }
     }
     // However it ended, nothing stays claimed.
@@ -157,12 +150,12 @@ TEST(FileStepsTest, FailedMoveLeavesNothingToUndo) {
     FileSteps steps(systemFileOperations());
     const QString from = dir.filePath("a.fb2");
     const QString to = dir.filePath("b.fb2");
-    writeFile(from, "mine");
-    writeFile(to, "theirs");
+    writeFileBytes(from, "mine");
+    writeFileBytes(to, "theirs");
     EXPECT_THROW({ [[maybe_unused]] const FileSteps::MovedFile moved = steps.move(from, to); },
                  FileSystemException);
-    EXPECT_EQ(readFile(from), "mine");
-    EXPECT_EQ(readFile(to), "theirs");
+    EXPECT_EQ(readFileBytes(from), "mine");
+    EXPECT_EQ(readFileBytes(to), "theirs");
     EXPECT_FALSE(steps.claimed(to));
 }
 
@@ -178,7 +171,7 @@ QCoro::Task<void> copyThenFail(FileSteps* steps, QString temp) {
 TEST(FileStepsTest, GuardOutlivesItsSteps) {
     QTemporaryDir dir;
     const QString temp = dir.filePath("Book.fb2.part");
-    writeFile(temp, "half a book");
+    writeFileBytes(temp, "half a book");
     auto steps = std::make_unique<FileSteps>(systemFileOperations());
     auto running = copyThenFail(steps.get(), temp);
     steps.reset();
@@ -202,7 +195,7 @@ TEST(FileStepsTest, MoveIsUndoneWhenTheDatabaseWriteFails) {
         library_test::Library lib;
         const BookRecord book = lib.add(QStringLiteral("Tides"));
         ASSERT_TRUE(QDir().mkpath(QFileInfo(book.path).path()));
-        writeFile(book.path, "the book");
+        writeFileBytes(book.path, "the book");
         if (refuse) {
             library_test::runSql(lib.databaseFile(),
                                  "CREATE TRIGGER refuse BEFORE UPDATE OF path ON books "
@@ -218,7 +211,7 @@ TEST(FileStepsTest, MoveIsUndoneWhenTheDatabaseWriteFails) {
         }
         const std::optional<BookRecord> stored = await(lib.repo->byId(book.id));
         ASSERT_TRUE(stored);
-        EXPECT_EQ(readFile(stored->path), "the book");
+        EXPECT_EQ(readFileBytes(stored->path), "the book");
         EXPECT_EQ(stored->path, refuse ? book.path : moved);
         EXPECT_EQ(QFile::exists(refuse ? moved : book.path), false);
         EXPECT_FALSE(steps.claimed(moved));

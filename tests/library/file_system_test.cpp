@@ -11,14 +11,11 @@
 #include <stdexcept>
 
 #include "library/file_system_error.h"
+#include "test_support.h"
 
 namespace {
 
-void _write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using testing_support::writeFileBytes;
 
 template <class F>
 std::error_code _codeOf(F&& f) {
@@ -57,7 +54,7 @@ TEST(FileSystemTest, DurableFolderCreationMakesEveryMissingLevel) {
         EXPECT_TRUE(QFileInfo(c.path).isDir()) << c.name;
     }
     EXPECT_TRUE(QFileInfo(dir.filePath("p/r")).isDir());
-    _write(dir.filePath("file"), "x");
+    writeFileBytes(dir.filePath("file"), "x");
     EXPECT_EQ(_codeOf([&] { fileops::createDirectoriesDurable(dir.filePath("file/sub")); }),
               std::errc::not_a_directory);
     EXPECT_EQ(_codeOf([&] { fileops::createDirectoriesDurable(dir.filePath("file")); }),
@@ -67,8 +64,8 @@ TEST(FileSystemTest, DurableFolderCreationMakesEveryMissingLevel) {
 TEST(FileSystemTest, RenameNeverReplacesUnlessAsked) {
     QTemporaryDir dir;
     const QString a = dir.filePath("a"), b = dir.filePath("b");
-    _write(a, "A");
-    _write(b, "B");
+    writeFileBytes(a, "A");
+    writeFileBytes(b, "B");
     EXPECT_EQ(_codeOf([&] { fileops::renameNoReplace(a, b); }), std::errc::file_exists);
     EXPECT_EQ(fileops::readFile(b), "B");
     EXPECT_TRUE(fileops::exists(a));
@@ -183,13 +180,13 @@ TEST(FileSystemTest, RemovalAndFolders) {
     fileops::createDirectories(sub);
     EXPECT_TRUE(fileops::isDirectory(sub));
     fileops::createDirectories(sub);  // existing is fine
-    _write(dir.filePath("a/b/f"), "x");
+    writeFileBytes(dir.filePath("a/b/f"), "x");
     EXPECT_FALSE(fileops::removeEmptyDirectory(dir.filePath("a/b")));
     EXPECT_TRUE(fileops::removeEmptyDirectory(sub));
     EXPECT_FALSE(fileops::removeEmptyDirectory(sub));
     EXPECT_TRUE(fileops::remove(dir.filePath("a/b/f")));
     EXPECT_FALSE(fileops::remove(dir.filePath("a/b/f")));
-    _write(dir.filePath("file"), "x");
+    writeFileBytes(dir.filePath("file"), "x");
     EXPECT_NE(_codeOf([&] { fileops::createDirectories(dir.filePath("file/sub")); }),
               std::error_code());
 }
@@ -199,9 +196,9 @@ TEST(FileSystemTest, ListingsSkipLinksAndReportUnreadableFolders) {
     QDir(dir.path()).mkpath("Author/Series");
     QDir(dir.path()).mkpath(".hidden");
     QDir(dir.path()).mkpath("Locked/inner");
-    _write(dir.filePath("Author/Series/01. Book.fb2"), "x");
-    _write(dir.filePath("Author/Book.epub"), "x");
-    _write(dir.filePath("Locked/inner/secret.txt"), "x");
+    writeFileBytes(dir.filePath("Author/Series/01. Book.fb2"), "x");
+    writeFileBytes(dir.filePath("Author/Book.epub"), "x");
+    writeFileBytes(dir.filePath("Locked/inner/secret.txt"), "x");
     ASSERT_EQ(::symlink(dir.filePath("Author").toUtf8().constData(),
                         dir.filePath("Link").toUtf8().constData()),
               0);

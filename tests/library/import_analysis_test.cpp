@@ -247,7 +247,7 @@ TEST(ImportAnalysisTest, GoodFileIsDescribedHashedAndPlaced) {
     book.number = "2.5";
     const QByteArray bytes = book.bytes();
     const QString path = lib.dir.filePath("picked/Tide.fb2");
-    writeFile(path, bytes);
+    writeFileBytes(path, bytes);
 
     const ImportCandidate c = lib.analyzeOne(PickedBook::fromPath("Tide.fb2", path));
     EXPECT_FALSE(c.error);
@@ -288,7 +288,7 @@ TEST(ImportAnalysisTest, DuplicatesInTheBatchAndInTheLibrary) {
     stored.sizeBytes = second.size();
     stored.hash = sha1Now(second);
     const BookRecord record = await(lib.repo->insertBook(stored));
-    writeFile(stored.path, second);
+    writeFileBytes(stored.path, second);
 
     const QList<ImportCandidate> c =
         lib.analyze({PickedBook::fromBytes("empty.fb2", {}), PickedBook::fromBytes("a.fb2", first),
@@ -365,7 +365,7 @@ TEST(ImportAnalysisTest, AuthorsResolveAgainstLibraryAndBatch) {
         ImportLibrary lib;
         lib.add("Stored", "Anna Berg");
         const QString notAFolder = lib.dir.filePath("root-file");
-        writeFile(notAFolder, "x");
+        writeFileBytes(notAFolder, "x");
         lib.environment->setPreference(LibraryPaths::kRootPreference, notAFolder);
         EXPECT_ANY_THROW(await(lib.repo->authors()));
         const QList<ImportCandidate> c = analyze(lib);
@@ -479,17 +479,17 @@ TEST(ImportAnalysisTest, PdfsThatDoNotOpenAreSetAsideWithThePdfScreensWords) {
     cases.push_back({"start-past-end.pdf", startPastEnd});
     if (haveQpdf()) {
         const QString plain = lib.dir.filePath("plain.pdf");
-        import_test::writeFile(plain, good);
+        import_test::writeFileBytes(plain, good);
         const QString locked = lib.dir.filePath("locked.pdf");
         if (encryptWithQpdf(plain, locked, "secret", "owner")) {
-            cases.push_back({"locked.pdf", readFile(locked)});
+            cases.push_back({"locked.pdf", readFileBytes(locked)});
         }
     }
     QList<PickedBook> books;
     QStringList expected;
     for (const Case& c : cases) {
         const QString path = lib.dir.filePath(QStringLiteral("picked/") + c.name);
-        import_test::writeFile(path, c.bytes);
+        import_test::writeFileBytes(path, c.bytes);
         expected << _pdfScreenSays(path);
         books << PickedBook::fromPath(c.name, path) << PickedBook::fromBytes(c.name, c.bytes);
     }

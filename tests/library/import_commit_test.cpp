@@ -71,7 +71,7 @@ TEST(ImportCommitTest, CopiesRecordsAndMakesTheCover) {
         const QByteArray bytes = _book();
         PickedBook picked = PickedBook::fromBytes("Tide.FB2", bytes);
         if (onDisk) {
-            writeFile(lib.dir.filePath("picked/Tide.FB2"), bytes);
+            writeFileBytes(lib.dir.filePath("picked/Tide.FB2"), bytes);
             picked = PickedBook::fromPath("Tide.FB2", lib.dir.filePath("picked/Tide.FB2"));
         }
         const ImportCandidate c = lib.analyzeOne(picked);
@@ -82,7 +82,7 @@ TEST(ImportCommitTest, CopiesRecordsAndMakesTheCover) {
         const BookRecord& r = outcome.book;
         const QString path = lib.root() + "/Ivo Brandt/Tides/01. The First Tide.fb2";
         EXPECT_EQ(r.path, path);
-        EXPECT_EQ(readFile(path), bytes);
+        EXPECT_EQ(readFileBytes(path), bytes);
         EXPECT_EQ(r.format, BookFormat::fb2);
         EXPECT_EQ(r.title, kTitle);
         EXPECT_EQ(r.author, "Ivo Brandt");
@@ -93,7 +93,7 @@ TEST(ImportCommitTest, CopiesRecordsAndMakesTheCover) {
         EXPECT_EQ(r.annotation, QString("Tides come in."));
         EXPECT_EQ(r.status, BookStatus::unread);
         EXPECT_EQ(r.coverThumbPath, lib.covers() + "/" + r.hash + ".png");
-        EXPECT_EQ(readFile(*r.coverThumbPath), pictureBytes(40, 60, "PNG"));
+        EXPECT_EQ(readFileBytes(*r.coverThumbPath), pictureBytes(40, 60, "PNG"));
         EXPECT_EQ(await(lib.repo->byId(r.id)), r);
         EXPECT_EQ(lib.events - eventsBefore, 1);
         EXPECT_EQ(entriesBelow(lib.root()),
@@ -130,7 +130,7 @@ TEST(ImportCommitTest, TakenNamesGetTheNextNumber) {
         std::function<void(ImportLibrary&)> take;
     };
     const Case cases[] = {
-        {"a file", [&](ImportLibrary& lib) { writeFile(lib.root() + rel, "another book"); }},
+        {"a file", [&](ImportLibrary& lib) { writeFileBytes(lib.root() + rel, "another book"); }},
         {"a folder", [&](ImportLibrary& lib) { QDir().mkpath(lib.root() + rel); }},
         {"a record whose file is gone",
          [&](ImportLibrary& lib) {
@@ -142,7 +142,7 @@ TEST(ImportCommitTest, TakenNamesGetTheNextNumber) {
              await(lib.repo->insertBook(gone));
          }},
         {"an empty reservation of another writer",
-         [&](ImportLibrary& lib) { writeFile(lib.root() + rel, {}); }},
+         [&](ImportLibrary& lib) { writeFileBytes(lib.root() + rel, {}); }},
     };
     for (const Case& c : cases) {
         ImportLibrary lib;
@@ -158,9 +158,9 @@ TEST(ImportCommitTest, NoFreeNameLeavesNothingBehind) {
     ImportLibrary lib;
     const QString folder = lib.root() + "/Ivo Brandt/Tides";
     QDir().mkpath(folder);
-    writeFile(folder + "/01. The First Tide.fb2", "taken");
+    writeFileBytes(folder + "/01. The First Tide.fb2", "taken");
     for (int n = 2; n <= 9'998; ++n) {
-        writeFile(folder + QString("/01. The First Tide (%1).fb2").arg(n), "taken");
+        writeFileBytes(folder + QString("/01. The First Tide (%1).fb2").arg(n), "taken");
     }
     const QStringList before = entriesBelow(lib.root());
     const ImportCandidate c = lib.analyzeOne(PickedBook::fromBytes("t.fb2", _book()));
@@ -175,7 +175,7 @@ TEST(ImportCommitTest, FileChangedSinceAnalysisIsRefused) {
         ImportLibrary lib;
         const QString picked = lib.dir.filePath("picked/t.fb2");
         QByteArray bytes = _book();
-        writeFile(picked, bytes);
+        writeFileBytes(picked, bytes);
         const ImportCandidate c = lib.analyzeOne(PickedBook::fromPath("t.fb2", picked));
         ASSERT_FALSE(c.error);
         if (sameSize) {
@@ -183,7 +183,7 @@ TEST(ImportCommitTest, FileChangedSinceAnalysisIsRefused) {
         } else {
             bytes += "<!-- more -->";
         }
-        writeFile(picked, bytes);
+        writeFileBytes(picked, bytes);
         // A whole sentence of its own: no advice about free space or the library folder.
         EXPECT_EQ(lib.commitFailure(c, kTides),
                   QString("Couldn't add “The First Tide”: the file changed after it was checked. "
@@ -203,7 +203,7 @@ TEST(ImportCommitTest, RecordFailureRemovesCopyCoverAndEmptyFolders) {
         _sql(lib.databaseFile(),
              "CREATE TRIGGER full BEFORE INSERT ON books BEGIN "
              "SELECT RAISE(ABORT, 'database or disk is full'); END");
-        if (authorHadBooks) writeFile(lib.root() + "/Ivo Brandt/Other.fb2", "other");
+        if (authorHadBooks) writeFileBytes(lib.root() + "/Ivo Brandt/Other.fb2", "other");
         const QStringList before = entriesBelow(lib.root());
         const ImportCandidate c = lib.analyzeOne(PickedBook::fromBytes("t.fb2", _book()));
         // A statement that fails inside the database is no fault of the disk's.
@@ -229,7 +229,7 @@ TEST(ImportCommitTest, RecordThatCannotBeReadBackKeepsItsFile) {
     EXPECT_TRUE(failure.startsWith("Couldn't add “" + kTitle + "” to the library list: "))
         << failure.toStdString();
     const QString path = lib.root() + "/Ivo Brandt/Tides/01. The First Tide.fb2";
-    EXPECT_EQ(readFile(path), bytes);
+    EXPECT_EQ(readFileBytes(path), bytes);
     EXPECT_EQ(entriesBelow(lib.covers()), QStringList{c.hash + ".png"});
     _sql(lib.databaseFile(), "UPDATE books SET added_at = 1");
     const auto record = await(lib.repo->byPath(path));
@@ -250,7 +250,7 @@ TEST(ImportCommitTest, PdfWithoutCoverCountsItsFailures) {
         const ImportOutcome outcome = lib.commit(c, ImportDecision{"Ivo Brandt"});
         EXPECT_EQ(outcome.result, ImportResult::added);
         EXPECT_FALSE(outcome.book.coverThumbPath);
-        EXPECT_EQ(readFile(counter), QByteArray(expected));
+        EXPECT_EQ(readFileBytes(counter), QByteArray(expected));
         await(lib.repo->deleteBook(outcome.book.id));
         QFile::remove(outcome.book.path);
     }
@@ -270,10 +270,10 @@ TEST(ImportCommitTest, FileFaultsAtEveryStepAreUndone) {
                     auto files = std::make_shared<FailingFileOperations>();
                     ImportLibrary lib(files);
                     const QByteArray bytes = _book(50);
-                    writeFile(lib.root() + "/Ivo Brandt/Other.fb2", "other");
+                    writeFileBytes(lib.root() + "/Ivo Brandt/Other.fb2", "other");
                     const QStringList before = entriesBelow(lib.root());
                     const QString picked = lib.dir.filePath("picked/t.fb2");
-                    writeFile(picked, bytes);
+                    writeFileBytes(picked, bytes);
                     const ImportCandidate c =
                         lib.analyzeOne(onDisk ? PickedBook::fromPath("t.fb2", picked)
                                               : PickedBook::fromBytes("t.fb2", bytes));
@@ -309,9 +309,9 @@ TEST(ImportCommitTest, FileFaultsAtEveryStepAreUndone) {
                         ASSERT_FALSE(recordFails);
                         const auto record = await(lib.repo->byHash(c.hash));
                         ASSERT_TRUE(record);
-                        EXPECT_EQ(readFile(record->path), bytes);
+                        EXPECT_EQ(readFileBytes(record->path), bytes);
                         if (record->coverThumbPath) {
-                            EXPECT_EQ(readFile(*record->coverThumbPath),
+                            EXPECT_EQ(readFileBytes(*record->coverThumbPath),
                                       pictureBytes(40, 60, "PNG"));
                         }
                     } else {
@@ -343,7 +343,7 @@ TEST(ImportCommitTest, FileFaultsAtEveryStepAreUndone) {
                         const QString final =
                             lib.root() + "/Ivo Brandt/Tides/01. The First Tide.fb2";
                         if (QFileInfo::exists(final)) {
-                            EXPECT_EQ(readFile(final), bytes);
+                            EXPECT_EQ(readFileBytes(final), bytes);
                             // Only when the undo itself met a fault.
                             EXPECT_TRUE(onwards || failure == recordFailure);
                         }
@@ -428,7 +428,7 @@ TEST(ImportCommitTest, ASourceThatCannotBeReadGetsTheAnalysisText) {
         SCOPED_TRACE(c.name);
         ImportLibrary lib;
         const QString picked = lib.dir.filePath("picked/t.fb2");
-        writeFile(picked, _book());
+        writeFileBytes(picked, _book());
         const ImportCandidate candidate = lib.analyzeOne(PickedBook::fromPath("t.fb2", picked));
         ASSERT_FALSE(candidate.error);
         c.spoil(picked);

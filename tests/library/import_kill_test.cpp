@@ -61,19 +61,19 @@ Leftovers _check(const QString& base, const QByteArray& cover) {
     const QString covers = base + "/Support/covers";
     QSet<QString> recorded;
     for (const Row& row : _rows(base + "/Support/library.db")) {
-        const QByteArray bytes = readFile(row.path);
+        const QByteArray bytes = readFileBytes(row.path);
         EXPECT_TRUE(kill_books::isWhole(bytes)) << row.path.toStdString();
         EXPECT_EQ(_sha1(bytes), row.hash) << row.path.toStdString();
         EXPECT_EQ(bytes.size(), row.size) << row.path.toStdString();
         if (!row.cover.isEmpty()) {
-            EXPECT_EQ(readFile(row.cover), cover) << row.cover.toStdString();
+            EXPECT_EQ(readFileBytes(row.cover), cover) << row.cover.toStdString();
         }
         recorded.insert(row.path);
     }
     for (const QString& entry : entriesBelow(root)) {
         const QString path = root + "/" + entry;
         if (!QFileInfo(path).isFile() || recorded.contains(path)) continue;
-        const QByteArray bytes = readFile(path);
+        const QByteArray bytes = readFileBytes(path);
         if (isTemporaryName(QFileInfo(path).fileName())) {
             ++found.temporary;
         } else if (path.endsWith(".part")) {
@@ -91,7 +91,7 @@ Leftovers _check(const QString& base, const QByteArray& cover) {
             ++found.temporary;
             continue;
         }
-        EXPECT_EQ(readFile(covers + "/" + entry), cover) << entry.toStdString();
+        EXPECT_EQ(readFileBytes(covers + "/" + entry), cover) << entry.toStdString();
     }
     return found;
 }
@@ -99,10 +99,10 @@ Leftovers _check(const QString& base, const QByteArray& cover) {
 TEST(ImportDurabilityTest, KilledCommitsLeaveWholeFilesAndRecords) {
     QTemporaryDir base;
     const QByteArray cover = pictureBytes(30, 40, "PNG");
-    writeFile(base.filePath("cover.png"), cover);
+    writeFileBytes(base.filePath("cover.png"), cover);
     // Another program's partial file in the library folder.
     const QString foreign = base.filePath("Documents/LunokaReader/Download.fb2.part");
-    writeFile(foreign, "someone else's");
+    writeFileBytes(foreign, "someone else's");
 
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> startDelay(0, 60);
@@ -148,7 +148,7 @@ TEST(ImportDurabilityTest, KilledCommitsLeaveWholeFilesAndRecords) {
     const Leftovers after = _check(base.path(), cover);
     EXPECT_EQ(after.temporary, 0);
     EXPECT_EQ(after.reservations, 0);
-    EXPECT_EQ(readFile(foreign), "someone else's");
+    EXPECT_EQ(readFileBytes(foreign), "someone else's");
     std::printf(
         "%d kills, %zu books; seen after kills: %d temporary files, %d reservations; "
         "%d book files without a record\n",

@@ -60,7 +60,7 @@ TEST(ImportRepairTest, AddingTheFileOfABookWhoseFileHasGoneBringsItBack) {
         if (coverGoneToo) QFile::remove(*read.coverThumbPath);
 
         const QString picked = lib.dir.filePath("picked/t.fb2");
-        writeFile(picked, bytes);
+        writeFileBytes(picked, bytes);
         const ImportCandidate again = lib.analyzeOne(PickedBook::fromPath("t.fb2", picked));
         // Not "already there": it is offered, at the book's own place.
         EXPECT_FALSE(again.error);
@@ -75,7 +75,7 @@ TEST(ImportRepairTest, AddingTheFileOfABookWhoseFileHasGoneBringsItBack) {
         EXPECT_EQ(outcome.result, ImportResult::restored);
         EXPECT_EQ(outcome.book.id, read.id);
         EXPECT_EQ(outcome.book.path, read.path);
-        EXPECT_EQ(readFile(read.path), bytes);
+        EXPECT_EQ(readFileBytes(read.path), bytes);
         // Everything the reader stored stays.
         EXPECT_EQ(outcome.book.position, read.position);
         EXPECT_EQ(outcome.book.progress, read.progress);
@@ -111,7 +111,7 @@ TEST(ImportRepairTest, ABookBroughtBackElsewhereFollowsItsNewPlace) {
     EXPECT_EQ(outcome.book.author, "Anna Berg");
     EXPECT_FALSE(outcome.book.series);
     EXPECT_EQ(outcome.book.readingSeconds, 900);
-    EXPECT_EQ(readFile(outcome.book.path), bytes);
+    EXPECT_EQ(readFileBytes(outcome.book.path), bytes);
     EXPECT_FALSE(QFileInfo::exists(read.path));
     EXPECT_EQ(await(lib.repo->all({.query = "anna"})).size(), 1);  // the keys follow
 }
@@ -136,7 +136,7 @@ TEST(ImportRepairTest, AWholeFileLeftWithoutARecordIsTakenAsItIs) {
     EXPECT_EQ(outcome.book.path, first.book.path);
     EXPECT_EQ(outcome.book.hash, first.book.hash);
     EXPECT_TRUE(outcome.book.coverThumbPath);
-    EXPECT_EQ(readFile(outcome.book.path), bytes);
+    EXPECT_EQ(readFileBytes(outcome.book.path), bytes);
     EXPECT_EQ(_files(lib.root()), QStringList{"Ivo Brandt/Tides/01. The First Tide.fb2"});
 }
 
@@ -149,7 +149,7 @@ TEST(ImportRepairTest, OnlyTheSameContentWithoutARecordIsTaken) {
     // " (2)": another book of the same size without a record; " (3)": this book, no record.
     QByteArray same = bytes;
     same[same.size() - 3] = 'X';
-    writeFile(recorded, same);
+    writeFileBytes(recorded, same);
     NewBook row;
     row.path = recorded;
     row.title = "Other";
@@ -159,15 +159,15 @@ TEST(ImportRepairTest, OnlyTheSameContentWithoutARecordIsTaken) {
     await(lib.repo->insertBook(row));
     QByteArray other = bytes;
     other[other.size() - 4] = 'Y';
-    writeFile(folder + "/01. The First Tide (2).fb2", other);
-    writeFile(folder + "/01. The First Tide (3).fb2", bytes);
+    writeFileBytes(folder + "/01. The First Tide (2).fb2", other);
+    writeFileBytes(folder + "/01. The First Tide (3).fb2", bytes);
 
     const ImportOutcome outcome =
         lib.commit(lib.analyzeOne(PickedBook::fromBytes("t.fb2", bytes)), kTides);
     EXPECT_EQ(outcome.result, ImportResult::added);
     EXPECT_EQ(outcome.book.path, folder + "/01. The First Tide (3).fb2");
     EXPECT_EQ(entriesBelow(folder).size(), 3);
-    EXPECT_EQ(readFile(folder + "/01. The First Tide (2).fb2"), other);
+    EXPECT_EQ(readFileBytes(folder + "/01. The First Tide (2).fb2"), other);
 
     // A different content beside files of its own name gets the next free number.
     Fb2Book changed;

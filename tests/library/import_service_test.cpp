@@ -16,11 +16,11 @@ TEST(ImportServiceTest, CleanUpRemovesOnlyTheCommitsOwnLeftovers) {
     const QString hash(40, u'a');
     // A commit killed before its final rename: a temporary file in new folders, and one next to
     // an empty reservation.
-    writeFile(root + "/Anna Berg/Sea/01. Sea.epub.1718000000000000.3.part", "half");
-    writeFile(root + "/Ivo Brandt/Tide.fb2.1718000000000001.4.part", "whole book");
-    writeFile(root + "/Ivo Brandt/Tide.fb2", {});
-    writeFile(root + "/Ivo Brandt/Kept.fb2", "a book with a record");
-    writeFile(covers + "/" + hash + ".png.1718000000000002.5.part", "half a picture");
+    writeFileBytes(root + "/Anna Berg/Sea/01. Sea.epub.1718000000000000.3.part", "half");
+    writeFileBytes(root + "/Ivo Brandt/Tide.fb2.1718000000000001.4.part", "whole book");
+    writeFileBytes(root + "/Ivo Brandt/Tide.fb2", {});
+    writeFileBytes(root + "/Ivo Brandt/Kept.fb2", "a book with a record");
+    writeFileBytes(covers + "/" + hash + ".png.1718000000000002.5.part", "half a picture");
     // What must stay: other programs' partial files, a complete book without a record (the
     // rescan adds it), an empty file that a record points at, other files of the covers folder.
     const QStringList kept = {
@@ -32,15 +32,15 @@ TEST(ImportServiceTest, CleanUpRemovesOnlyTheCommitsOwnLeftovers) {
         "Ivo Brandt/photo.jpg.1718000000000000.1.part",
         "Ivo Brandt/Empty note.md",
     };
-    writeFile(root + "/Ivo Brandt/Download.epub.part", "partial download");
-    writeFile(root + "/Ivo Brandt/Orphan.fb2", "complete");
-    writeFile(root + "/Ivo Brandt/Recorded.txt", {});
-    writeFile(root + "/Ivo Brandt/notes.txt.1718000000000000.part", "x");
-    writeFile(root + "/Ivo Brandt/photo.jpg.1718000000000000.1.part", "x");
-    writeFile(root + "/Ivo Brandt/Empty note.md", {});
-    writeFile(covers + "/" + hash + ".png", "picture");
-    writeFile(covers + "/" + hash + ".nocover", "1");
-    writeFile(covers + "/other.png.1718000000000000.1.part", "x");
+    writeFileBytes(root + "/Ivo Brandt/Download.epub.part", "partial download");
+    writeFileBytes(root + "/Ivo Brandt/Orphan.fb2", "complete");
+    writeFileBytes(root + "/Ivo Brandt/Recorded.txt", {});
+    writeFileBytes(root + "/Ivo Brandt/notes.txt.1718000000000000.part", "x");
+    writeFileBytes(root + "/Ivo Brandt/photo.jpg.1718000000000000.1.part", "x");
+    writeFileBytes(root + "/Ivo Brandt/Empty note.md", {});
+    writeFileBytes(covers + "/" + hash + ".png", "picture");
+    writeFileBytes(covers + "/" + hash + ".nocover", "1");
+    writeFileBytes(covers + "/other.png.1718000000000000.1.part", "x");
     NewBook recorded;
     recorded.path = root + "/Ivo Brandt/Recorded.txt";
     recorded.title = "Recorded";
@@ -64,7 +64,7 @@ TEST(ImportServiceTest, CleanUpLeavesTheFilesOfThisRunAlone) {
     // Stamped after the service started: a commit of this run may still be writing it.
     QThread::usleep(10);
     const QString temp = temporaryNameFor(lib.root() + "/Ivo Brandt/Tide.fb2");
-    writeFile(temp, "being written");
+    writeFileBytes(temp, "being written");
     EXPECT_EQ(await(lib.service->cleanUpLeftovers()).temporaryFiles, 0);
     EXPECT_TRUE(QFileInfo::exists(temp));
 
@@ -81,10 +81,11 @@ TEST(ImportServiceTest, CleanUpSkipsAFileThatVanishesWhileItLooks) {
     ImportLibrary lib(files);
     const QString root = lib.root();
     const QString gone = root + "/Anna Berg/Gone.fb2";
-    writeFile(gone, {});
-    writeFile(root + "/Ivo Brandt/Tide.fb2", {});
-    writeFile(root + "/Ivo Brandt/.lunoka-1718000000000000-3.part", "half");
-    writeFile(root + "/Ivo Brandt/Tide.fb2.1718000000000001.4.part", "half, as earlier versions");
+    writeFileBytes(gone, {});
+    writeFileBytes(root + "/Ivo Brandt/Tide.fb2", {});
+    writeFileBytes(root + "/Ivo Brandt/.lunoka-1718000000000000-3.part", "half");
+    writeFileBytes(root + "/Ivo Brandt/Tide.fb2.1718000000000001.4.part",
+                   "half, as earlier versions");
     files->onCall = [gone](const char* op, const QString& path) {
         if (QLatin1String(op) == QLatin1String("fileSize") && path == gone) QFile::remove(gone);
     };

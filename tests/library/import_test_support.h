@@ -113,18 +113,8 @@ inline QByteArray pictureBytes(int width, int height, const char* format, bool n
     return out;
 }
 
-inline void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write test file");
-    f.write(bytes);
-}
-
-inline QByteArray readFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
+using testing_support::readFileBytes;
+using testing_support::writeFileBytes;
 
 // Every file and folder below `folder`, relative to it, sorted.
 inline QStringList entriesBelow(const QString& folder) {

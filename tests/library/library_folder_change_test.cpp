@@ -68,7 +68,7 @@ TEST(DeleteBookTest, ARecordThatCannotBeDeletedKeepsItsFile) {
     ShelfLibrary lib;
     const BookRecord book = lib.addBytes(_coveredBook("Tide"), kTides);
     lib.read(book);
-    const QString bookBytes = QString::fromLatin1(readFile(book.path).toHex());
+    const QString bookBytes = QString::fromLatin1(readFileBytes(book.path).toHex());
     library_test::runSql(lib.databaseFile(),
                          "CREATE TRIGGER keep BEFORE DELETE ON books BEGIN "
                          "SELECT RAISE(ABORT, 'database or disk is full'); END");
@@ -78,7 +78,7 @@ TEST(DeleteBookTest, ARecordThatCannotBeDeletedKeepsItsFile) {
               "book is still in the library.");
     // The record, its bookmarks, its file (under its own name) and its thumbnail stay.
     EXPECT_TRUE(lib.stillRead(book.id));
-    EXPECT_EQ(QString::fromLatin1(readFile(book.path).toHex()), bookBytes);
+    EXPECT_EQ(QString::fromLatin1(readFileBytes(book.path).toHex()), bookBytes);
     EXPECT_EQ(QDir(QFileInfo(book.path).path()).entryList(QDir::Files),
               QStringList{QFileInfo(book.path).fileName()});
     EXPECT_TRUE(QFileInfo::exists(*book.coverThumbPath));
@@ -96,7 +96,7 @@ TEST(DeleteBookTest, AThumbnailAnotherRecordOfTheContentHasStays) {
     const BookRecord book = lib.addBytes(_coveredBook("Tide"), kIvo);
     ASSERT_TRUE(book.coverThumbPath);
     NewBook twin;
-    twin.path = lib.put("Copies/tide.fb2", readFile(book.path));
+    twin.path = lib.put("Copies/tide.fb2", readFileBytes(book.path));
     twin.format = BookFormat::fb2;
     twin.title = "Tide";
     twin.author = "Ivo Brandt";
@@ -121,7 +121,7 @@ TEST(ChangeRootTest, BooksMovedByHandToTheNewFolderAreRelinked) {
         QDir().mkpath(QFileInfo(moved).path());
         ASSERT_TRUE(QFile::rename(book.path, moved));
     }
-    writeFile(cleanRoot + "/Unknown/new.fb2", bareBook("New"));
+    writeFileBytes(cleanRoot + "/Unknown/new.fb2", bareBook("New"));
 
     EXPECT_EQ(await(lib.service->changeRoot(newRoot + "./")), (RescanResult{1, 0, 2, 0, 0}));
     EXPECT_EQ(lib.environment->preference("library.root"), cleanRoot);
@@ -135,7 +135,7 @@ TEST(ChangeRootTest, CopiesInTheNewFolderAreSkippedWhileTheOldFilesExist) {
     ShelfLibrary lib;
     const BookRecord a = lib.addBook("A", kIvo);
     const QString newRoot = lib.dir.filePath("Copy");
-    writeFile(newRoot + "/Ivo Brandt/A.fb2", readFile(a.path));
+    writeFileBytes(newRoot + "/Ivo Brandt/A.fb2", readFileBytes(a.path));
     EXPECT_EQ(await(lib.service->changeRoot(newRoot)), (RescanResult{0, 0, 0, 0, 1}));
     EXPECT_EQ(lib.byId(a.id)->path, a.path);
 }
@@ -165,8 +165,8 @@ TEST(ChangeRootTest, AFolderWithItsOwnShelfCopyKeepsThatCopysStates) {
     const QString drive = lib.dir.filePath("Drive/Books");
     const QByteArray tideBytes = authoredBook("Tide");
     const QByteArray ashBytes = authoredBook("Ash");
-    writeFile(drive + "/Ivo Brandt/Tide.fb2", tideBytes);
-    writeFile(drive + "/Ivo Brandt/Ash.fb2", ashBytes);
+    writeFileBytes(drive + "/Ivo Brandt/Tide.fb2", tideBytes);
+    writeFileBytes(drive + "/Ivo Brandt/Ash.fb2", ashBytes);
     const nlohmann::ordered_json copy{
         {"kind", "lunoka-reader-shelf"},
         {"version", 1},
@@ -185,7 +185,7 @@ TEST(ChangeRootTest, AFolderWithItsOwnShelfCopyKeepsThatCopysStates) {
            {"created_at", 9}}}},
         {"settings", {{"fontSize", 30.0}}}};
     const QByteArray copyBytes = QByteArray::fromStdString(copy.dump(1));
-    writeFile(drive + "/" + kShelfCopyFileName, copyBytes);
+    writeFileBytes(drive + "/" + kShelfCopyFileName, copyBytes);
 
     const FolderChangeResult changed = await(lib.service->changeRootAndRestore(drive));
     EXPECT_EQ(changed.rescan.added, 2);
@@ -209,7 +209,8 @@ TEST(ChangeRootTest, AFolderWithItsOwnShelfCopyKeepsThatCopysStates) {
     // The next automatic save keeps what the copy held, and adds the library's own book.
     ShelfBackup backup(*lib.repo, lib.paths);
     ASSERT_TRUE(await(backup.saveToLibrary()));
-    const ShelfBackupData saved = ShelfBackup::parse(readFile(drive + "/" + kShelfCopyFileName));
+    const ShelfBackupData saved =
+        ShelfBackup::parse(readFileBytes(drive + "/" + kShelfCopyFileName));
     EXPECT_EQ(saved.books.size(), 4u);
     EXPECT_EQ(saved.bookmarks.size(), 3u);
     for (const auto& row : saved.books) {
@@ -225,8 +226,8 @@ TEST(ChangeRootTest, AFolderWithItsOwnShelfCopyKeepsThatCopysStates) {
 TEST(ChangeRootTest, AFolderWhoseCopyCannotBeReadSaysSoAndKeepsIt) {
     ShelfLibrary lib;
     const QString drive = lib.dir.filePath("Drive");
-    writeFile(drive + "/Ivo Brandt/Tide.fb2", authoredBook("Tide"));
-    writeFile(drive + "/" + kShelfCopyFileName, "{\"kind\": \"lunoka-reader-shelf\", ");
+    writeFileBytes(drive + "/Ivo Brandt/Tide.fb2", authoredBook("Tide"));
+    writeFileBytes(drive + "/" + kShelfCopyFileName, "{\"kind\": \"lunoka-reader-shelf\", ");
     const FolderChangeResult changed = await(lib.service->changeRootAndRestore(drive));
     EXPECT_EQ(changed.rescan.added, 1);
     EXPECT_FALSE(changed.restored);
@@ -243,7 +244,7 @@ struct FallbackLibrary : ShelfLibrary {
     // A book file of an earlier version in the fallback folder, with its record.
     BookRecord oldBook(const QString& relative, const QByteArray& bytes) {
         const QString path = fallback() + "/" + relative;
-        writeFile(path, bytes);
+        writeFileBytes(path, bytes);
         NewBook row;
         row.path = path;
         row.format = BookFormat::fb2;
@@ -296,22 +297,22 @@ TEST(MoveFromFallbackTest, BooksMoveToTheSamePlaceUnderTheRoot) {
     const BookRecord taken = lib.oldBook("Anna Berg/Ash.fb2", bareBook("Ash"));
     lib.put("Anna Berg/Ash.fb2", "another program's file");
     // Files without a record: moved when their place is free, else left; the shelf copy goes.
-    writeFile(lib.fallback() + "/covers/abc.png", "png");
-    writeFile(lib.fallback() + "/Anna Berg/notes.txt", "mine");
+    writeFileBytes(lib.fallback() + "/covers/abc.png", "png");
+    writeFileBytes(lib.fallback() + "/Anna Berg/notes.txt", "mine");
     lib.put("Anna Berg/notes.txt", "the library's");
-    writeFile(lib.fallback() + "/" + kShelfCopyFileName, "{}");
+    writeFileBytes(lib.fallback() + "/" + kShelfCopyFileName, "{}");
     lib.put(kShelfCopyFileName, "{}");
-    writeFile(lib.fallback() + "/Ivo Brandt/copy.fb2.part", "in progress");
+    writeFileBytes(lib.fallback() + "/Ivo Brandt/copy.fb2.part", "in progress");
 
     EXPECT_EQ(lib.move(), (MoveResult{2, 0, lib.root()}));
     const BookRecord after = *lib.byId(book.id);
     EXPECT_EQ(after.path, lib.root() + "/Ivo Brandt/Tides/Tide.fb2");
-    EXPECT_EQ(readFile(after.path), bytes);
+    EXPECT_EQ(readFileBytes(after.path), bytes);
     EXPECT_TRUE(lib.stillRead(book.id));
     EXPECT_EQ(lib.byId(taken.id)->path, lib.root() + "/Anna Berg/Ash (2).fb2");
-    EXPECT_EQ(readFile(lib.root() + "/covers/abc.png"), "png");
-    EXPECT_EQ(readFile(lib.fallback() + "/Anna Berg/notes.txt"), "mine");
-    EXPECT_EQ(readFile(lib.root() + "/Anna Berg/notes.txt"), "the library's");
+    EXPECT_EQ(readFileBytes(lib.root() + "/covers/abc.png"), "png");
+    EXPECT_EQ(readFileBytes(lib.fallback() + "/Anna Berg/notes.txt"), "mine");
+    EXPECT_EQ(readFileBytes(lib.root() + "/Anna Berg/notes.txt"), "the library's");
     EXPECT_EQ(entriesBelow(lib.fallback()),
               (QStringList{"Anna Berg", "Anna Berg/notes.txt", "Ivo Brandt",
                            "Ivo Brandt/copy.fb2.part"}));
@@ -323,7 +324,7 @@ TEST(MoveFromFallbackTest, ACopyThatDoesNotVerifyStaysBehind) {
     const BookRecord book = lib.oldBook("Ivo Brandt/Tide.fb2", bareBook("Tide"));
     failing->onCall = [](const char* op, const QString& path) {
         if (QLatin1String(op) == QLatin1String("readFile") && path.endsWith(".part")) {
-            writeFile(path, "garbled");
+            writeFileBytes(path, "garbled");
         }
     };
     EXPECT_EQ(lib.move(), (MoveResult{0, 1, lib.root()}));

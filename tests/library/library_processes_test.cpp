@@ -46,7 +46,7 @@ QString writeBooks(const QTemporaryDir& base, const QString& name, int count, in
         book.title = QStringLiteral("Drop %1").arg(i);
         book.authors = {QStringLiteral("Author %1").arg(i % 5)};
         book.cover = import_test::pictureBytes(20 + i % 7, 30, "PNG");
-        import_test::writeFile(folder + QStringLiteral("/drop%1.fb2").arg(i), book.bytes());
+        import_test::writeFileBytes(folder + QStringLiteral("/drop%1.fb2").arg(i), book.bytes());
     }
     return folder;
 }
@@ -101,7 +101,7 @@ TEST(LibraryProcessesTest, ALibraryInUseIsRefusedWithoutOpeningItAndItsFilesStay
     ASSERT_TRUE(owner);
     const QString copying =
         home.root() + "/Ivo Brandt/" + QString::fromLatin1(".lunoka-1700000000000000-0.part");
-    import_test::writeFile(copying, "half a book");
+    import_test::writeFileBytes(copying, "half a book");
 
     QProcess refused;
     refused.start(shelf_folder::libraryTool(), home.tool({"list"}));
@@ -111,7 +111,7 @@ TEST(LibraryProcessesTest, ALibraryInUseIsRefusedWithoutOpeningItAndItsFilesStay
     EXPECT_TRUE(answer.contains(QByteArray::number(QCoreApplication::applicationPid())));
     // Neither the database was opened nor the other process's file touched.
     EXPECT_FALSE(QFileInfo::exists(home.database()));
-    EXPECT_EQ(import_test::readFile(copying), "half a book");
+    EXPECT_EQ(import_test::readFileBytes(copying), "half a book");
 
     // A tool that waits goes on as soon as the owner lets go; what the owner left behind is a
     // leftover then, and goes.

@@ -201,8 +201,8 @@ TEST(LibraryQueueTest, EveryPairOfLibraryOperationsStartedTogetherKeepsCoversAnd
                 import_test::Fb2Book book;
                 book.title = QStringLiteral("New %1").arg(i);
                 book.cover = cover;
-                import_test::writeFile(p.outside + QStringLiteral("/new%1.fb2").arg(i),
-                                       book.bytes());
+                import_test::writeFileBytes(p.outside + QStringLiteral("/new%1.fb2").arg(i),
+                                            book.bytes());
             }
             p.services = LibraryServices::create(folderLibraryEnvironment(base.path()));
             await([](QFuture<void> f) -> QCoro::Task<> { co_await f; }(p.services->startedUp()));
@@ -255,13 +255,13 @@ TEST(ShelfReturnTest, ARunCutShortIsFinishedAndHoldsTheCopyInTheFolderTillThen) 
     // As a kill leaves it: the books in, the mark still there, no state restored.
     await(services->importService()->rescan());
     const QString mark = shelfReturnMarkPath(base.filePath("Support"));
-    import_test::writeFile(mark, "1\n");
+    import_test::writeFileBytes(mark, "1\n");
     EXPECT_TRUE(await(isShelfReturnPending(*services->paths())));
 
     // Meanwhile the copy in the folder is not rewritten with the fresh states.
     ShelfBackup copy(*services->repository(), services->paths());
     EXPECT_FALSE(await(copy.saveToLibrary()));
-    EXPECT_EQ(import_test::readFile(root + u'/' + kShelfCopyFileName), folder.copy);
+    EXPECT_EQ(import_test::readFileBytes(root + u'/' + kShelfCopyFileName), folder.copy);
 
     // The next run finds nothing new, and restores all the same.
     std::optional<nlohmann::ordered_json> applied;

@@ -49,13 +49,13 @@ TEST(RelocateTest, ANewSeriesMovesTheFileAndTheKeysFollow) {
     const BookRecord book = lib.addBook("The First Tide", {"Ivo Brandt", QString("Tides"), 1.0});
     const BookRecord other = lib.addBook("Other", kIvo);
     lib.read(book);
-    const QByteArray bytes = readFile(book.path);
+    const QByteArray bytes = readFileBytes(book.path);
     const int eventsBefore = lib.events;
 
     await(lib.service->relocate(book.id, {"Ivo Brandt", QString("Ebb"), 2.5}));
     const BookRecord after = *lib.byId(book.id);
     EXPECT_EQ(after.path, lib.root() + "/Ivo Brandt/Ebb/2.5. The First Tide.fb2");
-    EXPECT_EQ(readFile(after.path), bytes);
+    EXPECT_EQ(readFileBytes(after.path), bytes);
     EXPECT_EQ(after.series, QString("Ebb"));
     EXPECT_EQ(after.seriesIndex, 2.5);
     EXPECT_EQ(lib.events - eventsBefore, 1);
@@ -91,7 +91,7 @@ TEST(RelocateTest, ATakenNameGetsTheNextNumberAndANumberedBookStays) {
     EXPECT_EQ(lib.byId(book.id)->path, numbered);
     EXPECT_EQ(lib.byId(book.id)->seriesIndex, std::nullopt);
     EXPECT_EQ(lib.events - eventsBefore, 1);
-    EXPECT_EQ(readFile(lib.root() + "/Anna Berg/Tide.fb2"), "another program's file");
+    EXPECT_EQ(readFileBytes(lib.root() + "/Anna Berg/Tide.fb2"), "another program's file");
 }
 
 TEST(RelocateTest, AMissingBookOrFileIsReported) {
@@ -113,11 +113,11 @@ TEST(RelocateTest, AMoveToAnotherDriveCopiesChecksAndDeletes) {
     ShelfLibrary lib(files);
     const BookRecord book = lib.addBook("Tide", kIvo);
     lib.read(book);
-    const QByteArray bytes = readFile(book.path);
+    const QByteArray bytes = readFileBytes(book.path);
     await(lib.service->relocate(book.id, kAnna));
     const BookRecord after = *lib.byId(book.id);
     EXPECT_EQ(after.path, lib.root() + "/Anna Berg/Tide.fb2");
-    EXPECT_EQ(readFile(after.path), bytes);
+    EXPECT_EQ(readFileBytes(after.path), bytes);
     EXPECT_FALSE(QFileInfo::exists(book.path));
     EXPECT_FALSE(QFileInfo::exists(lib.root() + "/Ivo Brandt"));
     EXPECT_TRUE(_temporaries(lib.root()).isEmpty());
@@ -143,7 +143,7 @@ TEST(RelocateTest, AFailedMoveToAnotherDriveLeavesTheBookWhereItWas) {
              f.onCall = [](const char* op, const QString& path) {
                  // The disk returns something else than was written.
                  if (QLatin1String(op) == QLatin1String("readFile") && path.endsWith(".part")) {
-                     writeFile(path, "garbled");
+                     writeFileBytes(path, "garbled");
                  }
              };
          },
@@ -171,13 +171,13 @@ TEST(RelocateTest, AFailedMoveToAnotherDriveLeavesTheBookWhereItWas) {
             std::make_shared<file_layers::CrossDeviceFileOperations>());
         ShelfLibrary lib(failing);
         const BookRecord book = lib.addBook("Tide", kIvo);
-        const QByteArray bytes = readFile(book.path);
+        const QByteArray bytes = readFileBytes(book.path);
         c.inject(*failing, book);
         EXPECT_EQ(failureOf(lib.service->relocate(book.id, kAnna)), _moveFailed("Tide", c.reason));
         failing->failWhen = nullptr;
         failing->onCall = nullptr;
         EXPECT_EQ(*lib.byId(book.id), book);
-        EXPECT_EQ(readFile(book.path), bytes);
+        EXPECT_EQ(readFileBytes(book.path), bytes);
         EXPECT_FALSE(QFileInfo::exists(lib.root() + "/Anna Berg"));
         EXPECT_TRUE(_temporaries(lib.root()).isEmpty());
     }
@@ -192,13 +192,13 @@ TEST(RelocateTest, ANameTakenWhileMovingIsNeverOverwritten) {
     failing->onCall = [&](const char* op, const QString& path) {
         // Another program writes the name while the plain rename is tried.
         if (QLatin1String(op) == QLatin1String("renameReplace") && path == book.path) {
-            writeFile(target, "another program's file");
+            writeFileBytes(target, "another program's file");
         }
     };
     EXPECT_EQ(failureOf(lib.service->relocate(book.id, kAnna)),
               _moveFailed("Tide", "the name is already taken by another file"));
     failing->onCall = nullptr;
-    EXPECT_EQ(readFile(target), "another program's file");
+    EXPECT_EQ(readFileBytes(target), "another program's file");
     EXPECT_EQ(lib.byId(book.id)->path, book.path);
     EXPECT_TRUE(QFileInfo::exists(book.path));
 }
@@ -210,7 +210,7 @@ TEST(RelocateTest, AFailureBeforeTheReservationLeavesAnotherWritersReservation) 
     const QString folder = lib.root() + "/Anna Berg";
     failing->onCall = [&](const char* op, const QString& path) {
         if (QLatin1String(op) == QLatin1String("createDirectories") && path == folder) {
-            writeFile(folder + "/Tide.fb2", {});  // claimed by a commit in between
+            writeFileBytes(folder + "/Tide.fb2", {});  // claimed by a commit in between
         }
     };
     failing->failWhen = [&](const char* op, const QString& path) {
@@ -227,7 +227,7 @@ TEST(RelocateTest, AFailureBeforeTheReservationLeavesAnotherWritersReservation) 
 TEST(RelocateTest, AFailedRecordUpdateMovesTheFileBack) {
     ShelfLibrary lib;
     const BookRecord book = lib.addBook("Tide", kIvo);
-    const QByteArray bytes = readFile(book.path);
+    const QByteArray bytes = readFileBytes(book.path);
     _refuseAuthorChanges(lib);
     bool databaseFailed = false;
     try {
@@ -236,7 +236,7 @@ TEST(RelocateTest, AFailedRecordUpdateMovesTheFileBack) {
         databaseFailed = true;
     }
     EXPECT_TRUE(databaseFailed);
-    EXPECT_EQ(readFile(book.path), bytes);
+    EXPECT_EQ(readFileBytes(book.path), bytes);
     EXPECT_EQ(*lib.byId(book.id), book);
     EXPECT_FALSE(QFileInfo::exists(lib.root() + "/Anna Berg"));
 }

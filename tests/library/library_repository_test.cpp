@@ -610,6 +610,94 @@ TEST(BookDatabaseTest, ListsGiveTheLocalTimesOfTheCurrentZone) {
     tzset();
 }
 
+// The local times the shelf's read ahead makes before the first list are the ones the list
+// makes itself: of every book past the read ahead's steps, in the current zone, of later
+// changes, and again after the zone changes.
+TEST(BookDatabaseTest, DatesReadAheadAreTheListsOwn) {
+    const QByteArray zoneBefore = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const auto setZone = [](const char* zone) {
+        qputenv("TZ", zone);
+        tzset();
+    };
+    setZone("CET-1CEST,M3.5.0,M10.5.0/3");
+    {
+        Library lib;
+        QList<NewBook> books;
+        for (int i = 0; i < 450; ++i) {
+            NewBook book;
+            book.path = lib.dir.path() + QStringLiteral("/books/%1.fb2").arg(i);
+            book.title = QStringLiteral("Tide %1").arg(i);
+            book.author = QStringLiteral("Ivo Brandt");
+            book.sizeBytes = 1000 + i;
+            book.hash = QString::number(i, 16).rightJustified(40, u'0');
+            books.append(book);
+        }
+        await(lib.repo->insertBooks(books));
+        // Times on both sides of the changes to and from summer time, a second apart, some
+        // sharing one instant; every third book never opened.
+        RawDb raw(lib.databaseFile());
+        raw.exec(
+            "UPDATE books SET added_at = 1711846800000 + (id % 7) * 1000 - 3000 + id % 2, "
+            "last_opened_at = CASE WHEN id % 3 = 0 THEN NULL "
+            "ELSE 1729990800000 + (id % 11) * 1000 - 5000 END");
+        const auto qtTimes = [](const QList<BookRecord>& all) {
+            QStringList times;
+            for (const BookRecord& b : all) {
+                for (const std::optional<QDateTime>& date :
+                     {std::optional<QDateTime>(b.addedAt), b.lastOpenedAt}) {
+                    if (!date) {
+                        times << "none";
+                        continue;
+                    }
+                    const QDateTime qt =
+                        QDateTime::fromMSecsSinceEpoch(date->toMSecsSinceEpoch(), Qt::LocalTime);
+                    EXPECT_EQ(date->timeSpec(), Qt::LocalTime);
+                    EXPECT_EQ(date->offsetFromUtc(), qt.offsetFromUtc());
+                    EXPECT_EQ(date->isDaylightTime(), qt.isDaylightTime());
+                    times << date->toString(Qt::ISODateWithMs) + u' ' +
+                                 QString::number(date->offsetFromUtc());
+                }
+            }
+            return times;
+        };
+        // Made by the list itself, on a connection that read nothing ahead.
+        const QList<BookRecord> listed = await(lib.repo->all());
+        ASSERT_EQ(listed.size(), 450);
+        const QStringList listedTimes = qtTimes(listed);
+        // Local times: no offset in the text.
+        EXPECT_TRUE(listedTimes.filter(QStringLiteral("+")).isEmpty());
+        EXPECT_EQ(listedTimes.size(), 900);
+        for (const char* zone : {"CET-1CEST,M3.5.0,M10.5.0/3", "JST-9"}) {
+            SCOPED_TRACE(zone);
+            setZone(zone);
+            await(lib.repo->close());
+            const QList<BookRecord> own = await(lib.repo->all());
+            const QStringList ownTimes = qtTimes(own);
+            await(lib.repo->close());
+            lib.repo->readAheadForSearch();
+            await(lib.repo->readAheadDone());
+            const QList<BookRecord> ahead = await(lib.repo->all());
+            EXPECT_EQ(ahead, own);
+            EXPECT_EQ(qtTimes(ahead), ownTimes);
+            if (QByteArray(zone) == "JST-9") {
+                EXPECT_NE(ownTimes, listedTimes);
+            }
+            // A book opened after the read ahead shows its new time.
+            await(lib.repo->markOpened(ahead[5].id));
+            const QList<BookRecord> later = await(lib.repo->all());
+            EXPECT_EQ(qtTimes(later), qtTimes(await(lib.repo->all())));
+            EXPECT_NE(later, ahead);
+        }
+    }
+    if (hadZone) {
+        qputenv("TZ", zoneBefore);
+    } else {
+        qunsetenv("TZ");
+    }
+    tzset();
+}
+
 // An imported row is committed when the call completes, read back like any other, and the
 // writes after it are synced as before.
 TEST(BookDatabaseTest, ARowSyncedAfterTheCallIsStoredAsAnyOther) {

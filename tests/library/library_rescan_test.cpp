@@ -166,7 +166,7 @@ TEST(RescanTest, AVanishedBookGoesWithItsThumbnailButStaysInTheShelfCopy) {
     EXPECT_TRUE(lib.repo->deletedHashes().isEmpty());
     ASSERT_TRUE(await(backup.saveToLibrary()));
     const ShelfBackupData saved =
-        ShelfBackup::parse(readFile(lib.root() + "/" + kShelfCopyFileName));
+        ShelfBackup::parse(readFileBytes(lib.root() + "/" + kShelfCopyFileName));
     ASSERT_EQ(saved.books.size(), 2u);
     EXPECT_EQ(saved.books[1]["hash"], gone.hash.toStdString());
     EXPECT_EQ(saved.bookmarks.size(), 2u);
@@ -179,7 +179,7 @@ TEST(RescanTest, AVanishedBookGoesWithItsThumbnailButStaysInTheShelfCopy) {
 TEST(RescanTest, AThumbnailAnotherRecordUsesStays) {
     ShelfLibrary lib;
     const QString cover = lib.covers() + "/shared.png";
-    writeFile(cover, pictureBytes(10, 10, "PNG"));
+    writeFileBytes(cover, pictureBytes(10, 10, "PNG"));
     const QByteArray bytes = bareBook("Twin");
     NewBook row;
     row.format = BookFormat::fb2;
@@ -200,7 +200,7 @@ TEST(RescanTest, AThumbnailAnotherRecordUsesStays) {
 TEST(RescanTest, ASecondCopyIsSkipped) {
     ShelfLibrary lib;
     const BookRecord book = lib.addBook("Tide", kIvo);
-    lib.put("Copies/tide.fb2", readFile(book.path));
+    lib.put("Copies/tide.fb2", readFileBytes(book.path));
     EXPECT_EQ(lib.rescan(), (RescanResult{0, 0, 0, 0, 1}));
     EXPECT_EQ(lib.books().size(), 1);
 }
@@ -312,7 +312,7 @@ TEST(RescanTest, ARecordOutsideTheRootIsNeverDeletedAndFollowsItsContentIn) {
     ShelfLibrary lib;
     const BookRecord old = lib.addBook("Old Root", kIvo);
     lib.read(old);
-    const QByteArray bytes = readFile(old.path);
+    const QByteArray bytes = readFileBytes(old.path);
     lib.addBook("Stays", kIvo);
     // The library moves on; the old folder's drive is gone.
     const QString newRoot = lib.dir.filePath("Elsewhere/Library");
@@ -321,7 +321,7 @@ TEST(RescanTest, ARecordOutsideTheRootIsNeverDeletedAndFollowsItsContentIn) {
     EXPECT_EQ(changed.removed, 0);
     EXPECT_EQ(lib.rescan(), (RescanResult{0, 0, 0, 2, 0}));
 
-    writeFile(newRoot + "/Found/old.fb2", bytes);
+    writeFileBytes(newRoot + "/Found/old.fb2", bytes);
     EXPECT_EQ(lib.rescan(), (RescanResult{0, 0, 1, 1, 0}));
     EXPECT_EQ(lib.byId(old.id)->path, newRoot + "/Found/old.fb2");
     EXPECT_TRUE(lib.stillRead(old.id));
@@ -333,12 +333,12 @@ TEST(RescanTest, APdfWhoseCoverFailedIsTriedOnceMore) {
     const BookRecord pdf = lib.addBytes(_pdf("Chart"), kIvo, "chart.pdf");
     ASSERT_EQ(pdf.format, BookFormat::pdf);
     const QString counter = lib.covers() + "/" + pdf.hash + ".nocover";
-    EXPECT_EQ(readFile(counter), "1");
+    EXPECT_EQ(readFileBytes(counter), "1");
     EXPECT_EQ(*covers.calls, 1);
 
     lib.rescan();
     EXPECT_EQ(*covers.calls, 2);
-    EXPECT_EQ(readFile(counter), "2");
+    EXPECT_EQ(readFileBytes(counter), "2");
     lib.rescan();
     EXPECT_EQ(*covers.calls, 2);  // two attempts over all
 }
@@ -454,7 +454,7 @@ TEST(RescanTest, AnotherFileAtARemovedBooksPlaceIsAdded) {
     ShelfLibrary lib;
     const BookRecord book = lib.addBook("Tide", kIvo);
     await(lib.service->deleteBook(book.id, false));
-    writeFile(book.path, authoredBook("A different, longer book"));
+    writeFileBytes(book.path, authoredBook("A different, longer book"));
     EXPECT_EQ(lib.rescan().added, 1);
     ASSERT_EQ(lib.books().size(), 1);
     EXPECT_EQ(lib.books().front().title, "A different, longer book");

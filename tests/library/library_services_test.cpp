@@ -33,8 +33,8 @@ struct Leftovers {
     explicit Leftovers(const QString& root)
         : temporary(temporaryNameFor(root + "/Brandt Ivo/Tide.fb2")),
           reservation(root + "/Brandt Ivo/Ash.fb2") {
-        writeFile(temporary, "half a book");
-        writeFile(reservation, {});
+        writeFileBytes(temporary, "half a book");
+        writeFileBytes(reservation, {});
     }
     bool there() const { return QFileInfo::exists(temporary) && QFileInfo::exists(reservation); }
     bool gone() const { return !QFileInfo::exists(temporary) && !QFileInfo::exists(reservation); }
@@ -61,8 +61,8 @@ TEST(LibraryServicesTest, CreatedTogetherClosedTogether) {
     const QString root = environment->documentsDir() + "/LunokaReader";
     // What a killed commit of an earlier run left: its temporary file and an empty reservation.
     const QString temporary = temporaryNameFor(root + "/Ivo Brandt/Tide.fb2");
-    writeFile(temporary, "half a book");
-    writeFile(root + "/Ivo Brandt/Ash.fb2", {});
+    writeFileBytes(temporary, "half a book");
+    writeFileBytes(root + "/Ivo Brandt/Ash.fb2", {});
     const int workersBefore = SqliteDatabase::runningWorkers();
 
     std::unique_ptr<LibraryServices> services = LibraryServices::create(environment);

@@ -70,7 +70,7 @@ void _check(Opened& lib, const QString& root, const QHash<QString, State>& first
     for (const BookRecord& book : books) {
         ++byHash[book.hash];
         paths.insert(book.path);
-        const QByteArray bytes = readFile(book.path);
+        const QByteArray bytes = readFileBytes(book.path);
         EXPECT_TRUE(kill_books::isWhole(bytes)) << book.path.toStdString();
         EXPECT_EQ(sha1(bytes), book.hash) << book.path.toStdString();
         EXPECT_TRUE(book.path.startsWith(root + "/")) << book.path.toStdString();
@@ -89,7 +89,7 @@ void _check(Opened& lib, const QString& root, const QHash<QString, State>& first
         const QString path = root + "/" + entry;
         const QFileInfo info(path);
         if (!info.isFile() || paths.contains(path) || info.fileName().endsWith(".part")) continue;
-        const QByteArray bytes = readFile(path);
+        const QByteArray bytes = readFileBytes(path);
         if (bytes.isEmpty()) continue;  // a reservation, cleared at the next start
         EXPECT_TRUE(kill_books::isWhole(bytes)) << entry.toStdString();
         // Killed between a checked copy and the deletion of its source.

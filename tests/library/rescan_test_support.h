@@ -40,7 +40,7 @@ struct ShelfLibrary : ImportLibrary {
     // Writes a file below the library root.
     QString put(const QString& relative, const QByteArray& bytes) const {
         const QString path = root() + "/" + relative;
-        writeFile(path, bytes);
+        writeFileBytes(path, bytes);
         return path;
     }
     // Adds a book through the import, placed as the decision says.

@@ -23,18 +23,10 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+using testing_support::readFileBytes;
+using testing_support::writeFileBytes;
+
 std::string str(const QString& s) { return s.toStdString(); }
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // A library of 15 books and its copy with a state for each and two bookmarks on each, written
 // row by row so that the end of every row in the text is known.
@@ -208,13 +200,13 @@ TEST(ShelfBackupDamageTest, ADamagedCopyInTheFolderIsKeptTillRestoredThenSetAsid
         Shelf shelf;
         const QByteArray damaged = d.make(shelf);
         const auto [books, marks] = d.whole(shelf, damaged);
-        writeBytes(shelf.copyPath(), damaged);
+        writeFileBytes(shelf.copyPath(), damaged);
         const ShelfCopyFound found = await(shelf.backup.lookInLibrary());
         EXPECT_EQ(found.state, ShelfCopyFound::State::damaged);
         ASSERT_TRUE(found.data);
         EXPECT_EQ(int(found.data->books.size()), books);
         EXPECT_FALSE(found.setAside);
-        EXPECT_EQ(fileBytes(shelf.copyPath()), damaged);
+        EXPECT_EQ(readFileBytes(shelf.copyPath()), damaged);
         EXPECT_EQ(found.describe(),
                   "The shelf copy in the folder is damaged; I'll keep it beside the new one and "
                   "won't write over it.");
@@ -225,9 +217,9 @@ TEST(ShelfBackupDamageTest, ADamagedCopyInTheFolderIsKeptTillRestoredThenSetAsid
         shelf.backup.setSetAsideNotice([&](const QString& path) { setAside << path; });
         ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
         ASSERT_EQ(setAside.size(), 1);
-        EXPECT_EQ(fileBytes(setAside[0]), damaged);
+        EXPECT_EQ(readFileBytes(setAside[0]), damaged);
         EXPECT_EQ(shelf.rootFiles().size(), 2);
-        const ShelfBackupData saved = ShelfBackup::parse(fileBytes(shelf.copyPath()));
+        const ShelfBackupData saved = ShelfBackup::parse(readFileBytes(shelf.copyPath()));
         EXPECT_FALSE(saved.damaged);
         EXPECT_EQ(saved.books.size(), 15u);
         int finished = 0;
@@ -245,7 +237,7 @@ TEST(ShelfBackupDamageTest, BringingBackADamagedCopyRestoresWhatItHoldsAndSaysSo
     const QString copyPath = root + u'/' + kShelfCopyFileName;
     // Cut short by two bytes: every row is whole.
     const QByteArray damaged = folder.copy.chopped(2);
-    writeBytes(copyPath, damaged);
+    writeFileBytes(copyPath, damaged);
     auto services = LibraryServices::create(folderLibraryEnvironment(base.path()));
     ShelfBackup copy(*services->repository(), services->paths());
     std::optional<nlohmann::ordered_json> applied;
@@ -274,7 +266,7 @@ TEST(ShelfBackupDamageTest, BringingBackADamagedCopyRestoresWhatItHoldsAndSaysSo
         "Копия повреждена; я взял из неё записи, которые ещё удалось прочитать: 30."));
     testing_support::useLanguage(Language::en);
     EXPECT_FALSE(await(isShelfReturnPending(*services->paths())));
-    EXPECT_EQ(fileBytes(copyPath), damaged);
+    EXPECT_EQ(readFileBytes(copyPath), damaged);
     const shelf_folder::Found found =
         shelf_folder::look(base.filePath("Support/library.db"), folder);
     EXPECT_EQ(found.statesRestored, 15);
@@ -282,7 +274,7 @@ TEST(ShelfBackupDamageTest, BringingBackADamagedCopyRestoresWhatItHoldsAndSaysSo
     // The first save sets it aside.
     ASSERT_TRUE(await(copy.saveToLibrary()));
     EXPECT_EQ(QDir(root).entryList({"*.json"}, QDir::Files).size(), 2);
-    EXPECT_FALSE(ShelfBackup::parse(fileBytes(copyPath)).damaged);
+    EXPECT_FALSE(ShelfBackup::parse(readFileBytes(copyPath)).damaged);
     await(services->dispose());
 }
 
@@ -307,7 +299,7 @@ TEST(ShelfBackupDamageTest, AVersionThatIsNoIntegerIsDamageNotANewerVersion) {
 TEST(ShelfBackupDamageTest, AFolderWhereTheCopyBelongsIsToldAndNeverReplaced) {
     Shelf shelf;
     ASSERT_TRUE(QDir().mkpath(shelf.copyPath()));
-    writeBytes(shelf.copyPath() + "/inside.txt", "mine");
+    writeFileBytes(shelf.copyPath() + "/inside.txt", "mine");
     const ShelfCopyFound found = await(shelf.backup.lookInLibrary());
     EXPECT_EQ(found.state, ShelfCopyFound::State::folder);
     EXPECT_FALSE(found.data);
@@ -318,7 +310,7 @@ TEST(ShelfBackupDamageTest, AFolderWhereTheCopyBelongsIsToldAndNeverReplaced) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_ANY_THROW(await(shelf.backup.saveToLibrary()));
         EXPECT_TRUE(QFileInfo(shelf.copyPath()).isDir());
-        EXPECT_EQ(fileBytes(shelf.copyPath() + "/inside.txt"), "mine");
+        EXPECT_EQ(readFileBytes(shelf.copyPath() + "/inside.txt"), "mine");
     }
     EXPECT_FALSE(QFileInfo::exists(shelf.copyPath() + ".part"));
 }

@@ -23,18 +23,10 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+using testing_support::readFileBytes;
+using testing_support::writeFileBytes;
+
 std::string str(const QString& s) { return s.toStdString(); }
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QByteArray text(const Json& json) { return QByteArray::fromStdString(json.dump(1)); }
 
@@ -106,41 +98,41 @@ const std::vector<Damaged>& damagedCopies() {
          [](const QString& path, const QByteArray& good) {
              QByteArray bad = good;
              bad[bad.indexOf(':')] = ';';
-             writeBytes(path, bad);
+             writeFileBytes(path, bad);
          }},
         {"cut in half",
          [](const QString& path, const QByteArray& good) {
-             writeBytes(path, good.left(good.size() / 2));
+             writeFileBytes(path, good.left(good.size() / 2));
          }},
-        {"empty", [](const QString& path, const QByteArray&) { writeBytes(path, {}); }},
+        {"empty", [](const QString& path, const QByteArray&) { writeFileBytes(path, {}); }},
         {"UTF-16",
          [](const QString& path, const QByteArray& good) {
              QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-             writeBytes(path, utf16(QString::fromUtf8(good)));
+             writeFileBytes(path, utf16(QString::fromUtf8(good)));
          },
          true, true},
         {"a NaN",
          [](const QString& path, const QByteArray& good) {
              QByteArray bad = good;
-             writeBytes(path, bad.replace("0.5", "NaN"));
+             writeFileBytes(path, bad.replace("0.5", "NaN"));
          },
          true, true},
         {"the books twice",
          [](const QString& path, const QByteArray& good) {
              QByteArray bad = good;
              bad.chop(bad.size() - bad.lastIndexOf('}'));
-             writeBytes(path, bad + ", \"books\": []}");
+             writeFileBytes(path, bad + ", \"books\": []}");
          }},
         {"nesting past the bound",
          [](const QString& path, const QByteArray& good) {
              QByteArray bad = good;
              bad.chop(bad.size() - bad.lastIndexOf('}'));
-             writeBytes(path, bad + ", \"settings\": {\"x\": " + QByteArray(300, '[') +
-                                  QByteArray(300, ']') + "}}");
+             writeFileBytes(path, bad + ", \"settings\": {\"x\": " + QByteArray(300, '[') +
+                                      QByteArray(300, ']') + "}}");
          }},
         {"another program's file",
          [](const QString& path, const QByteArray&) {
-             writeBytes(path, R"({"kind": "something else", "books": []})");
+             writeFileBytes(path, R"({"kind": "something else", "books": []})");
          }},
         {"a pipe",
          [](const QString& path, const QByteArray&) {
@@ -149,7 +141,7 @@ const std::vector<Damaged>& damagedCopies() {
          false},
         {"larger than a copy can be (sparse)",
          [](const QString& path, const QByteArray& good) {
-             writeBytes(path, good);
+             writeFileBytes(path, good);
              ASSERT_TRUE(QFile::resize(path, 100 * 1024 * 1024));
          },
          false},
@@ -164,7 +156,7 @@ TEST(ShelfBackupHostileTest, ACopyThatCannotBeReadIsSetAsideAndNeverWrittenOver)
         SCOPED_TRACE(c.name);
         Shelf shelf;
         c.make(shelf.copyPath(), shelf.goodCopy());
-        const QByteArray before = c.compareBytes ? fileBytes(shelf.copyPath()) : QByteArray();
+        const QByteArray before = c.compareBytes ? readFileBytes(shelf.copyPath()) : QByteArray();
         const qint64 sizeBefore = QFileInfo(shelf.copyPath()).size();
 
         ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
@@ -178,10 +170,10 @@ TEST(ShelfBackupHostileTest, ACopyThatCannotBeReadIsSetAsideAndNeverWrittenOver)
         const QString asidePath = shelf.lib.root() + "/" + aside;
         EXPECT_EQ(QFileInfo(asidePath).size(), sizeBefore);
         if (c.compareBytes) {
-            EXPECT_EQ(fileBytes(asidePath), before);
+            EXPECT_EQ(readFileBytes(asidePath), before);
         }
         // The new copy beside it holds the library.
-        const ShelfBackupData saved = ShelfBackup::parse(fileBytes(shelf.copyPath()));
+        const ShelfBackupData saved = ShelfBackup::parse(readFileBytes(shelf.copyPath()));
         ASSERT_EQ(saved.books.size(), 1u);
         EXPECT_EQ(saved.books[0]["hash"], str(shelf.tide.hash));
         // Later writes leave the set-aside copy alone.
@@ -199,14 +191,14 @@ TEST(ShelfBackupHostileTest, LookingForTheCopySetsAsideOneThatCannotBeReadAndSay
         Shelf shelf;
         c.make(shelf.copyPath(), shelf.goodCopy());
         const qint64 sizeBefore = QFileInfo(shelf.copyPath()).size();
-        const QByteArray before = c.compareBytes ? fileBytes(shelf.copyPath()) : QByteArray();
+        const QByteArray before = c.compareBytes ? readFileBytes(shelf.copyPath()) : QByteArray();
         const ShelfCopyFound found = await(shelf.backup.lookInLibrary());
         if (c.partlyReadable) {
             // Left in place until it has been restored; the next save sets it aside.
             EXPECT_EQ(found.state, ShelfCopyFound::State::damaged);
             EXPECT_TRUE(found.data);
             EXPECT_FALSE(found.setAside);
-            EXPECT_EQ(fileBytes(shelf.copyPath()), before);
+            EXPECT_EQ(readFileBytes(shelf.copyPath()), before);
             EXPECT_EQ(found.describe(),
                       "The shelf copy in the folder is damaged; I'll keep it beside the new one "
                       "and won't write over it.");
@@ -234,15 +226,15 @@ TEST(ShelfBackupHostileTest, LookingForTheCopySetsAsideOneThatCannotBeReadAndSay
 TEST(ShelfBackupHostileTest, ACopyOfANewerVersionIsNeverWrittenOver) {
     Shelf shelf;
     const QByteArray newer = R"({"kind": "lunoka-reader-shelf", "version": 2, "books": []})";
-    writeBytes(shelf.copyPath(), newer);
+    writeFileBytes(shelf.copyPath(), newer);
     EXPECT_FALSE(await(shelf.backup.saveToLibrary()));
-    EXPECT_EQ(fileBytes(shelf.copyPath()), newer);
+    EXPECT_EQ(readFileBytes(shelf.copyPath()), newer);
     EXPECT_EQ(shelf.rootFiles(), QStringList{kShelfCopyFileName});
 
     const ShelfCopyFound found = await(shelf.backup.lookInLibrary());
     EXPECT_EQ(found.state, ShelfCopyFound::State::tooNew);
     EXPECT_FALSE(found.setAside);
-    EXPECT_EQ(fileBytes(shelf.copyPath()), newer);
+    EXPECT_EQ(readFileBytes(shelf.copyPath()), newer);
     EXPECT_EQ(found.describe(),
               "The shelf copy in the folder was made by a newer version of the program — update "
               "[Lunoka]Reader to take its reading positions and bookmarks back. I won't write "
@@ -254,7 +246,7 @@ TEST(ShelfBackupHostileTest, ACopyOfANewerVersionIsNeverWrittenOver) {
 TEST(ShelfBackupHostileTest, ACopyThatFailsToBeReadIsLeftAloneAndNotWrittenOver) {
     if (::geteuid() == 0) GTEST_SKIP() << "the super-user reads every file";
     Shelf shelf;
-    writeBytes(shelf.copyPath(), shelf.goodCopy());
+    writeFileBytes(shelf.copyPath(), shelf.goodCopy());
     ASSERT_TRUE(QFile::setPermissions(shelf.copyPath(), QFileDevice::WriteOwner));
     EXPECT_ANY_THROW(await(shelf.backup.saveToLibrary()));
     const ShelfCopyFound found = await(shelf.backup.lookInLibrary());
@@ -264,13 +256,13 @@ TEST(ShelfBackupHostileTest, ACopyThatFailsToBeReadIsLeftAloneAndNotWrittenOver)
               "The shelf copy in the folder couldn't be read; I left it as it is.");
     ASSERT_TRUE(
         QFile::setPermissions(shelf.copyPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    EXPECT_EQ(fileBytes(shelf.copyPath()), shelf.goodCopy());
+    EXPECT_EQ(readFileBytes(shelf.copyPath()), shelf.goodCopy());
 }
 
 TEST(ShelfBackupHostileTest, AFileLargerThanACopyCanBeIsRefusedUnread) {
     Shelf shelf;
     const QString picked = shelf.lib.dir.path() + "/picked.json";
-    writeBytes(picked, shelf.goodCopy());
+    writeFileBytes(picked, shelf.goodCopy());
     ASSERT_TRUE(QFile::resize(picked, 100 * 1024 * 1024));
     const QString message =
         "The file is larger than 64 MB — too large for a shelf copy, so I didn't read it.";
@@ -479,15 +471,17 @@ TEST(ShelfBackupHostileTest, ABookTwiceInTheCopyCountsOnceAndItsLaterStateWins) 
 TEST(ShelfBackupHostileTest, TheSaveKeepsTheCopysRowOfABookTheLibraryKnowsLessOf) {
     // The library took the book back, but not yet the copy's state of it.
     Shelf shelf;
-    writeBytes(shelf.copyPath(), Shelf::copyOf(Json::array({{{"hash", str(shelf.tide.hash)},
-                                                             {"status", "reading"},
-                                                             {"last_opened_at", 1'700'000'000'000},
-                                                             {"progress", 0.6}}}),
-                                               Json::array({{{"hash", str(shelf.tide.hash)},
-                                                             {"excerpt", "kept"},
-                                                             {"created_at", 7}}})));
+    writeFileBytes(
+        shelf.copyPath(),
+        Shelf::copyOf(
+            Json::array({{{"hash", str(shelf.tide.hash)},
+                          {"status", "reading"},
+                          {"last_opened_at", 1'700'000'000'000},
+                          {"progress", 0.6}}}),
+            Json::array(
+                {{{"hash", str(shelf.tide.hash)}, {"excerpt", "kept"}, {"created_at", 7}}})));
     ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
-    ShelfBackupData saved = ShelfBackup::parse(fileBytes(shelf.copyPath()));
+    ShelfBackupData saved = ShelfBackup::parse(readFileBytes(shelf.copyPath()));
     ASSERT_EQ(saved.books.size(), 1u);
     EXPECT_EQ(saved.books[0]["progress"], 0.6);
     EXPECT_EQ(saved.books[0]["title"], "Tide");
@@ -498,7 +492,7 @@ TEST(ShelfBackupHostileTest, TheSaveKeepsTheCopysRowOfABookTheLibraryKnowsLessOf
     await(shelf.lib.repo->markOpened(shelf.tide.id));
     await(shelf.lib.repo->savePosition(shelf.tide.id, 0.1, ReadingPosition{1, 0}));
     ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
-    saved = ShelfBackup::parse(fileBytes(shelf.copyPath()));
+    saved = ShelfBackup::parse(readFileBytes(shelf.copyPath()));
     ASSERT_EQ(saved.books.size(), 1u);
     EXPECT_EQ(saved.books[0]["progress"], 0.1);
     // Its bookmarks stay once: the copy's one was never taken here, and it is carried on.
@@ -516,12 +510,12 @@ TEST(ShelfBackupHostileTest, ABookmarkDeletedInTheProgramIsNotCarriedOn) {
         await(shelf.lib.repo->addBookmark(mark));
     }
     ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
-    ASSERT_EQ(ShelfBackup::parse(fileBytes(shelf.copyPath())).bookmarks.size(), 2u);
+    ASSERT_EQ(ShelfBackup::parse(readFileBytes(shelf.copyPath())).bookmarks.size(), 2u);
     const QList<Bookmark> marks = await(shelf.lib.repo->bookmarks());
     for (const Bookmark& b : marks)
         if (b.excerpt == "gone") await(shelf.lib.repo->deleteBookmark(b.id));
     ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
-    const ShelfBackupData saved = ShelfBackup::parse(fileBytes(shelf.copyPath()));
+    const ShelfBackupData saved = ShelfBackup::parse(readFileBytes(shelf.copyPath()));
     ASSERT_EQ(saved.bookmarks.size(), 1u);
     EXPECT_EQ(saved.bookmarks[0]["excerpt"], "stays");
     EXPECT_TRUE(shelf.lib.repo->deletedBookmarks().isEmpty());

@@ -22,6 +22,9 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+using testing_support::readFileBytes;
+using testing_support::writeFileBytes;
+
 const QDateTime kSavedAt(QDate(2025, 1, 5), QTime(14, 3, 12, 345));
 
 std::int64_t ms(int hour, int minute = 0) {
@@ -29,17 +32,6 @@ std::int64_t ms(int hour, int minute = 0) {
 }
 
 std::string str(const QString& s) { return s.toStdString(); }
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // A library with its shelf copy service; the copy's "savedAt" is fixed.
 struct Shelf {
@@ -414,29 +406,29 @@ TEST(ShelfBackupTest, SaveToLibraryWritesThroughAPartFile) {
     shelf.makeRoot();
     const Json settings{{"fontSize", 18.0}};
     EXPECT_TRUE(await(shelf.backup.saveToLibrary(settings)));
-    const QByteArray written = fileBytes(shelf.copyPath());
+    const QByteArray written = readFileBytes(shelf.copyPath());
     EXPECT_EQ(written, await(shelf.backup.exportCopy(settings)));
     EXPECT_FALSE(QFile::exists(shelf.copyPath() + ".part"));
 
     // A stale ".part" file and an old copy are both replaced.
-    writeBytes(shelf.copyPath() + ".part", "stale");
+    writeFileBytes(shelf.copyPath() + ".part", "stale");
     ASSERT_EQ(::link(QFile::encodeName(shelf.copyPath()).constData(),
                      QFile::encodeName(shelf.lib.dir.path() + "/old-copy").constData()),
               0);
     shelf.lib.add("Ash");
     EXPECT_TRUE(await(shelf.backup.saveToLibrary()));
-    EXPECT_EQ(ShelfBackup::parse(fileBytes(shelf.copyPath())).books.size(), 2u);
+    EXPECT_EQ(ShelfBackup::parse(readFileBytes(shelf.copyPath())).books.size(), 2u);
     EXPECT_FALSE(QFile::exists(shelf.copyPath() + ".part"));
     // The old copy was replaced by a rename, never rewritten in place.
-    EXPECT_EQ(fileBytes(shelf.lib.dir.path() + "/old-copy"), written);
+    EXPECT_EQ(readFileBytes(shelf.lib.dir.path() + "/old-copy"), written);
 }
 
 TEST(ShelfBackupTest, SaveToLibraryDeclinesAnEmptyLibraryOrAMissingRoot) {
     Shelf shelf;
     shelf.makeRoot();
-    writeBytes(shelf.copyPath(), "earlier copy");
+    writeFileBytes(shelf.copyPath(), "earlier copy");
     EXPECT_FALSE(await(shelf.backup.saveToLibrary()));
-    EXPECT_EQ(fileBytes(shelf.copyPath()), "earlier copy");
+    EXPECT_EQ(readFileBytes(shelf.copyPath()), "earlier copy");
 
     shelf.lib.add("Tide");
     const QString unplugged = shelf.lib.dir.path() + "/unplugged/Books";
@@ -449,11 +441,11 @@ TEST(ShelfBackupTest, AFailingWriteLeavesTheEarlierCopy) {
     Shelf shelf;
     shelf.lib.add("Tide");
     shelf.makeRoot();
-    writeBytes(shelf.copyPath(), "earlier copy");
+    writeFileBytes(shelf.copyPath(), "earlier copy");
     // A folder with content where the ".part" file must go cannot be replaced.
     ASSERT_TRUE(QDir().mkpath(shelf.copyPath() + ".part/inside"));
     EXPECT_THROW(await(shelf.backup.saveToLibrary()), FileSystemException);
-    EXPECT_EQ(fileBytes(shelf.copyPath()), "earlier copy");
+    EXPECT_EQ(readFileBytes(shelf.copyPath()), "earlier copy");
 }
 
 TEST(ShelfBackupTest, AFolderUnderTheFinalNameIsNeverReplaced) {
@@ -469,7 +461,7 @@ TEST(ShelfBackupTest, AFolderUnderTheFinalNameIsNeverReplaced) {
     ASSERT_TRUE(QDir().rmdir(shelf.copyPath()));
     EXPECT_TRUE(await(shelf.backup.saveToLibrary()));
     EXPECT_TRUE(QFileInfo(shelf.copyPath()).isFile());
-    EXPECT_EQ(ShelfBackup::parse(fileBytes(shelf.copyPath())).books.size(), 1u);
+    EXPECT_EQ(ShelfBackup::parse(readFileBytes(shelf.copyPath())).books.size(), 1u);
 }
 
 TEST(ShelfBackupTest, FindInLibraryNeverFails) {
@@ -478,7 +470,7 @@ TEST(ShelfBackupTest, FindInLibraryNeverFails) {
     shelf.makeRoot();
     EXPECT_FALSE(await(shelf.backup.findInLibrary()));  // no copy
     for (const char* unusable : {"{broken", R"({"kind": "lunoka-reader-shelf", "version": 2})"}) {
-        writeBytes(shelf.copyPath(), unusable);
+        writeFileBytes(shelf.copyPath(), unusable);
         EXPECT_FALSE(await(shelf.backup.findInLibrary())) << unusable;
     }
     // A copy of a newer version is never written over.
@@ -505,12 +497,12 @@ TEST(ShelfBackupTest, SavingKeepsTheRowsOfBooksWhoseFilesAreNotBack) {
     Shelf target;
     target.makeRoot();
     target.lib.add("Tide");
-    writeBytes(target.copyPath(), await(source.backup.exportCopy()));
+    writeFileBytes(target.copyPath(), await(source.backup.exportCopy()));
     const ShelfRestoreResult result = await(target.backup.restore(data));
     ASSERT_EQ(result.missing, 1);
     ASSERT_TRUE(await(target.backup.saveToLibrary()));  // what the auto-save does a minute later
 
-    const ShelfBackupData saved = ShelfBackup::parse(fileBytes(target.copyPath()));
+    const ShelfBackupData saved = ShelfBackup::parse(readFileBytes(target.copyPath()));
     ASSERT_EQ(saved.books.size(), 2u);
     EXPECT_EQ(saved.books[0]["hash"], str(tide.hash));  // the library's own row first
     EXPECT_EQ(saved.books[1]["hash"], str(ash.hash));   // then the one carried over
@@ -521,7 +513,7 @@ TEST(ShelfBackupTest, SavingKeepsTheRowsOfBooksWhoseFilesAreNotBack) {
     EXPECT_EQ(saved.bookmarks[1]["note"], "keep me");
     // Carried rows are never doubled by later writes.
     ASSERT_TRUE(await(target.backup.saveToLibrary()));
-    EXPECT_EQ(ShelfBackup::parse(fileBytes(target.copyPath())).books.size(), 2u);
+    EXPECT_EQ(ShelfBackup::parse(readFileBytes(target.copyPath())).books.size(), 2u);
 
     // The file comes back: loading the copy in the folder restores its state, as promised.
     const BookRecord back = target.lib.add("Ash");
@@ -544,18 +536,18 @@ TEST(ShelfBackupTest, SavingDropsBooksDeletedInTheProgram) {
     const BookRecord ash = shelf.lib.add("Ash");
     shelf.mark(ash, QStringLiteral("ash mark"), ms(9));
     ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
-    ASSERT_EQ(ShelfBackup::parse(fileBytes(shelf.copyPath())).books.size(), 2u);
+    ASSERT_EQ(ShelfBackup::parse(readFileBytes(shelf.copyPath())).books.size(), 2u);
 
     await(shelf.lib.repo->deleteBook(ash.id));
     ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
-    ShelfBackupData saved = ShelfBackup::parse(fileBytes(shelf.copyPath()));
+    ShelfBackupData saved = ShelfBackup::parse(readFileBytes(shelf.copyPath()));
     ASSERT_EQ(saved.books.size(), 1u);
     EXPECT_EQ(saved.books[0]["hash"], str(tide.hash));
     EXPECT_TRUE(saved.bookmarks.empty());
     // Written once without it, the hash is no longer needed, and it does not come back.
     EXPECT_TRUE(shelf.lib.repo->deletedHashes().isEmpty());
     ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
-    EXPECT_EQ(ShelfBackup::parse(fileBytes(shelf.copyPath())).books.size(), 1u);
+    EXPECT_EQ(ShelfBackup::parse(readFileBytes(shelf.copyPath())).books.size(), 1u);
 }
 
 TEST(ShelfBackupTest, AFailedSaveKeepsTheDeletedHashForTheNextOne) {
@@ -570,7 +562,7 @@ TEST(ShelfBackupTest, AFailedSaveKeepsTheDeletedHashForTheNextOne) {
     EXPECT_EQ(shelf.lib.repo->deletedHashes(), QSet<QString>{ash.hash});
     ASSERT_TRUE(QDir(shelf.copyPath() + ".part").removeRecursively());
     ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
-    EXPECT_EQ(ShelfBackup::parse(fileBytes(shelf.copyPath())).books.size(), 1u);
+    EXPECT_EQ(ShelfBackup::parse(readFileBytes(shelf.copyPath())).books.size(), 1u);
 }
 
 TEST(ShelfBackupTest, FindInLibraryReadsACompletePartWhenTheCopyIsMissing) {
@@ -596,8 +588,8 @@ TEST(ShelfBackupTest, FindInLibraryReadsACompletePartWhenTheCopyIsMissing) {
     for (const auto& c : cases) {
         QFile::remove(shelf.copyPath());
         QFile::remove(shelf.copyPath() + ".part");
-        if (c.final) writeBytes(shelf.copyPath(), *c.final);
-        if (c.part) writeBytes(shelf.copyPath() + ".part", *c.part);
+        if (c.final) writeFileBytes(shelf.copyPath(), *c.final);
+        if (c.part) writeFileBytes(shelf.copyPath() + ".part", *c.part);
         const auto found = await(shelf.backup.findInLibrary());
         ASSERT_EQ(found.has_value(), c.foundHash.has_value()) << c.name;
         if (found) {
@@ -612,12 +604,12 @@ TEST(ShelfBackupTest, SavingMergesFromACompletePartWhenTheCopyIsMissing) {
     shelf.makeRoot();
     shelf.lib.add("Tide");
     const std::string foreign(40, 'f');
-    writeBytes(shelf.copyPath() + ".part",
-               R"({"kind": "lunoka-reader-shelf", "version": 1, "books": [{"hash": ")" +
-                   QByteArray::fromStdString(foreign) + R"(", "progress": 1}]})");
+    writeFileBytes(shelf.copyPath() + ".part",
+                   R"({"kind": "lunoka-reader-shelf", "version": 1, "books": [{"hash": ")" +
+                       QByteArray::fromStdString(foreign) + R"(", "progress": 1}]})");
     ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
     EXPECT_FALSE(QFile::exists(shelf.copyPath() + ".part"));
-    const ShelfBackupData saved = ShelfBackup::parse(fileBytes(shelf.copyPath()));
+    const ShelfBackupData saved = ShelfBackup::parse(readFileBytes(shelf.copyPath()));
     ASSERT_EQ(saved.books.size(), 2u);
     EXPECT_EQ(saved.books[1]["hash"], foreign);
     EXPECT_EQ(saved.books[1]["progress"], 1.0);
@@ -651,7 +643,7 @@ TEST(ShelfBackupTest, ASaveUnderWayWhenTheRepositoryGoesIsWholeOrNothing) {
     if (refused) {
         EXPECT_FALSE(QFile::exists(shelf.copyPath()));
     } else {
-        EXPECT_EQ(ShelfBackup::parse(fileBytes(shelf.copyPath())).books.size(), 1u);
+        EXPECT_EQ(ShelfBackup::parse(readFileBytes(shelf.copyPath())).books.size(), 1u);
     }
 }
 

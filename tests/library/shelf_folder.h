@@ -65,7 +65,8 @@ inline Folder writeFolder(const QString& root, int count, int markEvery, const Q
         const QString hash = sha1(bytes);
         QString place = book.authors.first() + u'/';
         if (book.series) place += *book.series + u'/';
-        import_test::writeFile(root + u'/' + place + book.title + QStringLiteral(".fb2"), bytes);
+        import_test::writeFileBytes(root + u'/' + place + book.title + QStringLiteral(".fb2"),
+                                    bytes);
         const State state{statuses[i % 3], double(i % 10) / 10.0, 60 + i};
         folder.states.insert(hash, state);
         books.push_back({{"hash", hash.toStdString()},
@@ -96,7 +97,7 @@ inline Folder writeFolder(const QString& root, int count, int markEvery, const Q
                     {"bookmarks", marks},
                     {"settings", {{"fontSize", 21.0}}}};
     folder.copy = QByteArray::fromStdString(copy.dump(1));
-    import_test::writeFile(root + u'/' + kShelfCopyFileName, folder.copy);
+    import_test::writeFileBytes(root + u'/' + kShelfCopyFileName, folder.copy);
     return folder;
 }
 

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <string>
 
+#include "formats/pdf/pdf_fixtures.h"
 #include "formats/pdf/pdf_worker.h"
 
 namespace {
@@ -29,23 +30,6 @@ QByteArray writerPdf(QSizeF pagePoints) {
     painter.fillRect(QRectF(0, 0, pagePoints.width() / 2, pagePoints.height() / 2), Qt::red);
     painter.end();
     return pdf;
-}
-
-// A hand-written file with correct cross-reference offsets; `objects` are numbered from 1.
-QByteArray builtPdf(const QList<QByteArray>& objects) {
-    QByteArray out = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets << out.size();
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype off : offsets)
-        out += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
 }
 
 template <typename T>
@@ -110,8 +94,7 @@ TEST(PdfCoverTest, BrokenDocumentsFail) {
 }
 
 TEST(PdfCoverTest, DocumentWithoutPagesFails) {
-    const QByteArray pdf =
-        builtPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"});
+    const QByteArray pdf = pdf_fixtures::zeroPagePdf();
     // QtPdf refuses to finish loading a document without a first page; a library that
     // opens it leaves the page count check to fail.
     const auto failure = failureOf(renderPdfCover(pdf));
@@ -121,9 +104,9 @@ TEST(PdfCoverTest, DocumentWithoutPagesFails) {
 
 TEST(PdfCoverTest, PageWithoutHeightGivesFailureOrPicture) {
     // The library may repair a flat media box; either way no division by zero reaches the size.
-    const QByteArray pdf =
-        builtPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 0] >>"});
+    const QByteArray pdf = pdf_fixtures::builtPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 0] >>"});
     QFuture<QByteArray> future = renderPdfCover(pdf);
     const auto failure = failureOf(future);
     if (failure) {

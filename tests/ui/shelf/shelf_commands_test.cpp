@@ -112,7 +112,7 @@ TEST(ShelfCommandsTest, RefreshFindsBooksThatCameAndDropsThoseThatWent) {
     EXPECT_EQ(titles, (QStringList{"Ash", "Dune", "Moor"}));
 
     // The file is back: the next refresh takes it in again.
-    import_test::writeFile(tide, tideBytes);
+    import_test::writeFileBytes(tide, tideBytes);
     s.run("refresh");
     ASSERT_TRUE(s.waitForSnack(2));
     EXPECT_EQ(s.snacks.last(), "New found: 1, entries without a file removed: 0");
@@ -164,8 +164,8 @@ TEST(ShelfCommandsTest, TheLibraryFolderShowsWhereBooksAreAndChangesIt) {
 
     // A new folder with a book of its own.
     QTemporaryDir other;
-    import_test::writeFile(other.path() + "/Anna Berg/Moor.fb2",
-                           shelf_menu_test::bookBytes("Moor"));
+    import_test::writeFileBytes(other.path() + "/Anna Berg/Moor.fb2",
+                                shelf_menu_test::bookBytes("Moor"));
     s.w.environment.folder = other.path();
     s.run("folder");
     click(s.waitFor("library-folder-dialog"), "library-folder-change");
@@ -188,9 +188,9 @@ TEST(ShelfCommandsTest, AFolderWithItsOwnShelfCopyGivesItsBooksTheirStates) {
     Shelf s({"Tide"});
     QTemporaryDir other;
     const QByteArray moor = shelf_menu_test::bookBytes("Moor");
-    import_test::writeFile(other.path() + "/Anna Berg/Moor.fb2", moor);
-    import_test::writeFile(other.path() + "/" + kShelfCopyFileName,
-                           copyOf({shelf_menu_test::sha1(moor)}, Json{{"fontSize", 31.0}}));
+    import_test::writeFileBytes(other.path() + "/Anna Berg/Moor.fb2", moor);
+    import_test::writeFileBytes(other.path() + "/" + kShelfCopyFileName,
+                                copyOf({shelf_menu_test::sha1(moor)}, Json{{"fontSize", 31.0}}));
     const double fontSize = s.store->settings().fontSize();
     s.w.environment.folder = other.path();
     s.run("folder");
@@ -231,7 +231,7 @@ TEST(ShelfCommandsTest, LoadingAMistypedCopyTakesWhatItCanAndSaysWhatItLeftOut) 
 TEST(ShelfCommandsTest, AFolderThatCannotBeMadeIsReported) {
     Shelf s({"Tide"});
     QTemporaryDir other;
-    import_test::writeFile(other.path() + "/file", "not a folder");
+    import_test::writeFileBytes(other.path() + "/file", "not a folder");
     s.w.environment.folder = other.path() + "/file/library";
     s.run("folder");
     click(s.waitFor("library-folder-dialog"), "library-folder-change");

@@ -54,11 +54,11 @@ struct MenuWindow {
     // A book file below the root; its content hash.
     QString put(const QString& title) {
         const QByteArray bytes = bookBytes(title);
-        import_test::writeFile(root() + "/Ivo Brandt/" + title + ".fb2", bytes);
+        import_test::writeFileBytes(root() + "/Ivo Brandt/" + title + ".fb2", bytes);
         return sha1(bytes);
     }
     void putCopy(const QByteArray& bytes) {
-        import_test::writeFile(root() + "/" + kShelfCopyFileName, bytes);
+        import_test::writeFileBytes(root() + "/" + kShelfCopyFileName, bytes);
     }
 
     ShelfScreen& open() { return w.open(); }

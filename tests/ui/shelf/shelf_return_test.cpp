@@ -208,7 +208,7 @@ TEST(ShelfReturnTest, ARunCutShortIsFinishedQuietlyWhenTheShelfStartsWithItsBook
     // The last run was killed after its rescan: the books are in, their states are not.
     library_test::await(r.w.importService.rescan());
     const QString mark = shelfReturnMarkPath(r.w.library.environment->appSupportDir());
-    import_test::writeFile(mark, "1\n");
+    import_test::writeFileBytes(mark, "1\n");
     r.open();
     ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }));
     EXPECT_EQ(r.snacks.front(),
@@ -240,7 +240,7 @@ TEST(ShelfReturnTest, ACopyRewrittenDuringTheRescanCannotLoseTheStates) {
     files->onCall = [&](const char* operation, const QString& path) {
         if (rewritten || QByteArray(operation) != "readFile" || !path.endsWith(".fb2")) return;
         rewritten = true;
-        import_test::writeFile(copyPath, copyOf({}));
+        import_test::writeFileBytes(copyPath, copyOf({}));
     };
     ImportService importService(*r.w.library.repo, r.w.library.paths, resizeCoverImage,
                                 createCoverThumb, files);

@@ -61,8 +61,11 @@ SearchPanel::SearchPanel(ReaderHandle& reader, ReaderSheetFrame& frame, Options 
     fieldBox->addWidget(m_field);
     column->addLayout(fieldBox);
     connect(m_field->lineEdit(), &QLineEdit::textChanged, this, [this] { _changed(); });
-    connect(m_field->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { startDetached(_run(m_field->text()), QStringLiteral("reader: search")); });
+    connect(m_field->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        // The typed text's search runs now, not once more after the pause.
+        m_debounce.stop();
+        _search(m_field->text());
+    });
 
     auto* parts = new QWidget;
     m_parts = new QStackedLayout(parts);
@@ -126,13 +129,25 @@ void SearchPanel::_changed() {
     const QString text = m_field->text();
     QPointer<SearchPanel> self(this);
     m_debounce.start(kDebounce, [self, text] {
-        if (self) startDetached(self->_run(text), QStringLiteral("reader: search"));
+        if (self) self->_search(text);
     });
+}
+
+void SearchPanel::_search(const QString& text) {
+    const QString query = trimText(text);
+    // The hits of this query are on screen, or its run is the newest under way: the list is
+    // not reset under the user.
+    if (query.size() >= kSearchMinQuery && query == m_runQuery &&
+        (m_busy || (m_result && !m_failure))) {
+        return;
+    }
+    startDetached(_run(text), QStringLiteral("reader: search"));
 }
 
 QCoro::Task<> SearchPanel::_run(QString text) {
     const QString query = trimText(text);
     const int serial = ++m_runSerial;
+    m_runQuery = query;
     if (query.size() < kSearchMinQuery) {
         m_result.reset();
         m_busy = false;

@@ -35,7 +35,8 @@ struct SearchPanelOptions {
 // while a search runs, a small progress circle at its end; below it the hits ("search-hits",
 // each row's key "search-hit-N" in the model's key role) under the truncation line, or a text
 // that says what to do or that nothing was found. Typing searches 350 ms after the last key,
-// Enter at once (the pending wait still repeats it). Only the newest run may change the panel;
+// Enter at once (and ends the wait); a query whose hits show, or whose run is the newest under
+// way, is not searched again. Only the newest run may change the panel;
 // a run whose worker fails ends the busy state and says so. A picked hit closes the sheet and
 // shows the match marked in the reader.
 class SearchPanel : public QWidget {
@@ -82,6 +83,8 @@ protected:
 
 private:
     void _changed();
+    // Runs the search of `text` unless its hits already show or are on their way.
+    void _search(const QString& text);
     QCoro::Task<> _run(QString text);
     void _redraw();
     void _open(const SearchHit& hit);
@@ -97,6 +100,7 @@ private:
     bool m_busy = false;
     QString m_query;
     int m_runSerial = 0;
+    QString m_runQuery;  // the trimmed query of the newest run
     std::optional<QStringList> m_texts;
     std::optional<ChapterLines> m_chapters;  // made with the texts
 

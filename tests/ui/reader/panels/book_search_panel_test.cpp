@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
@@ -131,16 +132,95 @@ TEST(SearchPanelTest, TypingSearchesOnce350msAfterTheLastKey) {
     EXPECT_EQ(p.panel->shownPart(), u("hits"));
 }
 
-TEST(SearchPanelTest, EnterSearchesAtOnceAndTheWaitingKeyRepeatsIt) {
+TEST(SearchPanelTest, EnterSearchesAtOnceAndEndsThePauseAfterTyping) {
     Panel p(chapters());
     p.type(u("needle"));
     p.enter();
     ASSERT_TRUE(p.settled());
     ASSERT_EQ(p.calls.size(), 1);
-    p.time.advance(SearchPanel::kDebounce);
-    ASSERT_TRUE(p.settled());
-    ASSERT_EQ(p.calls.size(), 2);
-    EXPECT_EQ(p.calls[1].query, u("needle"));
+    EXPECT_EQ(p.calls[0].query, u("needle"));
+    QSignalSpy resets(p.panel->hitList()->model(), &QAbstractItemModel::modelReset);
+    p.time.advance(SearchPanel::kDebounce * 2);
+    reader_test::settle();
+    EXPECT_EQ(p.calls.size(), 1);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(p.panel->result()->hits.size(), 3);
+}
+
+// Whether its hits came by Enter or after the pause, a query on screen is not searched again
+// and its list stays as it is.
+TEST(SearchPanelTest, AQueryWhoseHitsShowIsNotSearchedAgain) {
+    const struct {
+        const char* name;
+        std::function<void(Panel&)> again;
+    } cases[] = {
+        {"Enter again", [](Panel& p) { p.enter(); }},
+        {"a space typed after it",
+         [](Panel& p) {
+             p.type(u(" "));
+             p.time.advance(SearchPanel::kDebounce);
+         }},
+        {"a letter typed and taken back",
+         [](Panel& p) {
+             p.type(u("s"));
+             p.time.advance(100ms);
+             QTest::keyClick(p.panel->field()->lineEdit(), Qt::Key_Backspace);
+             p.time.advance(SearchPanel::kDebounce);
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const bool byEnter : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (byEnter ? ", first by Enter" : ", first typed"));
+            Panel p(chapters());
+            p.type(u("needle"));
+            if (byEnter) {
+                p.enter();
+            } else {
+                p.time.advance(SearchPanel::kDebounce);
+            }
+            ASSERT_TRUE(p.settled());
+            ASSERT_EQ(p.calls.size(), 1);
+            QSignalSpy resets(p.panel->hitList()->model(), &QAbstractItemModel::modelReset);
+            c.again(p);
+            reader_test::settle();
+            EXPECT_EQ(p.calls.size(), 1);
+            EXPECT_EQ(resets.count(), 0);
+            EXPECT_EQ(p.panel->shownPart(), u("hits"));
+        }
+    }
+}
+
+TEST(SearchPanelTest, EnterWhileTheSameSearchRunsStartsNoOther) {
+    for (const bool byEnter : {true, false}) {
+        SCOPED_TRACE(byEnter ? "first by Enter" : "first typed");
+        Panel p(chapters());
+        Completion<SearchResult> release;
+        p.answer = [&](QStringList, QString) -> QCoro::Task<SearchResult> {
+            SearchResult r = co_await release;
+            co_return r;
+        };
+        p.type(u("needle"));
+        if (byEnter) {
+            p.enter();
+        } else {
+            p.time.advance(SearchPanel::kDebounce);
+        }
+        ASSERT_TRUE(p.panel->busy());
+        p.enter();
+        p.time.advance(SearchPanel::kDebounce);
+        EXPECT_EQ(p.calls.size(), 1);
+        release.complete(findMatches(p.calls[0].texts, u("needle")));
+        ASSERT_TRUE(p.settled());
+        EXPECT_EQ(p.calls.size(), 1);
+        EXPECT_EQ(p.panel->result()->hits.size(), 3);
+        // Another query still runs at once.
+        p.answer = nullptr;
+        p.type(u("s"));
+        p.enter();
+        ASSERT_TRUE(p.settled());
+        ASSERT_EQ(p.calls.size(), 2);
+        EXPECT_EQ(p.calls[1].query, u("needles"));
+    }
 }
 
 TEST(SearchPanelTest, OnlyTheNewestRunChangesThePanelAndTheOldHitsStayMeanwhile) {

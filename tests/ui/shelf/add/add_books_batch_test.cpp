@@ -60,7 +60,7 @@ TEST(AddBooksBatchTest, TheFileOfAMissingBookIsBroughtBack) {
     EXPECT_EQ(again.added[0].outcome.result, ImportResult::restored);
     EXPECT_EQ(again.added[0].outcome.book.id, book.id);
     EXPECT_EQ(again.added[0].outcome.book.readingSeconds, 600);
-    EXPECT_EQ(readFile(book.path), tide);
+    EXPECT_EQ(readFileBytes(book.path), tide);
 }
 
 }  // namespace

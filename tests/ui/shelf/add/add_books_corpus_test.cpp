@@ -181,7 +181,7 @@ TEST(AddBooksCorpusTest, EightFilesOfWarAndPeaceDroppedOnTheShelfEndInTheLibrary
         EXPECT_TRUE(placedByNaming(root.relativeFilePath(book.path), path, extension))
             << root.relativeFilePath(book.path).toStdString() << " vs " << path.toStdString();
         EXPECT_TRUE(QFileInfo(book.path).isFile());
-        const QByteArray bytes = import_test::readFile(book.path);
+        const QByteArray bytes = import_test::readFileBytes(book.path);
         EXPECT_EQ(bytes.size(), book.sizeBytes);
         // Each one reads as a book again.
         const BookDocument document =

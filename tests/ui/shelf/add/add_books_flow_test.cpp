@@ -125,7 +125,7 @@ TEST(SplitJunkTest, SystemFilesAreSetAsideInOrder) {
 TEST(SplitNotBooksTest, BookExtensionsAreTakenUnreadOthersByTheirBytes) {
     QTemporaryDir dir;
     const QString fb2Path = dir.filePath("story.dat");
-    import_test::writeFile(fb2Path, fb2(QStringLiteral("Hidden Story")));
+    import_test::writeFileBytes(fb2Path, fb2(QStringLiteral("Hidden Story")));
     const QList<PickedBook> files = {
         // Listed extensions (and "fbz") are never looked at: these do not even exist.
         PickedBook::fromPath("missing.EPUB", dir.filePath("missing.EPUB")),
@@ -167,8 +167,8 @@ TEST(ReadHeadTest, GivesAtMostTheFirst4096Bytes) {
     QByteArray big(10000, 'a');
     big[4095] = 'z';
     big[4096] = 'y';
-    import_test::writeFile(dir.filePath("big.txt"), big);
-    import_test::writeFile(dir.filePath("small.txt"), "short");
+    import_test::writeFileBytes(dir.filePath("big.txt"), big);
+    import_test::writeFileBytes(dir.filePath("small.txt"), "short");
 
     const QByteArray fromBytes = library_test::await(readHead(picked("big.txt", big)));
     EXPECT_EQ(fromBytes.size(), 4096);
@@ -570,7 +570,7 @@ TEST(AddBooksFlowTest, AFailedAnalysisIsExplainedAndEndsTheRun) {
     library_test::await(w.library.repo->close());
     const QString support = w.library.environment->appSupportDir();
     ASSERT_TRUE(QDir(support).removeRecursively());
-    import_test::writeFile(support, "not a folder");
+    import_test::writeFileBytes(support, "not a folder");
     auto done = w.add({picked("a.fb2", fb2(QStringLiteral("Alpha")))});
     ASSERT_TRUE(waitUntil([&] { return w.layer("problem-dialog") != nullptr; }));
     DialogLayer* info = w.layer("problem-dialog");
