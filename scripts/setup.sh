@@ -5,6 +5,8 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config lld
   qt6-base-dev qt6-pdf-dev qt6-image-formats-plugins libqt6svg6 qt6-translations-l10n
+  # lrelease, which compiles the translation files of the messages.
+  qt6-l10n-tools
   qt6-qpa-plugins
   libsqlite3-dev libzip-dev libpugixml-dev nlohmann-json3-dev qcoro-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -90,6 +90,10 @@ QString corpusDir() {
     return QDir(dir).exists() ? QDir(dir).absolutePath() : QString();
 }
 
+QString sourcePath(const QString& relative) {
+    return QStringLiteral(LUNOKA_SOURCE_DIR "/") + relative;
+}
+
 QByteArray readFileBytes(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};

@@ -42,6 +42,9 @@ void letEventsRun(int turns = 5);
 // The corpus folder beside the checkout, or "" when it is absent.
 QString corpusDir();
 
+// A path inside the checkout, such as "tests/l10n/catalogue_before.json".
+QString sourcePath(const QString& relative);
+
 // Bytes of a file; empty when it cannot be read.
 QByteArray readFileBytes(const QString& path);
 // Writes `bytes` as the whole file, making its folder when missing; throws when it cannot.

@@ -1,66 +1,79 @@
 #include "l10n/app_localizations.h"
 
+#include <QTranslator>
+#include <climits>
 #include <stdexcept>
+#include <vector>
+
+// The compiled translation files are resources of their own; registering them here also links
+// them into a program that takes the application's objects from an archive.
+static void registerTranslationResources() { Q_INIT_RESOURCE(l10n); }
 
 namespace {
 
-const char* _wording(const l10n::Message& m, Language language) {
-    switch (language) {
-        case Language::de:
-            return m.de;
-        case Language::en:
-            return m.en;
-        case Language::ru:
-            return m.ru;
-        case Language::zh:
-            return m.zh;
+// The wordings of one language: its compiled translation file (":/l10n/lunoka_<code>.qm",
+// used in place) and the text of every registered message, read from it once.
+class Wordings {
+public:
+    explicit Wordings(const QString& code) {
+        registerTranslationResources();
+        const QString file = QStringLiteral(":/l10n/lunoka_") + code + QStringLiteral(".qm");
+        // Without it every text reads as its id.
+        if (!m_translator.load(file))
+            qWarning("The translation file %s is missing", qPrintable(file));
+        const auto& messages = l10n::allMessages();
+        m_texts.reserve(messages.size());
+        for (const l10n::Message* m : messages) m_texts.push_back(lookUp(m->id, -1));
     }
-    return m.en;
-}
 
-// Wording of one plural message in one language: text before and after the count for the
-// categories one, few, many and other.
-struct PluralForms {
-    const char* before;
-    const char* one;
-    const char* few;
-    const char* many;
-    const char* other;
+    QString text(const l10n::Message& message) const {
+        if (message.index < m_texts.size()) return m_texts[message.index];
+        return lookUp(message.id, -1);
+    }
+
+    // The numerus form the language's rules choose for the count, with "%n" written as the
+    // count's plain digits.
+    QString plural(const char* id, long long count) const {
+        const unsigned long long n =
+            count < 0 ? 0ULL - static_cast<unsigned long long>(count) : count;
+        // The rules of the four languages look at the last two digits and at whether the
+        // count is 1: a count past int keeps both.
+        const int chosen = n <= INT_MAX ? int(n) : int(n % 100) + 100;
+        QString form = lookUp(id, chosen);
+        form.replace(QStringLiteral("%n"), QString::number(count));
+        return form;
+    }
+
+private:
+    // The id itself where the file lacks the message, as qtTrId gives it.
+    QString lookUp(const char* id, int n) const {
+        QString found = m_translator.translate(nullptr, id, nullptr, n);
+        return found.isNull() ? QString::fromLatin1(id) : found;
+    }
+
+    QTranslator m_translator;
+    std::vector<QString> m_texts;  // by Message::index
 };
 
-QString _plural(Language language, long long count, const PluralForms& forms) {
-    const char* after = forms.other;
-    switch (pluralCategory(language, count)) {
-        case PluralCategory::one:
-            after = forms.one;
-            break;
-        case PluralCategory::few:
-            after = forms.few;
-            break;
-        case PluralCategory::many:
-            after = forms.many;
-            break;
-        case PluralCategory::other:
-            break;
-    }
-    return QString::fromUtf8(forms.before) + QString::number(count) + QString::fromUtf8(after);
-}
-
-const PluralForms& _booksAccForms(Language language) {
-    static const PluralForms de{"", " Buch", " Bücher", " Bücher", " Bücher"};
-    static const PluralForms en{"", " book", " books", " books", " books"};
-    static const PluralForms ru{"", " книгу", " книги", " книг", " книги"};
-    static const PluralForms zh{"", " 本书", " 本书", " 本书", " 本书"};
+// Read at the first use of the language; shared by every thread after that.
+const Wordings& _wordings(Language language) {
     switch (language) {
-        case Language::de:
+        case Language::de: {
+            static const Wordings de(QStringLiteral("de"));
             return de;
+        }
         case Language::en:
-            return en;
-        case Language::ru:
+            break;
+        case Language::ru: {
+            static const Wordings ru(QStringLiteral("ru"));
             return ru;
-        case Language::zh:
+        }
+        case Language::zh: {
+            static const Wordings zh(QStringLiteral("zh"));
             return zh;
+        }
     }
+    static const Wordings en(QStringLiteral("en"));
     return en;
 }
 
@@ -101,7 +114,7 @@ QString AppLocalizations::localeName() const {
 }
 
 QString AppLocalizations::text(const l10n::Message& message) const {
-    return QString::fromUtf8(_wording(message, language()));
+    return _wordings(language()).text(message);
 }
 
 QString AppLocalizations::format(
@@ -138,83 +151,28 @@ QString AppLocalizations::format(
     return out;
 }
 
-QString AppLocalizations::booksAcc(long long count) const {
-    return _plural(language(), count, _booksAccForms(language()));
+QString AppLocalizations::fmtReadDaysAgo(long long days) const {
+    return _wordings(language()).plural("fmtReadDaysAgo", days);
 }
 
 QString AppLocalizations::fmtBooksCount(long long count) const {
-    if (language() == Language::ru)
-        return _plural(language(), count, {"", " книга", " книги", " книг", " книги"});
-    return booksAcc(count);
+    return _wordings(language()).plural("fmtBooksCount", count);
 }
 
-QString AppLocalizations::fmtReadDaysAgo(long long days) const {
-    switch (language()) {
-        case Language::de:
-            return _plural(
-                language(), days,
-                {"vor ", " Tag gelesen", " Tagen gelesen", " Tagen gelesen", " Tagen gelesen"});
-        case Language::en:
-            return _plural(language(), days,
-                           {"read ", " day ago", " days ago", " days ago", " days ago"});
-        case Language::ru:
-            return _plural(language(), days,
-                           {"читал ", " день назад", " дня назад", " дней назад", " дня назад"});
-        case Language::zh:
-            return _plural(language(), days,
-                           {"", " 天前读过", " 天前读过", " 天前读过", " 天前读过"});
-    }
-    return {};
+QString AppLocalizations::booksAcc(long long count) const {
+    return _wordings(language()).plural("booksAcc", count);
 }
 
 QString AppLocalizations::filesAcc(long long count) const {
-    switch (language()) {
-        case Language::de:
-            return _plural(language(), count, {"", " Datei", " Dateien", " Dateien", " Dateien"});
-        case Language::en:
-            return _plural(language(), count, {"", " file", " files", " files", " files"});
-        case Language::ru:
-            return _plural(language(), count, {"", " файл", " файла", " файлов", " файла"});
-        case Language::zh:
-            return _plural(language(), count, {"", " 个文件", " 个文件", " 个文件", " 个文件"});
-    }
-    return {};
-}
-
-QString AppLocalizations::addReading(long long count) const {
-    switch (language()) {
-        case Language::de:
-            return _plural(language(), count,
-                           {"Lese ", " Buch…", " Bücher…", " Bücher…", " Bücher…"});
-        case Language::en:
-            return _plural(language(), count,
-                           {"Reading ", " book…", " books…", " books…", " books…"});
-        case Language::ru:
-            return _plural(language(), count,
-                           {"Читаю ", " книгу…", " книги…", " книг…", " книги…"});
-        case Language::zh:
-            return _plural(language(), count,
-                           {"正在读取 ", " 本书…", " 本书…", " 本书…", " 本书…"});
-    }
-    return {};
+    return _wordings(language()).plural("filesAcc", count);
 }
 
 QString AppLocalizations::placeWhereHint(long long count) const {
-    switch (language()) {
-        case Language::de:
-            return QStringLiteral("Hierhin lege ich ") + booksAcc(count) +
-                   QStringLiteral(". Jede Zeile lässt sich korrigieren.");
-        case Language::en:
-            return QStringLiteral("Here's where I'll put ") + booksAcc(count) +
-                   QStringLiteral(". You can correct any line.");
-        case Language::ru:
-            return QStringLiteral("Вот куда я положу ") + booksAcc(count) +
-                   QStringLiteral(". Любую строку можно поправить.");
-        case Language::zh:
-            return QStringLiteral("这 ") + QString::number(count) +
-                   QStringLiteral(" 本书我会这样放。任何一行都可以修改。");
-    }
-    return {};
+    return _wordings(language()).plural("placeWhereHint", count);
+}
+
+QString AppLocalizations::addReading(long long count) const {
+    return _wordings(language()).plural("addReading", count);
 }
 
 const AppLocalizations& catalogueFor(Language language) {

@@ -2,7 +2,6 @@
 
 namespace msg {
 
-L10N_MESSAGE(htmlNoText, "The file has no text to read", "In der Datei ist kein Text zum Lesen",
-             "В файле нет текста для чтения", "文件中没有可阅读的文字")
+L10N_MESSAGE(htmlNoText)
 
 }  // namespace msg

@@ -9,9 +9,7 @@ std::vector<const Message*>& _registry() {
 }
 }  // namespace
 
-Message::Message(const char* id_, const char* en_, const char* de_, const char* ru_,
-                 const char* zh_)
-    : id(id_), en(en_), de(de_), ru(ru_), zh(zh_) {
+Message::Message(const char* id_) : id(id_), index(_registry().size()) {
     _registry().push_back(this);
 }
 

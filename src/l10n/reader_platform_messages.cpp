@@ -2,7 +2,6 @@
 
 namespace msg {
 
-L10N_MESSAGE(keepScreenOnReason, "Reading a book", "Ein Buch wird gelesen", "Чтение книги",
-             "正在阅读图书")
+L10N_MESSAGE(keepScreenOnReason)
 
 }  // namespace msg

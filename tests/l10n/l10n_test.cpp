@@ -3,20 +3,36 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QThread>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
+#include "l10n/add_books_messages.h"
 #include "l10n/formats_messages.h"
 #include "l10n/qt_translations.h"
+#include "test_support.h"
 
 namespace {
 
-QSet<QString> placeholders(const char* wording) {
+const char* const kLanguageCodes[] = {"de", "en", "ru", "zh"};
+const Language kLanguages[] = {Language::de, Language::en, Language::ru, Language::zh};
+const char* const kPlurals[] = {"fmtReadDaysAgo", "fmtBooksCount",  "booksAcc",
+                                "filesAcc",       "placeWhereHint", "addReading"};
+
+QSet<QString> placeholders(const QString& wording) {
     static const QRegularExpression re(QStringLiteral("\\{([A-Za-z0-9_]+)\\}"));
     QSet<QString> names;
-    auto it = re.globalMatch(QString::fromUtf8(wording));
+    auto it = re.globalMatch(wording);
     while (it.hasNext()) names.insert(it.next().captured(1));
     return names;
 }
@@ -27,8 +43,114 @@ QList<QLocale> locales(std::initializer_list<const char*> names) {
     return out;
 }
 
+// One message element of a translation file.
+struct TsMessage {
+    QString source;
+    QString translation;  // a message without a count
+    QStringList forms;    // a message with a count: its numerus forms
+    bool numerus = false;
+    bool finished = true;
+    int seen = 0;
+};
+
+// The messages of src/l10n/translations/lunoka_<code>.ts by id, with the file's language.
+struct TsFile {
+    QString language;
+    QHash<QString, TsMessage> messages;
+    QString error;
+};
+
+TsFile readTs(const char* code) {
+    TsFile file;
+    QFile f(testing_support::sourcePath(
+        QStringLiteral("src/l10n/translations/lunoka_%1.ts").arg(QString::fromLatin1(code))));
+    if (!f.open(QIODevice::ReadOnly)) {
+        file.error = f.errorString();
+        return file;
+    }
+    QXmlStreamReader xml(&f);
+    TsMessage* current = nullptr;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const auto name = xml.name();
+        if (name == u"TS") {
+            file.language = xml.attributes().value(QLatin1String("language")).toString();
+        } else if (name == u"message") {
+            const QString id = xml.attributes().value(QLatin1String("id")).toString();
+            current = &file.messages[id];
+            ++current->seen;
+            current->numerus = xml.attributes().value(QLatin1String("numerus")) == u"yes";
+        } else if (current && name == u"source") {
+            current->source = xml.readElementText();
+        } else if (current && name == u"translation") {
+            const auto type = xml.attributes().value(QLatin1String("type"));
+            current->finished = type.isEmpty();
+            if (current->numerus) continue;  // its numerusform children follow
+            current->translation = xml.readElementText();
+        } else if (current && name == u"numerusform") {
+            current->forms.append(xml.readElementText());
+        }
+    }
+    if (xml.hasError()) file.error = xml.errorString();
+    return file;
+}
+
+const QHash<QString, const l10n::Message*>& messagesById() {
+    static const QHash<QString, const l10n::Message*> byId = [] {
+        QHash<QString, const l10n::Message*> out;
+        for (const l10n::Message* m : l10n::allMessages())
+            out.insert(QString::fromLatin1(m->id), m);
+        return out;
+    }();
+    return byId;
+}
+
+using Values = std::vector<std::pair<QByteArray, QString>>;
+
+// AppLocalizations::format with values known only at run time.
+QString formatWith(const AppLocalizations& l, const l10n::Message& m, const Values& v) {
+    auto k = [&](size_t i) { return v[i].first.constData(); };
+    switch (v.size()) {
+        case 0:
+            return l.text(m);
+        case 1:
+            return l.format(m, {{k(0), v[0].second}});
+        case 2:
+            return l.format(m, {{k(0), v[0].second}, {k(1), v[1].second}});
+        case 3:
+            return l.format(m, {{k(0), v[0].second}, {k(1), v[1].second}, {k(2), v[2].second}});
+        case 4:
+            return l.format(m, {{k(0), v[0].second},
+                                {k(1), v[1].second},
+                                {k(2), v[2].second},
+                                {k(3), v[3].second}});
+        case 5:
+            return l.format(m, {{k(0), v[0].second},
+                                {k(1), v[1].second},
+                                {k(2), v[2].second},
+                                {k(3), v[3].second},
+                                {k(4), v[4].second}});
+    }
+    ADD_FAILURE() << "more placeholders than formatWith takes: " << m.id;
+    return {};
+}
+
+QString plural(const AppLocalizations& l, const QString& id, long long n) {
+    if (id == u"fmtReadDaysAgo") return l.fmtReadDaysAgo(n);
+    if (id == u"fmtBooksCount") return l.fmtBooksCount(n);
+    if (id == u"booksAcc") return l.booksAcc(n);
+    if (id == u"filesAcc") return l.filesAcc(n);
+    if (id == u"placeWhereHint") return l.placeWhereHint(n);
+    if (id == u"addReading") return l.addReading(n);
+    ADD_FAILURE() << "no plural message " << id.toStdString();
+    return {};
+}
+
 }  // namespace
 
+// The translation files hold every message once in each language, with one placeholder set
+// and the conventions of each language; the plural messages have the numerus forms of the
+// language's rules.
 TEST(CatalogueTest, EveryMessageHasAllLanguagesAndOnePlaceholderSet) {
     ASSERT_FALSE(l10n::allMessages().empty());
     QSet<QString> ids;
@@ -36,36 +158,172 @@ TEST(CatalogueTest, EveryMessageHasAllLanguagesAndOnePlaceholderSet) {
         const QString id = QString::fromLatin1(m->id);
         EXPECT_FALSE(ids.contains(id)) << "message defined twice: " << m->id;
         ids.insert(id);
-        for (const char* w : {m->en, m->de, m->ru, m->zh}) {
-            ASSERT_NE(w, nullptr) << m->id;
-            EXPECT_FALSE(QString::fromUtf8(w).trimmed().isEmpty()) << m->id;
-            EXPECT_FALSE(QString::fromUtf8(w).contains(QChar::ReplacementCharacter)) << m->id;
-            EXPECT_EQ(placeholders(w), placeholders(m->en)) << m->id << ": " << w;
+    }
+    TsFile files[4];
+    for (int i = 0; i < 4; ++i) {
+        files[i] = readTs(kLanguageCodes[i]);
+        ASSERT_TRUE(files[i].error.isEmpty())
+            << kLanguageCodes[i] << ": " << files[i].error.toStdString();
+    }
+    EXPECT_EQ(files[0].language, "de");
+    EXPECT_EQ(files[1].language, "en");
+    EXPECT_EQ(files[2].language, "ru");
+    EXPECT_EQ(files[3].language, "zh_CN");
+    const TsFile& english = files[1];
+    for (int i = 0; i < 4; ++i) {
+        const char* code = kLanguageCodes[i];
+        const TsFile& file = files[i];
+        // Nothing in a file that the program does not name.
+        for (auto it = file.messages.cbegin(); it != file.messages.cend(); ++it) {
+            const bool isPlural =
+                std::find(std::begin(kPlurals), std::end(kPlurals), it.key()) != std::end(kPlurals);
+            EXPECT_TRUE(ids.contains(it.key()) || isPlural)
+                << code << ": no message " << it.key().toStdString();
+            EXPECT_EQ(it->seen, 1) << code << ": " << it.key().toStdString();
+            EXPECT_TRUE(it->finished) << code << ": unfinished " << it.key().toStdString();
+            EXPECT_EQ(it->numerus, isPlural) << code << ": " << it.key().toStdString();
         }
+        for (const QString& id : std::as_const(ids)) {
+            ASSERT_TRUE(file.messages.contains(id)) << code << " lacks " << id.toStdString();
+            const TsMessage& m = file.messages[id];
+            const QString& w = m.translation;
+            const std::string where = std::string(code) + " " + id.toStdString() + ": ";
+            EXPECT_FALSE(w.trimmed().isEmpty()) << where;
+            EXPECT_FALSE(w.contains(QChar::ReplacementCharacter)) << where;
+            EXPECT_EQ(placeholders(w), placeholders(english.messages[id].translation))
+                << where << w.toStdString();
+            // The source Qt Linguist shows is the English wording.
+            EXPECT_EQ(m.source, english.messages[id].translation) << where;
+            // "..." is written as the single character, quotes per language.
+            EXPECT_FALSE(w.contains(QStringLiteral("..."))) << where;
+        }
+        const int formCount[] = {2, 2, 3, 1};
+        for (const char* p : kPlurals) {
+            const QString id = QString::fromLatin1(p);
+            ASSERT_TRUE(file.messages.contains(id)) << code << " lacks " << p;
+            const TsMessage& m = file.messages[id];
+            ASSERT_EQ(m.forms.size(), formCount[i]) << code << " " << p;
+            for (const QString& form : m.forms) {
+                EXPECT_EQ(form.count(QStringLiteral("%n")), 1) << code << " " << p;
+                EXPECT_FALSE(form.contains(QStringLiteral("..."))) << code << " " << p;
+            }
+        }
+    }
+    for (const QString& id : std::as_const(ids)) {
+        const QString en = english.messages[id].translation;
         // Each language has its own wording (the program's name alone may stay the same).
-        EXPECT_STRNE(m->en, m->ru) << m->id;
-        EXPECT_STRNE(m->en, m->zh) << m->id;
-        // "..." is written as the single character, quotes per language.
-        for (const char* w : {m->en, m->de, m->ru, m->zh})
-            EXPECT_FALSE(QString::fromUtf8(w).contains(QStringLiteral("..."))) << m->id;
-        EXPECT_FALSE(QString::fromUtf8(m->ru).contains(QChar(0x201C)))
-            << m->id << " uses “ in Russian";
-        EXPECT_FALSE(QString::fromUtf8(m->en).contains(QChar(0x00AB)))
-            << m->id << " uses « in English";
+        EXPECT_NE(en, files[2].messages[id].translation) << id.toStdString();
+        EXPECT_NE(en, files[3].messages[id].translation) << id.toStdString();
+        EXPECT_FALSE(files[2].messages[id].translation.contains(QChar(0x201C)))
+            << id.toStdString() << " uses “ in Russian";
+        EXPECT_FALSE(en.contains(QChar(0x00AB))) << id.toStdString() << " uses « in English";
     }
 }
 
+// The program speaks Russian in the masculine first person and addresses the user formally;
+// German addresses the user with "Sie".
+TEST(CatalogueTest, RussianIsMasculineAndFormalGermanFormal) {
+    static const QRegularExpression feminine(
+        QStringLiteral("(^|[^\\p{L}])[Яя]\\s+(не\\s+)?(\\p{L}+ла|\\p{L}+лась)([^\\p{L}]|$)"));
+    static const QRegularExpression informalRu(
+        QStringLiteral(
+            "(^|[^\\p{L}])(ты|тебя|тебе|тобой|твой|твоя|твоё|твои|твоих|твоим)([^\\p{L}]|$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression informalDe(
+        QStringLiteral("(^|[^\\p{L}])(du|dich|dir|dein|deine|deinen|deinem|deiner)([^\\p{L}]|$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const TsFile ru = readTs("ru");
+    const TsFile de = readTs("de");
+    ASSERT_FALSE(ru.messages.isEmpty());
+    ASSERT_FALSE(de.messages.isEmpty());
+    for (auto it = ru.messages.cbegin(); it != ru.messages.cend(); ++it) {
+        for (const QString& w : it->forms.isEmpty() ? QStringList{it->translation} : it->forms) {
+            EXPECT_FALSE(feminine.match(w).hasMatch())
+                << it.key().toStdString() << ": " << w.toStdString();
+            EXPECT_FALSE(informalRu.match(w).hasMatch())
+                << it.key().toStdString() << ": " << w.toStdString();
+        }
+    }
+    for (auto it = de.messages.cbegin(); it != de.messages.cend(); ++it) {
+        for (const QString& w : it->forms.isEmpty() ? QStringList{it->translation} : it->forms)
+            EXPECT_FALSE(informalDe.match(w).hasMatch())
+                << it.key().toStdString() << ": " << w.toStdString();
+    }
+}
+
+// Every message in every language gives what the catalogue gave before its wordings moved
+// into the translation files, byte for byte: plain texts, texts with sample values for their
+// placeholders, and the plural messages at counts of each category.
+TEST(CatalogueTest, EveryTextIsAsTheTableMadeBeforeTheMove) {
+    QFile f(testing_support::sourcePath(QStringLiteral("tests/l10n/catalogue_before.json")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.errorString().toStdString();
+    const QJsonObject table = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonArray messages = table.value(u"messages").toArray();
+    ASSERT_EQ(qsizetype(messages.size()), qsizetype(l10n::allMessages().size()));
+    int compared = 0;
+    for (const QJsonValue& row : messages) {
+        const QJsonObject o = row.toObject();
+        const QString id = o.value(u"id").toString();
+        const l10n::Message* m = messagesById().value(id);
+        ASSERT_NE(m, nullptr) << "no message " << id.toStdString();
+        Values values;
+        const QJsonObject sample = o.value(u"values").toObject();
+        for (auto it = sample.begin(); it != sample.end(); ++it)
+            values.emplace_back(it.key().toUtf8(), it.value().toString());
+        const QJsonObject texts = o.value(u"texts").toObject();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(formatWith(catalogueFor(kLanguages[i]), *m, values).toStdString(),
+                      texts.value(QLatin1String(kLanguageCodes[i])).toString().toStdString())
+                << kLanguageCodes[i] << " " << id.toStdString();
+            ++compared;
+        }
+    }
+    const QJsonArray plurals = table.value(u"plurals").toArray();
+    QSet<QString> pluralIds;
+    QSet<long long> counts;
+    for (const QJsonValue& row : plurals) {
+        const QJsonObject o = row.toObject();
+        const QString id = o.value(u"id").toString();
+        const long long count = o.value(u"count").toInteger();
+        pluralIds.insert(id);
+        counts.insert(count);
+        const QJsonObject texts = o.value(u"texts").toObject();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(plural(catalogueFor(kLanguages[i]), id, count).toStdString(),
+                      texts.value(QLatin1String(kLanguageCodes[i])).toString().toStdString())
+                << kLanguageCodes[i] << " " << id.toStdString() << " " << count;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(pluralIds.size(), 6);
+    for (long long n : {0, 1, 2, 3, 5, 11, 21, 22, 25, 101}) EXPECT_TRUE(counts.contains(n)) << n;
+    EXPECT_GT(compared, 4 * 400);
+}
+
 TEST(CatalogueTest, FormatReplacesPlaceholdersOnce) {
-    static const l10n::Message sample("testSample", "Open {name} from {place}",
-                                      "Öffne {name} aus {place}", "Откройте {name} из {place}",
-                                      "从 {place} 打开 {name}");
     const auto& en = catalogueFor(Language::en);
-    EXPECT_EQ(
-        en.format(sample, {{"name", QStringLiteral("{place}")}, {"place", QStringLiteral("B")}}),
-        QStringLiteral("Open {place} from B"));
+    EXPECT_EQ(en.format(msg::addCopyingOneFmt, {{"position", QStringLiteral("{count}")},
+                                                {"count", QStringLiteral("B")},
+                                                {"title", QStringLiteral("T")}}),
+              QStringLiteral("Copying {count} of B: T"));
     EXPECT_EQ(catalogueFor(Language::zh)
-                  .format(sample, {{"name", QStringLiteral("A")}, {"place", QStringLiteral("B")}}),
-              QStringLiteral("从 B 打开 A"));
+                  .format(msg::addCopyingOneFmt, {{"position", QStringLiteral("A")},
+                                                  {"count", QStringLiteral("B")},
+                                                  {"title", QStringLiteral("T")}}),
+              QStringLiteral("正在复制第 A 本，共 B 本：T"));
+}
+
+// A message that a translation file lacks reads as its id, and a count past int takes the
+// form of its last digits.
+TEST(CatalogueTest, MissingMessageAndLargeCounts) {
+    static const l10n::Message absent("noSuchMessageInTheFiles");
+    EXPECT_EQ(catalogueFor(Language::de).text(absent), QStringLiteral("noSuchMessageInTheFiles"));
+    EXPECT_EQ(catalogueFor(Language::ru).booksAcc(10'000'000'021LL),
+              QStringLiteral("10000000021 книгу"));
+    EXPECT_EQ(catalogueFor(Language::ru).booksAcc(10'000'000'012LL),
+              QStringLiteral("10000000012 книг"));
+    EXPECT_EQ(catalogueFor(Language::en).booksAcc(4'294'967'297LL),
+              QStringLiteral("4294967297 books"));
 }
 
 TEST(CatalogueTest, LookupByLanguageCode) {

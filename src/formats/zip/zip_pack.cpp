@@ -18,9 +18,6 @@
 
 namespace {
 
-// Room taken ahead for an entry is at most this much of its recorded size.
-constexpr qint64 kTrustedBytes = 1024 * 1024;
-
 QString _normalisedName(QString name) {
     name.replace(u'\\', u'/');
     qsizetype lead = 0;
@@ -52,6 +49,7 @@ struct ZipPack::State {
     QByteArray bytes;  // libzip reads from these, so they stay while the archive is open
     ArchiveHandle archive;
     ZipLimits limits;
+    zip_int64_t entryCount = 0;          // as the archive's directory records, folders too
     QStringList order;                   // normalised names, archive order
     QHash<QString, ZipEntry> entries;    // normalised name -> entry
     QHash<QString, ZipEntry> lowerCase;  // lower-cased name -> first entry in order
@@ -78,7 +76,8 @@ struct ZipPack::State {
             if (total > limits.entryBytes) throw tooBigInArchive(entry->recordedName);
             if (all > limits.totalBytes) throw archiveTooBig();
         };
-        return unpackZipEntry(archive.get(), archiveMutex, *entry, keep, count, kTrustedBytes);
+        return unpackZipEntry(archive.get(), archiveMutex, *entry, keep, count,
+                              limits.trustedBytes);
     }
 };
 
@@ -89,19 +88,23 @@ ZipPack::~ZipPack() = default;
 
 ZipPack ZipPack::open(const QByteArray& bytes, const QString& label, ZipLimits limits) {
     if (bytes.isEmpty()) throw BookParseException(L10n::current().text(msg::fileEmpty));
-    const auto damaged = [&label] {
-        return BookParseException(msg::zipDamaged(L10n::current(), label));
-    };
+    std::optional<ZipPack> pack = tryOpen(bytes, limits);
+    if (!pack || pack->m_state->entryCount <= 0)
+        throw BookParseException(msg::zipDamaged(L10n::current(), label));
+    return *std::move(pack);
+}
 
+std::optional<ZipPack> ZipPack::tryOpen(const QByteArray& bytes, ZipLimits limits) {
+    if (bytes.isEmpty()) return std::nullopt;  // libzip would open it as an empty archive
     auto state = std::make_unique<State>();
     state->bytes = bytes;
     state->limits = limits;
     state->archive = openArchive(state->bytes);
-    if (!state->archive) throw damaged();
+    if (!state->archive) return std::nullopt;
     zip_t* const archive = state->archive.get();
 
     const zip_int64_t count = zip_get_num_entries(archive, 0);
-    if (count <= 0) throw damaged();
+    state->entryCount = count;
     for (zip_int64_t i = 0; i < count; ++i) {
         std::optional<ZipEntry> entry = zipEntryAt(archive, zip_uint64_t(i), state->bytes.size());
         if (!entry || entry->recordedName.endsWith(u'/')) continue;  // a directory

@@ -18,6 +18,8 @@ inline constexpr qint64 kMaxZipTotalBytes = qint64(1) << 30;
 struct ZipLimits {
     qint64 entryBytes = kMaxZipEntryBytes;
     qint64 totalBytes = kMaxZipTotalBytes;
+    // Room taken ahead for an entry: at most this much of its recorded size (never trusted).
+    qint64 trustedBytes = 1024 * 1024;
 };
 
 // A ZIP archive held in memory with forgiving look-up of its files: exact name first, then
@@ -29,6 +31,9 @@ public:
     // Fails with BookParseException when the bytes are empty, are no archive, or the archive
     // has no entries; `label` ("EPUB", "DOCX") names the kind of archive in the message.
     static ZipPack open(const QByteArray& bytes, const QString& label, ZipLimits limits = {});
+    // The archive, or none when the bytes are no archive; an archive without entries opens
+    // with no names.
+    static std::optional<ZipPack> tryOpen(const QByteArray& bytes, ZipLimits limits = {});
 
     ZipPack(ZipPack&&) noexcept;
     ZipPack& operator=(ZipPack&&) noexcept;

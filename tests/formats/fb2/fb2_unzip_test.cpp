@@ -77,3 +77,10 @@ TEST(Fb2UnzipTest, ARecordSmallerThanTheContentGivesItWhole) {
     testing_support::setRecordedSize(zip, "book.fb2", 100);
     EXPECT_EQ(unzipFb2(zip), fb2);
 }
+
+// An FB2 entry whose content does not match its checksum is a damaged file, told as such.
+TEST(Fb2UnzipTest, ADamagedEntryIsABookParseFailure) {
+    const QByteArray zip = testing_support::buildRawZip(
+        {{"book.fb2", "<FictionBook/>", false, 12345, 14}, {"other.fb2", "<second/>"}});
+    EXPECT_EQ(failureOf(zip), QStringLiteral("The file is damaged or isn't a book"));
+}

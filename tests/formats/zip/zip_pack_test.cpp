@@ -100,6 +100,23 @@ TEST(ZipPackTest, LaterDuplicateReplacesTheEarlierInItsPlace) {
     EXPECT_EQ(pack.read("dup1"), QByteArray("two"));
 }
 
+// The quiet opening: none for bytes that are no archive, an archive without entries has no
+// names, and an opened one reads like open's.
+TEST(ZipPackTest, TryOpenGivesNoneForNoArchive) {
+    EXPECT_FALSE(ZipPack::tryOpen("not an archive at all").has_value());
+    EXPECT_FALSE(ZipPack::tryOpen({}).has_value());
+    QByteArray empty("PK\x05\x06", 4);
+    empty.append(QByteArray(18, '\0'));
+    const std::optional<ZipPack> none = ZipPack::tryOpen(empty);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->names().isEmpty());
+    const std::optional<ZipPack> pack =
+        ZipPack::tryOpen(buildZip({{"d/", "", true}, {"a.txt", "alpha"}}));
+    ASSERT_TRUE(pack.has_value());
+    EXPECT_EQ(pack->names(), QStringList{"a.txt"});
+    EXPECT_EQ(pack->read("A.TXT"), QByteArray("alpha"));
+}
+
 TEST(ZipPackTest, OpenFailures) {
     testing_support::useLanguage(Language::en);
     EXPECT_EQ(messageOf([] { ZipPack::open({}, "EPUB"); }),
