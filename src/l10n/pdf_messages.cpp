@@ -27,6 +27,12 @@ L10N_MESSAGE(
     "erneut herunter.",
     "Не удалось открыть этот PDF: файл повреждён или это не PDF. Попробуйте скачать его заново.",
     "无法打开此 PDF：文件已损坏或不是 PDF。请尝试重新下载。")
+L10N_MESSAGE(
+    pdfNoEngine,
+    "This version of the program can't open PDF books yet. The book stays on the shelf.",
+    "Diese Version des Programms kann PDF-Bücher noch nicht öffnen. Das Buch bleibt im Regal.",
+    "Эта версия программы пока не открывает книги в формате PDF. Книга останется на полке.",
+    "此版本的程序暂时无法打开 PDF 图书。这本书仍保留在书架上。")
 L10N_MESSAGE(pdfPageFmt, "Page {page}", "Seite {page}", "Страница {page}", "第 {page} 页")
 L10N_MESSAGE(pdfBookGone,
              "This book is no longer in the library. Go back to the shelf and refresh it.",
