@@ -32,8 +32,15 @@ if ! command -v "$CXX_WIN" >/dev/null || ! command -v x86_64-w64-mingw32-windres
   exit 0
 fi
 
-# CPU seconds of this shell's finished children so far (user + system).
-cpu_s() { times | awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } printf "%d", s }'; }
+# A command whose wall and CPU seconds (user + system, its children's too) are added to the
+# file TIMES, where GNU time is installed.
+timed() {
+  if [ -x /usr/bin/time ]; then
+    /usr/bin/time -a -o "$TIMES" -f '%e %U %S' "$@"
+  else
+    "$@"
+  fi
+}
 
 GEN=()
 command -v ninja >/dev/null && GEN=(-G Ninja)
@@ -58,16 +65,18 @@ fi
 
 if [ -n "$READER" ]; then
   # The program library and the tools, from one set of objects (the tools link its archive).
-  cpu_before=$(cpu_s)
-  build_started=$(date +%s)
+  TIMES="$B/app-build.times"
+  rm -f "$TIMES"
   PKG_CONFIG_LIBDIR="$PREFIX_DIR/lib/pkgconfig:$PREFIX_DIR/share/pkgconfig" \
-    cmake -S . -B "$B/app" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNOKA_DEBUG_INFO=none \
+    timed cmake -S . -B "$B/app" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNOKA_DEBUG_INFO=none \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/windows_toolchain.cmake" -DLUNOKA_WINDOWS_PREFIX="$PREFIX_DIR" \
     -DLUNOKA_BUILD_TESTS=OFF -DLUNOKA_BUILD_BENCH=OFF -DLUNOKA_BUILD_TOOLS=ON -DLUNOKA_WERROR=ON >/dev/null
-  cmake --build "$B/app" --parallel "$JOBS" --target lunoka_app_shared book_dump page_dump
-  bash scripts/windows_folder.sh "$B/host" "$B/app" "$PREFIX_DIR" "$B/LunokaReader"
-  echo "windows: the reader for Windows built in $(($(date +%s) - build_started)) s," \
-    "$(($(cpu_s) - cpu_before)) CPU-s"
+  timed cmake --build "$B/app" --parallel "$JOBS" --target lunoka_app_shared book_dump page_dump
+  timed bash scripts/windows_folder.sh "$B/host" "$B/app" "$PREFIX_DIR" "$B/LunokaReader"
+  if [ -f "$TIMES" ]; then
+    awk '{ wall += $1; cpu += $2 + $3 } END {
+      printf "windows: the reader for Windows built and laid out in %d s, %d CPU-s\n", wall, cpu }' "$TIMES"
+  fi
 fi
 
 if [ ! -x "$WINE" ] || ! command -v xvfb-run >/dev/null; then
@@ -94,10 +103,12 @@ cat >"$TMP/run.sh" <<'RUN'
 set -uo pipefail
 export WINEPREFIX="$TMP/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" HOME="$TMP/home"
 fail() { echo "windows: $*" >&2; exit 1; }
+# A Windows program that fails at its start may wait on a message box: every run is bounded.
+win() { timeout 300 "$WINE" "$@"; }
 # The prefix is made once, by its first start.
 "$WINE" wineboot --init >/dev/null 2>&1 || fail "wine could not make its prefix"
 
-"$WINE" "$B/host/test_runner.exe" --gtest_brief=1 2>&1 | tr -d '\r' | tee "$OUT/host-tests.log"
+win "$B/host/test_runner.exe" --gtest_brief=1 2>&1 | tr -d '\r' | tee "$OUT/host-tests.log"
 code=${PIPESTATUS[0]}
 [ "$code" -eq 0 ] || fail "the host's tests failed under wine (exit code $code)"
 [ -n "$READER" ] || exit 0
@@ -115,7 +126,7 @@ else
   for book in war-and-peace.se.epub war-and-peace.calibre.fb2 war-and-peace.calibre.fb2.zip; do
     QT_QPA_PLATFORM=offscreen "$LINUX_DUMP" "$CORPUS/$book" --text >"$OUT/$book.linux.txt" 2>/dev/null ||
       fail "the Linux book_dump did not read $book"
-    "$WINE" "$F/book_dump.exe" "$CORPUS/$book" --text 2>"$OUT/$book.windows.err" |
+    win "$F/book_dump.exe" "$CORPUS/$book" --text 2>"$OUT/$book.windows.err" |
       sed 's/\r$//' >"$OUT/$book.windows.txt"
     code=${PIPESTATUS[0]}
     [ "$code" -eq 0 ] || fail "book_dump.exe did not read $book (exit code $code): $(tr -d '\r' <"$OUT/$book.windows.err" | tail -n 3)"
@@ -128,7 +139,7 @@ else
   book="$CORPUS/war-and-peace.se.epub"
   QT_QPA_PLATFORM=offscreen "$LINUX_PAGES" "$book" --size 1280x800 >"$OUT/pages.linux.txt" 2>/dev/null ||
     fail "the Linux page_dump did not lay out the EPUB"
-  "$WINE" "$F/page_dump.exe" "$book" --size 1280x800 2>"$OUT/pages.windows.err" |
+  win "$F/page_dump.exe" "$book" --size 1280x800 2>"$OUT/pages.windows.err" |
     sed 's/\r$//' >"$OUT/pages.windows.txt"
   code=${PIPESTATUS[0]}
   [ "$code" -eq 0 ] || fail "page_dump.exe did not lay out the EPUB (exit code $code): $(tr -d '\r' <"$OUT/pages.windows.err" | tail -n 3)"

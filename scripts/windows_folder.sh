@@ -5,7 +5,7 @@
 #     licences; the program has them compiled in, the folder carries their licences)
 #   the DLLs the programs and plugins load, found by walking their imports: Qt's, QCoro's,
 #     SQLite's, libzip's, zlib's, pugixml's and the compiler's run time
-#   platforms/qwindows.dll, imageformats/ (GIF, ICO, JPEG, WebP), styles/
+#   platforms/ (windows; offscreen for the tools), imageformats/ (GIF, ICO, JPEG, WebP), styles/
 # Every binary is stripped. Fails when an import is found nowhere but is not a system DLL's.
 # Usage: scripts/windows_folder.sh HOST_BUILD APP_BUILD PREFIX OUT   (OUT.zip beside OUT)
 set -euo pipefail
@@ -22,7 +22,8 @@ cp "$APP/tools/book_dump.exe" "$APP/tools/page_dump.exe" "$OUT/"
 cp "$APP/data/app.so" "$OUT/data/"
 cp -r assets "$OUT/data/assets"
 rm -f "$OUT/data/assets/assets.qrc"
-cp "$PREFIX/plugins/platforms/qwindows.dll" "$OUT/platforms/"
+# The windows platform for the program, offscreen for the tools (they draw nothing on screen).
+cp "$PREFIX/plugins/platforms/qwindows.dll" "$PREFIX/plugins/platforms/qoffscreen.dll" "$OUT/platforms/"
 cp "$PREFIX/plugins/imageformats/"*.dll "$OUT/imageformats/"
 cp "$PREFIX/plugins/styles/"*.dll "$OUT/styles/"
 # Qt looks for its plugins beside the program, never in the build machine's prefix.
@@ -49,7 +50,7 @@ system_dll() {
       setupapi.dll | shell32.dll | shlwapi.dll | user32.dll | userenv.dll | uxtheme.dll | \
       version.dll | winmm.dll | ws2_32.dll | wtsapi32.dll | crypt32.dll | secur32.dll | \
       dnsapi.dll | ncrypt.dll | winspool.drv | comctl32.dll | gdiplus.dll | powrprof.dll | \
-      wininet.dll | urlmon.dll | rpcrt4.dll | shcore.dll | ntdll.dll) return 0 ;;
+      wininet.dll | winhttp.dll | urlmon.dll | rpcrt4.dll | shcore.dll | ntdll.dll) return 0 ;;
   esac
   return 1
 }
