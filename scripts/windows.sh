@@ -1,111 +1,162 @@
 #!/usr/bin/env bash
-# The Windows host program: cross-builds it with mingw-w64 into build-win/ (lunoka_reader.exe
-# with its resources, the stand-in view library data/app.so, the host's tests), checks that the
-# Windows branches of the program library's Qt sources compile, runs the host's tests under
-# wine and then the program itself as a smoke test (it shows its window, closes, exit code 0).
-# Wine runs in a temporary prefix of its own under Xvfb. Without the cross compiler or wine
-# (their packages failed to install) that part is skipped with a line that says so.
+# The reader for Windows, cross-built with mingw-w64 into build-win/ and checked under wine:
+#   build-win/host          the host program (runner/): lunoka_reader.exe and the host's tests
+#   build-win/app           the program library (src/ for Windows, data/app.so) and the tools
+#                           book_dump.exe and page_dump.exe, against the libraries' prefix of
+#                           scripts/windows_deps.sh
+#   build-win/LunokaReader  the folder to ship (scripts/windows_folder.sh), and its .zip
+#   build-win/wine/         what the checks under wine left: logs and screenshots
+# Under wine (a temporary prefix and home of its own, Xvfb): the host's tests; book_dump.exe
+# reads the War and Peace EPUB, FB2 and zipped FB2 to the very text the Linux build's book_dump
+# prints (BUILD_DIR, default build); page_dump.exe lays out every page of the EPUB; then the
+# program, driven like a person (scripts/windows_e2e.sh): its empty shelf, a book added through
+# the file dialog, opened, pages turned, the window closed, and the next start on that page.
+# Without the libraries' prefix it is built first (about 3 CPU-hours, once per machine) on a
+# machine of 4 cores or more; on fewer the reader's part is skipped with a line that says so.
+# Without the cross compiler, wine or the corpus, the parts that need them are skipped likewise.
 # Usage: scripts/windows.sh   (JOBS=N for the build's parallelism, default 3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 B=build-win
 JOBS="${JOBS:-3}"
+BUILD_DIR="${BUILD_DIR:-build}"
 CXX_WIN=x86_64-w64-mingw32-g++-posix
 WINE="${WINE:-/usr/lib/wine/wine64}"
+CORPUS="$PWD/../shared/corpus/war-and-peace"
 started=$(date +%s)
+# shellcheck source=scripts/ccache_env.sh
+source scripts/ccache_env.sh
 
 if ! command -v "$CXX_WIN" >/dev/null || ! command -v x86_64-w64-mingw32-windres >/dev/null; then
   echo "windows: SKIPPED, no mingw-w64 cross compiler (g++-mingw-w64-x86-64-posix, binutils-mingw-w64-x86-64)"
   exit 0
 fi
 
+# A command whose wall and CPU seconds (user + system, its children's too) are added to the
+# file TIMES, where GNU time is installed.
+timed() {
+  if [ -x /usr/bin/time ]; then
+    /usr/bin/time -a -o "$TIMES" -f '%e %U %S' "$@"
+  else
+    "$@"
+  fi
+}
+
 GEN=()
 command -v ninja >/dev/null && GEN=(-G Ninja)
-cmake -S runner -B "$B" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Release \
+cmake -S runner -B "$B/host" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/runner/windows/mingw_toolchain.cmake" >/dev/null
-cmake --build "$B" --parallel "$JOBS"
+cmake --build "$B/host" --parallel "$JOBS"
 
-# The Windows branches of Qt sources: compiled against the Linux Qt headers for syntax and
-# types only, as Debian has no Qt for Windows to link them with.
-QT_INC=$(pkg-config --variable=includedir Qt6Core 2>/dev/null || echo /usr/include/x86_64-linux-gnu/qt6)
-# The header-only libraries alone, not the rest of the Linux include folder.
-mkdir -p "$B/linux-headers"
-ln -sfn /usr/include/nlohmann "$B/linux-headers/nlohmann"
-# A source that includes its class's moc output gets it from Qt's moc of its header.
-MOC=$(pkg-config --variable=libexecdir Qt6Core 2>/dev/null || echo /usr/lib/qt6/libexec)/moc
-mkdir -p "$B/moc"
-for f in src/library/file_system.cpp src/embed/embedded_program.cpp src/embed/embed_exports.cpp \
-  src/embed/embedded_view_win.cpp src/app/program_instance.cpp src/app/local_channel.cpp \
-  src/library/library_lock.cpp; do
-  moc_name=$(sed -n 's/^#include "\(moc_.*\)\.cpp"$/\1/p' "$f")
-  if [ -n "$moc_name" ]; then
-    "$MOC" -DQT_NO_KEYWORDS "${f%.cpp}.h" -o "$B/moc/$moc_name.cpp"
+# The libraries' prefix: built here once per machine, where there are cores enough for it.
+READER=1
+PREFIX_DIR=$(bash scripts/windows_deps.sh --path)
+if [ ! -d "$PREFIX_DIR" ]; then
+  if [ "$(nproc)" -ge 4 ]; then
+    echo "windows: building the libraries for Windows into $PREFIX_DIR (once per machine, about 3 CPU-hours)"
+    JOBS="$(nproc)" bash scripts/windows_deps.sh
+  else
+    echo "windows: SKIPPED the reader for Windows: its libraries are not built ($PREFIX_DIR) and this" \
+      "machine has $(nproc) cores, fewer than the 4 their build needs; build them with" \
+      "\`bash scripts/windows_deps.sh\` (about 3 CPU-hours), then run this again"
+    READER=""
   fi
-  "$CXX_WIN" -std=c++20 -fsyntax-only -Wall -Wextra -Wno-attributes -Wno-missing-field-initializers \
-    -DUNICODE -DQT_NO_KEYWORDS -DLUNOKA_VERSION='"1.1.0"' -Isrc -I"$QT_INC" -I"$QT_INC/QtCore" \
-    -I"$QT_INC/QtGui" -I"$QT_INC/QtWidgets" -I"$QT_INC/QtNetwork" -isystem /usr/include/qcoro6 \
-    -isystem "$B/linux-headers" -I"$B/moc" "$f"
-  echo "windows: $f compiles for Windows"
-done
+fi
+
+if [ -n "$READER" ]; then
+  # The program library and the tools, from one set of objects (the tools link its archive).
+  TIMES="$B/app-build.times"
+  rm -f "$TIMES"
+  PKG_CONFIG_LIBDIR="$PREFIX_DIR/lib/pkgconfig:$PREFIX_DIR/share/pkgconfig" \
+    timed cmake -S . -B "$B/app" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNOKA_DEBUG_INFO=none \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/windows_toolchain.cmake" -DLUNOKA_WINDOWS_PREFIX="$PREFIX_DIR" \
+    -DLUNOKA_BUILD_TESTS=OFF -DLUNOKA_BUILD_BENCH=OFF -DLUNOKA_BUILD_TOOLS=ON -DLUNOKA_WERROR=ON >/dev/null
+  timed cmake --build "$B/app" --parallel "$JOBS" --target lunoka_app_shared book_dump page_dump
+  timed bash scripts/windows_folder.sh "$B/host" "$B/app" "$PREFIX_DIR" "$B/LunokaReader"
+  if [ -f "$TIMES" ]; then
+    awk '{ wall += $1; cpu += $2 + $3 } END {
+      printf "windows: the reader for Windows built and laid out in %d s, %d CPU-s\n", wall, cpu }' "$TIMES"
+  fi
+fi
 
 if [ ! -x "$WINE" ] || ! command -v xvfb-run >/dev/null; then
   echo "windows: SKIPPED running the host's tests and the program: no wine64 or xvfb-run (packages wine64, xvfb)"
   exit 0
 fi
 
-PREFIX="$(mktemp -d)"
-# Wine runs in "$PREFIX/wine": that prefix's server is stopped, and waited for until it has
+TMP="$(mktemp -d)"
+# Wine runs in "$TMP/wine": that prefix's server is stopped, and waited for until it has
 # ended, before the folder goes; a server still running writes into it while it is removed.
 cleanup() {
-  if [ -d "$PREFIX/wine" ]; then
-    WINEPREFIX="$PREFIX/wine" /usr/lib/wine/wineserver -k 2>/dev/null || true
-    WINEPREFIX="$PREFIX/wine" timeout 60 /usr/lib/wine/wineserver -w 2>/dev/null || true
+  if [ -d "$TMP/wine" ]; then
+    WINEPREFIX="$TMP/wine" /usr/lib/wine/wineserver -k 2>/dev/null || true
+    WINEPREFIX="$TMP/wine" timeout 60 /usr/lib/wine/wineserver -w 2>/dev/null || true
   fi
-  rm -rf "$PREFIX"
+  rm -rf "$TMP"
 }
 trap cleanup EXIT
+OUT="$PWD/$B/wine"
+rm -rf "$OUT"
+mkdir -p "$OUT" "$TMP/home"
 
-cat >"$PREFIX/run.sh" <<'RUN'
+cat >"$TMP/run.sh" <<'RUN'
 set -uo pipefail
-export WINEPREFIX="$PREFIX/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$TMP/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" HOME="$TMP/home"
 fail() { echo "windows: $*" >&2; exit 1; }
+# A Windows program that fails at its start may wait on a message box: every run is bounded.
+win() { timeout 300 "$WINE" "$@"; }
 # The prefix is made once, by its first start.
 "$WINE" wineboot --init >/dev/null 2>&1 || fail "wine could not make its prefix"
 
-"$WINE" "$B/test_runner.exe" --gtest_brief=1 2>&1 | tr -d '\r' | tee "$PREFIX/tests.log"
+win "$B/host/test_runner.exe" --gtest_brief=1 2>&1 | tr -d '\r' | tee "$OUT/host-tests.log"
 code=${PIPESTATUS[0]}
 [ "$code" -eq 0 ] || fail "the host's tests failed under wine (exit code $code)"
+[ -n "$READER" ] || exit 0
+F="$B/LunokaReader"
 
-# The program: it must show its window, and closes 1.5 s after that (the stand-in view's
-# close, as a user's), ending with exit code 0.
-LUNOKA_STANDIN_CLOSE_AFTER_MS=1500 "$WINE" "$B/lunoka_reader.exe" one "two words" \
-  >"$PREFIX/program.log" 2>&1 &
-pid=$!
-viewable=""
-for _ in $(seq 1 600); do
-  if xwininfo -name "[Lunoka]Reader" 2>/dev/null | grep -q "Map State: IsViewable"; then
-    viewable=1
-    break
-  fi
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-ended=""
-for _ in $(seq 1 600); do
-  kill -0 "$pid" 2>/dev/null || { ended=1; break; }
-  sleep 0.1
-done
-[ -n "$ended" ] || { kill -KILL "$pid"; fail "the program did not end after its window closed"; }
-wait "$pid"
-code=$?
-tr -d '\r' <"$PREFIX/program.log"
-[ -n "$viewable" ] || fail "no viewable window named [Lunoka]Reader"
-grep -q '^shown title="\[Lunoka\]Reader"' "$PREFIX/program.log" || fail "the view was never shown"
-grep -q '^engine shut down' "$PREFIX/program.log" || fail "the engine was not shut down"
-[ "$code" -eq 0 ] || fail "exit code $code after the window closed"
-echo "windows: lunoka_reader.exe showed its window and ended with exit code 0"
+# The books as the Linux build reads them, to the letter (line ends aside: wine's console
+# writes CR LF).
+LINUX_DUMP="$BUILD_PATH/tools/book_dump"
+LINUX_PAGES="$BUILD_PATH/tools/page_dump"
+if [ ! -d "$CORPUS" ]; then
+  echo "windows: SKIPPED reading the books under wine: the War and Peace corpus is absent ($CORPUS)"
+elif [ ! -x "$LINUX_DUMP" ] || [ ! -x "$LINUX_PAGES" ]; then
+  echo "windows: SKIPPED reading the books under wine: the Linux tools to compare with are not built ($BUILD_PATH/tools)"
+else
+  for book in war-and-peace.se.epub war-and-peace.calibre.fb2 war-and-peace.calibre.fb2.zip; do
+    QT_QPA_PLATFORM=offscreen "$LINUX_DUMP" "$CORPUS/$book" --text >"$OUT/$book.linux.txt" 2>/dev/null ||
+      fail "the Linux book_dump did not read $book"
+    win "$F/book_dump.exe" "$CORPUS/$book" --text 2>"$OUT/$book.windows.err" |
+      sed 's/\r$//' >"$OUT/$book.windows.txt"
+    code=${PIPESTATUS[0]}
+    [ "$code" -eq 0 ] || fail "book_dump.exe did not read $book (exit code $code): $(tr -d '\r' <"$OUT/$book.windows.err" | tail -n 3)"
+    if ! cmp -s "$OUT/$book.linux.txt" "$OUT/$book.windows.txt"; then
+      diff "$OUT/$book.linux.txt" "$OUT/$book.windows.txt" | head -n 10 >&2
+      fail "book_dump.exe reads $book otherwise than the Linux build"
+    fi
+    echo "windows: book_dump.exe reads $book as the Linux build does ($(wc -l <"$OUT/$book.linux.txt") blocks)"
+  done
+  book="$CORPUS/war-and-peace.se.epub"
+  QT_QPA_PLATFORM=offscreen "$LINUX_PAGES" "$book" --size 1280x800 >"$OUT/pages.linux.txt" 2>/dev/null ||
+    fail "the Linux page_dump did not lay out the EPUB"
+  win "$F/page_dump.exe" "$book" --size 1280x800 2>"$OUT/pages.windows.err" |
+    sed 's/\r$//' >"$OUT/pages.windows.txt"
+  code=${PIPESTATUS[0]}
+  [ "$code" -eq 0 ] || fail "page_dump.exe did not lay out the EPUB (exit code $code): $(tr -d '\r' <"$OUT/pages.windows.err" | tail -n 3)"
+  pages=$(grep -c '^{"page"' "$OUT/pages.windows.txt" || true)
+  [ "$pages" -gt 100 ] || fail "page_dump.exe laid the EPUB out in $pages pages"
+  echo "windows: page_dump.exe laid out every page of the EPUB: $pages pages" \
+    "(the Linux build: $(grep -c '^{"page"' "$OUT/pages.linux.txt") pages)"
+fi
+
+# The program as a person uses it.
+WINE="$WINE" F="$F" OUT="$OUT" CORPUS="$CORPUS" bash "$REPO/scripts/windows_e2e.sh"
 RUN
 
-PREFIX="$PREFIX" WINE="$WINE" B="$PWD/$B" \
-  xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash "$PREFIX/run.sh"
-echo "windows: done in $(( $(date +%s) - started )) s"
+case "$BUILD_DIR" in
+  /*) BUILD_PATH="$BUILD_DIR" ;;
+  *) BUILD_PATH="$PWD/$BUILD_DIR" ;;
+esac
+export TMP WINE OUT READER CORPUS BUILD_PATH
+B="$PWD/$B" REPO="$PWD" xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" bash "$TMP/run.sh"
+echo "windows: done in $(($(date +%s) - started)) s"

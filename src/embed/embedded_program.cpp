@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "app/reader_program.h"
+#include "app/shown_report.h"
 #include "app/window_placement.h"
 #include "base/detached_task.h"
 #include "settings/preferences_store.h"
@@ -60,6 +61,7 @@ std::optional<QString> EmbeddedPlugin::call(const QString& method, const QString
 
 EmbeddedProgram::EmbeddedProgram(QSize physicalSize, Setup setup)
     : m_window(std::make_unique<QWidget>()) {
+    m_started.start();
     const qreal ratio = m_window->devicePixelRatioF() > 0 ? m_window->devicePixelRatioF() : 1.0;
     m_window->resize((QSizeF(physicalSize) / ratio).toSize());
     m_desktop = makeEmbeddedDesktopWindow(m_window.get());
@@ -74,6 +76,11 @@ EmbeddedProgram::EmbeddedProgram(QSize physicalSize, Setup setup)
         m_exited = true;
         if (closeHost) closeHost();
     });
+    // The same diagnostic lines as the Linux program's, timed from the program's creation.
+    if (qEnvironmentVariableIsSet(kShownReportVariable)) {
+        reportWhenShown(m_window.get(), reader()->shelf(), m_started);
+        reportScreens(reader());
+    }
 }
 
 EmbeddedProgram::~EmbeddedProgram() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -100,6 +101,7 @@ private:
     std::unique_ptr<DesktopWindow> m_desktop;
     std::unique_ptr<ReaderProgram> m_program;
     std::vector<std::unique_ptr<EmbeddedPlugin>> m_plugins;
+    QElapsedTimer m_started;
     std::function<void()> m_nextFrame;
     bool m_framePending = false;
     bool m_exited = false;

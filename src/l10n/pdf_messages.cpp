@@ -6,6 +6,7 @@ L10N_MESSAGE(pdfFileNotFoundFmt)
 L10N_MESSAGE(pdfNoPages)
 L10N_MESSAGE(pdfPasswordProtected)
 L10N_MESSAGE(pdfDamaged)
+L10N_MESSAGE(pdfNoEngine)
 L10N_MESSAGE(pdfPageFmt)
 L10N_MESSAGE(pdfBookGone)
 

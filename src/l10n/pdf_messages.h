@@ -18,6 +18,8 @@ inline QString pdfFileNotFound(const AppLocalizations& l, const QString& path) {
 L10N_DECLARE(pdfNoPages)
 L10N_DECLARE(pdfPasswordProtected)
 L10N_DECLARE(pdfDamaged)
+// This build of the program has no PDF library.
+L10N_DECLARE(pdfNoEngine)
 
 L10N_DECLARE(pdfPageFmt)
 // "Page " followed by the number.

@@ -38,12 +38,12 @@ const BookFileCategory& _category() {
     throw FileSystemException(QStringLiteral("read"), path, makeErrorCode(problem));
 }
 
+#ifndef _WIN32
 [[noreturn]] void _failErrno(const QString& path) {
     throw FileSystemException(QStringLiteral("read"), path,
                               std::error_code(errno, std::generic_category()));
 }
 
-#ifndef _WIN32
 // A descriptor closed on scope exit.
 struct Fd {
     int fd = -1;

@@ -50,10 +50,6 @@ QString _fromPath(const fs::path& path) {
     throw FileSystemException(QString::fromLatin1(operation), path, code);
 }
 
-[[noreturn]] void _failErrno(const char* operation, const QString& path) {
-    _fail(operation, path, std::error_code(errno, std::generic_category()));
-}
-
 #ifdef _WIN32
 // The system's own error code (disk full 112, access denied 5, sharing violation 32, ...), which
 // humanError sorts by the Windows numbering.
@@ -122,6 +118,10 @@ QByteArray _readUpTo(const QString& path, qsizetype maxBytes) {
     return bytes;
 }
 #else
+[[noreturn]] void _failErrno(const char* operation, const QString& path) {
+    _fail(operation, path, std::error_code(errno, std::generic_category()));
+}
+
 // Open file descriptor closed on scope exit.
 class Fd {
 public:

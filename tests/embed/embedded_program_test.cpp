@@ -1,11 +1,15 @@
 #include "embed/embedded_program.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <cstdio>
 
+#include "app/shown_report.h"
 #include "embed/lunoka_embed.h"
 #include "library/library_paths.h"
 #include "settings/preferences_store.h"
@@ -142,6 +146,68 @@ TEST(EmbeddedProgramTest, DroppedPathsGoToTheShelfsAddBooks) {
     EXPECT_TRUE(waitUntil([&] {
         return qobject_cast<PlacementScreen*>(program.reader()->stack()->top()) != nullptr;
     }));
+}
+
+// What the process writes to stderr while it lives.
+class CapturedStderr {
+public:
+    CapturedStderr() {
+        if (!m_file.open()) return;
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        ::dup2(m_file.handle(), 2);
+    }
+    ~CapturedStderr() {
+        if (m_saved < 0) return;
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+    }
+    QString text() {
+        std::fflush(stderr);
+        QFile file(m_file.fileName());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+// Asked for by the environment, the hosted program says when its shelf is on screen and what
+// the window shows, as the Linux program does.
+TEST(EmbeddedProgramTest, ReportsTheShownShelfAndItsScreensWhenAsked) {
+    const bool wasSet = qEnvironmentVariableIsSet(kShownReportVariable);
+    const QByteArray saved = qgetenv(kShownReportVariable);
+    qputenv(kShownReportVariable, "1");
+    QTemporaryDir home;
+    auto preferences = std::make_shared<MemoryPreferencesStore>();
+    preferences->setString(
+        SettingsStore::kPreferenceKey,
+        ReaderSettings::defaults().copyWith({.language = QStringLiteral("en")}).toJsonText());
+    shelf_test::FakeShelfEnvironment shelfEnvironment;
+    EmbeddedProgram::Setup setup;
+    setup.preferences = preferences;
+    setup.environment.library = folderLibraryEnvironment(home.path(), preferences);
+    setup.environment.shelf = &shelfEnvironment;
+    CapturedStderr captured;
+    {
+        EmbeddedProgram program(QSize(1100, 780), setup);
+        program.window()->show();
+        EXPECT_TRUE(waitUntil([&] {
+            return captured.text().contains(
+                QStringLiteral("shown title=\"[Lunoka]Reader\" screen=shelf-screen view=empty "));
+        }));
+        EXPECT_TRUE(waitUntil([&] {
+            return captured.text().contains(
+                QStringLiteral("screen top=shelf-screen view=empty layers=none"));
+        }));
+    }
+    if (wasSet) {
+        qputenv(kShownReportVariable, saved);
+    } else {
+        qunsetenv(kShownReportVariable);
+    }
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ using DocumentPtr = std::unique_ptr<PdfEngineDocument, Closer>;
 PdfEngine& _engine() {
     PdfEngine* engine = pdfEngine();
     if (!engine)
-        throw PdfOpenError(PdfOpenError::Kind::damaged, "The PDF library could not be opened");
+        throw PdfOpenError(PdfOpenError::Kind::engineMissing,
+                           "The PDF library could not be opened");
     return *engine;
 }
 

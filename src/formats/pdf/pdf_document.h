@@ -19,7 +19,8 @@ class PdfLane;
 // Why the PDF library did not open a document; the text is for the log.
 class PdfOpenError : public std::runtime_error {
 public:
-    enum class Kind { passwordRequired, noPages, damaged };
+    // engineMissing: this build has no PDF library, or it could not be opened.
+    enum class Kind { passwordRequired, noPages, damaged, engineMissing };
     PdfOpenError(Kind kind, const char* what) : std::runtime_error(what), m_kind(kind) {}
     Kind kind() const { return m_kind; }
 

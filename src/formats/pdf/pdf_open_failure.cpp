@@ -14,6 +14,8 @@ QString pdfOpenFailureText(const std::exception_ptr& error) {
                 return l.text(msg::pdfPasswordProtected);
             case PdfOpenError::Kind::noPages:
                 return l.text(msg::pdfNoPages);
+            case PdfOpenError::Kind::engineMissing:
+                return l.text(msg::pdfNoEngine);
             case PdfOpenError::Kind::damaged:
                 break;
         }

@@ -533,6 +533,11 @@
         <source>Couldn&apos;t open this PDF: the file is damaged or isn&apos;t a PDF. Try downloading it again.</source>
         <translation>Dieses PDF ließ sich nicht öffnen: Die Datei ist beschädigt oder kein PDF. Laden Sie sie erneut herunter.</translation>
     </message>
+    <message id="pdfNoEngine">
+        <extracomment>l10n/pdf_messages.h</extracomment>
+        <source>This version of the program can&apos;t open PDF books yet. The book stays on the shelf.</source>
+        <translation>Diese Version des Programms kann PDF-Bücher noch nicht öffnen. Das Buch bleibt im Regal.</translation>
+    </message>
     <message id="pdfPageFmt">
         <extracomment>l10n/pdf_messages.h</extracomment>
         <source>Page {page}</source>

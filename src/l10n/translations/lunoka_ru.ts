@@ -533,6 +533,11 @@
         <source>Couldn&apos;t open this PDF: the file is damaged or isn&apos;t a PDF. Try downloading it again.</source>
         <translation>Не удалось открыть этот PDF: файл повреждён или это не PDF. Попробуйте скачать его заново.</translation>
     </message>
+    <message id="pdfNoEngine">
+        <extracomment>l10n/pdf_messages.h</extracomment>
+        <source>This version of the program can&apos;t open PDF books yet. The book stays on the shelf.</source>
+        <translation>Эта версия программы пока не открывает книги в формате PDF. Книга останется на полке.</translation>
+    </message>
     <message id="pdfPageFmt">
         <extracomment>l10n/pdf_messages.h</extracomment>
         <source>Page {page}</source>

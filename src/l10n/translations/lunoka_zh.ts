@@ -533,6 +533,11 @@
         <source>Couldn&apos;t open this PDF: the file is damaged or isn&apos;t a PDF. Try downloading it again.</source>
         <translation>无法打开此 PDF：文件已损坏或不是 PDF。请尝试重新下载。</translation>
     </message>
+    <message id="pdfNoEngine">
+        <extracomment>l10n/pdf_messages.h</extracomment>
+        <source>This version of the program can&apos;t open PDF books yet. The book stays on the shelf.</source>
+        <translation>此版本的程序暂时无法打开 PDF 图书。这本书仍保留在书架上。</translation>
+    </message>
     <message id="pdfPageFmt">
         <extracomment>l10n/pdf_messages.h</extracomment>
         <source>Page {page}</source>

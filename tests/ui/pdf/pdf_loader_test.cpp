@@ -9,6 +9,7 @@
 
 #include "base/await_task.h"
 #include "formats/pdf/pdf_fixtures.h"
+#include "formats/pdf/pdf_open_failure.h"
 #include "formats/pdf/pdf_worker.h"
 #include "test_support.h"
 
@@ -71,6 +72,18 @@ TEST_F(PdfLoaderTest, EachFailureHasItsOwnMessage) {
     QDeadlineTimer deadline(testing_support::kWorkLimit);
     while (PdfDocument::openCount() > 0 && !deadline.hasExpired()) QThread::msleep(2);
     EXPECT_EQ(PdfDocument::openCount(), 0);
+}
+
+// A build without the PDF library (or whose library did not open) says so, not that the
+// file is damaged.
+TEST(PdfOpenFailureTextTest, AMissingPdfLibraryIsNotADamagedFile) {
+    const QString missing = pdfOpenFailureText(std::make_exception_ptr(
+        PdfOpenError(PdfOpenError::Kind::engineMissing, "The PDF library could not be opened")));
+    EXPECT_EQ(missing,
+              "This version of the program can't open PDF books yet. The book stays on the shelf.");
+    EXPECT_EQ(pdfOpenFailureText(std::make_exception_ptr(
+                  PdfOpenError(PdfOpenError::Kind::damaged, "The PDF is damaged"))),
+              kDamaged);
 }
 
 TEST_F(PdfLoaderTest, PasswordProtectedFileHasItsOwnMessage) {
