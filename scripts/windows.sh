@@ -63,6 +63,23 @@ if [ ! -d "$PREFIX_DIR" ]; then
   fi
 fi
 
+# MuPDF, the PDF and SVG library of the Windows build: its own prefix, built once per machine
+# (about 15 CPU-minutes); without it the program is built without a PDF library.
+PDF_OPTIONS=(-DLUNOKA_PDF=OFF)
+if [ -n "$READER" ]; then
+  PDF_PREFIX=$(bash scripts/windows_pdf_deps.sh --path)
+  if [ ! -f "$PDF_PREFIX/.complete" ] && [ "$(nproc)" -ge 4 ]; then
+    echo "windows: building MuPDF for Windows into $PDF_PREFIX (once per machine)"
+    JOBS="$(nproc)" bash scripts/windows_pdf_deps.sh >/dev/null
+  fi
+  if [ -f "$PDF_PREFIX/.complete" ]; then
+    PDF_OPTIONS=(-DLUNOKA_PDF=ON -DLUNOKA_WINDOWS_PDF_PREFIX="$PDF_PREFIX")
+  else
+    echo "windows: SKIPPED PDF books and SVG pictures in the Windows build: MuPDF's prefix is not" \
+      "built ($PDF_PREFIX); build it with \`bash scripts/windows_pdf_deps.sh\`"
+  fi
+fi
+
 if [ -n "$READER" ]; then
   # The program library and the tools, from one set of objects (the tools link its archive).
   TIMES="$B/app-build.times"
@@ -70,7 +87,8 @@ if [ -n "$READER" ]; then
   PKG_CONFIG_LIBDIR="$PREFIX_DIR/lib/pkgconfig:$PREFIX_DIR/share/pkgconfig" \
     timed cmake -S . -B "$B/app" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNOKA_DEBUG_INFO=none \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/windows_toolchain.cmake" -DLUNOKA_WINDOWS_PREFIX="$PREFIX_DIR" \
-    -DLUNOKA_BUILD_TESTS=OFF -DLUNOKA_BUILD_BENCH=OFF -DLUNOKA_BUILD_TOOLS=ON -DLUNOKA_WERROR=ON >/dev/null
+    -DLUNOKA_BUILD_TESTS=OFF -DLUNOKA_BUILD_BENCH=OFF -DLUNOKA_BUILD_TOOLS=ON -DLUNOKA_WERROR=ON \
+    "${PDF_OPTIONS[@]}" >/dev/null
   timed cmake --build "$B/app" --parallel "$JOBS" --target lunoka_app_shared book_dump page_dump
   timed bash scripts/windows_folder.sh "$B/host" "$B/app" "$PREFIX_DIR" "$B/LunokaReader"
   if [ -f "$TIMES" ]; then
@@ -153,10 +171,17 @@ fi
 WINE="$WINE" F="$F" OUT="$OUT" CORPUS="$CORPUS" bash "$REPO/scripts/windows_e2e.sh"
 RUN
 
+
 case "$BUILD_DIR" in
   /*) BUILD_PATH="$BUILD_DIR" ;;
   *) BUILD_PATH="$PWD/$BUILD_DIR" ;;
 esac
 export TMP WINE OUT READER CORPUS BUILD_PATH
 B="$PWD/$B" REPO="$PWD" xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" bash "$TMP/run.sh"
+# The PDF engine, the PDF lanes, covers and SVG pictures of the Windows build, checked under wine
+# on their own, and page_dump.exe rendering a PDF page.
+if [ -n "$READER" ] && [ "${PDF_OPTIONS[0]}" = "-DLUNOKA_PDF=ON" ]; then
+  WINE="$WINE" LINUX_BUILD="$BUILD_PATH" APP_DIR="$B/app" JOBS="$JOBS" \
+    bash scripts/windows_pdf_checks.sh "$B/pdf-check"
+fi
 echo "windows: done in $(($(date +%s) - started)) s"

@@ -117,7 +117,7 @@ print(f"windows_pdf_checks: mutool draw of that page on Linux: {draw:.0f} ms, "
 PY
   fi
   if [ -f "$APP_DIR/tools/page_dump.exe" ]; then
-    png="$TMP/page0.png"
+    png="$PWD/$OUT/page0.png"
     WINEPATH="$WINEPATH;Z:$PWD/$APP_DIR;Z:$PDF_PREFIX/bin" wine_run "$APP_DIR/tools/page_dump.exe" \
       "Z:$BOOK" --size 800x1000 --page 0 --out "Z:$png" || fail "page_dump.exe could not render a PDF page"
     [ -s "$png" ] || fail "page_dump.exe wrote no PNG"
