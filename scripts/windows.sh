@@ -88,7 +88,7 @@ if [ -n "$READER" ]; then
     timed cmake -S . -B "$B/app" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNOKA_DEBUG_INFO=none \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/windows_toolchain.cmake" -DLUNOKA_WINDOWS_PREFIX="$PREFIX_DIR" \
     -DLUNOKA_BUILD_TESTS=OFF -DLUNOKA_BUILD_BENCH=OFF -DLUNOKA_BUILD_TOOLS=ON -DLUNOKA_WERROR=ON \
-    "${PDF_OPTIONS[@]}" >/dev/null
+    -DLUNOKA_UNITY=OFF "${PDF_OPTIONS[@]}" >/dev/null
   timed cmake --build "$B/app" --parallel "$JOBS" --target lunoka_app_shared book_dump page_dump
   timed bash scripts/windows_folder.sh "$B/host" "$B/app" "$PREFIX_DIR" "$B/LunokaReader"
   if [ -f "$TIMES" ]; then
