@@ -69,12 +69,12 @@ EmbeddedProgram::EmbeddedProgram(QSize physicalSize, Setup setup)
     if (!preferences) preferences = std::make_shared<QSettingsPreferencesStore>();
     m_program = std::make_unique<ReaderProgram>(
         m_window.get(), m_desktop.get(), std::move(preferences), std::move(setup.environment));
-    closeHost = [view = QPointer<QWidget>(m_window.get())] {
-        if (view) postHostClose(view);
+    closeHost = [](void* hostWindow) {
+        if (hostWindow) postHostClose(hostWindow);
     };
     connect(m_program->reader, &ReaderApp::exitFinished, this, [this] {
         m_exited = true;
-        if (closeHost) closeHost();
+        if (closeHost) closeHost(m_hostWindow);
     });
     // The same diagnostic lines as the Linux program's, timed from the program's creation.
     if (qEnvironmentVariableIsSet(kShownReportVariable)) {
@@ -122,6 +122,7 @@ void EmbeddedProgram::reloadSystemFonts() {
 
 std::optional<intptr_t> EmbeddedProgram::handleTopLevelMessage(void* window, uint32_t message,
                                                                uintptr_t wparam, intptr_t lparam) {
+    if (window) m_hostWindow = window;
     for (const auto& p : m_plugins)
         if (std::optional<intptr_t> handled = p->offer(window, message, wparam, lparam))
             return handled;
@@ -168,7 +169,7 @@ std::optional<intptr_t> handlePlatformMessage(DesktopWindow&, void*, uint32_t, u
 
 quintptr prepareEmbeddedView(QWidget* view) { return quintptr(view->winId()); }
 
-void postHostClose(QWidget*) {}
+void postHostClose(void*) {}
 
 unsigned embeddedDpiForMonitor(void*) { return 96; }
 #endif

@@ -91,9 +91,10 @@ public:
     // An event from a plugin (dropped paths).
     void receiveEvent(const QString& plugin, const QString& event, const QStringList& values);
 
-    // Asks the host to close its window for real once the exit has finished. On Windows the
-    // root window gets WM_CLOSE again; tests put their own.
-    std::function<void()> closeHost;
+    // Asks the host to close its window for real once the exit has finished, given the host's
+    // top-level window as its messages name it (none before the first). On Windows that window
+    // gets WM_CLOSE again; tests put their own.
+    std::function<void(void* hostWindow)> closeHost;
     bool hasExited() const { return m_exited; }
 
 private:
@@ -106,6 +107,8 @@ private:
     bool m_framePending = false;
     bool m_exited = false;
     int m_frames = 0;
+    // The view's own native window is gone once the exit closed it: the host is known by this.
+    void* m_hostWindow = nullptr;
 };
 
 // The program behind a view controller of the embedding interface.
@@ -121,7 +124,7 @@ std::optional<intptr_t> handlePlatformMessage(DesktopWindow& desktop, void* wind
 // Makes the view's window a child-capable native window (Windows: WS_CHILD) and gives its
 // handle.
 quintptr prepareEmbeddedView(QWidget* view);
-// Asks the host window around the view to close (Windows: WM_CLOSE posted to the root).
-void postHostClose(QWidget* view);
+// Asks the host's top-level window to close (Windows: WM_CLOSE posted to it).
+void postHostClose(void* hostWindow);
 // The DPI of a monitor (Windows: an HMONITOR) as the view scales for it; 96 elsewhere.
 unsigned embeddedDpiForMonitor(void* monitor);

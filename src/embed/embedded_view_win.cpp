@@ -217,9 +217,10 @@ quintptr prepareEmbeddedView(QWidget* view) {
     return quintptr(window);
 }
 
-void postHostClose(QWidget* view) {
-    const HWND root = ::GetAncestor(reinterpret_cast<HWND>(view->winId()), GA_ROOT);
-    if (root) ::PostMessageW(root, WM_CLOSE, 0, 0);
+void postHostClose(void* hostWindow) {
+    // Never through the view: closing it destroyed its native window, and asking for one
+    // would make a new top-level window outside the host.
+    ::PostMessageW(static_cast<HWND>(hostWindow), WM_CLOSE, 0, 0);
 }
 
 unsigned embeddedDpiForMonitor(void* monitor) {

@@ -98,14 +98,22 @@ TEST(EmbedInterfaceTest, HostsTheProgramShowsFramesAndRunsTheExitOnClose) {
     EXPECT_EQ(result, 7);
     EXPECT_EQ(LunokaEmbedHandleTopLevelMessage(controller, nullptr, kWmSize, 0, 0, &result), 0);
 
-    // The close runs the program's exit first; the host closes for real when told.
+    // The close runs the program's exit first; the host closes for real when told, the very
+    // window whose close began it.
     int hostCloses = 0;
-    program->closeHost = [&] { ++hostCloses; };
+    void* closedWindow = nullptr;
+    program->closeHost = [&](void* window) {
+        ++hostCloses;
+        closedWindow = window;
+    };
+    int hostWindow = 0;
     result = -1;
-    EXPECT_EQ(LunokaEmbedHandleTopLevelMessage(controller, nullptr, kWmClose, 0, 0, &result), 1);
+    EXPECT_EQ(LunokaEmbedHandleTopLevelMessage(controller, &hostWindow, kWmClose, 0, 0, &result),
+              1);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(program->reader()->isExiting());
     EXPECT_TRUE(waitUntil([&] { return hostCloses == 1; }));
+    EXPECT_EQ(closedWindow, &hostWindow);
     EXPECT_TRUE(program->hasExited());
     EXPECT_EQ(LunokaEmbedHandleTopLevelMessage(controller, nullptr, kWmClose, 0, 0, &result), 0);
     EXPECT_EQ(LunokaEmbedGetRegistrar(engine, "late/plugin"), nullptr);
@@ -146,6 +154,45 @@ TEST(EmbeddedProgramTest, DroppedPathsGoToTheShelfsAddBooks) {
     EXPECT_TRUE(waitUntil([&] {
         return qobject_cast<PlacementScreen*>(program.reader()->stack()->top()) != nullptr;
     }));
+}
+
+// However the exit starts (the host's close, or Ctrl+Q inside the view), the host is asked to
+// close its own top-level window as its messages named it; the view's native window, which the
+// exit's close destroys, is no way to the host.
+TEST(EmbeddedProgramTest, TheHostClosesItsOwnWindowAfterTheExit) {
+    struct Way {
+        const char* name;
+        bool byHostClose;
+    };
+    for (const Way& way :
+         {Way{"the host's close", true}, Way{"the exit inside the view (Ctrl+Q)", false}}) {
+        SCOPED_TRACE(way.name);
+        QTemporaryDir home;
+        auto preferences = std::make_shared<MemoryPreferencesStore>();
+        shelf_test::FakeShelfEnvironment shelfEnvironment;
+        EmbeddedProgram::Setup setup;
+        setup.preferences = preferences;
+        setup.environment.library = folderLibraryEnvironment(home.path(), preferences);
+        setup.environment.shelf = &shelfEnvironment;
+        EmbeddedProgram program(QSize(1100, 780), setup);
+        program.window()->show();
+        ASSERT_TRUE(waitUntil(
+            [&] { return program.reader()->shelf()->view() != ShelfScreen::View::loading; }));
+        std::vector<void*> closed;
+        program.closeHost = [&](void* window) { closed.push_back(window); };
+
+        int hostWindow = 0;
+        EXPECT_FALSE(program.handleTopLevelMessage(&hostWindow, kWmSize, 0, 0).has_value());
+        if (way.byHostClose)
+            EXPECT_EQ(program.handleTopLevelMessage(&hostWindow, kWmClose, 0, 0), intptr_t(0));
+        else
+            program.reader()->requestExit();
+        ASSERT_TRUE(waitUntil([&] { return !closed.empty(); }));
+        EXPECT_TRUE(program.hasExited());
+        EXPECT_EQ(closed, std::vector<void*>{&hostWindow});
+        // Nothing made the view a native window again.
+        EXPECT_EQ(program.window()->internalWinId(), WId(0));
+    }
 }
 
 // What the process writes to stderr while it lives.
