@@ -277,17 +277,22 @@ private:
     fz_rect pageBounds(int page) const {
         if (!m_ready || page < 0 || page >= m_pages) return {};
         fz_context* ctx = m_context.get();
-        fz_rect bounds{};
+        // Volatile: set inside the try, whose longjmp may leave a register copy stale.
+        volatile float box[4] = {0, 0, 0, 0};
         // The page object's boxes and rotation only: its contents and annotations are not read.
         fz_try(ctx) {
             pdf_obj* object = pdf_lookup_page_obj(ctx, m_document, page);
             fz_rect mediabox;
             fz_matrix ctm;
             pdf_page_obj_transform(ctx, object, &mediabox, &ctm);
-            bounds = fz_transform_rect(mediabox, ctm);
+            const fz_rect bounds = fz_transform_rect(mediabox, ctm);
+            box[0] = bounds.x0;
+            box[1] = bounds.y0;
+            box[2] = bounds.x1;
+            box[3] = bounds.y1;
         }
-        fz_catch(ctx) { bounds = fz_rect{}; }
-        return bounds;
+        fz_catch(ctx) { return fz_rect{}; }
+        return fz_rect{box[0], box[1], box[2], box[3]};
     }
 
     void walk(fz_outline* first, int depth, QList<PdfOutlineNode>& into) const {
