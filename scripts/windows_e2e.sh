@@ -262,7 +262,7 @@ if [ "${LUNOKA_WINE_RESTART:-}" != 1 ]; then
   kill -KILL "$pid" 2>/dev/null || true
   kill "$wm" 2>/dev/null || true
   echo "windows: NOT CHECKED under wine: the close after reading and the start on the same page" \
-    "(the exit does not finish there yet; LUNOKA_WINE_RESTART=1 runs them)"
+    "(the process does not always end under wine after its exit; LUNOKA_WINE_RESTART=1 runs them)"
   echo "windows: the program under wine: shelf, a book added, opened, pages turned, the place saved"
   exit 0
 fi
