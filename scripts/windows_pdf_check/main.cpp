@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "formats/pdf/pdf_cover.h"
 #include "formats/pdf/pdf_document.h"
@@ -178,12 +179,7 @@ int timeFirstPage(const QString& pdf) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() == 3 && args[1] == u"--time") return timeFirstPage(args[2]);
+int checkAll() {
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("outline.pdf")), outlinePdf());
     writeFile(dir.filePath(QStringLiteral("cyclic.pdf")), cyclicOutlinePdf());
@@ -194,4 +190,16 @@ int main(int argc, char** argv) {
     checkSvg(dir);
     std::printf("windows_pdf_check: %d failed\n", failures);
     return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int code = args.size() == 3 && args[1] == u"--time" ? timeFirstPage(args[2]) : checkAll();
+    // Ends here, without the static objects' destructors: under wine the process's end after
+    // the PDF lanes' threads does not always finish.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
