@@ -55,26 +55,28 @@ private:
     std::vector<QString> m_texts;  // by Message::index
 };
 
-// Read at the first use of the language; shared by every thread after that.
+// Read at the first use of the language; shared by every thread after that, and never
+// destroyed: a worker still formatting a message while the process ends must not find its
+// translator gone.
 const Wordings& _wordings(Language language) {
     switch (language) {
         case Language::de: {
-            static const Wordings de(QStringLiteral("de"));
-            return de;
+            static const Wordings* const de = new Wordings(QStringLiteral("de"));
+            return *de;
         }
         case Language::en:
             break;
         case Language::ru: {
-            static const Wordings ru(QStringLiteral("ru"));
-            return ru;
+            static const Wordings* const ru = new Wordings(QStringLiteral("ru"));
+            return *ru;
         }
         case Language::zh: {
-            static const Wordings zh(QStringLiteral("zh"));
-            return zh;
+            static const Wordings* const zh = new Wordings(QStringLiteral("zh"));
+            return *zh;
         }
     }
-    static const Wordings en(QStringLiteral("en"));
-    return en;
+    static const Wordings* const en = new Wordings(QStringLiteral("en"));
+    return *en;
 }
 
 }  // namespace
