@@ -10,27 +10,32 @@ if(NOT LUNOKA_LRELEASE)
     "(bash scripts/setup.sh) or give -DLUNOKA_LRELEASE=...")
 endif()
 
-set(_l10n_out ${CMAKE_CURRENT_BINARY_DIR}/l10n_translations)
-set(_l10n_qms "")
-set(_l10n_qrc_files "")
-foreach(_language de en ru zh)
-  set(_ts ${CMAKE_CURRENT_LIST_DIR}/translations/lunoka_${_language}.ts)
-  set(_qm ${_l10n_out}/lunoka_${_language}.qm)
-  add_custom_command(OUTPUT ${_qm}
-    COMMAND ${LUNOKA_LRELEASE} -silent -idbased ${_ts} -qm ${_qm}
-    DEPENDS ${_ts}
-    COMMENT "Compiling the ${_language} translation file"
+
+# Compiles the translation files for `target` (in the calling folder's build folder) and puts
+# them into its objects.
+function(lunoka_add_translations target)
+  set(_l10n_out ${CMAKE_CURRENT_BINARY_DIR}/l10n_translations)
+  set(_l10n_qms "")
+  set(_l10n_qrc_files "")
+  foreach(_language de en ru zh)
+    set(_ts ${PROJECT_SOURCE_DIR}/src/l10n/translations/lunoka_${_language}.ts)
+    set(_qm ${_l10n_out}/lunoka_${_language}.qm)
+    add_custom_command(OUTPUT ${_qm}
+      COMMAND ${LUNOKA_LRELEASE} -silent -idbased ${_ts} -qm ${_qm}
+      DEPENDS ${_ts}
+      COMMENT "Compiling the ${_language} translation file"
+      VERBATIM)
+    list(APPEND _l10n_qms ${_qm})
+    string(APPEND _l10n_qrc_files "    <file>lunoka_${_language}.qm</file>\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${_l10n_out}/l10n.qrc CONTENT
+    "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"/l10n\">\n${_l10n_qrc_files}  </qresource>\n</RCC>\n")
+  # Stored uncompressed, so QTranslator reads each file in place.
+  add_custom_command(OUTPUT ${_l10n_out}/qrc_l10n.cpp
+    COMMAND Qt6::rcc --name l10n --no-compress --output ${_l10n_out}/qrc_l10n.cpp
+      ${_l10n_out}/l10n.qrc
+    DEPENDS ${_l10n_out}/l10n.qrc ${_l10n_qms}
     VERBATIM)
-  list(APPEND _l10n_qms ${_qm})
-  string(APPEND _l10n_qrc_files "    <file>lunoka_${_language}.qm</file>\n")
-endforeach()
-file(CONFIGURE OUTPUT ${_l10n_out}/l10n.qrc CONTENT
-  "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"/l10n\">\n${_l10n_qrc_files}  </qresource>\n</RCC>\n")
-# Stored uncompressed, so QTranslator reads each file in place.
-add_custom_command(OUTPUT ${_l10n_out}/qrc_l10n.cpp
-  COMMAND Qt6::rcc --name l10n --no-compress --output ${_l10n_out}/qrc_l10n.cpp
-    ${_l10n_out}/l10n.qrc
-  DEPENDS ${_l10n_out}/l10n.qrc ${_l10n_qms}
-  VERBATIM)
-set_source_files_properties(${_l10n_out}/qrc_l10n.cpp PROPERTIES SKIP_AUTOGEN ON)
-target_sources(lunoka_app PRIVATE ${_l10n_out}/qrc_l10n.cpp)
+  set_source_files_properties(${_l10n_out}/qrc_l10n.cpp PROPERTIES SKIP_AUTOGEN ON)
+  target_sources(${target} PRIVATE ${_l10n_out}/qrc_l10n.cpp)
+endfunction()
