@@ -13,9 +13,9 @@
 #include <limits>
 #include <stdexcept>
 
+#include "base/background_task.h"
 #include "formats/pdf/pdf_cover.h"
 #include "formats/picture/picture_reader.h"
-#include "library/background_task.h"
 #include "library/file_operations.h"
 #include "library/file_system_error.h"
 #include "library/temp_name_counter.h"

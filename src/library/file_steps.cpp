@@ -1,6 +1,6 @@
 #include "library/file_steps.h"
 
-#include "library/background_task.h"
+#include "base/background_task.h"
 #include "library/file_operations.h"
 #include "library/file_system_error.h"
 #include "library/library_path_rules.h"

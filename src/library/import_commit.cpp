@@ -6,9 +6,9 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
+#include "base/background_task.h"
 #include "l10n/import_messages.h"
 #include "l10n/l10n.h"
-#include "library/background_task.h"
 #include "library/file_operations.h"
 #include "library/file_steps.h"
 #include "library/file_system.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/background_task.h"
 #include "base/clock.h"
 #include "l10n/import_messages.h"
 #include "l10n/l10n.h"
-#include "library/background_task.h"
 #include "library/book_naming.h"
 #include "library/book_record.h"
 #include "library/file_operations.h"

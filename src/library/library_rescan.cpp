@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/background_task.h"
 #include "formats/format_detector.h"
 #include "formats/io/book_io.h"
 #include "formats/text_util.h"
-#include "library/background_task.h"
 #include "library/book_file_read.h"
 #include "library/book_naming.h"
 #include "library/book_record.h"

@@ -1,6 +1,6 @@
 #include "library/picked_book.h"
 
-#include "library/background_task.h"
+#include "base/background_task.h"
 #include "library/book_file_read.h"
 #include "library/file_system_error.h"
 

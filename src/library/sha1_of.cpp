@@ -2,8 +2,8 @@
 
 #include <QCryptographicHash>
 
+#include "base/background_task.h"
 #include "formats/io/book_io.h"
-#include "library/background_task.h"
 
 QString sha1Now(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());

@@ -5,7 +5,7 @@
 #include <exception>
 #include <utility>
 
-#include "library/background_task.h"
+#include "base/background_task.h"
 #include "library/file_system.h"
 #include "library/file_system_error.h"
 #include "library/import_service.h"

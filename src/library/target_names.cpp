@@ -5,9 +5,9 @@
 #include <QStringList>
 #include <utility>
 
+#include "base/background_task.h"
 #include "l10n/import_messages.h"
 #include "l10n/l10n.h"
-#include "library/background_task.h"
 #include "library/book_naming.h"
 #include "library/book_record.h"
 #include "library/file_operations.h"

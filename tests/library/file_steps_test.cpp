@@ -9,7 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "library/background_task.h"
+#include "base/background_task.h"
 #include "library/file_operations.h"
 #include "library/file_system_error.h"
 #include "library_test_support.h"

@@ -3,11 +3,11 @@
 #include <QTextBoundaryFinder>
 #include <utility>
 
+#include "base/background_task.h"
 #include "base/utf16.h"
 #include "core/model/block.h"
 #include "core/model/book_document.h"
 #include "formats/text_util.h"
-#include "library/background_task.h"
 #include "reader/search/book_search_fold.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
-#include "library/background_task.h"
+#include "base/background_task.h"
 #include "library/file_system.h"
 #include "library/file_system_error.h"
 

@@ -12,13 +12,13 @@
 #include <functional>
 #include <stdexcept>
 
+#include "base/background_task.h"
 #include "formats/format_detector.h"
 #include "l10n/add_books_messages.h"
 #include "l10n/import_messages.h"
 #include "l10n/l10n.h"
 #include "l10n/library_messages.h"
 #include "l10n/ui_common_messages.h"
-#include "library/background_task.h"
 #include "library/book_file_read.h"
 #include "library/file_system.h"
 #include "library/file_system_error.h"

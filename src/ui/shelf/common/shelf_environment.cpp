@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <system_error>
 
+#include "base/background_task.h"
 #include "base/program_name.h"
 #include "l10n/add_books_messages.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_screen_messages.h"
-#include "library/background_task.h"
 #include "library/file_system.h"
 #include "library/file_system_error.h"
 #include "library/shelf_backup.h"

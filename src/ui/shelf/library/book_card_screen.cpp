@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "base/background_task.h"
 #include "base/detached_task.h"
 #include "formats/io/book_io.h"
 #include "formats/text_util.h"
@@ -13,7 +14,6 @@
 #include "l10n/book_actions_messages.h"
 #include "l10n/l10n.h"
 #include "l10n/library_screens_messages.h"
-#include "library/background_task.h"
 #include "library/book_file_read.h"
 #include "library/file_system.h"
 #include "library/library_repository.h"
