@@ -49,6 +49,7 @@
 #include "library/library_services.h"
 #include "library/shelf_backup.h"
 #include "library/shelf_return.h"
+#include "library/shelf_return_mark.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
 #include "ui/common/problem_texts.h"
@@ -187,8 +188,9 @@ QCoro::Task<Json> bringBack(LibraryServices& services, SettingsStore& settings) 
     auto entering = services.importService()->queue().enter();
     const LibraryQueue::Turn turn = co_await entering;
     ShelfBackup copy(*services.repository(), services.paths());
-    auto running = returnShelfToLibrary(*services.importService(), *services.repository(),
-                                        *services.paths(), copy, settingsApplier(settings));
+    auto running =
+        returnShelfToLibrary(services.importService()->rescanFunction(), *services.repository(),
+                             *services.paths(), copy, settingsApplier(settings));
     const ShelfReturnResult result = co_await running;
     Json out{{"found", result.found}, {"books", result.books}};
     out["restored"] = result.restored ? restoreJson(*result.restored) : Json(nullptr);
@@ -203,8 +205,8 @@ QCoro::Task<Json> loadCopy(LibraryServices& services, SettingsStore& settings, Q
     auto entering = services.importService()->queue().enter();
     const LibraryQueue::Turn turn = co_await entering;
     ShelfBackup copy(*services.repository(), services.paths());
-    auto loading = loadShelfCopy(*services.importService(), *services.repository(), copy,
-                                 std::move(data), settingsApplier(settings));
+    auto loading = loadShelfCopy(services.importService()->rescanFunction(), *services.repository(),
+                                 copy, std::move(data), settingsApplier(settings));
     const ShelfRestoreResult result = co_await loading;
     co_return restoreJson(result);
 }

@@ -35,6 +35,10 @@ QCoro::Task<LeftoverCleanup> ImportService::cleanUpLeftovers() {
 
 QCoro::Task<RescanResult> ImportService::rescan() { return m_rescan.rescan(); }
 
+RescanFunction ImportService::rescanFunction() {
+    return [this] { return rescan(); };
+}
+
 QCoro::Task<void> ImportService::relocate(std::int64_t bookId, ImportDecision decision) {
     return m_relocation.relocate(bookId, std::move(decision));
 }
@@ -50,8 +54,8 @@ QCoro::Task<MoveResult> ImportService::moveFromFallback() {
 QCoro::Task<FolderChangeResult> ImportService::changeRootAndRestore(QString path) {
     auto setting = m_paths->setRoot(path);
     co_await setting;
-    auto taking =
-        takeFolderShelfCopy(*this, *m_repository, *m_paths, ShelfBackup(*m_repository, m_paths));
+    auto taking = takeFolderShelfCopy(rescanFunction(), *m_repository, *m_paths,
+                                      ShelfBackup(*m_repository, m_paths));
     ShelfReturnResult taken = co_await taking;
     FolderChangeResult result;
     result.rescan = taken.rescan;

@@ -24,11 +24,23 @@
 #include "library/library_relocation.h"
 #include "library/library_rescan.h"
 #include "library/picked_book.h"
+#include "library/shelf_backup.h"
+#include "library/shelf_return.h"
 #include "library/target_names.h"
 
 class FileOperations;
 class LibraryPaths;
 class LibraryRepository;
+
+// The outcome of a change of the library folder (ImportService::changeRootAndRestore).
+struct FolderChangeResult {
+    RescanResult rescan;
+    // What the new folder's shelf copy gave its books, when it had one that could be read.
+    std::optional<ShelfRestoreResult> restored;
+    // Why the new folder's shelf copy was not used (ShelfCopyFound::describe); empty when it
+    // was, or when there was none.
+    QString copyProblem;
+};
 
 // The library's book files: adding books (analysis of picked files, then the commit of each
 // confirmed one), rescans of the library folder, moves, deletions and the change of the library
@@ -65,6 +77,9 @@ public:
     // unreadable or fails part-way through the walk, or that looks unplugged, loses no record.
     // Database errors end the rescan and pass on.
     QCoro::Task<RescanResult> rescan();
+    // `rescan` as a function, for the runs that need nothing else of the service (the bringing
+    // back of shelf_return.h). The service must outlive it.
+    RescanFunction rescanFunction();
 
     // Moves the book's file to where the decision places it and stores the new place. A missing
     // file or a failed move throws LibraryException and leaves the book where it was; a failed

@@ -11,7 +11,7 @@
 #include "library/human_error.h"
 #include "library/library_exception.h"
 #include "library/library_path_rules.h"
-#include "library/library_relocation.h"
+#include "library/move_error.h"
 #include "library/picked_book.h"
 
 BookContentChanged::BookContentChanged()

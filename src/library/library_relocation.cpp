@@ -23,24 +23,12 @@
 #include "library/library_paths.h"
 #include "library/library_repository.h"
 #include "library/library_rescan.h"
+#include "library/move_error.h"
+#include "library/shelf_backup.h"
 #include "library/target_names.h"
 #include "library/temp_name_counter.h"
 
 namespace {
-
-class MoveErrorCategory final : public std::error_category {
-public:
-    const char* name() const noexcept override { return "library move"; }
-    std::string message(int value) const override {
-        switch (MoveError(value)) {
-            case MoveError::nameTaken:
-                return "name is already taken by another file";
-            case MoveError::copyMismatch:
-                return "copy does not match the original";
-        }
-        return "move failed";
-    }
-};
 
 // Copies the file and reads the copy back: its length and SHA-1 must be the source's.
 void _copyChecked(FileOperations& files, const QString& from, const QString& to) {
@@ -90,19 +78,7 @@ QString _fallbackExtension(const QString& name) {
     return dot > 0 ? name.mid(dot + 1) : QString();
 }
 
-const MoveErrorCategory& _moveCategory() {
-    static const MoveErrorCategory category;
-    return category;
-}
-
 }  // namespace
-
-std::error_code makeErrorCode(MoveError error) { return {int(error), _moveCategory()}; }
-
-std::optional<MoveError> moveError(const std::error_code& code) {
-    if (code.category() != _moveCategory()) return std::nullopt;
-    return MoveError(code.value());
-}
 
 LibraryRelocation::LibraryRelocation(LibraryRepository& repository,
                                      std::shared_ptr<LibraryPaths> paths, FileSteps& steps,

@@ -7,23 +7,14 @@
 #include <memory>
 #include <optional>
 
+#include "library/rescan_result.h"
+
 class FileOperations;
 class FileSteps;
 class ImportCovers;
 class LibraryPaths;
 class LibraryRepository;
 class TargetNames;
-
-// The counts of one rescan of the library folder (ImportService::rescan).
-struct RescanResult {
-    int added = 0;          // files that became new records
-    int removed = 0;        // records whose file was missing and that were deleted
-    int moved = 0;          // records found again under a new path
-    int unavailable = 0;    // records whose file was missing and that were left alone
-    int copiesSkipped = 0;  // files whose content the library holds under another present path
-
-    bool operator==(const RescanResult&) const = default;
-};
 
 // The library folder compared with the database: new book files are added, files moved by
 // hand are relinked by content hash, records of vanished files removed, and a folder that

@@ -31,7 +31,7 @@
 #include "library/file_system_error.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
-#include "library/shelf_return.h"
+#include "library/shelf_return_mark.h"
 #include "library/stored_names.h"
 
 using Json = nlohmann::ordered_json;

@@ -2,15 +2,17 @@
 // the runs the shelf's commands and library_tool share.
 #include "library/shelf_return.h"
 
+#include <QFileInfo>
+#include <algorithm>
 #include <exception>
 #include <utility>
 
 #include "base/background_task.h"
 #include "library/file_system.h"
 #include "library/file_system_error.h"
-#include "library/import_service.h"
 #include "library/library_paths.h"
 #include "library/library_repository.h"
+#include "library/shelf_return_mark.h"
 
 namespace {
 
@@ -26,16 +28,6 @@ void removeMark(const QString& path) {
 
 }  // namespace
 
-QString shelfReturnMarkPath(const QString& serviceDir) {
-    return serviceDir + QStringLiteral("/bring-back.pending");
-}
-
-QCoro::Task<bool> isShelfReturnPending(LibraryPaths& paths) {
-    auto gettingDir = paths.serviceDir();
-    const QString dir = co_await gettingDir;
-    co_return fileops::isFile(shelfReturnMarkPath(dir));
-}
-
 QCoro::Task<ShelfRestoreResult> applyShelfCopy(ShelfBackup copy, ShelfBackupData data,
                                                SettingsApplier applySettings) {
     auto restoring = copy.restore(std::move(data));
@@ -50,7 +42,7 @@ QCoro::Task<ShelfRestoreResult> applyShelfCopy(ShelfBackup copy, ShelfBackupData
 namespace {
 
 // A bringing back; `applyAlways` applies the copy also when the rescan found nothing.
-QCoro::Task<ShelfReturnResult> runReturn(ImportService& service, LibraryRepository& repository,
+QCoro::Task<ShelfReturnResult> runReturn(RescanFunction rescan, LibraryRepository& repository,
                                          LibraryPaths& paths, ShelfBackup copy,
                                          SettingsApplier applySettings, std::function<bool()> goOn,
                                          bool applyAlways) {
@@ -76,7 +68,7 @@ QCoro::Task<ShelfReturnResult> runReturn(ImportService& service, LibraryReposito
         }
         co_return ShelfReturnResult();
     }
-    auto rescanning = service.rescan();
+    auto rescanning = rescan();
     ShelfReturnResult result;
     result.rescan = co_await rescanning;
     result.copyProblem = found.describe();
@@ -98,31 +90,31 @@ QCoro::Task<ShelfReturnResult> runReturn(ImportService& service, LibraryReposito
 
 }  // namespace
 
-QCoro::Task<ShelfReturnResult> returnShelfToLibrary(ImportService& service,
+QCoro::Task<ShelfReturnResult> returnShelfToLibrary(RescanFunction rescan,
                                                     LibraryRepository& repository,
                                                     LibraryPaths& paths, ShelfBackup copy,
                                                     SettingsApplier applySettings,
                                                     std::function<bool()> goOn) {
-    auto running = runReturn(service, repository, paths, std::move(copy), std::move(applySettings),
-                             std::move(goOn), false);
+    auto running = runReturn(std::move(rescan), repository, paths, std::move(copy),
+                             std::move(applySettings), std::move(goOn), false);
     co_return co_await running;
 }
 
-QCoro::Task<ShelfReturnResult> takeFolderShelfCopy(ImportService& service,
+QCoro::Task<ShelfReturnResult> takeFolderShelfCopy(RescanFunction rescan,
                                                    LibraryRepository& repository,
                                                    LibraryPaths& paths, ShelfBackup copy) {
-    auto running = runReturn(service, repository, paths, std::move(copy), {}, {}, true);
+    auto running = runReturn(std::move(rescan), repository, paths, std::move(copy), {}, {}, true);
     co_return co_await running;
 }
 
-QCoro::Task<ShelfRestoreResult> loadShelfCopy(ImportService& service, LibraryRepository& repository,
+QCoro::Task<ShelfRestoreResult> loadShelfCopy(RescanFunction rescan, LibraryRepository& repository,
                                               ShelfBackup copy, ShelfBackupData data,
                                               SettingsApplier applySettings) {
     auto counting = repository.bookCount();
     const bool wasEmpty = co_await counting == 0;
     // The books of the folder first, so the copy finds them.
     if (wasEmpty) {
-        auto rescanning = service.rescan();
+        auto rescanning = rescan();
         co_await rescanning;
     }
     auto applying = applyShelfCopy(std::move(copy), std::move(data),

@@ -7,12 +7,14 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "library/library_rescan.h"
+#include "library/rescan_result.h"
 #include "library/shelf_backup.h"
 
-class ImportService;
 class LibraryPaths;
 class LibraryRepository;
+
+// A rescan of the library folder (ImportService::rescan).
+using RescanFunction = std::function<QCoro::Task<RescanResult>()>;
 
 // Merges the reader settings a shelf copy carries into the current ones; completes once they
 // are stored.
@@ -40,16 +42,16 @@ QCoro::Task<ShelfRestoreResult> applyShelfCopy(ShelfBackup copy, ShelfBackupData
                                                SettingsApplier applySettings);
 
 // Takes books and shelf back into the library: the shelf copy of the library folder is read,
-// the folder rescanned, and when the rescan found books the copy is restored with its
+// the folder rescanned (`rescan`), and when the rescan found books the copy is restored with its
 // settings. The run is marked in the service folder before it begins and unmarked when it has
 // ended, so a run cut short (the program killed) is finished by the next start
-// (isShelfReturnPending); while it is marked, the shelf copy in the library folder is not
-// rewritten, nor while the run holds it (LibraryRepository::holdShelfCopy). A copy that cannot
-// be read is set aside (ShelfBackup::lookInLibrary) and the result says so. `goOn`, when given,
-// is asked once the copy has been read: false ends the run there, before the rescan, as if it
-// had not begun. The caller holds a turn of the library queue. Failures pass on, the mark
+// (isShelfReturnPending of shelf_return_mark.h); while it is marked, the shelf copy in the library
+// folder is not rewritten, nor while the run holds it (LibraryRepository::holdShelfCopy). A copy
+// that cannot be read is set aside (ShelfBackup::lookInLibrary) and the result says so. `goOn`,
+// when given, is asked once the copy has been read: false ends the run there, before the rescan, as
+// if it had not begun. The caller holds a turn of the library queue. Failures pass on, the mark
 // stays.
-QCoro::Task<ShelfReturnResult> returnShelfToLibrary(ImportService& service,
+QCoro::Task<ShelfReturnResult> returnShelfToLibrary(RescanFunction rescan,
                                                     LibraryRepository& repository,
                                                     LibraryPaths& paths, ShelfBackup copy,
                                                     SettingsApplier applySettings,
@@ -58,18 +60,13 @@ QCoro::Task<ShelfReturnResult> returnShelfToLibrary(ImportService& service,
 // The same for a library folder just chosen: its copy's states and bookmarks are applied to
 // the books it knows (newer wins) whatever the rescan found; its settings stay out. A change
 // cut short is finished as a bringing back by the next start.
-QCoro::Task<ShelfReturnResult> takeFolderShelfCopy(ImportService& service,
+QCoro::Task<ShelfReturnResult> takeFolderShelfCopy(RescanFunction rescan,
                                                    LibraryRepository& repository,
                                                    LibraryPaths& paths, ShelfBackup copy);
-
-// Whether a bringing back was cut short and has not been finished since.
-QCoro::Task<bool> isShelfReturnPending(LibraryPaths& paths);
-// The mark of a running bringing back in a service folder.
-QString shelfReturnMarkPath(const QString& serviceDir);
 
 // Applies a shelf copy the user picked: an empty library is rescanned first, so that the books
 // of its folder are there, and takes the copy's settings too; a library with books keeps its
 // settings. The caller holds a turn of the library queue.
-QCoro::Task<ShelfRestoreResult> loadShelfCopy(ImportService& service, LibraryRepository& repository,
+QCoro::Task<ShelfRestoreResult> loadShelfCopy(RescanFunction rescan, LibraryRepository& repository,
                                               ShelfBackup copy, ShelfBackupData data,
                                               SettingsApplier applySettings);

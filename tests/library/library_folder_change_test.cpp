@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "library/shelf_return.h"
+#include "library/shelf_return_mark.h"
 #include "rescan_test_support.h"
 
 using namespace rescan_test;

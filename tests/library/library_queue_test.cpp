@@ -18,6 +18,7 @@
 #include "library/library_services.h"
 #include "library/shelf_backup.h"
 #include "library/shelf_return.h"
+#include "library/shelf_return_mark.h"
 #include "library_test_support.h"
 #include "shelf_folder.h"
 #include "test_support.h"
@@ -133,15 +134,17 @@ QCoro::Task<> changeFolder(Pair* p) {
 
 QCoro::Task<> load(Pair* p) {
     ShelfBackup copy(*p->services->repository(), p->services->paths());
-    auto loading = loadShelfCopy(*p->services->importService(), *p->services->repository(), copy,
-                                 ShelfBackup::parse(p->folder.copy), {});
+    auto loading =
+        loadShelfCopy(p->services->importService()->rescanFunction(), *p->services->repository(),
+                      copy, ShelfBackup::parse(p->folder.copy), {});
     co_await loading;
 }
 
 QCoro::Task<> bringBack(Pair* p) {
     ShelfBackup copy(*p->services->repository(), p->services->paths());
-    auto running = returnShelfToLibrary(*p->services->importService(), *p->services->repository(),
-                                        *p->services->paths(), copy, {});
+    auto running =
+        returnShelfToLibrary(p->services->importService()->rescanFunction(),
+                             *p->services->repository(), *p->services->paths(), copy, {});
     co_await running;
 }
 
@@ -269,8 +272,9 @@ TEST(ShelfReturnTest, ARunCutShortIsFinishedAndHoldsTheCopyInTheFolderTillThen) 
         applied = s;
         co_return;
     };
-    const ShelfReturnResult result = await(returnShelfToLibrary(
-        *services->importService(), *services->repository(), *services->paths(), copy, settings));
+    const ShelfReturnResult result =
+        await(returnShelfToLibrary(services->importService()->rescanFunction(),
+                                   *services->repository(), *services->paths(), copy, settings));
     EXPECT_EQ(result.books, 6);
     EXPECT_EQ(result.found, 6);
     ASSERT_TRUE(result.restored);
@@ -294,8 +298,9 @@ TEST(ShelfReturnTest, AnEmptyFolderEndsTheRunWithoutRestoringAndWithoutTheMark) 
     QDir().mkpath(base.filePath("Documents/LunokaReader"));
     auto services = LibraryServices::create(folderLibraryEnvironment(base.path()));
     ShelfBackup copy(*services->repository(), services->paths());
-    const ShelfReturnResult result = await(returnShelfToLibrary(
-        *services->importService(), *services->repository(), *services->paths(), copy, {}));
+    const ShelfReturnResult result =
+        await(returnShelfToLibrary(services->importService()->rescanFunction(),
+                                   *services->repository(), *services->paths(), copy, {}));
     EXPECT_EQ(result.found, 0);
     EXPECT_FALSE(result.restored);
     EXPECT_FALSE(await(isShelfReturnPending(*services->paths())));

@@ -14,6 +14,7 @@
 #include "library/library_services.h"
 #include "library/shelf_backup.h"
 #include "library/shelf_return.h"
+#include "library/shelf_return_mark.h"
 #include "library_test_support.h"
 #include "shelf_folder.h"
 #include "test_support.h"
@@ -245,8 +246,9 @@ TEST(ShelfBackupDamageTest, BringingBackADamagedCopyRestoresWhatItHoldsAndSaysSo
         applied = s;
         co_return;
     };
-    const ShelfReturnResult result = await(returnShelfToLibrary(
-        *services->importService(), *services->repository(), *services->paths(), copy, settings));
+    const ShelfReturnResult result =
+        await(returnShelfToLibrary(services->importService()->rescanFunction(),
+                                   *services->repository(), *services->paths(), copy, settings));
     EXPECT_EQ(result.found, 15);
     ASSERT_TRUE(result.restored);
     EXPECT_EQ(result.restored->restored, 15);

@@ -187,8 +187,8 @@ QCoro::Task<> ShelfScreenState::loadFromFile() {
         auto entering = takeLibraryTurn(screen, service.queue());
         const LibraryQueue::Turn turn = co_await entering;
         if (!self) co_return;
-        auto loading =
-            loadShelfCopy(service, repository, copy, std::move(data), m_return->settingsApplier());
+        auto loading = loadShelfCopy(service.rescanFunction(), repository, copy, std::move(data),
+                                     m_return->settingsApplier());
         const ShelfRestoreResult result = co_await loading;
         if (self) showSnack(screen, result.describe());
     } catch (const FormatException& e) {

@@ -16,6 +16,7 @@
 #include "library/library_paths.h"
 #include "library/library_repository.h"
 #include "library/library_services.h"
+#include "library/shelf_return_mark.h"
 #include "settings/settings_store.h"
 #include "ui/common/problem_texts.h"
 #include "ui/common/working_dialog.h"
@@ -160,8 +161,8 @@ QCoro::Task<> ShelfReturnRun::_run(bool quiet) {
             if (working) working->close();
             co_return;
         }
-        auto running =
-            returnShelfToLibrary(importService, repository, paths, copy, settings, servicesThere);
+        auto running = returnShelfToLibrary(importService.rescanFunction(), repository, paths, copy,
+                                            settings, servicesThere);
         const ShelfReturnResult result = co_await running;
         found = result.found;
         restored = result.restored;

@@ -11,6 +11,7 @@
 
 #include "l10n/l10n.h"
 #include "library/import_test_support.h"
+#include "library/shelf_return_mark.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
 #include "shelf_menu_test_support.h"
