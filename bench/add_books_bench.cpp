@@ -23,8 +23,8 @@
 
 #include "base/await_task.h"
 #include "bench_support.h"
+#include "library/files/library_paths.h"
 #include "library/import_service.h"
-#include "library/library_paths.h"
 #include "library/library_repository.h"
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/overlay_host.h"

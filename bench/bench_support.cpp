@@ -19,8 +19,8 @@
 
 #include "base/await_task.h"
 #include "formats/fb2/fb2_parser.h"
+#include "library/files/library_paths.h"
 #include "library/import_service.h"
-#include "library/library_paths.h"
 #include "reader/wake_lock.h"
 
 QString serifFamily() {

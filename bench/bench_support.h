@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "library/library_paths.h"
+#include "library/files/library_paths.h"
 #include "library/library_repository.h"
 #include "reader/reader_platform.h"
 #include "settings/preferences_store.h"

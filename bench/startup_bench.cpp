@@ -28,7 +28,7 @@
 
 #include "base/await_task.h"
 #include "bench_support.h"
-#include "library/library_paths.h"
+#include "library/files/library_paths.h"
 #include "library/library_repository.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "app/shown_report.h"
 #include "app/termination_signal.h"
 #include "app/window_placement.h"
-#include "library/library_paths.h"
+#include "library/files/library_paths.h"
 #include "settings/preferences_store.h"
 
 int main(int argc, char** argv) {

@@ -24,8 +24,8 @@
 #include "formats/format_detector.h"
 #include "formats/io/book_io.h"
 #include "l10n/l10n.h"
-#include "library/book_file_read.h"
-#include "library/file_system_error.h"
+#include "library/files/book_file_read.h"
+#include "library/files/file_system_error.h"
 #include "reader/search/book_search_engine.h"
 #include "ui/reader/panels/book_search_model.h"
 

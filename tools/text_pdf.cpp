@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "library/book_file_read.h"
-#include "library/file_system_error.h"
+#include "library/files/book_file_read.h"
+#include "library/files/file_system_error.h"
 #include "text_pdf_book.h"
 
 namespace {

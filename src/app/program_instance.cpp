@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "app/local_channel.h"
-#include "library/library_lock.h"
+#include "library/files/library_lock.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "app/reader_program.h"
 #include "embed/embedded_program.h"
 #include "embed/lunoka_embed.h"
-#include "library/library_paths.h"
+#include "library/files/library_paths.h"
 #include "settings/preferences_store.h"
 
 struct LunokaEmbedViewController {

@@ -16,9 +16,9 @@
 #include "base/background_task.h"
 #include "formats/pdf/pdf_cover.h"
 #include "formats/picture/picture_reader.h"
-#include "library/file_operations.h"
-#include "library/file_system_error.h"
-#include "library/temp_name_counter.h"
+#include "library/files/file_operations.h"
+#include "library/files/file_system_error.h"
+#include "library/files/temp_name_counter.h"
 
 namespace {
 

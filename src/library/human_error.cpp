@@ -13,7 +13,7 @@
 #include "l10n/l10n.h"
 #include "l10n/ui_common_messages.h"
 #include "library/database_exception.h"
-#include "library/file_system_error.h"
+#include "library/files/file_system_error.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "library/import_service.h"
 
 #include "base/clock.h"
-#include "library/file_operations.h"
-#include "library/library_paths.h"
+#include "library/files/file_operations.h"
+#include "library/files/library_paths.h"
 #include "library/shelf_backup.h"
 #include "library/shelf_return.h"
 

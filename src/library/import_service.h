@@ -14,7 +14,7 @@
 #include "library/book_naming.h"
 #include "library/book_record.h"
 #include "library/cover_thumbs.h"
-#include "library/file_steps.h"
+#include "library/files/file_steps.h"
 #include "library/import_analysis.h"
 #include "library/import_candidate.h"
 #include "library/import_commit.h"

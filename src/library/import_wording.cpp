@@ -6,12 +6,12 @@
 #include "formats/text_util.h"
 #include "l10n/import_messages.h"
 #include "l10n/l10n.h"
-#include "library/book_file_read.h"
-#include "library/file_system_error.h"
+#include "library/files/book_file_read.h"
+#include "library/files/file_system_error.h"
+#include "library/files/library_path_rules.h"
+#include "library/files/move_error.h"
 #include "library/human_error.h"
 #include "library/library_exception.h"
-#include "library/library_path_rules.h"
-#include "library/move_error.h"
 #include "library/picked_book.h"
 
 BookContentChanged::BookContentChanged()

@@ -14,8 +14,8 @@
 
 #include "base/detached_task.h"
 #include "library/book_naming.h"
-#include "library/file_system.h"
-#include "library/library_paths.h"
+#include "library/files/file_system.h"
+#include "library/files/library_paths.h"
 #include "library/library_rows.h"
 #include "library/search_key.h"
 #include "library/sqlite_database.h"

@@ -14,8 +14,8 @@
 
 #include "formats/text_util.h"
 #include "library/database_exception.h"
-#include "library/file_system.h"
-#include "library/file_system_error.h"
+#include "library/files/file_system.h"
+#include "library/files/file_system_error.h"
 #include "library/library_repository.h"
 #include "library/library_rows.h"
 #include "library/search_key.h"

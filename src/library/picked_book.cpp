@@ -1,8 +1,8 @@
 #include "library/picked_book.h"
 
 #include "base/background_task.h"
-#include "library/book_file_read.h"
-#include "library/file_system_error.h"
+#include "library/files/book_file_read.h"
+#include "library/files/file_system_error.h"
 
 PickedBook PickedBook::fromBytes(QString name, QByteArray bytes) {
     return PickedBook{std::move(name), std::move(bytes), std::nullopt};

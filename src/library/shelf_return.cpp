@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "base/background_task.h"
-#include "library/file_system.h"
-#include "library/file_system_error.h"
-#include "library/library_paths.h"
+#include "library/files/file_system.h"
+#include "library/files/file_system_error.h"
+#include "library/files/library_paths.h"
 #include "library/library_repository.h"
 #include "library/shelf_return_mark.h"
 

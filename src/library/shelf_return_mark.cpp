@@ -1,7 +1,7 @@
 #include "library/shelf_return_mark.h"
 
-#include "library/file_system.h"
-#include "library/library_paths.h"
+#include "library/files/file_system.h"
+#include "library/files/library_paths.h"
 
 QString shelfReturnMarkPath(const QString& serviceDir) {
     return serviceDir + QStringLiteral("/bring-back.pending");

@@ -14,8 +14,8 @@
 
 #include "app/reader_app.h"
 #include "fake_time.h"
+#include "library/files/library_paths.h"
 #include "library/import_service.h"
-#include "library/library_paths.h"
 #include "library/shelf_backup.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"

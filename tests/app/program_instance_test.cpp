@@ -8,7 +8,7 @@
 #include <future>
 #include <thread>
 
-#include "library/library_lock.h"
+#include "library/files/library_lock.h"
 #include "test_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "app/shown_report.h"
 #include "embed/lunoka_embed.h"
-#include "library/library_paths.h"
+#include "library/files/library_paths.h"
 #include "settings/preferences_store.h"
 #include "settings/reader_settings.h"
 #include "settings/settings_store.h"

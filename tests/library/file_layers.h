@@ -11,10 +11,10 @@
 #include <memory>
 #include <system_error>
 
-#include "library/file_operations.h"
-#include "library/file_system.h"
-#include "library/file_system_error.h"
-#include "library/library_path_rules.h"
+#include "library/files/file_operations.h"
+#include "library/files/file_system.h"
+#include "library/files/file_system_error.h"
+#include "library/files/library_path_rules.h"
 
 namespace file_layers {
 

@@ -6,8 +6,8 @@
 #include "formats/io/book_io.h"
 #include "formats/pdf/pdf_fixtures.h"
 #include "import_test_support.h"
-#include "library/book_file_read.h"
-#include "library/sha1_of.h"
+#include "library/files/book_file_read.h"
+#include "library/files/sha1_of.h"
 #include "test_support.h"
 #include "ui/pdf/pdf_loader.h"
 

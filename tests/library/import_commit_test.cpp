@@ -5,9 +5,9 @@
 #include "import_test_support.h"
 #include "l10n/import_messages.h"
 #include "l10n/l10n.h"
+#include "library/files/sha1_of.h"
+#include "library/files/temp_name_counter.h"
 #include "library/human_error.h"
-#include "library/sha1_of.h"
-#include "library/temp_name_counter.h"
 #include "test_support.h"
 
 #ifdef Q_OS_UNIX

@@ -8,7 +8,7 @@
 #include "import_test_support.h"
 #include "kill_child/kill_books.h"
 #include "kill_harness.h"
-#include "library/temp_name_counter.h"
+#include "library/files/temp_name_counter.h"
 
 using namespace import_test;
 

@@ -5,7 +5,7 @@
 #include <sqlite3.h>
 
 #include "import_test_support.h"
-#include "library/sha1_of.h"
+#include "library/files/sha1_of.h"
 
 using namespace import_test;
 

@@ -3,7 +3,7 @@
 #include <QThread>
 
 #include "import_test_support.h"
-#include "library/temp_name_counter.h"
+#include "library/files/temp_name_counter.h"
 
 using namespace import_test;
 

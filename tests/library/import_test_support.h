@@ -15,8 +15,8 @@
 
 #include "file_layers.h"
 #include "library/cover_thumbs.h"
-#include "library/file_operations.h"
-#include "library/file_system_error.h"
+#include "library/files/file_operations.h"
+#include "library/files/file_system_error.h"
 #include "library/import_service.h"
 #include "library/library_exception.h"
 #include "library_test_support.h"

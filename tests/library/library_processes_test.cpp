@@ -9,9 +9,9 @@
 
 #include "app/program_instance.h"
 #include "import_test_support.h"
+#include "library/files/library_lock.h"
+#include "library/files/temp_name_counter.h"
 #include "library/import_service.h"
-#include "library/library_lock.h"
-#include "library/temp_name_counter.h"
 #include "shelf_folder.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "base/completion.h"
 #include "import_test_support.h"
-#include "library/file_system.h"
+#include "library/files/file_system.h"
+#include "library/files/library_paths.h"
 #include "library/import_service.h"
-#include "library/library_paths.h"
 #include "library/library_repository.h"
 #include "library/library_services.h"
 #include "library/shelf_backup.h"

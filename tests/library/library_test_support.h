@@ -15,7 +15,7 @@
 #include <string>
 
 #include "base/await_task.h"
-#include "library/library_paths.h"
+#include "library/files/library_paths.h"
 #include "library/library_repository.h"
 
 namespace library_test {

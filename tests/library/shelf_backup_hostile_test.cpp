@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/model/reading_position.h"
-#include "library/file_system_error.h"
+#include "library/files/file_system_error.h"
 #include "library/shelf_backup.h"
 #include "library_test_support.h"
 #include "test_support.h"

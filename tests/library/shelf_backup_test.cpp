@@ -12,8 +12,8 @@
 #include "core/model/reading_position.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_messages.h"
-#include "library/file_system.h"
-#include "library/file_system_error.h"
+#include "library/files/file_system.h"
+#include "library/files/file_system_error.h"
 #include "library_test_support.h"
 #include "test_support.h"
 

@@ -12,7 +12,7 @@
 
 #include "import_test_support.h"
 #include "kill_harness.h"
-#include "library/library_lock.h"
+#include "library/files/library_lock.h"
 #include "shelf_folder.h"
 
 namespace {

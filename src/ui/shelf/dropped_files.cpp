@@ -4,8 +4,8 @@
 #include <QLoggingCategory>
 
 #include "base/background_task.h"
-#include "library/file_system.h"
-#include "library/file_system_error.h"
+#include "library/files/file_system.h"
+#include "library/files/file_system_error.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "base/await_task.h"
 #include "kill_books.h"
-#include "library/file_system.h"
+#include "library/files/file_system.h"
+#include "library/files/library_paths.h"
 #include "library/import_service.h"
-#include "library/library_paths.h"
 #include "library/library_repository.h"
 
 int main(int argc, char** argv) {

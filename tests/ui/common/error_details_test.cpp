@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "library/file_system_error.h"
+#include "library/files/file_system_error.h"
 #include "library/library_exception.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "formats/book_parse_exception.h"
 #include "formats/xml_document.h"
 #include "library/database_exception.h"
-#include "library/file_system_error.h"
+#include "library/files/file_system_error.h"
 #include "library/library_exception.h"
 #include "library/sqlite_database.h"
 #include "test_support.h"

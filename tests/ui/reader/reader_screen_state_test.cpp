@@ -11,7 +11,7 @@
 #include "formats/book_parse_exception.h"
 #include "formats/io/book_io.h"
 #include "l10n/l10n.h"
-#include "library/file_system_error.h"
+#include "library/files/file_system_error.h"
 #include "reader/layout/paginator.h"
 #include "reader/reading_timer.h"
 #include "reader_screen_support.h"

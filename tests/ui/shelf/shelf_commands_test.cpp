@@ -9,7 +9,7 @@
 
 #include "core/model/reading_position.h"
 #include "l10n/l10n.h"
-#include "library/library_paths.h"
+#include "library/files/library_paths.h"
 #include "shelf_menu_test_support.h"
 #include "ui/common/kit/choice_list.h"
 #include "ui/common/kit/selectable_text.h"

@@ -16,8 +16,8 @@
 #include "l10n/add_books_messages.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_screen_messages.h"
-#include "library/file_system.h"
-#include "library/file_system_error.h"
+#include "library/files/file_system.h"
+#include "library/files/file_system_error.h"
 #include "library/shelf_backup.h"
 #include "settings/preferences_store.h"
 

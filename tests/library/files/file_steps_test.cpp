@@ -1,4 +1,4 @@
-#include "library/file_steps.h"
+#include "library/files/file_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <stdexcept>
 
 #include "base/background_task.h"
-#include "library/file_operations.h"
-#include "library/file_system_error.h"
-#include "library_test_support.h"
+#include "library/files/file_operations.h"
+#include "library/files/file_system_error.h"
+#include "library/library_test_support.h"
 #include "test_support.h"
 
 namespace {

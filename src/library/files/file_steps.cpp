@@ -1,9 +1,9 @@
-#include "library/file_steps.h"
+#include "library/files/file_steps.h"
 
 #include "base/background_task.h"
-#include "library/file_operations.h"
-#include "library/file_system_error.h"
-#include "library/library_path_rules.h"
+#include "library/files/file_operations.h"
+#include "library/files/file_system_error.h"
+#include "library/files/library_path_rules.h"
 
 struct FileSteps::Shared {
     std::shared_ptr<FileOperations> files;

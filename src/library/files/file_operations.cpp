@@ -1,7 +1,7 @@
-#include "library/file_operations.h"
+#include "library/files/file_operations.h"
 
-#include "library/book_file_read.h"
-#include "library/file_system.h"
+#include "library/files/book_file_read.h"
+#include "library/files/file_system.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "library/file_system_error.h"
-#include "library_test_support.h"
+#include "library/files/file_system_error.h"
+#include "library/library_test_support.h"
 #include "settings/preferences_store.h"
 
 using namespace library_test;

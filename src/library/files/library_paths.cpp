@@ -1,9 +1,9 @@
-#include "library/library_paths.h"
+#include "library/files/library_paths.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
-#include "library/file_system.h"
+#include "library/files/file_system.h"
 #include "settings/preferences_store.h"
 
 namespace {

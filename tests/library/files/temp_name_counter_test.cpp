@@ -1,4 +1,4 @@
-#include "library/temp_name_counter.h"
+#include "library/files/temp_name_counter.h"
 
 #include <gtest/gtest.h>
 

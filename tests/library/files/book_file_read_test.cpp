@@ -1,12 +1,12 @@
-#include "library/book_file_read.h"
+#include "library/files/book_file_read.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "library/file_system.h"
-#include "library/file_system_error.h"
+#include "library/files/file_system.h"
+#include "library/files/file_system_error.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>

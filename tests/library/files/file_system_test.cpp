@@ -1,4 +1,4 @@
-#include "library/file_system.h"
+#include "library/files/file_system.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-#include "library/file_system_error.h"
+#include "library/files/file_system_error.h"
 #include "test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "library/sha1_of.h"
+#include "library/files/sha1_of.h"
 
 #include <QCryptographicHash>
 

@@ -1,11 +1,11 @@
-#include "library/book_file_read.h"
+#include "library/files/book_file_read.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <string>
 
-#include "library/file_system_error.h"
+#include "library/files/file_system_error.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

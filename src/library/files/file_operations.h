@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "library/file_system.h"
+#include "library/files/file_system.h"
 
 // The file operations of the import service, so that tests can put a failing layer between
 // the service and the disk. The system implementation forwards to `fileops`; every failure is a

@@ -1,4 +1,4 @@
-#include "library/move_error.h"
+#include "library/files/move_error.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "library/sha1_of.h"
+#include "library/files/sha1_of.h"
 
 #include <gtest/gtest.h>
 
-#include "library_test_support.h"
+#include "library/library_test_support.h"
 
 namespace {
 

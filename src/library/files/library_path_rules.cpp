@@ -1,4 +1,4 @@
-#include "library/library_path_rules.h"
+#include "library/files/library_path_rules.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "library/file_system.h"
+#include "library/files/file_system.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,8 +9,8 @@
 #include <system_error>
 #include <vector>
 
-#include "library/book_file_read.h"
-#include "library/file_system_error.h"
+#include "library/files/book_file_read.h"
+#include "library/files/file_system_error.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
