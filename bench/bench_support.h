@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <memory>
 
+#include "library/db/library_repository.h"
 #include "library/files/library_paths.h"
-#include "library/library_repository.h"
 #include "reader/reader_platform.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"

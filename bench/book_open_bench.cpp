@@ -19,7 +19,7 @@
 #include "formats/format_detector.h"
 #include "formats/pdf/pdf_cover.h"
 #include "formats/pdf/pdf_document.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "settings/settings_store.h"
 #include "text_pdf_book.h"
 #include "ui/common/kit/overlay_host.h"

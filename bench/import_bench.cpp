@@ -14,9 +14,9 @@
 
 #include "base/await_task.h"
 #include "bench_support.h"
+#include "library/db/library_repository.h"
 #include "library/files/library_paths.h"
 #include "library/import_service.h"
-#include "library/library_repository.h"
 #include "test_zip.h"
 
 namespace {

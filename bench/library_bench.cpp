@@ -12,8 +12,8 @@
 
 #include "base/await_task.h"
 #include "bench_support.h"
+#include "library/db/library_repository.h"
 #include "library/files/library_paths.h"
-#include "library/library_repository.h"
 
 namespace {
 

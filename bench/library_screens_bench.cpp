@@ -16,7 +16,7 @@
 
 #include "base/await_task.h"
 #include "bench_support.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/shelf/library/book_card_screen.h"

@@ -13,7 +13,7 @@
 
 #include "base/await_task.h"
 #include "bench_support.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "ui/common/kit/list_row.h"
 #include "ui/common/kit/text_field.h"
 #include "ui/shelf/library/bookmarks_screen.h"

@@ -27,7 +27,7 @@
 #include "child_run.h"
 #include "formats/pdf/pdf_cover.h"
 #include "formats/pdf/pdf_document.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
 #include "ui/common/kit/overlay_host.h"

@@ -11,7 +11,7 @@
 
 #include "base/await_task.h"
 #include "bench_support.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "reader/reader_platform.h"
 #include "settings/settings_store.h"
 #include "ui/reader/reader_screen.h"

@@ -15,7 +15,7 @@
 #include "base/await_task.h"
 #include "base/scheduler.h"
 #include "bench_support.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "reader/layout/paginator.h"
 #include "reader/reader_platform.h"
 #include "settings/settings_store.h"

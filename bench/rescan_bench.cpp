@@ -14,10 +14,10 @@
 
 #include "base/await_task.h"
 #include "bench_support.h"
+#include "library/db/library_repository.h"
 #include "library/files/file_operations.h"
 #include "library/files/library_paths.h"
 #include "library/import_service.h"
-#include "library/library_repository.h"
 
 namespace {
 

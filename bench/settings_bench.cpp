@@ -20,7 +20,7 @@
 #include "base/detached_task.h"
 #include "base/scheduler.h"
 #include "bench_support.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "reader/layout/paginator.h"
 #include "settings/settings_store.h"
 #include "ui/common/kit/overlay_host.h"

@@ -9,8 +9,8 @@
 
 #include "base/await_task.h"
 #include "bench_support.h"
+#include "library/db/library_repository.h"
 #include "library/files/library_paths.h"
-#include "library/library_repository.h"
 #include "library/shelf_auto_save.h"
 #include "library/shelf_backup.h"
 

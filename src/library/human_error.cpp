@@ -12,7 +12,7 @@
 #include "formats/xml_document.h"
 #include "l10n/l10n.h"
 #include "l10n/ui_common_messages.h"
-#include "library/database_exception.h"
+#include "library/db/database_exception.h"
 #include "library/files/file_system_error.h"
 
 namespace {

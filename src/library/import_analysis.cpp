@@ -19,6 +19,7 @@
 #include "l10n/l10n.h"
 #include "library/author_names.h"
 #include "library/author_resolver.h"
+#include "library/db/library_repository.h"
 #include "library/files/book_file_read.h"
 #include "library/files/file_operations.h"
 #include "library/files/file_steps.h"
@@ -26,7 +27,6 @@
 #include "library/files/sha1_of.h"
 #include "library/import_wording.h"
 #include "library/known_author.h"
-#include "library/library_repository.h"
 #include "library/stored_names.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "base/background_task.h"
 #include "l10n/import_messages.h"
 #include "l10n/l10n.h"
+#include "library/db/library_repository.h"
 #include "library/files/file_operations.h"
 #include "library/files/file_steps.h"
 #include "library/files/file_system.h"
@@ -19,7 +20,6 @@
 #include "library/import_covers.h"
 #include "library/import_wording.h"
 #include "library/library_exception.h"
-#include "library/library_repository.h"
 #include "library/target_names.h"
 
 namespace {

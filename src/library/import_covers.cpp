@@ -4,10 +4,10 @@
 
 #include "formats/text_util.h"
 #include "library/book_record.h"
+#include "library/db/library_repository.h"
 #include "library/files/file_operations.h"
 #include "library/files/file_system_error.h"
 #include "library/files/library_paths.h"
-#include "library/library_repository.h"
 
 ImportCovers::ImportCovers(LibraryRepository& repository, std::shared_ptr<LibraryPaths> paths,
                            std::shared_ptr<FileOperations> files, CoverResizer resizer,

@@ -16,6 +16,7 @@
 #include "formats/text_util.h"
 #include "library/book_naming.h"
 #include "library/book_record.h"
+#include "library/db/library_repository.h"
 #include "library/files/book_file_read.h"
 #include "library/files/file_operations.h"
 #include "library/files/file_steps.h"
@@ -26,7 +27,6 @@
 #include "library/import_covers.h"
 #include "library/import_wording.h"
 #include "library/known_author.h"
-#include "library/library_repository.h"
 #include "library/stored_names.h"
 #include "library/target_names.h"
 

@@ -11,10 +11,10 @@
 
 #include "base/scheduler.h"
 #include "library/cover_thumbs.h"
+#include "library/db/library_repository.h"
 #include "library/files/file_operations.h"
 #include "library/files/library_paths.h"
 #include "library/import_service.h"
-#include "library/library_repository.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QPromise>
 #include <nlohmann/json.hpp>
 
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "library/shelf_backup.h"
 
 ShelfAutoSave::ShelfAutoSave(std::shared_ptr<ShelfBackup> backup, SettingsSnapshot settingsSnapshot,

@@ -26,11 +26,11 @@
 #include "core/model/reading_position.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_messages.h"
+#include "library/db/library_repository.h"
 #include "library/files/book_file_read.h"
 #include "library/files/file_system.h"
 #include "library/files/file_system_error.h"
 #include "library/files/library_paths.h"
-#include "library/library_repository.h"
 #include "library/shelf_return_mark.h"
 #include "library/stored_names.h"
 

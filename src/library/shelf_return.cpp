@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "base/background_task.h"
+#include "library/db/library_repository.h"
 #include "library/files/file_system.h"
 #include "library/files/file_system_error.h"
 #include "library/files/library_paths.h"
-#include "library/library_repository.h"
 #include "library/shelf_return_mark.h"
 
 namespace {

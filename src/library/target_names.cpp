@@ -10,11 +10,11 @@
 #include "l10n/l10n.h"
 #include "library/book_naming.h"
 #include "library/book_record.h"
+#include "library/db/library_repository.h"
 #include "library/files/file_operations.h"
 #include "library/files/file_system_error.h"
 #include "library/files/library_path_rules.h"
 #include "library/library_exception.h"
-#include "library/library_repository.h"
 
 namespace {
 

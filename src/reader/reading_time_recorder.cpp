@@ -3,7 +3,7 @@
 #include <QLoggingCategory>
 #include <exception>
 
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 
 namespace {
 Q_LOGGING_CATEGORY(lcReadingTime, "lunoka.reader.time")

@@ -11,10 +11,10 @@
 
 #include "base/completion.h"
 #include "import_test_support.h"
+#include "library/db/library_repository.h"
 #include "library/files/file_system.h"
 #include "library/files/library_paths.h"
 #include "library/import_service.h"
-#include "library/library_repository.h"
 #include "library/library_services.h"
 #include "library/shelf_backup.h"
 #include "library/shelf_return.h"

@@ -3,7 +3,7 @@
 
 #include <QDir>
 
-#include "library/database_exception.h"
+#include "library/db/database_exception.h"
 #include "rescan_test_support.h"
 
 using namespace rescan_test;

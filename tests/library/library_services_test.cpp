@@ -10,12 +10,12 @@
 
 #include "base/scheduler.h"
 #include "import_test_support.h"
+#include "library/db/library_repository.h"
+#include "library/db/sqlite_database.h"
 #include "library/files/library_paths.h"
 #include "library/files/temp_name_counter.h"
 #include "library/import_service.h"
 #include "library/library_queue.h"
-#include "library/library_repository.h"
-#include "library/sqlite_database.h"
 #include "test_support.h"
 
 using namespace import_test;

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "base/await_task.h"
+#include "library/db/library_repository.h"
 #include "library/files/library_paths.h"
-#include "library/library_repository.h"
 
 namespace library_test {
 

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "base/await_task.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "ui/common/kit/text_field.h"
 #include "ui/shelf/library/bookmarks_screen.h"
 #include "ui/shelf/library/library_page.h"

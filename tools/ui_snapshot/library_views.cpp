@@ -13,7 +13,7 @@
 #include "l10n/import_messages.h"
 #include "l10n/l10n.h"
 #include "l10n/ui_common_messages.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/overlay_host.h"

@@ -14,7 +14,7 @@
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_panels_messages.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "l10n/l10n.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "settings/settings_store.h"
 #include "ui/common/error_details.h"
 #include "ui/common/kit/bottom_sheet.h"

@@ -5,7 +5,7 @@
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/pdf_messages.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "ui/common/error_details.h"
 
 PdfScreenState::PdfScreenState(std::int64_t bookId, std::optional<int> initialPage,

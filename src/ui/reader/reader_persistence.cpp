@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/detached_task.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "library/shelf_auto_save.h"
 #include "reader/reading_time_recorder.h"
 

@@ -10,7 +10,7 @@
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "library/shelf_auto_save.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"

@@ -11,7 +11,7 @@
 #include "formats/text_util.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "library/shelf_auto_save.h"
 #include "reader/layout/paginator.h"
 #include "reader/reader_platform.h"

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
+#include "library/db/library_repository.h"
 #include "library/import_service.h"
-#include "library/library_repository.h"
 #include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/common/shelf_services.h"
 #include "ui/shelf/dropped_files.h"

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "base/detached_task.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 
 ShelfContent::ShelfContent(Scheduler* scheduler, QObject* parent)
     : QObject(parent), m_reloadTimer(scheduler) {}

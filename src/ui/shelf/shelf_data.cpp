@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <stdexcept>
 
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 
 namespace {
 

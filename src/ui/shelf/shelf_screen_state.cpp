@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "base/detached_task.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "library/library_services.h"
 #include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/library/book_actions.h"

@@ -12,9 +12,9 @@
 #include "base/await_task.h"
 #include "file_layers.h"
 #include "kill_books.h"
+#include "library/db/library_repository.h"
 #include "library/files/library_paths.h"
 #include "library/import_service.h"
-#include "library/library_repository.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

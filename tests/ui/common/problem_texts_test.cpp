@@ -16,10 +16,10 @@
 #include "core/model/reading_position.h"
 #include "formats/book_parse_exception.h"
 #include "formats/xml_document.h"
-#include "library/database_exception.h"
+#include "library/db/database_exception.h"
+#include "library/db/sqlite_database.h"
 #include "library/files/file_system_error.h"
 #include "library/library_exception.h"
-#include "library/sqlite_database.h"
 #include "test_support.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "fake_time.h"
-#include "library/library_rows.h"
+#include "library/db/library_rows.h"
+#include "library/db/sqlite_database.h"
 #include "library/library_test_support.h"
 #include "library/shelf_auto_save.h"
 #include "library/shelf_backup.h"
-#include "library/sqlite_database.h"
 #include "reader/reader_platform.h"
 #include "reader/wake_lock.h"
 #include "settings/preferences_store.h"

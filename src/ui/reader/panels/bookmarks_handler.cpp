@@ -16,7 +16,7 @@
 #include "l10n/l10n.h"
 #include "l10n/reader_panels_messages.h"
 #include "l10n/reader_screen_messages.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"

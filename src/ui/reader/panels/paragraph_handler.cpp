@@ -12,7 +12,7 @@
 #include "formats/text_util.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_panels_messages.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "ui/common/kit/bottom_sheet.h"
 #include "ui/common/kit/choice_list.h"
 #include "ui/common/kit/overlay_host.h"

@@ -3,7 +3,7 @@
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/library_screens_messages.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/top_bar.h"
 #include "ui/shelf/library/book_collection_view.h"

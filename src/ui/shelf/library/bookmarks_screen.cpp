@@ -9,7 +9,7 @@
 #include "l10n/l10n.h"
 #include "l10n/library_search_messages.h"
 #include "l10n/shelf_screen_messages.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "ui/common/kit/keyboard_focus.h"
 #include "ui/common/kit/list_row.h"
 #include "ui/common/kit/scroll_keeper.h"

@@ -6,7 +6,7 @@
 
 #include "l10n/l10n.h"
 #include "l10n/library_screens_messages.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "ui/common/kit/spinner.h"
 #include "ui/common/kit/top_bar.h"
 #include "ui/common/mascot_message.h"

@@ -11,7 +11,7 @@
 #include "l10n/l10n.h"
 #include "l10n/library_screens_messages.h"
 #include "l10n/shelf_screen_messages.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "library/search_key.h"
 #include "ui/common/text_formatters.h"
 #include "ui/shelf/library/book_collection_screen.h"

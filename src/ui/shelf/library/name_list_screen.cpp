@@ -4,7 +4,7 @@
 
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "ui/common/kit/keyboard_focus.h"
 #include "ui/common/kit/list_row.h"
 #include "ui/common/kit/scroll_keeper.h"

@@ -11,7 +11,7 @@
 #include "l10n/l10n.h"
 #include "l10n/library_search_messages.h"
 #include "l10n/shelf_screen_messages.h"
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/kit/elided_label.h"
 #include "ui/common/kit/text_field.h"

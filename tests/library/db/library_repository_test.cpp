@@ -7,10 +7,10 @@
 #include <future>
 #include <nlohmann/json.hpp>
 
-#include "library/database_exception.h"
-#include "library/library_rows.h"
-#include "library/sqlite_database.h"
-#include "library_test_support.h"
+#include "library/db/database_exception.h"
+#include "library/db/library_rows.h"
+#include "library/db/sqlite_database.h"
+#include "library/library_test_support.h"
 
 using namespace library_test;
 

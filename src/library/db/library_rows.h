@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "library/book_record.h"
-#include "library/sqlite_database.h"
+#include "library/db/sqlite_database.h"
 
 // Schema and row mapping of the book database, shared by the repository's sources.
 namespace library_rows {

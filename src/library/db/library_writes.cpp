@@ -13,13 +13,13 @@
 #include <nlohmann/json.hpp>
 
 #include "formats/text_util.h"
-#include "library/database_exception.h"
+#include "library/db/database_exception.h"
+#include "library/db/library_repository.h"
+#include "library/db/library_rows.h"
+#include "library/db/sqlite_database.h"
 #include "library/files/file_system.h"
 #include "library/files/file_system_error.h"
-#include "library/library_repository.h"
-#include "library/library_rows.h"
 #include "library/search_key.h"
-#include "library/sqlite_database.h"
 
 namespace rows = library_rows;
 

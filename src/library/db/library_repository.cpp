@@ -1,4 +1,4 @@
-#include "library/library_repository.h"
+#include "library/db/library_repository.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -14,11 +14,11 @@
 
 #include "base/detached_task.h"
 #include "library/book_naming.h"
+#include "library/db/library_rows.h"
+#include "library/db/sqlite_database.h"
 #include "library/files/file_system.h"
 #include "library/files/library_paths.h"
-#include "library/library_rows.h"
 #include "library/search_key.h"
-#include "library/sqlite_database.h"
 
 namespace rows = library_rows;
 

@@ -8,9 +8,9 @@
 #include <new>
 #include <nlohmann/json.hpp>
 
-#include "library/database_exception.h"
-#include "library/sqlite_database.h"
-#include "library_test_support.h"
+#include "library/db/database_exception.h"
+#include "library/db/sqlite_database.h"
+#include "library/library_test_support.h"
 #include "test_support.h"
 
 using namespace library_test;

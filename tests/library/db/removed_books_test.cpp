@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/model/reading_position.h"
-#include "library_test_support.h"
+#include "library/library_test_support.h"
 
 using namespace library_test;
 

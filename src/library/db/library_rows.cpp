@@ -1,4 +1,4 @@
-#include "library/library_rows.h"
+#include "library/db/library_rows.h"
 
 #include <sqlite3.h>
 
@@ -15,7 +15,7 @@
 #include <string>
 
 #include "formats/text_util.h"
-#include "library/database_exception.h"
+#include "library/db/database_exception.h"
 #include "library/search_key.h"
 
 namespace library_rows {

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <nlohmann/json.hpp>
 
-#include "library/library_rows.h"
+#include "library/db/library_rows.h"
+#include "library/library_test_support.h"
 #include "library/search_key.h"
-#include "library_test_support.h"
 
 using namespace library_test;
 

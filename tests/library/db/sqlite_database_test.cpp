@@ -1,4 +1,4 @@
-#include "library/sqlite_database.h"
+#include "library/db/sqlite_database.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include "l10n/l10n.h"
 #include "l10n/library_database_messages.h"
-#include "library/database_exception.h"
+#include "library/db/database_exception.h"
 #include "library/library_exception.h"
 #include "test_support.h"
 
