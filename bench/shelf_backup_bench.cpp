@@ -11,8 +11,8 @@
 #include "bench_support.h"
 #include "library/db/library_repository.h"
 #include "library/files/library_paths.h"
-#include "library/shelf_auto_save.h"
-#include "library/shelf_backup.h"
+#include "library/shelf_copy/shelf_auto_save.h"
+#include "library/shelf_copy/shelf_backup.h"
 
 namespace {
 

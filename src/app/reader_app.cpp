@@ -18,7 +18,7 @@
 #include "library/files/library_paths.h"
 #include "library/import_service.h"
 #include "library/library_services.h"
-#include "library/shelf_auto_save.h"
+#include "library/shelf_copy/shelf_auto_save.h"
 #include "reader/reader_platform.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"

@@ -3,8 +3,8 @@
 #include "base/clock.h"
 #include "library/files/file_operations.h"
 #include "library/files/library_paths.h"
-#include "library/shelf_backup.h"
-#include "library/shelf_return.h"
+#include "library/shelf_copy/shelf_backup.h"
+#include "library/shelf_copy/shelf_return.h"
 
 ImportService::ImportService(LibraryRepository& repository, std::shared_ptr<LibraryPaths> paths,
                              CoverResizer resizer, CoverMaker coverMaker,

@@ -24,8 +24,8 @@
 #include "library/library_relocation.h"
 #include "library/library_rescan.h"
 #include "library/picked_book.h"
-#include "library/shelf_backup.h"
-#include "library/shelf_return.h"
+#include "library/shelf_copy/shelf_backup.h"
+#include "library/shelf_copy/shelf_return.h"
 #include "library/target_names.h"
 
 class FileOperations;

@@ -25,7 +25,7 @@
 #include "library/import_wording.h"
 #include "library/library_exception.h"
 #include "library/library_rescan.h"
-#include "library/shelf_backup.h"
+#include "library/shelf_copy/shelf_backup.h"
 #include "library/target_names.h"
 
 namespace {

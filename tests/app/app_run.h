@@ -16,7 +16,7 @@
 #include "fake_time.h"
 #include "library/files/library_paths.h"
 #include "library/import_service.h"
-#include "library/shelf_backup.h"
+#include "library/shelf_copy/shelf_backup.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
 #include "test_support.h"

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <nlohmann/json.hpp>
 
-#include "library/shelf_return.h"
-#include "library/shelf_return_mark.h"
+#include "library/shelf_copy/shelf_return.h"
+#include "library/shelf_copy/shelf_return_mark.h"
 #include "rescan_test_support.h"
 
 using namespace rescan_test;

@@ -8,7 +8,7 @@
 #include "core/model/reading_position.h"
 #include "import_test_support.h"
 #include "library/files/temp_name_counter.h"
-#include "library/shelf_backup.h"
+#include "library/shelf_copy/shelf_backup.h"
 
 namespace rescan_test {
 

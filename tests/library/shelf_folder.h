@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "import_test_support.h"
-#include "library/shelf_backup.h"
+#include "library/shelf_copy/shelf_backup.h"
 
 namespace shelf_folder {
 

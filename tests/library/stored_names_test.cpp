@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "library/book_naming.h"
-#include "library/shelf_backup.h"
+#include "library/shelf_copy/shelf_backup.h"
 #include "rescan_test_support.h"
 
 using namespace rescan_test;

@@ -6,7 +6,7 @@
 
 #include "base/detached_task.h"
 #include "library/db/library_repository.h"
-#include "library/shelf_auto_save.h"
+#include "library/shelf_copy/shelf_auto_save.h"
 #include "reader/reading_time_recorder.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
 #include "library/db/library_repository.h"
-#include "library/shelf_auto_save.h"
+#include "library/shelf_copy/shelf_auto_save.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
 #include "ui/common/error_details.h"

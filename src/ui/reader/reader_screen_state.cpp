@@ -12,7 +12,7 @@
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
 #include "library/db/library_repository.h"
-#include "library/shelf_auto_save.h"
+#include "library/shelf_copy/shelf_auto_save.h"
 #include "reader/layout/paginator.h"
 #include "reader/reader_platform.h"
 #include "reader/reading_timer.h"

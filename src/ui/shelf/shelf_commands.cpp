@@ -16,7 +16,7 @@
 #include "library/db/library_repository.h"
 #include "library/files/library_paths.h"
 #include "library/import_service.h"
-#include "library/shelf_return.h"
+#include "library/shelf_copy/shelf_return.h"
 #include "settings/settings_store.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/overlay_host.h"

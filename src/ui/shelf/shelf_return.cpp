@@ -16,7 +16,7 @@
 #include "library/files/library_paths.h"
 #include "library/import_service.h"
 #include "library/library_services.h"
-#include "library/shelf_return_mark.h"
+#include "library/shelf_copy/shelf_return_mark.h"
 #include "settings/settings_store.h"
 #include "ui/common/problem_texts.h"
 #include "ui/common/working_dialog.h"

@@ -12,8 +12,8 @@
 
 #include "base/completion.h"
 #include "l10n/message.h"
-#include "library/shelf_backup.h"
-#include "library/shelf_return.h"
+#include "library/shelf_copy/shelf_backup.h"
+#include "library/shelf_copy/shelf_return.h"
 #include "ui/shelf/shelf_data.h"
 
 class AppLocalizations;

@@ -1,4 +1,4 @@
-#include "library/shelf_return.h"
+#include "library/shelf_copy/shelf_return.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -11,7 +11,7 @@
 
 #include "l10n/l10n.h"
 #include "library/import_test_support.h"
-#include "library/shelf_return_mark.h"
+#include "library/shelf_copy/shelf_return_mark.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
 #include "shelf_menu_test_support.h"

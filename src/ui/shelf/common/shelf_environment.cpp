@@ -18,7 +18,7 @@
 #include "l10n/shelf_screen_messages.h"
 #include "library/files/file_system.h"
 #include "library/files/file_system_error.h"
-#include "library/shelf_backup.h"
+#include "library/shelf_copy/shelf_backup.h"
 #include "settings/preferences_store.h"
 
 namespace {

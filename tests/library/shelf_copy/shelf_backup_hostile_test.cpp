@@ -14,8 +14,8 @@
 
 #include "core/model/reading_position.h"
 #include "library/files/file_system_error.h"
-#include "library/shelf_backup.h"
-#include "library_test_support.h"
+#include "library/library_test_support.h"
+#include "library/shelf_copy/shelf_backup.h"
 #include "test_support.h"
 
 using namespace library_test;

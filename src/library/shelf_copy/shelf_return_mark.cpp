@@ -1,4 +1,4 @@
-#include "library/shelf_return_mark.h"
+#include "library/shelf_copy/shelf_return_mark.h"
 
 #include "library/files/file_system.h"
 #include "library/files/library_paths.h"

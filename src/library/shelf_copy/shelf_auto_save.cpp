@@ -1,4 +1,4 @@
-#include "library/shelf_auto_save.h"
+#include "library/shelf_copy/shelf_auto_save.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "library/db/library_repository.h"
-#include "library/shelf_backup.h"
+#include "library/shelf_copy/shelf_backup.h"
 
 ShelfAutoSave::ShelfAutoSave(std::shared_ptr<ShelfBackup> backup, SettingsSnapshot settingsSnapshot,
                              std::chrono::milliseconds delay, QObject* parent)

@@ -10,13 +10,13 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "import_test_support.h"
+#include "library/import_test_support.h"
 #include "library/library_services.h"
-#include "library/shelf_backup.h"
-#include "library/shelf_return.h"
-#include "library/shelf_return_mark.h"
-#include "library_test_support.h"
-#include "shelf_folder.h"
+#include "library/library_test_support.h"
+#include "library/shelf_copy/shelf_backup.h"
+#include "library/shelf_copy/shelf_return.h"
+#include "library/shelf_copy/shelf_return_mark.h"
+#include "library/shelf_folder.h"
 #include "test_support.h"
 
 using namespace library_test;

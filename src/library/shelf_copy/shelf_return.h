@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "library/rescan_result.h"
-#include "library/shelf_backup.h"
+#include "library/shelf_copy/shelf_backup.h"
 
 class LibraryPaths;
 class LibraryRepository;

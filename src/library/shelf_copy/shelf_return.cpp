@@ -1,6 +1,6 @@
 // The bringing back of books and shelf into the library, and the load of a picked shelf copy:
 // the runs the shelf's commands and library_tool share.
-#include "library/shelf_return.h"
+#include "library/shelf_copy/shelf_return.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -12,7 +12,7 @@
 #include "library/files/file_system.h"
 #include "library/files/file_system_error.h"
 #include "library/files/library_paths.h"
-#include "library/shelf_return_mark.h"
+#include "library/shelf_copy/shelf_return_mark.h"
 
 namespace {
 

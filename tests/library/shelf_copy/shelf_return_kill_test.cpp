@@ -10,10 +10,10 @@
 #include <QThread>
 #include <random>
 
-#include "import_test_support.h"
-#include "kill_harness.h"
 #include "library/files/library_lock.h"
-#include "shelf_folder.h"
+#include "library/import_test_support.h"
+#include "library/kill_harness.h"
+#include "library/shelf_folder.h"
 
 namespace {
 

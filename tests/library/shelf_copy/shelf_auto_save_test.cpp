@@ -1,4 +1,4 @@
-#include "library/shelf_auto_save.h"
+#include "library/shelf_copy/shelf_auto_save.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <QTest>
 #include <nlohmann/json.hpp>
 
-#include "library/shelf_backup.h"
-#include "library_test_support.h"
+#include "library/library_test_support.h"
+#include "library/shelf_copy/shelf_backup.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
 #include "test_support.h"

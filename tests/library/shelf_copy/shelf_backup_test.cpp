@@ -1,4 +1,4 @@
-#include "library/shelf_backup.h"
+#include "library/shelf_copy/shelf_backup.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include "l10n/shelf_messages.h"
 #include "library/files/file_system.h"
 #include "library/files/file_system_error.h"
-#include "library_test_support.h"
+#include "library/library_test_support.h"
 #include "test_support.h"
 
 using namespace library_test;

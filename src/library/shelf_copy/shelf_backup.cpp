@@ -1,4 +1,4 @@
-#include "library/shelf_backup.h"
+#include "library/shelf_copy/shelf_backup.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -31,7 +31,7 @@
 #include "library/files/file_system.h"
 #include "library/files/file_system_error.h"
 #include "library/files/library_paths.h"
-#include "library/shelf_return_mark.h"
+#include "library/shelf_copy/shelf_return_mark.h"
 #include "library/stored_names.h"
 
 using Json = nlohmann::ordered_json;
