@@ -20,7 +20,7 @@
 #include "base/await_task.h"
 #include "formats/fb2/fb2_parser.h"
 #include "library/files/library_paths.h"
-#include "library/import_service.h"
+#include "library/import/import_service.h"
 #include "reader/wake_lock.h"
 
 QString serifFamily() {

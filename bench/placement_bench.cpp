@@ -12,8 +12,8 @@
 #include <algorithm>
 
 #include "bench_support.h"
-#include "library/import_candidate.h"
-#include "library/known_author.h"
+#include "library/import/import_candidate.h"
+#include "library/import/known_author.h"
 #include "ui/shelf/add/placement_list.h"
 #include "ui/shelf/add/placement_screen.h"
 #include "ui/shell/app_theme.h"

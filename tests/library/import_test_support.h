@@ -14,10 +14,10 @@
 #include <system_error>
 
 #include "file_layers.h"
-#include "library/cover_thumbs.h"
 #include "library/files/file_operations.h"
 #include "library/files/file_system_error.h"
-#include "library/import_service.h"
+#include "library/import/cover_thumbs.h"
+#include "library/import/import_service.h"
 #include "library/library_exception.h"
 #include "library_test_support.h"
 #include "test_support.h"

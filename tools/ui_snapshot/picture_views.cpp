@@ -5,7 +5,7 @@
 
 #include <QFileInfo>
 
-#include "library/cover_thumbs.h"
+#include "library/import/cover_thumbs.h"
 #include "ui_snapshot/snapshot.h"
 
 namespace snap {

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "library/picked_book.h"
+#include "library/import/picked_book.h"
 
 // The books of what was dropped on the window, in the order of the drop: a dropped file (or a
 // link to one, or a path that does not exist) is one picked book by its path; a dropped folder

@@ -17,9 +17,9 @@
 #include <optional>
 
 #include "base/completion.h"
-#include "library/import_candidate.h"
-#include "library/import_service.h"
-#include "library/known_author.h"
+#include "library/import/import_candidate.h"
+#include "library/import/import_service.h"
+#include "library/import/known_author.h"
 #include "library/library_test_support.h"
 #include "test_support.h"
 #include "ui/common/cover_cache.h"

@@ -5,8 +5,8 @@
 #include <QList>
 #include <QString>
 
-#include "library/import_outcome.h"
-#include "library/picked_book.h"
+#include "library/import/import_outcome.h"
+#include "library/import/picked_book.h"
 #include "ui/shelf/add/add_books_flow.h"
 
 class ImportService;

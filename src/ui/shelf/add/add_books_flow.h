@@ -10,9 +10,9 @@
 #include <memory>
 #include <optional>
 
-#include "library/import_outcome.h"
-#include "library/library_queue.h"
-#include "library/picked_book.h"
+#include "library/import/import_outcome.h"
+#include "library/import/library_queue.h"
+#include "library/import/picked_book.h"
 #include "ui/common/working_dialog.h"
 #include "ui/shelf/add/placement_state.h"
 #include "ui/shelf/add/plan_item.h"

@@ -5,8 +5,8 @@
 #include "formats/text_util.h"
 #include "l10n/l10n.h"
 #include "l10n/placement_messages.h"
-#include "library/author_names.h"
-#include "library/known_author.h"
+#include "library/import/author_names.h"
+#include "library/import/known_author.h"
 #include "ui/common/text_formatters.h"
 
 PlacementState::PlacementState(PlanItems items, QList<ProblemFile> extras)

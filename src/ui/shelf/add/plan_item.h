@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "library/book_naming.h"
-#include "library/import_candidate.h"
+#include "library/import/import_candidate.h"
 
 // One new book of an add-books run: where it goes and whether it is added at all. The
 // placement screen changes it in place; the add-books flow reads the items it hands back.

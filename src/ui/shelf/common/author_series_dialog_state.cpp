@@ -5,7 +5,7 @@
 #include "formats/text_util.h"
 #include "l10n/l10n.h"
 #include "l10n/placement_messages.h"
-#include "library/author_names.h"
+#include "library/import/author_names.h"
 #include "library/search_key.h"
 #include "ui/common/text_formatters.h"
 

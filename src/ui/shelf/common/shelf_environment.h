@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "library/picked_book.h"
+#include "library/import/picked_book.h"
 
 class PreferencesStore;
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "library/book_record.h"
-#include "library/picked_book.h"
+#include "library/import/picked_book.h"
 
 class ImportService;
 class LibraryRepository;

@@ -12,7 +12,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "library/import_service.h"
+#include "library/import/import_service.h"
 #include "library/library_test_support.h"
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/dialog_layer.h"
