@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Fails when the folders of src/ include each other in a loop.
+"""Fails when the folders of src/ include each other in a loop, or the files of src/library do.
 
 Every #include "..." line of src/ that names a file of src/ is an arrow from the including file's
 folder to the included file's folder (a folder and its subfolders are separate folders). The arrows
 must form no loop: for each set of folders that reach each other, its arrows are printed (with the
 include lines of the thin ones) and the exit code is 1.
+Inside src/library (FILE_LEVEL) the same holds for files, a source and its header counted as one:
+the sets of files that reach each other are printed with every include between them.
 Usage: scripts/check_layers.py
 """
 import collections
@@ -56,10 +58,39 @@ def loops(nodes, edges):
     return found
 
 
+# The folders whose files must include each other without a loop, subfolders included.
+FILE_LEVEL = ("src/library",)
+
+
+def file_loops(found_includes):
+    """The loops among the files of FILE_LEVEL; prints each and gives how many there are."""
+    edges = collections.defaultdict(set)
+    lines = collections.defaultdict(list)
+    inside = tuple(folder + "/" for folder in FILE_LEVEL)
+    for rel, number, include, target in found_includes:
+        if not (rel.startswith(inside) and target.startswith(inside)):
+            continue
+        a, b = os.path.splitext(rel)[0], os.path.splitext(target)[0]
+        if a != b:
+            edges[a].add(b)
+            lines[(a, b)].append("%s:%d: %s" % (rel, number, include))
+    nodes = set(edges) | {b for targets in edges.values() for b in targets}
+    found = loops(nodes, edges)
+    for component in found:
+        members = set(component)
+        print("files that include each other: " + ", ".join(component))
+        for a in component:
+            for b in sorted(edges[a] & members):
+                for where in lines[(a, b)]:
+                    print("    " + where)
+    return len(found), len(nodes)
+
+
 def main():
     edges = collections.defaultdict(set)
     lines = collections.defaultdict(list)
-    for rel, number, include, target in includes(("src",)):
+    found_includes = list(includes(("src",)))
+    for rel, number, include, target in found_includes:
         a, b = os.path.dirname(rel), os.path.dirname(target)
         if a != b:
             edges[a].add(b)
@@ -76,9 +107,11 @@ def main():
             if count <= 3:
                 for where in lines[(a, b)]:
                     print("    " + where)
-    if found:
+    file_loop_count, files = file_loops(found_includes)
+    if found or file_loop_count:
         return 1
-    print("layers: %d folders of src/, no loop" % len(nodes))
+    print("layers: %d folders of src/, no loop; %d files of %s, no loop"
+          % (len(nodes), files, ", ".join(FILE_LEVEL)))
     return 0
 
 

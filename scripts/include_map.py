@@ -31,7 +31,7 @@ def folder_of(path):
         return "src/ui/%s" % parts[2]
     if area == "formats":
         return "src/formats/%s" % parts[2] if len(parts) > 3 else "src/formats (shared)"
-    if area in ("reader", "core") and len(parts) > 3:
+    if area in ("reader", "core", "library") and len(parts) > 3:
         return "src/%s/%s" % (area, parts[2])
     return "src/" + area
 
