@@ -546,7 +546,10 @@ QList<BookRecord> books(SqliteConnection& connection, const std::string& sql,
 
 QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string& sql,
                                  const SqlParams& params) {
-    QList<BookRecord> result;
+    // Gathered in blocks that never move as they fill (a growing list moves every record it
+    // holds each time it grows), then each moved once, into its place.
+    constexpr size_t kBlock = 256;
+    std::vector<std::vector<BookRecord>> blocks;
     SortKeys keys;
     std::optional<BookColumns> columns;
     int sortKey = -1;
@@ -556,26 +559,16 @@ QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string
             columns.emplace([&](const char* name) { return cursor.column(name); });
             sortKey = cursor.column("sort_key");
         }
-        result.append(_book(CursorReader(cursor, &shared), *columns));
-        keys.add(cursor.textView(sortKey).value_or(QByteArrayView()), result.back().id);
+        if (blocks.empty() || blocks.back().size() == kBlock) blocks.emplace_back().reserve(kBlock);
+        const BookRecord& book =
+            blocks.back().emplace_back(_book(CursorReader(cursor, &shared), *columns));
+        keys.add(cursor.textView(sortKey).value_or(QByteArrayView()), book.id);
     });
     const std::vector<qsizetype> order = keys.order();
-    // The records into that order in place, one cycle of the permutation at a time: place i
-    // takes the record that was at order[i].
-    std::vector<char> placed(order.size(), 0);
-    for (qsizetype i = 0; i < qsizetype(order.size()); ++i) {
-        if (placed[size_t(i)] || order[size_t(i)] == i) continue;
-        BookRecord first = std::move(result[i]);
-        qsizetype at = i;
-        for (;;) {
-            placed[size_t(at)] = 1;
-            const qsizetype from = order[size_t(at)];
-            if (from == i) break;
-            result[at] = std::move(result[from]);
-            at = from;
-        }
-        result[at] = std::move(first);
-    }
+    QList<BookRecord> result;
+    result.reserve(qsizetype(order.size()));
+    for (const qsizetype from : order)
+        result.append(std::move(blocks[size_t(from) / kBlock][size_t(from) % kBlock]));
     return result;
 }
 
