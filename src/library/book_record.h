@@ -8,6 +8,7 @@
 
 #include "core/model/reading_position.h"
 #include "formats/book_format.h"
+#include "library/local_date_time.h"
 
 // Reading status of a book, in this order.
 enum class BookStatus { unread, planned, reading, finished };
@@ -32,8 +33,8 @@ struct BookRecord {
     std::int64_t sizeBytes = 0;
     QString hash;  // SHA-1, 40 lower-case hex digits
     BookStatus status = BookStatus::unread;
-    QDateTime addedAt;  // local time
-    std::optional<QDateTime> lastOpenedAt;
+    LocalDateTime addedAt;
+    std::optional<LocalDateTime> lastOpenedAt;
     double progress = 0.0;  // 0.0 .. 1.0
     std::optional<ReadingPosition> position;
     std::optional<int> pdfPage;

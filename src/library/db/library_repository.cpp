@@ -67,9 +67,6 @@ std::vector<nlohmann::ordered_json> _jsonRows(const std::vector<SqlRow>& result)
 // Books read ahead for the search in one step while the database is idle: under a millisecond
 // (the last step, which sorts them all, a few), the longest a job that comes in waits for it.
 constexpr int kReadAheadRows = 500;
-// Books whose dates are made in one step: two calls into the time zone each, a few
-// microseconds apiece.
-constexpr int kReadAheadDateRows = 200;
 
 struct Listing {
     QStringList names;
@@ -169,11 +166,8 @@ QCoro::Task<void> LibraryRepository::_readAhead() {
     opening->readAheadDone = done->future();
     const std::shared_ptr<SqliteDatabase> db = co_await std::move(database);
     if (!self || m_opening != opening) co_return;
-    // While the database has nothing else to do, a few hundred books at a time: the local
-    // times of the books' dates, which the first list of all books would otherwise wait for,
-    // then the search's copy of the table, so the first search answers from it.
-    db->runWhenIdle(
-        [](SqliteConnection& c) { return rows::readDatesAhead(c, kReadAheadDateRows); });
+    // While the database has nothing else to do, a few hundred books at a time: the search's
+    // copy of the table, so the first search answers from it.
     db->runWhenIdle([](SqliteConnection& c) {
         return c.attached<rows::BookListing>().readAhead(c, kReadAheadRows);
     });

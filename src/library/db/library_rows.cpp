@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QTimeZone>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -185,68 +184,10 @@ std::optional<QDateTime> _dateOf(std::optional<std::int64_t> ms) {
     return QDateTime::fromMSecsSinceEpoch(*ms, Qt::LocalTime);
 }
 
-// The local times of stored instants, kept with the connection for its lists of books. Qt
-// asks the C library for each conversion, which with no TZ set looks at the zone file every
-// time (five file status calls a date, most of the time of a list of 10,000 books that have
-// been read), and the lists give the same instants again and again. The times are the ones Qt
-// gives; they are dropped when the system's zone changes.
-class LocalDates {
-public:
-    explicit LocalDates(SqliteConnection&) {}
-
-    // Once per list: the kept times go when the zone is not the one they were made in.
-    void check() {
-        const QByteArray zone = QTimeZone::systemTimeZoneId();
-        // Two instants half a year apart: a zone file replaced under the same name.
-        const std::pair<int, int> offsets{
-            QDateTime::fromMSecsSinceEpoch(kWinter, Qt::LocalTime).offsetFromUtc(),
-            QDateTime::fromMSecsSinceEpoch(kSummer, Qt::LocalTime).offsetFromUtc()};
-        if (zone != m_zone || offsets != m_offsets) {
-            m_dates.clear();
-            m_zone = zone;
-            m_offsets = offsets;
-        }
-    }
-
-    std::optional<QDateTime> at(std::optional<std::int64_t> ms) {
-        if (!ms) return std::nullopt;
-        if (const auto it = m_dates.constFind(*ms); it != m_dates.cend()) return *it;
-        QDateTime date = QDateTime::fromMSecsSinceEpoch(*ms, Qt::LocalTime);
-        if (m_dates.size() >= kMaxDates) m_dates.clear();
-        m_dates.insert(*ms, date);
-        return date;
-    }
-
-    // Makes the local times of up to `rows` more books (in the order of their ids); true once
-    // every book's are made, or the table is as full as a read ahead may make it.
-    bool readAhead(SqliteConnection& connection, int rows) {
-        if (m_aheadLastId == std::numeric_limits<std::int64_t>::min()) check();
-        int read = 0;
-        connection.forEachRow(
-            "SELECT id, added_at, last_opened_at FROM books WHERE id > ? ORDER BY id LIMIT ?",
-            {m_aheadLastId, std::int64_t(rows)}, [&](const SqlCursor& row) {
-                ++read;
-                m_aheadLastId = row.integer(0).value_or(m_aheadLastId);
-                // Room is left for the times a list meets that were not there yet.
-                if (m_dates.size() >= kMaxAhead) return;
-                at(row.integer(1));
-                at(row.integer(2));
-            });
-        const bool done = read < rows || m_dates.size() >= kMaxAhead;
-        if (done) m_aheadLastId = std::numeric_limits<std::int64_t>::min();
-        return done;
-    }
-
-private:
-    static constexpr std::int64_t kWinter = 1'735'732'800'000;  // 2025-01-01 12:00 UTC
-    static constexpr std::int64_t kSummer = 1'751'371'200'000;  // 2025-07-01 12:00 UTC
-    static constexpr qsizetype kMaxDates = 1 << 16;
-    static constexpr qsizetype kMaxAhead = kMaxDates / 2;
-    QHash<std::int64_t, QDateTime> m_dates;
-    std::int64_t m_aheadLastId = std::numeric_limits<std::int64_t>::min();
-    QByteArray m_zone;
-    std::pair<int, int> m_offsets{0, 0};
-};
+std::optional<LocalDateTime> _instantOf(std::optional<std::int64_t> ms) {
+    if (!ms) return std::nullopt;
+    return LocalDateTime::fromMSecsSinceEpoch(*ms);
+}
 
 // Typed reads of a copied row, as SqlCursor reads the current row of a statement.
 class RowReader {
@@ -260,7 +201,7 @@ public:
     }
     BookStatus status(qsizetype i) const { return _statusOf(text(i)); }
     std::optional<ReadingPosition> position(qsizetype i) const { return _positionOf(text(i)); }
-    std::optional<QDateTime> date(qsizetype i) const { return _dateOf(integer(i)); }
+    std::optional<LocalDateTime> instant(qsizetype i) const { return _instantOf(integer(i)); }
     std::optional<QString> name(qsizetype i) const { return text(i); }
 
 private:
@@ -275,11 +216,9 @@ private:
 // bytes without making texts of them.
 class CursorReader {
 public:
-    // With `dates`, local times come from there; with `shared`, authors and series share
-    // their texts.
-    explicit CursorReader(const SqlCursor& cursor, LocalDates* dates = nullptr,
-                          SharedTexts* shared = nullptr)
-        : m_cursor(cursor), m_dates(dates), m_shared(shared) {}
+    // With `shared`, authors and series share their texts.
+    explicit CursorReader(const SqlCursor& cursor, SharedTexts* shared = nullptr)
+        : m_cursor(cursor), m_shared(shared) {}
     std::optional<std::int64_t> integer(qsizetype i) const { return m_cursor.integer(int(i)); }
     std::optional<double> number(qsizetype i) const { return m_cursor.number(int(i)); }
     std::optional<QString> text(qsizetype i) const { return m_cursor.text(int(i)); }
@@ -297,9 +236,7 @@ public:
         if (const std::optional<ReadingPosition> plain = _plainPosition(*bytes)) return plain;
         return _positionOf(QString::fromUtf8(*bytes));
     }
-    std::optional<QDateTime> date(qsizetype i) const {
-        return m_dates ? m_dates->at(integer(i)) : _dateOf(integer(i));
-    }
+    std::optional<LocalDateTime> instant(qsizetype i) const { return _instantOf(integer(i)); }
     std::optional<QString> name(qsizetype i) const {
         if (!m_shared) return text(i);
         const std::optional<QByteArrayView> bytes = m_cursor.textView(int(i));
@@ -328,7 +265,6 @@ private:
     }
 
     const SqlCursor& m_cursor;
-    LocalDates* m_dates;
     SharedTexts* m_shared;
 };
 
@@ -350,8 +286,8 @@ BookRecord _book(const Reader& row, const BookColumns& c) {
     r.sizeBytes = required(row.integer(c.sizeBytes), "size_bytes");
     r.hash = required(row.text(c.hash), "hash");
     r.status = row.status(c.status);
-    r.addedAt = required(row.date(c.addedAt), "added_at");
-    r.lastOpenedAt = row.date(c.lastOpenedAt);
+    r.addedAt = required(row.instant(c.addedAt), "added_at");
+    r.lastOpenedAt = row.instant(c.lastOpenedAt);
     r.progress = row.number(c.progress).value_or(0.0);
     r.position = row.position(c.position);
     if (const auto page = row.integer(c.pdfPage)) r.pdfPage = int(*page);
@@ -585,10 +521,6 @@ SqliteOpenOptions openOptions() {
     return options;
 }
 
-bool readDatesAhead(SqliteConnection& connection, int rows) {
-    return connection.attached<LocalDates>().readAhead(connection, rows);
-}
-
 BookRecord book(const SqlRow& row) { return _book(RowReader(row), _columnsOf(row)); }
 
 QList<BookRecord> books(const std::vector<SqlRow>& rows) {
@@ -604,50 +536,39 @@ QList<BookRecord> books(SqliteConnection& connection, const std::string& sql,
                         const SqlParams& params) {
     QList<BookRecord> result;
     std::optional<BookColumns> columns;
-    LocalDates& dates = connection.attached<LocalDates>();
-    dates.check();
     SharedTexts shared;
     connection.forEachRow(sql, params, [&](const SqlCursor& cursor) {
         if (!columns) columns.emplace([&](const char* name) { return cursor.column(name); });
-        result.append(_book(CursorReader(cursor, &dates, &shared), *columns));
+        result.append(_book(CursorReader(cursor, &shared), *columns));
     });
     return result;
 }
 
 QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string& sql,
                                  const SqlParams& params) {
-    QList<BookRecord> result;
+    // Gathered in blocks that never move as they fill (a growing list moves every record it
+    // holds each time it grows), then each moved once, into its place.
+    constexpr size_t kBlock = 256;
+    std::vector<std::vector<BookRecord>> blocks;
     SortKeys keys;
     std::optional<BookColumns> columns;
     int sortKey = -1;
-    LocalDates& dates = connection.attached<LocalDates>();
-    dates.check();
     SharedTexts shared;
     connection.forEachRow(sql, params, [&](const SqlCursor& cursor) {
         if (!columns) {
             columns.emplace([&](const char* name) { return cursor.column(name); });
             sortKey = cursor.column("sort_key");
         }
-        result.append(_book(CursorReader(cursor, &dates, &shared), *columns));
-        keys.add(cursor.textView(sortKey).value_or(QByteArrayView()), result.back().id);
+        if (blocks.empty() || blocks.back().size() == kBlock) blocks.emplace_back().reserve(kBlock);
+        const BookRecord& book =
+            blocks.back().emplace_back(_book(CursorReader(cursor, &shared), *columns));
+        keys.add(cursor.textView(sortKey).value_or(QByteArrayView()), book.id);
     });
     const std::vector<qsizetype> order = keys.order();
-    // The records into that order in place, one cycle of the permutation at a time: place i
-    // takes the record that was at order[i].
-    std::vector<char> placed(order.size(), 0);
-    for (qsizetype i = 0; i < qsizetype(order.size()); ++i) {
-        if (placed[size_t(i)] || order[size_t(i)] == i) continue;
-        BookRecord first = std::move(result[i]);
-        qsizetype at = i;
-        for (;;) {
-            placed[size_t(at)] = 1;
-            const qsizetype from = order[size_t(at)];
-            if (from == i) break;
-            result[at] = std::move(result[from]);
-            at = from;
-        }
-        result[at] = std::move(first);
-    }
+    QList<BookRecord> result;
+    result.reserve(qsizetype(order.size()));
+    for (const qsizetype from : order)
+        result.append(std::move(blocks[size_t(from) / kBlock][size_t(from) % kBlock]));
     return result;
 }
 

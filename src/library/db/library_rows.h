@@ -45,13 +45,6 @@ QList<BookRecord> booksBySortKey(SqliteConnection& connection, const std::string
 QList<BookRecord> listedBySortKey(SqliteConnection& connection, const std::string& sql,
                                   const SqlParams& params = {});
 
-// Makes the local times of the stored times of up to `rows` more books (in the order of their
-// ids) ahead, on the connection's table of local times that its lists of books read, so the
-// first list does not wait for them: each is a call into the system's time zone, which costs a
-// file status call, most of the first list of a library that has been read. True once every
-// book's times are made (or as many as the table takes); runs again from the start after that.
-bool readDatesAhead(SqliteConnection& connection, int rows);
-
 // The words of a library search as LIKE patterns (escape "\"): the query split at white space
 // and commas, each word folded (searchKey) and escaped between two "%"; a word given twice
 // once. None for a blank query.

@@ -146,7 +146,8 @@ void ShelfCurrentBookCard::setBook(const BookRecord& book, const QDateTime& now)
     m_format->setText(formatAndSize(book));
     m_progress->setValue(book.progress);
     m_percent->setText(percentText(book.progress));
-    m_lastRead->setText(book.lastOpenedAt ? lastReadText(*book.lastOpenedAt, now) : QString());
+    m_lastRead->setText(book.lastOpenedAt ? lastReadText(book.lastOpenedAt->toLocalTime(), now)
+                                          : QString());
     m_lastRead->setVisible(book.lastOpenedAt.has_value());
     const QString time = readingTimeText(book);
     m_readingTime->setText(time);

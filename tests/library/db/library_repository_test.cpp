@@ -560,8 +560,8 @@ TEST(BookDatabaseTest, MistypedRequiredColumnFailsTheRead) {
 TEST(BookDatabaseTest, DatesRoundTripAsLocalMilliseconds) {
     Library lib;
     const BookRecord added = lib.add("Tide");
-    EXPECT_EQ(added.addedAt.timeSpec(), Qt::LocalTime);
-    EXPECT_LE(qAbs(added.addedAt.msecsTo(QDateTime::currentDateTime())), 60'000);
+    EXPECT_EQ(added.addedAt.toLocalTime().timeSpec(), Qt::LocalTime);
+    EXPECT_LE(qAbs(added.addedAt.toLocalTime().msecsTo(QDateTime::currentDateTime())), 60'000);
     Bookmark b;
     b.bookId = added.id;
     b.excerpt = "x";
@@ -594,10 +594,11 @@ TEST(BookDatabaseTest, ListsGiveTheLocalTimesOfTheCurrentZone) {
                 ASSERT_EQ(all.size(), 1);
                 const QDateTime expected = QDateTime::fromMSecsSinceEpoch(kOpened, Qt::LocalTime);
                 ASSERT_TRUE(all[0].lastOpenedAt);
-                EXPECT_EQ(all[0].lastOpenedAt->timeSpec(), Qt::LocalTime);
-                EXPECT_EQ(all[0].lastOpenedAt->time(), expected.time());
-                EXPECT_EQ(all[0].lastOpenedAt->offsetFromUtc(), expected.offsetFromUtc());
-                EXPECT_EQ(all[0].addedAt.time(),
+                const QDateTime opened = all[0].lastOpenedAt->toLocalTime();
+                EXPECT_EQ(opened.timeSpec(), Qt::LocalTime);
+                EXPECT_EQ(opened.time(), expected.time());
+                EXPECT_EQ(opened.offsetFromUtc(), expected.offsetFromUtc());
+                EXPECT_EQ(all[0].addedAt.toLocalTime().time(),
                           QDateTime::fromMSecsSinceEpoch(added, Qt::LocalTime).time());
             }
         }
@@ -644,14 +645,15 @@ TEST(BookDatabaseTest, DatesReadAheadAreTheListsOwn) {
         const auto qtTimes = [](const QList<BookRecord>& all) {
             QStringList times;
             for (const BookRecord& b : all) {
-                for (const std::optional<QDateTime>& date :
-                     {std::optional<QDateTime>(b.addedAt), b.lastOpenedAt}) {
-                    if (!date) {
+                for (const std::optional<LocalDateTime>& instant :
+                     {std::optional<LocalDateTime>(b.addedAt), b.lastOpenedAt}) {
+                    if (!instant) {
                         times << "none";
                         continue;
                     }
                     const QDateTime qt =
-                        QDateTime::fromMSecsSinceEpoch(date->toMSecsSinceEpoch(), Qt::LocalTime);
+                        QDateTime::fromMSecsSinceEpoch(instant->toMSecsSinceEpoch(), Qt::LocalTime);
+                    const std::optional<QDateTime> date = instant->toLocalTime();
                     EXPECT_EQ(date->timeSpec(), Qt::LocalTime);
                     EXPECT_EQ(date->offsetFromUtc(), qt.offsetFromUtc());
                     EXPECT_EQ(date->isDaylightTime(), qt.isDaylightTime());

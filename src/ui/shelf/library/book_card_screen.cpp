@@ -349,8 +349,9 @@ void BookCardScreen::_refreshDetails() {
         rows.append({l.text(msg::cardFormat), formatName(book.format)});
         rows.append({l.text(msg::cardSize), formatSize(book.sizeBytes)});
         rows.append({l.text(msg::cardFile), book.path});
-        rows.append({l.text(msg::cardAdded), dateText(book.addedAt)});
-        if (book.lastOpenedAt) rows.append({l.text(msg::cardOpened), dateText(*book.lastOpenedAt)});
+        rows.append({l.text(msg::cardAdded), dateText(book.addedAt.toLocalTime())});
+        if (book.lastOpenedAt)
+            rows.append({l.text(msg::cardOpened), dateText(book.lastOpenedAt->toLocalTime())});
     }
     // The rows' widgets are kept and given their new texts: widgets made anew would be shown
     // only on the next turn of the event loop, and the page would shrink for a moment and lose

@@ -147,7 +147,7 @@ TEST_F(BookCardTest, ShowsTheBookAndFillsTheGenresInLater) {
     EXPECT_EQ(value(card, "Format"), "FB2");
     EXPECT_EQ(value(card, "Size"), formatSize(book.sizeBytes));
     EXPECT_EQ(value(card, "File"), book.path);
-    EXPECT_EQ(value(card, "Added"), dateText(book.addedAt));
+    EXPECT_EQ(value(card, "Added"), dateText(book.addedAt.toLocalTime()));
     EXPECT_EQ(card->moveButton()->text(), "Change author and series");
     EXPECT_EQ(card->deleteButton()->text(), "Delete");
     EXPECT_EQ(card->deleteButton()->property("tone"), "error");
@@ -161,7 +161,7 @@ TEST_F(BookCardTest, ProgressOpeningAndABlankDescription) {
     EXPECT_TRUE(card->progressBar()->isVisibleTo(card));
     EXPECT_DOUBLE_EQ(card->progressBar()->value(), 0.426);
     EXPECT_EQ(card->percentLabel()->text(), "Read 43%");
-    EXPECT_EQ(value(card, "Opened"), dateText(*card->record()->lastOpenedAt));
+    EXPECT_EQ(value(card, "Opened"), dateText(card->record()->lastOpenedAt->toLocalTime()));
 
     NewBook blank;
     blank.path = w.library.dir.filePath("blank.fb2");
