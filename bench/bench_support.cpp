@@ -18,6 +18,7 @@
 #include <string>
 
 #include "base/await_task.h"
+#include "base/freed_memory.h"
 #include "formats/fb2/fb2_parser.h"
 #include "library/files/library_paths.h"
 #include "library/import/import_service.h"
@@ -121,6 +122,8 @@ void preferOffscreen() {
 }
 
 int runBenchmarks(int& argc, char** argv) {
+    // As the program does (src/main.cpp).
+    keepFreedMemoryForReuse();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -11,10 +11,12 @@
 #include "app/shown_report.h"
 #include "app/termination_signal.h"
 #include "app/window_placement.h"
+#include "base/freed_memory.h"
 #include "library/files/library_paths.h"
 #include "settings/preferences_store.h"
 
 int main(int argc, char** argv) {
+    keepFreedMemoryForReuse();
     QElapsedTimer started;
     started.start();
     QApplication app(argc, argv);

@@ -1,0 +1,16 @@
+#pragma once
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+// Keeps up to 32 MB of freed memory at the top of each heap for the next allocations instead
+// of giving it back to the system at once. A list of 10,000 books is made on the database's
+// thread and freed on the screen's; given back, every next list faulted its pages in again,
+// which cost as much as reading the rows (on a virtual machine twice as much). Once per
+// process, at its start.
+inline void keepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+#endif
+}
