@@ -1,9 +1,9 @@
-// libFuzzer target for one book format (LUNOKA_FUZZ_FORMAT): the bytes go through parseBook and
-// readMeta on the calling thread, as a small file from the reader screen or the import would.
-// For the archive formats the input is a bundle of entries (fuzz_archive.h) packed into a fresh
-// archive; an input that already is a ZIP archive goes in as it stands.
-// A failure other than BookParseException, a sanitizer report or a document that points
-// outside itself is a finding.
+// libFuzzer target for one book format (kFuzzFormat, which each target defines): the bytes go
+// through parseBook and readMeta on the calling thread, as a small file from the reader screen or
+// the import would. For the archive formats the input is a bundle of entries (fuzz_archive.h)
+// packed into a fresh archive; an input that already is a ZIP archive goes in as it stands. A
+// failure other than BookParseException, a sanitizer report or a document that points outside
+// itself is a finding.
 
 #include <qcoro/qcorotask.h>
 
@@ -19,14 +19,14 @@
 #include "fuzz_archive.h"
 #include "l10n/l10n.h"
 
-#define LUNOKA_STR2(x) #x
-#define LUNOKA_STR(x) LUNOKA_STR2(x)
+// The format's name ("epub"), from the target's own one-line source: this file is compiled once
+// for all the targets.
+extern const char kFuzzFormat[];
 
 namespace {
 
 BookFormat _format() {
-    static const BookFormat format =
-        *bookFormatFromName(QStringLiteral(LUNOKA_STR(LUNOKA_FUZZ_FORMAT)));
+    static const BookFormat format = *bookFormatFromName(QString::fromLatin1(kFuzzFormat));
     return format;
 }
 

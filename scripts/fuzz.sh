@@ -23,7 +23,7 @@ CXX_FUZZ="${FUZZ_CXX:-clang++}"
 command -v "$CXX_FUZZ" >/dev/null || { echo "fuzz: $CXX_FUZZ is missing (package clang)" >&2; exit 1; }
 
 cmake -S . -B "$B" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNOKA_DEBUG_INFO=lines \
-  -DCMAKE_CXX_COMPILER="$CXX_FUZZ" -DLUNOKA_FUZZ=ON -DLUNOKA_PCH=OFF \
+  -DCMAKE_CXX_COMPILER="$CXX_FUZZ" -DLUNOKA_FUZZ=ON \
   -DLUNOKA_BUILD_TESTS=OFF -DLUNOKA_BUILD_BENCH=OFF -DLUNOKA_BUILD_TOOLS=OFF >/dev/null
 # The targets and what they link, nothing else of the program.
 cmake --build "$B" --parallel "$JOBS" --target fuzz_targets

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdio>
 
 #include "l10n/l10n.h"
 #include "test_support.h"
@@ -21,6 +22,18 @@ class LanguageReset : public ::testing::EmptyTestEventListener {
         }
     }
 };
+
+// CTest runs a suite per process and counts it as skipped only when this line is printed
+// (cmake/test_suites_add.cmake): a suite where some tests skipped and the rest passed passed.
+class SkipReport : public ::testing::EmptyTestEventListener {
+    void OnTestProgramEnd(const ::testing::UnitTest& unit) override {
+        if (unit.skipped_test_count() > 0 && unit.successful_test_count() == 0 &&
+            unit.failed_test_count() == 0) {
+            std::printf("lunoka-tests: every test skipped\n");
+            std::fflush(stdout);
+        }
+    }
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,5 +44,6 @@ int main(int argc, char** argv) {
     testing_support::testMonoFamily();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new LanguageReset);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SkipReport);
     return RUN_ALL_TESTS();
 }

@@ -95,11 +95,23 @@ TsFile readTs(const char* code) {
     return file;
 }
 
+// A message that no translation file holds. Registered when the program starts, like the
+// program's own, so that every test of this process sees the same catalogue; the checks of the
+// program's messages leave it out.
+const l10n::Message kAbsentMessage("noSuchMessageInTheFiles");
+
+// The program's messages: allMessages() without this file's own.
+std::vector<const l10n::Message*> programMessages() {
+    std::vector<const l10n::Message*> out;
+    for (const l10n::Message* m : l10n::allMessages())
+        if (m != &kAbsentMessage) out.push_back(m);
+    return out;
+}
+
 const QHash<QString, const l10n::Message*>& messagesById() {
     static const QHash<QString, const l10n::Message*> byId = [] {
         QHash<QString, const l10n::Message*> out;
-        for (const l10n::Message* m : l10n::allMessages())
-            out.insert(QString::fromLatin1(m->id), m);
+        for (const l10n::Message* m : programMessages()) out.insert(QString::fromLatin1(m->id), m);
         return out;
     }();
     return byId;
@@ -152,9 +164,9 @@ QString plural(const AppLocalizations& l, const QString& id, long long n) {
 // and the conventions of each language; the plural messages have the numerus forms of the
 // language's rules.
 TEST(CatalogueTest, EveryMessageHasAllLanguagesAndOnePlaceholderSet) {
-    ASSERT_FALSE(l10n::allMessages().empty());
+    ASSERT_FALSE(programMessages().empty());
     QSet<QString> ids;
-    for (const l10n::Message* m : l10n::allMessages()) {
+    for (const l10n::Message* m : programMessages()) {
         const QString id = QString::fromLatin1(m->id);
         EXPECT_FALSE(ids.contains(id)) << "message defined twice: " << m->id;
         ids.insert(id);
@@ -259,7 +271,7 @@ TEST(CatalogueTest, EveryTextIsAsTheTableMadeBeforeTheMove) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.errorString().toStdString();
     const QJsonObject table = QJsonDocument::fromJson(f.readAll()).object();
     const QJsonArray messages = table.value(u"messages").toArray();
-    ASSERT_EQ(qsizetype(messages.size()), qsizetype(l10n::allMessages().size()));
+    ASSERT_EQ(qsizetype(messages.size()), qsizetype(programMessages().size()));
     int compared = 0;
     for (const QJsonValue& row : messages) {
         const QJsonObject o = row.toObject();
@@ -316,8 +328,8 @@ TEST(CatalogueTest, FormatReplacesPlaceholdersOnce) {
 // A message that a translation file lacks reads as its id, and a count past int takes the
 // form of its last digits.
 TEST(CatalogueTest, MissingMessageAndLargeCounts) {
-    static const l10n::Message absent("noSuchMessageInTheFiles");
-    EXPECT_EQ(catalogueFor(Language::de).text(absent), QStringLiteral("noSuchMessageInTheFiles"));
+    EXPECT_EQ(catalogueFor(Language::de).text(kAbsentMessage),
+              QStringLiteral("noSuchMessageInTheFiles"));
     EXPECT_EQ(catalogueFor(Language::ru).booksAcc(10'000'000'021LL),
               QStringLiteral("10000000021 книгу"));
     EXPECT_EQ(catalogueFor(Language::ru).booksAcc(10'000'000'012LL),

@@ -2,6 +2,8 @@
 #include "snapshot.h"
 
 namespace snap {
+// Its own names, apart from the other views' in a batch of the unity build.
+namespace book_card_views {
 namespace {
 
 void _bookInfoParagraphs(Snapshot& s) {
@@ -26,4 +28,5 @@ const ViewRegistration kBookCardViews{{
     {"reader-book-info-paragraphs", {800, 640}, _bookInfoParagraphs},
 }};
 
+}  // namespace book_card_views
 }  // namespace snap

@@ -85,6 +85,8 @@
 #include "ui_snapshot/snapshot.h"
 
 namespace snap {
+// Its own names, apart from the other views' in a batch of the unity build.
+namespace kit_views {
 namespace {
 
 void _header(Snapshot& s) {
@@ -332,4 +334,5 @@ const ViewRegistration kRegistered{{
     {"kit-snack-action", {640, 480}, _snackAction},
 }};
 
+}  // namespace kit_views
 }  // namespace snap

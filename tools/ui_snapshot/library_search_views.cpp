@@ -11,6 +11,8 @@
 #include "ui_snapshot/snapshot.h"
 
 namespace snap {
+// Its own names, apart from the other views' in a batch of the unity build.
+namespace library_search_views {
 namespace {
 
 std::shared_ptr<SnapshotLibrary> _library(Snapshot& s) {
@@ -97,4 +99,5 @@ const ViewRegistration kLibrarySearchViews{{
     {"library-bookmarks-empty", {1100, 780}, _bookmarksEmpty},
 }};
 
+}  // namespace library_search_views
 }  // namespace snap

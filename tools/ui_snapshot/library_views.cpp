@@ -25,6 +25,8 @@
 #include "ui_snapshot/snapshot.h"
 
 namespace snap {
+// Its own names, apart from the other views' in a batch of the unity build.
+namespace library_views {
 namespace {
 
 // The fixture books in a library of their own, a few more by the same authors in series.
@@ -272,4 +274,5 @@ const ViewRegistration kRegistered{{
 }};
 
 }  // namespace
+}  // namespace library_views
 }  // namespace snap

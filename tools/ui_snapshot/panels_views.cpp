@@ -28,6 +28,8 @@
 #include "ui_snapshot/snapshot.h"
 
 namespace snap {
+// Its own names, apart from the other views' in a batch of the unity build.
+namespace panels_views {
 namespace {
 
 // Twelve chapters of the lighthouse story; the lamp is named in every paragraph (540 times in
@@ -230,4 +232,5 @@ const ViewRegistration kRegistered{{
 }};
 
 }  // namespace
+}  // namespace panels_views
 }  // namespace snap

@@ -84,6 +84,8 @@
 #include "ui_snapshot/snapshot.h"
 
 namespace snap {
+// Its own names, apart from the other views' in a batch of the unity build.
+namespace pdf_views {
 namespace {
 
 // PDF screens: a library in the fixtures folder with one book written here by QPdfWriter.
@@ -352,4 +354,5 @@ const ViewRegistration kRegistered{{
     {"pdf-error-details", {480, 800}, _pdfErrorDetails},
 }};
 
+}  // namespace pdf_views
 }  // namespace snap

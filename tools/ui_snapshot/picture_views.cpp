@@ -9,6 +9,8 @@
 #include "ui_snapshot/snapshot.h"
 
 namespace snap {
+// Its own names, apart from the other views' in a batch of the unity build.
+namespace picture_views {
 namespace {
 
 // A title page as Standard Ebooks draw theirs: black lettering on a transparent ground.
@@ -167,4 +169,5 @@ const ViewRegistration kRegistered{{
     {"reader-book-file", {1280, 800}, _bookFile},
 }};
 
+}  // namespace picture_views
 }  // namespace snap

@@ -85,6 +85,8 @@
 #include "ui_snapshot/snapshot.h"
 
 namespace snap {
+// Its own names, apart from the other views' in a batch of the unity build.
+namespace reader_views {
 namespace {
 
 QColor _barColor(const ReadingTheme& theme) {
@@ -376,4 +378,5 @@ const ViewRegistration kRegistered{{
     {"reader-error-damaged", {700, 720}, _readerErrorDamaged},
 }};
 
+}  // namespace reader_views
 }  // namespace snap

@@ -16,6 +16,8 @@
 #include "ui_snapshot/snapshot.h"
 
 namespace snap {
+// Its own names, apart from the other views' in a batch of the unity build.
+namespace settings_views {
 namespace {
 
 ReaderSettings _same(const ReaderSettings& r) { return r; }
@@ -120,4 +122,5 @@ const ViewRegistration kSettingsViews{{
     {"settings-spread", {1600, 900}, _spread},
 }};
 
+}  // namespace settings_views
 }  // namespace snap

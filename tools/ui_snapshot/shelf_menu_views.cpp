@@ -17,6 +17,8 @@
 #include "ui_snapshot/snapshot.h"
 
 namespace snap {
+// Its own names, apart from the other views' in a batch of the unity build.
+namespace shelf_menu_views {
 namespace {
 
 // The shelf's menu, opened under its button. The menu is a window of its own, so its picture
@@ -175,4 +177,5 @@ const ViewRegistration kShelfMenuViews{{
     {"shelf-load-wrong", {1100, 780}, _loadWrong},
 }};
 
+}  // namespace shelf_menu_views
 }  // namespace snap

@@ -85,6 +85,8 @@
 #include "ui_snapshot/snapshot.h"
 
 namespace snap {
+// Its own names, apart from the other views' in a batch of the unity build.
+namespace shelf_views {
 namespace {
 
 // The placement screen's fixtures: analysed files of one run and the library's names.
@@ -328,4 +330,5 @@ const ViewRegistration kRegistered{{
     {"add-summary", {1100, 780}, _addSummary},
 }};
 
+}  // namespace shelf_views
 }  // namespace snap

@@ -8,6 +8,8 @@
 #include "snapshot.h"
 
 namespace snap {
+// Its own names, apart from the other views' in a batch of the unity build.
+namespace text_views {
 namespace {
 
 // An HTML book with a two-line heading, a poem and a letter written with line breaks, and a
@@ -88,4 +90,5 @@ const ViewRegistration views{
 };
 
 }  // namespace
+}  // namespace text_views
 }  // namespace snap

@@ -1,0 +1,38 @@
+# Run after a test program's build (cmake/test_suites.cmake): writes CTEST_FILE with one
+# add_test per suite of TEST_EXECUTABLE.
+execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
+  WORKING_DIRECTORY "${TEST_WORKING_DIR}" TIMEOUT 60
+  OUTPUT_VARIABLE _output RESULT_VARIABLE _result)
+if(NOT _result EQUAL 0)
+  message(FATAL_ERROR "${TEST_EXECUTABLE} --gtest_list_tests failed (${_result}):\n${_output}")
+endif()
+# The comments (a parameter's value, a type) may hold anything, brackets and semicolons too.
+string(REGEX REPLACE "#[^\n]*" "" _output "${_output}")
+string(REPLACE ";" "" _output "${_output}")
+string(REPLACE "\n" ";" _output "${_output}")
+set(_suites "")
+set(_suite "")
+foreach(_line IN LISTS _output)
+  if(_line MATCHES "^([^ ]+)\\. *$")
+    set(_suite "${CMAKE_MATCH_1}")
+    list(APPEND _suites "${_suite}")
+    set(_count_${_suite} 0)
+  elseif(_line MATCHES "^  [^ ]" AND _suite)
+    math(EXPR _count_${_suite} "${_count_${_suite}} + 1")
+  endif()
+endforeach()
+set(_script "")
+foreach(_suite IN LISTS _suites)
+  set(_name "${TEST_PREFIX}${_suite}")
+  string(APPEND _script
+    "add_test([==[${_name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${_suite}.*]==])\n"
+    "set_tests_properties([==[${_name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
+    " COST ${_count_${_suite}}"
+    # Printed by the tests' main when every test of the run skipped (tests/test_main.cpp).
+    " SKIP_REGULAR_EXPRESSION [==[lunoka-tests: every test skipped]==]")
+  if(TEST_ENVIRONMENT)
+    string(APPEND _script " ENVIRONMENT [==[${TEST_ENVIRONMENT}]==]")
+  endif()
+  string(APPEND _script ")\n")
+endforeach()
+file(WRITE "${CTEST_FILE}" "${_script}")
