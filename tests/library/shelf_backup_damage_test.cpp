@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "import_test_support.h"
@@ -391,36 +393,49 @@ TEST(ShelfBackupDamageTest, AMillionRowsAreReadAndRestoredInSeconds) {
     Shelf shelf;
     // A million short rows: the 15 books of the library and hashes of none, and 200,000
     // bookmarks on one book.
-    QByteArray bytes = R"({"kind": "lunoka-reader-shelf", "version": 1, "books": [)";
     constexpr int kBookRows = 800'000;
     constexpr int kMarks = 200'000;
-    for (int i = 0; i < kBookRows; ++i) {
-        if (i > 0) bytes += ",\n";
-        const QByteArray hash = i < 15 ? shelf.books[i].hash.toUtf8()
-                                       : "e" + QByteArray::number(i).rightJustified(39, '0');
-        bytes += R"({"hash": ")" + hash + (i < 15 ? R"(", "status": "finished"})" : "\"}");
-    }
-    bytes += R"(], "bookmarks": [)";
     const QByteArray first = shelf.books[0].hash.toUtf8();
-    for (int i = 0; i < kMarks; ++i) {
-        if (i > 0) bytes += ",\n";
-        bytes += R"({"hash": ")" + first + R"(", "excerpt": "m", "created_at": )" +
-                 QByteArray::number(i) + "}";
-    }
-    bytes += "]}";
+    const auto copyOf = [&](int bookRows, int marks) {
+        QByteArray bytes = R"({"kind": "lunoka-reader-shelf", "version": 1, "books": [)";
+        for (int i = 0; i < bookRows; ++i) {
+            if (i > 0) bytes += ",\n";
+            const QByteArray hash = i < 15 ? shelf.books[i].hash.toUtf8()
+                                           : "e" + QByteArray::number(i).rightJustified(39, '0');
+            bytes += R"({"hash": ")" + hash + (i < 15 ? R"(", "status": "finished"})" : "\"}");
+        }
+        bytes += R"(], "bookmarks": [)";
+        for (int i = 0; i < marks; ++i) {
+            if (i > 0) bytes += ",\n";
+            bytes += R"({"hash": ")" + first + R"(", "excerpt": "m", "created_at": )" +
+                     QByteArray::number(i) + "}";
+        }
+        return bytes + "]}";
+    };
+    const QByteArray bytes = copyOf(kBookRows, kMarks);
     ASSERT_LT(bytes.size(), kMaxShelfCopyBytes);
+    // The reading's time grows with the rows, not with their square: against a tenth of the
+    // copy (its best of three, the least disturbed by other work on the machine), the whole
+    // takes about ten times as long; reading in quadratic time took a hundred times.
+    const QByteArray tenth = copyOf(kBookRows / 10, kMarks / 10);
+    qint64 tenthNs = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer tenthTimer;
+        tenthTimer.start();
+        EXPECT_EQ(int(ShelfBackup::parse(tenth).books.size()), kBookRows / 10);
+        tenthNs = std::min(tenthNs, tenthTimer.nsecsElapsed());
+    }
     QElapsedTimer timer;
     timer.start();
     ShelfBackupData data = ShelfBackup::parse(bytes);
+    const qint64 wholeNs = timer.nsecsElapsed();
     EXPECT_EQ(int(data.books.size()), kBookRows);
     EXPECT_EQ(int(data.bookmarks.size()), kMarks);
+    EXPECT_LT(wholeNs, 40 * std::max<qint64>(tenthNs, 1)) << "a tenth: " << tenthNs << " ns";
     const ShelfRestoreResult result = await(shelf.backup.restore(std::move(data)));
     EXPECT_EQ(result.restored, 15);
     EXPECT_EQ(result.missing, kBookRows - 15);
     EXPECT_EQ(result.bookmarks, kMarks);
-    // Seconds; reading in quadratic time took minutes for a tenth of this (a generous bound
-    // for a slow machine).
-    EXPECT_LT(timer.elapsed(), 120'000);
     // Loaded again, nothing is added twice.
     EXPECT_EQ(await(shelf.backup.restore(ShelfBackup::parse(bytes))).bookmarks, 0);
     EXPECT_EQ(int(await(shelf.lib.repo->bookmarks()).size()), kMarks);
