@@ -25,6 +25,9 @@ public:
     virtual LunokaEmbedRegistrar* registrar(LunokaEmbedEngine* engine, const char* pluginName) = 0;
     virtual unsigned dpiForMonitor(void* monitor) = 0;
     virtual void resyncOutputStreams() = 0;
+    // Ends the library's own work and application after the last view controller; the host
+    // calls it before the end. False when work is still running in the library.
+    virtual bool shutdown() = 0;
 
     virtual void addMessageDelegate(LunokaEmbedRegistrar* registrar,
                                     LunokaEmbedMessageDelegate delegate, void* userData,

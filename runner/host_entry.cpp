@@ -45,6 +45,8 @@ int runHostProgram(Win32Api& api, EngineEmbedding& embedding) {
                                     w32::Point{1280, 720})) {
         // Destroying the object unregisters the window class.
         window.reset();
+        embedding.shutdown();
+        api.coUninitialize();
         return 1;
     }
     window->setQuitWhenClosed(true);
@@ -56,7 +58,11 @@ int runHostProgram(Win32Api& api, EngineEmbedding& embedding) {
         api.translateMessage(&msg);
         api.dispatchMessage(&msg);
     }
-    api.coUninitialize();
     window.reset();
+    // The library's threads and its application end here, on this thread and before it is
+    // unloaded, not in its static destructors at the unload; COM, which its dialogs used on this
+    // thread, after it.
+    embedding.shutdown();
+    api.coUninitialize();
     return 0;
 }

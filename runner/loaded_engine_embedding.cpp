@@ -10,6 +10,7 @@
 struct LoadedEngineEmbedding::Functions {
     decltype(&LunokaEmbedCreateViewController) createViewController;
     decltype(&LunokaEmbedDestroyViewController) destroyViewController;
+    decltype(&LunokaEmbedShutdown) shutdown;
     decltype(&LunokaEmbedGetEngine) getEngine;
     decltype(&LunokaEmbedGetView) getView;
     decltype(&LunokaEmbedGetViewWindow) getViewWindow;
@@ -43,7 +44,7 @@ LoadedEngineEmbedding::LoadedEngineEmbedding(w32::WString libraryPath)
     : m_libraryPath(std::move(libraryPath)) {}
 
 LoadedEngineEmbedding::~LoadedEngineEmbedding() {
-    if (m_module) ::FreeLibrary(m_module);
+    if (m_module && !m_keepLoaded) ::FreeLibrary(m_module);
 }
 
 w32::WString LoadedEngineEmbedding::executableFolder() {
@@ -85,6 +86,7 @@ const LoadedEngineEmbedding::Functions* LoadedEngineEmbedding::_functions() {
     const bool complete =
         _resolve(m_module, "LunokaEmbedCreateViewController", f->createViewController) &
         _resolve(m_module, "LunokaEmbedDestroyViewController", f->destroyViewController) &
+        _resolve(m_module, "LunokaEmbedShutdown", f->shutdown) &
         _resolve(m_module, "LunokaEmbedGetEngine", f->getEngine) &
         _resolve(m_module, "LunokaEmbedGetView", f->getView) &
         _resolve(m_module, "LunokaEmbedGetViewWindow", f->getViewWindow) &
@@ -167,6 +169,14 @@ unsigned LoadedEngineEmbedding::dpiForMonitor(void* monitor) {
 void LoadedEngineEmbedding::resyncOutputStreams() {
     // A library not loaded yet takes the reopened streams when it loads.
     if (m_functions) m_functions->resyncOutputStreams();
+}
+
+bool LoadedEngineEmbedding::shutdown() {
+    if (!m_functions) return true;
+    if (m_functions->shutdown() != 0) return true;
+    std::fprintf(stderr, "The program library's work had not ended at its shutdown.\n");
+    m_keepLoaded = true;
+    return false;
 }
 
 void LoadedEngineEmbedding::addMessageDelegate(LunokaEmbedRegistrar* registrar,

@@ -10,7 +10,7 @@
 // the executable's own folder and the library's dependencies are searched in its folder and
 // the system's, never in the current directory, so no planted library is loaded. A library
 // that is missing or lacks a function is reported on the error stream; the host then gets no
-// view controller and a DPI of 96.
+// view controller and a DPI of 96. The library is unloaded with this object, after its shutdown.
 class LoadedEngineEmbedding : public EngineEmbedding {
 public:
     explicit LoadedEngineEmbedding(w32::WString libraryPath);
@@ -35,6 +35,9 @@ public:
     LunokaEmbedRegistrar* registrar(LunokaEmbedEngine* engine, const char* pluginName) override;
     unsigned dpiForMonitor(void* monitor) override;
     void resyncOutputStreams() override;
+    // Nothing to end when the library was never loaded. A library whose work has not ended
+    // stays loaded: its threads still run its code.
+    bool shutdown() override;
     void addMessageDelegate(LunokaEmbedRegistrar* registrar, LunokaEmbedMessageDelegate delegate,
                             void* userData, LunokaEmbedRelease release) override;
     void setMethodHandler(LunokaEmbedRegistrar* registrar, LunokaEmbedMethodHandler handler,
@@ -52,6 +55,7 @@ private:
 
     w32::WString m_libraryPath;
     bool m_tried = false;
+    bool m_keepLoaded = false;
     HMODULE m_module = nullptr;
     std::unique_ptr<Functions> m_functions;
 };

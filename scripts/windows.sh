@@ -88,8 +88,11 @@ if [ -n "$READER" ]; then
     timed cmake -S . -B "$B/app" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNOKA_DEBUG_INFO=none \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/windows_toolchain.cmake" -DLUNOKA_WINDOWS_PREFIX="$PREFIX_DIR" \
     -DLUNOKA_BUILD_TESTS=OFF -DLUNOKA_BUILD_BENCH=OFF -DLUNOKA_BUILD_TOOLS=ON -DLUNOKA_WERROR=ON \
-    -DLUNOKA_UNITY=OFF "${PDF_OPTIONS[@]}" >/dev/null
-  timed cmake --build "$B/app" --parallel "$JOBS" --target lunoka_app_shared book_dump page_dump
+    "${PDF_OPTIONS[@]}" >/dev/null
+  TARGETS=(lunoka_app_shared book_dump page_dump)
+  # The PDF checks' program, from the same objects and engine.
+  [ "${PDF_OPTIONS[0]}" = "-DLUNOKA_PDF=ON" ] && TARGETS+=(windows_pdf_check)
+  timed cmake --build "$B/app" --parallel "$JOBS" --target "${TARGETS[@]}"
   timed bash scripts/windows_folder.sh "$B/host" "$B/app" "$PREFIX_DIR" "$B/LunokaReader"
   if [ -f "$TIMES" ]; then
     awk '{ wall += $1; cpu += $2 + $3 } END {

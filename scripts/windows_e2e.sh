@@ -7,12 +7,15 @@
 #   3. open it from "All books", turn pages, the place is saved
 #   4. back to the shelf, close the window (its title bar's close button): a clean end, exit
 #      code 0
-#   5. start again: the shelf; the book opens on the very page it was left on; close again
-# Steps 4 and 5 run only with LUNOKA_WINE_RESTART=1: after a book was read the program's exit
-# does not finish under wine yet.
+#   5. start again: the shelf; the book opens on the very page it was left on
+#   6. add a PDF (made by the Linux build's tools/text_pdf from the corpus's text) and an EPUB
+#      whose cover is an SVG picture (scripts/svg_cover_epub.py) through the file dialog
+#   7. open the PDF (its first page in the PDF screen) and the SVG cover's book (the cover drawn,
+#      its colours on the screen); close again: a clean end
 # Screenshots and the program's output go to OUT. Run by scripts/windows.sh inside its X server
-# and wine prefix (WINEPREFIX, HOME set); WINE, F (the folder to ship), OUT and CORPUS come
-# from it. Without the corpus it says so and ends with 0.
+# and wine prefix (WINEPREFIX, HOME set); WINE, F (the folder to ship), OUT, CORPUS and
+# BUILD_PATH (the Linux build) come from it. Without the corpus it says so and ends with 0;
+# without the Linux text_pdf the PDF is left out.
 set -euo pipefail
 REPO="$(cd "$(dirname "$0")/.." && pwd)"
 BOOK="$CORPUS/war-and-peace.se.epub"
@@ -108,6 +111,7 @@ another_window_active() { [ "$(active_window)" != "$MAIN_WIN" ] && [ "$(active_w
 
 # The library's database in the wine user's profile.
 db_file() { find "$WINEPREFIX/drive_c/users" -name library.db 2>/dev/null | head -n 1; }
+db() { sqlite3 -batch -noheader "$(db_file)" "$1"; }
 position() {
   local file
   file=$(db_file)
@@ -166,9 +170,11 @@ close_window() {
   fi
 }
 # From the shelf: "All books" (the first row of the Library card, 109 below the add button's
-# bottom edge, 260 left of the middle of the body column), then its first row.
-open_first_book() {
-  local add
+# bottom edge, 260 left of the middle of the body column), then the book of row `index` (0 =
+# first; rows are 82 high, the first one's middle 105 below the top of the window's content),
+# until the screen line matches `line`.
+open_row() {
+  local index=$1 line=$2 add
   add=$(blob 46E0CC "$WX,$((WY + 100)),$WW,$((WH - 100))" 2000)
   [ -n "$add" ] || fail "no add button on the shelf"
   set -- $add
@@ -176,13 +182,59 @@ open_first_book() {
   await_screen "top=all-books-screen view=- layers=none"
   settle
   shot "all-books"
-  click 640 $((WY + 105))
-  await_screen 'top=reader-screen view=reader-page'
+  click 640 $((WY + 105 + index * 82))
+  await_screen "$line"
   settle
+}
+open_first_book() { open_row 0 'top=reader-screen view=reader-page'; }
+# The row of the book with this title in "All books", which lists them as the database sorts.
+row_of_title() {
+  local i=0 title
+  while IFS= read -r title; do
+    [ "$title" = "$1" ] && { echo "$i"; return 0; }
+    i=$((i + 1))
+  done < <(db "select title from books order by sort_key, id")
+  fail "no book \"$1\" in the library"
+}
+# Adds the file of Downloads named `name` through the file dialog (the shelf's add button, the
+# dialog's name field, the placement's Sort button), back on the shelf after the summary.
+add_through_dialog() {
+  local name=$1
+  click_blob 46E0CC "$WX,$((WY + 100)),$WW,$((WH - 100))" 2000 "no Add books button"
+  wait_for "$WAIT_S" another_window_active || fail "the file dialog did not open"
+  settle
+  shot "file-dialog"
+  # The dialog's file name field has the focus: the book's full Windows path.
+  xdotool type --delay 15 -- "$("$WINE" winepath -w "$HOME/Downloads/$name" 2>/dev/null | tr -d '\r')"
+  key Return
+  await_screen 'top=placement-screen view=- layers=none'
+  settle
+  shot "placement"
+  mark
+  click_blob 46E0CC "$((WX + WW - 300)),$((WY + WH - 70)),300,70" 500 "no Sort button"
+  await_screen 'layers=add-summary:"Added 1, already there 0, didn.t open 0"'
+  settle
+  shot "summary"
+  key Escape
+  await_screen 'top=shelf-screen view=shelf layers=none'
+  settle
+  shot "shelf-with-$name"
 }
 
 mkdir -p "$HOME/.config/openbox" "$HOME/Downloads"
 cp "$BOOK" "$HOME/Downloads/"
+SVG_BOOK=svg-cover.epub
+SVG_TITLE="The Lighthouse Keeper"
+python3 "$REPO/scripts/svg_cover_epub.py" "$HOME/Downloads/$SVG_BOOK"
+PDF_BOOK=""
+PDF_TITLE="War and Peace in PDF"
+TEXT_PDF="${BUILD_PATH:-$REPO/build}/tools/text_pdf"
+if [ -x "$TEXT_PDF" ] && [ -f "$CORPUS/war-and-peace.pandoc.txt" ]; then
+  PDF_BOOK=war-and-peace.pdf
+  QT_QPA_PLATFORM=offscreen "$TEXT_PDF" "$CORPUS/war-and-peace.pandoc.txt" \
+    "$HOME/Downloads/$PDF_BOOK" --title "$PDF_TITLE" --chars 40000 2>/dev/null ||
+    fail "text_pdf could not write the PDF"
+fi
 chmod u+w "$HOME/Downloads/"*
 cat >"$HOME/.config/openbox/rc.xml" <<'RC'
 <?xml version="1.0" encoding="UTF-8"?>
@@ -209,25 +261,7 @@ esac
 shot "empty-shelf"
 
 echo "windows: step 2: add the EPUB through the file dialog"
-click_blob 46E0CC "$WX,$((WY + 100)),$WW,$((WH - 100))" 2000 "no Add books button"
-wait_for "$WAIT_S" another_window_active || fail "the file dialog did not open"
-settle
-shot "file-dialog"
-# The dialog's file name field has the focus: the book's full Windows path.
-xdotool type --delay 15 -- "$("$WINE" winepath -w "$HOME/Downloads/$(basename "$BOOK")" 2>/dev/null | tr -d '\r')"
-key Return
-await_screen 'top=placement-screen view=- layers=none'
-settle
-shot "placement"
-mark
-click_blob 46E0CC "$((WX + WW - 300)),$((WY + WH - 70)),300,70" 500 "no Sort button"
-await_screen 'layers=add-summary:"Added 1, already there 0, didn.t open 0"'
-settle
-shot "summary"
-key Escape
-await_screen 'top=shelf-screen view=shelf layers=none'
-settle
-shot "shelf-with-the-book"
+add_through_dialog "$(basename "$BOOK")"
 
 echo "windows: step 3: open the book and turn pages"
 open_first_book
@@ -256,16 +290,6 @@ key Escape
 await_screen 'top=shelf-screen view=shelf layers=none'
 settle
 shot "shelf-after-reading"
-# Once a book was read the program's exit does not finish under wine (the window stays, the
-# process runs on), so the close and the next start are run only when asked for.
-if [ "${LUNOKA_WINE_RESTART:-}" != 1 ]; then
-  kill -KILL "$pid" 2>/dev/null || true
-  kill "$wm" 2>/dev/null || true
-  echo "windows: NOT CHECKED under wine: the close after reading and the start on the same page" \
-    "(the process does not always end under wine after its exit; LUNOKA_WINE_RESTART=1 runs them)"
-  echo "windows: the program under wine: shelf, a book added, opened, pages turned, the place saved"
-  exit 0
-fi
 close_window
 
 echo "windows: step 5: start again, the book opens on its page"
@@ -280,6 +304,51 @@ open_first_book
 shot "opened-again"
 differing=$(see compare "$LEFT_SHOT" "$last_shot" --region "$(page_region)")
 [ "$differing" -eq 0 ] || fail "the book did not open on the page it was left on ($differing samples differ)"
+key Escape
+await_screen 'top=all-books-screen view=- layers=none'
+key Escape
+await_screen 'top=shelf-screen view=shelf layers=none'
+settle
+
+echo "windows: step 6: add ${PDF_BOOK:+a PDF and }an EPUB with an SVG cover through the file dialog"
+[ -n "$PDF_BOOK" ] && add_through_dialog "$PDF_BOOK"
+add_through_dialog "$SVG_BOOK"
+
+echo "windows: step 7: open ${PDF_BOOK:+the PDF and }the book with the SVG cover"
+if [ -n "$PDF_BOOK" ]; then
+  open_row "$(row_of_title "$PDF_TITLE")" 'top=pdf-screen view=pdf-viewer'
+  shot "pdf-first-page"
+  # A page: a white sheet of at least a fifth of the window, drawn by the PDF engine.
+  sheet=$(blob FFFFFF "$(page_region)" $((WW * WH / 5)))
+  [ -n "$sheet" ] || fail "the PDF screen shows no page"
+  note "the PDF's first page: a sheet at $sheet"
+  key Escape
+  await_screen 'top=all-books-screen view=- layers=none'
+  key Escape
+  await_screen 'top=shelf-screen view=shelf layers=none'
+  settle
+else
+  echo "windows: SKIPPED the PDF under wine: no Linux text_pdf ($TEXT_PDF) or no corpus text"
+fi
+open_row "$(row_of_title "$SVG_TITLE")" 'top=reader-screen view=reader-page'
+if shows 'view=reader-page\+hint'; then
+  click $((WX + WW / 2)) $((WY + WH / 2))
+  await_screen 'top=reader-screen view=reader-page layers=none'
+  settle
+fi
+shot "svg-cover"
+# The cover's orange disc and green band, drawn from the SVG.
+disc=$(blob F28C28 "$(page_region)" 2000)
+band=$(blob 2E9E5B "$(page_region)" 2000)
+[ -n "$disc" ] && [ -n "$band" ] || fail "the SVG cover is not drawn on the book's first page"
+note "the SVG cover: its disc at $disc, its band at $band"
+key Escape
+await_screen 'top=all-books-screen view=- layers=none'
+key Escape
+await_screen 'top=shelf-screen view=shelf layers=none'
+settle
+shot "shelf-with-covers"
 close_window
 kill "$wm" 2>/dev/null || true
-echo "windows: the program under wine: shelf, a book added, read, closed and opened again on its page"
+echo "windows: the program under wine: shelf, a book added, read, closed and opened again on its" \
+  "page, ${PDF_BOOK:+a PDF and }a book with an SVG cover opened, closed cleanly"

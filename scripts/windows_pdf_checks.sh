@@ -8,7 +8,8 @@
 # and reading no file they name. Then the first page of a 300-page PDF (War and Peace through
 # the Linux build's tools/text_pdf) timed there, beside `mutool draw` of that page on Linux.
 # With the program's Windows build (APP_DIR, holding tools/page_dump.exe), page_dump.exe
-# renders that page too.
+# renders that page too, and the checks' program is that build's tools/windows_pdf_check.exe
+# (made from the program's objects and engine); without it the checks build on their own.
 # Usage: scripts/windows_pdf_checks.sh [OUT_DIR]   (default build-win/pdf-check)
 # WINE (default /usr/lib/wine/wine64), LINUX_BUILD (default build), APP_DIR (default
 # build-win/app), JOBS (default 3).
@@ -42,16 +43,21 @@ if [ ! -f "$PDF_PREFIX/.complete" ]; then
   JOBS="$JOBS" bash scripts/windows_pdf_deps.sh >/dev/null
 fi
 
-# shellcheck source=scripts/ccache_env.sh
-source scripts/ccache_env.sh
-GEN=()
-command -v ninja >/dev/null && GEN=(-G Ninja)
-cmake -S scripts/windows_pdf_check -B "$OUT/build" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/windows_toolchain.cmake" -DLUNOKA_WINDOWS_PREFIX="$QT_PREFIX" \
-  -DLUNOKA_WINDOWS_PDF_PREFIX="$PDF_PREFIX" >/dev/null
-cmake --build "$OUT/build" --parallel "$JOBS" >/dev/null
-EXE="$PWD/$OUT/build/windows_pdf_check.exe"
-say "built $(du -k "$EXE" | cut -f1) KB"
+if [ -f "$APP_DIR/tools/windows_pdf_check.exe" ]; then
+  EXE="$PWD/$APP_DIR/tools/windows_pdf_check.exe"
+  say "the program's build has the checks ($(du -k "$EXE" | cut -f1) KB)"
+else
+  # shellcheck source=scripts/ccache_env.sh
+  source scripts/ccache_env.sh
+  GEN=()
+  command -v ninja >/dev/null && GEN=(-G Ninja)
+  cmake -S scripts/windows_pdf_check -B "$OUT/build" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/windows_toolchain.cmake" -DLUNOKA_WINDOWS_PREFIX="$QT_PREFIX" \
+    -DLUNOKA_WINDOWS_PDF_PREFIX="$PDF_PREFIX" >/dev/null
+  cmake --build "$OUT/build" --parallel "$JOBS" >/dev/null
+  EXE="$PWD/$OUT/build/windows_pdf_check.exe"
+  say "built $(du -k "$EXE" | cut -f1) KB"
+fi
 
 if [ ! -x "$WINE" ] || ! command -v xvfb-run >/dev/null; then
   say "SKIPPED running under wine: no wine64 or xvfb-run (packages wine64, xvfb)"
@@ -78,7 +84,7 @@ trap cleanup EXIT
 runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 mkdir -p "$TMP/home"
 export WINEPREFIX="$TMP/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" HOME="$TMP/home"
-export WINEPATH="Z:$QT_PREFIX/bin;Z:$runtime;Z:/usr/x86_64-w64-mingw32/lib"
+export WINEPATH="Z:$QT_PREFIX/bin;Z:$runtime;Z:/usr/x86_64-w64-mingw32/lib;Z:$PWD/$APP_DIR"
 export QT_QPA_PLATFORM=offscreen
 # Runs a Windows program under wine in Xvfb; its output without carriage returns.
 wine_run() {

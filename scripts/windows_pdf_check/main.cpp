@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "formats/pdf/pdf_cover.h"
 #include "formats/pdf/pdf_document.h"
@@ -197,9 +196,6 @@ int checkAll() {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int code = args.size() == 3 && args[1] == u"--time" ? timeFirstPage(args[2]) : checkAll();
-    // Ends here, without the static objects' destructors: under wine the process's end after
-    // the PDF lanes' threads does not always finish.
-    std::fflush(nullptr);
-    std::_Exit(code);
+    // The application's end stops the PDF lanes and their watchdog before the process ends.
+    return args.size() == 3 && args[1] == u"--time" ? timeFirstPage(args[2]) : checkAll();
 }

@@ -3,6 +3,7 @@
 // controller when the host has none.
 #include <QApplication>
 #include <QPointer>
+#include <QThreadPool>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "app/reader_program.h"
 #include "embed/embedded_program.h"
 #include "embed/lunoka_embed.h"
+#include "formats/parse_pool.h"
+#include "formats/pdf/pdf_worker.h"
 #include "library/files/library_paths.h"
 #include "settings/preferences_store.h"
 
@@ -20,6 +23,9 @@ struct LunokaEmbedViewController {
 };
 
 namespace {
+
+// How long the shutdown waits for Qt's pool of background workers, beyond the program's own end.
+constexpr int kShutdownWaitMs = 3000;
 
 // The application object the library made itself, with the arguments it keeps alive.
 struct OwnApplication {
@@ -85,6 +91,21 @@ LunokaEmbedViewController* LunokaEmbedCreateViewController(int width, int height
 }
 
 void LunokaEmbedDestroyViewController(LunokaEmbedViewController* controller) { delete controller; }
+
+int LunokaEmbedShutdown(void) {
+    OwnApplication& own = _own();
+    if (!own.app) return 1;
+    // The application's destructor waits for Qt's pool without limit: it goes only when that
+    // pool is idle, else it is left to the end of the process with the library.
+    if (!QThreadPool::globalInstance()->waitForDone(kShutdownWaitMs)) {
+        (void)own.app.release();
+        return 0;
+    }
+    // Its end runs the post routines: the program's own pools and the PDF lanes end, each
+    // within its limit.
+    own.app.reset();
+    return poolsLeftAtExit() == 0 && pdfLaneThreadsRunning() == 0 ? 1 : 0;
+}
 
 LunokaEmbedEngine* LunokaEmbedGetEngine(LunokaEmbedViewController* controller) {
     return reinterpret_cast<LunokaEmbedEngine*>(_program(controller));

@@ -67,6 +67,11 @@ LUNOKA_EMBED_EXPORT LunokaEmbedViewController* LunokaEmbedCreateViewController(
     int width, int height, const LunokaEmbedProject* project);
 /* Destroys the view and shuts the engine down. */
 LUNOKA_EMBED_EXPORT void LunokaEmbedDestroyViewController(LunokaEmbedViewController* controller);
+/* Ends what the library runs beyond its view controllers: its background threads and the
+ * application object it made. The host calls it once, after destroying its last view
+ * controller and before unloading the library. Nonzero when all of it has ended; zero when
+ * work is still running in the library, which must then stay loaded until the process ends. */
+LUNOKA_EMBED_EXPORT int LunokaEmbedShutdown(void);
 LUNOKA_EMBED_EXPORT LunokaEmbedEngine* LunokaEmbedGetEngine(LunokaEmbedViewController* controller);
 LUNOKA_EMBED_EXPORT LunokaEmbedView* LunokaEmbedGetView(LunokaEmbedViewController* controller);
 /* The view's native window, a child window for the host to embed. */

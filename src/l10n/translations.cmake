@@ -11,9 +11,16 @@ if(NOT LUNOKA_LRELEASE)
 endif()
 
 
-# Compiles the translation files for `target` (in the calling folder's build folder) and puts
-# them into its objects.
+# Compiles the translation files (in the calling folder's build folder, once per build) and puts
+# them into the objects of `target`; a later target takes the same compiled resource source.
 function(lunoka_add_translations target)
+  get_property(_l10n_made GLOBAL PROPERTY LUNOKA_L10N_RESOURCE_SOURCE)
+  if(_l10n_made)
+    target_sources(${target} PRIVATE ${_l10n_made})
+    set_source_files_properties(${_l10n_made} PROPERTIES SKIP_AUTOGEN ON)
+    add_dependencies(${target} lunoka_l10n_translations)
+    return()
+  endif()
   set(_l10n_out ${CMAKE_CURRENT_BINARY_DIR}/l10n_translations)
   set(_l10n_qms "")
   set(_l10n_qrc_files "")
@@ -38,4 +45,6 @@ function(lunoka_add_translations target)
     VERBATIM)
   set_source_files_properties(${_l10n_out}/qrc_l10n.cpp PROPERTIES SKIP_AUTOGEN ON)
   target_sources(${target} PRIVATE ${_l10n_out}/qrc_l10n.cpp)
+  add_custom_target(lunoka_l10n_translations DEPENDS ${_l10n_out}/qrc_l10n.cpp)
+  set_property(GLOBAL PROPERTY LUNOKA_L10N_RESOURCE_SOURCE ${_l10n_out}/qrc_l10n.cpp)
 endfunction()

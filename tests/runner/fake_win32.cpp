@@ -512,6 +512,14 @@ unsigned FakeEmbedding::dpiForMonitor(void*) { return dpi; }
 
 void FakeEmbedding::resyncOutputStreams() { ++resyncs; }
 
+bool FakeEmbedding::shutdown() {
+    ++shutdowns;
+    destroyedBeforeShutdown = destroyed;
+    // In the order of the host's calls.
+    m_api.calls.push_back(FakeWin32Api::Call{"LunokaEmbedShutdown"});
+    return shutdownEnds;
+}
+
 void FakeEmbedding::addMessageDelegate(LunokaEmbedRegistrar* registrar,
                                        LunokaEmbedMessageDelegate delegate, void* userData,
                                        LunokaEmbedRelease release) {

@@ -159,6 +159,9 @@ public:
     int redraws = 0;
     int fontReloads = 0;
     int resyncs = 0;
+    int shutdowns = 0;
+    int destroyedBeforeShutdown = -1;  // `destroyed` when shutdown was called
+    bool shutdownEnds = true;
     int width = 0, height = 0;
     std::vector<std::string> arguments;
     w32::WString appLibraryPath, assetsPath, icuDataPath;
@@ -198,6 +201,7 @@ public:
     LunokaEmbedRegistrar* registrar(LunokaEmbedEngine* engine, const char* pluginName) override;
     unsigned dpiForMonitor(void* monitor) override;
     void resyncOutputStreams() override;
+    bool shutdown() override;
     void addMessageDelegate(LunokaEmbedRegistrar* registrar, LunokaEmbedMessageDelegate delegate,
                             void* userData, LunokaEmbedRelease release) override;
     void setMethodHandler(LunokaEmbedRegistrar* registrar, LunokaEmbedMethodHandler handler,

@@ -36,6 +36,10 @@ TEST_F(HostEntryTest, RunsUntilTheWindowIsClosedAndEndsWithZero) {
     EXPECT_EQ(embedding.destroyed, 1);
     EXPECT_LT(api.indexOf("CoInitializeEx"), api.indexOf("CreateWindowExW"));
     EXPECT_LT(api.indexOf("PostQuitMessage"), api.indexOf("CoUninitialize"));
+    // The library's own end comes after its view controller's and before COM's.
+    EXPECT_EQ(embedding.shutdowns, 1);
+    EXPECT_EQ(embedding.destroyedBeforeShutdown, 1);
+    EXPECT_LT(api.indexOf("LunokaEmbedShutdown"), api.indexOf("CoUninitialize"));
     // The window object went before the end: the class is gone too.
     EXPECT_FALSE(api.classes.count(Win32Window::className()));
     EXPECT_EQ(Win32Window::liveWindowCount(), 0);
@@ -74,6 +78,9 @@ TEST_P(HostEntryFailTest, NoEngineOrViewEndsWithOneWithoutShowingOrLooping) {
     EXPECT_EQ(api.count("GetMessageW"), 0);
     EXPECT_FALSE(api.classes.count(Win32Window::className()));
     EXPECT_EQ(Win32Window::liveWindowCount(), 0);
+    // The library may have made its application all the same: it is ended too.
+    EXPECT_EQ(embedding.shutdowns, 1);
+    EXPECT_EQ(api.count("CoUninitialize"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fail, HostEntryFailTest,
@@ -84,6 +91,15 @@ TEST_F(HostEntryTest, AFailedClassRegistrationEndsWithOne) {
     api.registerFails = true;
     EXPECT_EQ(runHostProgram(api, embedding), 1);
     EXPECT_EQ(embedding.created, 0);
+}
+
+TEST_F(HostEntryTest, ALibraryWhoseWorkHasNotEndedStillEndsTheProgramWithZero) {
+    embedding.frameOnRedraw = true;
+    embedding.shutdownEnds = false;
+    closeWhenShown();
+    EXPECT_EQ(runHostProgram(api, embedding), 0);
+    EXPECT_EQ(embedding.shutdowns, 1);
+    EXPECT_EQ(api.count("CoUninitialize"), 1);
 }
 
 struct ConsoleCase {

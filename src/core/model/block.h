@@ -99,3 +99,10 @@ template <typename T>
 const T* blockAs(const Block& block) {
     return dynamic_cast<const T*>(&block);
 }
+
+// The runs of a block that has them (a paragraph or a heading); null for the others.
+inline const QList<Inline>* runsOf(const Block& block) {
+    if (const auto* p = blockAs<ParagraphBlock>(block)) return &p->inlines();
+    if (const auto* h = blockAs<HeadingBlock>(block)) return &h->inlines();
+    return nullptr;
+}

@@ -61,11 +61,13 @@ std::atomic<long long> g_tasksStarted{0};
 std::atomic<int> g_laneThreads{0};
 
 // One thread of its own that fires the deadlines of PDF tasks; it never runs PDF work, and it
-// keeps the shared thread pools free.
+// keeps the shared thread pools free. Started at the first deadline; the program's end stops
+// it and waits for it, so no thread of ours is left inside this code when it is unloaded (a
+// later deadline starts it again).
 class Watchdog {
 public:
     static Watchdog& instance() {
-        // Never destroyed: its detached thread uses it until the process ends.
+        // Never destroyed: a deadline may be armed while the process ends.
         static Watchdog* const watchdog = new Watchdog;
         return *watchdog;
     }
@@ -73,7 +75,23 @@ public:
     void arm(std::shared_ptr<Ticket> ticket, int phase, Clock::time_point deadline) {
         std::lock_guard lock(m_mutex);
         m_deadlines.emplace(deadline, Entry{std::move(ticket), phase});
+        if (!m_thread.joinable()) {
+            m_stopping = false;
+            m_thread = std::thread([this] { _loop(); });
+        }
         m_wake.notify_one();
+    }
+
+    // The deadlines not yet due stay for a later start.
+    void stop() {
+        std::thread thread;
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            m_wake.notify_all();
+            thread = std::move(m_thread);
+        }
+        if (thread.joinable()) thread.join();
     }
 
 private:
@@ -82,13 +100,9 @@ private:
         int phase;
     };
 
-    Watchdog() {
-        std::thread([this] { _loop(); }).detach();
-    }
-
     void _loop() {
         std::unique_lock lock(m_mutex);
-        for (;;) {
+        while (!m_stopping) {
             if (m_deadlines.empty()) {
                 m_wake.wait(lock);
                 continue;
@@ -115,6 +129,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::multimap<Clock::time_point, Entry> m_deadlines;
+    std::thread m_thread;
+    bool m_stopping = false;
 };
 
 std::mutex g_currentMutex;
@@ -241,8 +257,8 @@ void PdfLane::_loop() {
 }
 
 // At exit, before the PDF library's own statics go: no more work is taken, the work queued on
-// each lane that is not hung runs to its end (within kShutdownWait for all of them), and the
-// threads that have ended are deleted.
+// each lane that is not hung runs to its end (within kShutdownWait for all of them), the
+// threads that have ended are deleted and the watchdog's thread ends.
 void PdfLane::_shutDown() {
     const auto deadline = Clock::now() + kShutdownWait;
     g_shutdownDeadline = deadline;
@@ -271,6 +287,7 @@ void PdfLane::_shutDown() {
         // One that has not ended by then is left to the end of the process.
         if (thread->wait(QDeadlineTimer(std::max<qint64>(0, left.count())))) delete thread;
     }
+    Watchdog::instance().stop();
 }
 
 std::shared_ptr<PdfLane> currentPdfLane() {

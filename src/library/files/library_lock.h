@@ -9,7 +9,8 @@ class QLockFile;
 // file in the library's service folder (beside the database), held for the process's whole
 // run. A process that ended without letting it go (killed) leaves a stale lock, which the
 // next claim recognises by its dead process and takes over; a lock is never taken from a live
-// process however old it is.
+// process however old it is. A lock that names this process without this process holding it
+// was left by an earlier process of the same id, and is taken over too.
 class LibraryLock {
 public:
     // serviceDir/library.lock.
@@ -27,7 +28,8 @@ public:
     LibraryLock& operator=(const LibraryLock&) = delete;
 
 private:
-    explicit LibraryLock(std::unique_ptr<QLockFile> file);
+    LibraryLock(QString path, std::unique_ptr<QLockFile> file);
 
+    QString m_path;
     std::unique_ptr<QLockFile> m_file;
 };

@@ -29,12 +29,6 @@ double headingFactor(int level) {
     }
 }
 
-const QList<Inline>* runsOf(const Block& block) {
-    if (const auto* p = blockAs<ParagraphBlock>(block)) return &p->inlines();
-    if (const auto* h = blockAs<HeadingBlock>(block)) return &h->inlines();
-    return nullptr;
-}
-
 // The box of a picture standing in a line of a block of `style`: as tall as it is, up to the
 // line's pitch, so it never reaches into the next line, and as wide as the line at most.
 QSizeF inlinePictureSize(const BookDocument& document, double textScale, const QString& key,

@@ -10,12 +10,6 @@ namespace {
 
 constexpr double kMinHitSide = 48;
 
-const QList<Inline>* runsOf(const Block& block) {
-    if (const auto* p = blockAs<ParagraphBlock>(block)) return &p->inlines();
-    if (const auto* h = blockAs<HeadingBlock>(block)) return &h->inlines();
-    return nullptr;
-}
-
 }  // namespace
 
 QList<LinkRange> linkRangesOf(const Block& block) {

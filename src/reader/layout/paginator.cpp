@@ -8,12 +8,6 @@
 
 namespace {
 
-const QList<Inline>* runsOf(const Block& block) {
-    if (const auto* p = blockAs<ParagraphBlock>(block)) return &p->inlines();
-    if (const auto* h = blockAs<HeadingBlock>(block)) return &h->inlines();
-    return nullptr;
-}
-
 // Every entry of the tree in pre-order: each entry followed by all its descendants. Walked
 // with a stack of its own, so a deep tree cannot exhaust the call stack.
 QList<TocEntry> preOrder(const QList<TocEntry>& toc) {
