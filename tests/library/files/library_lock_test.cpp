@@ -1,4 +1,4 @@
-#include "library/library_lock.h"
+#include "library/files/library_lock.h"
 
 #include <gtest/gtest.h>
 
