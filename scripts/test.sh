@@ -21,7 +21,9 @@ cmake -S . -B "$BUILD_DIR" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLUNOKA_DEBUG_INFO=lines -DLUNOKA_BENCH_IN_ALL=OFF -DLUNOKA_WERROR=ON
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 300
+# An entry is a whole suite (cmake/test_suites.cmake): the corpus suites take minutes on two
+# loaded cores.
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 600
 bash scripts/smoke.sh "$BUILD_DIR"
 bash scripts/e2e.sh "$BUILD_DIR"
 FUZZ_JOBS="$(nproc)" bash scripts/fuzz.sh --build-only
