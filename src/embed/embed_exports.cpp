@@ -11,8 +11,6 @@
 #include "app/reader_program.h"
 #include "embed/embedded_program.h"
 #include "embed/lunoka_embed.h"
-#include "formats/parse_pool.h"
-#include "formats/pdf/pdf_worker.h"
 #include "library/files/library_paths.h"
 #include "settings/preferences_store.h"
 
@@ -101,10 +99,11 @@ int LunokaEmbedShutdown(void) {
         (void)own.app.release();
         return 0;
     }
-    // Its end runs the post routines: the program's own pools and the PDF lanes end, each
-    // within its limit.
+    // Its end runs the post routines: the PDF lanes end within their limit. The program's own
+    // pools keep their threads to the end of the process (ended earlier, the process's end
+    // under wine waited for ever in the C++ run time), so the library stays loaded.
     own.app.reset();
-    return poolsLeftAtExit() == 0 && pdfLaneThreadsRunning() == 0 ? 1 : 0;
+    return 0;
 }
 
 LunokaEmbedEngine* LunokaEmbedGetEngine(LunokaEmbedViewController* controller) {

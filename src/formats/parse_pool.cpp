@@ -1,15 +1,12 @@
 #include "formats/parse_pool.h"
 
-#include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "formats/nesting_guard.h"
 #include "l10n/l10n.h"
@@ -18,23 +15,6 @@ namespace {
 
 // More threads than this gain a parse nothing: its sequential steps dominate by then.
 constexpr int kMostThreads = 8;
-// How long the application's end waits for the work of each pool of ours.
-constexpr int kExitWaitMs = 3000;
-
-std::mutex g_exitMutex;
-std::vector<QThreadPool*> g_exitPools;  // under g_exitMutex
-std::atomic<int> g_poolsLeft{0};
-
-void endPools() {
-    std::vector<QThreadPool*> pools;
-    {
-        std::lock_guard lock(g_exitMutex);
-        pools.swap(g_exitPools);
-    }
-    // Waited one after another: the first waits for its work, the others have had that long.
-    for (QThreadPool* pool : pools)
-        if (!pool->waitForDone(kExitWaitMs)) ++g_poolsLeft;
-}
 
 // What the caller and its helpers share. A helper that starts after the last item was taken
 // still holds it, sees that nothing is left and ends without touching `work`.
@@ -82,20 +62,10 @@ QThreadPool& parsePool() {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
         p->setStackSize(kParseStackBytes);
-        endPoolAtExit(*p);
         return p;
     }();
     return *pool;
 }
-
-void endPoolAtExit(QThreadPool& pool) {
-    std::lock_guard lock(g_exitMutex);
-    // Post routines run once, at the destructor of the application that exists then.
-    if (g_exitPools.empty()) qAddPostRoutine(&endPools);
-    g_exitPools.push_back(&pool);
-}
-
-int poolsLeftAtExit() { return g_poolsLeft.load(); }
 
 int parseThreads() { return std::clamp(QThread::idealThreadCount(), 1, kMostThreads); }
 

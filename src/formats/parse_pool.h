@@ -6,16 +6,8 @@
 class QThreadPool;
 
 // The threads that parse: each has kParseStackBytes of stack (formats/nesting_guard.h), as deep
-// documents need. Never destroyed, so work still running at exit outlives no pool. The
-// application's end waits for its work (endPoolAtExit) and ends its threads.
+// documents need. Never destroyed, so work still running at exit outlives no pool.
 QThreadPool& parsePool();
-
-// Makes the end of the application (its destructor) wait up to a few seconds for `pool`'s work
-// and end its threads, so that none of them outlives the application inside the program's
-// code; a pool still at work then is left as it is and counted.
-void endPoolAtExit(QThreadPool& pool);
-// The pools whose work had not ended when the application ended.
-int poolsLeftAtExit();
 
 // How many threads one parse may use at once: the machine's cores, the calling one included.
 int parseThreads();

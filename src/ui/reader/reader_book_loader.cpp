@@ -11,7 +11,6 @@
 
 #include "formats/book_parse_exception.h"
 #include "formats/io/book_io.h"
-#include "formats/parse_pool.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
 #include "library/db/library_repository.h"
@@ -26,14 +25,12 @@ namespace {
 Q_LOGGING_CATEGORY(lcLoad, "lunoka.reader.screen")
 
 // Book files are read on this pool, never on Qt's global one: the application waits for the
-// global pool's threads without limit when it ends, so a read stuck on a hung disk would hold
-// the exit. Never destroyed; the application's end waits for it a while, and a thread still
-// reading then is left to the end of the process.
+// global pool's threads when it ends, so a read stuck on a hung disk would hold the exit. Never
+// destroyed; a thread still reading at the end is left to the end of the process.
 QThreadPool& filePool() {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
         p->setMaxThreadCount(2);
-        endPoolAtExit(*p);
         return p;
     }();
     return *pool;
