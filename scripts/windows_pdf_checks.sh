@@ -43,6 +43,7 @@ if [ ! -f "$PDF_PREFIX/.complete" ]; then
   JOBS="$JOBS" bash scripts/windows_pdf_deps.sh >/dev/null
 fi
 
+mkdir -p "$OUT"
 if [ -f "$APP_DIR/tools/windows_pdf_check.exe" ]; then
   EXE="$PWD/$APP_DIR/tools/windows_pdf_check.exe"
   say "the program's build has the checks ($(du -k "$EXE" | cut -f1) KB)"
