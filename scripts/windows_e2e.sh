@@ -377,5 +377,10 @@ else
   pid=""
 fi
 kill "$wm" 2>/dev/null || true
-echo "windows: the program under wine: shelf, a book added, read, closed and opened again on its" \
-  "page, ${PDF_BOOK:+a PDF and }a book with an SVG cover opened, closed cleanly"
+if [ "${LUNOKA_WINE_RESTART:-}" = 1 ]; then
+  echo "windows: the program under wine: shelf, a book added, read, closed and opened again on its" \
+    "page, ${PDF_BOOK:+a PDF and }a book with an SVG cover opened, closed cleanly"
+else
+  echo "windows: the program under wine: shelf, a book added and read, ${PDF_BOOK:+a PDF and }a" \
+    "book with an SVG cover added and opened"
+fi
