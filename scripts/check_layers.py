@@ -62,19 +62,26 @@ def loops(nodes, edges):
 FILE_LEVEL = ("src/library",)
 
 
-def file_loops(found_includes):
-    """The loops among the files of FILE_LEVEL; prints each and gives how many there are."""
+def include_graph(found_includes, node_of):
+    """The nodes, arrows and include lines of the includes between distinct nodes; node_of
+    gives a path's node, or None for a path left out."""
     edges = collections.defaultdict(set)
     lines = collections.defaultdict(list)
-    inside = tuple(folder + "/" for folder in FILE_LEVEL)
     for rel, number, include, target in found_includes:
-        if not (rel.startswith(inside) and target.startswith(inside)):
-            continue
-        a, b = os.path.splitext(rel)[0], os.path.splitext(target)[0]
-        if a != b:
+        a, b = node_of(rel), node_of(target)
+        if a is not None and b is not None and a != b:
             edges[a].add(b)
             lines[(a, b)].append("%s:%d: %s" % (rel, number, include))
     nodes = set(edges) | {b for targets in edges.values() for b in targets}
+    return nodes, edges, lines
+
+
+def file_loops(found_includes):
+    """The loops among the files of FILE_LEVEL; prints each and gives how many there are."""
+    inside = tuple(folder + "/" for folder in FILE_LEVEL)
+    nodes, edges, lines = include_graph(
+        found_includes,
+        lambda path: os.path.splitext(path)[0] if path.startswith(inside) else None)
     found = loops(nodes, edges)
     for component in found:
         members = set(component)
@@ -87,15 +94,8 @@ def file_loops(found_includes):
 
 
 def main():
-    edges = collections.defaultdict(set)
-    lines = collections.defaultdict(list)
     found_includes = list(includes(("src",)))
-    for rel, number, include, target in found_includes:
-        a, b = os.path.dirname(rel), os.path.dirname(target)
-        if a != b:
-            edges[a].add(b)
-            lines[(a, b)].append("%s:%d: %s" % (rel, number, include))
-    nodes = set(edges) | {b for targets in edges.values() for b in targets}
+    nodes, edges, lines = include_graph(found_includes, os.path.dirname)
     found = loops(nodes, edges)
     for component in found:
         members = set(component)
