@@ -158,6 +158,14 @@ start_program() {
   wait_for "$WAIT_S" window_maximised || fail "the window was not maximised"
   settle
 }
+# From a book opened from "All books" back to the shelf.
+back_to_shelf() {
+  key Escape
+  await_screen 'top=all-books-screen view=- layers=none'
+  key Escape
+  await_screen 'top=shelf-screen view=shelf layers=none'
+  settle
+}
 # Closes the window with the close button of its title bar (openbox's, 10 from the right end of
 # the bar above the window); Alt+F4 under wine reaches neither wine nor openbox's binding whole.
 close_window() {
@@ -298,11 +306,7 @@ LEFT_SHOT=$last_shot
 note "three pages on: $LEFT_PLACE"
 
 echo "windows: step 4: back to the shelf, close the window"
-key Escape
-await_screen 'top=all-books-screen view=- layers=none'
-key Escape
-await_screen 'top=shelf-screen view=shelf layers=none'
-settle
+back_to_shelf
 shot "shelf-after-reading"
 # Once a book was read the program's exit does not always finish under wine (the window goes,
 # the process waits on in the C++ run time's end), so the close and the next start run only
@@ -322,11 +326,7 @@ open_first_book
 shot "opened-again"
 differing=$(see compare "$LEFT_SHOT" "$last_shot" --region "$(page_region)")
 [ "$differing" -eq 0 ] || fail "the book did not open on the page it was left on ($differing samples differ)"
-key Escape
-await_screen 'top=all-books-screen view=- layers=none'
-key Escape
-await_screen 'top=shelf-screen view=shelf layers=none'
-settle
+back_to_shelf
 else
   echo "windows: NOT CHECKED under wine: the close after reading and the start on the same page" \
     "(the process does not always end under wine after its exit; LUNOKA_WINE_RESTART=1 runs them)"
@@ -344,11 +344,7 @@ if [ -n "$PDF_BOOK" ]; then
   sheet=$(blob FFFFFF "$(page_region)" $((WW * WH / 5)))
   [ -n "$sheet" ] || fail "the PDF screen shows no page"
   note "the PDF's first page: a sheet at $sheet"
-  key Escape
-  await_screen 'top=all-books-screen view=- layers=none'
-  key Escape
-  await_screen 'top=shelf-screen view=shelf layers=none'
-  settle
+  back_to_shelf
 else
   echo "windows: SKIPPED the PDF under wine: no Linux text_pdf ($TEXT_PDF) or no corpus text"
 fi
@@ -364,11 +360,7 @@ disc=$(blob F28C28 "$(page_region)" 2000)
 band=$(blob 2E9E5B "$(page_region)" 2000)
 [ -n "$disc" ] && [ -n "$band" ] || fail "the SVG cover is not drawn on the book's first page"
 note "the SVG cover: its disc at $disc, its band at $band"
-key Escape
-await_screen 'top=all-books-screen view=- layers=none'
-key Escape
-await_screen 'top=shelf-screen view=shelf layers=none'
-settle
+back_to_shelf
 shot "shelf-with-covers"
 if [ "${LUNOKA_WINE_RESTART:-}" = 1 ]; then
   close_window
