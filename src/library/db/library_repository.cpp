@@ -14,7 +14,9 @@
 
 #include "base/detached_task.h"
 #include "library/book_naming.h"
+#include "library/db/book_listing.h"
 #include "library/db/library_rows.h"
+#include "library/db/library_schema.h"
 #include "library/db/sqlite_database.h"
 #include "library/files/file_system.h"
 #include "library/files/library_paths.h"

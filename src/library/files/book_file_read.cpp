@@ -6,6 +6,7 @@
 #include <string>
 
 #include "library/files/file_system_error.h"
+#include "library/files/unique_fd.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -44,28 +45,20 @@ const BookFileCategory& _category() {
                               std::error_code(errno, std::generic_category()));
 }
 
-// A descriptor closed on scope exit.
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 // Opens a regular file for reading; its size found then. A special file is refused before it is
 // opened (opening a device may act on it, a pipe would wait for a writer), and again when what
 // was opened is not the regular file looked at.
-void _openRegular(const QString& path, Fd& file, std::int64_t& size) {
+void _openRegular(const QString& path, UniqueFd& file, std::int64_t& size) {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     if (::stat(name.constData(), &st) != 0) _failErrno(path);
     if (!S_ISREG(st.st_mode)) _refuse(path, BookFileProblem::notRegular);
-    file.fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (file.fd < 0) {
+    file.reset(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) {
         if (errno == ENXIO) _refuse(path, BookFileProblem::notRegular);
         _failErrno(path);
     }
-    if (::fstat(file.fd, &st) != 0) _failErrno(path);
+    if (::fstat(file.get(), &st) != 0) _failErrno(path);
     if (!S_ISREG(st.st_mode)) _refuse(path, BookFileProblem::notRegular);
     size = std::int64_t(st.st_size);
 }
@@ -126,10 +119,10 @@ namespace fileops {
 QByteArray readBookFile(const QString& path, std::int64_t maxBytes) {
     std::int64_t size = 0;
 #ifndef _WIN32
-    Fd file;
+    UniqueFd file;
     _openRegular(path, file, size);
     if (size > maxBytes) _refuse(path, BookFileProblem::tooLarge);
-    return _readUpTo(file.fd, size, path);
+    return _readUpTo(file.get(), size, path);
 #else
     _checkRegular(path, size);
     if (size > maxBytes) _refuse(path, BookFileProblem::tooLarge);
@@ -140,9 +133,9 @@ QByteArray readBookFile(const QString& path, std::int64_t maxBytes) {
 QByteArray readBookHead(const QString& path, qsizetype maxBytes) {
     std::int64_t size = 0;
 #ifndef _WIN32
-    Fd file;
+    UniqueFd file;
     _openRegular(path, file, size);
-    return _readUpTo(file.fd, std::min<std::int64_t>(size, maxBytes), path);
+    return _readUpTo(file.get(), std::min<std::int64_t>(size, maxBytes), path);
 #else
     _checkRegular(path, size);
     return _readUpTo(path, std::min<std::int64_t>(size, maxBytes));

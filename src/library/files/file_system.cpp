@@ -11,6 +11,7 @@
 
 #include "library/files/book_file_read.h"
 #include "library/files/file_system_error.h"
+#include "library/files/unique_fd.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -122,27 +123,6 @@ QByteArray _readUpTo(const QString& path, qsizetype maxBytes) {
     _fail(operation, path, std::error_code(errno, std::generic_category()));
 }
 
-// Open file descriptor closed on scope exit.
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    // Closes now, reporting the error a deferred write may surface.
-    int release() {
-        const int rc = ::close(m_fd);
-        m_fd = -1;
-        return rc;
-    }
-
-private:
-    int m_fd;
-};
-
 void _writeAll(int fd, const char* data, qsizetype size, const QString& path) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size_t(size));
@@ -155,9 +135,9 @@ void _writeAll(int fd, const char* data, qsizetype size, const QString& path) {
     }
 }
 
-void _syncAndClose(Fd& fd, const QString& path) {
+void _syncAndClose(UniqueFd& fd, const QString& path) {
     if (::fsync(fd.get()) != 0) _failErrno("sync", path);
-    if (fd.release() != 0) _failErrno("close", path);
+    if (fd.close() != 0) _failErrno("close", path);
 }
 #endif
 
@@ -280,8 +260,8 @@ void writeFileDurable(const QString& path, const QByteArray& bytes) {
     _writeAll(out.get(), bytes.constData(), bytes.size(), path);
     _flushAndClose(out, path);
 #else
-    Fd fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                 0666));
+    UniqueFd fd(::open(QFile::encodeName(path).constData(),
+                       O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (fd.get() < 0) _failErrno("open", path);
     _writeAll(fd.get(), bytes.constData(), bytes.size(), path);
     _syncAndClose(fd, path);
@@ -341,12 +321,12 @@ void copyFileDurable(const QString& from, const QString& to,
     _flushAndClose(out, to);
 #else
     // Never waits on a pipe put where the file was: only a regular file is read.
-    Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0) _failErrno("open", from);
     struct stat st {};
     if (::fstat(in.get(), &st) != 0) _failErrno("open", from);
     if (!S_ISREG(st.st_mode)) _fail("open", from, makeErrorCode(BookFileProblem::notRegular));
-    Fd out(
+    UniqueFd out(
         ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (out.get() < 0) _failErrno("open", to);
     static constexpr size_t kChunk = 1 << 16;
@@ -372,7 +352,7 @@ void syncFile(const QString& path) {
     if (!h.valid()) _failLastError("open", path);
     _flushAndClose(h, path);
 #else
-    Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) _failErrno("open", path);
     _syncAndClose(fd, path);
 #endif
@@ -382,16 +362,16 @@ void syncFileData(const QString& path) {
 #ifdef _WIN32
     syncFile(path);
 #else
-    Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) _failErrno("open", path);
     if (::fdatasync(fd.get()) != 0) _failErrno("sync", path);
-    if (fd.release() != 0) _failErrno("close", path);
+    if (fd.close() != 0) _failErrno("close", path);
 #endif
 }
 
 void syncDirectory(const QString& path) {
 #ifndef _WIN32
-    Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0) _failErrno("open", path);
     if (::fsync(fd.get()) != 0 && errno != EINVAL) _failErrno("sync", path);
 #else

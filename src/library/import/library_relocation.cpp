@@ -48,7 +48,7 @@ void _copyChecked(FileOperations& files, const QString& from, const QString& to)
 
 // Every file below the folder, links not followed, ".part" files left out; each folder's files
 // in name order before its subfolders. A failure of the listing passes on.
-QStringList _filesBelow(FileOperations& files, const QString& folder) {
+QStringList _movableFilesBelow(FileOperations& files, const QString& folder) {
     QStringList found;
     std::vector<QString> pending{folder};
     while (!pending.empty()) {
@@ -426,7 +426,7 @@ QCoro::Task<MoveResult> LibraryRelocation::moveFromFallback() {
         !files->isDirectory(fallback)) {
         co_return MoveResult{};
     }
-    auto listing = inBackground([files, fallback] { return _filesBelow(*files, fallback); });
+    auto listing = inBackground([files, fallback] { return _movableFilesBelow(*files, fallback); });
     const QStringList listed = co_await listing;
 
     MoveResult result;

@@ -1,5 +1,7 @@
 // The library search's copy of the books table: the order of its books and what a query finds,
 // each held against what SQLite itself answers for the same rows.
+#include "library/db/book_listing.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -9,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "library/db/library_rows.h"
+#include "library/db/library_schema.h"
 #include "library/db/sqlite_database.h"
 
 namespace {

@@ -7,8 +7,9 @@
 #include <future>
 #include <nlohmann/json.hpp>
 
+#include "library/db/book_listing.h"
 #include "library/db/database_exception.h"
-#include "library/db/library_rows.h"
+#include "library/db/library_schema.h"
 #include "library/db/sqlite_database.h"
 #include "library/library_test_support.h"
 

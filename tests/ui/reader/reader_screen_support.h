@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "fake_time.h"
-#include "library/db/library_rows.h"
+#include "library/db/library_schema.h"
 #include "library/db/sqlite_database.h"
 #include "library/library_test_support.h"
 #include "library/shelf_copy/shelf_auto_save.h"
