@@ -12,6 +12,7 @@ bash scripts/setup.sh
 # shellcheck source=scripts/ccache_env.sh
 source scripts/ccache_env.sh
 python3 scripts/check_layers.py
+python3 scripts/check_unity.py
 bash scripts/check_format.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 GEN=()

@@ -18,7 +18,7 @@ constexpr int kMostThreads = 8;
 
 // What the caller and its helpers share. A helper that starts after the last item was taken
 // still holds it, sees that nothing is left and ends without touching `work`.
-struct Run {
+struct PoolRun {
     std::mutex mutex;
     std::condition_variable idle;
     const std::function<void(qsizetype)>* work = nullptr;
@@ -30,7 +30,7 @@ struct Run {
     Language language = Language::en;
 };
 
-void workThrough(Run& run) {
+void workThrough(PoolRun& run) {
     std::unique_lock lock(run.mutex);
     while (run.next < run.count) {
         const qsizetype index = run.next++;
@@ -75,7 +75,7 @@ void parallelFor(qsizetype count, int threads, const std::function<void(qsizetyp
         for (qsizetype i = 0; i < count; ++i) work(i);
         return;
     }
-    auto run = std::make_shared<Run>();
+    auto run = std::make_shared<PoolRun>();
     run->work = &work;
     run->count = count;
     run->language = L10n::current().language();

@@ -31,6 +31,18 @@ QString trimText(QStringView text) {
     return text.mid(begin, end - begin).toString();
 }
 
+QString trimStart(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && isTrimSpace(text[i].unicode())) ++i;
+    return i == 0 ? text : text.mid(i);
+}
+
+QString trimEnd(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && isTrimSpace(text[end - 1].unicode())) --end;
+    return end == text.size() ? text : text.left(end);
+}
+
 QString foldWhiteSpace(QStringView text) {
     QString out;
     out.reserve(text.size());

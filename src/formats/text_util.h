@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstddef>
+#include <string_view>
 
 // The white-space characters that trimming removes (also ECMAScript's \s): tab, LF, VT, FF,
 // CR, space, U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000,
@@ -18,6 +20,21 @@ constexpr int hexDigitValue(char32_t c) {
 
 // The text without trim-set characters at either end.
 QString trimText(QStringView text);
+
+// The text without trim-set characters at its start, or at its end; the text itself when it has
+// none there.
+QString trimStart(const QString& text);
+QString trimEnd(const QString& text);
+
+// FNV-1a over short names (tags, entities, ids): cheaper than the seeded default string hash for
+// the look-ups of a parser.
+struct NameHash {
+    std::size_t operator()(std::u16string_view s) const noexcept {
+        std::size_t h = 1469598103934665603ull;
+        for (const char16_t c : s) h = (h ^ c) * 1099511628211ull;
+        return h;
+    }
+};
 
 // Every run of trim-set white space made one space, and the ends trimmed.
 QString foldWhiteSpace(QStringView text);

@@ -3,16 +3,16 @@
 namespace l10n {
 
 namespace {
-std::vector<const Message*>& _registry() {
+std::vector<const Message*>& _messages() {
     static std::vector<const Message*> messages;
     return messages;
 }
 }  // namespace
 
-Message::Message(const char* id_) : id(id_), index(_registry().size()) {
-    _registry().push_back(this);
+Message::Message(const char* id_) : id(id_), index(_messages().size()) {
+    _messages().push_back(this);
 }
 
-const std::vector<const Message*>& allMessages() { return _registry(); }
+const std::vector<const Message*>& allMessages() { return _messages(); }
 
 }  // namespace l10n

@@ -46,7 +46,7 @@ QString _trimEnd(QString text) {
 // Direction controls dropped, forbidden characters to "_", white space runs to one space, no
 // leading white space, no trailing dots or spaces, and never a leading dot (hidden names are
 // skipped by rescans).
-QString _clean(const QString& name) {
+QString _cleaned(const QString& name) {
     static const QRegularExpression spaces(QStringLiteral("%1+").arg(QLatin1String(kJsSpace)));
     QString text = name;
     text.removeIf(_isDirectionControl);
@@ -163,7 +163,7 @@ ImportDecision ImportDecision::normalized() const {
 }
 
 QString safeFolderName(const QString& name, const QString& fallback) {
-    QString text = _clean(name);
+    QString text = _cleaned(name);
     if (_tooLong(text, kMaxLibraryNameLength, kMaxLibraryNameBytes)) {
         text = _trimEnd(_cut(text, kMaxLibraryNameLength));
     }
@@ -173,7 +173,7 @@ QString safeFolderName(const QString& name, const QString& fallback) {
 
 QString safeFileName(const QString& name, const QString& extension) {
     const QString ext = extension.startsWith(u'.') ? extension.mid(1) : extension;
-    QString text = _clean(name);
+    QString text = _cleaned(name);
     if (text.isEmpty()) text = placeholderTitle();
     const qsizetype dot = ext.isEmpty() ? 0 : 1;
     const qsizetype room = kMaxLibraryNameLength - ext.size() - dot;
@@ -225,7 +225,7 @@ QString bookRelativePath(const ImportDecision& decision, const QString& title,
     if (seriesFolder && decision.seriesIndex) {
         prefix = seriesNumber(*decision.seriesIndex) + QStringLiteral(". ");
     }
-    QString cleanTitle = _clean(title);
+    QString cleanTitle = _cleaned(title);
     if (cleanTitle.isEmpty()) cleanTitle = placeholderTitle();
     const QString fileName = safeFileName(prefix + cleanTitle, extension);
     QString path = authorFolder + u'/';

@@ -31,9 +31,9 @@ Json _optionalColor(const std::optional<QColor>& c) {
 
 // Reads the fields of a JSON object into settings that start as the fallback; each reader
 // changes its field only when the value has the right kind.
-class Reader {
+class SettingsReader {
 public:
-    explicit Reader(const Json& map) : m_map(map) {}
+    explicit SettingsReader(const Json& map) : m_map(map) {}
 
     // The value under `key`, or nullptr when the key is absent.
     const Json* find(const char* key) const {
@@ -153,7 +153,7 @@ QString toString(PageAnimation animation) {
 ReaderSettings ReaderSettings::fromJson(const nlohmann::ordered_json& map,
                                         const ReaderSettings& fallback) {
     ReaderSettings s = fallback;
-    const Reader r(map);
+    const SettingsReader r(map);
     r.text("themeId", s.m_themeId);
     r.optionalText("dayThemeId", s.m_dayThemeId);
     r.optionalText("nightThemeId", s.m_nightThemeId);

@@ -90,18 +90,6 @@ Inline _plain(const QString& text) {
     return out;
 }
 
-QString _trimStart(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && isTrimSpace(text.at(i).unicode())) ++i;
-    return text.mid(i);
-}
-
-QString _trimEnd(const QString& text) {
-    qsizetype end = text.size();
-    while (end > 0 && isTrimSpace(text.at(end - 1).unicode())) --end;
-    return text.left(end);
-}
-
 QString _roman(int n) {
     static const std::pair<int, const char*> kDigits[] = {
         {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
@@ -127,8 +115,8 @@ QList<Inline> _tidy(const QList<Inline>& inlines) {
             out << run;
     }
     if (out.isEmpty()) return out;
-    out.front() = _copy(out.front(), _trimStart(out.front().text));
-    out.back() = _copy(out.back(), _trimEnd(out.back().text));
+    out.front() = _copy(out.front(), trimStart(out.front().text));
+    out.back() = _copy(out.back(), trimEnd(out.back().text));
     out.removeIf([](const Inline& run) { return run.text.isEmpty(); });
     return out;
 }

@@ -120,15 +120,6 @@ enum TagFlag : unsigned {
     kNoteItem = 16,   // li and aside: the items of a note container
 };
 
-// FNV-1a over tag names; cheaper than the seeded default string hash for short names.
-struct NameHash {
-    size_t operator()(std::u16string_view s) const noexcept {
-        size_t h = 1469598103934665603ull;
-        for (const char16_t c : s) h = (h ^ c) * 1099511628211ull;
-        return h;
-    }
-};
-
 unsigned _tagFlags(const QString& tag) {
     using Table = std::unordered_map<std::u16string_view, unsigned, NameHash>;
     static const Table table = [] {

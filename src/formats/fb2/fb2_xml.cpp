@@ -24,7 +24,7 @@ QStringView _afterPrefix(QStringView name) {
     return colon > 0 ? name.mid(colon + 1) : name;
 }
 
-bool _isCollapsible(char16_t u) {
+bool _isCollapsibleSpace(char16_t u) {
     return u <= u' ' && (u == u' ' || u == u'\t' || u == u'\r' || u == u'\n');
 }
 
@@ -64,7 +64,7 @@ const char16_t* _firstCollapsible(const char16_t* const begin, const char16_t* c
 namespace {
 
 // The encoding that the first 200 bytes declare, or none.
-std::optional<QString> _declaredEncoding(const QByteArray& bytes) {
+std::optional<QString> _fb2DeclaredEncoding(const QByteArray& bytes) {
     static const QRegularExpression encodingRe(
         QStringLiteral("encoding%1*=%1*[\"']([^\"']+)[\"']").arg(QLatin1StringView(kJsSpace)));
     const QString head = QString::fromLatin1(bytes.left(200));
@@ -82,7 +82,7 @@ XmlDocument _checkedRoot(XmlDocument doc) {
 
 QString decodeXmlText(const QByteArray& bytes) {
     if (bytes.isEmpty()) throw BookParseException(L10n::current().text(msg::fileEmpty));
-    return decodeText(bytes, _declaredEncoding(bytes));
+    return decodeText(bytes, _fb2DeclaredEncoding(bytes));
 }
 
 BookParseException brokenXml() {
@@ -101,7 +101,7 @@ XmlDocument parseRoot(const QString& text) {
 
 XmlDocument parseRootBytes(QByteArray bytes) {
     if (bytes.isEmpty()) throw BookParseException(L10n::current().text(msg::fileEmpty));
-    const std::optional<QString> declared = _declaredEncoding(bytes);
+    const std::optional<QString> declared = _fb2DeclaredEncoding(bytes);
     const std::optional<QByteArrayView> body = utf8Body(bytes, declared);
     if (!body) {
         const QString text = decodeText(bytes, declared);
@@ -154,7 +154,7 @@ QString collapseSpaces(const QString& text) {
     bool inRun = p != begin && p[-1] == u' ';  // the kept part may end in a single space
     for (; p != end; ++p) {
         const char16_t u = *p;
-        if (!_isCollapsible(u)) {
+        if (!_isCollapsibleSpace(u)) {
             *w++ = u;
             inRun = false;
         } else if (!inRun) {

@@ -41,15 +41,6 @@ struct TagInfo {
     unsigned char flag = kNoFlag;
 };
 
-// FNV-1a over tag names; cheaper than the seeded default string hash for short names.
-struct NameHash {
-    size_t operator()(std::u16string_view s) const noexcept {
-        size_t h = 1469598103934665603ull;
-        for (const char16_t c : s) h = (h ^ c) * 1099511628211ull;
-        return h;
-    }
-};
-
 using TagTable = std::unordered_map<std::u16string_view, TagInfo, NameHash>;
 
 const TagTable& _tagTable() {
@@ -181,18 +172,6 @@ QString _collapseMarkupSpace(const QString& text) {
         return QStringLiteral(" ");
     if (!_needsCollapse(s, text.size())) return text;
     return _collapseRuns(text, [](char16_t c) { return _isCollapsible(c); });
-}
-
-QString _trimStart(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && isTrimSpace(text[i].unicode())) ++i;
-    return i == 0 ? text : text.mid(i);
-}
-
-QString _trimEnd(const QString& text) {
-    qsizetype end = text.size();
-    while (end > 0 && isTrimSpace(text[end - 1].unicode())) --end;
-    return end == text.size() ? text : text.left(end);
 }
 
 bool _endsWithSpaceOrBreak(const QString& text) {
@@ -602,12 +581,12 @@ QList<Inline> HtmlBlockWriter::_takeInlines() {
         while (end > 0 && last[end - 1] == u'\n') --end;
         last.truncate(end);
     } else {
-        runs.first().text = _trimStart(runs.first().text);
-        runs.last().text = _trimEnd(runs.last().text);
+        runs.first().text = trimStart(runs.first().text);
+        runs.last().text = trimEnd(runs.last().text);
         for (qsizetype i = 0; i + 1 < runs.size(); ++i) {
             const QString& text = runs[i].text;
             if (!text.isEmpty() && text.endsWith(u'\n'))
-                runs[i + 1].text = _trimStart(runs[i + 1].text);
+                runs[i + 1].text = trimStart(runs[i + 1].text);
         }
     }
     runs.removeIf([](const Inline& run) { return run.text.isEmpty(); });

@@ -29,15 +29,6 @@ bool _isAsciiAlnum(char16_t c) { return _isNameStart(c) || _isAsciiDigit(c); }
 
 char16_t _asciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
 
-// FNV-1a: names are short, and the seeded default string hash costs more than the look-up.
-struct NameHash {
-    size_t operator()(std::u16string_view s) const noexcept {
-        size_t h = 1469598103934665603ull;
-        for (const char16_t c : s) h = (h ^ c) * 1099511628211ull;
-        return h;
-    }
-};
-
 std::u16string_view _sv(QStringView s) { return {s.utf16(), size_t(s.size())}; }
 
 // Calls `use` with the lower-case form of a name: ASCII folded on the stack, anything else

@@ -17,7 +17,7 @@ constexpr std::chrono::milliseconds kStepLimit{20'000};
 constexpr int kCoverHeight = 400;
 constexpr int kMaxCoverWidth = 4000;
 
-QString _describe(PdfEngineError error) {
+QString _coverProblem(PdfEngineError error) {
     switch (error) {
         case PdfEngineError::invalidFileFormat:
             return QStringLiteral("The PDF is damaged or isn't a PDF");
@@ -34,7 +34,7 @@ QString _describe(PdfEngineError error) {
     }
 }
 
-PdfEngine& _engine() {
+PdfEngine& _coverEngine() {
     PdfEngine* engine = pdfEngine();
     if (!engine) throw PdfCoverError("The PDF library could not be opened");
     return *engine;
@@ -52,9 +52,9 @@ void _open(OpenDocument& open) {
     open.buffer->open(QIODevice::ReadOnly);
     // Loading from memory normally completes inside load(); a load that does not is waited
     // for there, bounded so that a stuck load cannot hold the worker for ever.
-    open.document = _engine().load(open.buffer.get(), kStepLimit);
+    open.document = _coverEngine().load(open.buffer.get(), kStepLimit);
     if (!open.document->ready())
-        throw PdfCoverError(_describe(open.document->error()).toStdString());
+        throw PdfCoverError(_coverProblem(open.document->error()).toStdString());
 }
 
 void _close(OpenDocument& open) {

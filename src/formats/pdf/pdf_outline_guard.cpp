@@ -48,9 +48,9 @@ struct Value {
 
 // Reads values from PDF syntax; strings and comments are skipped whole, so nothing inside
 // them is taken for a key.
-class Parser {
+class OutlineParser {
 public:
-    Parser(QByteArrayView text, qsizetype at) : m_text(text), m_at(at) {}
+    OutlineParser(QByteArrayView text, qsizetype at) : m_text(text), m_at(at) {}
 
     qsizetype position() const { return m_at; }
 
@@ -279,7 +279,7 @@ private:
     }
 
     std::optional<Value> valueOf(const Definition& def) const {
-        Parser parser(text(def.source), def.at);
+        OutlineParser parser(text(def.source), def.at);
         return parser.value();
     }
 
@@ -341,7 +341,7 @@ private:
     bool decodeObjectStreams() {
         const QList<Definition> fileDefinitions = m_latest.values();
         for (const Definition& def : fileDefinitions) {
-            Parser parser(m_pdf, def.at);
+            OutlineParser parser(m_pdf, def.at);
             std::optional<Value> dict = parser.value();
             if (!dict || dict->kind != Value::Kind::dict) continue;
             const Value* type = dict->get("Type");
@@ -430,7 +430,7 @@ private:
         m_streams.append(std::move(data));
         const int source = int(m_streams.size());
         const QByteArrayView text(m_streams.last());
-        Parser header(text.first(*first), 0);
+        OutlineParser header(text.first(*first), 0);
         for (qint64 k = 0; k < *count; ++k) {
             const std::optional<Value> number = header.value();
             const std::optional<Value> offset = header.value();

@@ -99,7 +99,7 @@ struct Pict {
 };
 
 bool _isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool _isDigit(char c) { return c >= '0' && c <= '9'; }
+bool _isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 int _toInt(long long v) {
     return int(
@@ -359,7 +359,7 @@ qsizetype Reader::control(qsizetype pos) {
     if (negative) ++j;
     const qsizetype digits = j;
     long long value = 0;
-    while (j < m_size && _isDigit(m_data[j])) {
+    while (j < m_size && _isAsciiDigit(m_data[j])) {
         if (value < kParamLimit) value = value * 10 + (m_data[j] - '0');
         ++j;
     }

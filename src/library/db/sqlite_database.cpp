@@ -83,7 +83,7 @@ private:
 };
 
 QMutex _registryMutex;
-QHash<QString, std::weak_ptr<SqliteDatabase>>& _registry() {
+QHash<QString, std::weak_ptr<SqliteDatabase>>& _openDatabases() {
     static QHash<QString, std::weak_ptr<SqliteDatabase>> registry;
     return registry;
 }
@@ -454,7 +454,7 @@ std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path,
                                                      const SqliteOpenOptions& options) {
     const QString key = QFileInfo(path).absoluteFilePath();
     QMutexLocker lock(&_registryMutex);
-    auto& registry = _registry();
+    auto& registry = _openDatabases();
     // One that is closing is left to its last owners; the path gets a new connection.
     if (auto existing = registry.value(key).lock(); existing && !existing->isClosed())
         return existing;

@@ -11,7 +11,7 @@ namespace {
 
 QString _space() { return QLatin1String(kJsSpace); }
 
-const QRegularExpression& _spaceRun() {
+const QRegularExpression& _spaces() {
     static const QRegularExpression re(_space() + u'+');
     return re;
 }
@@ -34,13 +34,15 @@ bool _isInitial(const QString& word) {
 
 QString _collapse(const QString& text) {
     QString result = text;
-    result.replace(_spaceRun(), QStringLiteral(" "));
+    result.replace(_spaces(), QStringLiteral(" "));
     return trimText(result);
 }
 
 QString _fold(const QString& text) { return searchKey(text); }
 
-QStringList _words(const QString& collapsed) { return collapsed.split(u' ', Qt::SkipEmptyParts); }
+QStringList _nameWords(const QString& collapsed) {
+    return collapsed.split(u' ', Qt::SkipEmptyParts);
+}
 
 QString _firstAuthor(const QString& collapsed) {
     const QRegularExpressionMatch m = _authorSeparator().match(collapsed);
@@ -87,11 +89,11 @@ QString normalizeAuthorName(const QString& raw) {
             if (!p.isEmpty()) pieces.append(std::move(p));
         }
         if (pieces.isEmpty()) return QString();
-        const QStringList firstWords = _words(pieces[0]);
+        const QStringList firstWords = _nameWords(pieces[0]);
         if (pieces.size() == 1 || firstWords.size() > 1) return normalizeAuthorName(pieces[0]);
-        return pieces[0] + u' ' + _words(pieces[1]).value(0);
+        return pieces[0] + u' ' + _nameWords(pieces[1]).value(0);
     }
-    const QStringList words = _words(part);
+    const QStringList words = _nameWords(part);
     if (words.size() < 2 || words.size() > 3) return part;
     QStringList initials;
     QStringList others;
@@ -102,7 +104,7 @@ QString normalizeAuthorName(const QString& raw) {
 }
 
 QString authorKey(const QString& name) {
-    const QStringList words = trimText(name).split(_spaceRun(), Qt::SkipEmptyParts);
+    const QStringList words = trimText(name).split(_spaces(), Qt::SkipEmptyParts);
     if (words.isEmpty()) return QString();
     QString key = _fold(words[0]);
     if (words.size() > 1) {
@@ -115,7 +117,7 @@ QString authorKey(const QString& name) {
 bool isAmbiguousAuthorName(const QString& name) {
     const QString collapsed = _collapse(name);
     if (_listSign().match(collapsed).hasMatch()) return false;
-    const QStringList words = _words(collapsed);
+    const QStringList words = _nameWords(collapsed);
     return words.size() == 2 && !_isInitial(words[0]) && !_isInitial(words[1]);
 }
 
@@ -130,7 +132,7 @@ QString resolveAuthor(const QString& raw, const QStringList& knownAuthors) {
         if (trimmed.isEmpty()) continue;
         const QString key = authorKey(known);
         if (!byKey.contains(key)) byKey.insert(key, known);
-        const QStringList words = trimmed.split(_spaceRun(), Qt::SkipEmptyParts);
+        const QStringList words = trimmed.split(_spaces(), Qt::SkipEmptyParts);
         if (words.size() == 2 && !trimmed.contains(u',') && !_isInitial(words[0]) &&
             !_isInitial(words[1])) {
             const QString swapped = authorKey(words[1] + u' ' + words[0]);
@@ -151,7 +153,7 @@ QString resolveAuthor(const QString& raw, const QStringList& knownAuthors) {
 QString resolveTypedAuthor(const QString& typed, const QStringList& knownAuthors) {
     const QString collapsed = _collapse(typed);
     if (collapsed.isEmpty()) return QString();
-    QStringList words = _words(collapsed);
+    QStringList words = _nameWords(collapsed);
     const QString direct = _fold(words.join(u' '));
     std::reverse(words.begin(), words.end());
     const QString reversed = _fold(words.join(u' '));

@@ -45,13 +45,13 @@ QString _key(const QString& path, bool ignoresCase) {
 }
 
 // A file the walk has not met in the database.
-struct Found {
+struct FoundBook {
     QString path;
     QStringList parts;  // below the root, the file name last
 };
 
-struct Walk {
-    QList<Found> files;        // in listing order
+struct FolderWalk {
+    QList<FoundBook> files;    // in listing order
     std::exception_ptr error;  // the file-system failure that ended the listing
 };
 
@@ -59,9 +59,9 @@ struct Walk {
 // Hidden entries (a name beginning with "."), anything inside hidden folders, ".part" files and
 // known paths are left out. A file-system error ends the listing and is kept with what was
 // found before it; any other error passes on.
-Walk _walk(FileOperations& files, const QString& root, const QSet<QString>& known,
-           bool ignoresCase) {
-    Walk walk;
+FolderWalk _walk(FileOperations& files, const QString& root, const QSet<QString>& known,
+                 bool ignoresCase) {
+    FolderWalk walk;
     struct Pending {
         QString folder;
         QStringList parts;
@@ -293,9 +293,9 @@ QCoro::Task<void> LibraryRescan::scanRoot(QString root, std::shared_ptr<State> s
     const bool ignoresCase = state->ignoresCase;
     auto listing = inBackground(
         [files, root, known, ignoresCase] { return _walk(*files, root, known, ignoresCase); });
-    const Walk walk = co_await listing;
+    const FolderWalk walk = co_await listing;
 
-    for (const Found& found : walk.files) {
+    for (const FoundBook& found : walk.files) {
         // The same file under another letter case, where case does not count.
         if (state->known.contains(_key(found.path, ignoresCase))) continue;
         // A name another operation is writing right now (it may start while we wait).

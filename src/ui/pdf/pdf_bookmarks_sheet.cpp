@@ -19,13 +19,13 @@
 
 namespace {
 
-constexpr int kPadding = 24;
+constexpr int kSheetPadding = 24;
 constexpr int kBottom = 16;
 
 // One bookmark: the whole row picks its page, the button at its end deletes it.
-class BookmarkRow : public QAbstractButton {
+class PdfBookmarkRow : public QAbstractButton {
 public:
-    BookmarkRow(const Bookmark& bookmark, QWidget* parent) : QAbstractButton(parent) {
+    PdfBookmarkRow(const Bookmark& bookmark, QWidget* parent) : QAbstractButton(parent) {
         setObjectName(QStringLiteral("pdf-bookmark-row"));
         setProperty("page", bookmark.pdfPage.value_or(1));
         setText(msg::pdfPage(L10n::current(), bookmark.pdfPage.value_or(1)));
@@ -42,18 +42,18 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override {
-        m_delete->setGeometry(width() - kPadding + 12 - 48, (height() - 48) / 2, 48, 48);
+        m_delete->setGeometry(width() - kSheetPadding + 12 - 48, (height() - 48) / 2, 48, 48);
     }
     void paintEvent(QPaintEvent*) override {
         const AppTheme& theme = AppTheme::light();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (underMouse() || isDown()) p.fillRect(rect(), theme.focusHighlight());
-        paintKitIcon(p, QRectF(kPadding, (height() - 24) / 2.0, 24, 24), KitIcon::bookmark,
+        paintKitIcon(p, QRectF(kSheetPadding, (height() - 24) / 2.0, 24, 24), KitIcon::bookmark,
                      theme.secondary);
         p.setFont(theme.font(TextRole::bodyLarge));
         p.setPen(theme.text);
-        const int left = kPadding + 24 + 16;
+        const int left = kSheetPadding + 24 + 16;
         p.drawText(QRect(left, 0, m_delete->x() - left - 8, height()),
                    Qt::AlignLeft | Qt::AlignVCenter, text());
     }
@@ -86,7 +86,7 @@ PdfBookmarksSheet::PdfBookmarksSheet(std::shared_ptr<PdfSession> session, QWidge
 
     m_emptyBox = new QWidget(this);
     auto* emptyLayout = new QVBoxLayout(m_emptyBox);
-    emptyLayout->setContentsMargins(kPadding, kPadding, kPadding, 8);
+    emptyLayout->setContentsMargins(kSheetPadding, kSheetPadding, kSheetPadding, 8);
     m_empty = new ElidedLabel(TextRole::bodyLarge, 0, m_emptyBox);
     m_empty->setObjectName(QStringLiteral("pdf-bookmarks-empty"));
     m_empty->setColor(AppTheme::light().muted());
@@ -144,7 +144,7 @@ void PdfBookmarksSheet::_rebuild() {
     }
     for (qsizetype i = 0; i < m_shown.size(); ++i) {
         const Bookmark bookmark = m_shown[i];
-        auto* row = new BookmarkRow(bookmark, m_rows);
+        auto* row = new PdfBookmarkRow(bookmark, m_rows);
         const int page = bookmark.pdfPage.value_or(1);
         connect(row, &QAbstractButton::clicked, this, [this, page] { Q_EMIT picked(page); });
         std::weak_ptr<PdfSession> weak = m_session;

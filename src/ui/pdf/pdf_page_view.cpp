@@ -18,10 +18,10 @@ constexpr qreal kMinZoom = 0.05;  // pixels per point
 constexpr qreal kMaxZoom = 10.0;
 // Pictures past this many pixels are rendered smaller and drawn enlarged.
 constexpr qint64 kMaxPagePixels = 16'000'000;
-constexpr int kMaxSide = 16'384;
+constexpr int kMaxPageSide = 16'384;
 constexpr int kMaxInFlight = 3;
-constexpr qreal kLineStep = 48;   // pixels per arrow key
-constexpr qreal kWheelStep = 60;  // pixels per wheel notch
+constexpr qreal kLineStep = 48;       // pixels per arrow key
+constexpr qreal kPageWheelStep = 60;  // pixels per wheel notch
 constexpr qreal kKeyZoom = 1.25;
 
 }  // namespace
@@ -267,7 +267,7 @@ QSize PdfPageView::_pixelSize(int index) const {
         w = std::max<qreal>(1, std::floor(w * f));
         h = std::max<qreal>(1, std::floor(h * f));
     }
-    return QSize(int(std::min<qreal>(w, kMaxSide)), int(std::min<qreal>(h, kMaxSide)));
+    return QSize(int(std::min<qreal>(w, kMaxPageSide)), int(std::min<qreal>(h, kMaxPageSide)));
 }
 
 bool PdfPageView::isPageRendered(int page) const {
@@ -448,7 +448,7 @@ void PdfPageView::wheelEvent(QWheelEvent* event) {
     }
     QPointF delta = !event->pixelDelta().isNull()
                         ? QPointF(event->pixelDelta())
-                        : QPointF(event->angleDelta()) / 120.0 * kWheelStep;
+                        : QPointF(event->angleDelta()) / 120.0 * kPageWheelStep;
     if (event->modifiers() & Qt::ShiftModifier) delta = QPointF(delta.y(), delta.x());
     // A document that fits the view's height (pages side by side) scrolls across instead.
     if (_fitsHeight() && delta.x() == 0) delta = QPointF(delta.y(), 0);

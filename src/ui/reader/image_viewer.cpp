@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kCloseMargin = 8;
 // One wheel notch (120) zooms by about 20 %.
-constexpr qreal kWheelStep = 1.2;
+constexpr qreal kViewerWheelStep = 1.2;
 
 // The picture area: takes every press, so that the gestures see the whole of it.
 class PictureArea : public QWidget {
@@ -162,7 +162,8 @@ bool ImageViewer::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Wheel: {
             auto* e = static_cast<QWheelEvent*>(event);
             const int delta = e->angleDelta().y();
-            if (delta != 0) zoomTo(m_zoom * std::pow(kWheelStep, delta / 120.0), e->position());
+            if (delta != 0)
+                zoomTo(m_zoom * std::pow(kViewerWheelStep, delta / 120.0), e->position());
             e->accept();
             return true;
         }

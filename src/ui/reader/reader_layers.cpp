@@ -18,9 +18,9 @@
 namespace {
 
 // The soft shadow a menu panel casts on the page, `depth` deep, away from the panel.
-class Shadow : public QWidget {
+class LayerShadow : public QWidget {
 public:
-    Shadow(bool below, int depth, QWidget* parent)
+    LayerShadow(bool below, int depth, QWidget* parent)
         : QWidget(parent), m_below(below), m_depth(depth) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_TranslucentBackground);
@@ -75,8 +75,8 @@ ReaderLayers::ReaderLayers(ReaderScreenState& state, ReaderMenuActions actions,
     setFocusPolicy(Qt::StrongFocus);
     m_area = new ReadingArea(state, this, scheduler, pictures);
     m_dim = new ReaderDimLayer(this);
-    m_topShadow = new Shadow(true, 4, this);
-    m_bottomShadow = new Shadow(false, 8, this);
+    m_topShadow = new LayerShadow(true, 4, this);
+    m_bottomShadow = new LayerShadow(false, 8, this);
     m_top = new ReaderTopPanel({}, readerContext, this);
     m_bottom = new ReaderBottomPanel({}, this);
     for (QWidget* w : {static_cast<QWidget*>(m_top), static_cast<QWidget*>(m_bottom), m_topShadow,
@@ -192,10 +192,10 @@ void ReaderLayers::_place() {
     m_dim->setGeometry(rect());
     m_top->setGeometry(0, 0, width(), ReaderTopPanel::kHeight);
     m_topShadow->setGeometry(0, ReaderTopPanel::kHeight, width(),
-                             static_cast<Shadow*>(m_topShadow)->depth());
+                             static_cast<LayerShadow*>(m_topShadow)->depth());
     const int bottomHeight = m_bottom->heightForWidth(width());
     m_bottom->setGeometry(0, height() - bottomHeight, width(), bottomHeight);
-    const int depth = static_cast<Shadow*>(m_bottomShadow)->depth();
+    const int depth = static_cast<LayerShadow*>(m_bottomShadow)->depth();
     m_bottomShadow->setGeometry(0, height() - bottomHeight - depth, width(), depth);
     if (m_hint) m_hint->setGeometry(rect());
 }

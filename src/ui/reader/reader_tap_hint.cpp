@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kGlyph = 40;
-constexpr int kPadding = 24;
+constexpr int kHintGlyph = 40;
+constexpr int kHintPadding = 24;
 const QColor kVeil(0, 0, 0, 0xCC);
 const QColor kLines(255, 255, 255, 0x4D);
 const QColor kText(Qt::white);
@@ -40,7 +40,7 @@ QWidget* _column(KitIcon icon, const QString& title, const QString& text, Elided
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
     column->addStretch(1);
-    column->addWidget(new GlyphView(icon, kGlyph, kText), 0, Qt::AlignHCenter);
+    column->addWidget(new GlyphView(icon, kHintGlyph, kText), 0, Qt::AlignHCenter);
     auto* heading = _label(title, TextRole::titleMedium, kText);
     heading->setFontAndLineBox(themeFont(AppTheme::textFamily(), 17, 700), 17 * 1.3);
     column->addWidget(heading);
@@ -89,7 +89,7 @@ ReaderTapHint::ReaderTapHint(std::function<void()> dismiss, QWidget* parent)
     const AppLocalizations& l = L10n::current();
 
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, kPadding);
+    outer->setContentsMargins(0, 0, 0, kHintPadding);
     outer->setSpacing(16);
     auto* columns = new QHBoxLayout;
     columns->setSpacing(0);
@@ -107,7 +107,7 @@ ReaderTapHint::ReaderTapHint(std::function<void()> dismiss, QWidget* parent)
     outer->addLayout(columns, 1);
 
     auto* footer = new QVBoxLayout;
-    footer->setContentsMargins(kPadding, 0, kPadding, 0);
+    footer->setContentsMargins(kHintPadding, 0, kHintPadding, 0);
     footer->setSpacing(8);
     footer->addWidget(_label(l.text(msg::readerHintMore), TextRole::bodyMedium, kText));
     footer->addWidget(_label(l.text(msg::readerHintClose), TextRole::bodySmall, kSoftText));
@@ -149,8 +149,8 @@ void ReaderTapHint::paintEvent(QPaintEvent*) {
     // Thin lines between the columns, over the columns' height.
     if (m_columns.size() != 3) return;
     p.setPen(QPen(kLines, 1));
-    const int top = m_columns[0]->geometry().top() + kPadding;
-    const int bottom = m_columns[0]->geometry().bottom() - kPadding;
+    const int top = m_columns[0]->geometry().top() + kHintPadding;
+    const int bottom = m_columns[0]->geometry().bottom() - kHintPadding;
     for (int i = 1; i < 3; ++i) {
         const qreal x = m_columns[i]->geometry().left() + 0.5;
         p.drawLine(QPointF(x, top), QPointF(x, bottom));

@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr qreal kPadH = 16;
-constexpr qreal kIcon = 24;
+constexpr qreal kSectionPadH = 16;
+constexpr qreal kSectionIcon = 24;
 constexpr qreal kChevron = 20;
-constexpr qreal kLabelX = kPadH + kIcon + 16;
+constexpr qreal kLabelX = kSectionPadH + kSectionIcon + 16;
 
 }  // namespace
 
@@ -43,12 +43,13 @@ void ShelfNavRow::setCount(std::optional<std::int64_t> count) {
 
 QSize ShelfNavRow::sizeHint() const {
     const QFontMetricsF metrics(font());
-    const int width = qRound(kLabelX + metrics.horizontalAdvance(text()) + 64 + kChevron + kPadH);
+    const int width =
+        qRound(kLabelX + metrics.horizontalAdvance(text()) + 64 + kChevron + kSectionPadH);
     return {width, kMinHeight};
 }
 
 QSize ShelfNavRow::minimumSizeHint() const {
-    return {qRound(kLabelX + kChevron + kPadH), kMinHeight};
+    return {qRound(kLabelX + kChevron + kSectionPadH), kMinHeight};
 }
 
 void ShelfNavRow::enterEvent(QEnterEvent* event) {
@@ -77,8 +78,10 @@ void ShelfNavRow::paintEvent(QPaintEvent*) {
     // The keyboard's row (Tab), which Return opens.
     if (hasFocus()) paintFocusRing(p, box.adjusted(4, 2, -4, -2));
     const qreal mid = box.height() / 2;
-    paintKitIcon(p, QRectF(kPadH, mid - kIcon / 2, kIcon, kIcon), m_icon, theme.secondary);
-    const QRectF chevron(box.width() - kPadH - kChevron, mid - kChevron / 2, kChevron, kChevron);
+    paintKitIcon(p, QRectF(kSectionPadH, mid - kSectionIcon / 2, kSectionIcon, kSectionIcon),
+                 m_icon, theme.secondary);
+    const QRectF chevron(box.width() - kSectionPadH - kChevron, mid - kChevron / 2, kChevron,
+                         kChevron);
     paintKitIcon(p, chevron, KitIcon::chevronRight, theme.muted());
 
     qreal right = chevron.left() - 8;

@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int kHeight = 40;
-constexpr qreal kTick = 18;
-constexpr qreal kTickGap = 8;
+constexpr int kSegmentHeight = 40;
+constexpr qreal kSegmentTick = 18;
+constexpr qreal kSegmentTickGap = 8;
 
 class SegmentItem : public QAbstractButton {
 public:
@@ -30,8 +30,8 @@ public:
     QSize sizeHint() const override {
         const QFontMetricsF fm(font());
         return {static_cast<int>(std::ceil(fm.horizontalAdvance(text()) + 24 +
-                                           (*m_checkmark ? kTick + kTickGap : 0))),
-                kHeight};
+                                           (*m_checkmark ? kSegmentTick + kSegmentTickGap : 0))),
+                kSegmentHeight};
     }
 
 protected:
@@ -45,11 +45,12 @@ protected:
         const QFontMetricsF fm(font());
         const bool tick = *m_checkmark && isChecked();
         const qreal textWidth = std::min<qreal>(fm.horizontalAdvance(text()), width() - 16);
-        const qreal contentWidth = textWidth + (tick ? kTick + kTickGap : 0);
+        const qreal contentWidth = textWidth + (tick ? kSegmentTick + kSegmentTickGap : 0);
         qreal x = (width() - contentWidth) / 2;
         if (tick) {
-            paintKitIcon(p, QRectF(x, (height() - kTick) / 2, kTick, kTick), KitIcon::check, color);
-            x += kTick + kTickGap;
+            paintKitIcon(p, QRectF(x, (height() - kSegmentTick) / 2, kSegmentTick, kSegmentTick),
+                         KitIcon::check, color);
+            x += kSegmentTick + kSegmentTickGap;
         }
         p.setPen(color);
         p.setFont(font());
@@ -112,7 +113,7 @@ void SegmentedControl::setShowCheckmark(bool show) {
 QSize SegmentedControl::sizeHint() const {
     int w = 2;
     for (QAbstractButton* b : m_buttons) w += b->sizeHint().width() + 1;
-    return {w, kHeight + 2};
+    return {w, kSegmentHeight + 2};
 }
 
 void SegmentedControl::paintEvent(QPaintEvent*) {

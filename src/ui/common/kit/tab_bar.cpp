@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kHeight = 48;
-constexpr qreal kPadding = 8;
+constexpr int kTabBarHeight = 48;
+constexpr qreal kTabBarPadding = 8;
 constexpr qreal kIndicator = 3;
 // A label never shrinks below this size; past it, it is cut.
 constexpr qreal kSmallestSize = 9;
@@ -30,7 +30,7 @@ public:
     // The role's font, made smaller until the label fits the tab's width.
     QFont labelFont() const {
         const RoleStyle style = AppTheme::light().textStyle(TextRole::labelLarge);
-        const qreal room = std::max<qreal>(1, width() - 2 * kPadding);
+        const qreal room = std::max<qreal>(1, width() - 2 * kTabBarPadding);
         const qreal natural = QFontMetricsF(style.font()).horizontalAdvance(text());
         if (natural <= room) return style.font();
         // Half-pixel steps down from the proportional guess, the largest at which it fits.
@@ -45,9 +45,9 @@ public:
 
     QSize sizeHint() const override {
         const QFontMetricsF fm(AppTheme::light().font(TextRole::labelLarge));
-        return {int(std::ceil(fm.horizontalAdvance(text()) + 2 * kPadding)), kHeight};
+        return {int(std::ceil(fm.horizontalAdvance(text()) + 2 * kTabBarPadding)), kTabBarHeight};
     }
-    QSize minimumSizeHint() const override { return {32, kHeight}; }
+    QSize minimumSizeHint() const override { return {32, kTabBarHeight}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -57,11 +57,11 @@ protected:
         if (isDown() || hasFocus()) p.fillRect(rect(), theme.focusHighlight());
         const QFont font = labelFont();
         const QFontMetricsF fm(font);
-        const qreal room = width() - 2 * kPadding;
+        const qreal room = width() - 2 * kTabBarPadding;
         const QString shown = fm.elidedText(text(), Qt::ElideRight, room);
         p.setFont(font);
         p.setPen(isChecked() ? theme.secondary : theme.muted());
-        p.drawText(QRectF(kPadding, 0, room, height() - kIndicator), Qt::AlignCenter, shown);
+        p.drawText(QRectF(kTabBarPadding, 0, room, height() - kIndicator), Qt::AlignCenter, shown);
         if (isChecked()) {
             const qreal w = std::min(room, fm.horizontalAdvance(shown) + 16);
             p.setPen(Qt::NoPen);
@@ -118,10 +118,10 @@ QFont TabBar::labelFont(int index) const {
 QSize TabBar::sizeHint() const {
     int w = 0;
     for (QAbstractButton* t : m_tabs) w += t->sizeHint().width();
-    return {w, kHeight + 1};
+    return {w, kTabBarHeight + 1};
 }
 
-QSize TabBar::minimumSizeHint() const { return {32 * std::max(1, count()), kHeight + 1}; }
+QSize TabBar::minimumSizeHint() const { return {32 * std::max(1, count()), kTabBarHeight + 1}; }
 
 void TabBar::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -16,7 +16,7 @@
 namespace {
 constexpr int kInsetH = 16;
 constexpr int kInsetV = 14;
-constexpr qreal kTextSize = 16;
+constexpr qreal kAreaTextSize = 16;
 }  // namespace
 
 TextArea::TextArea(int minLines, int maxLines, QWidget* parent)
@@ -25,7 +25,7 @@ TextArea::TextArea(int minLines, int maxLines, QWidget* parent)
     m_edit->setFrameShape(QFrame::NoFrame);
     m_edit->setStyleSheet(
         QStringLiteral("QPlainTextEdit { border: none; background: transparent; padding: 0px; }"));
-    m_edit->setFont(themeFont(AppTheme::textFamily(), kTextSize, 400));
+    m_edit->setFont(themeFont(AppTheme::textFamily(), kAreaTextSize, 400));
     m_edit->document()->setDocumentMargin(0);
     m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr std::int64_t kKiB = 1024;
-constexpr std::int64_t kMiB = 1024 * 1024;
+constexpr std::int64_t kBytesPerKiB = 1024;
+constexpr std::int64_t kBytesPerMiB = 1024 * 1024;
 // Above the annotation, and between its paragraphs (the column's own spacing comes on top).
 constexpr int kAnnotationGap = 12;
 constexpr int kParagraphGap = 6;
@@ -47,7 +47,7 @@ QLabel* _rowLabel(const BookInfoRow& row) {
     return label;
 }
 
-OverlayHost& _overlays(QWidget* screen) {
+OverlayHost& _readerOverlays(QWidget* screen) {
     OverlayHost* host = OverlayHost::of(screen);
     if (!host) throw std::logic_error("book actions: no overlay host above the screen");
     return *host;
@@ -56,7 +56,7 @@ OverlayHost& _overlays(QWidget* screen) {
 // Makes the dialog and shows it on the screen's window; it is dismissed when the screen goes
 // away.
 QCoro::Task<QVariant> _exec(QWidget* screen, std::function<DialogLayer*()> make) {
-    OverlayHost& host = _overlays(screen);
+    OverlayHost& host = _readerOverlays(screen);
     DialogLayer* dialog = make();
     QObject::connect(screen, &QObject::destroyed, dialog, [dialog] { dialog->close(); });
     auto showing = host.exec(dialog);
@@ -83,10 +83,12 @@ void _confirm(QWidget* screen, BookStatus status) {
 
 QString bookInfoSize(std::int64_t bytes) {
     const std::int64_t n = std::max<std::int64_t>(0, bytes);
-    if (n < kMiB)
-        return QString::number((n + kKiB - 1) / kKiB) + sizeUnitSuffix(SizeUnit::kilobytes);
+    if (n < kBytesPerMiB)
+        return QString::number((n + kBytesPerKiB - 1) / kBytesPerKiB) +
+               sizeUnitSuffix(SizeUnit::kilobytes);
     // Tenths of a MiB rounded half up, without multiplying n (which could overflow).
-    const std::int64_t tenths = n / kMiB * 10 + ((n % kMiB) * 10 + kMiB / 2) / kMiB;
+    const std::int64_t tenths =
+        n / kBytesPerMiB * 10 + ((n % kBytesPerMiB) * 10 + kBytesPerMiB / 2) / kBytesPerMiB;
     return QString::number(tenths / 10) + QLatin1Char('.') + QString::number(tenths % 10) +
            sizeUnitSuffix(SizeUnit::megabytes);
 }

@@ -21,7 +21,7 @@ namespace {
 // The scroll bar's range: its value is the view's progress through the book.
 constexpr int kBarRange = 1'000'000;
 // Room beside the column for glyphs that overhang it (italic ends).
-constexpr double kOverhang = 40;
+constexpr double kScrollOverhang = 40;
 
 bool sameDocument(const BookDocument& a, const BookDocument& b) {
     return a.blocks().isSharedWith(b.blocks()) && a.images().isSharedWith(b.images());
@@ -289,7 +289,7 @@ void ScrollReader::resizeEvent(QResizeEvent*) {
 void ScrollReader::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF dirty = QRectF(event->rect()).adjusted(-kOverhang, 0, kOverhang, 0);
+    const QRectF dirty = QRectF(event->rect()).adjusted(-kScrollOverhang, 0, kScrollOverhang, 0);
     const double offset = m_state->offset();
     const double width = m_state->contentWidth();
     for (const ScrollReaderState::Built& built : m_state->blocks()) {

@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr qreal kSide = 16;     // between the column's edges and the cards
+constexpr qreal kRowSide = 16;  // between the column's edges and the cards
 constexpr qreal kCardGap = 10;  // below every card
 constexpr qreal kPad = 12;      // inside a card
-constexpr qreal kRadius = 16;
+constexpr qreal kRowRadius = 16;
 constexpr qreal kCoverGap = 14;
 constexpr qreal kCoverRadius = 6;
 constexpr qreal kPencilBox = 40;
@@ -86,15 +86,15 @@ PlacementRowLayout::PlacementRowLayout(const PlacementRowContent& content, qreal
 
 void PlacementRowLayout::_layoutHeadline(const PlacementRowContent& content, qreal left,
                                          qreal column) {
-    const qreal textWidth = std::max<qreal>(40, column - 2 * kSide);
+    const qreal textWidth = std::max<qreal>(40, column - 2 * kRowSide);
     m_title = ElidedText(content.title, _role(TextRole::bodyLarge), textWidth, 0);
-    m_titleAt = QPointF(left + kSide, kHeadlineTop);
+    m_titleAt = QPointF(left + kRowSide, kHeadlineTop);
     m_height = kHeadlineTop + m_title.height() + kHeadlineBottom;
 }
 
 void PlacementRowLayout::_layoutItem(const PlacementRowContent& content, qreal left, qreal column) {
-    const qreal cardLeft = left + kSide;
-    const qreal cardWidth = std::max<qreal>(120, column - 2 * kSide);
+    const qreal cardLeft = left + kRowSide;
+    const qreal cardWidth = std::max<qreal>(120, column - 2 * kRowSide);
     m_cover = QRectF(cardLeft + kPad, kPad, kCoverWidth, kCoverHeight);
     const qreal textLeft = m_cover.right() + kCoverGap;
     qreal textRight = cardLeft + cardWidth - kPad;
@@ -179,8 +179,8 @@ void PlacementRowLayout::_layoutItem(const PlacementRowContent& content, qreal l
 
 void PlacementRowLayout::_layoutExtra(const PlacementRowContent& content, qreal left,
                                       qreal column) {
-    const qreal cardLeft = left + kSide;
-    const qreal cardWidth = std::max<qreal>(120, column - 2 * kSide);
+    const qreal cardLeft = left + kRowSide;
+    const qreal cardWidth = std::max<qreal>(120, column - 2 * kRowSide);
     m_icon = QRectF(cardLeft + kPad, kPad, kIcon, kIcon);
     const qreal textLeft = m_icon.right() + kPad;
     const qreal textWidth = std::max<qreal>(40, cardLeft + cardWidth - kPad - textLeft);
@@ -210,7 +210,7 @@ void PlacementRowLayout::paint(QPainter& p, QPointF topLeft, const PlacementRowC
 
     const QRectF card = m_card.adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(card, kRadius, kRadius);
+    shape.addRoundedRect(card, kRowRadius, kRowRadius);
     p.setPen(QPen(theme.divider(), 1));
     p.setBrush(theme.surface);
     p.drawPath(shape);
@@ -228,7 +228,7 @@ void PlacementRowLayout::paint(QPainter& p, QPointF topLeft, const PlacementRowC
         if (!m_band.isEmpty()) ripple.setBottom(m_band.top());
         p.save();
         p.setClipPath(shape);
-        paintTileRipple(p, ripple, m_band.isEmpty() ? kRadius : 0, tile);
+        paintTileRipple(p, ripple, m_band.isEmpty() ? kRowRadius : 0, tile);
         p.restore();
     }
 

@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int kMargin = 16;
+constexpr int kCardMargin = 16;
 constexpr int kSectionGap = 24;
 
 ElidedLabel* _heading(QWidget* parent) { return new ElidedLabel(TextRole::titleSmall, 1, parent); }
@@ -85,7 +85,7 @@ BookCardScreen::BookCardScreen(std::int64_t bookId, QWidget* parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* page = new QWidget;
     auto* outer = new QHBoxLayout(page);
-    outer->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    outer->setContentsMargins(kCardMargin, kCardMargin, kCardMargin, kCardMargin);
     // The column takes the width up to 760 and stands in the middle of what is left.
     auto* holder = new QWidget(page);
     holder->setMaximumWidth(kMaxWidth);
