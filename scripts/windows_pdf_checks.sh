@@ -100,7 +100,8 @@ set +e
 wine_run "$EXE" | tee "$TMP/checks.log"
 code=${PIPESTATUS[0]}
 set -e
-[ "$code" -eq 0 ] && ! grep -q FAILED "$TMP/checks.log" || fail "the checks failed under wine"
+[ "$code" -eq 0 ] && ! grep -q FAILED "$TMP/checks.log" ||
+  fail "the checks failed under wine (exit code $code; the lines above say which)"
 say "$(grep -c '^windows_pdf_check: ok' "$TMP/checks.log") checks passed under wine"
 
 if [ -n "$BOOK" ]; then

@@ -85,6 +85,10 @@ PictureReader::PictureReader(QByteArray bytes) : m_bytes(std::move(bytes)) {
 const QByteArray* PictureReader::_svgBytes() {
     if (!m_sanitized) {
         m_safeSvg = selfContainedSvg(m_bytes);
+#if defined(LUNOKA_SVG_RENDERER)
+        // The build's renderer reads presentation attributes, not style sheets.
+        if (m_safeSvg) m_safeSvg = svgWithStylesAsAttributes(*m_safeSvg);
+#endif
         m_sanitized = true;
     }
     return m_safeSvg ? &*m_safeSvg : nullptr;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
@@ -163,12 +164,168 @@ bool _needsNoEscaping(const QString& value) {
     });
 }
 
+// Writes the attributes of the element just started. The writer escapes a character at a time,
+// a picture's megabytes too: a long value that needs no escaping goes between the quotes of an
+// empty one, as the writer would put it. False when the output is not as expected.
+bool _writeAttributes(QXmlStreamWriter& writer, QByteArray& out, QBuffer& device,
+                      const QList<std::pair<QString, QString>>& attributes) {
+    for (const auto& [attributeName, value] : attributes) {
+        if (value.size() < kLongValue || !_needsNoEscaping(value)) {
+            writer.writeAttribute(attributeName, value);
+            continue;
+        }
+        writer.writeAttribute(attributeName, QString());
+        if (!out.endsWith(attributeName.toUtf8() + "=\"\"")) return false;
+        out.insert(out.size() - 1, value.toLatin1());
+        device.seek(out.size());
+    }
+    return true;
+}
+
 QString _withoutImports(const QString& css) {
     static const QRegularExpression imports(QStringLiteral("@import\\b[^;]*;?"),
                                             QRegularExpression::CaseInsensitiveOption);
     QString out = css;
     out.remove(imports);
     return out;
+}
+
+// The properties that SVG also takes as presentation attributes, which a renderer without
+// style sheets still reads.
+bool _isPresentationProperty(QStringView name) {
+    static const QSet<QString> names{
+        QStringLiteral("clip-rule"),         QStringLiteral("color"),
+        QStringLiteral("display"),           QStringLiteral("fill"),
+        QStringLiteral("fill-opacity"),      QStringLiteral("fill-rule"),
+        QStringLiteral("font-family"),       QStringLiteral("font-size"),
+        QStringLiteral("font-style"),        QStringLiteral("font-weight"),
+        QStringLiteral("opacity"),           QStringLiteral("stop-color"),
+        QStringLiteral("stop-opacity"),      QStringLiteral("stroke"),
+        QStringLiteral("stroke-dasharray"),  QStringLiteral("stroke-dashoffset"),
+        QStringLiteral("stroke-linecap"),    QStringLiteral("stroke-linejoin"),
+        QStringLiteral("stroke-miterlimit"), QStringLiteral("stroke-opacity"),
+        QStringLiteral("stroke-width"),      QStringLiteral("text-anchor"),
+        QStringLiteral("visibility")};
+    return names.contains(name.toString());
+}
+
+// One declaration of a rule, with where it stands in the cascade.
+struct StyleDeclaration {
+    QString property;
+    QString value;
+};
+
+// "property: value; ..." as declarations of presentation properties, in their order; "!important"
+// is dropped (the cascade here has no place for it).
+QList<StyleDeclaration> _declarations(QStringView text) {
+    QList<StyleDeclaration> found;
+    for (const QStringView part : text.split(u';')) {
+        const qsizetype colon = part.indexOf(u':');
+        if (colon <= 0) continue;
+        const QString property = part.left(colon).trimmed().toString().toLower();
+        QString value = part.mid(colon + 1).trimmed().toString();
+        if (value.endsWith(QLatin1String("!important"), Qt::CaseInsensitive))
+            value = value.chopped(10).trimmed();
+        if (value.isEmpty() || !_isPresentationProperty(property)) continue;
+        found.append({property, value});
+    }
+    return found;
+}
+
+// A rule of simple selectors: an element name or "*", classes and an id, each part optional.
+struct StyleRule {
+    QString element;  // empty for any
+    QStringList classes;
+    QString id;
+    int specificity = 0;
+    int order = 0;
+    QList<StyleDeclaration> declarations;
+};
+
+// The rules of a style sheet whose selectors are simple; the others (descendants, attributes,
+// pseudo-classes) and at-rules are left out.
+QList<StyleRule> _rules(const QString& sheet) {
+    static const QRegularExpression comments(QStringLiteral("/\\*.*?\\*/"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression simple(
+        QStringLiteral("^([A-Za-z][\\w-]*|\\*)?((?:[.#][A-Za-z_-][\\w-]*)*)$"));
+    static const QRegularExpression part(QStringLiteral("([.#])([\\w-]+)"));
+    QString css = sheet;
+    css.remove(comments);
+    QList<StyleRule> rules;
+    int order = 0;
+    qsizetype at = 0;
+    while (at < css.size()) {
+        const qsizetype open = css.indexOf(u'{', at);
+        if (open < 0) break;
+        const QString prelude = css.mid(at, open - at).trimmed();
+        // The block's end, nested blocks (of at-rules) included.
+        qsizetype close = open + 1;
+        for (int depth = 1; close < css.size() && depth > 0; ++close) {
+            if (css[close] == u'{') ++depth;
+            if (css[close] == u'}') --depth;
+        }
+        at = close;
+        if (prelude.startsWith(u'@')) continue;
+        const QList<StyleDeclaration> declarations =
+            _declarations(QStringView(css).mid(open + 1, close - open - 2));
+        if (declarations.isEmpty()) continue;
+        for (const QString& written : prelude.split(u',')) {
+            const QRegularExpressionMatch match = simple.match(written.trimmed());
+            if (!match.hasMatch() || written.trimmed().isEmpty()) continue;
+            StyleRule rule;
+            rule.element = match.captured(1) == u"*" ? QString() : match.captured(1);
+            int ids = 0;
+            int classes = 0;
+            for (auto it = part.globalMatch(match.captured(2)); it.hasNext();) {
+                const QRegularExpressionMatch p = it.next();
+                if (p.captured(1) == u"#") {
+                    rule.id = p.captured(2);
+                    ++ids;
+                } else {
+                    rule.classes.append(p.captured(2));
+                    ++classes;
+                }
+            }
+            // A second, different id matches nothing.
+            if (ids > 1) continue;
+            rule.specificity = ids * 10000 + classes * 100 + (rule.element.isEmpty() ? 0 : 1);
+            rule.order = order++;
+            rule.declarations = declarations;
+            rules.append(rule);
+        }
+    }
+    std::stable_sort(rules.begin(), rules.end(), [](const StyleRule& a, const StyleRule& b) {
+        return a.specificity != b.specificity ? a.specificity < b.specificity : a.order < b.order;
+    });
+    return rules;
+}
+
+// The text of every style element of a well-formed document.
+QString _styleSheets(const QByteArray& svg) {
+    QXmlStreamReader xml(svg);
+    xml.setNamespaceProcessing(false);
+    QString sheets;
+    int inStyle = 0;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+            case QXmlStreamReader::StartElement:
+                if (inStyle > 0 || _localName(xml.qualifiedName()) == u"style") ++inStyle;
+                break;
+            case QXmlStreamReader::EndElement:
+                if (inStyle > 0) --inStyle;
+                break;
+            case QXmlStreamReader::Characters:
+                if (inStyle > 0) {
+                    sheets += xml.text();
+                    sheets += u'\n';
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return sheets;
 }
 
 }  // namespace
@@ -247,18 +404,7 @@ std::optional<QByteArray> selfContainedSvg(const QByteArray& bytes,
                     break;
                 }
                 writer.writeStartElement(name);
-                for (const auto& [attributeName, value] : attributes) {
-                    if (value.size() < kLongValue || !_needsNoEscaping(value)) {
-                        writer.writeAttribute(attributeName, value);
-                        continue;
-                    }
-                    // The writer escapes a character at a time, a picture's megabytes too: its
-                    // value goes between the quotes of an empty one, as the writer would put it.
-                    writer.writeAttribute(attributeName, QString());
-                    if (!out.endsWith(attributeName.toUtf8() + "=\"\"")) return std::nullopt;
-                    out.insert(out.size() - 1, value.toLatin1());
-                    device.seek(out.size());
-                }
+                if (!_writeAttributes(writer, out, device, attributes)) return std::nullopt;
                 if (_localName(name) == u"style" || inStyle > 0) ++inStyle;
                 break;
             }
@@ -288,4 +434,72 @@ std::optional<QByteArray> selfContainedSvg(const QByteArray& bytes,
     }
     if (xml.hasError()) return std::nullopt;
     return out;
+}
+
+QByteArray svgWithStylesAsAttributes(const QByteArray& svg) {
+    if (!svg.contains("style")) return svg;
+    // Only a document with rules is written again.
+    const QList<StyleRule> rules = _rules(_styleSheets(svg));
+    QXmlStreamReader xml(svg);
+    // Names as written, the namespace declarations among the attributes.
+    xml.setNamespaceProcessing(false);
+    QByteArray out;
+    QBuffer device(&out);
+    device.open(QIODevice::WriteOnly);
+    QXmlStreamWriter writer(&device);
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+            case QXmlStreamReader::StartElement: {
+                const QString name = xml.qualifiedName().toString();
+                const QStringView local = _localName(name);
+                QList<std::pair<QString, QString>> attributes;
+                QStringList classes;
+                QString id;
+                QString inlineStyle;
+                for (const QXmlStreamAttribute& a : xml.attributes()) {
+                    const QString attributeName = a.qualifiedName().toString();
+                    if (attributeName == u"class")
+                        classes = a.value().toString().split(u' ', Qt::SkipEmptyParts);
+                    if (attributeName == u"id") id = a.value().toString();
+                    if (attributeName == u"style") inlineStyle = a.value().toString();
+                    attributes.append({attributeName, a.value().toString()});
+                }
+                // Presentation attributes, then the sheet's rules by specificity and order,
+                // then the element's own style: the later sets the attribute.
+                const auto set = [&](const StyleDeclaration& d) {
+                    for (auto& [attributeName, value] : attributes) {
+                        if (attributeName == d.property) {
+                            value = d.value;
+                            return;
+                        }
+                    }
+                    attributes.append({d.property, d.value});
+                };
+                for (const StyleRule& rule : rules) {
+                    if (!rule.element.isEmpty() && rule.element != local) continue;
+                    if (!rule.id.isEmpty() && rule.id != id) continue;
+                    if (!std::all_of(rule.classes.begin(), rule.classes.end(),
+                                     [&](const QString& c) { return classes.contains(c); }))
+                        continue;
+                    for (const StyleDeclaration& d : rule.declarations) set(d);
+                }
+                for (const StyleDeclaration& d : _declarations(inlineStyle)) set(d);
+                writer.writeStartElement(name);
+                if (!_writeAttributes(writer, out, device, attributes)) return svg;
+                break;
+            }
+            case QXmlStreamReader::EndElement:
+                writer.writeEndElement();
+                break;
+            case QXmlStreamReader::Characters:
+                if (xml.isCDATA())
+                    writer.writeCDATA(xml.text().toString());
+                else
+                    writer.writeCharacters(xml.text().toString());
+                break;
+            default:
+                break;
+        }
+    }
+    return xml.hasError() ? svg : out;
 }

@@ -46,3 +46,11 @@ std::optional<QSizeF> svgDeclaredSize(const QByteArray& bytes);
 // None for bytes that are not a well-formed SVG or are larger than kMaxSvgBytes.
 std::optional<QByteArray> selfContainedSvg(const QByteArray& bytes,
                                            const SvgResourceReader& resources = {});
+
+// The document with the rules of its style elements written onto the elements they select, as
+// presentation attributes ("fill", "fill-opacity", ...), for a renderer that reads those but no
+// style sheet (MuPDF's). Rules of simple selectors (an element name or "*", classes, an id, and
+// lists of them) go by specificity, then order; an element's own "style" comes last and wins.
+// Other selectors and at-rules are left out. The document as it is when it has no style, or
+// when it is not well formed.
+QByteArray svgWithStylesAsAttributes(const QByteArray& svg);

@@ -55,6 +55,24 @@ TEST(PictureReaderTest, AnSvgIsDrawnAtTheSizeAskedFor) {
     EXPECT_EQ(PictureReader(svg).read().size(), QSize(100, 200));
 }
 
+// Covers set their colours in a style sheet (Standard Ebooks': white lettering on a box of
+// translucent black over the painting): the renderer of either build draws them.
+TEST(PictureReaderTest, AnSvgDrawsTheColoursOfItsStyleSheet) {
+    const QByteArray svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"
+        "<style type=\"text/css\">rect{fill:#0000ff}.box{fill:#000;fill-opacity:.5}</style>"
+        "<rect width=\"100\" height=\"100\"/>"
+        "<rect class=\"box\" y=\"50\" width=\"100\" height=\"50\"/></svg>";
+    const QImage image = PictureReader(svg).read(QSize(100, 100));
+    ASSERT_EQ(image.size(), QSize(100, 100));
+    // The sheet's blue, and its half black over it.
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::blue));
+    const QColor box = image.pixelColor(20, 80);
+    EXPECT_EQ(box.red(), 0);
+    EXPECT_EQ(box.green(), 0);
+    EXPECT_NEAR(box.blue(), 128, 2);
+}
+
 TEST(PictureReaderTest, AnSvgReadsNoFileItNames) {
     // A red picture in a folder of its own, named by its path and by a file URL, over a blue
     // ground: drawing must show only the ground.

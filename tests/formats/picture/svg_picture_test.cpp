@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QXmlStreamReader>
 #include <cstring>
 
@@ -242,4 +243,73 @@ TEST(SvgPictureTest, RefusesWhatIsNoWellFormedSvg) {
     }
     QByteArray huge = svg(QByteArray(int(kMaxSvgBytes), ' '));
     EXPECT_EQ(selfContainedSvg(huge), std::nullopt);
+}
+
+// The attributes of the element with this id.
+QMap<QString, QString> attributesOf(const QByteArray& document, const QString& id) {
+    QXmlStreamReader xml(document);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.attributes().value(QLatin1String("id")) != id) continue;
+        QMap<QString, QString> found;
+        for (const QXmlStreamAttribute& a : xml.attributes())
+            found.insert(a.qualifiedName().toString(), a.value().toString());
+        return found;
+    }
+    return {};
+}
+
+TEST(SvgPictureTest, StyleRulesBecomeAttributesByTheCascade) {
+    struct Case {
+        const char* what;
+        QByteArray sheet;
+        QByteArray element;  // with id="e"
+        QMap<QString, QString> expected;
+    };
+    const auto map = [](std::initializer_list<std::pair<QString, QString>> pairs) {
+        QMap<QString, QString> m;
+        for (const auto& [k, v] : pairs) m.insert(k, v);
+        return m;
+    };
+    const Case cases[] = {
+        {"an element rule over the attribute", "path{fill:#fff}",
+         "<path id=\"e\" d=\"M0 0\" fill=\"red\"/>",
+         map({{"id", "e"}, {"d", "M0 0"}, {"fill", "#fff"}})},
+        {"a class over an element rule, whatever their order",
+         ".box{fill:#000;fill-opacity:.75}path{fill:#fff}", "<path id=\"e\" class=\"title box\"/>",
+         map({{"id", "e"}, {"class", "title box"}, {"fill", "#000"}, {"fill-opacity", ".75"}})},
+        {"an id over a class; the later of equals", "#e{stroke:blue}.a{stroke:red}.a{stroke:green}",
+         "<rect id=\"e\" class=\"a\"/>", map({{"id", "e"}, {"class", "a"}, {"stroke", "blue"}})},
+        {"the element's own style over every rule, and comments", "/* x{} */ *{opacity:.5}",
+         "<g id=\"e\" style=\"opacity: 1 !important; FILL: none\"/>",
+         map({{"id", "e"},
+              {"style", "opacity: 1 !important; FILL: none"},
+              {"opacity", "1"},
+              {"fill", "none"}})},
+        {"lists, compounds and what does not match",
+         "g path, rect.a, circle.b, rect.a.c, @media print { rect{fill:red} } [x]{fill:red}"
+         "rect::before{fill:red} rect.a {stroke-width: 2; content: x}",
+         "<rect id=\"e\" class=\"a\"/>", map({{"id", "e"}, {"class", "a"}, {"stroke-width", "2"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray out =
+            svgWithStylesAsAttributes(svg("<style>" + c.sheet + "</style>" + c.element));
+        EXPECT_EQ(attributesOf(out, QStringLiteral("e")), c.expected) << out.toStdString();
+    }
+    // Nothing to apply, or nothing readable: the document as it was.
+    const QByteArray plain = svg("<rect fill=\"red\"/>");
+    EXPECT_EQ(svgWithStylesAsAttributes(plain), plain);
+    const QByteArray broken = "<svg><style>rect{fill:red}</style><rect></svg>";
+    EXPECT_EQ(svgWithStylesAsAttributes(broken), broken);
+}
+
+TEST(SvgPictureTest, AStyledCoverKeepsItsPictureAsWritten) {
+    const QByteArray picture = dataUri("image/png", png(Qt::red).repeated(200));
+    const QByteArray out = svgWithStylesAsAttributes(
+        svg("<style>image{opacity:.9}</style><image id=\"e\" width=\"10\" height=\"10\" "
+            "xlink:href=\"" +
+            picture + "\"/>"));
+    EXPECT_EQ(countOf(out, picture), 1);
+    EXPECT_EQ(attributesOf(out, QStringLiteral("e")).value(QStringLiteral("opacity")), u".9");
 }
