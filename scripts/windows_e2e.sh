@@ -12,8 +12,6 @@
 #      whose cover is an SVG picture (scripts/svg_cover_epub.py) through the file dialog
 #   7. open the PDF (its first page in the PDF screen) and the SVG cover's book (the cover drawn,
 #      its colours on the screen); close again: a clean end
-# The closes and step 5 run only with LUNOKA_WINE_RESTART=1: after a book was read the program's
-# exit does not always finish under wine yet.
 # Screenshots and the program's output go to OUT. Run by scripts/windows.sh inside its X server
 # and wine prefix (WINEPREFIX, HOME set); WINE, F (the folder to ship), OUT, CORPUS and
 # BUILD_PATH (the Linux build) come from it. Without the corpus it says so and ends with 0;
@@ -308,10 +306,6 @@ note "three pages on: $LEFT_PLACE"
 echo "windows: step 4: back to the shelf, close the window"
 back_to_shelf
 shot "shelf-after-reading"
-# Once a book was read the program's exit does not always finish under wine (the window goes,
-# the process waits on in the C++ run time's end), so the close and the next start run only
-# when asked for; the other books are then added and opened in this same run.
-if [ "${LUNOKA_WINE_RESTART:-}" = 1 ]; then
 close_window
 
 echo "windows: step 5: start again, the book opens on its page"
@@ -327,10 +321,6 @@ shot "opened-again"
 differing=$(see compare "$LEFT_SHOT" "$last_shot" --region "$(page_region)")
 [ "$differing" -eq 0 ] || fail "the book did not open on the page it was left on ($differing samples differ)"
 back_to_shelf
-else
-  echo "windows: NOT CHECKED under wine: the close after reading and the start on the same page" \
-    "(the process does not always end under wine after its exit; LUNOKA_WINE_RESTART=1 runs them)"
-fi
 
 echo "windows: step 6: add ${PDF_BOOK:+a PDF and }an EPUB with an SVG cover through the file dialog"
 [ -n "$PDF_BOOK" ] && add_through_dialog "$PDF_BOOK"
@@ -362,17 +352,12 @@ band=$(blob 2E9E5B "$(page_region)" 2000)
 note "the SVG cover: its disc at $disc, its band at $band"
 back_to_shelf
 shot "shelf-with-covers"
-if [ "${LUNOKA_WINE_RESTART:-}" = 1 ]; then
-  close_window
-else
-  kill -KILL "$pid" 2>/dev/null || true
-  pid=""
-fi
+# War and Peace's cover (Standard Ebooks') sets its title's colours in a style sheet: white
+# lettering on a box of black at 75 %. Drawn without the sheet, the box is solid black.
+black=$(blob 000000 "$WX,$WY,$WW,$WH" 500)
+[ -z "$black" ] || fail "War and Peace's cover shows a solid black box at $black where its title is"
+note "War and Peace's cover: its title on the translucent box, no solid black"
+close_window
 kill "$wm" 2>/dev/null || true
-if [ "${LUNOKA_WINE_RESTART:-}" = 1 ]; then
-  echo "windows: the program under wine: shelf, a book added, read, closed and opened again on its" \
-    "page, ${PDF_BOOK:+a PDF and }a book with an SVG cover opened, closed cleanly"
-else
-  echo "windows: the program under wine: shelf, a book added and read, ${PDF_BOOK:+a PDF and }a" \
-    "book with an SVG cover added and opened"
-fi
+echo "windows: the program under wine: shelf, a book added, read, closed and opened again on its" \
+  "page, ${PDF_BOOK:+a PDF and }a book with an SVG cover opened, closed cleanly"
