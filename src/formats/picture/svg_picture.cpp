@@ -209,6 +209,10 @@ bool _isPresentationProperty(QStringView name) {
     return names.contains(name.toString());
 }
 
+// Rules held against elements, all told, before the sheet is given up: a cover has a few
+// rules and some hundred elements.
+constexpr qint64 kMaxStyleChecks = 4'000'000;
+
 // One declaration of a rule, with where it stands in the cascade.
 struct StyleDeclaration {
     QString property;
@@ -447,6 +451,7 @@ QByteArray svgWithStylesAsAttributes(const QByteArray& svg) {
     QBuffer device(&out);
     device.open(QIODevice::WriteOnly);
     QXmlStreamWriter writer(&device);
+    qint64 checks = 0;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
             case QXmlStreamReader::StartElement: {
@@ -459,7 +464,7 @@ QByteArray svgWithStylesAsAttributes(const QByteArray& svg) {
                 for (const QXmlStreamAttribute& a : xml.attributes()) {
                     const QString attributeName = a.qualifiedName().toString();
                     if (attributeName == u"class")
-                        classes = a.value().toString().split(u' ', Qt::SkipEmptyParts);
+                        classes = a.value().toString().simplified().split(u' ', Qt::SkipEmptyParts);
                     if (attributeName == u"id") id = a.value().toString();
                     if (attributeName == u"style") inlineStyle = a.value().toString();
                     attributes.append({attributeName, a.value().toString()});
@@ -475,6 +480,10 @@ QByteArray svgWithStylesAsAttributes(const QByteArray& svg) {
                     }
                     attributes.append({d.property, d.value});
                 };
+                // Every rule is held against every element: a sheet and a document made to
+                // multiply give up, and the document is drawn as it is.
+                checks += rules.size();
+                if (checks > kMaxStyleChecks) return svg;
                 for (const StyleRule& rule : rules) {
                     if (!rule.element.isEmpty() && rule.element != local) continue;
                     if (!rule.id.isEmpty() && rule.id != id) continue;

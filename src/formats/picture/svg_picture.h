@@ -51,6 +51,6 @@ std::optional<QByteArray> selfContainedSvg(const QByteArray& bytes,
 // presentation attributes ("fill", "fill-opacity", ...), for a renderer that reads those but no
 // style sheet (MuPDF's). Rules of simple selectors (an element name or "*", classes, an id, and
 // lists of them) go by specificity, then order; an element's own "style" comes last and wins.
-// Other selectors and at-rules are left out. The document as it is when it has no style, or
-// when it is not well formed.
+// Other selectors and at-rules are left out. The document as it is when it has no style, when
+// it is not well formed, or when its rules times its elements pass four million.
 QByteArray svgWithStylesAsAttributes(const QByteArray& svg);

@@ -302,6 +302,25 @@ TEST(SvgPictureTest, StyleRulesBecomeAttributesByTheCascade) {
     EXPECT_EQ(svgWithStylesAsAttributes(plain), plain);
     const QByteArray broken = "<svg><style>rect{fill:red}</style><rect></svg>";
     EXPECT_EQ(svgWithStylesAsAttributes(broken), broken);
+    // Classes apart by any white space.
+    EXPECT_EQ(attributesOf(svgWithStylesAsAttributes(svg("<style>.b{fill:red}</style>"
+                                                         "<rect id=\"e\" class=\"a\tb\"/>")),
+                           QStringLiteral("e"))
+                  .value(QStringLiteral("fill")),
+              u"red");
+}
+
+TEST(SvgPictureTest, ASheetMadeToMultiplyIsGivenUp) {
+    // 5,000 rules against 1,000 elements: five million checks, past the bound.
+    QByteArray sheet;
+    for (int i = 0; i < 5000; ++i) sheet += ".c" + QByteArray::number(i) + "{fill:red}";
+    const QByteArray document =
+        svg("<style>" + sheet + "</style>" + QByteArray("<rect class=\"c1\"/>").repeated(1000));
+    EXPECT_EQ(svgWithStylesAsAttributes(document), document);
+    // Within it, the same rules apply.
+    const QByteArray fewer =
+        svg("<style>" + sheet + "</style>" + QByteArray("<rect class=\"c1\"/>").repeated(100));
+    EXPECT_EQ(countOf(svgWithStylesAsAttributes(fewer), "fill=\"red\""), 100);
 }
 
 TEST(SvgPictureTest, AStyledCoverKeepsItsPictureAsWritten) {
