@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "base/await_task.h"
+#include "base/process_end.h"
 #include "core/model/book_document.h"
 #include "formats/book_parse_exception.h"
 #include "formats/format_detector.h"
@@ -152,9 +153,7 @@ int usage() {
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QString path;
@@ -236,3 +235,8 @@ int main(int argc, char** argv) {
     print(out);
     return 0;
 }
+
+}  // namespace
+
+// The application is gone when `run` returns.
+int main(int argc, char** argv) { return endProcess(run(argc, argv)); }

@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "base/await_task.h"
+#include "base/process_end.h"
 #include "base/scheduler.h"
 #include "formats/book_parse_exception.h"
 #include "formats/format_detector.h"
@@ -320,7 +321,8 @@ int scrollMode(const Options& o, const BookDocument& doc, const ReadingAreaGeome
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Q_INIT_RESOURCE declares its function where it stands: outside the anonymous namespace.
+static int run(int argc, char** argv) {
     // The tool links only the objects it reaches, and nothing reaches the resources' own:
     // register the fonts and the hyphenation patterns by name.
     Q_INIT_RESOURCE(assets);
@@ -369,3 +371,6 @@ int main(int argc, char** argv) {
         ReaderScreenState::readingAreaGeometry(QSizeF(options->size), settings, 1);
     return options->scroll ? scrollMode(*options, doc, area) : pagedMode(*options, doc, area);
 }
+
+// The application is gone when `run` returns.
+int main(int argc, char** argv) { return endProcess(run(argc, argv)); }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/process_end.h"
 #include "formats/pdf/pdf_cover.h"
 #include "formats/pdf/pdf_document.h"
 #include "formats/pdf/pdf_engine.h"
@@ -194,8 +195,12 @@ int checkAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    // The application's end stops the PDF lanes and their watchdog before the process ends.
-    return args.size() == 3 && args[1] == u"--time" ? timeFirstPage(args[2]) : checkAll();
+    int code = 0;
+    {
+        QGuiApplication app(argc, argv);
+        const QStringList args = app.arguments();
+        code = args.size() == 3 && args[1] == u"--time" ? timeFirstPage(args[2]) : checkAll();
+    }
+    // The application's end has stopped the PDF lanes and their watchdog.
+    return endProcess(code);
 }
