@@ -3,9 +3,10 @@
 
 The program's sources compile eight at a time as one (CMake's unity build), and which sources
 share a batch moves whenever a source is added, and differs between the Linux and the Windows
-build. So a type, constant or alias of a source's anonymous namespace must not be named like
-one of another batched source, nor a function with the same parameters. Sources compiled alone
-(the `_alone` lists of src/CMakeLists.txt) are left out.
+build. So a type or constant of a source's anonymous namespace must not be named like one of
+another batched source, nor a function with the same parameters, nor an alias for another type.
+Sources compiled alone in every build (the first `_alone` list of src/CMakeLists.txt) are left
+out; those alone only on Windows are batched on Linux and stay in.
 """
 import collections
 import os
@@ -18,7 +19,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
 def alone_sources():
     text = open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8").read()
     found = set()
-    for block in re.findall(r"(?:set\(_alone|list\(APPEND _alone)([^)]*)\)", text):
+    for block in re.findall(r"set\(_alone([^)]*)\)", text):
         found.update(block.split())
     return found
 
