@@ -81,6 +81,9 @@ std::pair<std::optional<int>, std::int64_t> storedPdfPlace(const QString& home, 
     EXPECT_EQ(sqlite3_open_v2(databaseFile(home).toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
                               nullptr),
               SQLITE_OK);
+    // The program's connection may be writing or closing (its close takes the database for a
+    // moment to fold the log back): wait for it.
+    sqlite3_busy_timeout(db, 30000);
     sqlite3_stmt* stmt = nullptr;
     EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT pdf_page, reading_seconds FROM books WHERE id = ?", -1,
                                  &stmt, nullptr),
