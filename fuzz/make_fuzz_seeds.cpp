@@ -358,6 +358,12 @@ int main(int argc, char** argv) {
                 "<style>@import 'x.css'; rect{fill:&c;}</style><image xlink:href=\"cover.jpg\"/>"
                 "<image href=\"data:image/png;base64,iVBORw0KGgo=\"/><use href=\"#r\"/>"
                 "<rect id=\"r\" width=\"4\" height=\"6\"/></svg>");
+    ok &= write(out + "/svg", "styled.svg",
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 4 6\"><style>"
+                "/* c */ path, .a.b{fill:#fff} #t{fill-opacity:.75 !important} g rect{x:1}"
+                "@media print{rect{fill:red}} *{stroke-width:2}</style><g class=\"a  b\">"
+                "<path id=\"t\" class=\"b a\" style=\"fill:red;opacity:.5\" d=\"M0 0h4\"/>"
+                "</g></svg>");
     if (!ok) std::fprintf(stderr, "make_fuzz_seeds: could not write every seed\n");
     return ok ? 0 : 1;
 }
