@@ -213,7 +213,7 @@ bool _isPresentationProperty(QStringView name) {
 // rules and some hundred elements.
 constexpr qint64 kMaxStyleChecks = 4'000'000;
 
-// One declaration of a rule, with where it stands in the cascade.
+// One declaration: a presentation property and its value.
 struct StyleDeclaration {
     QString property;
     QString value;
@@ -442,8 +442,9 @@ std::optional<QByteArray> selfContainedSvg(const QByteArray& bytes,
 
 QByteArray svgWithStylesAsAttributes(const QByteArray& svg) {
     if (!svg.contains("style")) return svg;
-    // Only a document with rules is written again.
-    const QList<StyleRule> rules = _rules(_styleSheets(svg));
+    // Without a style element only the elements' own style attributes are read.
+    const bool sheets = svg.contains("<style") || svg.contains(":style");
+    const QList<StyleRule> rules = sheets ? _rules(_styleSheets(svg)) : QList<StyleRule>();
     QXmlStreamReader xml(svg);
     // Names as written, the namespace declarations among the attributes.
     xml.setNamespaceProcessing(false);
