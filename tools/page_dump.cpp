@@ -368,7 +368,7 @@ static int run(int argc, char** argv) {
     if (options->fontSize) settings = settings.copyWith({.fontSize = *options->fontSize});
     settings = settings.copyWith({.pagedMode = !options->scroll});
     const ReadingAreaGeometry area =
-        ReaderScreenState::readingAreaGeometry(QSizeF(options->size), settings, 1);
+        ReaderPaging::readingAreaGeometry(QSizeF(options->size), settings, 1);
     return options->scroll ? scrollMode(*options, doc, area) : pagedMode(*options, doc, area);
 }
 

@@ -158,15 +158,15 @@ TEST(ReaderAppTest, AFirstStartAddingAndReadingABookAndTheNextStart) {
         ASSERT_NE(reader, nullptr);
         ReaderScreenState& state = reader->state();
         ASSERT_FALSE(state.error()) << state.error()->toStdString();
-        ASSERT_TRUE(waitUntil([&] { return state.page() != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return state.paging().page() != nullptr; }));
         for (int turn = 0; turn < 3; ++turn) {
-            const PagePtr next = state.paginator()->next(*state.page());
+            const PagePtr next = state.paginator()->next(*state.paging().page());
             ASSERT_NE(next, nullptr);
             state.jump(next->start);
         }
         place = state.position();
         EXPECT_GT(place.block, 0);
-        EXPECT_GT(state.progress(), 0.0);
+        EXPECT_GT(state.paging().progress(), 0.0);
         EXPECT_FALSE(opened->value);
 
         ASSERT_TRUE(run.closeWindow());
