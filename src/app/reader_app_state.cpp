@@ -39,7 +39,8 @@ void ReaderAppState::start() {
     m_library = LibraryServices::create(
         m_environment, nullptr, LibraryServices::CleanUpStart::afterShelfShown, m_scheduler);
     auto backup = std::make_shared<ShelfBackup>(*m_library->repository(), m_library->paths());
-    backup->setSetAsideNotice([this](const QString& path) { Q_EMIT shelfCopySetAside(path); });
+    backup->setSetAsideNotice(
+        [this](const ShelfCopySetAside& aside) { Q_EMIT shelfCopySetAside(aside.describe()); });
     SettingsStore* store = &m_store;
     m_autoSave = std::make_unique<ShelfAutoSave>(
         std::move(backup),

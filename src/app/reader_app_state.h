@@ -54,9 +54,9 @@ public:
     QCoro::Task<bool> exitRequested();
 
 Q_SIGNALS:
-    // A write of the shelf copy found the copy in the library folder unreadable and moved it
-    // to `path`.
-    void shelfCopySetAside(const QString& path);
+    // A write of the shelf copy moved the copy in the library folder aside; `text` tells the
+    // user where and why (ShelfCopySetAside::describe).
+    void shelfCopySetAside(const QString& text);
 
 private:
     Scheduler& _scheduler() const;

@@ -215,7 +215,8 @@ TEST(ShelfBackupDamageTest, ADamagedCopyInTheFolderIsKeptTillRestoredThenSetAsid
 
         // The save merges what it holds and keeps the file whole under a dated name.
         QStringList setAside;
-        shelf.backup.setSetAsideNotice([&](const QString& path) { setAside << path; });
+        shelf.backup.setSetAsideNotice(
+            [&](const ShelfCopySetAside& aside) { setAside << aside.path; });
         ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
         ASSERT_EQ(setAside.size(), 1);
         EXPECT_EQ(readFileBytes(setAside[0]), damaged);
