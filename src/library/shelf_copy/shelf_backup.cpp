@@ -1310,9 +1310,10 @@ QCoro::Task<ShelfRestoreResult> ShelfBackup::restore(ShelfBackupData data) {
             ++result.missing;
             continue;
         }
-        // On equal times the database's state stays: the copy has nothing newer.
+        // A row whose time equals the local one to the millisecond wins.
         const std::optional<std::int64_t> rowOpened = row.integer(col(BookColumn::lastOpenedAt));
-        const bool rowWins = !book->lastOpenedAt || (rowOpened && *rowOpened > *book->lastOpenedAt);
+        const bool rowWins =
+            !book->lastOpenedAt || (rowOpened && *rowOpened >= *book->lastOpenedAt);
         if (!rowWins) {
             ++result.keptNewer;
             continue;
