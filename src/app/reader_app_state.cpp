@@ -72,7 +72,9 @@ void ReaderAppState::applicationStateChanged(Qt::ApplicationState state) {
 
 QCoro::Task<bool> ReaderAppState::exitRequested() {
     if (!m_started || m_ended) co_return true;
-    // Written only when something changed since the last write.
+    // Scheduled first, so that the copy is rewritten even when nothing is pending: a library
+    // folder without a copy gets one at the end of a session.
+    m_autoSave->schedule();
     auto writing = finishedWithin(m_autoSave->flush(), _scheduler(), kExitFlushLimit,
                                   QStringLiteral("Saving the shelf copy at exit"));
     co_await writing;
