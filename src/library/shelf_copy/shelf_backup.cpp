@@ -134,6 +134,11 @@ std::optional<std::string> replaceNonFinite(std::string_view text) {
     std::string out;
     std::size_t copied = 0;  // text[0, copied) is in `out` once a replacement was made
     bool replaced = false;
+    const auto finish = [&]() -> std::optional<std::string> {
+        if (!replaced) return std::nullopt;
+        out.append(text, copied, std::string::npos);
+        return std::move(out);
+    };
     const auto replace = [&](std::size_t from, std::size_t to) {
         if (!replaced) out.reserve(text.size());
         replaced = true;
@@ -144,8 +149,15 @@ std::optional<std::string> replaceNonFinite(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"') {
-            for (++i; i < text.size() && text[i] != '"'; ++i)
-                if (text[i] == '\\') ++i;
+            // To the quote that ends the string: one after an even run of backslashes.
+            for (;;) {
+                const std::size_t quote = text.find('"', i + 1);
+                if (quote == std::string_view::npos) return finish();
+                std::size_t backslashes = 0;
+                while (text[quote - 1 - backslashes] == '\\') ++backslashes;
+                i = quote;
+                if (backslashes % 2 == 0) break;
+            }
             continue;
         }
         if (c != 'N' && c != 'I' && c != '-' && c != '+' && (c < '0' || c > '9')) continue;
@@ -168,9 +180,7 @@ std::optional<std::string> replaceNonFinite(std::string_view text) {
         if (overflows(text.substr(i, end - i))) replace(i, end);
         i = end - 1;
     }
-    if (!replaced) return std::nullopt;
-    out.append(text, copied, std::string::npos);
-    return out;
+    return finish();
 }
 
 std::optional<std::int64_t> integerOf(const Json& value) {
@@ -878,13 +888,12 @@ std::optional<QByteArray> encodeMerged(const QString& savedAt, const LibraryRows
         }
     }
     // A book is carried once, by the first row of its hash.
-    const auto carried = [&](std::string_view hash) {
-        return !isDeleted(hash) && !library.books.find(hash) && earlier.books.find(hash);
-    };
     for (std::size_t i = 0; i < earlier.books.size(); ++i) {
         const ShelfRows::Row row = earlier.books.row(i);
         const std::optional<std::string_view> hash = row.text(col(BookColumn::hash));
-        if (!hash || !carried(*hash) || *earlier.books.find(*hash) != i) continue;
+        if (!hash || isDeleted(*hash) || library.books.find(*hash) ||
+            earlier.books.find(*hash) != i)
+            continue;
         if (!writer.row(row)) return std::nullopt;
     }
     writer.bookmarks();
