@@ -62,17 +62,18 @@ struct Material {
             const QByteArray bytes = fb2BookBytes(QStringLiteral("Book %1").arg(i),
                                                   QStringLiteral("Author %1").arg(i), 40);
             books.append({QStringLiteral("Book %1.fb2").arg(i), bytes});
-            const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+            const QByteArray hash =
+                QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
             text += R"({"hash": ")" + hash +
                     R"(", "status": "reading", "progress": 0.5, "last_opened_at": 1736085792345},)"
                     "\n";
         }
         for (int i = kBooks; i < kRows; ++i) {
             if (i > kBooks) text += ",\n";
-            text += R"({"hash": ")" +
-                    QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha1)
-                        .toHex() +
-                    "\"}";
+            text +=
+                R"({"hash": ")" +
+                QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha1).toHex() +
+                "\"}";
         }
         text += "]}";
         copy = dir.filePath(QStringLiteral("copy.json"));
@@ -112,11 +113,10 @@ void besidePython(benchmark::State& state, bool loadCopy) {
         QTemporaryDir home;
         // The library folder of the program run with HOME set to the home.
         m.fillRoot(home.path() + QStringLiteral("/Documents/LunokaReader"), !loadCopy);
-        const QStringList ours =
-            loadCopy ? QStringList{QStringLiteral("--home"), home.path(),
-                                   QStringLiteral("load-copy"), m.copy}
-                     : QStringList{QStringLiteral("--home"), home.path(),
-                                   QStringLiteral("bring-back")};
+        const QStringList ours = loadCopy ? QStringList{QStringLiteral("--home"), home.path(),
+                                                        QStringLiteral("load-copy"), m.copy}
+                                          : QStringList{QStringLiteral("--home"), home.path(),
+                                                        QStringLiteral("bring-back")};
         state.ResumeTiming();
         const std::optional<ChildRun> a = runChild(tool, ours);
         state.PauseTiming();
@@ -163,8 +163,8 @@ double bringBack(bool withCopy) {
     ShelfBackup copy(*lib.repo, lib.paths);
     const ShelfReturnResult result = awaitTask(returnShelfToLibrary(
         lib.importService().rescanFunction(), *lib.repo, *lib.paths, copy, SettingsApplier()));
-    if (result.found != kBooks || (withCopy && (!result.restored || result.restored->restored !=
-                                                                        kBooks)))
+    if (result.found != kBooks ||
+        (withCopy && (!result.restored || result.restored->restored != kBooks)))
         throw std::runtime_error("the bringing back did not bring the books back");
     return residentMb();
 }
@@ -198,8 +198,8 @@ void BM_SaveWithTheMillionRowCopyInTheFolder(benchmark::State& state) {
         book.path = lib.dir.path() + QStringLiteral("/Documents/LunokaReader/") + name;
         book.title = name;
         book.author = QStringLiteral("Author");
-        book.hash = QString::fromLatin1(
-            QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+        book.hash =
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
         books.append(book);
     }
     awaitTask(lib.repo->insertBooks(books));

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "library/shelf_copy/shelf_backup.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -181,4 +183,20 @@ TEST(ShelfCopyWriterTest, TakesNoRowOncePastTheLimit) {
     EXPECT_GT(taken, 3u);
     EXPECT_LT(taken, 10u);
     EXPECT_FALSE(writer.row(books.row(0)));
+}
+
+// A row of a hash alone is kept in a few dozen bytes (each used to be an object of 13 keys, about
+// a kilobyte), so a copy near the bound holds no more than its text's size in rows.
+TEST(ShelfRowsTest, AShortRowTakesAFewDozenBytes) {
+    constexpr int kRows = 100'000;
+    QByteArray bytes = R"({"kind": "lunoka-reader-shelf", "version": 1, "books": [)";
+    for (int i = 0; i < kRows; ++i) {
+        if (i > 0) bytes += ",\n";
+        bytes += R"({"hash": ")" + QByteArray::number(i, 16).rightJustified(40, '0') + "\"}";
+    }
+    bytes += "]}";
+    const ShelfBackupData data = ShelfBackup::parse(bytes);
+    ASSERT_EQ(data.books.size(), std::size_t(kRows));
+    EXPECT_LT(data.books.memoryBytes(), std::size_t(kRows) * 100);
+    EXPECT_LT(data.books.memoryBytes(), std::size_t(bytes.size()) * 2);
 }
