@@ -246,7 +246,8 @@ QCoro::Task<QHash<QString, BookRecord>> LibraryRepository::byHashes(QStringList 
     auto pending = db->run([hashes](SqliteConnection& c) {
         // In statements of 500 hashes (far below SQLite's limit of bound parameters), all in
         // one read transaction: the file is locked once, not once a hash. Of the rows of one
-        // hash the first by id is byHash's (its index lists them by id).
+        // hash the first met is the one of the lowest id, byHash's: the hash index lists a
+        // hash's rows by id, and a scan of the table goes by id.
         constexpr qsizetype kChunk = 500;
         QHash<QString, BookRecord> found;
         SqlParams params;
@@ -261,7 +262,7 @@ QCoro::Task<QHash<QString, BookRecord>> LibraryRepository::byHashes(QStringList 
                     where += i == 0 ? "?" : ", ?";
                     params.push_back(hashes[from + i]);
                 }
-                where += ") ORDER BY id";
+                where += ")";
                 for (BookRecord& book : rows::books(c, _selectBooks(where.c_str()), params))
                     if (!found.contains(book.hash)) found.insert(book.hash, std::move(book));
             }

@@ -1101,8 +1101,10 @@ QCoro::Task<bool> ShelfBackup::saveToLibrary(std::optional<nlohmann::ordered_jso
     const QString stamp = setAsideStamp(now);
     // Taken before the rows: a book deleted after this stays noted for the next write.
     const Deleted deleted{_repository().deletedHashes(), _repository().deletedBookmarks()};
-    auto books = std::make_shared<std::vector<Json>>(co_await _repository().backupBooks());
-    auto bookmarks = std::make_shared<std::vector<Json>>(co_await _repository().backupBookmarks());
+    std::vector<Json> bookRows = co_await _repository().backupBooks();
+    std::vector<Json> bookmarkRows = co_await _repository().backupBookmarks();
+    auto books = std::make_shared<std::vector<Json>>(std::move(bookRows));
+    auto bookmarks = std::make_shared<std::vector<Json>>(std::move(bookmarkRows));
     // A restore that began meanwhile has written only part of what the copy holds.
     if (held()) co_return false;
     // Futures are made outside co_await: GCC destroys temporaries in it twice.
