@@ -199,9 +199,11 @@ QCoro::Task<Json> bringBack(LibraryServices& services, SettingsStore& settings) 
 }
 
 QCoro::Task<Json> loadCopy(LibraryServices& services, SettingsStore& settings, QString file) {
-    // A file larger than a copy can be is refused unread.
-    const QByteArray bytes = ShelfBackup::readCopyFile(file);
-    ShelfBackupData data = ShelfBackup::parse(bytes);
+    // A file larger than a copy can be is refused unread; its bytes go once it is parsed.
+    ShelfBackupData data = [&file] {
+        const QByteArray bytes = ShelfBackup::readCopyFile(file);
+        return ShelfBackup::parse(bytes);
+    }();
     auto entering = services.importService()->queue().enter();
     const LibraryQueue::Turn turn = co_await entering;
     ShelfBackup copy(*services.repository(), services.paths());

@@ -14,3 +14,12 @@ inline void keepFreedMemoryForReuse() {
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 #endif
 }
+
+// Gives the freed memory of every heap back to the system: after work that held much of it for
+// a while (a large shelf copy read or restored), so the program does not keep that size. The
+// next allocations fault their pages in again.
+inline void giveFreedMemoryBack() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}

@@ -41,4 +41,10 @@ L10N_MESSAGE(shelfCopyFoundFolderFmt)
 
 L10N_MESSAGE(shelfCopySetAsideFmt)
 
+L10N_MESSAGE(shelfCopyTooLargeSetAsideFmt)
+
+L10N_MESSAGE(shelfCopyDamagedSetAsideFmt)
+
+L10N_MESSAGE(shelfCopyTooLargeToMergeFmt)
+
 }  // namespace msg

@@ -83,5 +83,19 @@ L10N_DECLARE(shelfCopySetAsideFmt)
 inline QString shelfCopySetAside(const AppLocalizations& l, const QString& file) {
     return l.format(shelfCopySetAsideFmt, {{"file", file}});
 }
+// The automatic save moved the copy in the library folder aside: too large to read, damaged
+// (what could be read is in the new copy), or too large to merge with the library.
+L10N_DECLARE(shelfCopyTooLargeSetAsideFmt)
+inline QString shelfCopyTooLargeSetAside(const AppLocalizations& l, const QString& file) {
+    return l.format(shelfCopyTooLargeSetAsideFmt, {{"file", file}});
+}
+L10N_DECLARE(shelfCopyDamagedSetAsideFmt)
+inline QString shelfCopyDamagedSetAside(const AppLocalizations& l, const QString& file) {
+    return l.format(shelfCopyDamagedSetAsideFmt, {{"file", file}});
+}
+L10N_DECLARE(shelfCopyTooLargeToMergeFmt)
+inline QString shelfCopyTooLargeToMerge(const AppLocalizations& l, const QString& file) {
+    return l.format(shelfCopyTooLargeToMergeFmt, {{"file", file}});
+}
 
 }  // namespace msg

@@ -1883,6 +1883,21 @@
         <source>The shelf copy in the library folder couldn&apos;t be read. I kept it as “{file}” and saved a new one beside it.</source>
         <translation>Die Regalkopie im Bibliotheksordner ließ sich nicht lesen. Ich habe sie als „{file}“ aufbewahrt und daneben eine neue gespeichert.</translation>
     </message>
+    <message id="shelfCopyTooLargeSetAsideFmt">
+        <extracomment>l10n/shelf_messages.h</extracomment>
+        <source>The shelf copy in the library folder is larger than 64 MB, too large to read. I kept it as “{file}” and saved a new one beside it.</source>
+        <translation>Die Regalkopie im Bibliotheksordner ist größer als 64 MB und zu groß zum Lesen. Ich habe sie als „{file}“ aufbewahrt und daneben eine neue gespeichert.</translation>
+    </message>
+    <message id="shelfCopyDamagedSetAsideFmt">
+        <extracomment>l10n/shelf_messages.h</extracomment>
+        <source>The shelf copy in the library folder was damaged. I took what I could still read into a new copy and kept the damaged file beside it as “{file}”.</source>
+        <translation>Die Regalkopie im Bibliotheksordner war beschädigt. Was sich noch lesen ließ, habe ich in eine neue Kopie übernommen und die beschädigte Datei daneben als „{file}“ aufbewahrt.</translation>
+    </message>
+    <message id="shelfCopyTooLargeToMergeFmt">
+        <extracomment>l10n/shelf_messages.h</extracomment>
+        <source>The shelf copy in the library folder is too large to merge with this library: together they would pass 64 MB. I kept it whole as “{file}” and saved a new copy of this library beside it.</source>
+        <translation>Die Regalkopie im Bibliotheksordner ist zu groß, um sie mit dieser Bibliothek zusammenzuführen: Zusammen wären sie größer als 64 MB. Ich habe sie vollständig als „{file}“ aufbewahrt und daneben eine neue Kopie dieser Bibliothek gespeichert.</translation>
+    </message>
     <message id="shelfMenuTooltip">
         <extracomment>l10n/shelf_screen_messages.h</extracomment>
         <source>Menu</source>

@@ -1883,6 +1883,21 @@
         <source>The shelf copy in the library folder couldn&apos;t be read. I kept it as “{file}” and saved a new one beside it.</source>
         <translation>The shelf copy in the library folder couldn&apos;t be read. I kept it as “{file}” and saved a new one beside it.</translation>
     </message>
+    <message id="shelfCopyTooLargeSetAsideFmt">
+        <extracomment>l10n/shelf_messages.h</extracomment>
+        <source>The shelf copy in the library folder is larger than 64 MB, too large to read. I kept it as “{file}” and saved a new one beside it.</source>
+        <translation>The shelf copy in the library folder is larger than 64 MB, too large to read. I kept it as “{file}” and saved a new one beside it.</translation>
+    </message>
+    <message id="shelfCopyDamagedSetAsideFmt">
+        <extracomment>l10n/shelf_messages.h</extracomment>
+        <source>The shelf copy in the library folder was damaged. I took what I could still read into a new copy and kept the damaged file beside it as “{file}”.</source>
+        <translation>The shelf copy in the library folder was damaged. I took what I could still read into a new copy and kept the damaged file beside it as “{file}”.</translation>
+    </message>
+    <message id="shelfCopyTooLargeToMergeFmt">
+        <extracomment>l10n/shelf_messages.h</extracomment>
+        <source>The shelf copy in the library folder is too large to merge with this library: together they would pass 64 MB. I kept it whole as “{file}” and saved a new copy of this library beside it.</source>
+        <translation>The shelf copy in the library folder is too large to merge with this library: together they would pass 64 MB. I kept it whole as “{file}” and saved a new copy of this library beside it.</translation>
+    </message>
     <message id="shelfMenuTooltip">
         <extracomment>l10n/shelf_screen_messages.h</extracomment>
         <source>Menu</source>

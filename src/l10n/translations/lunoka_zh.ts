@@ -1883,6 +1883,21 @@
         <source>The shelf copy in the library folder couldn&apos;t be read. I kept it as “{file}” and saved a new one beside it.</source>
         <translation>书库文件夹里的书架副本无法读取。我已把它保留为“{file}”，并在旁边保存了一份新的。</translation>
     </message>
+    <message id="shelfCopyTooLargeSetAsideFmt">
+        <extracomment>l10n/shelf_messages.h</extracomment>
+        <source>The shelf copy in the library folder is larger than 64 MB, too large to read. I kept it as “{file}” and saved a new one beside it.</source>
+        <translation>书库文件夹里的书架副本大于 64 MB，太大无法读取。我已把它保留为“{file}”，并在旁边保存了一份新的。</translation>
+    </message>
+    <message id="shelfCopyDamagedSetAsideFmt">
+        <extracomment>l10n/shelf_messages.h</extracomment>
+        <source>The shelf copy in the library folder was damaged. I took what I could still read into a new copy and kept the damaged file beside it as “{file}”.</source>
+        <translation>书库文件夹里的书架副本已损坏。我把还能读取的内容放进了一份新副本，并把损坏的文件保留在旁边，名为“{file}”。</translation>
+    </message>
+    <message id="shelfCopyTooLargeToMergeFmt">
+        <extracomment>l10n/shelf_messages.h</extracomment>
+        <source>The shelf copy in the library folder is too large to merge with this library: together they would pass 64 MB. I kept it whole as “{file}” and saved a new copy of this library beside it.</source>
+        <translation>书库文件夹里的书架副本太大，无法与这个书库合并：合在一起会超过 64 MB。我已把它完整保留为“{file}”，并在旁边保存了这个书库的一份新副本。</translation>
+    </message>
     <message id="shelfMenuTooltip">
         <extracomment>l10n/shelf_screen_messages.h</extracomment>
         <source>Menu</source>

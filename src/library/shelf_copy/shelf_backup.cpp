@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -21,6 +23,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/freed_memory.h"
 #include "base/utf16.h"
 #include "core/model/bounded_json.h"
 #include "core/model/reading_position.h"
@@ -35,6 +38,8 @@
 #include "library/stored_names.h"
 
 using Json = nlohmann::ordered_json;
+using Value = ShelfRows::Value;
+using Values = std::vector<ShelfRows::Value>;
 
 namespace {
 
@@ -45,27 +50,8 @@ constexpr std::int64_t kClockSlackMs = 24LL * 3600 * 1000;
 // A hundred years of reading.
 constexpr std::int64_t kMaxReadingSeconds = 3'155'760'000;
 
-enum class Column { text, real, integer, position };
-
-struct Key {
-    const char* name;
-    Column kind;
-};
-
-constexpr Key kBookKeys[] = {
-    {"hash", Column::text},           {"title", Column::text},
-    {"author", Column::text},         {"series", Column::text},
-    {"series_index", Column::real},   {"status", Column::text},
-    {"added_at", Column::integer},    {"last_opened_at", Column::integer},
-    {"progress", Column::real},       {"position", Column::position},
-    {"pdf_page", Column::integer},    {"reading_seconds", Column::integer},
-    {"start_progress", Column::real},
-};
-
-constexpr Key kBookmarkKeys[] = {
-    {"hash", Column::text},    {"position", Column::position}, {"pdf_page", Column::integer},
-    {"excerpt", Column::text}, {"note", Column::text},         {"created_at", Column::integer},
-};
+constexpr int col(BookColumn c) { return int(c); }
+constexpr int col(BookmarkColumn c) { return int(c); }
 
 // Refusals of parse that the library folder's copy is told apart by.
 class CopyTooNew : public FormatException {
@@ -76,22 +62,6 @@ class CopyTooLarge : public FormatException {
 public:
     using FormatException::FormatException;
 };
-
-// The row with exactly the copy's keys in the copy's order; a whole number stored in a real
-// column is written as a real (2.0), so readers can tell the column kinds apart.
-template <std::size_t N>
-Json orderedRow(const Json& row, const Key (&keys)[N]) {
-    Json out = Json::object();
-    for (const Key& key : keys) {
-        const auto it = row.find(key.name);
-        Json value = it == row.end() ? Json(nullptr) : *it;
-        if (key.kind == Column::real && value.is_number_integer()) {
-            value = value.get<double>();
-        }
-        out[key.name] = std::move(value);
-    }
-    return out;
-}
 
 QString localIso(const QDateTime& time) {
     return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
@@ -113,16 +83,17 @@ QString copyPath(const QString& root) { return QDir(root).filePath(kShelfCopyFil
     throw CopyTooLarge(L10n::current().text(msg::shelfCopyTooLarge));
 }
 
-// The text of a copy's bytes as UTF-8: a UTF-16 copy (which the program never writes) by its
-// byte-order mark, else malformed UTF-8 replaced by U+FFFD. `foreign` tells the first case.
-std::string copyText(const QByteArray& bytes, bool& foreign) {
+// The text of a copy's bytes as UTF-8, when it is not the bytes themselves: a UTF-16 copy
+// (which the program never writes) by its byte-order mark (`foreign`), or malformed UTF-8
+// replaced by U+FFFD. None when the bytes are valid UTF-8, which are then read in place.
+std::optional<std::string> copyText(const QByteArray& bytes, bool& foreign) {
     const bool little = bytes.startsWith("\xFF\xFE");
     if (little || bytes.startsWith("\xFE\xFF")) {
         foreign = true;
         QStringDecoder decode(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
         return QString(decode(bytes)).toStdString();
     }
-    if (bytes.isValidUtf8()) return std::string(bytes.constData(), std::size_t(bytes.size()));
+    if (bytes.isValidUtf8()) return std::nullopt;
     return QString::fromUtf8(bytes).toStdString();
 }
 
@@ -153,15 +124,21 @@ bool overflows(std::string_view token) {
     return error == std::errc::result_out_of_range;
 }
 
-// Replaces, outside strings, the numbers that JSON cannot hold (NaN, Infinity, -Infinity and
-// numbers past the range of a double, which some writers put in) by an empty array, a value of
-// the wrong kind for every column: the field is read as missing. True when one was replaced.
-bool replaceNonFinite(std::string& text) {
+// The text with the numbers that JSON cannot hold replaced, outside strings (NaN, Infinity,
+// -Infinity and numbers past the range of a double, which some writers put in), by an empty
+// array, a value of the wrong kind for every column: the field is read as missing. None when
+// there was nothing to replace.
+std::optional<std::string> replaceNonFinite(std::string_view text) {
     static constexpr std::string_view kWords[] = {"NaN", "-NaN", "Infinity", "-Infinity",
                                                   "+Infinity"};
     std::string out;
     std::size_t copied = 0;  // text[0, copied) is in `out` once a replacement was made
     bool replaced = false;
+    const auto finish = [&]() -> std::optional<std::string> {
+        if (!replaced) return std::nullopt;
+        out.append(text, copied, std::string::npos);
+        return std::move(out);
+    };
     const auto replace = [&](std::size_t from, std::size_t to) {
         if (!replaced) out.reserve(text.size());
         replaced = true;
@@ -172,12 +149,19 @@ bool replaceNonFinite(std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"') {
-            for (++i; i < text.size() && text[i] != '"'; ++i)
-                if (text[i] == '\\') ++i;
+            // To the quote that ends the string: one after an even run of backslashes.
+            for (;;) {
+                const std::size_t quote = text.find('"', i + 1);
+                if (quote == std::string_view::npos) return finish();
+                std::size_t backslashes = 0;
+                while (text[quote - 1 - backslashes] == '\\') ++backslashes;
+                i = quote;
+                if (backslashes % 2 == 0) break;
+            }
             continue;
         }
         if (c != 'N' && c != 'I' && c != '-' && c != '+' && (c < '0' || c > '9')) continue;
-        const std::string_view rest = std::string_view(text).substr(i);
+        const std::string_view rest = text.substr(i);
         bool word = false;
         for (const std::string_view w : kWords) {
             if (rest.starts_with(w) &&
@@ -193,13 +177,10 @@ bool replaceNonFinite(std::string& text) {
         while (end < text.size() && (identifierChar(text[end]) || text[end] == '.' ||
                                      text[end] == '+' || text[end] == '-'))
             ++end;
-        if (overflows(std::string_view(text).substr(i, end - i))) replace(i, end);
+        if (overflows(text.substr(i, end - i))) replace(i, end);
         i = end - 1;
     }
-    if (!replaced) return false;
-    out.append(text, copied, std::string::npos);
-    text = std::move(out);
-    return true;
+    return finish();
 }
 
 std::optional<std::int64_t> integerOf(const Json& value) {
@@ -212,25 +193,13 @@ std::optional<std::int64_t> integerOf(const Json& value) {
     return std::nullopt;
 }
 
-std::optional<std::int64_t> integer(const Json& row, const char* key) {
-    const auto it = row.find(key);
-    if (it == row.end()) return std::nullopt;
-    return integerOf(*it);
-}
-
-std::optional<QString> hashOf(const Json& row) {
-    const auto it = row.find("hash");
-    if (it == row.end() || !it->is_string()) return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
-}
-
 // The position's text as the repository writes it; none when it does not read back as a
 // position (within the bounds every stored position is read with).
-std::optional<std::string> positionText(const std::string& text) {
+std::optional<std::string> positionText(std::string_view text) {
     // UTF-8 takes at most three bytes per UTF-16 unit: longer text is too long either way.
     if (text.size() > std::size_t(ReadingPosition::kMaxJsonTextLength) * 3) return std::nullopt;
     try {
-        return ReadingPosition::fromJsonText(QString::fromStdString(text))
+        return ReadingPosition::fromJsonText(QString::fromUtf8(text.data(), qsizetype(text.size())))
             .toJsonText()
             .toStdString();
     } catch (const FormatException&) {
@@ -238,161 +207,136 @@ std::optional<std::string> positionText(const std::string& text) {
     }
 }
 
-// The value of a column, checked: none (null) when it is absent, null or of another kind;
-// `damaged` tells the last case.
-Json checkedValue(const Json& row, const Key& key, bool& damaged) {
-    const auto it = row.find(key.name);
-    if (it == row.end() || it->is_null()) return nullptr;
-    const Json& value = *it;
-    switch (key.kind) {
-        case Column::text:
-            if (value.is_string()) return value;
+// Checks a value in place against its column: null when it is of another kind (`damaged` then
+// tells so); a real column's integer becomes a real number.
+void checkValue(Value& value, const ShelfColumn& column, bool& damaged) {
+    using K = ShelfRows::Kind;
+    if (value.kind == K::null) return;
+    switch (column.kind) {
+        case ShelfColumn::Kind::text:
+            if (value.kind == K::text) return;
             break;
-        case Column::real:
-            if (value.is_number()) return value.get<double>();
+        case ShelfColumn::Kind::real:
+            if (value.kind == K::real) return;
+            if (value.kind == K::integer) return value.setReal(double(value.integer));
+            if (value.kind == K::unsignedInteger)
+                return value.setReal(double(value.unsignedInteger));
             break;
-        case Column::integer:
-            if (const std::optional<std::int64_t> number = integerOf(value)) return *number;
+        case ShelfColumn::Kind::integer:
+            if (value.kind == K::integer) return;
             break;
-        case Column::position:
-            if (value.is_string()) {
-                if (std::optional<std::string> text = positionText(value.get<std::string>())) {
-                    return *text;
+        case ShelfColumn::Kind::position:
+            if (value.kind == K::text) {
+                if (std::optional<std::string> text = positionText(value.text)) {
+                    value.text = std::move(*text);
+                    return;
                 }
             }
             break;
     }
     damaged = true;
-    return nullptr;
+    value.setNull();
+}
+
+void checkValues(Values& values, ShelfTable table, bool& damaged) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        checkValue(values[i], shelfColumn(table, int(i)), damaged);
 }
 
 // A time of the copy: none before the epoch, and now for one further ahead than a clock can
 // be wrong.
-Json clampedTime(const Json& value, std::int64_t nowMs) {
-    const std::optional<std::int64_t> ms = integerOf(value);
-    if (!ms || *ms < 0) return nullptr;
-    return *ms > nowMs + kClockSlackMs ? nowMs : *ms;
+void clampTime(Value& value, std::int64_t nowMs) {
+    if (value.kind != ShelfRows::Kind::integer) return;
+    if (value.integer < 0) return value.setNull();
+    if (value.integer > nowMs + kClockSlackMs) value.integer = nowMs;
 }
 
-Json clampedShare(const Json& value) {
-    if (!value.is_number()) return nullptr;
-    return std::clamp(value.get<double>(), 0.0, 1.0);
+void clampShare(Value& value) {
+    if (value.kind == ShelfRows::Kind::real) value.real = std::clamp(value.real, 0.0, 1.0);
 }
 
-// A book row with the copy's keys and checked values; none when it has no usable hash.
-// The row with exactly the columns of `keys`, in their order, each checked: the columns are
-// appended without look-ups and then reached by their place.
-template <std::size_t N>
-std::vector<std::pair<const std::string, Json>>& checkedColumns(Json& out, const Json& row,
-                                                                const Key (&keys)[N],
-                                                                bool& damaged) {
-    out = Json::object();
-    auto& columns = static_cast<std::vector<std::pair<const std::string, Json>>&>(
-        out.get_ref<Json::object_t&>());
-    columns.reserve(N);
-    for (const Key& key : keys) columns.emplace_back(key.name, checkedValue(row, key, damaged));
-    return columns;
-}
-
-// Where a column stands in `keys`.
-template <std::size_t N>
-constexpr std::size_t columnAt(const Key (&keys)[N], std::string_view name) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (name == keys[i].name) return i;
-    throw std::logic_error("no such column");
-}
-
-std::optional<Json> checkedBook(const Json& row, std::int64_t nowMs, bool& damaged) {
-    const auto hash = row.find("hash");
-    if (hash == row.end() || !hash->is_string()) {
-        damaged = true;
-        return std::nullopt;
-    }
-    Json out;
-    auto& columns = checkedColumns(out, row, kBookKeys, damaged);
-    const auto column = [&](std::string_view name) -> Json& {
-        return columns[columnAt(kBookKeys, name)].second;
-    };
-    Json& added = column("added_at");
-    added = clampedTime(added, nowMs);
-    Json& opened = column("last_opened_at");
-    opened = clampedTime(opened, nowMs);
-    for (const char* share : {"progress", "start_progress"}) {
-        Json& value = column(share);
-        if (!value.is_null()) value = clampedShare(value);
-    }
-    Json& pdfPage = column("pdf_page");
-    if (const std::optional<std::int64_t> page = integerOf(pdfPage)) {
-        if (*page < 0 || *page > std::numeric_limits<int>::max()) pdfPage = nullptr;
-    }
-    Json& reading = column("reading_seconds");
-    if (const std::optional<std::int64_t> seconds = integerOf(reading)) {
-        reading = std::clamp<std::int64_t>(*seconds, 0, kMaxReadingSeconds);
-    }
-    return out;
+void clampPage(Value& value) {
+    if (value.kind != ShelfRows::Kind::integer) return;
+    if (value.integer < 0 || value.integer > std::numeric_limits<int>::max()) value.setNull();
 }
 
 // Cuts a text value to `limit` UTF-16 code units, never inside a surrogate pair.
-void cutText(Json& value, qsizetype limit) {
-    if (!value.is_string()) return;
-    const std::string& text = value.get_ref<const std::string&>();
+void cutText(Value& value, qsizetype limit) {
+    if (value.kind != ShelfRows::Kind::text) return;
     // A UTF-16 code unit takes at least one byte.
-    if (qsizetype(text.size()) <= limit) return;
-    QString units = QString::fromStdString(text);
+    if (qsizetype(value.text.size()) <= limit) return;
+    QString units = QString::fromStdString(value.text);
     if (units.size() <= limit) return;
     units.truncate(pairSafeCut(units, limit));
-    value = units.toStdString();
+    value.text = units.toStdString();
 }
 
-// A bookmark row with checked values; none without a hash, an excerpt or a creation time
-// that can be believed (the last two tell a bookmark from the book's others).
-std::optional<Json> checkedBookmark(const Json& row, std::int64_t nowMs, bool& damaged) {
-    Json out;
-    auto& columns = checkedColumns(out, row, kBookmarkKeys, damaged);
-    const auto column = [&](std::string_view name) -> Json& {
-        return columns[columnAt(kBookmarkKeys, name)].second;
-    };
-    const std::optional<std::int64_t> created = integerOf(column("created_at"));
-    if (!column("hash").is_string() || !column("excerpt").is_string() || !created || *created < 0 ||
-        *created > nowMs + kClockSlackMs) {
+// A book row with checked values, in place; false when it has no usable hash.
+bool checkBook(Values& values, std::int64_t nowMs, bool& damaged) {
+    if (values[col(BookColumn::hash)].kind != ShelfRows::Kind::text) {
         damaged = true;
-        return std::nullopt;
+        return false;
     }
-    Json& pdfPage = column("pdf_page");
-    if (const std::optional<std::int64_t> page = integerOf(pdfPage)) {
-        if (*page < 0 || *page > std::numeric_limits<int>::max()) pdfPage = nullptr;
-    }
-    cutText(column("excerpt"), kMaxCopiedExcerptLength);
-    cutText(column("note"), kMaxCopiedNoteLength);
-    return out;
+    checkValues(values, ShelfTable::books, damaged);
+    clampTime(values[col(BookColumn::addedAt)], nowMs);
+    clampTime(values[col(BookColumn::lastOpenedAt)], nowMs);
+    clampShare(values[col(BookColumn::progress)]);
+    clampShare(values[col(BookColumn::startProgress)]);
+    clampPage(values[col(BookColumn::pdfPage)]);
+    Value& reading = values[col(BookColumn::readingSeconds)];
+    if (reading.kind == ShelfRows::Kind::integer)
+        reading.integer = std::clamp<std::int64_t>(reading.integer, 0, kMaxReadingSeconds);
+    return true;
 }
 
-std::int64_t openedAtOrNever(const Json& row) {
-    return integer(row, "last_opened_at").value_or(std::numeric_limits<std::int64_t>::min());
+// A bookmark row with checked values, in place; false without a hash, an excerpt or a creation
+// time that can be believed (the last two tell a bookmark from the book's others).
+bool checkBookmark(Values& values, std::int64_t nowMs, bool& damaged) {
+    checkValues(values, ShelfTable::bookmarks, damaged);
+    const Value& created = values[col(BookmarkColumn::createdAt)];
+    if (values[col(BookmarkColumn::hash)].kind != ShelfRows::Kind::text ||
+        values[col(BookmarkColumn::excerpt)].kind != ShelfRows::Kind::text ||
+        created.kind != ShelfRows::Kind::integer || created.integer < 0 ||
+        created.integer > nowMs + kClockSlackMs) {
+        damaged = true;
+        return false;
+    }
+    clampPage(values[col(BookmarkColumn::pdfPage)]);
+    cutText(values[col(BookmarkColumn::excerpt)], kMaxCopiedExcerptLength);
+    cutText(values[col(BookmarkColumn::note)], kMaxCopiedNoteLength);
+    return true;
+}
+
+std::int64_t openedAtOrNever(const Value& value) {
+    return value.kind == ShelfRows::Kind::integer ? value.integer
+                                                  : std::numeric_limits<std::int64_t>::min();
+}
+
+std::int64_t openedAtOrNever(const ShelfRows::Row& row) {
+    return row.integer(col(BookColumn::lastOpenedAt))
+        .value_or(std::numeric_limits<std::int64_t>::min());
 }
 
 // Checks rows one at a time as they are met (see ShelfBackupData). Of two rows of one book the
 // one opened later is kept, else the first.
 class RowChecker {
 public:
-    void book(const Json& row) {
+    // The values are checked in place.
+    void book(Values& values) {
         bool damaged = false;
-        std::optional<Json> checked = checkedBook(row, m_nowMs, damaged);
+        const bool usable = checkBook(values, m_nowMs, damaged);
         if (damaged) ++m_skipped;
-        if (!checked) return;
-        std::string hash = checked->at("hash").get<std::string>();
-        const auto [at, added] = m_bookAt.try_emplace(std::move(hash), m_books.size());
-        if (added) {
-            m_books.push_back(std::move(*checked));
-        } else if (openedAtOrNever(*checked) > openedAtOrNever(m_books[at->second])) {
-            m_books[at->second] = std::move(*checked);
-        }
+        if (!usable) return;
+        const auto [at, added] = m_books.appendNew(values);
+        if (!added && openedAtOrNever(values[col(BookColumn::lastOpenedAt)]) >
+                          openedAtOrNever(m_books.row(at)))
+            m_books.replace(at, values);
     }
-    void bookmark(const Json& row) {
+    void bookmark(Values& values) {
         bool damaged = false;
-        std::optional<Json> checked = checkedBookmark(row, m_nowMs, damaged);
+        const bool usable = checkBookmark(values, m_nowMs, damaged);
         if (damaged) ++m_skipped;
-        if (checked) m_bookmarks.push_back(std::move(*checked));
+        if (usable) m_bookmarks.append(values);
     }
     // Hands the checked rows over, adding to what `data` counts as skipped.
     void finish(ShelfBackupData& data) {
@@ -404,16 +348,16 @@ public:
 
 private:
     std::int64_t m_nowMs = QDateTime::currentMSecsSinceEpoch();
-    std::vector<Json> m_books;
-    std::vector<Json> m_bookmarks;
-    std::unordered_map<std::string, std::size_t> m_bookAt;
+    ShelfRows m_books{ShelfTable::books};
+    ShelfRows m_bookmarks{ShelfTable::bookmarks};
     int m_skipped = 0;
 };
 
 // Reads a copy's JSON in one pass, as the parser meets its tokens: the rows are checked as each
 // one closes, so a copy cut short gives every row before the cut, and only what the program
 // uses is kept (values under other keys are passed over without being built, however deep
-// they nest). Nothing here recurses.
+// they nest). A row's values go straight into slots of their columns, never into a JSON value.
+// Nothing here recurses.
 class CopyReader {
 public:
     RowChecker rows;
@@ -426,13 +370,25 @@ public:
     std::optional<std::int64_t> version;  // an integer one; larger than any for an unsigned
     bool pastBound = false;               // a value passed over nested past the bound
 
-    bool null() { return value(Json(nullptr)); }
-    bool boolean(bool v) { return value(Json(v)); }
-    bool number_integer(std::int64_t v) { return value(Json(v)); }
-    bool number_unsigned(std::uint64_t v) { return value(Json(v)); }
-    bool number_float(double v, const std::string&) { return value(Json(v)); }
-    bool string(std::string& v) { return value(Json(std::move(v))); }
-    bool binary(Json::binary_t&) { return value(Json(nullptr)); }
+    bool null() {
+        return scalar([](Value& v) { v.setNull(); }, [] { return Json(nullptr); });
+    }
+    bool boolean(bool b) {
+        return scalar([b](Value& v) { v.setBoolean(b); }, [b] { return Json(b); });
+    }
+    bool number_integer(std::int64_t n) {
+        return scalar([n](Value& v) { v.setInteger(n); }, [n] { return Json(n); });
+    }
+    bool number_unsigned(std::uint64_t n) {
+        return scalar([n](Value& v) { v.setUnsigned(n); }, [n] { return Json(n); });
+    }
+    bool number_float(double d, const std::string&) {
+        return scalar([d](Value& v) { v.setReal(d); }, [d] { return Json(d); });
+    }
+    bool string(std::string& s) {
+        return scalar([&s](Value& v) { v.setText(s); }, [&s] { return Json(std::move(s)); });
+    }
+    bool binary(Json::binary_t&) { return null(); }
     bool start_object(std::size_t) { return open(true); }
     bool start_array(std::size_t) { return open(false); }
     bool end_object() { return close(); }
@@ -460,6 +416,20 @@ private:
     };
     static constexpr int kNoColumn = -1;
 
+    // A value: into the row's slot of the pending column, or, at the root and in the
+    // settings, as a JSON value.
+    template <class SetSlot, class MakeJson>
+    bool scalar(SetSlot setSlot, MakeJson makeJson) {
+        if (m_skipping > 0) return true;
+        if (m_places.empty()) return false;  // not an object
+        const Place place = m_places.back();
+        if (place == Place::book || place == Place::bookmark) {
+            if (m_column != kNoColumn) setSlot(m_values[std::size_t(m_column)]);
+            return true;
+        }
+        if (place == Place::root || place == Place::settings) return value(makeJson());
+        return true;  // only objects are rows
+    }
     bool value(Json v);
     bool open(bool object);
     bool close();
@@ -479,14 +449,8 @@ private:
     }
     // Where a value of the settings goes: under the pending key or at the end of an array.
     Json& settingsSlot(Json v);
-    template <std::size_t N>
-    static int columnOf(const std::string& name, const Key (&keys)[N]) {
-        for (std::size_t i = 0; i < N; ++i)
-            if (name == keys[i].name) return int(i);
-        return kNoColumn;
-    }
-    static const char* columnName(Place row, int column) {
-        return row == Place::book ? kBookKeys[column].name : kBookmarkKeys[column].name;
+    static ShelfTable tableOf(Place row) {
+        return row == Place::book ? ShelfTable::books : ShelfTable::bookmarks;
     }
 
     std::vector<Place> m_places;
@@ -496,7 +460,7 @@ private:
     unsigned m_rootSeen = 0;
     // The row being read: its values, the column of the pending key, the columns met, and
     // those met more than once (they lose their value).
-    Json m_row;
+    Values m_values;
     int m_column = kNoColumn;
     unsigned m_columnsSeen = 0;
     unsigned m_columnsRepeated = 0;
@@ -530,8 +494,7 @@ bool CopyReader::key(std::string& name) {
         }
         case Place::book:
         case Place::bookmark: {
-            m_column = m_places.back() == Place::book ? columnOf(name, kBookKeys)
-                                                      : columnOf(name, kBookmarkKeys);
+            m_column = shelfColumnOf(tableOf(m_places.back()), name);
             if (m_column == kNoColumn) break;
             const unsigned bit = 1u << m_column;
             if (m_columnsSeen & bit) {
@@ -569,8 +532,6 @@ Json& CopyReader::settingsSlot(Json v) {
 }
 
 bool CopyReader::value(Json v) {
-    if (m_skipping > 0) return true;
-    if (m_places.empty()) return false;  // not an object
     switch (m_places.back()) {
         case Place::root:
             if (m_rootKey == RootKey::kind && v.is_string()) {
@@ -584,17 +545,15 @@ bool CopyReader::value(Json v) {
                     version = integerOf(v);
             }
             break;
-        case Place::book:
-        case Place::bookmark:
-            if (m_column != kNoColumn) m_row[columnName(m_places.back(), m_column)] = std::move(v);
-            break;
         case Place::settings:
             if (!m_settingsKeyRepeated || m_built.back().value->is_array())
                 settingsSlot(std::move(v));
             break;
+        case Place::book:
+        case Place::bookmark:
         case Place::books:
         case Place::bookmarks:
-            break;  // only objects are rows
+            break;
     }
     return true;
 }
@@ -625,20 +584,23 @@ bool CopyReader::open(bool object) {
             }
             return !refused;
         case Place::books:
-        case Place::bookmarks:
+        case Place::bookmarks: {
             if (!object) {
                 skip(false);
                 return true;
             }
-            m_row = Json::object();
+            const Place row = m_places.back() == Place::books ? Place::book : Place::bookmark;
+            m_values.resize(shelfColumnCount(tableOf(row)));
+            for (Value& value : m_values) value.setNull();
             m_column = kNoColumn;
             m_columnsSeen = m_columnsRepeated = 0;
-            m_places.push_back(m_places.back() == Place::books ? Place::book : Place::bookmark);
+            m_places.push_back(row);
             return true;
+        }
         case Place::book:
         case Place::bookmark:
             // No column holds an object or array: the value is of the wrong kind.
-            if (m_column != kNoColumn) m_row[columnName(m_places.back(), m_column)] = Json::array();
+            if (m_column != kNoColumn) m_values[std::size_t(m_column)].setOther();
             skip(false);
             return true;
         case Place::settings: {
@@ -671,13 +633,11 @@ bool CopyReader::close() {
         case Place::bookmark:
             // A column met twice has no value the copy stands by.
             for (int column = 0; m_columnsRepeated >> column; ++column)
-                if (m_columnsRepeated & (1u << column))
-                    m_row[columnName(place, column)] = Json::array();
+                if (m_columnsRepeated & (1u << column)) m_values[std::size_t(column)].setOther();
             if (place == Place::book)
-                rows.book(m_row);
+                rows.book(m_values);
             else
-                rows.bookmark(m_row);
-            m_row = Json();
+                rows.bookmark(m_values);
             break;
         case Place::settings: {
             Built& built = m_built.back();
@@ -694,31 +654,39 @@ bool CopyReader::close() {
     return true;
 }
 
-Json copyObject(const QString& savedAt, const std::vector<Json>& books,
-                const std::vector<Json>& bookmarks, std::optional<Json> settings) {
-    Json copy = Json::object();
-    copy["kind"] = kKind;
-    copy["version"] = kVersion;
-    copy["savedAt"] = savedAt.toStdString();
-    Json& bookRows = copy["books"] = Json::array();
-    for (const Json& row : books) bookRows.push_back(orderedRow(row, kBookKeys));
-    Json& bookmarkRows = copy["bookmarks"] = Json::array();
-    for (const Json& row : bookmarks) bookmarkRows.push_back(orderedRow(row, kBookmarkKeys));
-    if (settings) copy["settings"] = std::move(*settings);
-    return copy;
+// The library's own rows, as the copy holds them.
+struct LibraryRows {
+    ShelfRows books{ShelfTable::books};
+    ShelfRows bookmarks{ShelfTable::bookmarks};
+
+    LibraryRows(const std::vector<Json>& bookRows, const std::vector<Json>& bookmarkRows) {
+        for (const Json& row : bookRows) books.push_back(row);
+        for (const Json& row : bookmarkRows) bookmarks.push_back(row);
+    }
+};
+
+// The copy of the library's rows alone; none when it passes `limit` bytes.
+std::optional<QByteArray> encodeAlone(const QString& savedAt, const LibraryRows& library,
+                                      const std::optional<Json>& settings, std::size_t limit) {
+    ShelfCopyWriter writer(limit);
+    writer.begin(savedAt.toStdString());
+    for (std::size_t i = 0; i < library.books.size(); ++i)
+        if (!writer.row(library.books.row(i))) return std::nullopt;
+    writer.bookmarks();
+    for (std::size_t i = 0; i < library.bookmarks.size(); ++i)
+        if (!writer.row(library.bookmarks.row(i))) return std::nullopt;
+    QByteArray bytes = writer.finish(settings);
+    if (std::size_t(bytes.size()) > limit) return std::nullopt;
+    return bytes;
 }
 
-QByteArray encode(const Json& copy) {
-    const std::string text = copy.dump(1, ' ', false, Json::error_handler_t::replace);
-    return QByteArray(text.data(), qsizetype(text.size()));
-}
-
-// What the root holds under the copy's name. A file that cannot be read for a reason of the
+// What lies in the root under the copy's name. A file that cannot be read for a reason of the
 // file system (no access, a failing disk) is none of the states: `readError` holds why.
 struct Inspection {
     ShelfCopyFound::State state = ShelfCopyFound::State::absent;
     std::optional<ShelfBackupData> data;
     std::exception_ptr readError;
+    qsizetype bytes = 0;  // the size of the copy read
 };
 
 Inspection inspectFile(const QString& path) {
@@ -739,6 +707,7 @@ Inspection inspectFile(const QString& path) {
         }
         return found;
     }
+    found.bytes = bytes.size();
     try {
         found.data = ShelfBackup::parse(bytes);
         found.state = found.data->damaged ? State::damaged : State::usable;
@@ -807,21 +776,15 @@ QString moveAside(const QString& path, const QString& stamp) {
 
 // The earlier copy's row knows more of a book than the library's: it was opened after
 // anything the library knows of (the library has not taken the copy's state yet).
-bool knowsMore(const Json& earlier, const Json& library) {
-    const std::optional<std::int64_t> copied = integer(earlier, "last_opened_at");
+bool knowsMore(const ShelfRows::Row& earlier, const ShelfRows::Row& library) {
+    const std::optional<std::int64_t> copied = earlier.integer(col(BookColumn::lastOpenedAt));
     if (!copied) return false;
-    const std::optional<std::int64_t> here = integer(library, "last_opened_at");
+    const std::optional<std::int64_t> here = library.integer(col(BookColumn::lastOpenedAt));
     return !here || *copied > *here;
 }
 
-QString bookmarkKey(const Json& row) {
-    const auto excerpt = row.find("excerpt");
-    return LibraryRepository::bookmarkKey(hashOf(row).value_or(QString()),
-                                          integer(row, "created_at").value_or(0),
-                                          excerpt != row.end() && excerpt->is_string()
-                                              ? QString::fromStdString(excerpt->get<std::string>())
-                                              : QString());
-}
+// Texts compared by their bytes, found by views of them.
+using TextSet = std::set<std::string, std::less<>>;
 
 // What the program deleted since the last write, which the earlier copy must not carry on.
 struct Deleted {
@@ -829,52 +792,148 @@ struct Deleted {
     QSet<QString> bookmarks;  // LibraryRepository::bookmarkKey
 };
 
-// Merges the earlier copy into the new one so that no state it holds is lost: rows of books
-// the library does not hold (their files are not back yet) are carried over, and so are rows
-// of books the library holds but knows less of; bookmarks the library lacks are carried with
-// them. What was deleted in the program is dropped.
-void merge(Json& copy, const ShelfBackupData& earlier, const Deleted& deleted) {
-    Json& books = copy["books"];
-    QHash<QString, std::size_t> held;
-    for (std::size_t i = 0; i < books.size(); ++i) {
-        if (const std::optional<QString> hash = hashOf(books[i])) held.insert(*hash, i);
+// A set of bookmark rows of two tables (the library's, then the earlier copy's), told apart by
+// their key (LibraryRepository::bookmarkKey: hash, creation time, excerpt) and kept as their
+// places, so no key is copied.
+class BookmarkKeys {
+public:
+    BookmarkKeys(const ShelfRows& first, const ShelfRows& second)
+        : m_first(first), m_second(second) {}
+
+    // False when a row of that key is in already.
+    bool insert(std::size_t place) {
+        if ((m_count + 1) * 2 > m_slots.size()) _grow();
+        return _insert(place);
     }
-    QSet<QString> carried;
-    for (const Json& row : earlier.books) {
-        const std::optional<QString> hash = hashOf(row);
-        if (!hash || deleted.books.contains(*hash) || carried.contains(*hash)) continue;
-        const auto at = held.constFind(*hash);
-        if (at == held.cend()) {
-            books.push_back(orderedRow(row, kBookKeys));
-            carried.insert(*hash);
-        } else if (knowsMore(row, books[*at])) {
-            Json kept = orderedRow(row, kBookKeys);
-            // What the row does not say, the library does (a restore would keep it too).
-            for (const char* key : {"title", "author", "added_at"}) {
-                if (kept[key].is_null()) kept[key] = books[*at][key];
+
+private:
+    struct Key {
+        std::string_view hash;
+        std::int64_t created;
+        std::string_view excerpt;
+        bool operator==(const Key&) const = default;
+    };
+    Key _key(std::size_t place) const {
+        const ShelfRows::Row row =
+            place < m_first.size() ? m_first.row(place) : m_second.row(place - m_first.size());
+        return {row.text(col(BookmarkColumn::hash)).value_or(std::string_view()),
+                row.integer(col(BookmarkColumn::createdAt)).value_or(0),
+                row.text(col(BookmarkColumn::excerpt)).value_or(std::string_view())};
+    }
+    static std::size_t _hash(const Key& key) {
+        const std::hash<std::string_view> h;
+        return h(key.hash) ^ (h(key.excerpt) * 31) ^ std::hash<std::int64_t>()(key.created);
+    }
+    bool _insert(std::size_t place) {
+        const Key key = _key(place);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = _hash(key) & mask;; i = (i + 1) & mask) {
+            if (m_slots[i] == 0) {
+                m_slots[i] = place + 1;
+                ++m_count;
+                return true;
             }
-            books[*at] = std::move(kept);
+            if (_key(m_slots[i] - 1) == key) return false;
         }
     }
-    Json& bookmarks = copy["bookmarks"];
-    QSet<QString> have;
-    for (const Json& row : bookmarks) have.insert(bookmarkKey(row));
-    for (const Json& row : earlier.bookmarks) {
-        const std::optional<QString> hash = hashOf(row);
-        if (!hash || deleted.books.contains(*hash)) continue;
-        if (!carried.contains(*hash) && !held.contains(*hash)) continue;
-        const QString key = bookmarkKey(row);
-        if (have.contains(key) || deleted.bookmarks.contains(key)) continue;
-        have.insert(key);
-        bookmarks.push_back(orderedRow(row, kBookmarkKeys));
+    void _grow() {
+        std::vector<std::size_t> old = std::move(m_slots);
+        m_slots.assign(std::max<std::size_t>(64, old.size() * 2), 0);
+        m_count = 0;
+        for (const std::size_t slot : old)
+            if (slot != 0) _insert(slot - 1);
     }
+
+    const ShelfRows& m_first;
+    const ShelfRows& m_second;
+    std::vector<std::size_t> m_slots;  // each a place + 1, 0 empty
+    std::size_t m_count = 0;
+};
+
+// The copy of the library with the earlier copy merged in, so that no state it holds is lost:
+// rows of books the library does not hold (their files are not back yet) are carried over,
+// after the library's own rows, and so are rows of books the library holds but knows less of;
+// bookmarks the library lacks are carried with them. What was deleted in the program is
+// dropped. None when the merged copy would pass `limit` bytes.
+std::optional<QByteArray> encodeMerged(const QString& savedAt, const LibraryRows& library,
+                                       const std::optional<Json>& settings,
+                                       const ShelfBackupData& earlier, const Deleted& deleted,
+                                       std::size_t limit) {
+    TextSet deletedBooks;
+    for (const QString& hash : deleted.books) deletedBooks.insert(hash.toStdString());
+    TextSet deletedMarks;
+    for (const QString& key : deleted.bookmarks) deletedMarks.insert(key.toStdString());
+    const auto isDeleted = [&](std::string_view hash) {
+        return !deletedBooks.empty() && deletedBooks.contains(hash);
+    };
+
+    ShelfCopyWriter writer(limit);
+    writer.begin(savedAt.toStdString());
+    Values values;
+    Values libraryValues;
+    for (std::size_t i = 0; i < library.books.size(); ++i) {
+        const ShelfRows::Row row = library.books.row(i);
+        const std::optional<std::string_view> hash = row.text(col(BookColumn::hash));
+        const std::optional<std::size_t> at =
+            hash && !isDeleted(*hash) ? earlier.books.find(*hash) : std::nullopt;
+        if (at && knowsMore(earlier.books.row(*at), row)) {
+            earlier.books.row(*at).values(values);
+            row.values(libraryValues);
+            // What the row does not say, the library does (a restore would keep it too).
+            for (const BookColumn c : {BookColumn::title, BookColumn::author, BookColumn::addedAt})
+                if (values[col(c)].isNull()) values[col(c)] = libraryValues[col(c)];
+            if (!writer.values(ShelfTable::books, values)) return std::nullopt;
+        } else if (!writer.row(row)) {
+            return std::nullopt;
+        }
+    }
+    // A book is carried once, by the first row of its hash.
+    for (std::size_t i = 0; i < earlier.books.size(); ++i) {
+        const ShelfRows::Row row = earlier.books.row(i);
+        const std::optional<std::string_view> hash = row.text(col(BookColumn::hash));
+        if (!hash || isDeleted(*hash) || library.books.find(*hash) ||
+            earlier.books.find(*hash) != i)
+            continue;
+        if (!writer.row(row)) return std::nullopt;
+    }
+    writer.bookmarks();
+    BookmarkKeys have(library.bookmarks, earlier.bookmarks);
+    for (std::size_t i = 0; i < library.bookmarks.size(); ++i) {
+        have.insert(i);
+        if (!writer.row(library.bookmarks.row(i))) return std::nullopt;
+    }
+    std::string key;
+    for (std::size_t i = 0; i < earlier.bookmarks.size(); ++i) {
+        const ShelfRows::Row row = earlier.bookmarks.row(i);
+        const std::optional<std::string_view> hash = row.text(col(BookmarkColumn::hash));
+        if (!hash || isDeleted(*hash)) continue;
+        if (!library.books.find(*hash) && !earlier.books.find(*hash)) continue;
+        if (!deletedMarks.empty()) {
+            key.assign(*hash);
+            key += '\n';
+            key += std::to_string(row.integer(col(BookmarkColumn::createdAt)).value_or(0));
+            key += '\n';
+            key += row.text(col(BookmarkColumn::excerpt)).value_or(std::string_view());
+            if (deletedMarks.contains(key)) continue;
+        }
+        if (!have.insert(library.bookmarks.size() + i)) continue;
+        if (!writer.row(row)) return std::nullopt;
+    }
+    QByteArray bytes = writer.finish(settings);
+    if (std::size_t(bytes.size()) > limit) return std::nullopt;
+    return bytes;
 }
 
 struct WriteOutcome {
     bool written = false;
-    std::optional<QString> setAside;
+    std::optional<ShelfCopySetAside> setAside;
     std::exception_ptr error;
+    // The copy read or written was large: the memory it took is worth giving back.
+    bool large = false;
 };
+
+// A copy at least this large leaves memory worth giving back to the system.
+constexpr qsizetype kLargeCopyBytes = 16 * 1024 * 1024;
 
 // Merges the earlier copy in, writes the ".part" file, flushed to the disk, and moves it over
 // the final name. The move replaces an old copy in one step, so the final name always holds a
@@ -882,16 +941,19 @@ struct WriteOutcome {
 // cannot be read, or is damaged, is moved aside first; so is one whose merge would make the
 // copy too large to be read again, which is then written without it. One of a newer version
 // is left alone, and nothing is written; a folder under the copy's name fails the write.
-WriteOutcome writeCopy(const QString& root, Json copy, const Deleted& deleted,
+WriteOutcome writeCopy(const QString& root, const QString& savedAt, const LibraryRows& library,
+                       const std::optional<Json>& settings, const Deleted& deleted,
                        const QString& stamp) {
     using State = ShelfCopyFound::State;
+    using Why = ShelfCopySetAside::Why;
     WriteOutcome outcome;
     try {
         const QString target = copyPath(root);
-        const Inspection earlier = inspect(root);
+        Inspection earlier = inspect(root);
         if (earlier.readError) std::rethrow_exception(earlier.readError);
-        bool setAside = false;
-        QByteArray bytes;
+        std::optional<Why> setAside;
+        std::optional<QByteArray> bytes;
+        const auto limit = std::size_t(kMaxShelfCopyBytes);
         switch (earlier.state) {
             case State::tooNew:
                 return outcome;
@@ -899,37 +961,39 @@ WriteOutcome writeCopy(const QString& root, Json copy, const Deleted& deleted,
                 throw FileSystemException(QStringLiteral("write"), target,
                                           std::make_error_code(std::errc::is_a_directory));
             case State::usable:
-            case State::damaged: {
-                setAside = earlier.state == State::damaged;
-                Json merged = copy;
-                merge(merged, *earlier.data, deleted);
-                bytes = encode(merged);
+            case State::damaged:
+                bytes = encodeMerged(savedAt, library, settings, *earlier.data, deleted, limit);
+                if (earlier.state == State::damaged) setAside = Why::damaged;
                 // Kept whole beside the new copy rather than cut down.
-                if (bytes.size() > kMaxShelfCopyBytes) {
-                    setAside = true;
-                    bytes = encode(copy);
-                }
+                if (!bytes) setAside = Why::tooLargeToMerge;
                 break;
-            }
             case State::unreadable:
+                setAside = Why::unreadable;
+                break;
             case State::tooLarge:
-                setAside = true;
-                bytes = encode(copy);
+                setAside = Why::tooLarge;
                 break;
             case State::absent:
-                bytes = encode(copy);
                 break;
         }
+        earlier.data.reset();
+        outcome.large = earlier.bytes >= kLargeCopyBytes;
+        if (!bytes) bytes = encodeAlone(savedAt, library, settings, limit);
         // A copy the next write could not read would be set aside at once.
-        if (bytes.size() > kMaxShelfCopyBytes) {
+        if (!bytes) {
             throw FileSystemException(QStringLiteral("write"), target,
                                       std::make_error_code(std::errc::file_too_large));
         }
         fileops::ReplaceSteps steps;
         // Only once the new copy is whole: a write that fails leaves the old one where it was.
-        if (setAside) steps.beforeReplace = [&] { outcome.setAside = moveAside(target, stamp); };
+        if (setAside) {
+            steps.beforeReplace = [&] {
+                outcome.setAside = ShelfCopySetAside{moveAside(target, stamp), *setAside};
+            };
+        }
         steps.deleteOldWhenMoveFails = true;
-        fileops::writeFileReplacing(target, bytes, steps);
+        outcome.large = outcome.large || bytes->size() >= kLargeCopyBytes;
+        fileops::writeFileReplacing(target, *bytes, steps);
         outcome.written = true;
     } catch (...) {
         outcome.error = std::current_exception();
@@ -982,6 +1046,22 @@ QString ShelfCopyFound::describe() const {
     return {};
 }
 
+QString ShelfCopySetAside::describe() const {
+    const AppLocalizations& l = L10n::current();
+    const QString file = QFileInfo(path).fileName();
+    switch (why) {
+        case Why::unreadable:
+            return msg::shelfCopySetAside(l, file);
+        case Why::tooLarge:
+            return msg::shelfCopyTooLargeSetAside(l, file);
+        case Why::damaged:
+            return msg::shelfCopyDamagedSetAside(l, file);
+        case Why::tooLargeToMerge:
+            return msg::shelfCopyTooLargeToMerge(l, file);
+    }
+    return {};
+}
+
 ShelfBackup::ShelfBackup(LibraryRepository& repository, std::shared_ptr<LibraryPaths> paths,
                          Clock now)
     : m_repository(&repository), m_paths(std::move(paths)), m_now(std::move(now)) {
@@ -997,9 +1077,15 @@ bool ShelfBackup::held() const { return m_repository && m_repository->shelfCopyH
 
 QCoro::Task<QByteArray> ShelfBackup::exportCopy(std::optional<nlohmann::ordered_json> settings) {
     const QString savedAt = localIso(m_now());
-    const std::vector<Json> books = co_await _repository().backupBooks();
-    const std::vector<Json> bookmarks = co_await _repository().backupBookmarks();
-    co_return encode(copyObject(savedAt, books, bookmarks, std::move(settings)));
+    std::vector<Json> books = co_await _repository().backupBooks();
+    std::vector<Json> bookmarks = co_await _repository().backupBookmarks();
+    const LibraryRows library(books, bookmarks);
+    books = {};
+    bookmarks = {};
+    // The bound is for the copy in the library folder; a file the user saves is written whole.
+    std::optional<QByteArray> bytes =
+        encodeAlone(savedAt, library, settings, std::numeric_limits<std::size_t>::max());
+    co_return std::move(*bytes);
 }
 
 QCoro::Task<bool> ShelfBackup::saveToLibrary(std::optional<nlohmann::ordered_json> settings) {
@@ -1015,14 +1101,23 @@ QCoro::Task<bool> ShelfBackup::saveToLibrary(std::optional<nlohmann::ordered_jso
     const QString stamp = setAsideStamp(now);
     // Taken before the rows: a book deleted after this stays noted for the next write.
     const Deleted deleted{_repository().deletedHashes(), _repository().deletedBookmarks()};
-    const std::vector<Json> books = co_await _repository().backupBooks();
-    const std::vector<Json> bookmarks = co_await _repository().backupBookmarks();
+    std::vector<Json> bookRows = co_await _repository().backupBooks();
+    std::vector<Json> bookmarkRows = co_await _repository().backupBookmarks();
+    auto books = std::make_shared<std::vector<Json>>(std::move(bookRows));
+    auto bookmarks = std::make_shared<std::vector<Json>>(std::move(bookmarkRows));
     // A restore that began meanwhile has written only part of what the copy holds.
     if (held()) co_return false;
-    const Json copy = copyObject(savedAt, books, bookmarks, std::move(settings));
     // Futures are made outside co_await: GCC destroys temporaries in it twice.
-    QFuture<WriteOutcome> writing = QtConcurrent::run(
-        [root, copy, deleted, stamp] { return writeCopy(root, copy, deleted, stamp); });
+    QFuture<WriteOutcome> writing =
+        QtConcurrent::run([root, savedAt, books, bookmarks, settings, deleted, stamp] {
+            std::optional<LibraryRows> library(std::in_place, *books, *bookmarks);
+            books->clear();
+            bookmarks->clear();
+            WriteOutcome outcome = writeCopy(root, savedAt, *library, settings, deleted, stamp);
+            library.reset();
+            if (outcome.large) giveFreedMemoryBack();
+            return outcome;
+        });
     const WriteOutcome outcome = co_await writing;
     if (outcome.setAside && m_setAsideNotice) m_setAsideNotice(*outcome.setAside);
     if (outcome.error) std::rethrow_exception(outcome.error);
@@ -1082,10 +1177,19 @@ QCoro::Task<ShelfCopyFound> ShelfBackup::lookInLibrary() {
 ShelfBackupData ShelfBackup::parse(const QByteArray& bytes) {
     if (bytes.size() > kMaxShelfCopyBytes) copyTooLarge();
     bool foreign = false;
-    std::string text = copyText(bytes, foreign);
-    const bool nonFinite = replaceNonFinite(text);
+    // Valid UTF-8 is read where it lies, without a copy.
+    std::optional<std::string> owned = copyText(bytes, foreign);
+    std::string_view text = owned ? std::string_view(*owned)
+                                  : std::string_view(bytes.constData(), std::size_t(bytes.size()));
+    std::optional<std::string> replaced = replaceNonFinite(text);
+    const bool nonFinite = replaced.has_value();
+    if (replaced) {
+        owned = std::move(replaced);
+        text = *owned;
+    }
     CopyReader reader;
-    const bool whole = Json::sax_parse(text, &reader);
+    const bool whole = Json::sax_parse(text.begin(), text.end(), &reader);
+    owned.reset();
     if (!reader.rootObject || reader.refused || reader.kind != kKind) notShelfCopy();
     // A version that is no integer is no newer version's: the copy is damaged.
     if (reader.version && *reader.version > kVersion)
@@ -1110,6 +1214,40 @@ QByteArray ShelfBackup::readCopyFile(const QString& path) {
     }
 }
 
+namespace {
+
+// What the restore needs of a book that a hash of the copy found.
+struct HashedBook {
+    std::int64_t id = 0;
+    std::optional<std::int64_t> lastOpenedAt;
+};
+
+// Texts hashed and compared as views, so a map of them is searched without a copy of the key.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+        return std::hash<std::string_view>()(text);
+    }
+};
+using HashedBooks = std::unordered_map<std::string, HashedBook, TextHash, std::equal_to<>>;
+
+// Hashes looked up together: one job of the database for this many.
+constexpr qsizetype kLookUpChunk = 2000;
+
+// Adds the books that the hashes find to `found`.
+QCoro::Task<void> lookUpHashes(LibraryRepository& repository, QStringList hashes,
+                               HashedBooks& found) {
+    auto looking = repository.byHashes(std::move(hashes));
+    const QHash<QString, BookRecord> books = co_await looking;
+    for (auto it = books.cbegin(); it != books.cend(); ++it) {
+        std::optional<std::int64_t> opened;
+        if (it->lastOpenedAt) opened = it->lastOpenedAt->toMSecsSinceEpoch();
+        found.emplace(it.key().toStdString(), HashedBook{it->id, opened});
+    }
+}
+
+}  // namespace
+
 QCoro::Task<ShelfRestoreResult> ShelfBackup::restore(ShelfBackupData data) {
     // Rows are written in chunks, each in one transaction: a library of thousands of books
     // comes back in seconds, and a failure part-way keeps the chunks written before it.
@@ -1121,39 +1259,77 @@ QCoro::Task<ShelfRestoreResult> ShelfBackup::restore(ShelfBackupData data) {
     // Rows that did not come through parse are checked here.
     if (!data.checked) {
         RowChecker checker;
-        for (const Json& row : data.books) checker.book(row);
-        for (const Json& row : data.bookmarks) checker.bookmark(row);
+        Values values;
+        for (std::size_t i = 0; i < data.books.size(); ++i) {
+            data.books.row(i).values(values);
+            checker.book(values);
+        }
+        for (std::size_t i = 0; i < data.bookmarks.size(); ++i) {
+            data.bookmarks.row(i).values(values);
+            checker.bookmark(values);
+        }
         checker.finish(data);
     }
     result.skipped = data.skipped;
     result.damaged = data.damaged;
     result.rowsRead = int(data.books.size() + data.bookmarks.size());
-    QStringList hashes;
-    hashes.reserve(qsizetype(data.books.size() + data.bookmarks.size()));
-    for (const std::vector<Json>* rows : {&data.books, &data.bookmarks})
-        for (const Json& row : *rows)
-            if (const std::optional<QString> hash = hashOf(row)) hashes.append(*hash);
-    auto looking = _repository().byHashes(std::move(hashes));
-    const QHash<QString, BookRecord> books = co_await looking;
+    const bool large =
+        data.books.memoryBytes() + data.bookmarks.memoryBytes() >= std::size_t(kLargeCopyBytes);
+
+    // Every hash of the copy is looked up once, a few thousand to a job; only the books found
+    // are kept.
+    HashedBooks found;
+    {
+        QStringList chunk;
+        TextSet asked;  // hashes of bookmarks whose book has no row
+        const auto ask = [&](std::string_view hash) {
+            chunk.append(QString::fromUtf8(hash.data(), qsizetype(hash.size())));
+        };
+        for (std::size_t i = 0; i < data.books.size(); ++i) {
+            if (const auto hash = data.books.row(i).text(col(BookColumn::hash))) ask(*hash);
+            if (chunk.size() >= kLookUpChunk) {
+                auto looking = lookUpHashes(_repository(), std::exchange(chunk, {}), found);
+                co_await looking;
+            }
+        }
+        for (std::size_t i = 0; i < data.bookmarks.size(); ++i) {
+            const auto hash = data.bookmarks.row(i).text(col(BookmarkColumn::hash));
+            if (!hash || data.books.find(*hash) || !asked.emplace(*hash).second) continue;
+            ask(*hash);
+            if (chunk.size() >= kLookUpChunk) {
+                auto looking = lookUpHashes(_repository(), std::exchange(chunk, {}), found);
+                co_await looking;
+            }
+        }
+        if (!chunk.isEmpty()) {
+            auto looking = lookUpHashes(_repository(), std::exchange(chunk, {}), found);
+            co_await looking;
+        }
+    }
+    const auto bookOf = [&](std::string_view hash) -> const HashedBook* {
+        const auto it = found.find(hash);
+        return it == found.end() ? nullptr : &it->second;
+    };
 
     Rows states;
-    for (Json& row : data.books) {
-        const std::optional<QString> hash = hashOf(row);
+    for (std::size_t i = 0; i < data.books.size(); ++i) {
+        const ShelfRows::Row row = data.books.row(i);
+        const std::optional<std::string_view> hash = row.text(col(BookColumn::hash));
         if (!hash) continue;
-        const auto book = books.constFind(*hash);
-        if (book == books.cend()) {
+        const HashedBook* book = bookOf(*hash);
+        if (!book) {
             ++result.missing;
             continue;
         }
-        // On equal times the database's state stays: the copy has nothing newer.
-        const std::optional<std::int64_t> rowOpened = integer(row, "last_opened_at");
-        const bool rowWins = !book->lastOpenedAt ||
-                             (rowOpened && *rowOpened > book->lastOpenedAt->toMSecsSinceEpoch());
+        // A row whose time equals the local one to the millisecond wins.
+        const std::optional<std::int64_t> rowOpened = row.integer(col(BookColumn::lastOpenedAt));
+        const bool rowWins =
+            !book->lastOpenedAt || (rowOpened && *rowOpened >= *book->lastOpenedAt);
         if (!rowWins) {
             ++result.keptNewer;
             continue;
         }
-        states.append(std::pair(book->id, withStoredNames(std::move(row))));
+        states.append(std::pair(book->id, withStoredNames(row.json())));
         ++result.restored;
         if (states.size() == kChunk) {
             auto writing = _repository().restoreBookStates(std::exchange(states, {}));
@@ -1168,22 +1344,22 @@ QCoro::Task<ShelfRestoreResult> ShelfBackup::restore(ShelfBackupData data) {
     // A book's bookmarks go in one chunk, in the copy's order, so that each book's bookmarks
     // are compared with those it has once (restoreBookmarks).
     std::vector<std::int64_t> order;
-    QHash<std::int64_t, Rows> byBook;
-    for (Json& row : data.bookmarks) {
-        const std::optional<QString> hash = hashOf(row);
+    std::unordered_map<std::int64_t, std::vector<std::uint32_t>> byBook;
+    for (std::size_t i = 0; i < data.bookmarks.size(); ++i) {
+        const std::optional<std::string_view> hash =
+            data.bookmarks.row(i).text(col(BookmarkColumn::hash));
         if (!hash) continue;
-        const auto book = books.constFind(*hash);
-        if (book == books.cend()) continue;
-        auto at = byBook.find(book->id);
-        if (at == byBook.end()) {
-            at = byBook.insert(book->id, {});
-            order.push_back(book->id);
-        }
-        at->append(std::pair(book->id, std::move(row)));
+        const HashedBook* book = bookOf(*hash);
+        if (!book) continue;
+        auto [at, added] = byBook.try_emplace(book->id);
+        if (added) order.push_back(book->id);
+        at->second.push_back(std::uint32_t(i));
     }
     Rows marks;
     for (const std::int64_t id : order) {
-        marks.append(byBook.take(id));
+        auto node = byBook.extract(id);
+        for (const std::uint32_t i : node.mapped())
+            marks.append(std::pair(id, data.bookmarks.row(i).json()));
         if (marks.size() >= kChunk) {
             auto writing = _repository().restoreBookmarks(std::exchange(marks, {}));
             result.bookmarks += co_await writing;
@@ -1195,5 +1371,9 @@ QCoro::Task<ShelfRestoreResult> ShelfBackup::restore(ShelfBackupData data) {
     }
 
     result.settings = std::move(data.settings);
+    // The rows of a large copy leave the memory they took.
+    data = ShelfBackupData();
+    found = {};
+    if (large) giveFreedMemoryBack();
     co_return result;
 }

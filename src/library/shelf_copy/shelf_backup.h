@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/program_name.h"
+#include "library/shelf_copy/shelf_rows.h"
 
 class LibraryPaths;
 class LibraryRepository;
@@ -32,14 +33,14 @@ inline constexpr std::int64_t kMaxShelfCopyBytes = 64 * 1024 * 1024;
 inline constexpr qsizetype kMaxCopiedExcerptLength = 1000;
 inline constexpr qsizetype kMaxCopiedNoteLength = 20000;
 
-// A parsed shelf copy: its book rows and bookmark rows (objects keyed by column name) and the
-// reader settings it carries. The rows are checked: each has the copy's keys with values of
-// their kind (a value of the wrong kind, or a position that does not read back, is null) and
-// absurd numbers are clamped; a row that cannot be used at all is left out, and each book
-// appears once. A key met twice in a row loses its value.
+// A parsed shelf copy: its book rows and bookmark rows (read as objects keyed by column name)
+// and the reader settings it carries. The rows are checked: each has the copy's keys with
+// values of their kind (a value of the wrong kind, or a position that does not read back, is
+// null) and absurd numbers are clamped; a row that cannot be used at all is left out, and each
+// book appears once. A key met twice in a row loses its value.
 struct ShelfBackupData {
-    std::vector<nlohmann::ordered_json> books;
-    std::vector<nlohmann::ordered_json> bookmarks;
+    ShelfRows books{ShelfTable::books};
+    ShelfRows bookmarks{ShelfTable::bookmarks};
     std::optional<nlohmann::ordered_json> settings;
     int skipped = 0;  // rows left out, or with values left out, because they could not be read
     // The copy was damaged (cut short, in UTF-16, with numbers JSON cannot hold, nested past
@@ -92,14 +93,29 @@ struct ShelfCopyFound {
     QString describe() const;
 };
 
+// A copy in the library folder that a save moved aside under a dated name, and why.
+struct ShelfCopySetAside {
+    enum class Why {
+        unreadable,       // not a copy of this program, or not a regular file
+        tooLarge,         // more than kMaxShelfCopyBytes: not read
+        damaged,          // merged as far as it could be read
+        tooLargeToMerge,  // read whole, but with the library's rows it would pass the bound
+    };
+    QString path;
+    Why why = Why::unreadable;
+
+    // For the user: what became of the copy and why.
+    QString describe() const;
+};
+
 // Writes, reads and restores the shelf copy: reading states and bookmarks keyed by content
 // hash, optionally with the reader settings. An operation that finds the repository gone
 // after a wait fails (std::logic_error) without touching it.
 class ShelfBackup {
 public:
     using Clock = std::function<QDateTime()>;
-    // Told the path an unreadable copy in the library root was moved to by saveToLibrary.
-    using SetAsideNotice = std::function<void(const QString& path)>;
+    // Told where saveToLibrary moved the copy of the library root, and why.
+    using SetAsideNotice = std::function<void(const ShelfCopySetAside& setAside)>;
 
     // `now` gives the local time written as "savedAt"; the current time by default.
     ShelfBackup(LibraryRepository& repository, std::shared_ptr<LibraryPaths> paths, Clock now = {});

@@ -1,0 +1,202 @@
+#include "library/shelf_copy/shelf_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "library/shelf_copy/shelf_backup.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The row with every column of its table in order, null where it has none; as the copy writes
+// it (`written`), a whole number in a column of real numbers is a real one.
+Json wholeRow(ShelfTable table, const Json& row, bool written = true) {
+    Json out = Json::object();
+    for (std::size_t i = 0; i < shelfColumnCount(table); ++i) {
+        const ShelfColumn& column = shelfColumn(table, int(i));
+        const auto it = row.find(column.name);
+        Json value = it == row.end() ? Json(nullptr) : *it;
+        if (written && column.kind == ShelfColumn::Kind::real && value.is_number_integer())
+            value = value.get<double>();
+        out[column.name] = std::move(value);
+    }
+    return out;
+}
+
+const Json& oddBooks() {
+    static const Json rows = Json::array({
+        {{"hash", "da39a3ee5e6b4b0d3255bfef95601890afd80709"}},
+        {{"hash", "a"},
+         {"title", "Война и мир «1»"},
+         {"author", "tab\there \"quoted\" back\\slash \x01\x1f\x7f"},
+         {"series", ""},
+         {"series_index", 2},
+         {"status", "reading"},
+         {"added_at", -5},
+         {"last_opened_at", std::numeric_limits<std::int64_t>::max()},
+         {"progress", 0.1},
+         {"position", R"({"b":3,"c":7})"},
+         {"pdf_page", 0},
+         {"reading_seconds", std::numeric_limits<std::uint64_t>::max()},
+         {"start_progress", 1e-7}},
+        {{"hash", std::string("bad \xff\xfe utf-8")},
+         {"series_index", 1e300},
+         {"progress", -0.0},
+         {"start_progress", 123456789.125},
+         {"title", "𝄞 and 中文"}},
+    });
+    return rows;
+}
+
+}  // namespace
+
+TEST(ShelfRowsTest, RowsReadBackAsTheValuesTheyWereGiven) {
+    ShelfRows rows(ShelfTable::books);
+    for (const Json& row : oddBooks()) rows.push_back(row);
+    // Values of any kind are kept as they came, objects and arrays as values of their own
+    // kind; keys that are no column go.
+    rows.push_back({{"hash", 7},
+                    {"progress", "0.4"},
+                    {"title", {{"x", 1}}},
+                    {"status", true},
+                    {"author", Json::array({1, 2})},
+                    {"other", 1}});
+    rows.push_back(Json::array());
+    ASSERT_EQ(rows.size(), 5u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(rows[i], wholeRow(ShelfTable::books, oddBooks()[i], false)) << i;
+    const Json odd = rows[3];
+    EXPECT_EQ(odd["hash"], 7);
+    EXPECT_EQ(odd["progress"], "0.4");
+    EXPECT_EQ(odd["title"], Json::array());
+    EXPECT_EQ(odd["status"], true);
+    EXPECT_EQ(odd["author"], Json::array());
+    EXPECT_FALSE(odd.contains("other"));
+    EXPECT_EQ(odd.size(), shelfColumnCount(ShelfTable::books));
+    EXPECT_TRUE(rows[4]["hash"].is_null());
+
+    const ShelfRows::Row row = rows.row(1);
+    EXPECT_EQ(row.text(int(BookColumn::title)), "Война и мир «1»");
+    EXPECT_EQ(row.integer(int(BookColumn::seriesIndex)), 2);
+    EXPECT_EQ(row.number(int(BookColumn::progress)), 0.1);
+    EXPECT_FALSE(row.integer(int(BookColumn::readingSeconds)));  // past 64 signed bits
+    EXPECT_TRUE(row.number(int(BookColumn::readingSeconds)));
+    EXPECT_FALSE(row.text(int(BookColumn::progress)));
+    EXPECT_TRUE(rows.row(0).isNull(int(BookColumn::title)));
+    // Read as objects one by one.
+    std::size_t seen = 0;
+    for (const Json& each : rows) EXPECT_EQ(each, rows[seen++]);
+    EXPECT_EQ(seen, rows.size());
+    EXPECT_THROW(rows.at(5), std::out_of_range);
+}
+
+TEST(ShelfRowsTest, BookRowsAreFoundByTheirHash) {
+    ShelfRows rows(ShelfTable::books);
+    constexpr int kRows = 20'000;
+    for (int i = 0; i < kRows; ++i) rows.push_back({{"hash", std::to_string(i)}, {"pdf_page", i}});
+    rows.push_back({{"hash", "17"}, {"pdf_page", -1}});  // a second row of a hash
+    rows.push_back({{"hash", 17}});                      // no text hash: not indexed
+    for (int i = 0; i < kRows; ++i) ASSERT_EQ(rows.find(std::to_string(i)), std::size_t(i));
+    EXPECT_FALSE(rows.find("x"));
+    EXPECT_FALSE(rows.find(""));
+
+    std::vector<ShelfRows::Value> values(shelfColumnCount(ShelfTable::books));
+    values[0].setText("17");
+    EXPECT_EQ(rows.appendNew(values), std::pair(std::size_t(17), false));
+    values[0].setText("new");
+    const std::size_t before = rows.size();
+    EXPECT_EQ(rows.appendNew(values), std::pair(before, true));
+    EXPECT_EQ(rows.find("new"), rows.size() - 1);
+    // Its place keeps its hash when its values are replaced.
+    values[0].setText("17");
+    values[int(BookColumn::pdfPage)].setInteger(99);
+    rows.replace(17, values);
+    EXPECT_EQ(rows[17]["pdf_page"], 99);
+    EXPECT_EQ(rows.find("17"), 17u);
+
+    ShelfRows marks(ShelfTable::bookmarks);
+    marks.push_back({{"hash", "1"}, {"excerpt", "x"}});
+    EXPECT_FALSE(marks.find("1"));
+}
+
+// Byte for byte what nlohmann's dump with an indent of one space writes of the same copy, so
+// copies written row by row read as the earlier ones did.
+TEST(ShelfCopyWriterTest, WritesWhatTheJsonWriterWrites) {
+    const Json settings{{"fontSize", 18.0},
+                        {"nested", {{"list", {1, 2.5, "x"}}, {"o", Json::object()}}},
+                        {"empty", Json::array()},
+                        {"bad", std::string("\xc3")}};
+    const Json bookmark{
+        {"hash", "a"}, {"excerpt", "«Ну…»\n"}, {"created_at", 5}, {"note", nullptr}};
+    const struct {
+        const char* name;
+        Json books;
+        Json bookmarks;
+        std::optional<Json> settings;
+    } cases[] = {
+        {"rows of every kind", oddBooks(), Json::array({bookmark, bookmark}), settings},
+        {"no rows, no settings", Json::array(), Json::array(), std::nullopt},
+        {"bookmarks only", Json::array(), Json::array({bookmark}), Json::object()},
+    };
+    for (const auto& c : cases) {
+        ShelfRows books(ShelfTable::books);
+        ShelfRows marks(ShelfTable::bookmarks);
+        Json expected{{"kind", "lunoka-reader-shelf"},
+                      {"version", 1},
+                      {"savedAt", "2025-01-05T14:03:12.345"},
+                      {"books", Json::array()},
+                      {"bookmarks", Json::array()}};
+        for (const Json& row : c.books) {
+            books.push_back(row);
+            expected["books"].push_back(wholeRow(ShelfTable::books, row));
+        }
+        for (const Json& row : c.bookmarks) {
+            marks.push_back(row);
+            expected["bookmarks"].push_back(wholeRow(ShelfTable::bookmarks, row));
+        }
+        if (c.settings) expected["settings"] = *c.settings;
+
+        ShelfCopyWriter writer(std::numeric_limits<std::size_t>::max());
+        writer.begin("2025-01-05T14:03:12.345");
+        for (std::size_t i = 0; i < books.size(); ++i) ASSERT_TRUE(writer.row(books.row(i)));
+        writer.bookmarks();
+        for (std::size_t i = 0; i < marks.size(); ++i) ASSERT_TRUE(writer.row(marks.row(i)));
+        const QByteArray bytes = writer.finish(c.settings);
+        EXPECT_EQ(bytes.toStdString(), expected.dump(1, ' ', false, Json::error_handler_t::replace))
+            << c.name;
+    }
+}
+
+TEST(ShelfCopyWriterTest, TakesNoRowOncePastTheLimit) {
+    ShelfRows books(ShelfTable::books);
+    for (int i = 0; i < 100; ++i) books.push_back({{"hash", std::to_string(i)}});
+    ShelfCopyWriter writer(2000);
+    writer.begin("now");
+    std::size_t taken = 0;
+    while (taken < books.size() && writer.row(books.row(taken))) ++taken;
+    EXPECT_TRUE(writer.full());
+    // Each row takes about 300 bytes with its thirteen keys.
+    EXPECT_GT(taken, 3u);
+    EXPECT_LT(taken, 10u);
+    EXPECT_FALSE(writer.row(books.row(0)));
+}
+
+// A row of a hash alone is kept in a few dozen bytes (each used to be an object of 13 keys, about
+// a kilobyte), so a copy near the bound holds no more than its text's size in rows.
+TEST(ShelfRowsTest, AShortRowTakesAFewDozenBytes) {
+    constexpr int kRows = 100'000;
+    QByteArray bytes = R"({"kind": "lunoka-reader-shelf", "version": 1, "books": [)";
+    for (int i = 0; i < kRows; ++i) {
+        if (i > 0) bytes += ",\n";
+        bytes += R"({"hash": ")" + QByteArray::number(i, 16).rightJustified(40, '0') + "\"}";
+    }
+    bytes += "]}";
+    const ShelfBackupData data = ShelfBackup::parse(bytes);
+    ASSERT_EQ(data.books.size(), std::size_t(kRows));
+    EXPECT_LT(data.books.memoryBytes(), std::size_t(kRows) * 100);
+    EXPECT_LT(data.books.memoryBytes(), std::size_t(bytes.size()) * 2);
+}
