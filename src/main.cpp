@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
         return tellLibraryTaken(claim.outcome, *preferences);
 
     QWidget window;
-    claim.instance->setWindow(&window);
     QtDesktopWindow desktop(&window);
+    claim.instance->setBringForward([&desktop] { desktop.bringForward(); });
     ReaderProgram program(&window, &desktop, preferences);
     ReaderApp* reader = program.reader;
 

@@ -30,6 +30,7 @@
 #include "formats/pdf/pdf_document.h"
 #include "library/files/book_file_read.h"
 #include "library/files/file_system_error.h"
+#include "offscreen_platform.h"
 #include "reader/layout/block_layout.h"
 #include "reader/layout/block_styler.h"
 #include "reader/layout/block_text.h"
@@ -327,7 +328,7 @@ static int run(int argc, char** argv) {
     // register the fonts and the hyphenation patterns by name.
     Q_INIT_RESOURCE(assets);
     Q_INIT_RESOURCE(hyph_ru);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication app(argc, argv);
     const std::optional<Options> options = parseArguments(app.arguments());
     if (!options) return usage();

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
-#include <QWidget>
 #include <algorithm>
 
 #include "app/local_channel.h"
@@ -60,14 +59,7 @@ ProgramInstance::ProgramInstance(std::unique_ptr<LibraryLock> lock, const QStrin
 ProgramInstance::~ProgramInstance() = default;
 
 void ProgramInstance::_bringForward() {
-    if (QWidget* window = m_window) {
-        if (window->isMinimized())
-            window->setWindowState((window->windowState() & ~Qt::WindowMinimized) |
-                                   Qt::WindowActive);
-        window->show();
-        window->raise();
-        window->activateWindow();
-    }
+    if (m_bringForward) m_bringForward();
     Q_EMIT forwardRequested();
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class LibraryLock;
 class LocalChannelServer;
-class QWidget;
 
 // The program's claim on its library, taken before anything opens the library: one process
 // owns a library at a time (LibraryLock). The owner listens on a local channel named after the
@@ -36,8 +35,11 @@ public:
 
     ~ProgramInstance() override;
 
-    // The window a later start brings forward.
-    void setWindow(QWidget* window) { m_window = window; }
+    // What brings the program's window forward when a later start asks: on Linux the
+    // top-level widget, on Windows the host's window around the view (DesktopWindow).
+    void setBringForward(std::function<void()> bringForward) {
+        m_bringForward = std::move(bringForward);
+    }
 
 Q_SIGNALS:
     // A later start asked for the window; emitted after the window was brought forward.
@@ -50,5 +52,5 @@ private:
     std::unique_ptr<LibraryLock> m_lock;
     // Closed before the lock is let go, so that a new owner's channel is never taken away.
     std::unique_ptr<LocalChannelServer> m_channel;
-    QPointer<QWidget> m_window;
+    std::function<void()> m_bringForward;
 };

@@ -29,6 +29,8 @@ L10N_MESSAGE(shelfTitles)
 L10N_MESSAGE(shelfSearch)
 L10N_MESSAGE(shelfAllBookmarks)
 
+L10N_MESSAGE(shelfAddDialogTitle)
 L10N_MESSAGE(shelfSaveDialogTitle)
+L10N_MESSAGE(shelfLoadDialogTitle)
 
 }  // namespace msg

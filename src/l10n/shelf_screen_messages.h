@@ -34,7 +34,10 @@ L10N_DECLARE(shelfTitles)
 L10N_DECLARE(shelfSearch)
 L10N_DECLARE(shelfAllBookmarks)
 
-// Title of the dialog that saves the shelf copy.
+// Titles of the file dialogs: the one that picks books to add, the one that saves the shelf
+// copy, the one that picks a shelf copy to load.
+L10N_DECLARE(shelfAddDialogTitle)
 L10N_DECLARE(shelfSaveDialogTitle)
+L10N_DECLARE(shelfLoadDialogTitle)
 
 }  // namespace msg

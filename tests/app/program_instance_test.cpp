@@ -8,6 +8,7 @@
 #include <future>
 #include <thread>
 
+#include "app/window_placement.h"
 #include "library/files/library_lock.h"
 #include "test_support.h"
 
@@ -37,7 +38,8 @@ TEST(ProgramInstanceTest, ASecondStartBringsTheOwnersWindowForward) {
     QWidget window;
     window.show();
     window.showMinimized();
-    first.instance->setWindow(&window);
+    QtDesktopWindow desktop(&window);
+    first.instance->setBringForward([&desktop] { desktop.bringForward(); });
     QSignalSpy forwarded(first.instance.get(), &ProgramInstance::forwardRequested);
 
     std::future<ProgramInstance::Outcome> second = secondStart(service, 20'000);

@@ -1,5 +1,6 @@
 // The real program's start: the libraries of PDF books are opened at the first PDF, not at
-// start (they cost the loader a good part of its work before the first frame).
+// start (they cost the loader a good part of its work before the first frame); its menus in
+// the program's own font.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -38,6 +39,8 @@ TEST(ProgramStart, ShowsTheShelfWithoutThePdfOrNetworkLibraries) {
            program.waitForReadyRead(60'000))
         err += program.readAllStandardError();
     ASSERT_TRUE(err.contains("shown ")) << err.constData();
+    // The menus' font is the program's own.
+    EXPECT_TRUE(err.contains("menu_font=\"Onest\"")) << err.constData();
 
     QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));

@@ -2018,10 +2018,20 @@
         <source>All bookmarks</source>
         <translation>Alle Lesezeichen</translation>
     </message>
+    <message id="shelfAddDialogTitle">
+        <extracomment>l10n/shelf_screen_messages.h</extracomment>
+        <source>Choose books to add</source>
+        <translation>Bücher zum Hinzufügen auswählen</translation>
+    </message>
     <message id="shelfSaveDialogTitle">
         <extracomment>l10n/shelf_screen_messages.h</extracomment>
         <source>Save shelf</source>
         <translation>Regal speichern</translation>
+    </message>
+    <message id="shelfLoadDialogTitle">
+        <extracomment>l10n/shelf_screen_messages.h</extracomment>
+        <source>Load shelf</source>
+        <translation>Regal laden</translation>
     </message>
     <message id="txtNoText">
         <extracomment>l10n/txt_messages.h</extracomment>

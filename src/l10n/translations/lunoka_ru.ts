@@ -2018,10 +2018,20 @@
         <source>All bookmarks</source>
         <translation>Все закладки</translation>
     </message>
+    <message id="shelfAddDialogTitle">
+        <extracomment>l10n/shelf_screen_messages.h</extracomment>
+        <source>Choose books to add</source>
+        <translation>Выберите книги для добавления</translation>
+    </message>
     <message id="shelfSaveDialogTitle">
         <extracomment>l10n/shelf_screen_messages.h</extracomment>
         <source>Save shelf</source>
         <translation>Сохранить полку</translation>
+    </message>
+    <message id="shelfLoadDialogTitle">
+        <extracomment>l10n/shelf_screen_messages.h</extracomment>
+        <source>Load shelf</source>
+        <translation>Загрузить полку</translation>
     </message>
     <message id="txtNoText">
         <extracomment>l10n/txt_messages.h</extracomment>

@@ -2018,10 +2018,20 @@
         <source>All bookmarks</source>
         <translation>全部书签</translation>
     </message>
+    <message id="shelfAddDialogTitle">
+        <extracomment>l10n/shelf_screen_messages.h</extracomment>
+        <source>Choose books to add</source>
+        <translation>选择要添加的书籍</translation>
+    </message>
     <message id="shelfSaveDialogTitle">
         <extracomment>l10n/shelf_screen_messages.h</extracomment>
         <source>Save shelf</source>
         <translation>保存书架</translation>
+    </message>
+    <message id="shelfLoadDialogTitle">
+        <extracomment>l10n/shelf_screen_messages.h</extracomment>
+        <source>Load shelf</source>
+        <translation>载入书架</translation>
     </message>
     <message id="txtNoText">
         <extracomment>l10n/txt_messages.h</extracomment>
