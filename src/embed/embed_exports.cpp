@@ -75,7 +75,7 @@ LunokaEmbedViewController* LunokaEmbedCreateViewController(int width, int height
     ProgramInstance::Claim claim =
         ProgramInstance::claim(systemLibraryEnvironment(preferences)->appSupportDir());
     if (claim.outcome != ProgramInstance::Outcome::owner) {
-        tellLibraryTaken(claim.outcome, *preferences);
+        tellLibraryTaken(claim, *preferences);
         return nullptr;
     }
     auto controller = std::make_unique<LunokaEmbedViewController>();

@@ -144,3 +144,49 @@ TEST(LibraryProcessesTest, TheToolRefusesTheProgramsLibraryAndWaitsForIt) {
     ASSERT_TRUE(waiting.waitForFinished(60'000));
     EXPECT_EQ(waiting.exitCode(), 0) << waiting.readAllStandardOutput().toStdString();
 }
+
+// A home whose service folder can't take the lock file (a full disk, a file in the folder's
+// place) is said so, with the folder: no other process holds that library.
+TEST(LibraryProcessesTest, AServiceFolderWhereNoLockCanBeMadeIsSaidSoNotInUse) {
+    if (shelf_folder::libraryTool().isEmpty()) GTEST_SKIP() << "no library_tool in this build";
+    Home home;
+    import_test::writeFileBytes(home.dir.filePath(".local/share/Lunoka"), "not a folder");
+    QProcess refused;
+    refused.start(shelf_folder::libraryTool(), home.tool({"list"}));
+    EXPECT_EQ(finish(refused), 1);
+    const QByteArray answer = refused.readAllStandardOutput();
+    EXPECT_FALSE(answer.contains("is working with this library")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains("can't be written to")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(QDir::toNativeSeparators(home.service()).toUtf8()))
+        << answer.toStdString();
+}
+
+#ifdef Q_OS_LINUX
+// The same on a disk that is really full: the home on a full memory file system of its own,
+// mounted in a namespace of the tool's own (where this machine lets a user make one).
+TEST(LibraryProcessesTest, AFullDiskUnderTheHomeIsSaidToBeFull) {
+    if (shelf_folder::libraryTool().isEmpty()) GTEST_SKIP() << "no library_tool in this build";
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {"-rm", "true"});
+    if (!probe.waitForFinished(30'000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        GTEST_SKIP() << "no mount namespace of one's own here";
+    Home home;
+    // Mounted over the home, then filled to its last byte; the tool then starts there.
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=256k tmpfs \"$1\" || exit 90; "
+        "head -c 1048576 /dev/zero > \"$1/fill\" 2>/dev/null; "
+        "exec \"$2\" --home \"$1\" list");
+    QProcess full;
+    full.start(QStringLiteral("unshare"),
+               {"-rm", "sh", "-c", script, "sh", home.dir.path(), shelf_folder::libraryTool()});
+    ASSERT_TRUE(full.waitForFinished(60'000));
+    if (full.exitCode() == 90) GTEST_SKIP() << "no memory file system to mount here";
+    const QByteArray answer = full.readAllStandardOutput();
+    EXPECT_EQ(full.exitCode(), 1) << answer.toStdString()
+                                  << full.readAllStandardError().toStdString();
+    EXPECT_TRUE(answer.contains("out of storage space")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(home.service().toUtf8())) << answer.toStdString();
+    EXPECT_FALSE(answer.contains("is working with this library")) << answer.toStdString();
+}
+#endif
