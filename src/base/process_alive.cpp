@@ -1,5 +1,7 @@
 #include "base/process_alive.h"
 
+#include <QSysInfo>
+#include <QtGlobal>
 #include <limits>
 
 #ifdef _WIN32
@@ -41,5 +43,13 @@ bool processIsAlive(long long pid) {
     if (pid > static_cast<long long>(std::numeric_limits<pid_t>::max())) return false;
     // Signal 0 only asks whether the process may be sent one; EPERM: it is there, another user's.
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
+QString machineName() {
+#ifdef _WIN32
+    return qEnvironmentVariable("COMPUTERNAME");
+#else
+    return QSysInfo::machineHostName();
 #endif
 }

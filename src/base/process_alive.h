@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // This process's id.
 long long currentProcessId();
 
@@ -7,3 +9,6 @@ long long currentProcessId();
 // be another process than the one that once had the id; a false one is sure. Ids of 0 and less
 // are no process.
 bool processIsAlive(long long pid);
+
+// This machine's name, as lock files and temporary names record it.
+QString machineName();

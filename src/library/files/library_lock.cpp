@@ -46,21 +46,12 @@ constexpr int kLockTries = 8;
 // How often a claim that waits looks again.
 constexpr auto kLockPoll = std::chrono::milliseconds(50);
 
-// This machine's name as a lock file records it.
-QString _lockMachineName() {
-#ifdef _WIN32
-    return qEnvironmentVariable("COMPUTERNAME");
-#else
-    return QSysInfo::machineHostName();
-#endif
-}
-
 // The record of a lock, in QLockFile's form (earlier versions of the program read it so): the
 // holder's id, its name, its machine's name and id and the boot's id, one a line.
 QByteArray _lockRecord() {
     return QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-           QCoreApplication::applicationName().toUtf8() + '\n' + _lockMachineName().toUtf8() +
-           '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+           QCoreApplication::applicationName().toUtf8() + '\n' + machineName().toUtf8() + '\n' +
+           QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
 }
 
 struct LockRecord {
@@ -79,7 +70,7 @@ LockRecord _readLockRecord(const QByteArray& bytes) {
     const QByteArray& host = lines[2];
     const QByteArray machineId = lines.size() > 4 ? lines[3] : QByteArray();
     const QByteArray ourId = QSysInfo::machineUniqueId();
-    record.otherMachine = (!host.isEmpty() && host != _lockMachineName().toUtf8()) ||
+    record.otherMachine = (!host.isEmpty() && host != machineName().toUtf8()) ||
                           (!machineId.isEmpty() && !ourId.isEmpty() && machineId != ourId);
     return record;
 }
