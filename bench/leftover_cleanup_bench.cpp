@@ -33,9 +33,8 @@ struct Library : BenchLibrary {
         covers = awaitTask(paths->coversDir());
         const QByteArray bytes(200, 'b');
         for (int i = 0; i < books; ++i) {
-            const QString folder = root + QStringLiteral("/Author %1/Series %2")
-                                              .arg(i % 100)
-                                              .arg(i / 100 % 5);
+            const QString folder =
+                root + QStringLiteral("/Author %1/Series %2").arg(i % 100).arg(i / 100 % 5);
             if (i < 500) QDir().mkpath(folder);
             _write(folder + QStringLiteral("/%1. Book %2.fb2").arg(i / 500 % 100).arg(i), bytes);
             _write(covers + QStringLiteral("/%1.jpg").arg(i, 40, 16, QLatin1Char('0')), bytes);

@@ -190,3 +190,52 @@ TEST(LibraryProcessesTest, AFullDiskUnderTheHomeIsSaidToBeFull) {
     EXPECT_FALSE(answer.contains("is working with this library")) << answer.toStdString();
 }
 #endif
+
+// Two homes on one library folder (each its own service folder and lock): the other homes'
+// starts, each clearing leftovers, while the first adds books, take none of the first one's
+// copies in progress or reservations, so every book of the first is added.
+TEST(LibraryProcessesTest, TwoHomesOnOneLibraryFolderLeaveEachOthersAddsAlone) {
+    if (shelf_folder::libraryTool().isEmpty()) GTEST_SKIP() << "no library_tool in this build";
+    constexpr int kBooks = 80;
+    QTemporaryDir sources;
+    const QString books = writeBooks(sources, "books", kBooks, 0);
+    Home first;
+    ASSERT_TRUE(QDir().mkpath(first.root()));
+    // Three other homes, so that one of them starts at nearly every moment of the add.
+    Home others[3];
+    for (const Home& other : others) {
+        QProcess moving;
+        moving.start(shelf_folder::libraryTool(), other.tool({"change-folder", first.root()}));
+        ASSERT_EQ(finish(moving), 0) << moving.readAllStandardOutput().toStdString();
+    }
+
+    std::unique_ptr<QProcess> adding = start(first.tool({"add", books}));
+    std::unique_ptr<QProcess> rescans[3];
+    int starts = 0;
+    while (!adding->waitForFinished(5) && starts < 600) {
+        for (int i = 0; i < 3; ++i) {
+            if (rescans[i] && !rescans[i]->waitForFinished(0)) continue;
+            if (rescans[i]) {
+                EXPECT_EQ(rescans[i]->exitCode(), 0);
+            }
+            rescans[i] = start(others[i].tool({"rescan"}));
+            ++starts;
+        }
+    }
+    for (auto& rescan : rescans) {
+        if (rescan && rescan->state() != QProcess::NotRunning) {
+            EXPECT_EQ(finish(*rescan), 0);
+        }
+    }
+    if (adding->state() != QProcess::NotRunning) {
+        EXPECT_TRUE(adding->waitForFinished(120'000));
+    }
+    EXPECT_EQ(adding->exitCode(), 0);
+    const QByteArray answer = adding->readAllStandardOutput();
+    EXPECT_TRUE(answer.contains("\"setAside\": []")) << answer.toStdString();
+    const shelf_folder::Found found = shelf_folder::look(first.database(), {});
+    EXPECT_EQ(found.books, kBooks) << answer.toStdString();
+    EXPECT_EQ(found.filesMissing, 0);
+    EXPECT_EQ(bookFilesBelow(first.root()), kBooks);
+    std::printf("%d starts of the other homes while the first added %d books\n", starts, kBooks);
+}
