@@ -13,14 +13,16 @@
 // its settings); for "save-copy" the number of books written to the file; for "change-folder"
 // the new folder and its rescan; for "search" the books the library search finds.
 // Like the program it owns the library while it runs: a library in use by another process is
-// refused (exit code 3), or waited for up to --wait seconds. At start it clears what killed
-// operations left and finishes a bringing back that was cut short, as the program's start
-// does. With --progress it prints "ready" once started and "done" after each change of the
-// library, one line each, before the JSON.
-// Exits with 2 on wrong arguments and 1 when the operation failed.
+// refused (exit code 3), or waited for up to --wait seconds; a service folder where its lock
+// can't be made (a full disk) is said so, with the folder ({"error", "folder"}, exit code 1). At
+// start it clears what killed operations left and finishes a bringing back that was cut short, as
+// the program's start does. With --progress it prints "ready" once started and "done" after each
+// change of the library, one line each, before the JSON. Exits with 2 on wrong arguments and 1 when
+// the operation failed.
 
 #include <qcoro/qcorofuture.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
@@ -44,6 +46,7 @@
 #include "library/files/file_system_error.h"
 #include "library/files/library_lock.h"
 #include "library/files/library_paths.h"
+#include "library/import/human_error.h"
 #include "library/import/import_service.h"
 #include "library/import/library_services.h"
 #include "library/library_exception.h"
@@ -349,10 +352,21 @@ int main(int argc, char** argv) {
     std::shared_ptr<LibraryEnvironment> environment = systemLibraryEnvironment(preferences);
     // The library is this process's alone while it works, as it is the program's.
     const QString serviceDir = environment->appSupportDir();
-    const std::unique_ptr<LibraryLock> lock = LibraryLock::claim(serviceDir, waitSeconds * 1000);
+    LibraryLock::Attempt claimed = LibraryLock::attempt(serviceDir, waitSeconds * 1000);
+    if (claimed.error) {
+        // No lock file can be made there (a full disk, no access): nothing else could be.
+        const QString folder = QDir::toNativeSeparators(serviceDir);
+        const QString reason =
+            humanError(FileSystemException(QStringLiteral("lock"), serviceDir, claimed.error));
+        Json out{{"error", u8(msg::libraryFolderUnusable(L10n::current(), folder, reason))},
+                 {"folder", u8(folder)}};
+        std::cout << out.dump(1) << std::endl;
+        return 1;
+    }
+    const std::unique_ptr<LibraryLock> lock = std::move(claimed.lock);
     if (!lock) {
         Json out{{"error", u8(L10n::current().text(msg::libraryInUse))},
-                 {"holder", LibraryLock::holder(serviceDir)}};
+                 {"holder", claimed.holder}};
         std::cout << out.dump(1) << std::endl;
         return 3;
     }

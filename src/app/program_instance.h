@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <system_error>
 
 class LibraryLock;
 class LocalChannelServer;
@@ -19,17 +20,24 @@ public:
         owner,      // this process owns the library now
         forwarded,  // the program that owns it brought its window forward
         inUse,      // another process (a tool) owns it and did not answer
+        unusable,   // the library's lock file can't be made in the service folder
+        stopped,    // `stop` said to give up while waiting
     };
     struct Claim {
         Outcome outcome = Outcome::inUse;
         // Set for the owner only; holds the library for as long as it lives.
         std::unique_ptr<ProgramInstance> instance;
+        // Why the library is unusable: the system's error, in that service folder.
+        std::error_code error;
+        QString serviceDir;
     };
 
     // Claims the library of the service folder. When another process holds it, asks that one
     // for its window for at most `answerMs` (the owner may be starting, or ending, meanwhile);
-    // blocks the calling thread for that long at most.
-    static Claim claim(const QString& serviceDir, int answerMs = 3000);
+    // blocks the calling thread for that long at most, or until `stop` (asked between looks,
+    // at least once a second) says to end.
+    static Claim claim(const QString& serviceDir, int answerMs = 3000,
+                       const std::function<bool()>& stop = {});
     // The name of the channel of the library in that service folder.
     static QString channelName(const QString& serviceDir);
 

@@ -83,7 +83,7 @@ LunokaEmbedViewController* LunokaEmbedCreateViewController(int width, int height
         return controller.release();
     }
     if (claim.outcome != ProgramInstance::Outcome::owner) {
-        tellLibraryTaken(claim.outcome, *preferences);
+        tellLibraryTaken(claim, *preferences);
         return nullptr;
     }
     controller->instance = std::move(claim.instance);

@@ -6,5 +6,6 @@ L10N_MESSAGE(untitledBook)
 L10N_MESSAGE(unknownAuthor)
 L10N_MESSAGE(libraryWaiting)
 L10N_MESSAGE(libraryInUse)
+L10N_MESSAGE(libraryFolderUnusableFmt)
 
 }  // namespace msg

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -65,4 +66,30 @@ TEST(ProgramInstanceTest, ALibraryHeldByATaskWithoutWindowIsInUse) {
     tool.reset();
     ProgramInstance::Claim claim = ProgramInstance::claim(service, 300);
     EXPECT_EQ(claim.outcome, ProgramInstance::Outcome::owner);
+}
+
+TEST(ProgramInstanceTest, AServiceFolderWhereNoLockCanBeMadeIsUnusableWithItsError) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("service"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString service = dir.filePath("service/inner");
+    const ProgramInstance::Claim claim = ProgramInstance::claim(service, 20'000);
+    EXPECT_EQ(claim.outcome, ProgramInstance::Outcome::unusable);
+    EXPECT_TRUE(claim.error);
+    EXPECT_EQ(claim.serviceDir, service);
+    EXPECT_FALSE(claim.instance);
+}
+
+// A start told to stop (a signal to end) gives up the wait for a library that is in use.
+TEST(ProgramInstanceTest, AWaitForALibraryInUseEndsWhenToldToStop) {
+    QTemporaryDir dir;
+    const QString service = dir.filePath("service");
+    std::unique_ptr<LibraryLock> tool = LibraryLock::claim(service);
+    ASSERT_TRUE(tool);
+    int asked = 0;
+    const ProgramInstance::Claim claim =
+        ProgramInstance::claim(service, 600'000, [&asked] { return ++asked >= 3; });
+    EXPECT_EQ(claim.outcome, ProgramInstance::Outcome::stopped);
+    EXPECT_EQ(asked, 3);
 }

@@ -353,6 +353,11 @@
         <source>Another [Lunoka]Reader program is working with this library right now. Wait until it has finished, then start me again.</source>
         <translation>Gerade arbeitet ein anderes [Lunoka]Reader-Programm mit dieser Bibliothek. Warten Sie, bis es fertig ist, und starten Sie mich dann noch einmal.</translation>
     </message>
+    <message id="libraryFolderUnusableFmt">
+        <extracomment>l10n/library_messages.h</extracomment>
+        <source>I couldn&apos;t start working with the library: the folder {folder} can&apos;t be written to — {reason}. Free up space on its disk or check the folder&apos;s access rights, then start me again.</source>
+        <translation>Ich konnte nicht mit der Bibliothek beginnen: In den Ordner {folder} lässt sich nicht schreiben — {reason}. Schaffen Sie Platz auf seinem Datenträger oder prüfen Sie die Zugriffsrechte des Ordners und starten Sie mich dann noch einmal.</translation>
+    </message>
     <message id="libraryBack">
         <extracomment>l10n/library_screens_messages.h</extracomment>
         <source>Back</source>

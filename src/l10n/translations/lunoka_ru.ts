@@ -353,6 +353,11 @@
         <source>Another [Lunoka]Reader program is working with this library right now. Wait until it has finished, then start me again.</source>
         <translation>С этой библиотекой сейчас работает другая программа [Lunoka]Reader. Дождитесь, пока она закончит, и запустите меня снова.</translation>
     </message>
+    <message id="libraryFolderUnusableFmt">
+        <extracomment>l10n/library_messages.h</extracomment>
+        <source>I couldn&apos;t start working with the library: the folder {folder} can&apos;t be written to — {reason}. Free up space on its disk or check the folder&apos;s access rights, then start me again.</source>
+        <translation>Мне не удалось начать работу с библиотекой: в папку {folder} нельзя записать — {reason}. Освободите место на её диске или проверьте права доступа к папке, затем запустите меня снова.</translation>
+    </message>
     <message id="libraryBack">
         <extracomment>l10n/library_screens_messages.h</extracomment>
         <source>Back</source>

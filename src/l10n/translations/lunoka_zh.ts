@@ -353,6 +353,11 @@
         <source>Another [Lunoka]Reader program is working with this library right now. Wait until it has finished, then start me again.</source>
         <translation>另一个 [Lunoka]Reader 程序正在使用这个书库。请等它完成后再启动我。</translation>
     </message>
+    <message id="libraryFolderUnusableFmt">
+        <extracomment>l10n/library_messages.h</extracomment>
+        <source>I couldn&apos;t start working with the library: the folder {folder} can&apos;t be written to — {reason}. Free up space on its disk or check the folder&apos;s access rights, then start me again.</source>
+        <translation>我无法开始处理书库：文件夹 {folder} 无法写入——{reason}。请释放其所在磁盘的空间或检查该文件夹的访问权限，然后再启动我。</translation>
+    </message>
     <message id="libraryBack">
         <extracomment>l10n/library_screens_messages.h</extracomment>
         <source>Back</source>

@@ -66,10 +66,13 @@ public:
     // failure after the copy has begun undoes what was written and throws LibraryException.
     QCoro::Task<ImportOutcome> commit(ImportCandidate candidate, ImportDecision decision);
 
-    // Removes what commits killed half-way left behind: their temporary files in the library
-    // and covers folders, and empty reserved names that no record points at. Another program's
-    // ".part" files, complete book files without a record and anything this service is still
-    // writing are left alone. Called once when the library services start.
+    // Removes what commits and moves killed half-way left behind: their temporary files in the
+    // library and covers folders, once the process named in them has ended, and the empty
+    // reserved names beside them that no record points at. Another program's ".part" files,
+    // complete book files without a record, an empty book file with no such temporary file
+    // beside it, another live process's add and anything this service is still writing are
+    // left alone. It lists the folders and looks at no file but the book files beside such a
+    // temporary file. Called once when the library services start.
     QCoro::Task<LeftoverCleanup> cleanUpLeftovers();
 
     // Brings the database in line with the library folder: adds new book files, relinks moved
