@@ -1110,7 +1110,8 @@ QCoro::Task<bool> ShelfBackup::saveToLibrary(std::optional<nlohmann::ordered_jso
     // Futures are made outside co_await: GCC destroys temporaries in it twice.
     QFuture<WriteOutcome> writing =
         QtConcurrent::run([root, savedAt, books, bookmarks, settings, deleted, stamp] {
-            std::optional<LibraryRows> library(std::in_place, *books, *bookmarks);
+            // On the heap: GCC 12 for mingw-w64 takes an optional's rows for uninitialised here.
+            auto library = std::make_unique<LibraryRows>(*books, *bookmarks);
             books->clear();
             bookmarks->clear();
             WriteOutcome outcome = writeCopy(root, savedAt, *library, settings, deleted, stamp);
