@@ -42,7 +42,8 @@ void ReaderPlatformSwitches::apply(const ReaderSettings& settings) {
     if (!previous || previous->lockOrientation() != settings.lockOrientation()) {
         const QSizeF screen = m_sources.screen();
         const std::optional<bool> portrait =
-            screen.isEmpty() ? std::nullopt : std::optional<bool>(screen.height() >= screen.width());
+            screen.isEmpty() ? std::nullopt
+                             : std::optional<bool>(screen.height() >= screen.width());
         platform.setOrientationLock(settings.lockOrientation() ? portrait : std::nullopt);
     }
     if (!previous || previous->volumeKeys() != settings.volumeKeys())
