@@ -42,7 +42,7 @@ void letEventsRun(int turns = 5);
 // The corpus folder beside the checkout, or "" when it is absent.
 QString corpusDir();
 
-// A path inside the checkout, such as "tests/l10n/catalogue_before.json".
+// A path inside the checkout, such as "src/l10n/translations/lunoka_en.ts".
 QString sourcePath(const QString& relative);
 
 // Bytes of a file; empty when it cannot be read.
