@@ -23,10 +23,10 @@
 #include "library/files/file_system.h"
 #include "library/files/file_system_error.h"
 #include "library/files/library_paths.h"
+#include "library/shelf_copy/bring_back_mark.h"
 #include "library/shelf_copy/shelf_copy_merge.h"
 #include "library/shelf_copy/shelf_copy_reader.h"
 #include "library/shelf_copy/shelf_copy_writer.h"
-#include "library/shelf_copy/shelf_return_mark.h"
 #include "library/shelf_copy/shelf_row_checker.h"
 #include "library/stored_names.h"
 
@@ -90,8 +90,8 @@ QCoro::Task<QByteArray> ShelfBackup::exportCopy(std::optional<nlohmann::ordered_
 
 QCoro::Task<bool> ShelfBackup::saveToLibrary(std::optional<nlohmann::ordered_json> settings) {
     // A bringing back that has not ended restores the copy in the folder first.
-    auto checkingReturn = isShelfReturnPending(*m_paths);
-    if (co_await checkingReturn) co_return false;
+    auto checkingBringBack = isBringBackPending(*m_paths);
+    if (co_await checkingBringBack) co_return false;
     // An empty library never replaces a copy that lies in the folder.
     if (co_await _repository().bookCount() == 0) co_return false;
     const QString root = co_await m_paths->root(false);
