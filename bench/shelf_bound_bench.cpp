@@ -27,8 +27,8 @@
 #include "bench_support.h"
 #include "child_run.h"
 #include "library/import/import_service.h"
+#include "library/shelf_copy/bring_back.h"
 #include "library/shelf_copy/shelf_backup.h"
-#include "library/shelf_copy/shelf_return.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ double bringBack(bool withCopy) {
     BenchLibrary lib;
     material().fillRoot(awaitTask(lib.paths->root()), withCopy);
     ShelfBackup copy(*lib.repo, lib.paths);
-    const ShelfReturnResult result = awaitTask(returnShelfToLibrary(
+    const BringBackResult result = awaitTask(bringBackShelf(
         lib.importService().rescanFunction(), *lib.repo, *lib.paths, copy, SettingsApplier()));
     if (result.found != kBooks ||
         (withCopy && (!result.restored || result.restored->restored != kBooks)))

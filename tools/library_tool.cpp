@@ -50,9 +50,9 @@
 #include "library/import/import_service.h"
 #include "library/import/library_services.h"
 #include "library/library_exception.h"
+#include "library/shelf_copy/bring_back.h"
+#include "library/shelf_copy/bring_back_mark.h"
 #include "library/shelf_copy/shelf_backup.h"
-#include "library/shelf_copy/shelf_return.h"
-#include "library/shelf_copy/shelf_return_mark.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
 #include "ui/common/problem_texts.h"
@@ -192,9 +192,9 @@ QCoro::Task<Json> bringBack(LibraryServices& services, SettingsStore& settings) 
     const LibraryQueue::Turn turn = co_await entering;
     ShelfBackup copy(*services.repository(), services.paths());
     auto running =
-        returnShelfToLibrary(services.importService()->rescanFunction(), *services.repository(),
-                             *services.paths(), copy, settingsApplier(settings));
-    const ShelfReturnResult result = co_await running;
+        bringBackShelf(services.importService()->rescanFunction(), *services.repository(),
+                       *services.paths(), copy, settingsApplier(settings));
+    const BringBackResult result = co_await running;
     Json out{{"found", result.found}, {"books", result.books}};
     out["restored"] = result.restored ? restoreJson(*result.restored) : Json(nullptr);
     out["copyProblem"] = u8(result.copyProblem);
@@ -210,8 +210,9 @@ QCoro::Task<Json> loadCopy(LibraryServices& services, SettingsStore& settings, Q
     auto entering = services.importService()->queue().enter();
     const LibraryQueue::Turn turn = co_await entering;
     ShelfBackup copy(*services.repository(), services.paths());
-    auto loading = loadShelfCopy(services.importService()->rescanFunction(), *services.repository(),
-                                 copy, std::move(data), settingsApplier(settings));
+    auto loading =
+        bringBackPickedCopy(services.importService()->rescanFunction(), *services.repository(),
+                            copy, std::move(data), settingsApplier(settings));
     const ShelfRestoreResult result = co_await loading;
     co_return restoreJson(result);
 }
@@ -236,7 +237,7 @@ QCoro::Task<Json> saveCopy(LibraryServices& services, SettingsStore& settings, Q
 QCoro::Task<Json> changeFolder(LibraryServices& services, QString folder) {
     auto entering = services.importService()->queue().enter();
     const LibraryQueue::Turn turn = co_await entering;
-    auto changing = services.importService()->changeRootAndRestore(folder);
+    auto changing = services.importService()->changeRootAndBringBack(folder);
     const FolderChangeResult result = co_await changing;
     auto rooting = services.paths()->root(false);
     const QString root = co_await rooting;
@@ -269,9 +270,9 @@ QCoro::Task<Json> search(LibraryServices& services, QString query) {
 }
 
 // A bringing back that a kill cut short is finished first, as the program's start does.
-QCoro::Task<std::optional<Json>> finishCutReturn(LibraryServices& services,
-                                                 SettingsStore& settings) {
-    auto checking = isShelfReturnPending(*services.paths());
+QCoro::Task<std::optional<Json>> finishCutBringBack(LibraryServices& services,
+                                                    SettingsStore& settings) {
+    auto checking = isBringBackPending(*services.paths());
     if (!co_await checking) co_return std::nullopt;
     auto running = bringBack(services, settings);
     Json out = co_await running;
@@ -391,7 +392,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
         std::optional<Json> finished;
-        if (command != "bring-back") finished = awaitTask(finishCutReturn(*services, *settings));
+        if (command != "bring-back") finished = awaitTask(finishCutBringBack(*services, *settings));
         if (command == "add") {
             out = awaitTask(add(*services, rest));
         } else if (command == "rescan") {

@@ -160,7 +160,7 @@ TEST(ShelfMenuAppTest, TheEmptyShelfsButtonBringsTheBooksBack) {
     ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
     // The quiet run found an empty folder; the books come afterwards.
     ASSERT_TRUE(waitUntil([&] {
-        return run.shelf().state()->autoReturnTried() && !run.shelf().state()->returning();
+        return run.shelf().state()->autoBringBackTried() && !run.shelf().state()->returning();
     }));
     Snacks snacks(run);
     for (const char* title : {"Tide", "Ash"})

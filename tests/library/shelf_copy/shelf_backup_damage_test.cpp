@@ -13,9 +13,9 @@
 #include "library/import/library_services.h"
 #include "library/import_test_support.h"
 #include "library/library_test_support.h"
+#include "library/shelf_copy/bring_back.h"
+#include "library/shelf_copy/bring_back_mark.h"
 #include "library/shelf_copy/shelf_backup.h"
-#include "library/shelf_copy/shelf_return.h"
-#include "library/shelf_copy/shelf_return_mark.h"
 #include "library/shelf_folder.h"
 #include "test_support.h"
 
@@ -247,9 +247,9 @@ TEST(ShelfBackupDamageTest, BringingBackADamagedCopyRestoresWhatItHoldsAndSaysSo
         applied = s;
         co_return;
     };
-    const ShelfReturnResult result =
-        await(returnShelfToLibrary(services->importService()->rescanFunction(),
-                                   *services->repository(), *services->paths(), copy, settings));
+    const BringBackResult result =
+        await(bringBackShelf(services->importService()->rescanFunction(), *services->repository(),
+                             *services->paths(), copy, settings));
     EXPECT_EQ(result.found, 15);
     ASSERT_TRUE(result.restored);
     EXPECT_EQ(result.restored->restored, 15);
@@ -268,7 +268,7 @@ TEST(ShelfBackupDamageTest, BringingBackADamagedCopyRestoresWhatItHoldsAndSaysSo
     EXPECT_TRUE(result.restored->describe().contains(
         "Копия повреждена; я взял из неё записи, которые ещё удалось прочитать: 30."));
     testing_support::useLanguage(Language::en);
-    EXPECT_FALSE(await(isShelfReturnPending(*services->paths())));
+    EXPECT_FALSE(await(isBringBackPending(*services->paths())));
     EXPECT_EQ(readFileBytes(copyPath), damaged);
     const shelf_folder::Found found =
         shelf_folder::look(base.filePath("Support/library.db"), folder);

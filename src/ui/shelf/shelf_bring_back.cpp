@@ -1,6 +1,8 @@
 // Bringing books and shelf back into an empty library (the empty view's button, and once
 // quietly when the shelf first finds the library empty), and the pieces of it that loading a
 // shelf copy shares.
+#include "ui/shelf/shelf_bring_back.h"
+
 #include <QDir>
 #include <QPointer>
 #include <QWidget>
@@ -16,13 +18,12 @@
 #include "library/files/library_paths.h"
 #include "library/import/import_service.h"
 #include "library/import/library_services.h"
-#include "library/shelf_copy/shelf_return_mark.h"
+#include "library/shelf_copy/bring_back_mark.h"
 #include "settings/settings_store.h"
 #include "ui/common/problem_texts.h"
 #include "ui/common/working_dialog.h"
 #include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/shelf_content.h"
-#include "ui/shelf/shelf_return_run.h"
 #include "ui/shell/app_context.h"
 
 QCoro::Task<> reportShelfFailure(QPointer<QWidget> screen, const l10n::Message& title,
@@ -32,56 +33,56 @@ QCoro::Task<> reportShelfFailure(QPointer<QWidget> screen, const l10n::Message& 
     co_await telling;
 }
 
-ShelfReturnRun::ShelfReturnRun(QWidget* screen, ShelfContent& content, QObject* parent)
+ShelfBringBack::ShelfBringBack(QWidget* screen, ShelfContent& content, QObject* parent)
     : QObject(parent), m_screen(screen), m_content(content) {}
 
-ShelfReturnRun::~ShelfReturnRun() = default;
+ShelfBringBack::~ShelfBringBack() = default;
 
-void ShelfReturnRun::loaded(const ShelfData& data) {
-    if (data.total() == 0 && !m_autoReturnTried) {
-        m_autoReturnTried = true;
+void ShelfBringBack::loaded(const ShelfData& data) {
+    if (data.total() == 0 && !m_autoBringBackTried) {
+        m_autoBringBackTried = true;
         startDetached(returnShelf(true), "Bringing the books back");
     } else if (!m_resumeChecked) {
         m_resumeChecked = true;
-        startDetached(_finishCutReturn(), "Finishing a bringing back");
+        startDetached(_finishCutBringBack(), "Finishing a bringing back");
     }
 }
 
-QCoro::Task<> ShelfReturnRun::_finishCutReturn() {
-    QPointer<ShelfReturnRun> self(this);
+QCoro::Task<> ShelfBringBack::_finishCutBringBack() {
+    QPointer<ShelfBringBack> self(this);
     LibraryPaths* paths = AppContext::of(m_screen).find<LibraryPaths>();
     if (!paths) co_return;
     // A bringing back that the end of the program cut short goes on, quietly.
-    auto checking = isShelfReturnPending(*paths);
+    auto checking = isBringBackPending(*paths);
     const bool pending = co_await checking;
     if (!pending || !self) co_return;
     auto returning = returnShelf(true);
     co_await returning;
 }
 
-QCoro::Task<> ShelfReturnRun::waitForEnd() {
+QCoro::Task<> ShelfBringBack::waitForEnd() {
     if (!m_running) co_return;
     const Completion<> running = *m_running;
     co_await running;
 }
 
-ShelfBackup ShelfReturnRun::backup() const {
+ShelfBackup ShelfBringBack::backup() const {
     // The application keeps the paths for the whole run; the copy only borrows them.
     LibraryPaths& paths = AppContext::service<LibraryPaths>(m_screen);
     return ShelfBackup(AppContext::service<LibraryRepository>(m_screen),
                        std::shared_ptr<LibraryPaths>(std::shared_ptr<void>(), &paths));
 }
 
-std::shared_ptr<void> ShelfReturnRun::keepLibrary() const {
+std::shared_ptr<void> ShelfBringBack::keepLibrary() const {
     LibraryServices* services = AppContext::of(m_screen).find<LibraryServices>();
     return services ? services->keep() : nullptr;
 }
 
-SettingsStore* ShelfReturnRun::settingsStore() const {
+SettingsStore* ShelfBringBack::settingsStore() const {
     return AppContext::of(m_screen).find<SettingsStore>();
 }
 
-SettingsApplier ShelfReturnRun::settingsApplier() const {
+SettingsApplier ShelfBringBack::settingsApplier() const {
     QPointer<SettingsStore> store(settingsStore());
     if (!store) return {};
     return [store](nlohmann::ordered_json settings) -> QCoro::Task<void> {
@@ -89,7 +90,7 @@ SettingsApplier ShelfReturnRun::settingsApplier() const {
     };
 }
 
-QCoro::Task<void> ShelfReturnRun::_mergeSettings(QPointer<SettingsStore> store,
+QCoro::Task<void> ShelfBringBack::_mergeSettings(QPointer<SettingsStore> store,
                                                  nlohmann::ordered_json settings) {
     if (!store) co_return;
     auto updating = store->update([settings](const ReaderSettings& current) {
@@ -98,16 +99,16 @@ QCoro::Task<void> ShelfReturnRun::_mergeSettings(QPointer<SettingsStore> store,
     co_await updating;
 }
 
-QCoro::Task<ShelfRestoreResult> ShelfReturnRun::apply(ShelfBackup backup, ShelfBackupData data,
+QCoro::Task<ShelfRestoreResult> ShelfBringBack::apply(ShelfBackup backup, ShelfBackupData data,
                                                       bool reapplySettings) {
-    auto applying = applyShelfCopy(std::move(backup), std::move(data),
-                                   reapplySettings ? settingsApplier() : SettingsApplier());
+    auto applying = bringBackCopy(std::move(backup), std::move(data),
+                                  reapplySettings ? settingsApplier() : SettingsApplier());
     ShelfRestoreResult result = co_await applying;
     co_return result;
 }
 
-QCoro::Task<> ShelfReturnRun::returnShelf(bool quiet) {
-    QPointer<ShelfReturnRun> self(this);
+QCoro::Task<> ShelfBringBack::returnShelf(bool quiet) {
+    QPointer<ShelfBringBack> self(this);
     if (m_running) {
         const Completion<> running = *m_running;
         co_await running;
@@ -137,8 +138,8 @@ QCoro::Task<> ShelfReturnRun::returnShelf(bool quiet) {
     if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<> ShelfReturnRun::_run(bool quiet) {
-    QPointer<ShelfReturnRun> self(this);
+QCoro::Task<> ShelfBringBack::_run(bool quiet) {
+    QPointer<ShelfBringBack> self(this);
     QPointer<QWidget> screen = m_screen;
     const std::shared_ptr<void> keeping = keepLibrary();
     std::unique_ptr<WorkingDialog> working;
@@ -161,9 +162,9 @@ QCoro::Task<> ShelfReturnRun::_run(bool quiet) {
             if (working) working->close();
             co_return;
         }
-        auto running = returnShelfToLibrary(importService.rescanFunction(), repository, paths, copy,
-                                            settings, servicesThere);
-        const ShelfReturnResult result = co_await running;
+        auto running = bringBackShelf(importService.rescanFunction(), repository, paths, copy,
+                                      settings, servicesThere);
+        const BringBackResult result = co_await running;
         found = result.found;
         restored = result.restored;
         if (working) working->close();

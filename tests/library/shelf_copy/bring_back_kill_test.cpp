@@ -51,7 +51,7 @@ void runTool(const QStringList& arguments) {
 
 }  // namespace
 
-TEST(ShelfReturnDurabilityTest, KilledBringingBackEndsWithEveryStateAndBookmarkAtTheNextStart) {
+TEST(BringBackDurabilityTest, KilledBringingBackEndsWithEveryStateAndBookmarkAtTheNextStart) {
     if (shelf_folder::libraryTool().isEmpty()) GTEST_SKIP() << "no library_tool in this build";
     QTemporaryDir home;
     const QString root = home.filePath("Documents/LunokaReader");

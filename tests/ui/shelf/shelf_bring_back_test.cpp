@@ -1,5 +1,3 @@
-#include "library/shelf_copy/shelf_return.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -11,7 +9,8 @@
 
 #include "l10n/l10n.h"
 #include "library/import_test_support.h"
-#include "library/shelf_copy/shelf_return_mark.h"
+#include "library/shelf_copy/bring_back.h"
+#include "library/shelf_copy/bring_back_mark.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
 #include "shelf_menu_test_support.h"
@@ -32,7 +31,7 @@ using shelf_test::settle;
 using shelf_test::started;
 using shelf_test::waitUntil;
 
-TEST(ShelfReturnTest, TheQuietRunAtStartTakesBooksAndShelfBack) {
+TEST(ShelfBringBackTest, TheQuietRunAtStartTakesBooksAndShelfBack) {
     struct Case {
         const char* name;
         int books;
@@ -70,7 +69,7 @@ TEST(ShelfReturnTest, TheQuietRunAtStartTakesBooksAndShelfBack) {
                   QStringList{QString::fromUtf8(c.snack).replace("{kept}", kept.value(0))});
         // Quiet: no working dialog, no question.
         EXPECT_TRUE(r.layers.names.isEmpty());
-        EXPECT_TRUE(screen.state()->autoReturnTried());
+        EXPECT_TRUE(screen.state()->autoBringBackTried());
         ASSERT_TRUE(waitUntil([&] { return screen.view() == ShelfScreen::View::shelf; }));
         const QList<BookRecord> books = r.books();
         ASSERT_EQ(books.size(), c.books);
@@ -90,7 +89,7 @@ TEST(ShelfReturnTest, TheQuietRunAtStartTakesBooksAndShelfBack) {
     }
 }
 
-TEST(ShelfReturnTest, TheCopysSettingsChangeOnlyTheKeysItHoldsWithTheRightType) {
+TEST(ShelfBringBackTest, TheCopysSettingsChangeOnlyTheKeysItHoldsWithTheRightType) {
     struct Case {
         const char* name;
         std::optional<Json> settings;
@@ -122,7 +121,7 @@ TEST(ShelfReturnTest, TheCopysSettingsChangeOnlyTheKeysItHoldsWithTheRightType) 
     }
 }
 
-TEST(ShelfReturnTest, AnEmptyFolderIsQuietAtStartAndExplainedByTheButton) {
+TEST(ShelfBringBackTest, AnEmptyFolderIsQuietAtStartAndExplainedByTheButton) {
     MenuWindow r;
     ShelfScreen& screen = r.open();
     ASSERT_EQ(screen.view(), ShelfScreen::View::empty);
@@ -144,7 +143,7 @@ TEST(ShelfReturnTest, AnEmptyFolderIsQuietAtStartAndExplainedByTheButton) {
     EXPECT_TRUE(r.snacks.isEmpty());
 }
 
-TEST(ShelfReturnTest, AFailingRunIsQuietAtStartAndReportedByTheButton) {
+TEST(ShelfBringBackTest, AFailingRunIsQuietAtStartAndReportedByTheButton) {
     MenuWindow r;
     r.put("Tide");
     library_test::await(r.w.library.repo->bookCount());  // the database with its tables
@@ -163,7 +162,7 @@ TEST(ShelfReturnTest, AFailingRunIsQuietAtStartAndReportedByTheButton) {
     EXPECT_TRUE(r.snacks.isEmpty());
 }
 
-TEST(ShelfReturnTest, ASecondRequestDuringARunStartsNoSecondRun) {
+TEST(ShelfBringBackTest, ASecondRequestDuringARunStartsNoSecondRun) {
     MenuWindow r;
     ShelfScreen& screen = afterAQuietRun(r, {"Tide", "Ash"});
     ASSERT_EQ(screen.view(), ShelfScreen::View::empty);
@@ -180,7 +179,7 @@ TEST(ShelfReturnTest, ASecondRequestDuringARunStartsNoSecondRun) {
     EXPECT_EQ(r.books().size(), 2);
 }
 
-TEST(ShelfReturnTest, AddingWaitsForTheRunToEnd) {
+TEST(ShelfBringBackTest, AddingWaitsForTheRunToEnd) {
     MenuWindow r;
     afterAQuietRun(r, {"Tide"});
     auto bringing = started(r.state().returnShelf());
@@ -201,14 +200,14 @@ TEST(ShelfReturnTest, AddingWaitsForTheRunToEnd) {
 
 namespace {
 
-TEST(ShelfReturnTest, ARunCutShortIsFinishedQuietlyWhenTheShelfStartsWithItsBooks) {
+TEST(ShelfBringBackTest, ARunCutShortIsFinishedQuietlyWhenTheShelfStartsWithItsBooks) {
     MenuWindow r;
     QStringList hashes;
     for (const char* title : {"Tide", "Ash"}) hashes << r.put(title);
     r.putCopy(copyOf(hashes));
     // The last run was killed after its rescan: the books are in, their states are not.
     library_test::await(r.w.importService.rescan());
-    const QString mark = shelfReturnMarkPath(r.w.library.environment->appSupportDir());
+    const QString mark = bringBackMarkPath(r.w.library.environment->appSupportDir());
     import_test::writeFileBytes(mark, "1\n");
     r.open();
     ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }));
@@ -228,7 +227,7 @@ TEST(ShelfReturnTest, ARunCutShortIsFinishedQuietlyWhenTheShelfStartsWithItsBook
     EXPECT_FALSE(again.state().returning());
 }
 
-TEST(ShelfReturnTest, ACopyRewrittenDuringTheRescanCannotLoseTheStates) {
+TEST(ShelfBringBackTest, ACopyRewrittenDuringTheRescanCannotLoseTheStates) {
     MenuWindow r;
     QStringList hashes;
     for (const char* title : {"Tide", "Ash", "Dune"}) hashes << r.put(title);
@@ -260,7 +259,7 @@ TEST(ShelfReturnTest, ACopyRewrittenDuringTheRescanCannotLoseTheStates) {
 
 namespace {
 
-TEST(ShelfReturnTest, AShelfClosedWhileTheCopyIsReadEndsTheRunWithoutARescan) {
+TEST(ShelfBringBackTest, AShelfClosedWhileTheCopyIsReadEndsTheRunWithoutARescan) {
     MenuWindow r;
     QStringList hashes;
     for (const char* title : {"Tide", "Ash"}) hashes << r.put(title);
@@ -293,12 +292,12 @@ TEST(ShelfReturnTest, AShelfClosedWhileTheCopyIsReadEndsTheRunWithoutARescan) {
 
 namespace {
 
-TEST(ShelfReturnTest, ARunHoldsTheShelfCopyUntilTheCopyIsApplied) {
+TEST(ShelfBringBackTest, ARunHoldsTheShelfCopyUntilTheCopyIsApplied) {
     MenuWindow r;
     QStringList hashes;
     for (const char* title : {"Tide", "Ash"}) hashes << r.put(title);
     r.putCopy(copyOf(hashes));
-    const QString mark = shelfReturnMarkPath(r.w.library.environment->appSupportDir());
+    const QString mark = bringBackMarkPath(r.w.library.environment->appSupportDir());
     bool markedDuringTheRun = false;
     bool heldDuringTheRun = false;
     QObject::connect(r.w.library.repo.get(), &LibraryRepository::changed, [&] {

@@ -1,6 +1,6 @@
 // The bringing back of books and shelf into the library, and the load of a picked shelf copy:
 // the runs the shelf's commands and library_tool share.
-#include "library/shelf_copy/shelf_return.h"
+#include "library/shelf_copy/bring_back.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -12,7 +12,7 @@
 #include "library/files/file_system.h"
 #include "library/files/file_system_error.h"
 #include "library/files/library_paths.h"
-#include "library/shelf_copy/shelf_return_mark.h"
+#include "library/shelf_copy/bring_back_mark.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ void removeMark(const QString& path) {
 
 }  // namespace
 
-QCoro::Task<ShelfRestoreResult> applyShelfCopy(ShelfBackup copy, ShelfBackupData data,
-                                               SettingsApplier applySettings) {
+QCoro::Task<ShelfRestoreResult> bringBackCopy(ShelfBackup copy, ShelfBackupData data,
+                                              SettingsApplier applySettings) {
     auto restoring = copy.restore(std::move(data));
     ShelfRestoreResult result = co_await restoring;
     if (applySettings && result.settings) {
@@ -42,14 +42,14 @@ QCoro::Task<ShelfRestoreResult> applyShelfCopy(ShelfBackup copy, ShelfBackupData
 namespace {
 
 // A bringing back; `applyAlways` applies the copy also when the rescan found nothing.
-QCoro::Task<ShelfReturnResult> runReturn(RescanFunction rescan, LibraryRepository& repository,
-                                         LibraryPaths& paths, ShelfBackup copy,
-                                         SettingsApplier applySettings, std::function<bool()> goOn,
-                                         bool applyAlways) {
+QCoro::Task<BringBackResult> runBringBack(RescanFunction rescan, LibraryRepository& repository,
+                                          LibraryPaths& paths, ShelfBackup copy,
+                                          SettingsApplier applySettings, std::function<bool()> goOn,
+                                          bool applyAlways) {
     // Until the copy has been applied the database holds only part of it.
     const std::shared_ptr<void> hold = repository.holdShelfCopy();
     auto gettingDir = paths.serviceDir();
-    const QString mark = shelfReturnMarkPath(co_await gettingDir);
+    const QString mark = bringBackMarkPath(co_await gettingDir);
     const bool resumed = fileops::isFile(mark);
     // Marked before anything changes: from here on the copy in the folder stays as it is until
     // it has been restored, whatever cuts the run short.
@@ -66,10 +66,10 @@ QCoro::Task<ShelfReturnResult> runReturn(RescanFunction rescan, LibraryRepositor
             auto unmarking = inBackground([mark] { removeMark(mark); });
             co_await unmarking;
         }
-        co_return ShelfReturnResult();
+        co_return BringBackResult();
     }
     auto rescanning = rescan();
-    ShelfReturnResult result;
+    BringBackResult result;
     result.rescan = co_await rescanning;
     result.copyProblem = found.describe();
     result.found = result.rescan.added + result.rescan.moved;
@@ -78,7 +78,7 @@ QCoro::Task<ShelfReturnResult> runReturn(RescanFunction rescan, LibraryRepositor
     // A run that was cut short put its books in already: what it found is the whole library.
     if (resumed) result.found = int(std::max<std::int64_t>(result.found, result.books));
     if ((result.found > 0 || applyAlways) && found.data) {
-        auto applying = applyShelfCopy(copy, std::move(*found.data), applySettings);
+        auto applying = bringBackCopy(copy, std::move(*found.data), applySettings);
         result.restored = co_await applying;
         // Set aside by the next save, once it has been restored: a run cut short finds it.
         result.restored->damagedCopyKept = found.state == ShelfCopyFound::State::damaged;
@@ -90,26 +90,27 @@ QCoro::Task<ShelfReturnResult> runReturn(RescanFunction rescan, LibraryRepositor
 
 }  // namespace
 
-QCoro::Task<ShelfReturnResult> returnShelfToLibrary(RescanFunction rescan,
-                                                    LibraryRepository& repository,
-                                                    LibraryPaths& paths, ShelfBackup copy,
-                                                    SettingsApplier applySettings,
-                                                    std::function<bool()> goOn) {
-    auto running = runReturn(std::move(rescan), repository, paths, std::move(copy),
-                             std::move(applySettings), std::move(goOn), false);
+QCoro::Task<BringBackResult> bringBackShelf(RescanFunction rescan, LibraryRepository& repository,
+                                            LibraryPaths& paths, ShelfBackup copy,
+                                            SettingsApplier applySettings,
+                                            std::function<bool()> goOn) {
+    auto running = runBringBack(std::move(rescan), repository, paths, std::move(copy),
+                                std::move(applySettings), std::move(goOn), false);
     co_return co_await running;
 }
 
-QCoro::Task<ShelfReturnResult> takeFolderShelfCopy(RescanFunction rescan,
+QCoro::Task<BringBackResult> bringBackChosenFolder(RescanFunction rescan,
                                                    LibraryRepository& repository,
                                                    LibraryPaths& paths, ShelfBackup copy) {
-    auto running = runReturn(std::move(rescan), repository, paths, std::move(copy), {}, {}, true);
+    auto running =
+        runBringBack(std::move(rescan), repository, paths, std::move(copy), {}, {}, true);
     co_return co_await running;
 }
 
-QCoro::Task<ShelfRestoreResult> loadShelfCopy(RescanFunction rescan, LibraryRepository& repository,
-                                              ShelfBackup copy, ShelfBackupData data,
-                                              SettingsApplier applySettings) {
+QCoro::Task<ShelfRestoreResult> bringBackPickedCopy(RescanFunction rescan,
+                                                    LibraryRepository& repository, ShelfBackup copy,
+                                                    ShelfBackupData data,
+                                                    SettingsApplier applySettings) {
     auto counting = repository.bookCount();
     const bool wasEmpty = co_await counting == 0;
     // The books of the folder first, so the copy finds them.
@@ -117,8 +118,8 @@ QCoro::Task<ShelfRestoreResult> loadShelfCopy(RescanFunction rescan, LibraryRepo
         auto rescanning = rescan();
         co_await rescanning;
     }
-    auto applying = applyShelfCopy(std::move(copy), std::move(data),
-                                   wasEmpty ? std::move(applySettings) : SettingsApplier());
+    auto applying = bringBackCopy(std::move(copy), std::move(data),
+                                  wasEmpty ? std::move(applySettings) : SettingsApplier());
     ShelfRestoreResult result = co_await applying;
     co_return result;
 }

@@ -7,6 +7,6 @@
 class LibraryPaths;
 
 // Whether a bringing back was cut short and has not been finished since.
-QCoro::Task<bool> isShelfReturnPending(LibraryPaths& paths);
+QCoro::Task<bool> isBringBackPending(LibraryPaths& paths);
 // The mark of a running bringing back in a service folder.
-QString shelfReturnMarkPath(const QString& serviceDir);
+QString bringBackMarkPath(const QString& serviceDir);

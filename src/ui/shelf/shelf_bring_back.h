@@ -12,8 +12,8 @@
 
 #include "base/completion.h"
 #include "l10n/message.h"
+#include "library/shelf_copy/bring_back.h"
 #include "library/shelf_copy/shelf_backup.h"
-#include "library/shelf_copy/shelf_return.h"
 #include "ui/shelf/shelf_data.h"
 
 class AppLocalizations;
@@ -32,11 +32,11 @@ QCoro::Task<> reportShelfFailure(QPointer<QWidget> screen, const l10n::Message& 
 // shelf copy shares of it: the copy of the screen's library, the settings merge, keeping the
 // library services open. `screen` is the context of the services; the content is reloaded
 // where a run needs to look at the shelf. UI thread only.
-class ShelfReturnRun : public QObject {
+class ShelfBringBack : public QObject {
     Q_OBJECT
 public:
-    ShelfReturnRun(QWidget* screen, ShelfContent& content, QObject* parent = nullptr);
-    ~ShelfReturnRun() override;
+    ShelfBringBack(QWidget* screen, ShelfContent& content, QObject* parent = nullptr);
+    ~ShelfBringBack() override;
 
     // Rescans the library folder and restores reading states, bookmarks and settings from the
     // shelf copy there, taking the library queue's turn first. One run at a time: a request
@@ -47,7 +47,7 @@ public:
     // bringing back once; the first that finds books finishes quietly a bringing back that an
     // earlier run of the program left unfinished.
     void loaded(const ShelfData& data);
-    bool autoReturnTried() const { return m_autoReturnTried; }
+    bool autoBringBackTried() const { return m_autoBringBackTried; }
 
     // The run that is going on; adding books waits for it to end.
     void setRunning(std::optional<Completion<>> run) { m_running = std::move(run); }
@@ -73,13 +73,13 @@ private:
     // One run of bringing back.
     QCoro::Task<> _run(bool quiet);
     // Runs the bringing back quietly again when an earlier one was cut short.
-    QCoro::Task<> _finishCutReturn();
+    QCoro::Task<> _finishCutBringBack();
     static QCoro::Task<void> _mergeSettings(QPointer<SettingsStore> store,
                                             nlohmann::ordered_json settings);
 
     QPointer<QWidget> m_screen;
     ShelfContent& m_content;
     std::optional<Completion<>> m_running;
-    bool m_autoReturnTried = false;
+    bool m_autoBringBackTried = false;
     bool m_resumeChecked = false;
 };
