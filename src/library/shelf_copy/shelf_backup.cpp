@@ -7,6 +7,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
