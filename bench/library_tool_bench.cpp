@@ -63,7 +63,8 @@ void BM_AddBooksBesideTools(benchmark::State& state) {
         QDir().mkpath(home);
         QDir().mkpath(copies);
         QStringList copied;
-        for (const QString& f : files) copied.append(copies + QLatin1Char('/') + QFileInfo(f).fileName());
+        for (const QString& f : files)
+            copied.append(copies + QLatin1Char('/') + QFileInfo(f).fileName());
         QStringList copyArgs = files;
         copyArgs.append(copies);
         std::optional<ChildRun> a, c, h, s;
