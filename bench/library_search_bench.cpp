@@ -130,7 +130,12 @@ void BM_SearchQuery100000Books(benchmark::State& state) {
     Library& lib = _largeLibrary();
     const bool first = state.range(0) == 1;
     qsizetype found = 0;
-    if (!first) found = awaitTask(lib.repo->findListed(QStringLiteral("e"))).size();
+    // Warm: the first search is the statement's, which then has the listing read; the second
+    // waits for that read.
+    if (!first) {
+        awaitTask(lib.repo->findListed(QStringLiteral("e")));
+        found = awaitTask(lib.repo->findListed(QStringLiteral("e"))).size();
+    }
     for (auto _ : state) {
         if (first) {
             state.PauseTiming();
