@@ -73,7 +73,14 @@ if [[ $build -eq 1 && $doc -ne 2 ]]; then
     cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUNOKA_DEBUG_INFO=lines \
       -DLUNOKA_BENCH_IN_ALL=OFF -DLUNOKA_BUILD_TESTS=OFF >/dev/null
   fi
-  ninja -C "$build_dir" -j "$jobs" "${programs[@]}"
+  # The build's output goes to a log; its end is shown when it fails.
+  mkdir -p "$build_dir/bench_check"
+  if ! ninja -C "$build_dir" -j "$jobs" "${programs[@]}" >"$build_dir/bench_check/build.log" 2>&1; then
+    tail -n 40 "$build_dir/bench_check/build.log" >&2
+    echo "bench_check: the build failed (whole log: $build_dir/bench_check/build.log)" >&2
+    exit 2
+  fi
+  echo "bench_check: built in $build_dir (log: $build_dir/bench_check/build.log)"
 fi
 
 exec python3 - "$build_dir" "$rounds" "$only" "$cpus" "$doc" <<'EOF'
