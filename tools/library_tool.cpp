@@ -36,6 +36,7 @@
 #include <optional>
 
 #include "base/await_task.h"
+#include "base/freed_memory.h"
 #include "core/model/reading_position.h"
 #include "formats/book_format.h"
 #include "formats/text_util.h"
@@ -300,6 +301,8 @@ void useHome(const QByteArray& home) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The heaps behave as the program's do.
+    keepFreedMemoryForReuse();
     QByteArray home;
     QString language;
     QStringList rest;

@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "base/await_task.h"
+#include "base/freed_memory.h"
 #include "base/process_end.h"
 #include "base/scheduler.h"
 #include "formats/book_parse_exception.h"
@@ -373,5 +374,8 @@ static int run(int argc, char** argv) {
     return options->scroll ? scrollMode(*options, doc, area) : pagedMode(*options, doc, area);
 }
 
-// The application is gone when `run` returns.
-int main(int argc, char** argv) { return endProcess(run(argc, argv)); }
+// The application is gone when `run` returns. The heaps behave as the program's do.
+int main(int argc, char** argv) {
+    keepFreedMemoryForReuse();
+    return endProcess(run(argc, argv));
+}
