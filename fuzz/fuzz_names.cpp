@@ -105,6 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (language != ((flags >> 4) & 3)) {
         language = (flags >> 4) & 3;
         L10n::use(QLocale(QString::fromLatin1(kLanguages[language])));
+        // The change tells the screens on the next turn of the event loop, which a target has
+        // not: the posted calls would pile up.
+        QCoreApplication::sendPostedEvents();
     }
 
     BookMeta meta;
