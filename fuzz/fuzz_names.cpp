@@ -3,9 +3,10 @@
 // file's name, go through the import's steps (stored names, the author resolved against the
 // library's, the suggested placement) to the book's path below the library root and the
 // numbered names of a taken one. A finding: a folder or file name that is empty, longer than
-// 120 code units or 255 bytes of UTF-8, holds a character no desktop file system takes, starts
-// with a dot or a space, ends with a dot or a space, is a reserved device name, loses the
-// book's extension, or splits a surrogate pair the metadata did not split.
+// 120 code units or written in more than 255 bytes (UTF-8 as the file system gets it), holds a
+// character no desktop file system takes, starts with a dot or a space, ends with a dot or a
+// space, is a reserved device name, loses the book's extension, or splits a surrogate pair the
+// metadata did not split.
 //
 // The input is UTF-16 (little-endian) code units: the first one picks the format (bits 0-2),
 // whether the number in the series is given (bit 3) and the interface language (bits 4-5); the
@@ -13,6 +14,7 @@
 // authors (parted by U+0001), the series, the picked file's name, then the library's authors.
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
@@ -52,11 +54,14 @@ QByteArray _utf8(const QString& text) { return text.toUtf8(); }
 
 void _checkName(const QString& name, const char* what, bool wholeInput) {
     const QByteArray shown = _utf8(name);
+    // As the file system gets it: a lone half as U+FFFD, where toUtf8 writes "?".
+    const QByteArray written = QFile::encodeName(name);
     if (name.isEmpty()) finding("%s is empty", what);
     if (name.size() > kMaxLibraryNameLength)
         finding("%s has %lld code units: %s", what, (long long)name.size(), shown.constData());
-    if (shown.size() > kMaxLibraryNameBytes)
-        finding("%s has %lld bytes of UTF-8: %s", what, (long long)shown.size(), shown.constData());
+    if (written.size() > kMaxLibraryNameBytes)
+        finding("%s is written in %lld bytes: %s", what, (long long)written.size(),
+                written.constData());
     for (const QChar c : name) {
         const char16_t u = c.unicode();
         if (u < 0x20 || std::strchr("\\/:*?\"<>|", char(u < 0x80 ? u : 'a')) ||
