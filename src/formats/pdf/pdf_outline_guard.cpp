@@ -20,8 +20,10 @@ constexpr qsizetype kMaxNodes = 100'000;
 constexpr int kMaxNesting = 64;                        // the PDF library's own parsing limit
 constexpr qsizetype kMaxInflated = 256 * 1024 * 1024;  // over all object streams
 
+// The PDF's white space, and bytes 0x80 and 0xFF, at which the PDF library parts words too.
 bool _isSpace(char c) {
-    return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+    return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ' || c == '\x80' ||
+           c == '\xff';
 }
 bool _isDelimiter(char c) {
     return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
@@ -29,6 +31,20 @@ bool _isDelimiter(char c) {
 }
 bool _isRegular(char c) { return !_isSpace(c) && !_isDelimiter(c); }
 bool _isDigit(char c) { return c >= '0' && c <= '9'; }
+// What the PDF library takes a number's word to be made of.
+bool _isNumeric(char c) { return _isDigit(c) || c == '+' || c == '-' || c == '.'; }
+
+// An object's number as the library reads it from such a word: the digits at its start,
+// after a plus sign, up to the first other character ("6.0" and "+6" are 6; "-6" is none).
+std::optional<qint64> _objectNumber(QByteArrayView word) {
+    if (word.startsWith('+')) word = word.sliced(1);
+    qsizetype digits = 0;
+    while (digits < word.size() && _isDigit(word[digits])) ++digits;
+    bool ok = false;
+    const qint64 number = word.first(digits).toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return number;
+}
 
 // A parsed PDF value, as much of it as the check needs.
 struct Value {
@@ -386,18 +402,20 @@ private:
             from = at + 3;
             if (at == 0 || !_isSpace(m_pdf[at - 1])) continue;
             if (at + 3 < m_pdf.size() && _isRegular(m_pdf[at + 3])) continue;
+            // Two words of a number's characters before it: the generation, then the number.
             qsizetype i = at;
-            std::optional<qint64> numbers[2];
-            for (auto& n : numbers) {
+            QByteArrayView words[2];
+            for (QByteArrayView& word : words) {
                 i = skipBackSpace(i);
                 const qsizetype end = i;
-                while (i > 0 && _isDigit(m_pdf[i - 1])) --i;
+                while (i > 0 && _isNumeric(m_pdf[i - 1])) --i;
                 if (i == end) break;
-                n = m_pdf.sliced(i, end - i).toLongLong();
+                word = m_pdf.sliced(i, end - i);
             }
-            if (!numbers[0] || !numbers[1]) continue;
+            if (words[0].isEmpty() || words[1].isEmpty()) continue;
             if (i > 0 && _isRegular(m_pdf[i - 1])) continue;
-            m_definitions.push_back({*numbers[1], {0, at + 3}});
+            if (const std::optional<qint64> number = _objectNumber(words[1]))
+                m_definitions.push_back({*number, {0, at + 3}});
         }
         sortDefinitions();
     }

@@ -159,6 +159,38 @@ TEST(PdfOutlineGuardTest, EveryDefinitionAndEveryValueCounts) {
     EXPECT_TRUE(pdfOutlineIsSafe(withOutline(chain) + children));
 }
 
+TEST(PdfOutlineGuardTest, BytesTheLibraryTakesForWhiteSpace) {
+    // Besides the PDF's own white space, the library parts words at bytes 0x80 and 0xFF.
+    for (const char space : {'\x80', '\xff'}) {
+        const QByteArray s(1, space);
+        const QByteArray tree =
+            withOutline({"<< /First 5 0 R >>", "<< /Title (a) /Next 6 0 R >>", "<< /Title (b) >>"});
+        EXPECT_FALSE(
+            pdfOutlineIsSafe(tree + "6" + s + "0" + s + "obj\n<< /Next 5 0 R >>\nendobj\n"))
+            << int(uchar(space));
+        EXPECT_FALSE(pdfOutlineIsSafe(
+            withOutline({"<< /First 5 0 R >>", "<< /Title (a) /Next 5" + s + "0" + s + "R >>"})))
+            << int(uchar(space));
+        EXPECT_TRUE(pdfOutlineIsSafe(withOutline(
+            {"<< /First 5 0 R >>", "<< /Title (a) /Next" + s + "6" + s + "0" + s + "R >>",
+             "<< /Title (b) >>"})))
+            << int(uchar(space));
+    }
+}
+
+TEST(PdfOutlineGuardTest, ObjectNumbersAsTheLibraryReadsThem) {
+    // The library takes a word of digits, signs and dots for a number, and an object's number
+    // from its leading digits: each of these defines object 6 again, closing a loop.
+    const QByteArray tree =
+        withOutline({"<< /First 5 0 R >>", "<< /Title (a) /Next 6 0 R >>", "<< /Title (b) >>"});
+    for (const char* head : {"+6 0", "6 +0", "6.0 0", "6 0.", "6 -1", "6 ."}) {
+        EXPECT_FALSE(pdfOutlineIsSafe(tree + head + " obj\n<< /Next 5 0 R >>\nendobj\n")) << head;
+    }
+    // A word that is no number defines nothing.
+    EXPECT_TRUE(pdfOutlineIsSafe(tree + "x6 0 obj\n<< /Next 5 0 R >>\nendobj\n"));
+    EXPECT_TRUE(pdfOutlineIsSafe(tree + "6 0x obj\n<< /Next 5 0 R >>\nendobj\n"));
+}
+
 TEST(PdfOutlineGuardTest, ObjectStreamsAreLookedInto) {
     const QList<QByteArray> loop{"<< /First 5 0 R >>", "<< /Title (a) /Next 6 0 R >>",
                                  "<< /Title (b) /Next 5 0 R >>"};
