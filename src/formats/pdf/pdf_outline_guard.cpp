@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -58,8 +59,8 @@ struct Value {
 
     // Every value of the key. A file may give a key twice, and readers differ in which one
     // they take (the PDF library takes the last), so the check heeds them all.
-    QList<const Value*> values(const QByteArray& key) const {
-        QList<const Value*> found;
+    QVarLengthArray<const Value*, 2> values(QByteArrayView key) const {
+        QVarLengthArray<const Value*, 2> found;
         for (const auto& [k, v] : entries)
             if (k == key) found.append(&v);
         return found;
@@ -353,8 +354,12 @@ private:
                 }
             }
             if (!node || node->ways.contains(links)) continue;
-            for (const auto& link : std::as_const(links))
-                if (!node->together.contains(link)) node->together.append(link);
+            if (node->ways.isEmpty()) {
+                node->together = links;
+            } else {
+                for (const auto& link : std::as_const(links))
+                    if (!node->together.contains(link)) node->together.append(link);
+            }
             node->ways.append(std::move(links));
         }
         const auto stored = m_links.insert(number, std::move(node));
@@ -442,7 +447,7 @@ private:
             OutlineParser parser(m_pdf, def.at);
             std::optional<Value> dict = parser.value();
             if (!dict || dict->kind != Value::Kind::dict) continue;
-            const QList<const Value*> types = dict->values("Type");
+            const auto types = dict->values("Type");
             if (std::none_of(types.cbegin(), types.cend(), [](const Value* type) {
                     return type->kind == Value::Kind::name && type->text == "ObjStm";
                 }))
@@ -499,10 +504,10 @@ private:
         }
         const QByteArrayView raw = m_pdf.sliced(start, length);
         // A filter or its parameters given twice: which one decodes is not known.
-        const QList<const Value*> filters = dict.values("Filter");
-        const QList<const Value*> parameters = dict.values("DecodeParms");
+        const auto filters = dict.values("Filter");
+        const auto parameters = dict.values("DecodeParms");
         if (filters.size() > 1 || parameters.size() > 1) return std::nullopt;
-        const Value* filter = filters.value(0);
+        const Value* filter = filters.value(0, nullptr);
         if (filter && filter->kind == Value::Kind::array) {
             if (filter->items.size() > 1) return std::nullopt;
             filter = filter->items.isEmpty() ? nullptr : &filter->items.first();
@@ -511,11 +516,9 @@ private:
         if (filter->kind != Value::Kind::name ||
             (filter->text != "FlateDecode" && filter->text != "Fl"))
             return std::nullopt;
-        if (const Value* parms = parameters.value(0)) {
-            const QList<const Value*> predictors = parms->kind == Value::Kind::dict
-                                                       ? parms->values("Predictor")
-                                                       : QList<const Value*>();
-            for (const Value* predictor : predictors)
+        if (const Value* parms = parameters.value(0, nullptr);
+            parms && parms->kind == Value::Kind::dict) {
+            for (const Value* predictor : parms->values("Predictor"))
                 if (!(predictor->integer && predictor->number <= 1)) return std::nullopt;
         }
         return inflate(raw);
