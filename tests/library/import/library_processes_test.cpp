@@ -10,8 +10,8 @@
 #include "app/program_instance.h"
 #include "library/files/library_lock.h"
 #include "library/files/temp_name_counter.h"
-#include "library/import/import_service.h"
 #include "library/import_test_support.h"
+#include "library/services/import_service.h"
 #include "library/shelf_folder.h"
 
 namespace {

@@ -18,9 +18,9 @@
 
 #include "base/completion.h"
 #include "library/import/import_candidate.h"
-#include "library/import/import_service.h"
 #include "library/import/known_author.h"
 #include "library/library_test_support.h"
+#include "library/services/import_service.h"
 #include "test_support.h"
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/overlay_host.h"

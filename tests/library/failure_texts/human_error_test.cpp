@@ -1,4 +1,4 @@
-#include "ui/common/problem_texts.h"
+#include "library/failure_texts/human_error.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorofuture.h>
