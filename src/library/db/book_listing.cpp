@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "formats/text_util.h"
 #include "library/db/database_exception.h"
@@ -351,7 +352,8 @@ bool WordMatcher::matches(const char* key, size_t size, bool lower) const {
     for (const Word& word : m_words) {
         if (keyPlain && word.plain) {
             if (!word.bytes.isEmpty() &&
-                !memmem(key, size, word.bytes.constData(), size_t(word.bytes.size())))
+                std::string_view(key, size).find(std::string_view(
+                    word.bytes.constData(), size_t(word.bytes.size()))) == std::string_view::npos)
                 return false;
         } else if (sqlite3_strlike(word.pattern.constData(), key, '\\') != 0) {
             return false;
