@@ -243,14 +243,17 @@ QCoro::Task<QHash<std::int64_t, BookRecord>> LibraryRepository::byIds(QList<std:
 
 QCoro::Task<QHash<QString, BookRecord>> LibraryRepository::byHashes(QStringList hashes) {
     const auto db = co_await _database();
+    // A restored shelf copy looks up a million hashes.
     auto pending = db->run([hashes](SqliteConnection& c) {
-        QHash<QString, BookRecord> found;
-        for (const QString& hash : hashes) {
-            if (found.contains(hash)) continue;
-            const auto result = c.query(_selectBooks(" WHERE hash = ? LIMIT 1"), {hash});
-            if (!result.empty()) found.insert(hash, rows::book(result.front()));
-        }
-        return found;
+        return c.readTransaction([&hashes](SqliteConnection& c) {
+            QHash<QString, BookRecord> found;
+            for (const QString& hash : hashes) {
+                if (found.contains(hash)) continue;
+                const auto result = c.query(_selectBooks(" WHERE hash = ? LIMIT 1"), {hash});
+                if (!result.empty()) found.insert(hash, rows::book(result.front()));
+            }
+            return found;
+        });
     });
     co_return co_await pending;
 }
