@@ -1,6 +1,6 @@
 # Run after a test program's build (cmake/test_suites.cmake): writes CTEST_FILE with one
 # add_test per suite of TEST_EXECUTABLE (run through TEST_EMULATOR where one is given), none
-# for the suites in TEST_EXCLUDED.
+# for the suites in TEST_EXCLUDED; those in TEST_FIRST are started first.
 cmake_policy(VERSION 3.25)
 execute_process(COMMAND ${TEST_EMULATOR} "${TEST_EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${TEST_WORKING_DIR}" TIMEOUT 120
@@ -9,6 +9,7 @@ if(NOT _result EQUAL 0)
   message(FATAL_ERROR "${TEST_EXECUTABLE} --gtest_list_tests failed (${_result}):\n${_output}")
 endif()
 string(REPLACE "," ";" TEST_EXCLUDED "${TEST_EXCLUDED}")
+string(REPLACE "," ";" TEST_FIRST "${TEST_FIRST}")
 # A Windows program's console lines end in CR LF.
 string(REPLACE "\r" "" _output "${_output}")
 # The comments (a parameter's value, a type) may hold anything, brackets and semicolons too.
@@ -49,6 +50,9 @@ foreach(_suite IN LISTS _suites)
   if(_left_out)
     list(JOIN _left_out ":" _left_out)
     string(APPEND _filter "-${_left_out}")
+  endif()
+  if(_name IN_LIST TEST_FIRST)
+    math(EXPR _count_${_suite} "${_count_${_suite}} + 10000")
   endif()
   string(APPEND _script
     "add_test([==[${_name}]==]${_command} [==[--gtest_filter=${_filter}]==])\n"

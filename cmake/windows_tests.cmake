@@ -67,6 +67,13 @@ set(_excluded
 )
 # Not an entry of its own: ShelfBackupHostileTest's damaged copies have no FIFO on Windows.
 
+# The suites that take longest under wine start first, so that none of them is left to run
+# alone at the end: their tests start processes (wine's start costs a second), or write
+# thousands of files (each creation a round trip to wine's server, which every program of the
+# run shares). 40 to 90 s each with six at a time, where the others take 0.2 to 20 s.
+set(LUNOKA_TESTS_FIRST ImportCommitTest ImportDurabilityTest ShelfReturnDurabilityTest
+  RelocateDurabilityTest WarAndPeace/CorpusPanelsTest ShelfBackupDamageTest LibraryQueueTest)
+
 set(LUNOKA_TESTS_NOT_BUILT "")
 foreach(_entry IN LISTS _not_built)
   string(REGEX REPLACE ":.*" "" _file "${_entry}")
