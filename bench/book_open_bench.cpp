@@ -39,9 +39,9 @@ const QString kCorpus = QStringLiteral(LUNOKA_CORPUS_DIR "/war-and-peace/");
 // page; false for an error.
 bool pageShown(QWidget* screen, bool* failed) {
     if (auto* reader = qobject_cast<ReaderScreen*>(screen)) {
-        const ReaderScreenState& state = reader->state();
+        ReaderScreenState& state = reader->state();
         *failed = bool(state.error());
-        return !state.isLoading() && bool(state.page());
+        return !state.isLoading() && bool(state.paging().page());
     }
     auto* pdf = static_cast<PdfScreen*>(screen);
     *failed = pdf->errorView() != nullptr;

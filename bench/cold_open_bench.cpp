@@ -3,8 +3,9 @@
 // `mutool draw` writing page 1 of the same book's PDF (made by `text_pdf` from the plain text,
 // A5 pages) as a PNG 780 pixels high. The two run in turn, whole processes from their start to
 // their end; the ratios are taken pair by pair and their medians reported, so a drift of the
-// machine's speed moves both sides alike. Goal for the EPUB: at most 2.5 times mutool's wall
-// time. Skipped without the corpus or mutool (mupdf-tools).
+// machine's speed moves both sides alike. Goals: at most 2.5 times mutool's wall time for the
+// EPUB and the FB2, 3 times for the DOCX (bench/goals.md). Skipped without the corpus or mutool
+// (mupdf-tools).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -96,6 +97,10 @@ BENCHMARK_CAPTURE(BM_ColdFirstPageBesideMutool, epub, "war-and-peace.se.epub")
     ->UseRealTime()
     ->Iterations(15);
 BENCHMARK_CAPTURE(BM_ColdFirstPageBesideMutool, fb2, "war-and-peace.pandoc-notes.fb2")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(15);
+BENCHMARK_CAPTURE(BM_ColdFirstPageBesideMutool, docx, "war-and-peace.pandoc-notes.docx")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(15);

@@ -1,7 +1,8 @@
 // The library search and the bookmark list over a library of 10,000 books: the search's query
 // alone (its list freed too), also after a change and as the first of a session, the search
 // page's answer after a keystroke (its 200 ms pause included), and the bookmark list of 5,000
-// bookmarks from its opening until its rows are shown.
+// bookmarks from its opening until its rows are shown. The query that every book matches, warm
+// and as the first of a session, also over 100,000 books.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -25,16 +26,17 @@
 namespace {
 
 constexpr int kBooks = 10'000;
+constexpr int kLargeLibraryBooks = 100'000;
 constexpr int kBookmarks = 5'000;
 
 const char* const kWords[] = {"Tide",  "Ash",     "Winter", "Harbour", "Lamp", "Stone",
                               "River", "Letters", "Глина",  "Ёлка",    "Зима", "Дорога"};
 
-// 10,000 books by 500 authors in 10 series each, and 5,000 bookmarks on 2,500 of them.
+// `count` books by 500 authors in 10 series each, and 5,000 bookmarks on 2,500 of them.
 struct Library : BenchLibrary {
-    Library() {
+    explicit Library(int count = kBooks) {
         QList<NewBook> rows;
-        for (int i = 0; i < kBooks; ++i) {
+        for (int i = 0; i < count; ++i) {
             NewBook row;
             row.path = dir.path() + QStringLiteral("/books/%1.fb2").arg(i);
             row.title = QStringLiteral("%1 %2 %3")
@@ -62,6 +64,11 @@ struct Library : BenchLibrary {
 
 Library& _library() {
     static Library* library = new Library;
+    return *library;
+}
+
+Library& _largeLibrary() {
+    static Library* library = new Library(kLargeLibraryBooks);
     return *library;
 }
 
@@ -113,6 +120,37 @@ void BM_SearchQueryAfterAChange(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchQueryAfterAChange)
     ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
+
+// "e", which every book matches, over 100,000 books: warm (0), and as the first search of a
+// session at once after the shelf's first read (1).
+void BM_SearchQuery100000Books(benchmark::State& state) {
+    Library& lib = _largeLibrary();
+    const bool first = state.range(0) == 1;
+    qsizetype found = 0;
+    // Warm: the first search is the statement's, which then has the listing read; the second
+    // waits for that read.
+    if (!first) {
+        awaitTask(lib.repo->findListed(QStringLiteral("e")));
+        found = awaitTask(lib.repo->findListed(QStringLiteral("e"))).size();
+    }
+    for (auto _ : state) {
+        if (first) {
+            state.PauseTiming();
+            awaitTask(lib.repo->close());
+            awaitTask(lib.repo->statusCounts());
+            lib.repo->readAheadForSearch();
+            state.ResumeTiming();
+        }
+        found = awaitTask(lib.repo->findListed(QStringLiteral("e"))).size();
+    }
+    state.SetLabel(first ? "first search, at once" : "warm");
+    state.counters["found"] = double(found);
+}
+BENCHMARK(BM_SearchQuery100000Books)
+    ->DenseRange(0, 1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(20);

@@ -39,8 +39,7 @@ void warmUp(benchmark::State& state, const BookDocument* doc) {
     if (!doc) return state.SkipWithError("corpus absent");
     const ReaderSettings settings =
         ReaderSettings::defaults().copyWith({.fontFamily = serifFamily()});
-    const PageSpec spec =
-        ReaderScreenState::readingAreaGeometry(QSizeF(1280, 800), settings, 1).spec;
+    const PageSpec spec = ReaderPaging::readingAreaGeometry(QSizeF(1280, 800), settings, 1).spec;
     double total = 0, untilExact = 0, longestCpu = 0;
     std::vector<double> times;
     for (auto _ : state) {

@@ -52,11 +52,11 @@ void openFrom(benchmark::State& state, const char* name) {
         reader.layoutScreen(QSizeF(kArea));
         reader.start(library.services());
         spinUntil([&] { return !reader.isLoading(); });
-        if (reader.error() || !reader.page()) {
+        if (reader.error() || !reader.paging().page()) {
             state.SkipWithError("the book did not open");
             break;
         }
-        pages += reader.page()->fragments.size() > 0;
+        pages += reader.paging().page()->fragments.size() > 0;
         state.PauseTiming();
         reader.close();
         state.ResumeTiming();
@@ -88,7 +88,7 @@ void openScreens(benchmark::State& state, ReaderBenchLibrary& library, std::int6
         screen->resize(kArea);
         screen->show();
         spinUntil([&] { return !screen->state().isLoading(); });
-        if (screen->state().error() || !screen->state().page()) {
+        if (screen->state().error() || !screen->state().paging().page()) {
             state.SkipWithError("the book did not open");
             delete screen;
             break;

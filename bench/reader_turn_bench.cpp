@@ -61,7 +61,7 @@ struct OpenBook : ReaderBenchLibrary {
         close();
     }
 
-    bool ok() const { return !screen->state().error() && screen->state().page(); }
+    bool ok() const { return !screen->state().error() && screen->state().paging().page(); }
     void key(int key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(screen->readingView(), &press);
@@ -73,8 +73,8 @@ struct OpenBook : ReaderBenchLibrary {
     }
     // Back to the book's start once the end is near.
     void rewindAtEnd() {
-        const ReaderScreenState& state = screen->state();
-        if (state.paginator()->next(*state.page())) return;
+        ReaderScreenState& state = screen->state();
+        if (state.paginator()->next(*state.paging().page())) return;
         screen->state().jump(ReadingPosition::start());
     }
 };
@@ -89,11 +89,11 @@ void BM_TurnPage(benchmark::State& state) {
     if (!book.ok()) return state.SkipWithError("the book did not open");
     std::int64_t turns = 0;
     for (auto _ : state) {
-        const PagePtr before = book.screen->state().page();
+        const PagePtr before = book.screen->state().paging().page();
         book.key(Qt::Key_Right);
         book.paint();
         state.PauseTiming();
-        turns += book.screen->state().page() != before;
+        turns += book.screen->state().paging().page() != before;
         book.rewindAtEnd();
         state.ResumeTiming();
     }
@@ -107,12 +107,12 @@ void BM_SlideFrame(benchmark::State& state) {
     std::int64_t sliding = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!book.screen->state().outgoing()) {
+        if (!book.screen->state().navigation().outgoing()) {
             book.rewindAtEnd();
             book.key(Qt::Key_Right);
         }
         book.scheduler.advance(16ms);
-        sliding += book.screen->state().outgoing() != nullptr;
+        sliding += book.screen->state().navigation().outgoing() != nullptr;
         state.ResumeTiming();
         book.paint();
     }

@@ -77,7 +77,7 @@ struct OpenBook : ReaderBenchLibrary {
         close();
     }
 
-    bool ok() const { return !screen->state().error() && screen->state().page(); }
+    bool ok() const { return !screen->state().error() && screen->state().paging().page(); }
     // The panel's layer once it is open.
     SidePanelLayer* openPanel() {
         startDetached(showReaderSettingsPanel(screen, screen->state(), &scheduler),
@@ -111,22 +111,22 @@ void BM_FontSizeDragStep(benchmark::State& state) {
         state.PauseTiming();
         size = size >= 40 ? 10 : size + 1;
         // A frame has passed since the last step.
-        book.scheduler.advance(ReaderScreenState::kSettingsFrame);
-        const int generation = book.screen->state().layoutGeneration();
+        book.scheduler.advance(ReaderShownSettings::kFrame);
+        const int generation = book.screen->state().paging().layoutGeneration();
         QMouseEvent move(QEvent::MouseMove, at(size), slider->mapToGlobal(at(size)), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
         state.ResumeTiming();
         QApplication::sendEvent(slider, &move);
         book.paintPage();
         state.PauseTiming();
-        laidOut += book.screen->state().layoutGeneration() != generation;
+        laidOut += book.screen->state().paging().layoutGeneration() != generation;
         state.ResumeTiming();
     }
     QMouseEvent release(QEvent::MouseButtonRelease, at(size), slider->mapToGlobal(at(size)),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(slider, &release);
     state.counters["laid_out"] = double(laidOut);
-    const PagePtr page = book.screen->state().page();
+    const PagePtr page = book.screen->state().paging().page();
     state.counters["place_kept"] = page && page->start <= place && place < page->end;
 }
 

@@ -3,12 +3,15 @@
 // processor time (all threads) and wall time at its first painted frame (for the reader: the
 // shelf with its content), and is then killed. One iteration starts both, alternating which
 // goes first; the counters are the means, and `cpu_ratio` is the reader's processor time over
-// the bare program's. Two libraries: none (a new user's first start) and 10,000 books (a home
-// made once, whose program is started again each time). A second benchmark times the exit with
-// nothing pending. LUNOKA_STARTUP_READER names another build's program to measure instead;
-// LUNOKA_STARTUP_HOME names a folder that keeps the 10,000-book home (made there when it has no
-// library yet), so that a profiler can start the program in it.
+// the bare program's; over a library, `app_after_cpu_ms` is the processor time the reader takes
+// after its first frame until it is idle (then it is killed). Three libraries: none (a new user's
+// first start), 10,000 and 100,000 books (a home made once, whose program is started again each
+// time). A second benchmark times the exit with nothing pending. LUNOKA_STARTUP_READER names
+// another build's program to measure instead; LUNOKA_STARTUP_HOME names a folder that keeps the
+// homes (one folder for each size in it, made there when it has no library yet), so that a profiler
+// can start the program in one.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -20,6 +23,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -36,8 +40,40 @@ namespace {
 struct Start {
     double cpuMs = 0;
     double wallMs = 0;
-    double endMs = 0;  // from SIGTERM to the end of the process, when asked for
+    double endMs = 0;    // from SIGTERM to the end of the process, when asked for
+    double afterMs = 0;  // processor time after the first frame until the program is idle
 };
+
+// Processor time of a process so far (all its threads), from /proc; -1 when unreadable.
+double processCpuMs(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's closing parenthesis: state is the 3rd, utime the 14th.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return -1;
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    return (fields[11].toDouble() + fields[12].toDouble()) * 1e3 / ticks;
+}
+
+// Waits until the process has used no processor time for half a second (at most 15 s) and
+// gives the time it used since `fromMs`.
+double cpuUntilIdle(qint64 pid, double fromMs) {
+    double last = processCpuMs(pid);
+    QElapsedTimer waited, still;
+    waited.start();
+    still.start();
+    while (waited.elapsed() < 15'000 && still.elapsed() < 500) {
+        QThread::msleep(50);
+        const double now = processCpuMs(pid);
+        if (now < 0) break;
+        if (now > last) {
+            last = now;
+            still.restart();
+        }
+    }
+    return std::max(0.0, last - fromMs);
+}
 
 QString readerProgram() {
     const QString other = qEnvironmentVariable("LUNOKA_STARTUP_READER");
@@ -46,7 +82,10 @@ QString readerProgram() {
 
 // Starts the program in `home` (a fresh one when empty) and reads its "shown" line; then kills
 // it, or with `askToEnd` asks it to end as closing its window does (SIGTERM) and times that.
-std::optional<Start> startIn(const QString& program, const QString& home, bool askToEnd = false) {
+// With `afterWork`, waits until the program is idle after its first frame and counts the
+// processor time it took meanwhile.
+std::optional<Start> startIn(const QString& program, const QString& home, bool askToEnd = false,
+                             bool afterWork = false) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
@@ -68,6 +107,10 @@ std::optional<Start> startIn(const QString& program, const QString& home, bool a
         child.readAllStandardOutput();
         const QRegularExpressionMatch m = shown.match(QString::fromUtf8(err));
         if (m.hasMatch()) result = Start{m.captured(1).toDouble(), m.captured(2).toDouble()};
+    }
+    if (result && afterWork) {
+        const double atFrame = processCpuMs(child.processId());
+        if (atFrame >= 0) result->afterMs = cpuUntilIdle(child.processId(), atFrame);
     }
     if (result && askToEnd) {
         QElapsedTimer ending;
@@ -102,16 +145,15 @@ private:
     QString m_documents, m_support;
 };
 
-constexpr int kLibraryBooks = 10'000;
-
-// A home whose library holds kLibraryBooks books (files in 100 author folders of 5 series, their
+// A home whose library holds `count` books (files in 100 author folders of 5 series, their
 // records, every fourth one being read, a cover thumbnail for each), made once: the program
 // starts in it first to make its folders and database, then the books go in.
 class LibraryHome {
 public:
-    LibraryHome() {
+    explicit LibraryHome(int count) {
         m_kept = qEnvironmentVariable("LUNOKA_STARTUP_HOME");
         if (!m_kept.isEmpty()) {
+            m_kept += QStringLiteral("/%1").arg(count);
             if (QFileInfo::exists(filePath(QStringLiteral("Documents/LunokaReader")))) return;
             QDir().mkpath(m_kept);
         }
@@ -131,7 +173,7 @@ public:
         LibraryRepository repo([database]() -> QCoro::Task<QString> { co_return database; }, paths);
         const QStringList thumbnails = makeThumbnails(filePath(QStringLiteral("thumbs")), 60);
         QList<NewBook> books;
-        for (int i = 0; i < kLibraryBooks; ++i) {
+        for (int i = 0; i < count; ++i) {
             const QString author = QStringLiteral("Author %1").arg(i % 100);
             const QString series = QStringLiteral("Series %1").arg(i / 100 % 5);
             const QString title = QStringLiteral("Book %1").arg(i);
@@ -180,14 +222,14 @@ void BM_StartUpToFirstPaintedShelf(benchmark::State& state) {
     std::unique_ptr<LibraryHome> library;
     if (state.range(0) > 0) {
         try {
-            library = std::make_unique<LibraryHome>();
+            library = std::make_unique<LibraryHome>(int(state.range(0)));
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
             return;
         }
     }
     const auto startReader = [&] {
-        return library ? startIn(reader, library->path()) : startFresh(reader);
+        return library ? startIn(reader, library->path(), false, true) : startFresh(reader);
     };
     // A first start of each warms the disk cache and the font cache; it is not counted.
     startFresh(bare);
@@ -206,6 +248,7 @@ void BM_StartUpToFirstPaintedShelf(benchmark::State& state) {
         }
         app.cpuMs += a->cpuMs;
         app.wallMs += a->wallMs;
+        app.afterMs += a->afterMs;
         yardstick.cpuMs += b->cpuMs;
         yardstick.wallMs += b->wallMs;
         ++runs;
@@ -216,10 +259,12 @@ void BM_StartUpToFirstPaintedShelf(benchmark::State& state) {
     state.counters["app_wall_ms"] = app.wallMs / runs;
     state.counters["bare_wall_ms"] = yardstick.wallMs / runs;
     state.counters["cpu_ratio"] = yardstick.cpuMs > 0 ? app.cpuMs / yardstick.cpuMs : 0;
+    if (library) state.counters["app_after_cpu_ms"] = app.afterMs / runs;
 }
 BENCHMARK(BM_StartUpToFirstPaintedShelf)
     ->Arg(0)
-    ->Arg(kLibraryBooks)
+    ->Arg(10'000)
+    ->Arg(100'000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(20);

@@ -1,8 +1,9 @@
 // Books whose one archive entry unpacks to 1.9 GiB of zeros: the reader (parseBook) and the
 // add check (checkBook) refuse each, with the time of one refusal and the growth of the
 // process's peak resident set over it (counter peak_mb). "lying" entries record 1,000 bytes
-// in their headers, "honest" ones their real size. Goal for a lying one: at most 2 s and
-// 64 MB, as for an honest one.
+// in their headers, "claims-50MB" and "claims-299MB" ones that much (under the entry limit),
+// "honest" ones their real size. Goal for a lying one: at most 2 s and 64 MB, as for an honest
+// one.
 
 #include <benchmark/benchmark.h>
 
@@ -36,9 +37,8 @@ const QByteArray kOpf =
 const QByteArray kDocument =
     "<?xml version=\"1.0\"?><w:document xmlns:w=\"w\"><w:body><w:p/></w:body></w:document>";
 
-QByteArray bomb(BookFormat format, bool lying) {
+QByteArray bomb(BookFormat format, quint32 recorded) {
     using namespace testing_support;
-    const auto recorded = quint32(lying ? 1000 : kBombBytes);
     switch (format) {
         case BookFormat::epub:
             return buildRawZip({storedItem("mimetype", "application/epub+zip"),
@@ -54,8 +54,8 @@ QByteArray bomb(BookFormat format, bool lying) {
 }
 
 // One refusal per iteration; what is not refused is an error of the benchmark.
-void refusal(benchmark::State& state, BookFormat format, bool lying, bool check) {
-    const QByteArray bytes = bomb(format, lying);
+void refusal(benchmark::State& state, BookFormat format, quint32 recorded, bool check) {
+    const QByteArray bytes = bomb(format, recorded);
     const QString name = QStringLiteral("bomb.") + bookFormatName(format);
     double peakMb = 0;
     for (auto _ : state) {
@@ -81,15 +81,23 @@ void registerAll() {
         BookFormat format;
     } formats[] = {
         {"epub", BookFormat::epub}, {"docx", BookFormat::docx}, {"fb2zip", BookFormat::fb2zip}};
+    const struct {
+        const char* name;
+        quint32 recorded;
+    } records[] = {{"lying", 1000},
+                   {"claims-50MB", 50 * 1024 * 1024},
+                   {"claims-299MB", 299 * 1024 * 1024},
+                   {"honest", quint32(kBombBytes)}};
     for (const bool check : {false, true}) {
-        for (const bool lying : {true, false}) {
+        for (const auto& r : records) {
             for (const auto& f : formats) {
-                const std::string name = std::string(check ? "BM_CheckBomb/" : "BM_ParseBomb/") +
-                                         (lying ? "lying/" : "honest/") + f.name;
+                const std::string name =
+                    std::string(check ? "BM_CheckBomb/" : "BM_ParseBomb/") + r.name + "/" + f.name;
                 const BookFormat format = f.format;
+                const quint32 recorded = r.recorded;
                 benchmark::RegisterBenchmark(name.c_str(),
-                                             [format, lying, check](benchmark::State& state) {
-                                                 refusal(state, format, lying, check);
+                                             [format, recorded, check](benchmark::State& state) {
+                                                 refusal(state, format, recorded, check);
                                              })
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime()

@@ -12,6 +12,8 @@ public:
     virtual LunokaEmbedViewController* createViewController(int width, int height,
                                                             const LunokaEmbedProject& project) = 0;
     virtual void destroyViewController(LunokaEmbedViewController* controller) = 0;
+    // The program runs already and brought its window forward: this controller has no engine.
+    virtual bool handedOver(LunokaEmbedViewController* controller) = 0;
     virtual LunokaEmbedEngine* engine(LunokaEmbedViewController* controller) = 0;
     virtual LunokaEmbedView* view(LunokaEmbedViewController* controller) = 0;
     virtual void* viewWindow(LunokaEmbedView* view) = 0;
@@ -26,7 +28,8 @@ public:
     virtual unsigned dpiForMonitor(void* monitor) = 0;
     virtual void resyncOutputStreams() = 0;
     // Ends the library's own work and application after the last view controller; the host
-    // calls it before the end. False when work is still running in the library.
+    // calls it before the end. False when work was still running in the library after its
+    // wait.
     virtual bool shutdown() = 0;
 
     virtual void addMessageDelegate(LunokaEmbedRegistrar* registrar,

@@ -31,6 +31,7 @@ bool EngineHostWindow::onWindowCreated() {
     m_viewController.reset();
     m_viewController = std::make_unique<ViewController>(embedding(), frame.right - frame.left,
                                                         frame.bottom - frame.top, m_project);
+    m_handedOver = m_viewController->handedOver();
     Engine* engine = m_viewController->engine();
     if (!engine || !m_viewController->hasView()) return false;
 

@@ -23,6 +23,9 @@ public:
     ~EngineHostWindow() override;
 
     ViewController* viewController() const { return m_viewController.get(); }
+    // The window was not made because the program runs already and brought its own window
+    // forward.
+    bool handedOver() const { return m_handedOver; }
 
 protected:
     w32::Lresult handleWindowMessage(w32::Hwnd window, w32::Uint message, w32::Wparam wparam,
@@ -33,4 +36,5 @@ protected:
 private:
     EngineProject m_project;
     std::unique_ptr<ViewController> m_viewController;
+    bool m_handedOver = false;
 };

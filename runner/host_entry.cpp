@@ -1,5 +1,6 @@
 #include "runner/host_entry.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "runner/engine_embedding.h"
@@ -29,6 +30,18 @@ std::vector<std::string> commandLineArgumentsUtf8(Win32Api& api) {
     return arguments;
 }
 
+namespace {
+
+// The library's own end, after its last view controller and before COM's (its dialogs used
+// COM on this thread).
+void _shutDown(Win32Api& api, EngineEmbedding& embedding) {
+    if (!embedding.shutdown())
+        std::fprintf(stderr, "The program library's work had not ended at its shutdown.\n");
+    api.coUninitialize();
+}
+
+}  // namespace
+
 int runHostProgram(Win32Api& api, EngineEmbedding& embedding) {
     // Started from a console the program writes to it; from the desktop only under a debugger
     // it opens one.
@@ -43,11 +56,13 @@ int runHostProgram(Win32Api& api, EngineEmbedding& embedding) {
     auto window = std::make_unique<EngineHostWindow>(api, embedding, project);
     if (!window->createNativeWindow(LUNOKA_W("[Lunoka]Reader"), w32::Point{10, 10},
                                     w32::Point{1280, 720})) {
+        // A second start: the running program has its window in front now, and this one ends
+        // as a normal close does.
+        const bool handedOver = window->handedOver();
         // Destroying the object unregisters the window class.
         window.reset();
-        embedding.shutdown();
-        api.coUninitialize();
-        return 1;
+        _shutDown(api, embedding);
+        return handedOver ? 0 : 1;
     }
     window->setQuitWhenClosed(true);
 
@@ -59,10 +74,8 @@ int runHostProgram(Win32Api& api, EngineEmbedding& embedding) {
         api.dispatchMessage(&msg);
     }
     window.reset();
-    // The library's threads and its application end here, on this thread and before it is
-    // unloaded, not in its static destructors at the unload; COM, which its dialogs used on this
-    // thread, after it.
-    embedding.shutdown();
-    api.coUninitialize();
+    // The library's threads and its application end here, on this thread, not in its static
+    // destructors at the process's end.
+    _shutDown(api, embedding);
     return 0;
 }

@@ -10,6 +10,7 @@
 struct LoadedEngineEmbedding::Functions {
     decltype(&LunokaEmbedCreateViewController) createViewController;
     decltype(&LunokaEmbedDestroyViewController) destroyViewController;
+    decltype(&LunokaEmbedHandedOver) handedOver;
     decltype(&LunokaEmbedShutdown) shutdown;
     decltype(&LunokaEmbedGetEngine) getEngine;
     decltype(&LunokaEmbedGetView) getView;
@@ -86,6 +87,7 @@ const LoadedEngineEmbedding::Functions* LoadedEngineEmbedding::_functions() {
     const bool complete =
         _resolve(m_module, "LunokaEmbedCreateViewController", f->createViewController) &
         _resolve(m_module, "LunokaEmbedDestroyViewController", f->destroyViewController) &
+        _resolve(m_module, "LunokaEmbedHandedOver", f->handedOver) &
         _resolve(m_module, "LunokaEmbedShutdown", f->shutdown) &
         _resolve(m_module, "LunokaEmbedGetEngine", f->getEngine) &
         _resolve(m_module, "LunokaEmbedGetView", f->getView) &
@@ -122,6 +124,10 @@ LunokaEmbedViewController* LoadedEngineEmbedding::createViewController(
 
 void LoadedEngineEmbedding::destroyViewController(LunokaEmbedViewController* controller) {
     m_functions->destroyViewController(controller);
+}
+
+bool LoadedEngineEmbedding::handedOver(LunokaEmbedViewController* controller) {
+    return m_functions->handedOver(controller) != 0;
 }
 
 LunokaEmbedEngine* LoadedEngineEmbedding::engine(LunokaEmbedViewController* controller) {
@@ -173,10 +179,8 @@ void LoadedEngineEmbedding::resyncOutputStreams() {
 
 bool LoadedEngineEmbedding::shutdown() {
     if (!m_functions) return true;
-    if (m_functions->shutdown() != 0) return true;
-    std::fprintf(stderr, "The program library's work had not ended at its shutdown.\n");
     m_keepLoaded = true;
-    return false;
+    return m_functions->shutdown() != 0;
 }
 
 void LoadedEngineEmbedding::addMessageDelegate(LunokaEmbedRegistrar* registrar,

@@ -10,7 +10,8 @@
 // the executable's own folder and the library's dependencies are searched in its folder and
 // the system's, never in the current directory, so no planted library is loaded. A library
 // that is missing or lacks a function is reported on the error stream; the host then gets no
-// view controller and a DPI of 96. The library is unloaded with this object, after its shutdown.
+// view controller and a DPI of 96. A library that was never shut down is unloaded with this
+// object.
 class LoadedEngineEmbedding : public EngineEmbedding {
 public:
     explicit LoadedEngineEmbedding(w32::WString libraryPath);
@@ -22,6 +23,7 @@ public:
     LunokaEmbedViewController* createViewController(int width, int height,
                                                     const LunokaEmbedProject& project) override;
     void destroyViewController(LunokaEmbedViewController* controller) override;
+    bool handedOver(LunokaEmbedViewController* controller) override;
     LunokaEmbedEngine* engine(LunokaEmbedViewController* controller) override;
     LunokaEmbedView* view(LunokaEmbedViewController* controller) override;
     void* viewWindow(LunokaEmbedView* view) override;
@@ -35,8 +37,9 @@ public:
     LunokaEmbedRegistrar* registrar(LunokaEmbedEngine* engine, const char* pluginName) override;
     unsigned dpiForMonitor(void* monitor) override;
     void resyncOutputStreams() override;
-    // Nothing to end when the library was never loaded. A library whose work has not ended
-    // stays loaded: its threads still run its code.
+    // Nothing to end when the library was never loaded. A library that was asked stays loaded
+    // to the end of the process: its pools keep their threads, and work that has not ended
+    // still runs its code.
     bool shutdown() override;
     void addMessageDelegate(LunokaEmbedRegistrar* registrar, LunokaEmbedMessageDelegate delegate,
                             void* userData, LunokaEmbedRelease release) override;

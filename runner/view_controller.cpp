@@ -66,6 +66,10 @@ ViewController::ViewController(EngineEmbedding& embedding, int width, int height
         std::fprintf(stderr, "Failed to create view controller.\n");
         return;
     }
+    if (m_embedding.handedOver(m_controller)) {
+        m_handedOver = true;
+        return;
+    }
     if (LunokaEmbedEngine* engine = m_embedding.engine(m_controller))
         m_engine = std::make_unique<Engine>(m_embedding, engine);
     m_view = m_embedding.view(m_controller);

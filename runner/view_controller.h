@@ -45,6 +45,8 @@ public:
 
     Engine* engine() const { return m_engine.get(); }
     bool hasView() const { return m_view != nullptr; }
+    // The program runs already and brought its window forward: no engine, no view.
+    bool handedOver() const { return m_handedOver; }
     w32::Hwnd viewWindow() const;
     void forceRedraw();
     // The engine's result when it (or one of its plugins) handled the message.
@@ -56,4 +58,5 @@ private:
     LunokaEmbedViewController* m_controller = nullptr;
     std::unique_ptr<Engine> m_engine;
     LunokaEmbedView* m_view = nullptr;
+    bool m_handedOver = false;
 };

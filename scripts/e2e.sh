@@ -298,7 +298,7 @@ close_window() {
   fi
 }
 program_ended() { ! kill -0 "$pid" 2>/dev/null; }
-# The file dialog is a second window of the program (it carries the program's title).
+# The file dialog is a second window of the program (of its class).
 file_dialog_open() {
   [ "$(xdotool search --onlyvisible --class '^LunokaReader$' 2>/dev/null | grep -vc "^$MAIN_WIN$")" -ge 1 ]
 }

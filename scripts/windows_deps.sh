@@ -117,12 +117,16 @@ apt_update() {
   [ -z "$apt_updated" ] || return 0
   mkdir -p "$APT/sources.list.d" "$APT/preferences.d" "$APT/state" "$APT/lists/partial" \
     "$APT/cache/archives/partial"
-  # deb-src entries for bookworm and trixie on the system's own Debian mirror (its security
-  # archive lists sources it does not serve).
+  # deb-src entries for bookworm and trixie on the system's own Debian mirror, as its apt
+  # configuration names it for bookworm's packages (by the release its sources name, else by the
+  # codename of the release file it read; its security archive lists sources it does not serve).
   local mirror
   mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' 'Release: bookworm' \
     2>/dev/null | head -n 1)
-  mirror=${mirror:-http://deb.debian.org/debian/}
+  [ -n "$mirror" ] || mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' \
+    'Codename: bookworm' 2>/dev/null | head -n 1)
+  [ -n "$mirror" ] || die "the system's apt configuration names no Debian mirror for bookworm's packages" \
+    "(apt-get indextargets 'Created-By: Packages' 'Release: bookworm' lists none); add one to its sources"
   printf 'deb-src [signed-by=%s] %s %s main\n' "$KEYRING" "$mirror" bookworm "$KEYRING" "$mirror" \
     trixie >"$APT/sources.list"
   apt-get "${apt_opts[@]}" update >"$LOGS/apt-update.log" 2>&1 ||

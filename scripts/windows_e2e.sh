@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # One reader's path through the Windows program under wine, driven like a person (xdotool's
 # keys, clicks and typing; the screen read by scripts/e2e_screen.py), as scripts/e2e.sh drives
-# the Linux one, at the same window size (Xvfb 1280 x 800, openbox maximises the window):
-#   1. start with a fresh home: the empty shelf (the program's LUNOKA_REPORT_SHOWN line)
+# the Linux one, at the same window size (Xvfb 1280 x 800, the window maximised). Openbox
+# places no window of the program's (no centring, no maximising rule): the window's place is the
+# program's own, the maximised placement saved in its preferences before the first start.
+#   1. start with a fresh home (but for that placement): the empty shelf, the window maximised
+#      (the program's LUNOKA_REPORT_SHOWN line)
 #   2. add the War and Peace EPUB through the file dialog (wine's), sort it in
 #   3. open it from "All books", turn pages, the place is saved
 #   4. back to the shelf, close the window (its title bar's close button): a clean end, exit
 #      code 0
-#   5. start again: the shelf; the book opens on the very page it was left on
+#   5. start again: the shelf, maximised as it was left; the book opens on the very page it was
+#      left on; the window minimised, a second start ends with 0, says nothing, and the window
+#      is back and active
 #   6. add a PDF (made by the Linux build's tools/text_pdf from the corpus's text) and an EPUB
 #      whose cover is an SVG picture (scripts/svg_cover_epub.py) through the file dialog
 #   7. open the PDF (its first page in the PDF screen) and the SVG cover's book (the cover drawn,
-#      its colours on the screen); close again: a clean end
+#      its colours on the screen); Ctrl+Q: a clean end
+# Each end: exit code 0, no line that the library's work had not ended, no warning of Qt's but
+# for those that wine alone causes (scripts/windows_qt_messages.sh).
 # Screenshots and the program's output go to OUT. Run by scripts/windows.sh inside its X server
 # and wine prefix (WINEPREFIX, HOME set); WINE, F (the folder to ship), OUT, CORPUS and
 # BUILD_PATH (the Linux build) come from it. Without the corpus it says so and ends with 0;
@@ -45,6 +52,8 @@ fail() {
 }
 set -E
 trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
+# shellcheck source=scripts/windows_qt_messages.sh
+source "$REPO/scripts/windows_qt_messages.sh"
 
 see() { python3 "$REPO/scripts/e2e_screen.py" "$@"; }
 note() { echo "windows:   $*"; }
@@ -107,6 +116,8 @@ window_maximised() {
   [ "$WW" -eq 1280 ] && [ "$((WY + WH))" -eq 800 ]
 }
 active_window() { xdotool getactivewindow 2>/dev/null || echo 0; }
+window_hidden() { ! xwininfo -id "$MAIN_WIN" 2>/dev/null | grep -q "Map State: IsViewable"; }
+main_window_active() { [ "$(active_window)" = "$MAIN_WIN" ]; }
 another_window_active() { [ "$(active_window)" != "$MAIN_WIN" ] && [ "$(active_window)" != 0 ]; }
 
 # The library's database in the wine user's profile.
@@ -153,6 +164,8 @@ start_program() {
   done
   shown_line=$(lines | grep -m1 '^shown ')
   note "$shown_line; $((($(date +%s%N) - launched) / 1000000)) ms from the start of wine"
+  # The menus in the program's font, not in the one Windows gives them.
+  grep -q 'menu_font="Onest"' <<<"$shown_line" || fail "the menus' font is not Onest: $shown_line"
   wait_for "$WAIT_S" window_maximised || fail "the window was not maximised"
   settle
 }
@@ -164,18 +177,28 @@ back_to_shelf() {
   await_screen 'top=shelf-screen view=shelf layers=none'
   settle
 }
+# The end of the program after the window was closed (`how`): exit code 0, nothing false said.
+ended_cleanly() {
+  wait_for "$WAIT_S" program_ended || fail "still running $WAIT_S s after $1"
+  local code=0
+  wait "$pid" || code=$?
+  pid=""
+  [ "$code" -eq 0 ] || fail "exit code $code after $1"
+  if lines | grep -Eq "terminate called|left behind|QThread: Destroyed|work had not ended"; then
+    fail "the program did not end cleanly: $(lines | grep -E "terminate called|left behind|QThread: Destroyed|work had not ended" | head -n 1)"
+  fi
+  [ -z "$(qt_faults "$log")" ] || fail "Qt warned: $(qt_faults "$log" | head -n 3)"
+}
 # Closes the window with the close button of its title bar (openbox's, 10 from the right end of
 # the bar above the window); Alt+F4 under wine reaches neither wine nor openbox's binding whole.
 close_window() {
   click $((WX + WW - 10)) $((WY / 2))
-  wait_for "$WAIT_S" program_ended || fail "still running $WAIT_S s after the window was closed"
-  local code=0
-  wait "$pid" || code=$?
-  pid=""
-  [ "$code" -eq 0 ] || fail "exit code $code after closing the window"
-  if lines | grep -Eq "terminate called|left behind|QThread: Destroyed"; then
-    fail "the program did not end cleanly"
-  fi
+  ended_cleanly "the window was closed"
+}
+quit_with_keys() {
+  xdotool mousemove $((WX + WW / 2)) $((WY + WH / 2))
+  key ctrl+q
+  ended_cleanly "Ctrl+Q"
 }
 # From the shelf: "All books" (the first row of the Library card, 109 below the add button's
 # bottom edge, 260 left of the middle of the body column), then the book of row `index` (0 =
@@ -260,17 +283,20 @@ cat >"$HOME/.config/openbox/rc.xml" <<'RC'
 <?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
-  <placement><policy>Smart</policy><center>yes</center></placement>
+  <placement><policy>Smart</policy><center>no</center></placement>
   <desktops><number>1</number></desktops>
-  <applications>
-    <application title="[Lunoka]Reader" type="normal"><maximized>yes</maximized></application>
-  </applications>
 </openbox_config>
 RC
 openbox >"$OUT/openbox.log" 2>&1 &
 wm=$!
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_for "$WAIT_S" wm_running || fail "openbox did not start"
+# The maximised placement as the program saves it (QSettings' INI file, its quotes escaped).
+roaming=$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -path '*/AppData/Roaming' | head -n 1)
+[ -n "$roaming" ] || fail "the wine prefix has no user's AppData/Roaming"
+mkdir -p "$roaming/Lunoka"
+printf '[General]\r\nwindow_bounds_v1="%s"\r\n' \
+  '{\"x\":90.0,\"y\":10.0,\"w\":1100.0,\"h\":780.0,\"max\":true}' >"$roaming/Lunoka/LunokaReader.ini"
 
 echo "windows: the program under wine, step 1: start with a fresh home"
 start_program
@@ -321,6 +347,24 @@ shot "opened-again"
 differing=$(see compare "$LEFT_SHOT" "$last_shot" --region "$(page_region)")
 [ "$differing" -eq 0 ] || fail "the book did not open on the page it was left on ($differing samples differ)"
 back_to_shelf
+xdotool windowminimize "$MAIN_WIN"
+wait_for "$WAIT_S" window_hidden || fail "openbox did not minimise the window"
+second="$OUT/program-$run-second.log"
+began=$(date +%s%N)
+code=0
+LUNOKA_REPORT_SHOWN=1 timeout "$WAIT_S" "$WINE" "$F/lunoka_reader.exe" >"$second" 2>&1 || code=$?
+[ "$code" -eq 0 ] || fail "a second start ended with $code: $(tr -d '\r' <"$second" | head -n 3)"
+said_second=$(
+  tr -d '\r' <"$second" | grep -v -E '^qt [a-z]+: |^\s*$' || true
+  qt_faults "$second"
+)
+[ -z "$said_second" ] || fail "a second start said: $(head -n 3 <<<"$said_second")"
+program_ended && fail "the first program ended with the second start"
+wait_for "$WAIT_S" window_maximised || fail "a second start did not bring the minimised window back"
+wait_for "$WAIT_S" main_window_active || fail "a second start did not make the window active"
+settle
+shot "forward-again"
+note "the window minimised: a second start ended with 0 after $((($(date +%s%N) - began) / 1000000)) ms, the window back and active"
 
 echo "windows: step 6: add ${PDF_BOOK:+a PDF and }an EPUB with an SVG cover through the file dialog"
 [ -n "$PDF_BOOK" ] && add_through_dialog "$PDF_BOOK"
@@ -357,7 +401,7 @@ shot "shelf-with-covers"
 black=$(blob 000000 "$WX,$WY,$WW,$WH" 500)
 [ -z "$black" ] || fail "War and Peace's cover shows a solid black box at $black where its title is"
 note "War and Peace's cover: its title on the translucent box, no solid black"
-close_window
+quit_with_keys
 kill "$wm" 2>/dev/null || true
 echo "windows: the program under wine: shelf, a book added, read, closed and opened again on its" \
   "page, ${PDF_BOOK:+a PDF and }a book with an SVG cover opened, closed cleanly"

@@ -1,33 +1,40 @@
 #!/usr/bin/env bash
 # Lays out the Windows program as a folder that runs as it is, and zips it:
-#   lunoka_reader.exe, book_dump.exe, page_dump.exe, qt.conf
-#   data/app.so (the program library) and data/assets/ (the pictures and fonts with their
-#     licences; the program has them compiled in, the folder carries their licences)
-#   the DLLs the programs and plugins load, found by walking their imports: Qt's, QCoro's,
+#   lunoka_reader.exe, qt.conf, data/app.so (the program library; its assets are compiled in)
+#   the DLLs the program and its plugins load, found by walking their imports: Qt's, QCoro's,
 #     SQLite's, libzip's, zlib's, pugixml's and the compiler's run time
-#   platforms/ (windows; offscreen for the tools), imageformats/ (GIF, ICO, JPEG, WebP), styles/
-# Every binary is stripped. Fails when an import is found nowhere but is not a system DLL's.
-# Usage: scripts/windows_folder.sh HOST_BUILD APP_BUILD PREFIX OUT   (OUT.zip beside OUT)
+#   platforms/ (windows), imageformats/ (GIF, ICO, JPEG, WebP)
+#   LICENSES/ and NOTICE.txt: every licence text the libraries in the folder require, taken from
+#     the Debian source packages they were built from (scripts/windows_licences.py)
+# and the developer tools, which are not the user's, as a folder of their own beside it, TOOLS:
+#   book_dump.exe, page_dump.exe, the offscreen platform they draw on and the DLLs they load.
+# Every binary is stripped. Fails when an import is found nowhere but is not a system DLL's, and
+# when a binary names a folder of the build machine.
+# Usage: scripts/windows_folder.sh HOST_BUILD APP_BUILD PREFIX PDF_PREFIX OUT TOOLS
+#   (OUT.zip beside OUT; PDF_PREFIX empty for a build without a PDF library)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-HOST="$1" APP="$2" PREFIX="$3" OUT="$4"
+HOST="$1" APP="$2" PREFIX="$3" PDF_PREFIX="$4" OUT="$5" TOOLS="$6"
 OBJDUMP=x86_64-w64-mingw32-objdump
 STRIP=x86_64-w64-mingw32-strip
 CXX_WIN=x86_64-w64-mingw32-g++-posix
+CACHE="$(dirname "$PREFIX")"
 
-rm -rf "$OUT" "$OUT.zip"
-mkdir -p "$OUT/data" "$OUT/platforms" "$OUT/imageformats" "$OUT/styles"
+rm -rf "$OUT" "$OUT.zip" "$TOOLS"
+mkdir -p "$OUT/data" "$OUT/platforms" "$OUT/imageformats" "$TOOLS/platforms" "$TOOLS/imageformats"
 cp "$HOST/lunoka_reader.exe" "$OUT/"
-cp "$APP/tools/book_dump.exe" "$APP/tools/page_dump.exe" "$OUT/"
 cp "$APP/data/app.so" "$OUT/data/"
-cp -r assets "$OUT/data/assets"
-rm -f "$OUT/data/assets/assets.qrc"
-# The windows platform for the program, offscreen for the tools (they draw nothing on screen).
-cp "$PREFIX/plugins/platforms/qwindows.dll" "$PREFIX/plugins/platforms/qoffscreen.dll" "$OUT/platforms/"
+cp "$PREFIX/plugins/platforms/qwindows.dll" "$OUT/platforms/"
 cp "$PREFIX/plugins/imageformats/"*.dll "$OUT/imageformats/"
-cp "$PREFIX/plugins/styles/"*.dll "$OUT/styles/"
+# The tools draw nothing on screen: the offscreen platform; pictures they lay out need the
+# image plugins.
+cp "$APP/tools/book_dump.exe" "$APP/tools/page_dump.exe" "$TOOLS/"
+cp "$PREFIX/plugins/platforms/qoffscreen.dll" "$TOOLS/platforms/"
+cp "$PREFIX/plugins/imageformats/"*.dll "$TOOLS/imageformats/"
 # Qt looks for its plugins beside the program, never in the build machine's prefix.
-printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\n' >"$OUT/qt.conf"
+for dir in "$OUT" "$TOOLS"; do
+  printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\n' >"$dir/qt.conf"
+done
 
 # Where an imported DLL may come from: the prefix, then the compiler's run time.
 runtime_dirs=("$PREFIX/bin")
@@ -54,42 +61,79 @@ system_dll() {
   esac
   return 1
 }
-declare -A seen=()
-queue=("$OUT/lunoka_reader.exe" "$OUT/book_dump.exe" "$OUT/page_dump.exe" "$OUT/data/app.so"
-  "$OUT"/platforms/*.dll "$OUT"/imageformats/*.dll "$OUT"/styles/*.dll)
-while [ "${#queue[@]}" -gt 0 ]; do
-  file="${queue[0]}"
-  queue=("${queue[@]:1}")
-  while read -r dll; do
-    key="${dll,,}"
-    [ -n "${seen[$key]:-}" ] && continue
-    seen[$key]=1
-    if found=$(find_dll "$dll"); then
-      cp "$found" "$OUT/$dll"
-      queue+=("$OUT/$dll")
-    elif ! system_dll "$dll"; then
-      echo "windows: $(basename "$file") imports $dll, which is neither built nor Windows' own" >&2
-      exit 1
-    fi
-  done < <("$OBJDUMP" -p "$file" | sed -n 's/^\s*DLL Name: //p')
-done
+# Copies into DIR every DLL that the files given import, and those that these import.
+copy_imports() {
+  local dir=$1 file dll key found
+  shift
+  local queue=("$@")
+  declare -A seen=()
+  while [ "${#queue[@]}" -gt 0 ]; do
+    file="${queue[0]}"
+    queue=("${queue[@]:1}")
+    while read -r dll; do
+      key="${dll,,}"
+      [ -n "${seen[$key]:-}" ] && continue
+      seen[$key]=1
+      if found=$(find_dll "$dll"); then
+        cp "$found" "$dir/$dll"
+        queue+=("$dir/$dll")
+      elif ! system_dll "$dll"; then
+        echo "windows: $(basename "$file") imports $dll, which is neither built nor Windows' own" >&2
+        exit 1
+      fi
+    done < <("$OBJDUMP" -p "$file" | sed -n 's/^\s*DLL Name: //p')
+  done
+}
+copy_imports "$OUT" "$OUT/lunoka_reader.exe" "$OUT/data/app.so" "$OUT"/platforms/*.dll \
+  "$OUT"/imageformats/*.dll
+copy_imports "$TOOLS" "$TOOLS"/*.exe "$TOOLS"/platforms/*.dll "$TOOLS"/imageformats/*.dll
 
-find "$OUT" -type f \( -name '*.exe' -o -name '*.dll' -o -name '*.so' \) -exec "$STRIP" --strip-unneeded {} +
+find "$OUT" "$TOOLS" -type f \( -name '*.exe' -o -name '*.dll' -o -name '*.so' \) \
+  -exec "$STRIP" --strip-unneeded {} +
 
-# Nothing may name a folder of the build machine that it would look in: the prefix (Qt's own
+# The licences, from the source packages the prefixes' records name.
+records=("$PREFIX/share/lunoka-windows/build.txt")
+pdf_option=()
+if [ -n "$PDF_PREFIX" ]; then
+  records+=("$PDF_PREFIX/share/lunoka-windows/build-pdf.txt")
+else
+  pdf_option=(--no-pdf)
+fi
+python3 scripts/windows_licences.py "${pdf_option[@]}" "$OUT" "$CACHE/sources" "$PWD" \
+  "${records[@]}" >"$OUT.sources"
+
+# Nothing may name a folder of the build machine that it would look in: the prefixes (Qt's own
 # paths there are replaced by qt.conf), the checkout with its build folders, the host's Qt.
 # (Qt's OpenSSL certificate folders and two of its source names in messages are no such paths.)
 machine_paths="$PREFIX|$PWD/|/usr/lib/x86_64-linux-gnu|/usr/share/qt6|/usr/lib/qt6"
-named=$(find "$OUT" -type f \( -name '*.exe' -o -name '*.dll' -o -name '*.so' -o -name '*.conf' \) \
+[ -z "$PDF_PREFIX" ] || machine_paths+="|$PDF_PREFIX"
+# (A prefix may be a link to another's folder.)
+for p in "$PREFIX" $PDF_PREFIX; do
+  [ "$(cd "$p" && pwd -P)" = "$p" ] || machine_paths+="|$(cd "$p" && pwd -P)"
+done
+named=$(find "$OUT" "$TOOLS" -type f \( -name '*.exe' -o -name '*.dll' -o -name '*.so' -o -name '*.conf' \) \
   -exec grep -l -a -E "$machine_paths" {} + || true)
 if [ -n "$named" ]; then
   for f in $named; do
-    echo "windows: ${f#"$OUT"/} names a folder of the build machine:" >&2
+    echo "windows: $f names a folder of the build machine:" >&2
     strings -a "$f" | grep -E "$machine_paths" | head -n 5 >&2
   done
   exit 1
 fi
+# The libraries' work folders, where their sources were compiled: harmless (assert texts of Qt
+# and jbig2dec carry their source names), but no more of them than these, by file.
+work_paths="$CACHE/(work|work-pdf|staging)/"
+declare -A allowed=([Qt6Widgets.dll]=2 [app.so]=1 [book_dump.exe]=1 [page_dump.exe]=1)
+while read -r f; do
+  n=$(strings -a "$f" | grep -c -E "$work_paths" || true)
+  if [ "$n" -gt "${allowed[$(basename "$f")]:-0}" ]; then
+    echo "windows: $f names the libraries' work folders $n times:" >&2
+    strings -a "$f" | grep -E "$work_paths" | head -n 5 >&2
+    exit 1
+  fi
+done < <(find "$OUT" "$TOOLS" -type f \( -name '*.exe' -o -name '*.dll' -o -name '*.so' \))
 
 (cd "$(dirname "$OUT")" && zip -qr9 "$(basename "$OUT").zip" "$(basename "$OUT")")
 echo "windows: the folder $OUT: $(du -sm "$OUT" | cut -f1) MB, $(find "$OUT" -type f | wc -l) files;" \
-  "$(basename "$OUT").zip $(du -m "$OUT.zip" | cut -f1) MB"
+  "$(basename "$OUT").zip $(du -m "$OUT.zip" | cut -f1) MB; the tools in $TOOLS:" \
+  "$(du -sm "$TOOLS" | cut -f1) MB"

@@ -7,18 +7,21 @@
 # cyclic one refused, damaged and page-less files, the cover, SVG pictures within their bounds
 # and reading no file they name. Then the first page of a 300-page PDF (War and Peace through
 # the Linux build's tools/text_pdf) timed there, beside `mutool draw` of that page on Linux.
-# With the program's Windows build (APP_DIR, holding tools/page_dump.exe), page_dump.exe
-# renders that page too, and the checks' program is that build's tools/windows_pdf_check.exe
-# (made from the program's objects and engine); without it the checks build on their own.
+# With the program's Windows build (APP_DIR) the checks' program is that build's
+# tools/windows_pdf_check.exe (made from the program's objects and engine); without it the
+# checks build on their own. With the tools' folder of scripts/windows_folder.sh (TOOLS_DIR),
+# its page_dump.exe renders that page too. Qt's warnings fail the checks, but for those that
+# wine alone causes (scripts/windows_qt_messages.sh).
 # Usage: scripts/windows_pdf_checks.sh [OUT_DIR]   (default build-win/pdf-check)
 # WINE (default /usr/lib/wine/wine64), LINUX_BUILD (default build), APP_DIR (default
-# build-win/app), JOBS (default 3).
+# build-win/app), TOOLS_DIR (default build-win/LunokaTools), JOBS (default 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 OUT="${1:-build-win/pdf-check}"
 WINE="${WINE:-/usr/lib/wine/wine64}"
 LINUX_BUILD="${LINUX_BUILD:-build}"
 APP_DIR="${APP_DIR:-build-win/app}"
+TOOLS_DIR="${TOOLS_DIR:-build-win/LunokaTools}"
 JOBS="${JOBS:-3}"
 CORPUS="$PWD/../shared/corpus/war-and-peace/war-and-peace.pandoc.txt"
 
@@ -86,7 +89,10 @@ runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.d
 mkdir -p "$TMP/home"
 export WINEPREFIX="$TMP/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" HOME="$TMP/home"
 export WINEPATH="Z:$QT_PREFIX/bin;Z:$runtime;Z:/usr/x86_64-w64-mingw32/lib;Z:$PWD/$APP_DIR"
-export QT_QPA_PLATFORM=offscreen
+# The checks draw nothing on the screen.
+export WINEQT_QPA_PLATFORM=offscreen
+# shellcheck source=scripts/windows_qt_messages.sh
+source scripts/windows_qt_messages.sh
 # Runs a Windows program under wine in Xvfb; its output without carriage returns.
 wine_run() {
   # Less the line of wine's processes that outlive the X server at its end.
@@ -102,6 +108,8 @@ code=${PIPESTATUS[0]}
 set -e
 [ "$code" -eq 0 ] && ! grep -q FAILED "$TMP/checks.log" ||
   fail "the checks failed under wine (exit code $code; the lines above say which)"
+[ -z "$(qt_faults "$TMP/checks.log")" ] ||
+  fail "Qt warned during the checks: $(qt_faults "$TMP/checks.log" | head -n 3)"
 say "$(grep -c '^windows_pdf_check: ok' "$TMP/checks.log") checks passed under wine"
 
 if [ -n "$BOOK" ]; then
@@ -124,10 +132,13 @@ print(f"windows_pdf_checks: mutool draw of that page on Linux: {draw:.0f} ms, "
       f"{draw - start:.0f} ms less its bare start")
 PY
   fi
-  if [ -f "$APP_DIR/tools/page_dump.exe" ]; then
+  if [ -f "$TOOLS_DIR/page_dump.exe" ]; then
     png="$PWD/$OUT/page0.png"
-    WINEPATH="$WINEPATH;Z:$PWD/$APP_DIR;Z:$PDF_PREFIX/bin" wine_run "$APP_DIR/tools/page_dump.exe" \
-      "Z:$BOOK" --size 800x1000 --page 0 --out "Z:$png" || fail "page_dump.exe could not render a PDF page"
+    # The tools' folder holds the DLLs they load.
+    WINEPATH="" wine_run "$TOOLS_DIR/page_dump.exe" "Z:$BOOK" --size 800x1000 --page 0 \
+      --out "Z:$png" | tee "$TMP/page_dump.log" || fail "page_dump.exe could not render a PDF page"
+    [ -z "$(qt_faults "$TMP/page_dump.log")" ] ||
+      fail "page_dump.exe warned: $(qt_faults "$TMP/page_dump.log" | head -n 3)"
     [ -s "$png" ] || fail "page_dump.exe wrote no PNG"
     say "page_dump.exe rendered the PDF's first page ($(du -k "$png" | cut -f1) KB)"
   fi

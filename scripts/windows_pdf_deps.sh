@@ -112,10 +112,15 @@ apt_update() {
   [ -z "$apt_updated" ] || return 0
   mkdir -p "$APT/sources.list.d" "$APT/preferences.d" "$APT/state" "$APT/lists/partial" \
     "$APT/cache/archives/partial"
+  # The mirror is the system's own, as its apt configuration names it for bookworm's packages
+  # (by the release its sources name, else by the codename of the release file it read).
   local mirror
   mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' 'Release: bookworm' \
     2>/dev/null | head -n 1)
-  mirror=${mirror:-http://deb.debian.org/debian/}
+  [ -n "$mirror" ] || mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' \
+    'Codename: bookworm' 2>/dev/null | head -n 1)
+  [ -n "$mirror" ] || die "the system's apt configuration names no Debian mirror for bookworm's packages" \
+    "(apt-get indextargets 'Created-By: Packages' 'Release: bookworm' lists none); add one to its sources"
   printf 'deb-src [signed-by=%s] %s bookworm main\n' "$KEYRING" "$mirror" >"$APT/sources.list"
   apt-get "${apt_opts[@]}" update >"$LOGS/apt-update.log" 2>&1 ||
     die "apt could not read the source indexes: $(grep -E '^(E|W):' "$LOGS/apt-update.log" | head -n 3)"
@@ -324,6 +329,9 @@ library() {
   say "$line"
 }
 
+# The URW fonts come from the host's package: its source package, as the others', for the
+# licences and sources that the Windows folder ships.
+fetch_source "fonts-urw-base35=$(dpkg-query -W -f '${source:Version}' fonts-urw-base35)"
 library freetype "${SOURCES[0]}"
 library harfbuzz "${SOURCES[1]}"
 library libjpeg "${SOURCES[2]}"

@@ -21,20 +21,22 @@ int main(int argc, char** argv) {
     started.start();
     QApplication app(argc, argv);
     setReaderProgramNames();
-    // Caught from here on; acted on once the window exists.
+    // Caught from here on: it ends the wait for the library and the box that says it is in
+    // use, and once the window exists it is an exit request.
     TerminationSignal termination;
 
     auto preferences = std::make_shared<QSettingsPreferencesStore>();
     // One program on a library: a second start brings the first one's window forward and ends
     // before anything opens the library.
     ProgramInstance::Claim claim =
-        ProgramInstance::claim(systemLibraryEnvironment(preferences)->appSupportDir());
+        ProgramInstance::claim(systemLibraryEnvironment(preferences)->appSupportDir(), 3000,
+                               [&termination] { return termination.arrived(); });
     if (claim.outcome != ProgramInstance::Outcome::owner)
-        return tellLibraryTaken(claim.outcome, *preferences);
+        return tellLibraryTaken(claim, *preferences, &termination);
 
     QWidget window;
-    claim.instance->setWindow(&window);
     QtDesktopWindow desktop(&window);
+    claim.instance->setBringForward([&desktop] { desktop.bringForward(); });
     ReaderProgram program(&window, &desktop, preferences);
     ReaderApp* reader = program.reader;
 

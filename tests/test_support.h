@@ -50,7 +50,7 @@ bool isSuperUser();
 // machine does not stretch as it stretches the wall clock.
 double processCpuSeconds();
 
-// A path inside the checkout, such as "tests/l10n/catalogue_before.json".
+// A path inside the checkout, such as "src/l10n/translations/lunoka_en.ts".
 QString sourcePath(const QString& relative);
 
 // Bytes of a file; empty when it cannot be read.

@@ -27,6 +27,7 @@
 #include "l10n/l10n.h"
 #include "library/files/book_file_read.h"
 #include "library/files/file_system_error.h"
+#include "offscreen_platform.h"
 #include "reader/search/book_search_engine.h"
 #include "ui/reader/panels/book_search_model.h"
 
@@ -154,7 +155,7 @@ int usage() {
 }
 
 int run(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QGuiApplication app(argc, argv);
     QString path;
     bool textMode = false;

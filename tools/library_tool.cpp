@@ -13,14 +13,16 @@
 // its settings); for "save-copy" the number of books written to the file; for "change-folder"
 // the new folder and its rescan; for "search" the books the library search finds.
 // Like the program it owns the library while it runs: a library in use by another process is
-// refused (exit code 3), or waited for up to --wait seconds. At start it clears what killed
-// operations left and finishes a bringing back that was cut short, as the program's start
-// does. With --progress it prints "ready" once started and "done" after each change of the
-// library, one line each, before the JSON.
-// Exits with 2 on wrong arguments and 1 when the operation failed.
+// refused (exit code 3), or waited for up to --wait seconds; a service folder where its lock
+// can't be made (a full disk) is said so, with the folder ({"error", "folder"}, exit code 1). At
+// start it clears what killed operations left and finishes a bringing back that was cut short, as
+// the program's start does. With --progress it prints "ready" once started and "done" after each
+// change of the library, one line each, before the JSON. Exits with 2 on wrong arguments and 1 when
+// the operation failed.
 
 #include <qcoro/qcorofuture.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
@@ -34,6 +36,7 @@
 #include <optional>
 
 #include "base/await_task.h"
+#include "base/freed_memory.h"
 #include "base/process_end.h"
 #include "core/model/reading_position.h"
 #include "formats/book_format.h"
@@ -45,12 +48,13 @@
 #include "library/files/file_system_error.h"
 #include "library/files/library_lock.h"
 #include "library/files/library_paths.h"
+#include "library/import/human_error.h"
 #include "library/import/import_service.h"
 #include "library/import/library_services.h"
 #include "library/library_exception.h"
+#include "library/shelf_copy/bring_back.h"
+#include "library/shelf_copy/bring_back_mark.h"
 #include "library/shelf_copy/shelf_backup.h"
-#include "library/shelf_copy/shelf_return.h"
-#include "library/shelf_copy/shelf_return_mark.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
 #include "ui/common/problem_texts.h"
@@ -190,9 +194,9 @@ QCoro::Task<Json> bringBack(LibraryServices& services, SettingsStore& settings) 
     const LibraryQueue::Turn turn = co_await entering;
     ShelfBackup copy(*services.repository(), services.paths());
     auto running =
-        returnShelfToLibrary(services.importService()->rescanFunction(), *services.repository(),
-                             *services.paths(), copy, settingsApplier(settings));
-    const ShelfReturnResult result = co_await running;
+        bringBackShelf(services.importService()->rescanFunction(), *services.repository(),
+                       *services.paths(), copy, settingsApplier(settings));
+    const BringBackResult result = co_await running;
     Json out{{"found", result.found}, {"books", result.books}};
     out["restored"] = result.restored ? restoreJson(*result.restored) : Json(nullptr);
     out["copyProblem"] = u8(result.copyProblem);
@@ -200,14 +204,17 @@ QCoro::Task<Json> bringBack(LibraryServices& services, SettingsStore& settings) 
 }
 
 QCoro::Task<Json> loadCopy(LibraryServices& services, SettingsStore& settings, QString file) {
-    // A file larger than a copy can be is refused unread.
-    const QByteArray bytes = ShelfBackup::readCopyFile(file);
-    ShelfBackupData data = ShelfBackup::parse(bytes);
+    // A file larger than a copy can be is refused unread; its bytes go once it is parsed.
+    ShelfBackupData data = [&file] {
+        const QByteArray bytes = ShelfBackup::readCopyFile(file);
+        return ShelfBackup::parse(bytes);
+    }();
     auto entering = services.importService()->queue().enter();
     const LibraryQueue::Turn turn = co_await entering;
     ShelfBackup copy(*services.repository(), services.paths());
-    auto loading = loadShelfCopy(services.importService()->rescanFunction(), *services.repository(),
-                                 copy, std::move(data), settingsApplier(settings));
+    auto loading =
+        bringBackPickedCopy(services.importService()->rescanFunction(), *services.repository(),
+                            copy, std::move(data), settingsApplier(settings));
     const ShelfRestoreResult result = co_await loading;
     co_return restoreJson(result);
 }
@@ -232,7 +239,7 @@ QCoro::Task<Json> saveCopy(LibraryServices& services, SettingsStore& settings, Q
 QCoro::Task<Json> changeFolder(LibraryServices& services, QString folder) {
     auto entering = services.importService()->queue().enter();
     const LibraryQueue::Turn turn = co_await entering;
-    auto changing = services.importService()->changeRootAndRestore(folder);
+    auto changing = services.importService()->changeRootAndBringBack(folder);
     const FolderChangeResult result = co_await changing;
     auto rooting = services.paths()->root(false);
     const QString root = co_await rooting;
@@ -265,9 +272,9 @@ QCoro::Task<Json> search(LibraryServices& services, QString query) {
 }
 
 // A bringing back that a kill cut short is finished first, as the program's start does.
-QCoro::Task<std::optional<Json>> finishCutReturn(LibraryServices& services,
-                                                 SettingsStore& settings) {
-    auto checking = isShelfReturnPending(*services.paths());
+QCoro::Task<std::optional<Json>> finishCutBringBack(LibraryServices& services,
+                                                    SettingsStore& settings) {
+    auto checking = isBringBackPending(*services.paths());
     if (!co_await checking) co_return std::nullopt;
     auto running = bringBack(services, settings);
     Json out = co_await running;
@@ -373,10 +380,21 @@ int run(int argc, char** argv) {
     auto environment = std::make_shared<HomeEnvironment>(homeDir, preferences);
     // The library is this process's alone while it works, as it is the program's.
     const QString serviceDir = environment->appSupportDir();
-    const std::unique_ptr<LibraryLock> lock = LibraryLock::claim(serviceDir, waitSeconds * 1000);
+    LibraryLock::Attempt claimed = LibraryLock::attempt(serviceDir, waitSeconds * 1000);
+    if (claimed.error) {
+        // No lock file can be made there (a full disk, no access): nothing else could be.
+        const QString folder = QDir::toNativeSeparators(serviceDir);
+        const QString reason =
+            humanError(FileSystemException(QStringLiteral("lock"), serviceDir, claimed.error));
+        Json out{{"error", u8(msg::libraryFolderUnusable(L10n::current(), folder, reason))},
+                 {"folder", u8(folder)}};
+        std::cout << out.dump(1) << std::endl;
+        return 1;
+    }
+    const std::unique_ptr<LibraryLock> lock = std::move(claimed.lock);
     if (!lock) {
         Json out{{"error", u8(L10n::current().text(msg::libraryInUse))},
-                 {"holder", LibraryLock::holder(serviceDir)}};
+                 {"holder", claimed.holder}};
         std::cout << out.dump(1) << std::endl;
         return 3;
     }
@@ -401,7 +419,7 @@ int run(int argc, char** argv) {
             std::fflush(stdout);
         }
         std::optional<Json> finished;
-        if (command != "bring-back") finished = awaitTask(finishCutReturn(*services, *settings));
+        if (command != "bring-back") finished = awaitTask(finishCutBringBack(*services, *settings));
         if (command == "add") {
             out = awaitTask(add(*services, rest));
         } else if (command == "rescan") {
@@ -448,5 +466,9 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-// The process ends as the program's does, once the application object is gone.
-int main(int argc, char** argv) { return endProcess(run(argc, argv)); }
+int main(int argc, char** argv) {
+    // The heaps behave as the program's do.
+    keepFreedMemoryForReuse();
+    // The process ends as the program's does, once the application object is gone.
+    return endProcess(run(argc, argv));
+}

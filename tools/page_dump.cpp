@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "base/await_task.h"
+#include "base/freed_memory.h"
 #include "base/process_end.h"
 #include "base/scheduler.h"
 #include "formats/book_parse_exception.h"
@@ -30,6 +31,7 @@
 #include "formats/pdf/pdf_document.h"
 #include "library/files/book_file_read.h"
 #include "library/files/file_system_error.h"
+#include "offscreen_platform.h"
 #include "reader/layout/block_layout.h"
 #include "reader/layout/block_styler.h"
 #include "reader/layout/block_text.h"
@@ -327,7 +329,7 @@ static int run(int argc, char** argv) {
     // register the fonts and the hyphenation patterns by name.
     Q_INIT_RESOURCE(assets);
     Q_INIT_RESOURCE(hyph_ru);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication app(argc, argv);
     const std::optional<Options> options = parseArguments(app.arguments());
     if (!options) return usage();
@@ -368,9 +370,12 @@ static int run(int argc, char** argv) {
     if (options->fontSize) settings = settings.copyWith({.fontSize = *options->fontSize});
     settings = settings.copyWith({.pagedMode = !options->scroll});
     const ReadingAreaGeometry area =
-        ReaderScreenState::readingAreaGeometry(QSizeF(options->size), settings, 1);
+        ReaderPaging::readingAreaGeometry(QSizeF(options->size), settings, 1);
     return options->scroll ? scrollMode(*options, doc, area) : pagedMode(*options, doc, area);
 }
 
-// The application is gone when `run` returns.
-int main(int argc, char** argv) { return endProcess(run(argc, argv)); }
+// The application is gone when `run` returns. The heaps behave as the program's do.
+int main(int argc, char** argv) {
+    keepFreedMemoryForReuse();
+    return endProcess(run(argc, argv));
+}

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
-#include <QWidget>
 #include <algorithm>
 
 #include "app/local_channel.h"
@@ -29,20 +28,34 @@ QString ProgramInstance::channelName(const QString& serviceDir) {
                QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(20));
 }
 
-ProgramInstance::Claim ProgramInstance::claim(const QString& serviceDir, int answerMs) {
+ProgramInstance::Claim ProgramInstance::claim(const QString& serviceDir, int answerMs,
+                                              const std::function<bool()>& stop) {
     const QString channel = channelName(serviceDir);
+    const auto ended = [&](Outcome outcome) {
+        Claim claim;
+        claim.outcome = outcome;
+        claim.serviceDir = serviceDir;
+        return claim;
+    };
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        if (std::unique_ptr<LibraryLock> lock = LibraryLock::claim(serviceDir)) {
-            Claim owned;
-            owned.outcome = Outcome::owner;
-            owned.instance.reset(new ProgramInstance(std::move(lock), channel));
+        LibraryLock::Attempt attempt = LibraryLock::attempt(serviceDir);
+        if (attempt.lock) {
+            Claim owned = ended(Outcome::owner);
+            owned.instance.reset(new ProgramInstance(std::move(attempt.lock), channel));
             return owned;
         }
+        if (attempt.error) {
+            Claim unusable = ended(Outcome::unusable);
+            unusable.error = attempt.error;
+            return unusable;
+        }
+        if (stop && stop()) return ended(Outcome::stopped);
         const int left = answerMs - int(waited.elapsed());
-        if (askForward(channel, std::clamp(left, 50, 1000))) return {Outcome::forwarded, nullptr};
-        if (waited.elapsed() >= answerMs) return {Outcome::inUse, nullptr};
+        if (askForward(channel, std::clamp(left, 50, 1000))) return ended(Outcome::forwarded);
+        if (waited.elapsed() >= answerMs) return ended(Outcome::inUse);
+        if (stop && stop()) return ended(Outcome::stopped);
         // The owner may not listen yet, or may be ending: look again shortly.
         QThread::msleep(50);
     }
@@ -60,14 +73,7 @@ ProgramInstance::ProgramInstance(std::unique_ptr<LibraryLock> lock, const QStrin
 ProgramInstance::~ProgramInstance() = default;
 
 void ProgramInstance::_bringForward() {
-    if (QWidget* window = m_window) {
-        if (window->isMinimized())
-            window->setWindowState((window->windowState() & ~Qt::WindowMinimized) |
-                                   Qt::WindowActive);
-        window->show();
-        window->raise();
-        window->activateWindow();
-    }
+    if (m_bringForward) m_bringForward();
     Q_EMIT forwardRequested();
 }
 

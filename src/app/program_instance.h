@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <system_error>
 
 class LibraryLock;
 class LocalChannelServer;
-class QWidget;
 
 // The program's claim on its library, taken before anything opens the library: one process
 // owns a library at a time (LibraryLock). The owner listens on a local channel named after the
@@ -20,24 +20,34 @@ public:
         owner,      // this process owns the library now
         forwarded,  // the program that owns it brought its window forward
         inUse,      // another process (a tool) owns it and did not answer
+        unusable,   // the library's lock file can't be made in the service folder
+        stopped,    // `stop` said to give up while waiting
     };
     struct Claim {
         Outcome outcome = Outcome::inUse;
         // Set for the owner only; holds the library for as long as it lives.
         std::unique_ptr<ProgramInstance> instance;
+        // Why the library is unusable: the system's error, in that service folder.
+        std::error_code error;
+        QString serviceDir;
     };
 
     // Claims the library of the service folder. When another process holds it, asks that one
     // for its window for at most `answerMs` (the owner may be starting, or ending, meanwhile);
-    // blocks the calling thread for that long at most.
-    static Claim claim(const QString& serviceDir, int answerMs = 3000);
+    // blocks the calling thread for that long at most, or until `stop` (asked between looks,
+    // at least once a second) says to end.
+    static Claim claim(const QString& serviceDir, int answerMs = 3000,
+                       const std::function<bool()>& stop = {});
     // The name of the channel of the library in that service folder.
     static QString channelName(const QString& serviceDir);
 
     ~ProgramInstance() override;
 
-    // The window a later start brings forward.
-    void setWindow(QWidget* window) { m_window = window; }
+    // What brings the program's window forward when a later start asks: on Linux the
+    // top-level widget, on Windows the host's window around the view (DesktopWindow).
+    void setBringForward(std::function<void()> bringForward) {
+        m_bringForward = std::move(bringForward);
+    }
 
 Q_SIGNALS:
     // A later start asked for the window; emitted after the window was brought forward.
@@ -50,5 +60,5 @@ private:
     std::unique_ptr<LibraryLock> m_lock;
     // Closed before the lock is let go, so that a new owner's channel is never taken away.
     std::unique_ptr<LocalChannelServer> m_channel;
-    QPointer<QWidget> m_window;
+    std::function<void()> m_bringForward;
 };

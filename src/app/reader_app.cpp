@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QLocale>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -13,7 +12,6 @@
 #include "base/detached_task.h"
 #include "l10n/l10n.h"
 #include "l10n/qt_translations.h"
-#include "l10n/shelf_messages.h"
 #include "library/db/library_repository.h"
 #include "library/files/library_paths.h"
 #include "library/import/import_service.h"
@@ -88,9 +86,8 @@ ReaderApp::ReaderApp(std::unique_ptr<SettingsStore> store,
     m_stack->setHome(m_shelf);
 
     connect(m_store.get(), &SettingsStore::changed, this, &ReaderApp::_build);
-    connect(m_state.get(), &ReaderAppState::shelfCopySetAside, this, [this](const QString& path) {
-        m_snacks->show(msg::shelfCopySetAside(L10n::current(), QFileInfo(path).fileName()));
-    });
+    connect(m_state.get(), &ReaderAppState::shelfCopySetAside, this,
+            [this](const QString& text) { m_snacks->show(text); });
     connect(m_stack, &NavigationStack::topChanged, this, &ReaderApp::_focusTop);
     // Spelt out: Windows has no standard quit key.
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);

@@ -39,7 +39,8 @@ void ReaderAppState::start() {
     m_library = LibraryServices::create(
         m_environment, nullptr, LibraryServices::CleanUpStart::afterShelfShown, m_scheduler);
     auto backup = std::make_shared<ShelfBackup>(*m_library->repository(), m_library->paths());
-    backup->setSetAsideNotice([this](const QString& path) { Q_EMIT shelfCopySetAside(path); });
+    backup->setSetAsideNotice(
+        [this](const ShelfCopySetAside& aside) { Q_EMIT shelfCopySetAside(aside.describe()); });
     SettingsStore* store = &m_store;
     m_autoSave = std::make_unique<ShelfAutoSave>(
         std::move(backup),
@@ -71,7 +72,9 @@ void ReaderAppState::applicationStateChanged(Qt::ApplicationState state) {
 
 QCoro::Task<bool> ReaderAppState::exitRequested() {
     if (!m_started || m_ended) co_return true;
-    // Written only when something changed since the last write.
+    // Scheduled first, so that the copy is rewritten even when nothing is pending: a library
+    // folder without a copy gets one at the end of a session.
+    m_autoSave->schedule();
     auto writing = finishedWithin(m_autoSave->flush(), _scheduler(), kExitFlushLimit,
                                   QStringLiteral("Saving the shelf copy at exit"));
     co_await writing;

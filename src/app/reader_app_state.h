@@ -48,15 +48,16 @@ public:
     // Paused or hidden: a pending rewrite of the shelf copy is written now (not waited for).
     // Every other state does nothing.
     void applicationStateChanged(Qt::ApplicationState state);
-    // Writes the shelf copy when something changed since its last write and waits for that,
-    // at most kExitFlushLimit; failures and the time running out are swallowed. Always answers
-    // true: the exit goes ahead. Holds nothing of this object once it waits.
+    // Schedules a rewrite of the shelf copy and writes it (also when nothing changed since its
+    // last write), waiting at most kExitFlushLimit; failures and the time running out are
+    // swallowed. Always answers true: the exit goes ahead. Holds nothing of this object once
+    // it waits.
     QCoro::Task<bool> exitRequested();
 
 Q_SIGNALS:
-    // A write of the shelf copy found the copy in the library folder unreadable and moved it
-    // to `path`.
-    void shelfCopySetAside(const QString& path);
+    // A write of the shelf copy moved the copy in the library folder aside; `text` tells the
+    // user where and why (ShelfCopySetAside::describe).
+    void shelfCopySetAside(const QString& text);
 
 private:
     Scheduler& _scheduler() const;

@@ -7,16 +7,20 @@
 
 class DesktopWindow;
 class PreferencesStore;
+class TerminationSignal;
 class QWidget;
 class WindowPlacementRecorder;
 
 // The program's names: the service folder and the preferences follow them.
 void setReaderProgramNames();
 
-// A start that found its library owned by another process: none when that one brought its
-// window forward, else a message box that the library is in use, in the language of the saved
-// settings. The program's exit code: 0 when forwarded, 1 otherwise.
-int tellLibraryTaken(ProgramInstance::Outcome outcome, PreferencesStore& preferences);
+// A start that did not get its library: nothing when the owner brought its window forward or
+// the start was told to stop, else a message box, in the language of the saved settings, that
+// the library is in use or that its folder can't be written to (with the system's reason). A
+// signal to end that `termination` (when given) receives meanwhile closes the box. The
+// program's exit code: 0 when forwarded, stopped or ended by that signal, 1 otherwise.
+int tellLibraryTaken(const ProgramInstance::Claim& claim, PreferencesStore& preferences,
+                     TerminationSignal* termination = nullptr);
 
 // The program in a window, as its entry starts it: the window's placement, the reader settings
 // and the application object filling `window`, in that order, nothing awaited. The Linux

@@ -1,5 +1,6 @@
 #include "app/shown_report.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -151,8 +152,9 @@ void reportScreens(ReaderApp* app) {
 
 QString shownReportLine(const QWidget& window, const ShelfScreen& shelf, qint64 cpuMs,
                         qint64 elapsedMs) {
-    return QStringLiteral("shown title=\"%1\" screen=%2 view=%3 cpu_ms=%4 ms=%5")
-        .arg(window.windowTitle(), shelf.objectName(), QLatin1String(_viewName(shelf.view())))
+    return QStringLiteral("shown title=\"%1\" screen=%2 view=%3 menu_font=\"%4\" cpu_ms=%5 ms=%6")
+        .arg(window.windowTitle(), shelf.objectName(), QLatin1String(_viewName(shelf.view())),
+             QApplication::font("QMenu").family())
         .arg(cpuMs)
         .arg(elapsedMs);
 }

@@ -12,8 +12,9 @@ class ShelfScreen;
 // The environment variable that asks for the reports below (any value).
 inline constexpr const char* kShownReportVariable = "LUNOKA_REPORT_SHOWN";
 
-// The line written once the window is on screen with the shelf's content:
-// shown title="[Lunoka]Reader" screen=shelf-screen view=empty cpu_ms=95 ms=412
+// The line written once the window is on screen with the shelf's content, with the family of
+// the menus' font:
+// shown title="[Lunoka]Reader" screen=shelf-screen view=empty menu_font="Onest" cpu_ms=95 ms=412
 QString shownReportLine(const QWidget& window, const ShelfScreen& shelf, qint64 cpuMs,
                         qint64 elapsedMs);
 

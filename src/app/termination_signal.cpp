@@ -19,8 +19,11 @@ namespace {
 // [0] is written by the handler, [1] read by the notifier.
 int _pipe[2] = {-1, -1};
 struct sigaction _previous;
+// Set by the handler; never cleared while it is in place.
+volatile sig_atomic_t _terminated = 0;
 
 extern "C" void _onTerminate(int) {
+    _terminated = 1;
     const int saved = errno;
     const char byte = 1;
     // A full pipe already holds an unread signal; losing this byte loses nothing.
@@ -42,6 +45,7 @@ TerminationSignal::TerminationSignal(QObject* parent) : QObject(parent) {
         _pipe[0] = _pipe[1] = -1;
         return;
     }
+    _terminated = 0;
     struct sigaction action = {};
     action.sa_handler = _onTerminate;
     sigemptyset(&action.sa_mask);
@@ -67,6 +71,14 @@ TerminationSignal::~TerminationSignal() {
     ::close(_pipe[0]);
     ::close(_pipe[1]);
     _pipe[0] = _pipe[1] = -1;
+#endif
+}
+
+bool TerminationSignal::arrived() const {
+#ifdef Q_OS_UNIX
+    return m_installed && _terminated != 0;
+#else
+    return false;
 #endif
 }
 

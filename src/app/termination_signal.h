@@ -17,6 +17,9 @@ public:
 
     // Whether the handler is in place.
     bool isInstalled() const { return m_installed; }
+    // Whether a signal has arrived since the handler was put in place; also before an event
+    // loop has run, for the start's waits that run none.
+    bool arrived() const;
 
 Q_SIGNALS:
     // Once per signal that arrived (signals that come close together may be told once).

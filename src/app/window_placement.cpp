@@ -345,6 +345,16 @@ bool QtDesktopWindow::isMinimized() const { return d->window && d->window->isMin
 
 bool QtDesktopWindow::isFullScreen() const { return d->window && d->window->isFullScreen(); }
 
+void QtDesktopWindow::bringForward() {
+    QWidget* window = d->window;
+    if (!window) return;
+    if (window->isMinimized())
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void QtDesktopWindow::setEventListener(std::function<void(WindowEvent)> listener) {
     d->listener = std::move(listener);
 }

@@ -69,6 +69,8 @@ public:
     virtual QMarginsF frameMargins() const { return {}; }
     // The frame margins are the window manager's, not an estimate.
     virtual bool isFrameKnown() const { return true; }
+    // Restored when minimised, raised and given the focus: a later start of the program asks.
+    virtual void bringForward() {}
     // One listener; a later call replaces it.
     virtual void setEventListener(std::function<void(WindowEvent)> listener) = 0;
     // Work areas (a display minus its task bars) of all displays, in the interface's order, and
@@ -162,6 +164,7 @@ public:
     bool isFullScreen() const override;
     QMarginsF frameMargins() const override;
     bool isFrameKnown() const override;
+    void bringForward() override;
     void setEventListener(std::function<void(WindowEvent)> listener) override;
     QList<QRectF> workAreas() const override;
     std::optional<QRectF> primaryWorkArea() const override;

@@ -18,6 +18,8 @@ struct LunokaEmbedViewController {
     // The claim on the library goes last, after the program that uses it.
     std::unique_ptr<ProgramInstance> instance;
     std::unique_ptr<EmbeddedProgram> program;
+    // Another process owns the library and brought its window forward: no program here.
+    bool handedOver = false;
 };
 
 namespace {
@@ -70,25 +72,37 @@ LunokaEmbedViewController* LunokaEmbedCreateViewController(int width, int height
     _ensureApplication(*project);
     setReaderProgramNames();
     // One program on a library: a second start brings the first one's window forward, and
-    // the host ends without a view.
+    // the host ends quietly without a view.
     auto preferences = std::make_shared<QSettingsPreferencesStore>();
+    allowForegroundHandOver();
     ProgramInstance::Claim claim =
         ProgramInstance::claim(systemLibraryEnvironment(preferences)->appSupportDir());
+    auto controller = std::make_unique<LunokaEmbedViewController>();
+    if (claim.outcome == ProgramInstance::Outcome::forwarded) {
+        controller->handedOver = true;
+        return controller.release();
+    }
     if (claim.outcome != ProgramInstance::Outcome::owner) {
-        tellLibraryTaken(claim.outcome, *preferences);
+        tellLibraryTaken(claim, *preferences);
         return nullptr;
     }
-    auto controller = std::make_unique<LunokaEmbedViewController>();
     controller->instance = std::move(claim.instance);
     EmbeddedProgram::Setup setup;
     setup.preferences = preferences;
     controller->program = std::make_unique<EmbeddedProgram>(QSize(width, height), setup);
-    if (ReaderApp* reader = controller->program->reader())
-        controller->instance->setWindow(reader->window());
+    // The program goes before the claim, so a later start never reaches a program gone.
+    controller->instance->setBringForward(
+        [program = QPointer<EmbeddedProgram>(controller->program.get())] {
+            if (program) program->bringForward();
+        });
     return controller.release();
 }
 
 void LunokaEmbedDestroyViewController(LunokaEmbedViewController* controller) { delete controller; }
+
+int LunokaEmbedHandedOver(LunokaEmbedViewController* controller) {
+    return controller && controller->handedOver ? 1 : 0;
+}
 
 int LunokaEmbedShutdown(void) {
     OwnApplication& own = _own();
@@ -100,10 +114,10 @@ int LunokaEmbedShutdown(void) {
         return 0;
     }
     // Its end runs the post routines: the PDF lanes end within their limit. The program's own
-    // pools keep their threads to the end of the process (ended earlier, the process's end
-    // under wine waited for ever in the C++ run time), so the library stays loaded.
+    // pools keep their idle threads to the end of the process (ended earlier, the process's
+    // end under wine waited for ever in the C++ run time), so the library stays loaded.
     own.app.reset();
-    return 0;
+    return 1;
 }
 
 LunokaEmbedEngine* LunokaEmbedGetEngine(LunokaEmbedViewController* controller) {

@@ -104,6 +104,7 @@ void EmbeddedProgram::requestFrame() {
         QImage frame(m_window->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
         m_window->render(&frame);
         ++m_frames;
+        presentEmbeddedWindow(*m_desktop);
         std::function<void()> callback = std::move(m_nextFrame);
         m_nextFrame = nullptr;
         if (callback) callback();
@@ -118,6 +119,10 @@ void EmbeddedProgram::reloadSystemFonts() {
     // Qt's font database asks the system again when text is next laid out; the program's own
     // fonts (added as application fonts) stay. Repainting lays the texts out anew.
     if (m_window) m_window->update();
+}
+
+void EmbeddedProgram::bringForward() {
+    if (m_desktop) m_desktop->bringForward();
 }
 
 std::optional<intptr_t> EmbeddedProgram::handleTopLevelMessage(void* window, uint32_t message,
@@ -170,6 +175,10 @@ std::optional<intptr_t> handlePlatformMessage(DesktopWindow&, void*, uint32_t, u
 quintptr prepareEmbeddedView(QWidget* view) { return quintptr(view->winId()); }
 
 void postHostClose(void*) {}
+
+void presentEmbeddedWindow(DesktopWindow&) {}
+
+void allowForegroundHandOver() {}
 
 unsigned embeddedDpiForMonitor(void*) { return 96; }
 #endif

@@ -82,6 +82,9 @@ public:
     void setNextFrameCallback(std::function<void()> callback);
     int frames() const { return m_frames; }
     void reloadSystemFonts();
+    // Restores, raises and focuses the window the program is placed in (on Windows the
+    // host's): a later start of the program asked.
+    void bringForward();
 
     // A message of the host's top-level window: the plugins' delegates first, then the
     // program's own handling; none when the host should handle it.
@@ -126,5 +129,11 @@ std::optional<intptr_t> handlePlatformMessage(DesktopWindow& desktop, void* wind
 quintptr prepareEmbeddedView(QWidget* view);
 // Asks the host's top-level window to close (Windows: WM_CLOSE posted to it).
 void postHostClose(void* hostWindow);
+// A frame was drawn: the window placed before it may be shown now (Windows: the host's window
+// gets its placement, if it has not yet, and is shown or maximised as asked).
+void presentEmbeddedWindow(DesktopWindow& desktop);
+// Lets the running program take the foreground when this start asks it to come forward
+// (Windows: AllowSetForegroundWindow; the start the user made may give it).
+void allowForegroundHandOver();
 // The DPI of a monitor (Windows: an HMONITOR) as the view scales for it; 96 elsewhere.
 unsigned embeddedDpiForMonitor(void* monitor);

@@ -62,15 +62,20 @@ typedef void (*LunokaEmbedMethodHandler)(const char* method, const char* argumen
 
 /* Creates the engine from `project` and a view of width x height physical pixels. Never null
  * when the library could be used; the engine or the view of the controller is null when its
- * creation failed. */
+ * creation failed, or when the program handed over to a running one (below). */
 LUNOKA_EMBED_EXPORT LunokaEmbedViewController* LunokaEmbedCreateViewController(
     int width, int height, const LunokaEmbedProject* project);
+/* Nonzero when the program is running already (another process owns its library) and has
+ * brought its window forward: the controller has no engine and no view, and the host ends
+ * quietly, with exit code 0. */
+LUNOKA_EMBED_EXPORT int LunokaEmbedHandedOver(LunokaEmbedViewController* controller);
 /* Destroys the view and shuts the engine down. */
 LUNOKA_EMBED_EXPORT void LunokaEmbedDestroyViewController(LunokaEmbedViewController* controller);
-/* Ends what the library runs beyond its view controllers: its background threads and the
+/* Ends what the library runs beyond its view controllers: its background work and the
  * application object it made. The host calls it once, after destroying its last view
- * controller and before unloading the library. Nonzero when all of it has ended; zero when
- * work is still running in the library, which must then stay loaded until the process ends. */
+ * controller. Nonzero when that work has ended within the library's wait; zero when some is
+ * still running. Either way the library stays loaded until the process ends: its own pools
+ * keep their idle threads to the end. */
 LUNOKA_EMBED_EXPORT int LunokaEmbedShutdown(void);
 LUNOKA_EMBED_EXPORT LunokaEmbedEngine* LunokaEmbedGetEngine(LunokaEmbedViewController* controller);
 LUNOKA_EMBED_EXPORT LunokaEmbedView* LunokaEmbedGetView(LunokaEmbedViewController* controller);

@@ -329,7 +329,10 @@ struct XmlDocument::Impl {
     qint64 released = 0;
 
     // Gives back the whole pages of the buffer in [from, to), which no remaining node points
-    // into, together with those of the stretch that it continues.
+    // into, together with those of the stretch that it continues. Pages go back in steps of
+    // at least a 64th of the buffer: each call makes every core that runs one of the
+    // process's threads drop its cached addresses, and a large document freed part by part
+    // made thousands of them.
     void giveBack(const char* from, const char* to) {
         const std::uintptr_t page = _pageSize();
         if (!from || !to || to <= from || page == 0) return;
@@ -341,7 +344,9 @@ struct XmlDocument::Impl {
         const std::uintptr_t first =
             std::max((std::uintptr_t(deadFrom) + page - 1) / page * page, releasedTo);
         const std::uintptr_t last = std::uintptr_t(to) / page * page;
-        if (last <= first) return;
+        const std::uintptr_t step =
+            std::max(page, (std::uintptr_t(buffer.size()) / 64 + page - 1) / page * page);
+        if (last <= first || last - first < step) return;
         _releasePages(first, last);
         released += qint64(last - first);
         releasedTo = last;

@@ -4,7 +4,7 @@
 
 // Texts of the header and the shared book tiles.
 namespace msg {
-L10N_DECLARE(headerTagline)
+inline const l10n::Message headerTagline{"headerTagline"};
 // Tooltip of a list tile's information button.
-L10N_DECLARE(tileBookCardTooltip)
+inline const l10n::Message tileBookCardTooltip{"tileBookCardTooltip"};
 }  // namespace msg

@@ -8,34 +8,34 @@
 // Texts of the book menu, the deletion and the move of a stored book.
 namespace msg {
 
-L10N_DECLARE(bookMenuRead)
-L10N_DECLARE(bookMenuChangeAuthorSeries)
-L10N_DECLARE(bookMenuDelete)
+inline const l10n::Message bookMenuRead{"bookMenuRead"};
+inline const l10n::Message bookMenuChangeAuthorSeries{"bookMenuChangeAuthorSeries"};
+inline const l10n::Message bookMenuDelete{"bookMenuDelete"};
 
-L10N_DECLARE(deleteBookTitleFmt)
+inline const l10n::Message deleteBookTitleFmt{"deleteBookTitleFmt"};
 inline QString deleteBookTitle(const AppLocalizations& l, const QString& title) {
     return l.format(deleteBookTitleFmt, {{"title", title}});
 }
-L10N_DECLARE(deleteBookText)
-L10N_DECLARE(deleteBookListOnly)
-L10N_DECLARE(deleteBookWithFile)
+inline const l10n::Message deleteBookText{"deleteBookText"};
+inline const l10n::Message deleteBookListOnly{"deleteBookListOnly"};
+inline const l10n::Message deleteBookWithFile{"deleteBookWithFile"};
 
-L10N_DECLARE(bookDeletedWithFileFmt)
+inline const l10n::Message bookDeletedWithFileFmt{"bookDeletedWithFileFmt"};
 inline QString bookDeletedWithFile(const AppLocalizations& l, const QString& title) {
     return l.format(bookDeletedWithFileFmt, {{"title", title}});
 }
-L10N_DECLARE(bookRemovedFromListFmt)
+inline const l10n::Message bookRemovedFromListFmt{"bookRemovedFromListFmt"};
 inline QString bookRemovedFromList(const AppLocalizations& l, const QString& title) {
     return l.format(bookRemovedFromListFmt, {{"title", title}});
 }
-L10N_DECLARE(bookDeleteProblemTitle)
+inline const l10n::Message bookDeleteProblemTitle{"bookDeleteProblemTitle"};
 
-L10N_DECLARE(bookMoveConfirm)
-L10N_DECLARE(bookMovedFmt)
+inline const l10n::Message bookMoveConfirm{"bookMoveConfirm"};
+inline const l10n::Message bookMovedFmt{"bookMovedFmt"};
 // `folder`: where the file went in the library folder, "Author / Series".
 inline QString bookMoved(const AppLocalizations& l, const QString& folder, const QString& title) {
     return l.format(bookMovedFmt, {{"folder", folder}, {"title", title}});
 }
-L10N_DECLARE(bookMoveProblemTitle)
+inline const l10n::Message bookMoveProblemTitle{"bookMoveProblemTitle"};
 
 }  // namespace msg

@@ -4,7 +4,7 @@
 
 // Texts of the DOCX reader.
 namespace msg {
-L10N_DECLARE(docxNoDocumentText)
-L10N_DECLARE(docxBrokenMarkup)
-L10N_DECLARE(docxNoText)
+inline const l10n::Message docxNoDocumentText{"docxNoDocumentText"};
+inline const l10n::Message docxBrokenMarkup{"docxBrokenMarkup"};
+inline const l10n::Message docxNoText{"docxNoText"};
 }  // namespace msg

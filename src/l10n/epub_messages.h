@@ -4,8 +4,8 @@
 
 // Texts of the EPUB reader.
 namespace msg {
-L10N_DECLARE(epubMarkupBroken)
-L10N_DECLARE(epubNoPackage)
-L10N_DECLARE(epubNoChapters)
-L10N_DECLARE(epubNoText)
+inline const l10n::Message epubMarkupBroken{"epubMarkupBroken"};
+inline const l10n::Message epubNoPackage{"epubNoPackage"};
+inline const l10n::Message epubNoChapters{"epubNoChapters"};
+inline const l10n::Message epubNoText{"epubNoText"};
 }  // namespace msg

@@ -4,9 +4,9 @@
 
 // Texts of the FB2 readers.
 namespace msg {
-L10N_DECLARE(fb2ArchiveDamaged)
-L10N_DECLARE(fb2NotInArchive)
-L10N_DECLARE(fb2InArchiveEmpty)
-L10N_DECLARE(fb2MarkupBroken)
-L10N_DECLARE(fb2NoFictionBookRoot)
+inline const l10n::Message fb2ArchiveDamaged{"fb2ArchiveDamaged"};
+inline const l10n::Message fb2NotInArchive{"fb2NotInArchive"};
+inline const l10n::Message fb2InArchiveEmpty{"fb2InArchiveEmpty"};
+inline const l10n::Message fb2MarkupBroken{"fb2MarkupBroken"};
+inline const l10n::Message fb2NoFictionBookRoot{"fb2NoFictionBookRoot"};
 }  // namespace msg

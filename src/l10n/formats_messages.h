@@ -4,8 +4,8 @@
 
 // Texts shared by all format readers and their entry points.
 namespace msg {
-L10N_DECLARE(pdfNotAsText)
-L10N_DECLARE(markupNestedTooDeeply)
-L10N_DECLARE(fileDamagedOrNotBook)
-L10N_DECLARE(fileEmpty)
+inline const l10n::Message pdfNotAsText{"pdfNotAsText"};
+inline const l10n::Message markupNestedTooDeeply{"markupNestedTooDeeply"};
+inline const l10n::Message fileDamagedOrNotBook{"fileDamagedOrNotBook"};
+inline const l10n::Message fileEmpty{"fileEmpty"};
 }  // namespace msg

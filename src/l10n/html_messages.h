@@ -4,5 +4,5 @@
 
 // Texts of the HTML book reader.
 namespace msg {
-L10N_DECLARE(htmlNoText)
+inline const l10n::Message htmlNoText{"htmlNoText"};
 }  // namespace msg

@@ -4,5 +4,5 @@
 
 // Texts of the book database.
 namespace msg {
-L10N_DECLARE(libraryDatabaseClosed)
+inline const l10n::Message libraryDatabaseClosed{"libraryDatabaseClosed"};
 }  // namespace msg

@@ -8,40 +8,40 @@
 // Texts of the library's collection screens and the book card.
 namespace msg {
 
-L10N_DECLARE(libraryBack)
-L10N_DECLARE(libraryShowAsGrid)
-L10N_DECLARE(libraryShowAsList)
+inline const l10n::Message libraryBack{"libraryBack"};
+inline const l10n::Message libraryShowAsGrid{"libraryShowAsGrid"};
+inline const l10n::Message libraryShowAsList{"libraryShowAsList"};
 
-L10N_DECLARE(libraryNoBooks)
-L10N_DECLARE(libraryNoBooksHint)
-L10N_DECLARE(libraryNoAuthors)
-L10N_DECLARE(libraryAuthorEmpty)
-L10N_DECLARE(libraryNoSeries)
-L10N_DECLARE(librarySeriesEmpty)
-L10N_DECLARE(libraryStatusEmptyFmt)
+inline const l10n::Message libraryNoBooks{"libraryNoBooks"};
+inline const l10n::Message libraryNoBooksHint{"libraryNoBooksHint"};
+inline const l10n::Message libraryNoAuthors{"libraryNoAuthors"};
+inline const l10n::Message libraryAuthorEmpty{"libraryAuthorEmpty"};
+inline const l10n::Message libraryNoSeries{"libraryNoSeries"};
+inline const l10n::Message librarySeriesEmpty{"librarySeriesEmpty"};
+inline const l10n::Message libraryStatusEmptyFmt{"libraryStatusEmptyFmt"};
 inline QString libraryStatusEmpty(const AppLocalizations& l, const QString& label) {
     return l.format(libraryStatusEmptyFmt, {{"label", label}});
 }
-L10N_DECLARE(libraryStatusEmptyHint)
-L10N_DECLARE(libraryNotInSeries)
+inline const l10n::Message libraryStatusEmptyHint{"libraryStatusEmptyHint"};
+inline const l10n::Message libraryNotInSeries{"libraryNotInSeries"};
 
-L10N_DECLARE(cardSeriesNumberFmt)
+inline const l10n::Message cardSeriesNumberFmt{"cardSeriesNumberFmt"};
 inline QString cardSeriesNumber(const AppLocalizations& l, const QString& series,
                                 const QString& number) {
     return l.format(cardSeriesNumberFmt, {{"series", series}, {"number", number}});
 }
-L10N_DECLARE(cardReadPercentFmt)
+inline const l10n::Message cardReadPercentFmt{"cardReadPercentFmt"};
 inline QString cardReadPercent(const AppLocalizations& l, const QString& percent) {
     return l.format(cardReadPercentFmt, {{"percent", percent}});
 }
-L10N_DECLARE(cardStatus)
-L10N_DECLARE(cardDescription)
-L10N_DECLARE(cardGenres)
-L10N_DECLARE(cardFormat)
-L10N_DECLARE(cardSize)
-L10N_DECLARE(cardFile)
-L10N_DECLARE(cardAdded)
-L10N_DECLARE(cardOpened)
-L10N_DECLARE(cardBookGone)
+inline const l10n::Message cardStatus{"cardStatus"};
+inline const l10n::Message cardDescription{"cardDescription"};
+inline const l10n::Message cardGenres{"cardGenres"};
+inline const l10n::Message cardFormat{"cardFormat"};
+inline const l10n::Message cardSize{"cardSize"};
+inline const l10n::Message cardFile{"cardFile"};
+inline const l10n::Message cardAdded{"cardAdded"};
+inline const l10n::Message cardOpened{"cardOpened"};
+inline const l10n::Message cardBookGone{"cardBookGone"};
 
 }  // namespace msg

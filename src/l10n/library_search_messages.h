@@ -8,20 +8,20 @@
 // Texts of the library search and of the list of all bookmarks.
 namespace msg {
 
-L10N_DECLARE(searchFieldHint)
-L10N_DECLARE(searchClear)
-L10N_DECLARE(searchStart)
-L10N_DECLARE(searchNothingFmt)
+inline const l10n::Message searchFieldHint{"searchFieldHint"};
+inline const l10n::Message searchClear{"searchClear"};
+inline const l10n::Message searchStart{"searchStart"};
+inline const l10n::Message searchNothingFmt{"searchNothingFmt"};
 inline QString searchNothing(const AppLocalizations& l, const QString& query) {
     return l.format(searchNothingFmt, {{"query", query}});
 }
-L10N_DECLARE(searchNothingHint)
+inline const l10n::Message searchNothingHint{"searchNothingHint"};
 
-L10N_DECLARE(bookmarksEmpty)
-L10N_DECLARE(bookmarksEmptyHint)
+inline const l10n::Message bookmarksEmpty{"bookmarksEmpty"};
+inline const l10n::Message bookmarksEmptyHint{"bookmarksEmptyHint"};
 // The title of a bookmark without an excerpt.
-L10N_DECLARE(bookmarkUntitled)
-L10N_DECLARE(bookmarkPageFmt)
+inline const l10n::Message bookmarkUntitled{"bookmarkUntitled"};
+inline const l10n::Message bookmarkPageFmt{"bookmarkPageFmt"};
 inline QString bookmarkPage(const AppLocalizations& l, int page) {
     return l.format(bookmarkPageFmt, {{"page", QString::number(page)}});
 }

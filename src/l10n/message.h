@@ -8,8 +8,11 @@ namespace l10n {
 // One catalogue message, known by its id. Its wordings live in Qt's translation files
 // (src/l10n/translations/lunoka_<language>.ts, one message element with this id each) and
 // may hold placeholders written as {name}; every language uses the same set of them. Each
-// message registers itself, so a test can check the whole catalogue. Messages are defined at
-// namespace scope (L10N_MESSAGE), so all are registered before main.
+// message is declared once, in the header of its area, as an inline variable named after its
+// id:
+//     inline const l10n::Message myText{"myText"};
+// It registers itself when the program starts (the dynamic initialisation of any unit that
+// includes its header), so the catalogue reads every text of a language at once.
 struct Message {
     explicit Message(const char* id);
     Message(const Message&) = delete;
@@ -23,7 +26,3 @@ struct Message {
 const std::vector<const Message*>& allMessages();
 
 }  // namespace l10n
-
-// Defines a message in a *_messages.cpp file; the header declares it with L10N_DECLARE.
-#define L10N_MESSAGE(name) const ::l10n::Message name{#name};
-#define L10N_DECLARE(name) extern const ::l10n::Message name;

@@ -9,56 +9,56 @@
 // screen's bars, sheets and error view.
 namespace msg {
 
-L10N_DECLARE(pdfFileNotFoundFmt)
+inline const l10n::Message pdfFileNotFoundFmt{"pdfFileNotFoundFmt"};
 // The path is inserted unchanged.
 inline QString pdfFileNotFound(const AppLocalizations& l, const QString& path) {
     return l.format(pdfFileNotFoundFmt, {{"path", path}});
 }
 
-L10N_DECLARE(pdfNoPages)
-L10N_DECLARE(pdfPasswordProtected)
-L10N_DECLARE(pdfDamaged)
+inline const l10n::Message pdfNoPages{"pdfNoPages"};
+inline const l10n::Message pdfPasswordProtected{"pdfPasswordProtected"};
+inline const l10n::Message pdfDamaged{"pdfDamaged"};
 // This build of the program has no PDF library.
-L10N_DECLARE(pdfNoEngine)
+inline const l10n::Message pdfNoEngine{"pdfNoEngine"};
 
-L10N_DECLARE(pdfPageFmt)
+inline const l10n::Message pdfPageFmt{"pdfPageFmt"};
 // "Page " followed by the number.
 inline QString pdfPage(const AppLocalizations& l, int page) {
     return l.format(pdfPageFmt, {{"page", QString::number(page)}});
 }
 
-L10N_DECLARE(pdfBookGone)
+inline const l10n::Message pdfBookGone{"pdfBookGone"};
 
 // Top bar.
-L10N_DECLARE(pdfBackToShelf)
-L10N_DECLARE(pdfRemoveBookmark)
-L10N_DECLARE(pdfAddBookmark)
+inline const l10n::Message pdfBackToShelf{"pdfBackToShelf"};
+inline const l10n::Message pdfRemoveBookmark{"pdfRemoveBookmark"};
+inline const l10n::Message pdfAddBookmark{"pdfAddBookmark"};
 
 // Bottom bar.
-L10N_DECLARE(pdfPageOfFmt)
+inline const l10n::Message pdfPageOfFmt{"pdfPageOfFmt"};
 // "p. " followed by the page, " of " and the page count.
 inline QString pdfPageOf(const AppLocalizations& l, int page, int count) {
     return l.format(pdfPageOfFmt,
                     {{"page", QString::number(page)}, {"count", QString::number(count)}});
 }
-L10N_DECLARE(pdfHome)
-L10N_DECLARE(pdfContents)
-L10N_DECLARE(pdfBookmarks)
-L10N_DECLARE(pdfByPage)
-L10N_DECLARE(pdfScroll)
-L10N_DECLARE(pdfNight)
-L10N_DECLARE(pdfDay)
-L10N_DECLARE(pdfFixedLook)
+inline const l10n::Message pdfHome{"pdfHome"};
+inline const l10n::Message pdfContents{"pdfContents"};
+inline const l10n::Message pdfBookmarks{"pdfBookmarks"};
+inline const l10n::Message pdfByPage{"pdfByPage"};
+inline const l10n::Message pdfScroll{"pdfScroll"};
+inline const l10n::Message pdfNight{"pdfNight"};
+inline const l10n::Message pdfDay{"pdfDay"};
+inline const l10n::Message pdfFixedLook{"pdfFixedLook"};
 
 // Sheets.
-L10N_DECLARE(pdfNoContents)
-L10N_DECLARE(pdfNoBookmarks)
-L10N_DECLARE(pdfDeleteBookmark)
+inline const l10n::Message pdfNoContents{"pdfNoContents"};
+inline const l10n::Message pdfNoBookmarks{"pdfNoBookmarks"};
+inline const l10n::Message pdfDeleteBookmark{"pdfDeleteBookmark"};
 
 // Error view.
-L10N_DECLARE(pdfDidNotOpen)
-L10N_DECLARE(pdfOpenFailed)
-L10N_DECLARE(pdfDidNotOpenNamedFmt)
+inline const l10n::Message pdfDidNotOpen{"pdfDidNotOpen"};
+inline const l10n::Message pdfOpenFailed{"pdfOpenFailed"};
+inline const l10n::Message pdfDidNotOpenNamedFmt{"pdfDidNotOpenNamedFmt"};
 // What failed, for the error details: the title in the language's quotation marks.
 inline QString pdfDidNotOpenNamed(const AppLocalizations& l, const QString& title) {
     return l.format(pdfDidNotOpenNamedFmt, {{"title", title}});

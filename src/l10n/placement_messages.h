@@ -9,59 +9,59 @@
 namespace msg {
 
 // The author and series dialog.
-L10N_DECLARE(placeDialogTitle)
-L10N_DECLARE(placeFileFmt)
+inline const l10n::Message placeDialogTitle{"placeDialogTitle"};
+inline const l10n::Message placeFileFmt{"placeFileFmt"};
 inline QString placeFile(const AppLocalizations& l, const QString& title) {
     return l.format(placeFileFmt, {{"title", title}});
 }
-L10N_DECLARE(placeAuthorLabel)
-L10N_DECLARE(placeAuthorHint)
-L10N_DECLARE(placeAuthorFolders)
-L10N_DECLARE(placeSeriesLabel)
-L10N_DECLARE(placeSeriesHint)
-L10N_DECLARE(placeNoSeries)
-L10N_DECLARE(placeNumberLabel)
-L10N_DECLARE(placeCancel)
-L10N_DECLARE(placeSkip)
-L10N_DECLARE(placeApplyRest)
-L10N_DECLARE(placeAdd)
-L10N_DECLARE(placeAuthorMissing)
+inline const l10n::Message placeAuthorLabel{"placeAuthorLabel"};
+inline const l10n::Message placeAuthorHint{"placeAuthorHint"};
+inline const l10n::Message placeAuthorFolders{"placeAuthorFolders"};
+inline const l10n::Message placeSeriesLabel{"placeSeriesLabel"};
+inline const l10n::Message placeSeriesHint{"placeSeriesHint"};
+inline const l10n::Message placeNoSeries{"placeNoSeries"};
+inline const l10n::Message placeNumberLabel{"placeNumberLabel"};
+inline const l10n::Message placeCancel{"placeCancel"};
+inline const l10n::Message placeSkip{"placeSkip"};
+inline const l10n::Message placeApplyRest{"placeApplyRest"};
+inline const l10n::Message placeAdd{"placeAdd"};
+inline const l10n::Message placeAuthorMissing{"placeAuthorMissing"};
 
 // The placement screen.
-L10N_DECLARE(placementTitle)
-L10N_DECLARE(placementBlockedFmt)
+inline const l10n::Message placementTitle{"placementTitle"};
+inline const l10n::Message placementBlockedFmt{"placementBlockedFmt"};
 inline QString placementBlocked(const AppLocalizations& l, long long count, long long blocking) {
     return l.format(placementBlockedFmt,
                     {{"count", QString::number(count)}, {"blocking", QString::number(blocking)}});
 }
-L10N_DECLARE(placementSameAsFmt)
+inline const l10n::Message placementSameAsFmt{"placementSameAsFmt"};
 inline QString placementSameAs(const AppLocalizations& l, const QString& title) {
     return l.format(placementSameAsFmt, {{"title", title}});
 }
-L10N_DECLARE(placementSkipped)
-L10N_DECLARE(placementNoAuthor)
-L10N_DECLARE(placementNoSeries)
-L10N_DECLARE(placementSeriesNumberFmt)
+inline const l10n::Message placementSkipped{"placementSkipped"};
+inline const l10n::Message placementNoAuthor{"placementNoAuthor"};
+inline const l10n::Message placementNoSeries{"placementNoSeries"};
+inline const l10n::Message placementSeriesNumberFmt{"placementSeriesNumberFmt"};
 inline QString placementSeriesNumber(const AppLocalizations& l, const QString& series,
                                      const QString& number) {
     return l.format(placementSeriesNumberFmt, {{"series", series}, {"number", number}});
 }
-L10N_DECLARE(placementCopyNote)
-L10N_DECLARE(placementNeedsInput)
-L10N_DECLARE(placementNoSeriesFound)
-L10N_DECLARE(placementSimilarSeries)
-L10N_DECLARE(placementPutIntoFmt)
+inline const l10n::Message placementCopyNote{"placementCopyNote"};
+inline const l10n::Message placementNeedsInput{"placementNeedsInput"};
+inline const l10n::Message placementNoSeriesFound{"placementNoSeriesFound"};
+inline const l10n::Message placementSimilarSeries{"placementSimilarSeries"};
+inline const l10n::Message placementPutIntoFmt{"placementPutIntoFmt"};
 inline QString placementPutInto(const AppLocalizations& l, const QString& name) {
     return l.format(placementPutIntoFmt, {{"name", name}});
 }
-L10N_DECLARE(placementFillMissing)
-L10N_DECLARE(placementSort)
-L10N_DECLARE(placementReadInfoFmt)
+inline const l10n::Message placementFillMissing{"placementFillMissing"};
+inline const l10n::Message placementSort{"placementSort"};
+inline const l10n::Message placementReadInfoFmt{"placementReadInfoFmt"};
 inline QString placementReadInfo(const AppLocalizations& l, const QString& author,
                                  const QString& series) {
     return l.format(placementReadInfoFmt, {{"author", author}, {"series", series}});
 }
-L10N_DECLARE(placementAuthorNotFound)
-L10N_DECLARE(placementSeriesNotFound)
+inline const l10n::Message placementAuthorNotFound{"placementAuthorNotFound"};
+inline const l10n::Message placementSeriesNotFound{"placementSeriesNotFound"};
 
 }  // namespace msg

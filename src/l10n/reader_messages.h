@@ -9,43 +9,43 @@
 namespace msg {
 
 // The first-run hint over the page: one column per tap zone.
-L10N_DECLARE(readerHintBackTitle)
-L10N_DECLARE(readerHintBackCaption)
-L10N_DECLARE(readerHintMenuTitle)
-L10N_DECLARE(readerHintMenuCaption)
-L10N_DECLARE(readerHintNextTitle)
-L10N_DECLARE(readerHintNextCaption)
-L10N_DECLARE(readerHintMore)
-L10N_DECLARE(readerHintClose)
+inline const l10n::Message readerHintBackTitle{"readerHintBackTitle"};
+inline const l10n::Message readerHintBackCaption{"readerHintBackCaption"};
+inline const l10n::Message readerHintMenuTitle{"readerHintMenuTitle"};
+inline const l10n::Message readerHintMenuCaption{"readerHintMenuCaption"};
+inline const l10n::Message readerHintNextTitle{"readerHintNextTitle"};
+inline const l10n::Message readerHintNextCaption{"readerHintNextCaption"};
+inline const l10n::Message readerHintMore{"readerHintMore"};
+inline const l10n::Message readerHintClose{"readerHintClose"};
 
 // The close control of the picture viewer and the action of the book card.
-L10N_DECLARE(readerClose)
+inline const l10n::Message readerClose{"readerClose"};
 
 // Rows of the book card.
-L10N_DECLARE(readerInfoAuthor)
-L10N_DECLARE(readerInfoNoAuthor)
-L10N_DECLARE(readerInfoSeries)
-L10N_DECLARE(readerInfoSeriesBookFmt)
+inline const l10n::Message readerInfoAuthor{"readerInfoAuthor"};
+inline const l10n::Message readerInfoNoAuthor{"readerInfoNoAuthor"};
+inline const l10n::Message readerInfoSeries{"readerInfoSeries"};
+inline const l10n::Message readerInfoSeriesBookFmt{"readerInfoSeriesBookFmt"};
 inline QString readerInfoSeriesBook(const AppLocalizations& l, const QString& series,
                                     const QString& number) {
     return l.format(readerInfoSeriesBookFmt, {{"series", series}, {"number", number}});
 }
-L10N_DECLARE(readerInfoFormat)
-L10N_DECLARE(readerInfoSize)
-L10N_DECLARE(readerInfoStatus)
-L10N_DECLARE(readerInfoRead)
+inline const l10n::Message readerInfoFormat{"readerInfoFormat"};
+inline const l10n::Message readerInfoSize{"readerInfoSize"};
+inline const l10n::Message readerInfoStatus{"readerInfoStatus"};
+inline const l10n::Message readerInfoRead{"readerInfoRead"};
 
 // The status choice and its confirmation.
-L10N_DECLARE(readerStatusTitle)
-L10N_DECLARE(readerStatusSetFmt)
+inline const l10n::Message readerStatusTitle{"readerStatusTitle"};
+inline const l10n::Message readerStatusSetFmt{"readerStatusSetFmt"};
 inline QString readerStatusSet(const AppLocalizations& l, const QString& status) {
     return l.format(readerStatusSetFmt, {{"status", status}});
 }
 
 // The offer at the end of the book.
-L10N_DECLARE(readerFinishedTitle)
-L10N_DECLARE(readerFinishedQuestion)
-L10N_DECLARE(readerFinishedNotNow)
-L10N_DECLARE(readerFinishedMark)
+inline const l10n::Message readerFinishedTitle{"readerFinishedTitle"};
+inline const l10n::Message readerFinishedQuestion{"readerFinishedQuestion"};
+inline const l10n::Message readerFinishedNotNow{"readerFinishedNotNow"};
+inline const l10n::Message readerFinishedMark{"readerFinishedMark"};
 
 }  // namespace msg

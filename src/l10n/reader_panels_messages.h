@@ -12,65 +12,65 @@ namespace msg {
 
 // The short month names of a bookmark's date, January first (the order of the date's parts is
 // the language's, in code).
-L10N_DECLARE(panelMonth1)
-L10N_DECLARE(panelMonth2)
-L10N_DECLARE(panelMonth3)
-L10N_DECLARE(panelMonth4)
-L10N_DECLARE(panelMonth5)
-L10N_DECLARE(panelMonth6)
-L10N_DECLARE(panelMonth7)
-L10N_DECLARE(panelMonth8)
-L10N_DECLARE(panelMonth9)
-L10N_DECLARE(panelMonth10)
-L10N_DECLARE(panelMonth11)
-L10N_DECLARE(panelMonth12)
+inline const l10n::Message panelMonth1{"panelMonth1"};
+inline const l10n::Message panelMonth2{"panelMonth2"};
+inline const l10n::Message panelMonth3{"panelMonth3"};
+inline const l10n::Message panelMonth4{"panelMonth4"};
+inline const l10n::Message panelMonth5{"panelMonth5"};
+inline const l10n::Message panelMonth6{"panelMonth6"};
+inline const l10n::Message panelMonth7{"panelMonth7"};
+inline const l10n::Message panelMonth8{"panelMonth8"};
+inline const l10n::Message panelMonth9{"panelMonth9"};
+inline const l10n::Message panelMonth10{"panelMonth10"};
+inline const l10n::Message panelMonth11{"panelMonth11"};
+inline const l10n::Message panelMonth12{"panelMonth12"};
 
 // Contents.
-L10N_DECLARE(panelNoContents)
+inline const l10n::Message panelNoContents{"panelNoContents"};
 
 // Bookmarks.
-L10N_DECLARE(panelAddBookmark)
-L10N_DECLARE(panelNoBookmarks)
-L10N_DECLARE(panelNoText)
-L10N_DECLARE(panelNote)
-L10N_DECLARE(panelDelete)
-L10N_DECLARE(panelBookmarkAdded)
-L10N_DECLARE(panelBookmarkRemoved)
-L10N_DECLARE(panelUndo)
-L10N_DECLARE(panelNoteTitle)
-L10N_DECLARE(panelNoteHint)
-L10N_DECLARE(panelCancel)
-L10N_DECLARE(panelSave)
+inline const l10n::Message panelAddBookmark{"panelAddBookmark"};
+inline const l10n::Message panelNoBookmarks{"panelNoBookmarks"};
+inline const l10n::Message panelNoText{"panelNoText"};
+inline const l10n::Message panelNote{"panelNote"};
+inline const l10n::Message panelDelete{"panelDelete"};
+inline const l10n::Message panelBookmarkAdded{"panelBookmarkAdded"};
+inline const l10n::Message panelBookmarkRemoved{"panelBookmarkRemoved"};
+inline const l10n::Message panelUndo{"panelUndo"};
+inline const l10n::Message panelNoteTitle{"panelNoteTitle"};
+inline const l10n::Message panelNoteHint{"panelNoteHint"};
+inline const l10n::Message panelCancel{"panelCancel"};
+inline const l10n::Message panelSave{"panelSave"};
 // A repository call failed: the reason in a sentence of its own.
-L10N_DECLARE(panelBookmarksLoadFailedFmt)
-L10N_DECLARE(panelBookmarkAddFailedFmt)
-L10N_DECLARE(panelBookmarkDeleteFailedFmt)
-L10N_DECLARE(panelBookmarkRestoreFailedFmt)
-L10N_DECLARE(panelNoteFailedFmt)
+inline const l10n::Message panelBookmarksLoadFailedFmt{"panelBookmarksLoadFailedFmt"};
+inline const l10n::Message panelBookmarkAddFailedFmt{"panelBookmarkAddFailedFmt"};
+inline const l10n::Message panelBookmarkDeleteFailedFmt{"panelBookmarkDeleteFailedFmt"};
+inline const l10n::Message panelBookmarkRestoreFailedFmt{"panelBookmarkRestoreFailedFmt"};
+inline const l10n::Message panelNoteFailedFmt{"panelNoteFailedFmt"};
 inline QString panelFailure(const AppLocalizations& l, const ::l10n::Message& message,
                             const QString& reason) {
     return l.format(message, {{"reason", reason}});
 }
 
 // Search.
-L10N_DECLARE(panelSearchTitle)
-L10N_DECLARE(panelSearchHint)
-L10N_DECLARE(panelSearchTooShort)
-L10N_DECLARE(panelSearchStart)
-L10N_DECLARE(panelSearchNothing)
-L10N_DECLARE(panelSearchTruncatedFmt)
+inline const l10n::Message panelSearchTitle{"panelSearchTitle"};
+inline const l10n::Message panelSearchHint{"panelSearchHint"};
+inline const l10n::Message panelSearchTooShort{"panelSearchTooShort"};
+inline const l10n::Message panelSearchStart{"panelSearchStart"};
+inline const l10n::Message panelSearchNothing{"panelSearchNothing"};
+inline const l10n::Message panelSearchTruncatedFmt{"panelSearchTruncatedFmt"};
 inline QString panelSearchTruncated(const AppLocalizations& l, int count) {
     return l.format(panelSearchTruncatedFmt, {{"count", QString::number(count)}});
 }
-L10N_DECLARE(panelSearchFailedFmt)
+inline const l10n::Message panelSearchFailedFmt{"panelSearchFailedFmt"};
 
 // Footnotes and links.
-L10N_DECLARE(panelFootnoteEmpty)
-L10N_DECLARE(panelLinkOutside)
+inline const l10n::Message panelFootnoteEmpty{"panelFootnoteEmpty"};
+inline const l10n::Message panelLinkOutside{"panelLinkOutside"};
 
 // The paragraph menu.
-L10N_DECLARE(panelCopyParagraph)
-L10N_DECLARE(panelBookmarkParagraph)
-L10N_DECLARE(panelCopied)
+inline const l10n::Message panelCopyParagraph{"panelCopyParagraph"};
+inline const l10n::Message panelBookmarkParagraph{"panelBookmarkParagraph"};
+inline const l10n::Message panelCopied{"panelCopied"};
 
 }  // namespace msg

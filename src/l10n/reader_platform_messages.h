@@ -5,5 +5,5 @@
 // Texts the reader hands to the system.
 namespace msg {
 // The reason shown by the desktop while the reader keeps the screen on.
-L10N_DECLARE(keepScreenOnReason)
+inline const l10n::Message keepScreenOnReason{"keepScreenOnReason"};
 }  // namespace msg

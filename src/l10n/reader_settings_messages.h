@@ -10,77 +10,77 @@
 namespace msg {
 
 // The frame.
-L10N_DECLARE(settingsTitle)
-L10N_DECLARE(settingsCloseBarrier)
-L10N_DECLARE(settingsTabText)
-L10N_DECLARE(settingsTabBackground)
-L10N_DECLARE(settingsTabPage)
-L10N_DECLARE(settingsTabScreen)
-L10N_DECLARE(settingsReset)
-L10N_DECLARE(settingsResetTitle)
-L10N_DECLARE(settingsResetText)
-L10N_DECLARE(settingsResetKeep)
-L10N_DECLARE(settingsResetConfirm)
+inline const l10n::Message settingsTitle{"settingsTitle"};
+inline const l10n::Message settingsCloseBarrier{"settingsCloseBarrier"};
+inline const l10n::Message settingsTabText{"settingsTabText"};
+inline const l10n::Message settingsTabBackground{"settingsTabBackground"};
+inline const l10n::Message settingsTabPage{"settingsTabPage"};
+inline const l10n::Message settingsTabScreen{"settingsTabScreen"};
+inline const l10n::Message settingsReset{"settingsReset"};
+inline const l10n::Message settingsResetTitle{"settingsResetTitle"};
+inline const l10n::Message settingsResetText{"settingsResetText"};
+inline const l10n::Message settingsResetKeep{"settingsResetKeep"};
+inline const l10n::Message settingsResetConfirm{"settingsResetConfirm"};
 
 // The text tab.
-L10N_DECLARE(settingsFont)
-L10N_DECLARE(settingsFontSample)
-L10N_DECLARE(settingsSize)
-L10N_DECLARE(settingsSmaller)
-L10N_DECLARE(settingsLarger)
-L10N_DECLARE(settingsWeight)
-L10N_DECLARE(settingsWeightRegular)
-L10N_DECLARE(settingsWeightSemibold)
-L10N_DECLARE(settingsLineSpacing)
-L10N_DECLARE(settingsAlignment)
-L10N_DECLARE(settingsAlignJustified)
-L10N_DECLARE(settingsAlignLeft)
-L10N_DECLARE(settingsHyphenation)
+inline const l10n::Message settingsFont{"settingsFont"};
+inline const l10n::Message settingsFontSample{"settingsFontSample"};
+inline const l10n::Message settingsSize{"settingsSize"};
+inline const l10n::Message settingsSmaller{"settingsSmaller"};
+inline const l10n::Message settingsLarger{"settingsLarger"};
+inline const l10n::Message settingsWeight{"settingsWeight"};
+inline const l10n::Message settingsWeightRegular{"settingsWeightRegular"};
+inline const l10n::Message settingsWeightSemibold{"settingsWeightSemibold"};
+inline const l10n::Message settingsLineSpacing{"settingsLineSpacing"};
+inline const l10n::Message settingsAlignment{"settingsAlignment"};
+inline const l10n::Message settingsAlignJustified{"settingsAlignJustified"};
+inline const l10n::Message settingsAlignLeft{"settingsAlignLeft"};
+inline const l10n::Message settingsHyphenation{"settingsHyphenation"};
 
 // The page tab.
-L10N_DECLARE(settingsMargins)
-L10N_DECLARE(settingsMarginSides)
-L10N_DECLARE(settingsMarginTopBottom)
-L10N_DECLARE(settingsParagraphs)
-L10N_DECLARE(settingsIndent)
-L10N_DECLARE(settingsParagraphSpacing)
-L10N_DECLARE(settingsPageTurning)
-L10N_DECLARE(settingsReadingMode)
-L10N_DECLARE(settingsModePages)
-L10N_DECLARE(settingsModeScroll)
-L10N_DECLARE(settingsAnimation)
-L10N_DECLARE(settingsAnimationSlide)
-L10N_DECLARE(settingsAnimationNone)
-L10N_DECLARE(settingsTwoPages)
-L10N_DECLARE(settingsTwoPagesSubtitle)
+inline const l10n::Message settingsMargins{"settingsMargins"};
+inline const l10n::Message settingsMarginSides{"settingsMarginSides"};
+inline const l10n::Message settingsMarginTopBottom{"settingsMarginTopBottom"};
+inline const l10n::Message settingsParagraphs{"settingsParagraphs"};
+inline const l10n::Message settingsIndent{"settingsIndent"};
+inline const l10n::Message settingsParagraphSpacing{"settingsParagraphSpacing"};
+inline const l10n::Message settingsPageTurning{"settingsPageTurning"};
+inline const l10n::Message settingsReadingMode{"settingsReadingMode"};
+inline const l10n::Message settingsModePages{"settingsModePages"};
+inline const l10n::Message settingsModeScroll{"settingsModeScroll"};
+inline const l10n::Message settingsAnimation{"settingsAnimation"};
+inline const l10n::Message settingsAnimationSlide{"settingsAnimationSlide"};
+inline const l10n::Message settingsAnimationNone{"settingsAnimationNone"};
+inline const l10n::Message settingsTwoPages{"settingsTwoPages"};
+inline const l10n::Message settingsTwoPagesSubtitle{"settingsTwoPagesSubtitle"};
 
 // The screen tab.
-L10N_DECLARE(settingsFullscreen)
-L10N_DECLARE(settingsFullscreenSubtitle)
-L10N_DECLARE(settingsKeepScreenOn)
-L10N_DECLARE(settingsKeepScreenOnSubtitle)
-L10N_DECLARE(settingsDimming)
+inline const l10n::Message settingsFullscreen{"settingsFullscreen"};
+inline const l10n::Message settingsFullscreenSubtitle{"settingsFullscreenSubtitle"};
+inline const l10n::Message settingsKeepScreenOn{"settingsKeepScreenOn"};
+inline const l10n::Message settingsKeepScreenOnSubtitle{"settingsKeepScreenOnSubtitle"};
+inline const l10n::Message settingsDimming{"settingsDimming"};
 
 // The background tab.
-L10N_DECLARE(settingsPageBackground)
-L10N_DECLARE(settingsThemeSample)
-L10N_DECLARE(settingsCustomColor)
-L10N_DECLARE(settingsBackgroundColor)
-L10N_DECLARE(settingsTextColor)
-L10N_DECLARE(settingsContrastFmt)
+inline const l10n::Message settingsPageBackground{"settingsPageBackground"};
+inline const l10n::Message settingsThemeSample{"settingsThemeSample"};
+inline const l10n::Message settingsCustomColor{"settingsCustomColor"};
+inline const l10n::Message settingsBackgroundColor{"settingsBackgroundColor"};
+inline const l10n::Message settingsTextColor{"settingsTextColor"};
+inline const l10n::Message settingsContrastFmt{"settingsContrastFmt"};
 inline QString settingsContrast(const AppLocalizations& l, const QString& ratio) {
     return l.format(settingsContrastFmt, {{"ratio", ratio}});
 }
-L10N_DECLARE(settingsDayNightButton)
-L10N_DECLARE(settingsDayNightHint)
+inline const l10n::Message settingsDayNightButton{"settingsDayNightButton"};
+inline const l10n::Message settingsDayNightHint{"settingsDayNightHint"};
 
 // The colour chooser.
-L10N_DECLARE(settingsSwatchFmt)
+inline const l10n::Message settingsSwatchFmt{"settingsSwatchFmt"};
 inline QString settingsSwatch(const AppLocalizations& l, const QString& hex) {
     return l.format(settingsSwatchFmt, {{"hex", hex}});
 }
-L10N_DECLARE(settingsHue)
-L10N_DECLARE(settingsSaturation)
-L10N_DECLARE(settingsBrightness)
+inline const l10n::Message settingsHue{"settingsHue"};
+inline const l10n::Message settingsSaturation{"settingsSaturation"};
+inline const l10n::Message settingsBrightness{"settingsBrightness"};
 
 }  // namespace msg

@@ -4,6 +4,6 @@
 
 // Texts of the RTF reader.
 namespace msg {
-L10N_DECLARE(rtfNotRtf)
-L10N_DECLARE(rtfNoText)
+inline const l10n::Message rtfNotRtf{"rtfNotRtf"};
+inline const l10n::Message rtfNoText{"rtfNoText"};
 }  // namespace msg

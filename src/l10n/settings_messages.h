@@ -4,20 +4,20 @@
 
 // Names of the reading themes and labels of the generic font families.
 namespace msg {
-L10N_DECLARE(themePaper)
-L10N_DECLARE(themeSepia)
-L10N_DECLARE(themeGray)
-L10N_DECLARE(themeMint)
-L10N_DECLARE(themeNight)
-L10N_DECLARE(themeBlack)
-L10N_DECLARE(themePaperGrain)
-L10N_DECLARE(themeParchment)
-L10N_DECLARE(themeParchmentSheet)
-L10N_DECLARE(themeScroll)
-L10N_DECLARE(themeWhiteWood)
-L10N_DECLARE(themeSpringLeaves)
-L10N_DECLARE(themeCustom)
-L10N_DECLARE(fontSerif)
-L10N_DECLARE(fontSansSerif)
-L10N_DECLARE(fontMonospace)
+inline const l10n::Message themePaper{"themePaper"};
+inline const l10n::Message themeSepia{"themeSepia"};
+inline const l10n::Message themeGray{"themeGray"};
+inline const l10n::Message themeMint{"themeMint"};
+inline const l10n::Message themeNight{"themeNight"};
+inline const l10n::Message themeBlack{"themeBlack"};
+inline const l10n::Message themePaperGrain{"themePaperGrain"};
+inline const l10n::Message themeParchment{"themeParchment"};
+inline const l10n::Message themeParchmentSheet{"themeParchmentSheet"};
+inline const l10n::Message themeScroll{"themeScroll"};
+inline const l10n::Message themeWhiteWood{"themeWhiteWood"};
+inline const l10n::Message themeSpringLeaves{"themeSpringLeaves"};
+inline const l10n::Message themeCustom{"themeCustom"};
+inline const l10n::Message fontSerif{"fontSerif"};
+inline const l10n::Message fontSansSerif{"fontSansSerif"};
+inline const l10n::Message fontMonospace{"fontMonospace"};
 }  // namespace msg

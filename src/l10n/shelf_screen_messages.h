@@ -5,36 +5,39 @@
 // Texts of the shelf screen, its menu and the shelf's file dialogs.
 namespace msg {
 
-L10N_DECLARE(shelfMenuTooltip)
-L10N_DECLARE(shelfMenuRefresh)
+inline const l10n::Message shelfMenuTooltip{"shelfMenuTooltip"};
+inline const l10n::Message shelfMenuRefresh{"shelfMenuRefresh"};
 // The menu entry, and the title of the folder dialogs.
-L10N_DECLARE(shelfLibraryFolder)
-L10N_DECLARE(shelfMenuLoad)
+inline const l10n::Message shelfLibraryFolder{"shelfLibraryFolder"};
+inline const l10n::Message shelfMenuLoad{"shelfMenuLoad"};
 // The catalogue's word for language.
-L10N_DECLARE(shelfLanguage)
-L10N_DECLARE(shelfMenuAbout)
+inline const l10n::Message shelfLanguage{"shelfLanguage"};
+inline const l10n::Message shelfMenuAbout{"shelfMenuAbout"};
 
-L10N_DECLARE(shelfEmptyTitle)
-L10N_DECLARE(shelfEmptyMessage)
-L10N_DECLARE(shelfAddBooks)
-L10N_DECLARE(shelfBringBack)
-L10N_DECLARE(shelfDropHint)
-L10N_DECLARE(shelfNothingOpened)
-L10N_DECLARE(shelfNowReading)
-L10N_DECLARE(shelfRecentlyRead)
-L10N_DECLARE(shelfAddHint)
+inline const l10n::Message shelfEmptyTitle{"shelfEmptyTitle"};
+inline const l10n::Message shelfEmptyMessage{"shelfEmptyMessage"};
+inline const l10n::Message shelfAddBooks{"shelfAddBooks"};
+inline const l10n::Message shelfBringBack{"shelfBringBack"};
+inline const l10n::Message shelfDropHint{"shelfDropHint"};
+inline const l10n::Message shelfNothingOpened{"shelfNothingOpened"};
+inline const l10n::Message shelfNowReading{"shelfNowReading"};
+inline const l10n::Message shelfRecentlyRead{"shelfRecentlyRead"};
+inline const l10n::Message shelfAddHint{"shelfAddHint"};
 
-L10N_DECLARE(shelfSectionLibrary)
-L10N_DECLARE(shelfSectionStatuses)
-L10N_DECLARE(shelfSectionBookmarks)
-L10N_DECLARE(shelfAllBooks)
-L10N_DECLARE(shelfAuthors)
-L10N_DECLARE(shelfSeries)
-L10N_DECLARE(shelfTitles)
-L10N_DECLARE(shelfSearch)
-L10N_DECLARE(shelfAllBookmarks)
+inline const l10n::Message shelfSectionLibrary{"shelfSectionLibrary"};
+inline const l10n::Message shelfSectionStatuses{"shelfSectionStatuses"};
+inline const l10n::Message shelfSectionBookmarks{"shelfSectionBookmarks"};
+inline const l10n::Message shelfAllBooks{"shelfAllBooks"};
+inline const l10n::Message shelfAuthors{"shelfAuthors"};
+inline const l10n::Message shelfSeries{"shelfSeries"};
+inline const l10n::Message shelfTitles{"shelfTitles"};
+inline const l10n::Message shelfSearch{"shelfSearch"};
+inline const l10n::Message shelfAllBookmarks{"shelfAllBookmarks"};
 
-// Title of the dialog that saves the shelf copy.
-L10N_DECLARE(shelfSaveDialogTitle)
+// Titles of the file dialogs: the one that picks books to add, the one that saves the shelf
+// copy, the one that picks a shelf copy to load.
+inline const l10n::Message shelfAddDialogTitle{"shelfAddDialogTitle"};
+inline const l10n::Message shelfSaveDialogTitle{"shelfSaveDialogTitle"};
+inline const l10n::Message shelfLoadDialogTitle{"shelfLoadDialogTitle"};
 
 }  // namespace msg

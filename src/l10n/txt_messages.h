@@ -4,5 +4,5 @@
 
 // Texts of the plain-text reader.
 namespace msg {
-L10N_DECLARE(txtNoText)
+inline const l10n::Message txtNoText{"txtNoText"};
 }  // namespace msg

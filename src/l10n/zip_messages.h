@@ -7,9 +7,9 @@
 
 // Texts of the ZIP container access.
 namespace msg {
-L10N_DECLARE(zipDamagedFmt)
-L10N_DECLARE(zipEntryTooBigFmt)
-L10N_DECLARE(zipArchiveTooBigFmt)
+inline const l10n::Message zipDamagedFmt{"zipDamagedFmt"};
+inline const l10n::Message zipEntryTooBigFmt{"zipEntryTooBigFmt"};
+inline const l10n::Message zipArchiveTooBigFmt{"zipArchiveTooBigFmt"};
 
 // "The file is damaged: couldn't open EPUB as an archive"; `label` names the kind of archive.
 inline QString zipDamaged(const AppLocalizations& l, const QString& label) {

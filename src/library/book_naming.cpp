@@ -43,15 +43,23 @@ QString _trimEnd(QString text) {
     return text;
 }
 
-// Direction controls dropped, forbidden characters to "_", white space runs to one space, no
-// leading white space, no trailing dots or spaces, and never a leading dot (hidden names are
-// skipped by rescans).
+// Direction controls dropped, lone surrogate halves to U+FFFD (as the file system gets them, so
+// a record's path is the file's name), forbidden characters to "_", white space runs to one
+// space, no leading white space, no trailing dots or spaces, and never a leading dot (hidden
+// names are skipped by rescans).
 QString _cleaned(const QString& name) {
     static const QRegularExpression spaces(QStringLiteral("%1+").arg(QLatin1String(kJsSpace)));
     QString text = name;
     text.removeIf(_isDirectionControl);
-    for (QChar& c : text) {
-        if (_isForbidden(c)) c = u'_';
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar& c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            c = QChar::ReplacementCharacter;
+        } else if (_isForbidden(c)) {
+            c = u'_';
+        }
     }
     text.replace(spaces, QStringLiteral(" "));
     if (text.startsWith(u' ')) text.remove(0, 1);
@@ -60,12 +68,23 @@ QString _cleaned(const QString& name) {
     return text;
 }
 
-// The length of the text in UTF-8, the encoding file names are stored in.
+// The length of the text in UTF-8, the encoding file names are stored in: a pair takes four
+// bytes, and a lone half of one is written as U+FFFD, three.
 qsizetype _encodedLength(QStringView text) {
     qsizetype bytes = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : c.isSurrogate() ? 2 : 3;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) {
+            bytes += 1;
+        } else if (u < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
+                   QChar::isLowSurrogate(text[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
     }
     return bytes;
 }

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <future>
 #include <thread>
 
+#include "app/window_placement.h"
 #include "library/files/library_lock.h"
 #include "test_support.h"
 
@@ -37,7 +39,8 @@ TEST(ProgramInstanceTest, ASecondStartBringsTheOwnersWindowForward) {
     QWidget window;
     window.show();
     window.showMinimized();
-    first.instance->setWindow(&window);
+    QtDesktopWindow desktop(&window);
+    first.instance->setBringForward([&desktop] { desktop.bringForward(); });
     QSignalSpy forwarded(first.instance.get(), &ProgramInstance::forwardRequested);
 
     std::future<ProgramInstance::Outcome> second = secondStart(service, 20'000);
@@ -63,4 +66,30 @@ TEST(ProgramInstanceTest, ALibraryHeldByATaskWithoutWindowIsInUse) {
     tool.reset();
     ProgramInstance::Claim claim = ProgramInstance::claim(service, 300);
     EXPECT_EQ(claim.outcome, ProgramInstance::Outcome::owner);
+}
+
+TEST(ProgramInstanceTest, AServiceFolderWhereNoLockCanBeMadeIsUnusableWithItsError) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("service"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString service = dir.filePath("service/inner");
+    const ProgramInstance::Claim claim = ProgramInstance::claim(service, 20'000);
+    EXPECT_EQ(claim.outcome, ProgramInstance::Outcome::unusable);
+    EXPECT_TRUE(claim.error);
+    EXPECT_EQ(claim.serviceDir, service);
+    EXPECT_FALSE(claim.instance);
+}
+
+// A start told to stop (a signal to end) gives up the wait for a library that is in use.
+TEST(ProgramInstanceTest, AWaitForALibraryInUseEndsWhenToldToStop) {
+    QTemporaryDir dir;
+    const QString service = dir.filePath("service");
+    std::unique_ptr<LibraryLock> tool = LibraryLock::claim(service);
+    ASSERT_TRUE(tool);
+    int asked = 0;
+    const ProgramInstance::Claim claim =
+        ProgramInstance::claim(service, 600'000, [&asked] { return ++asked >= 3; });
+    EXPECT_EQ(claim.outcome, ProgramInstance::Outcome::stopped);
+    EXPECT_EQ(asked, 3);
 }

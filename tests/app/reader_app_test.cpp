@@ -98,7 +98,9 @@ std::pair<std::optional<int>, std::int64_t> storedPdfPlace(const QString& home, 
     return place;
 }
 
-TEST(ReaderAppTest, AnExitWithNothingChangedLeavesTheShelfCopyAsItIs) {
+// The exit schedules the shelf copy before it writes it: a library folder without a copy gets
+// one at the end of a session, also when nothing changed in it.
+TEST(ReaderAppTest, AnExitWritesTheShelfCopyAlsoWhenNothingChanged) {
     QTemporaryDir home;
     {
         AppRun run(home.path());
@@ -110,21 +112,20 @@ TEST(ReaderAppTest, AnExitWithNothingChangedLeavesTheShelfCopyAsItIs) {
         ASSERT_TRUE(run.closeWindow());
         ASSERT_TRUE(run.exited());
     }
-    QFile first(shelfCopy(home.path()));
-    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
-    const QByteArray written = first.readAll();
-    first.close();
-    ASSERT_FALSE(written.isEmpty());
+    ASSERT_TRUE(QFile::exists(shelfCopy(home.path())));
+    // Gone from the folder, say by hand: the next session changes nothing and writes it again.
+    ASSERT_TRUE(QFile::remove(shelfCopy(home.path())));
     {
         AppRun run(home.path());
         ASSERT_TRUE(run.shelfShows(ShelfScreen::View::shelf));
         ASSERT_TRUE(run.closeWindow());
         ASSERT_TRUE(run.exited());
     }
-    // The copy carries the time it was written: a rewrite would show.
-    QFile second(shelfCopy(home.path()));
-    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
-    EXPECT_EQ(second.readAll(), written);
+    QFile copy(shelfCopy(home.path()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    const ShelfBackupData data = ShelfBackup::parse(copy.readAll());
+    ASSERT_EQ(data.books.size(), 1u);
+    EXPECT_EQ(data.books[0]["title"], "Night Train");
 }
 
 TEST(ReaderAppTest, AFirstStartAddingAndReadingABookAndTheNextStart) {
@@ -158,15 +159,15 @@ TEST(ReaderAppTest, AFirstStartAddingAndReadingABookAndTheNextStart) {
         ASSERT_NE(reader, nullptr);
         ReaderScreenState& state = reader->state();
         ASSERT_FALSE(state.error()) << state.error()->toStdString();
-        ASSERT_TRUE(waitUntil([&] { return state.page() != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return state.paging().page() != nullptr; }));
         for (int turn = 0; turn < 3; ++turn) {
-            const PagePtr next = state.paginator()->next(*state.page());
+            const PagePtr next = state.paginator()->next(*state.paging().page());
             ASSERT_NE(next, nullptr);
             state.jump(next->start);
         }
         place = state.position();
         EXPECT_GT(place.block, 0);
-        EXPECT_GT(state.progress(), 0.0);
+        EXPECT_GT(state.paging().progress(), 0.0);
         EXPECT_FALSE(opened->value);
 
         ASSERT_TRUE(run.closeWindow());

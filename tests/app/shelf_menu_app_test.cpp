@@ -85,7 +85,7 @@ bool opens(AppRun& run, const BookRecord& book) {
     startDetached(openBook(&run.shelf(), book), QStringLiteral("open"));
     ReaderScreen* reader = run.openedReader();
     const bool shown = reader && !reader->state().error() &&
-                       waitUntil([&] { return reader->state().page() != nullptr; });
+                       waitUntil([&] { return reader->state().paging().page() != nullptr; });
     goHome(&run.shelf());
     settle();
     return shown;
@@ -160,7 +160,7 @@ TEST(ShelfMenuAppTest, TheEmptyShelfsButtonBringsTheBooksBack) {
     ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
     // The quiet run found an empty folder; the books come afterwards.
     ASSERT_TRUE(waitUntil([&] {
-        return run.shelf().state()->autoReturnTried() && !run.shelf().state()->returning();
+        return run.shelf().state()->autoBringBackTried() && !run.shelf().state()->returning();
     }));
     Snacks snacks(run);
     for (const char* title : {"Tide", "Ash"})
@@ -246,10 +246,10 @@ TEST(ShelfMenuAppTest, WarAndPeaceComesBackWithItsPlacesAfterTheDatabaseIsLost) 
             ASSERT_NE(reader, nullptr);
             ReaderScreenState& state = reader->state();
             ASSERT_FALSE(state.error()) << state.error()->toStdString();
-            ASSERT_TRUE(
-                waitUntil([&] { return state.page() != nullptr; }, std::chrono::seconds(60)));
+            ASSERT_TRUE(waitUntil([&] { return state.paging().page() != nullptr; },
+                                  std::chrono::seconds(60)));
             for (int turn = 0; turn < 5 + i; ++turn)
-                state.jump(state.paginator()->next(*state.page())->start);
+                state.jump(state.paginator()->next(*state.paging().page())->start);
             places.insert(book.hash, state.position());
             if (i == 1) {
                 Bookmark mark;

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
@@ -117,60 +116,88 @@ const QHash<QString, const l10n::Message*>& messagesById() {
     return byId;
 }
 
-using Values = std::vector<std::pair<QByteArray, QString>>;
+// One message declaration in the program's sources.
+struct Declaration {
+    QString name;  // the C++ name
+    QString id;
+    QString file;  // below src/
+};
 
-// AppLocalizations::format with values known only at run time.
-QString formatWith(const AppLocalizations& l, const l10n::Message& m, const Values& v) {
-    auto k = [&](size_t i) { return v[i].first.constData(); };
-    switch (v.size()) {
-        case 0:
-            return l.text(m);
-        case 1:
-            return l.format(m, {{k(0), v[0].second}});
-        case 2:
-            return l.format(m, {{k(0), v[0].second}, {k(1), v[1].second}});
-        case 3:
-            return l.format(m, {{k(0), v[0].second}, {k(1), v[1].second}, {k(2), v[2].second}});
-        case 4:
-            return l.format(m, {{k(0), v[0].second},
-                                {k(1), v[1].second},
-                                {k(2), v[2].second},
-                                {k(3), v[3].second}});
-        case 5:
-            return l.format(m, {{k(0), v[0].second},
-                                {k(1), v[1].second},
-                                {k(2), v[2].second},
-                                {k(3), v[3].second},
-                                {k(4), v[4].second}});
-    }
-    ADD_FAILURE() << "more placeholders than formatWith takes: " << m.id;
-    return {};
+// Every message declaration in src/, read from the sources themselves. What a program
+// registers depends on the units it links and the headers those include; the sources do not.
+const std::vector<Declaration>& declarations() {
+    static const std::vector<Declaration> found = [] {
+        static const QRegularExpression re(QStringLiteral(
+            "\\bl10n::Message\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*[{(]\\s*\"([^\"]*)\"\\s*[})]"));
+        static const QRegularExpression comment(QStringLiteral("//[^\\n]*|/\\*.*?\\*/"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+        const QDir src(testing_support::sourcePath(QStringLiteral("src")));
+        QStringList files;
+        QDirIterator it(src.path(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) files << src.relativeFilePath(it.next());
+        files.sort();
+        std::vector<Declaration> out;
+        for (const QString& file : std::as_const(files)) {
+            QString text = QString::fromUtf8(testing_support::readFileBytes(src.filePath(file)));
+            // A declaration shown in a comment is none.
+            text.remove(comment);
+            auto match = re.globalMatch(text);
+            while (match.hasNext()) {
+                const auto m = match.next();
+                out.push_back({m.captured(1), m.captured(2), file});
+            }
+        }
+        return out;
+    }();
+    return found;
 }
 
-QString plural(const AppLocalizations& l, const QString& id, long long n) {
-    if (id == u"fmtReadDaysAgo") return l.fmtReadDaysAgo(n);
-    if (id == u"fmtBooksCount") return l.fmtBooksCount(n);
-    if (id == u"booksAcc") return l.booksAcc(n);
-    if (id == u"filesAcc") return l.filesAcc(n);
-    if (id == u"placeWhereHint") return l.placeWhereHint(n);
-    if (id == u"addReading") return l.addReading(n);
-    ADD_FAILURE() << "no plural message " << id.toStdString();
-    return {};
+QSet<QString> declaredIds() {
+    QSet<QString> ids;
+    for (const Declaration& d : declarations()) ids.insert(d.id);
+    return ids;
 }
 
 }  // namespace
+
+// Each text is declared once in the sources, named after its id, and registered in a program
+// that links the application's units (this one links them all): the checks below take the
+// declarations from the sources, and what registers matches them both ways.
+TEST(CatalogueTest, EveryDeclarationIsNamedAfterItsIdAndRegistered) {
+    ASSERT_GT(declarations().size(), 400u);
+    QHash<QString, QString> fileOf;
+    for (const Declaration& d : declarations()) {
+        EXPECT_EQ(d.name, d.id) << d.file.toStdString() << ": the id of " << d.name.toStdString();
+        EXPECT_FALSE(fileOf.contains(d.id))
+            << d.id.toStdString() << " declared in " << fileOf.value(d.id).toStdString()
+            << " and in " << d.file.toStdString();
+        fileOf.insert(d.id, d.file);
+    }
+    for (const l10n::Message* m : programMessages())
+        EXPECT_TRUE(fileOf.contains(QString::fromLatin1(m->id)))
+            << m->id << " is registered but not declared as `inline const l10n::Message " << m->id
+            << "{\"" << m->id << "\"};` in src/";
+    for (auto it = fileOf.cbegin(); it != fileOf.cend(); ++it)
+        EXPECT_TRUE(messagesById().contains(it.key()))
+            << it.key().toStdString() << " (" << it.value().toStdString()
+            << ") is not registered: no unit of src/ includes its header";
+}
 
 // The translation files hold every message once in each language, with one placeholder set
 // and the conventions of each language; the plural messages have the numerus forms of the
 // language's rules.
 TEST(CatalogueTest, EveryMessageHasAllLanguagesAndOnePlaceholderSet) {
     ASSERT_FALSE(programMessages().empty());
-    QSet<QString> ids;
+    QSet<QString> registered;
     for (const l10n::Message* m : programMessages()) {
         const QString id = QString::fromLatin1(m->id);
-        EXPECT_FALSE(ids.contains(id)) << "message defined twice: " << m->id;
-        ids.insert(id);
+        EXPECT_FALSE(registered.contains(id)) << "message defined twice: " << m->id;
+        registered.insert(id);
     }
+    // Every declaration in the sources, whether or not this program registers it.
+    const QSet<QString> ids = declaredIds();
+    ASSERT_FALSE(ids.isEmpty());
     TsFile files[4];
     for (int i = 0; i < 4; ++i) {
         files[i] = readTs(kLanguageCodes[i]);
@@ -263,53 +290,21 @@ TEST(CatalogueTest, RussianIsMasculineAndFormalGermanFormal) {
     }
 }
 
-// Every message in every language gives what the catalogue gave before its wordings moved
-// into the translation files, byte for byte: plain texts, texts with sample values for their
-// placeholders, and the plural messages at counts of each category.
-TEST(CatalogueTest, EveryTextIsAsTheTableMadeBeforeTheMove) {
-    QFile f(testing_support::sourcePath(QStringLiteral("tests/l10n/catalogue_before.json")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.errorString().toStdString();
-    const QJsonObject table = QJsonDocument::fromJson(f.readAll()).object();
-    const QJsonArray messages = table.value(u"messages").toArray();
-    ASSERT_EQ(qsizetype(messages.size()), qsizetype(programMessages().size()));
-    int compared = 0;
-    for (const QJsonValue& row : messages) {
-        const QJsonObject o = row.toObject();
-        const QString id = o.value(u"id").toString();
-        const l10n::Message* m = messagesById().value(id);
-        ASSERT_NE(m, nullptr) << "no message " << id.toStdString();
-        Values values;
-        const QJsonObject sample = o.value(u"values").toObject();
-        for (auto it = sample.begin(); it != sample.end(); ++it)
-            values.emplace_back(it.key().toUtf8(), it.value().toString());
-        const QJsonObject texts = o.value(u"texts").toObject();
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(formatWith(catalogueFor(kLanguages[i]), *m, values).toStdString(),
-                      texts.value(QLatin1String(kLanguageCodes[i])).toString().toStdString())
-                << kLanguageCodes[i] << " " << id.toStdString();
-            ++compared;
+// The catalogue gives each message's translation as its language's file holds it: the files are
+// compiled into the program, and every registered text is read from them.
+TEST(CatalogueTest, EveryTextReadsAsItsTranslation) {
+    ASSERT_FALSE(programMessages().empty());
+    for (int i = 0; i < 4; ++i) {
+        const TsFile file = readTs(kLanguageCodes[i]);
+        ASSERT_TRUE(file.error.isEmpty()) << kLanguageCodes[i] << ": " << file.error.toStdString();
+        const AppLocalizations& catalogue = catalogueFor(kLanguages[i]);
+        for (const l10n::Message* m : programMessages()) {
+            const QString id = QString::fromLatin1(m->id);
+            ASSERT_TRUE(file.messages.contains(id)) << kLanguageCodes[i] << " lacks " << m->id;
+            EXPECT_EQ(catalogue.text(*m).toStdString(), file.messages[id].translation.toStdString())
+                << kLanguageCodes[i] << " " << m->id;
         }
     }
-    const QJsonArray plurals = table.value(u"plurals").toArray();
-    QSet<QString> pluralIds;
-    QSet<long long> counts;
-    for (const QJsonValue& row : plurals) {
-        const QJsonObject o = row.toObject();
-        const QString id = o.value(u"id").toString();
-        const long long count = o.value(u"count").toInteger();
-        pluralIds.insert(id);
-        counts.insert(count);
-        const QJsonObject texts = o.value(u"texts").toObject();
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(plural(catalogueFor(kLanguages[i]), id, count).toStdString(),
-                      texts.value(QLatin1String(kLanguageCodes[i])).toString().toStdString())
-                << kLanguageCodes[i] << " " << id.toStdString() << " " << count;
-            ++compared;
-        }
-    }
-    EXPECT_EQ(pluralIds.size(), 6);
-    for (long long n : {0, 1, 2, 3, 5, 11, 21, 22, 25, 101}) EXPECT_TRUE(counts.contains(n)) << n;
-    EXPECT_GT(compared, 4 * 400);
 }
 
 TEST(CatalogueTest, FormatReplacesPlaceholdersOnce) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "test_support.h"
 
 namespace {
@@ -245,4 +247,44 @@ TEST(NameLengthTest, NamesFitTheFileSystemsBytesToo) {
     const QString folder = safeFolderName(reserved);
     EXPECT_TRUE(folder.startsWith("CON_."));
     EXPECT_LE(folder.toUtf8().size(), kMaxLibraryNameBytes);
+}
+
+// A lone half of a surrogate pair (an RTF "\u55296?", a PDF title) is written to the file system as
+// U+FFFD, three bytes: names hold U+FFFD in its place (so the path a record stores, in UTF-8, is
+// the file's name), count it so, and fit once written.
+TEST(NameLengthTest, LoneSurrogateHalvesCountAsTheBytesTheyAreWrittenAs) {
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"high halves", QString(200, QChar(0xD800))},
+        {"low halves", QString(200, QChar(0xDC00))},
+        {"halves between letters", QStringLiteral("a\xDC00").repeated(150)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = safeFileName(c.text, "fb2");
+        EXPECT_LE(QFile::encodeName(file).size(), kMaxLibraryNameBytes);
+        EXPECT_TRUE(file.endsWith(".fb2"));
+        EXPECT_LE(QFile::encodeName(safeFolderName(c.text)).size(), kMaxLibraryNameBytes);
+        for (const int n : {2, 9998}) {
+            EXPECT_LE(QFile::encodeName(numberedFileName(file, "fb2", n)).size(),
+                      kMaxLibraryNameBytes)
+                << n;
+        }
+        const QString path = bookRelativePath(ImportDecision{c.text, c.text, 3.0}, c.text, "fb2");
+        for (const QString& part : path.split(u'/')) {
+            EXPECT_LE(QFile::encodeName(part).size(), kMaxLibraryNameBytes);
+            EXPECT_EQ(QString::fromUtf8(part.toUtf8()), part);
+        }
+        // A name given as it is still counts each half as written.
+        const QString numbered = numberedFileName(c.text + ".fb2", "fb2", 2);
+        EXPECT_LE(QFile::encodeName(numbered).size(), kMaxLibraryNameBytes);
+    }
+    // 83 halves of three bytes each and ".fb2" fill 253 of the 255 bytes.
+    EXPECT_EQ(safeFileName(QString(200, QChar(0xDC00)), "fb2"),
+              QString(83, QChar::ReplacementCharacter) + ".fb2");
+    // A whole pair stays as it is.
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    EXPECT_EQ(safeFileName(pair, "fb2"), pair + ".fb2");
 }

@@ -446,7 +446,7 @@ LunokaEmbedViewController* FakeEmbedding::createViewController(int w, int h,
     icuDataPath = text(project.icu_data_path);
     if (!controllerMade) return nullptr;
     m_live = true;
-    if (viewMade) viewHwnd = m_api.makeForeignWindow(w, h);
+    if (viewMade && !handsOver) viewHwnd = m_api.makeForeignWindow(w, h);
     return reinterpret_cast<LunokaEmbedViewController*>(&g_controller);
 }
 
@@ -458,12 +458,14 @@ void FakeEmbedding::destroyViewController(LunokaEmbedViewController*) {
     if (onDestroy) onDestroy();
 }
 
+bool FakeEmbedding::handedOver(LunokaEmbedViewController*) { return handsOver; }
+
 LunokaEmbedEngine* FakeEmbedding::engine(LunokaEmbedViewController*) {
-    return engineMade ? reinterpret_cast<LunokaEmbedEngine*>(&g_engine) : nullptr;
+    return engineMade && !handsOver ? reinterpret_cast<LunokaEmbedEngine*>(&g_engine) : nullptr;
 }
 
 LunokaEmbedView* FakeEmbedding::view(LunokaEmbedViewController*) {
-    return viewMade ? reinterpret_cast<LunokaEmbedView*>(&g_view) : nullptr;
+    return viewMade && !handsOver ? reinterpret_cast<LunokaEmbedView*>(&g_view) : nullptr;
 }
 
 void* FakeEmbedding::viewWindow(LunokaEmbedView*) { return viewHwnd; }

@@ -146,6 +146,8 @@ public:
     bool controllerMade = true;
     bool engineMade = true;
     bool viewMade = true;
+    // The program runs already: a controller without engine or view that says so.
+    bool handsOver = false;
     bool engineRunning = true;
     unsigned dpi = 96;
     // A frame ends within forceRedraw (the view drew before the callback was there).
@@ -188,6 +190,7 @@ public:
     LunokaEmbedViewController* createViewController(int width, int height,
                                                     const LunokaEmbedProject& project) override;
     void destroyViewController(LunokaEmbedViewController* controller) override;
+    bool handedOver(LunokaEmbedViewController* controller) override;
     LunokaEmbedEngine* engine(LunokaEmbedViewController* controller) override;
     LunokaEmbedView* view(LunokaEmbedViewController* controller) override;
     void* viewWindow(LunokaEmbedView* view) override;

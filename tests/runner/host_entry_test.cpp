@@ -102,6 +102,49 @@ TEST_F(HostEntryTest, ALibraryWhoseWorkHasNotEndedStillEndsTheProgramWithZero) {
     EXPECT_EQ(api.count("CoUninitialize"), 1);
 }
 
+struct ShutdownCase {
+    bool ends;
+    bool reported;  // the line that the library's work had not ended
+};
+
+class HostShutdownTest : public HostEntryTest,
+                         public ::testing::WithParamInterface<ShutdownCase> {};
+
+TEST_P(HostShutdownTest, OnlyWorkThatDidNotEndInTimeIsReported) {
+    embedding.frameOnRedraw = true;
+    embedding.shutdownEnds = GetParam().ends;
+    closeWhenShown();
+    ::testing::internal::CaptureStderr();
+    const int code = runHostProgram(api, embedding);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(embedding.shutdowns, 1);
+    EXPECT_EQ(said.find("had not ended") != std::string::npos, GetParam().reported) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shutdown, HostShutdownTest,
+                         ::testing::Values(ShutdownCase{true, false}, ShutdownCase{false, true}));
+
+TEST_F(HostEntryTest, ASecondStartEndsQuietlyWithZeroAndShowsNothing) {
+    embedding.handsOver = true;
+    embedding.frameOnRedraw = true;
+    ::testing::internal::CaptureStderr();
+    const int code = runHostProgram(api, embedding);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(embedding.created, 1);
+    EXPECT_EQ(embedding.registrarNames.size(), 0u);
+    EXPECT_EQ(api.count("ShowWindow"), 0);
+    EXPECT_EQ(api.count("GetMessageW"), 0);
+    // Its controller, its window and the library's own work are ended all the same.
+    EXPECT_EQ(embedding.destroyed, 1);
+    EXPECT_EQ(embedding.shutdowns, 1);
+    EXPECT_EQ(api.count("CoUninitialize"), 1);
+    EXPECT_FALSE(api.classes.count(Win32Window::className()));
+    EXPECT_EQ(Win32Window::liveWindowCount(), 0);
+}
+
 struct ConsoleCase {
     bool parent, debugger, opens, reopen;
     std::vector<std::string> expected;  // the console calls in order

@@ -38,7 +38,8 @@ void _settings(Snapshot& s, const char* theme, SettingsChange change, ReaderSett
         QPointer<SidePanelLayer> side = s.root->findChild<SidePanelLayer*>();
         QPointer<ReaderScreen> reader(&screen);
         s.ready = [side, reader] {
-            return (!side || !side->isSliding()) && (!reader || !reader->state().resizePending());
+            return (!side || !side->isSliding()) &&
+                   (!reader || !reader->state().paging().resizePending());
         };
     });
 }

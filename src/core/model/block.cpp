@@ -27,7 +27,10 @@ QList<Inline> compacted(QList<Inline> runs) {
 }  // namespace
 
 ParagraphBlock::ParagraphBlock(QList<Inline> inlines, ParaKind kind, ListPlace list)
-    : m_inlines(compacted(std::move(inlines))), m_kind(kind), m_text(inlinesText(m_inlines)) {
+    : Block(kKind),
+      m_inlines(compacted(std::move(inlines))),
+      m_kind(kind),
+      m_text(inlinesText(m_inlines)) {
     // A marker longer than the text (trimmed away) is held at the text's end.
     m_list.level = std::max(0, list.level);
     m_list.markerLength =
@@ -35,7 +38,10 @@ ParagraphBlock::ParagraphBlock(QList<Inline> inlines, ParaKind kind, ListPlace l
 }
 
 HeadingBlock::HeadingBlock(int level, QList<Inline> inlines)
-    : m_level(level), m_inlines(compacted(std::move(inlines))), m_text(inlinesText(m_inlines)) {}
+    : Block(kKind),
+      m_level(level),
+      m_inlines(compacted(std::move(inlines))),
+      m_text(inlinesText(m_inlines)) {}
 
 const std::shared_ptr<const BreakBlock>& BreakBlock::instance() {
     static const std::shared_ptr<const BreakBlock> value(new BreakBlock());

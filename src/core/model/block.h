@@ -7,16 +7,26 @@
 #include "core/model/inline.h"
 #include "core/model/para_kind.h"
 
-// A paragraph-level unit of a book. Kinds are told apart by their type only.
+// The kinds of block; `other` for a kind defined elsewhere.
+enum class BlockKind : unsigned char { other, paragraph, heading, image, sceneBreak };
+
+// A paragraph-level unit of a book. Each type of this file carries its kind, which blockAs
+// compares (a dynamic_cast of every block cost the readers and the layout a few per cent of
+// their time).
 // Blocks are immutable and shared between documents and threads through BlockPtr.
 class Block {
 public:
     virtual ~Block() = default;
     // The block's text; offsets into it count UTF-16 code units.
     virtual QString text() const = 0;
+    BlockKind kind() const { return m_kind; }
 
 protected:
     Block() = default;
+    explicit Block(BlockKind kind) : m_kind(kind) {}
+
+private:
+    BlockKind m_kind = BlockKind::other;
 };
 
 using BlockPtr = std::shared_ptr<const Block>;
@@ -35,6 +45,7 @@ struct ListPlace {
 
 class ParagraphBlock final : public Block {
 public:
+    static constexpr BlockKind kKind = BlockKind::paragraph;
     explicit ParagraphBlock(QList<Inline> inlines, ParaKind kind = ParaKind::normal,
                             ListPlace list = {});
     const QList<Inline>& inlines() const { return m_inlines; }
@@ -51,6 +62,7 @@ private:
 
 class HeadingBlock final : public Block {
 public:
+    static constexpr BlockKind kKind = BlockKind::heading;
     // `level` 1 is the top level; readers keep it within 1..6.
     HeadingBlock(int level, QList<Inline> inlines);
     int level() const { return m_level; }
@@ -65,7 +77,8 @@ private:
 
 class ImageBlock final : public Block {
 public:
-    explicit ImageBlock(QString imageKey) : m_imageKey(std::move(imageKey)) {}
+    static constexpr BlockKind kKind = BlockKind::image;
+    explicit ImageBlock(QString imageKey) : Block(kKind), m_imageKey(std::move(imageKey)) {}
     // Key of the document's images.
     const QString& imageKey() const { return m_imageKey; }
     QString text() const override { return {}; }
@@ -77,11 +90,12 @@ private:
 // A scene or section break; one shared value serves every use.
 class BreakBlock final : public Block {
 public:
+    static constexpr BlockKind kKind = BlockKind::sceneBreak;
     static const std::shared_ptr<const BreakBlock>& instance();
     QString text() const override { return {}; }
 
 private:
-    BreakBlock() = default;
+    BreakBlock() : Block(kKind) {}
 };
 
 BlockPtr makeParagraph(QList<Inline> inlines, ParaKind kind = ParaKind::normal,
@@ -92,12 +106,13 @@ BlockPtr makeBreak();
 
 // Type tests: `blockAs<ParagraphBlock>(b)` is null when `b` is of another kind.
 template <typename T>
-const T* blockAs(const BlockPtr& block) {
-    return dynamic_cast<const T*>(block.get());
+const T* blockAs(const Block& block) {
+    static_assert(T::kKind != BlockKind::other, "a kind of this file");
+    return block.kind() == T::kKind ? static_cast<const T*>(&block) : nullptr;
 }
 template <typename T>
-const T* blockAs(const Block& block) {
-    return dynamic_cast<const T*>(&block);
+const T* blockAs(const BlockPtr& block) {
+    return block ? blockAs<T>(*block) : nullptr;
 }
 
 // The runs of a block that has them (a paragraph or a heading); null for the others.

@@ -18,6 +18,11 @@ constexpr qint64 kChunkBytes = 64 * 1024;
 constexpr qint64 kPieceBytes = 1024 * 1024;
 // Where output that is counted and not held goes, piece by piece.
 constexpr qsizetype kScratchBytes = 256 * 1024;
+// Content held before an entry's end has been seen: at most this much (and at most its
+// recorded size). A longer entry is counted to its end without being held, then unpacked once
+// more into room of its real size, so one whose headers lie costs no more than this before
+// its limit refuses it. Book parts are far smaller (War and Peace's DOCX text: 4.5 MB).
+constexpr qint64 kHeldAheadBytes = 16 * 1024 * 1024;
 
 struct FileCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
@@ -42,8 +47,14 @@ public:
             size = kScratchBytes;
             return m_scratch.get();
         }
-        if (m_out.capacity() == m_out.size())
-            m_out.reserve(std::max(m_out.capacity() * 2, m_out.size() + qsizetype(kChunkBytes)));
+        if (m_out.capacity() == m_out.size()) {
+            // Room grows with what arrives, never past what may be held (and one more byte,
+            // which tells an entry that goes on).
+            constexpr qint64 largest = std::numeric_limits<qsizetype>::max() / 2;
+            const auto most = qsizetype(m_holdUpTo < largest ? m_holdUpTo + 1 : largest);
+            m_out.reserve(std::min(
+                most, std::max(m_out.capacity() * 2, m_out.size() + qsizetype(kChunkBytes))));
+        }
         m_before = m_out.size();
         size = std::min(m_out.capacity() - m_before, qsizetype(kPieceBytes));
         m_out.resize(m_before + size);
@@ -204,8 +215,8 @@ std::optional<ZipEntry> zipEntryAt(zip_t* archive, zip_uint64_t index, qint64 ar
 ZipUnpacked unpackZipEntry(zip_t* archive, std::mutex& lock, const ZipEntry& entry, ZipKeep keep,
                            const ZipCount& count, qint64 trustedBytes) {
     const bool hold = keep == ZipKeep::content;
-    Sink first(hold, entry.recordedSize, std::min(entry.recordedSize, trustedBytes), &count,
-               entry.inflatedHere);
+    const qint64 holdUpTo = std::min(entry.recordedSize, kHeldAheadBytes);
+    Sink first(hold, holdUpTo, std::min(holdUpTo, trustedBytes), &count, entry.inflatedHere);
     std::optional<QByteArray> raw;
     ZipUnpacked out;
     const bool sound = _pass(archive, lock, entry, first, raw);
@@ -217,7 +228,8 @@ ZipUnpacked unpackZipEntry(zip_t* archive, std::mutex& lock, const ZipEntry& ent
         out.content = first.take();
         return out;
     }
-    // Longer than recorded, and within the limits: once more into room of its real size.
+    // Longer than recorded or than may be held ahead, and within the limits: once more into
+    // room of its real size.
     Sink second(true, std::numeric_limits<qint64>::max(), out.size, nullptr, false);
     if (!_pass(archive, lock, entry, second, raw) || second.total() != out.size) return out;
     out.sound = true;

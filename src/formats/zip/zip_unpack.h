@@ -40,9 +40,10 @@ struct ZipUnpacked {
 };
 
 // Unpacks one entry, whatever sizes its headers record: `count` sees what really comes out.
-// The content is held only up to the recorded size; an entry that turns out longer is counted
-// to its end without holding it (so a limit in `count` stops it at no cost in memory) and is
-// then unpacked once more into room of its real size. Room taken ahead is at most
-// `trustedBytes` of the recorded size. `lock` is held while libzip is used.
+// The content is held only up to the recorded size, and at most 16 MiB of it before the end
+// is seen; an entry that turns out longer is counted to its end without holding it (so a limit
+// in `count` stops it at no cost in memory) and is then unpacked once more into room of its
+// real size. Room taken ahead is at most `trustedBytes` of the recorded size. `lock` is held
+// while libzip is used.
 ZipUnpacked unpackZipEntry(zip_t* archive, std::mutex& lock, const ZipEntry& entry, ZipKeep keep,
                            const ZipCount& count, qint64 trustedBytes);

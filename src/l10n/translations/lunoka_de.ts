@@ -353,6 +353,11 @@
         <source>Another [Lunoka]Reader program is working with this library right now. Wait until it has finished, then start me again.</source>
         <translation>Gerade arbeitet ein anderes [Lunoka]Reader-Programm mit dieser Bibliothek. Warten Sie, bis es fertig ist, und starten Sie mich dann noch einmal.</translation>
     </message>
+    <message id="libraryFolderUnusableFmt">
+        <extracomment>l10n/library_messages.h</extracomment>
+        <source>I couldn&apos;t start working with the library: the folder {folder} can&apos;t be written to — {reason}. Free up space on its disk or check the folder&apos;s access rights, then start me again.</source>
+        <translation>Ich konnte nicht mit der Bibliothek beginnen: In den Ordner {folder} lässt sich nicht schreiben — {reason}. Schaffen Sie Platz auf seinem Datenträger oder prüfen Sie die Zugriffsrechte des Ordners und starten Sie mich dann noch einmal.</translation>
+    </message>
     <message id="libraryBack">
         <extracomment>l10n/library_screens_messages.h</extracomment>
         <source>Back</source>
@@ -1883,6 +1888,21 @@
         <source>The shelf copy in the library folder couldn&apos;t be read. I kept it as “{file}” and saved a new one beside it.</source>
         <translation>Die Regalkopie im Bibliotheksordner ließ sich nicht lesen. Ich habe sie als „{file}“ aufbewahrt und daneben eine neue gespeichert.</translation>
     </message>
+    <message id="shelfCopyTooLargeSetAsideFmt">
+        <extracomment>l10n/shelf_messages.h</extracomment>
+        <source>The shelf copy in the library folder is larger than 64 MB, too large to read. I kept it as “{file}” and saved a new one beside it.</source>
+        <translation>Die Regalkopie im Bibliotheksordner ist größer als 64 MB und zu groß zum Lesen. Ich habe sie als „{file}“ aufbewahrt und daneben eine neue gespeichert.</translation>
+    </message>
+    <message id="shelfCopyDamagedSetAsideFmt">
+        <extracomment>l10n/shelf_messages.h</extracomment>
+        <source>The shelf copy in the library folder was damaged. I took what I could still read into a new copy and kept the damaged file beside it as “{file}”.</source>
+        <translation>Die Regalkopie im Bibliotheksordner war beschädigt. Was sich noch lesen ließ, habe ich in eine neue Kopie übernommen und die beschädigte Datei daneben als „{file}“ aufbewahrt.</translation>
+    </message>
+    <message id="shelfCopyTooLargeToMergeFmt">
+        <extracomment>l10n/shelf_messages.h</extracomment>
+        <source>The shelf copy in the library folder is too large to merge with this library: together they would pass 64 MB. I kept it whole as “{file}” and saved a new copy of this library beside it.</source>
+        <translation>Die Regalkopie im Bibliotheksordner ist zu groß, um sie mit dieser Bibliothek zusammenzuführen: Zusammen wären sie größer als 64 MB. Ich habe sie vollständig als „{file}“ aufbewahrt und daneben eine neue Kopie dieser Bibliothek gespeichert.</translation>
+    </message>
     <message id="shelfMenuTooltip">
         <extracomment>l10n/shelf_screen_messages.h</extracomment>
         <source>Menu</source>
@@ -2003,10 +2023,20 @@
         <source>All bookmarks</source>
         <translation>Alle Lesezeichen</translation>
     </message>
+    <message id="shelfAddDialogTitle">
+        <extracomment>l10n/shelf_screen_messages.h</extracomment>
+        <source>Choose books to add</source>
+        <translation>Bücher zum Hinzufügen auswählen</translation>
+    </message>
     <message id="shelfSaveDialogTitle">
         <extracomment>l10n/shelf_screen_messages.h</extracomment>
         <source>Save shelf</source>
         <translation>Regal speichern</translation>
+    </message>
+    <message id="shelfLoadDialogTitle">
+        <extracomment>l10n/shelf_screen_messages.h</extracomment>
+        <source>Load shelf</source>
+        <translation>Regal laden</translation>
     </message>
     <message id="txtNoText">
         <extracomment>l10n/txt_messages.h</extracomment>

@@ -353,6 +353,11 @@
         <source>Another [Lunoka]Reader program is working with this library right now. Wait until it has finished, then start me again.</source>
         <translation>另一个 [Lunoka]Reader 程序正在使用这个书库。请等它完成后再启动我。</translation>
     </message>
+    <message id="libraryFolderUnusableFmt">
+        <extracomment>l10n/library_messages.h</extracomment>
+        <source>I couldn&apos;t start working with the library: the folder {folder} can&apos;t be written to — {reason}. Free up space on its disk or check the folder&apos;s access rights, then start me again.</source>
+        <translation>我无法开始处理书库：文件夹 {folder} 无法写入——{reason}。请释放其所在磁盘的空间或检查该文件夹的访问权限，然后再启动我。</translation>
+    </message>
     <message id="libraryBack">
         <extracomment>l10n/library_screens_messages.h</extracomment>
         <source>Back</source>
@@ -1883,6 +1888,21 @@
         <source>The shelf copy in the library folder couldn&apos;t be read. I kept it as “{file}” and saved a new one beside it.</source>
         <translation>书库文件夹里的书架副本无法读取。我已把它保留为“{file}”，并在旁边保存了一份新的。</translation>
     </message>
+    <message id="shelfCopyTooLargeSetAsideFmt">
+        <extracomment>l10n/shelf_messages.h</extracomment>
+        <source>The shelf copy in the library folder is larger than 64 MB, too large to read. I kept it as “{file}” and saved a new one beside it.</source>
+        <translation>书库文件夹里的书架副本大于 64 MB，太大无法读取。我已把它保留为“{file}”，并在旁边保存了一份新的。</translation>
+    </message>
+    <message id="shelfCopyDamagedSetAsideFmt">
+        <extracomment>l10n/shelf_messages.h</extracomment>
+        <source>The shelf copy in the library folder was damaged. I took what I could still read into a new copy and kept the damaged file beside it as “{file}”.</source>
+        <translation>书库文件夹里的书架副本已损坏。我把还能读取的内容放进了一份新副本，并把损坏的文件保留在旁边，名为“{file}”。</translation>
+    </message>
+    <message id="shelfCopyTooLargeToMergeFmt">
+        <extracomment>l10n/shelf_messages.h</extracomment>
+        <source>The shelf copy in the library folder is too large to merge with this library: together they would pass 64 MB. I kept it whole as “{file}” and saved a new copy of this library beside it.</source>
+        <translation>书库文件夹里的书架副本太大，无法与这个书库合并：合在一起会超过 64 MB。我已把它完整保留为“{file}”，并在旁边保存了这个书库的一份新副本。</translation>
+    </message>
     <message id="shelfMenuTooltip">
         <extracomment>l10n/shelf_screen_messages.h</extracomment>
         <source>Menu</source>
@@ -2003,10 +2023,20 @@
         <source>All bookmarks</source>
         <translation>全部书签</translation>
     </message>
+    <message id="shelfAddDialogTitle">
+        <extracomment>l10n/shelf_screen_messages.h</extracomment>
+        <source>Choose books to add</source>
+        <translation>选择要添加的书籍</translation>
+    </message>
     <message id="shelfSaveDialogTitle">
         <extracomment>l10n/shelf_screen_messages.h</extracomment>
         <source>Save shelf</source>
         <translation>保存书架</translation>
+    </message>
+    <message id="shelfLoadDialogTitle">
+        <extracomment>l10n/shelf_screen_messages.h</extracomment>
+        <source>Load shelf</source>
+        <translation>载入书架</translation>
     </message>
     <message id="txtNoText">
         <extracomment>l10n/txt_messages.h</extracomment>

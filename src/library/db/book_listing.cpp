@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -17,12 +18,6 @@
 
 namespace library_rows {
 
-struct BookListing::Entry {
-    reading::ListedBook book;
-    QByteArray sortKey;
-    std::optional<QByteArray> searchKey;  // as LIKE reads it; none for NULL
-};
-
 namespace {
 
 constexpr const char* kListingSelect =
@@ -32,6 +27,11 @@ constexpr const char* kListingSelect =
 constexpr const char* kListingAhead =
     "SELECT id, title, author, series, series_index, status, progress, cover_thumb_path, "
     "sort_key, search_key FROM books WHERE id > ? ORDER BY id LIMIT ?";
+
+bool before(const QByteArray& aKey, const BookRecord& a, const QByteArray& bKey,
+            const BookRecord& b) {
+    return sortsBefore(aKey, a.id, bKey, b.id);
+}
 
 }  // namespace
 
@@ -43,27 +43,74 @@ BookListing::BookListing(SqliteConnection& connection) {
 
 BookListing::~BookListing() = default;
 
-std::vector<BookListing::Entry> BookListing::_read(SqliteConnection& connection,
-                                                   const std::string& sql,
-                                                   const SqlParams& params) {
-    std::vector<Entry> entries;
+BookListing::Rows BookListing::_read(SqliteConnection& connection, const std::string& sql,
+                                     const SqlParams& params) {
+    Rows rows;
     reading::SharedTexts shared;
     std::optional<reading::ListedColumns> columns;
     connection.forEachRow(sql, params, [&](const SqlCursor& cursor) {
         if (!columns) columns.emplace(cursor);
-        Entry& entry = entries.emplace_back();
-        entry.book = reading::listed(cursor, *columns, shared);
+        reading::ListedBook book = reading::listed(cursor, *columns, shared);
+        BookRecord& r = rows.records.emplace_back();
+        r.id = book.id;
+        r.title = std::move(book.title);
+        r.author = std::move(book.author);
+        r.series = std::move(book.series);
+        r.seriesIndex = book.seriesIndex;
+        r.status = book.status;
+        r.progress = book.progress;
+        r.coverThumbPath = std::move(book.coverThumbPath);
+        Entry& entry = rows.entries.emplace_back();
         entry.sortKey = cursor.textView(columns->sortKey).value_or(QByteArrayView()).toByteArray();
-        if (const std::optional<QByteArrayView> key = cursor.asText(columns->searchKey))
-            entry.searchKey = key->toByteArray();
+        rows.addKey(entry, cursor.asText(columns->searchKey));
     });
-    return entries;
+    return rows;
 }
 
-void BookListing::_sort(std::vector<Entry>& entries) {
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return sortsBefore(a.sortKey, a.book.id, b.sortKey, b.book.id);
-    });
+void BookListing::Rows::addKey(Entry& entry, std::optional<QByteArrayView> key) {
+    if (!key) {
+        entry.keyAt = -1;
+        return;
+    }
+    entry.keyAt = qsizetype(keys.size());
+    keys.append(key->data(), size_t(key->size()));
+    keys.push_back('\0');
+    const char* at = keys.data() + entry.keyAt;
+    entry.keySize = qsizetype(std::strlen(at));
+    entry.keyLower =
+        std::none_of(at, at + entry.keySize, [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+void BookListing::Rows::add(Rows& from, size_t i, bool take) {
+    Entry& source = from.entries[i];
+    Entry& entry = entries.emplace_back();
+    entry.sortKey = std::move(source.sortKey);
+    entry.keyAt = qsizetype(keys.size());
+    if (source.keyAt < 0) {
+        entry.keyAt = -1;
+    } else {
+        // The bytes up to the first NUL are all a search reads.
+        keys.append(from.keys.data() + source.keyAt, size_t(source.keySize));
+        keys.push_back('\0');
+        entry.keySize = source.keySize;
+        entry.keyLower = source.keyLower;
+    }
+    if (take)
+        records.append(std::move(from.records[qsizetype(i)]));
+    else
+        records.append(from.records.at(qsizetype(i)));
+}
+
+void BookListing::_sort(Rows& rows) {
+    SortKeys keys;
+    for (size_t i = 0; i < rows.entries.size(); ++i)
+        keys.add(rows.entries[i].sortKey, rows.records[qsizetype(i)].id);
+    Rows sorted;
+    sorted.entries.reserve(rows.entries.size());
+    sorted.records.reserve(rows.records.size());
+    sorted.keys.reserve(rows.keys.size());
+    for (const qsizetype from : keys.order()) sorted.add(rows, size_t(from), true);
+    rows = std::move(sorted);
 }
 
 namespace {
@@ -87,14 +134,14 @@ bool BookListing::readAhead(SqliteConnection& connection, int rows) {
         m_changed.clear();
         m_readingAhead = true;
     }
-    std::vector<Entry> part = _read(connection, kListingAhead, {m_aheadLastId, std::int64_t(rows)});
-    const bool last = qsizetype(part.size()) < rows;
-    if (!part.empty()) m_aheadLastId = part.back().book.id;
-    std::move(part.begin(), part.end(), std::back_inserter(m_ahead));
+    Rows part = _read(connection, kListingAhead, {m_aheadLastId, std::int64_t(rows)});
+    const bool last = part.records.size() < rows;
+    if (!part.records.isEmpty()) m_aheadLastId = part.records.back().id;
+    for (size_t i = 0; i < part.entries.size(); ++i) m_ahead.add(part, i, true);
     if (!last) return false;
     _sort(m_ahead);
-    m_entries = std::move(m_ahead);
-    m_ahead = {};
+    m_rows = std::move(m_ahead);
+    m_ahead.clear();
     m_dataVersion = m_aheadVersion;
     m_readingAhead = false;
     m_read = true;
@@ -110,12 +157,13 @@ void BookListing::sync(SqliteConnection& connection) {
     }
     // Rereading many books one statement per 500 costs more than reading the table.
     const bool whole = !m_read || dataVersion != m_dataVersion ||
-                       m_changed.size() > std::max<qsizetype>(64, qsizetype(m_entries.size()) / 8);
+                       m_changed.size() > std::max<qsizetype>(64, m_rows.records.size() / 8);
     // A read that fails leaves the changes noted for the next one.
     if (whole) {
-        m_entries = _read(connection, kListingSelect, {});
-        _sort(m_entries);
-        m_ahead = {};
+        Rows rows = _read(connection, kListingSelect, {});
+        _sort(rows);
+        m_rows = std::move(rows);
+        m_ahead.clear();
         m_readingAhead = false;
         m_changed.clear();
         m_dataVersion = dataVersion;
@@ -124,7 +172,7 @@ void BookListing::sync(SqliteConnection& connection) {
     }
     if (m_changed.isEmpty()) return;
     const QList<std::int64_t> ids(m_changed.begin(), m_changed.end());
-    std::vector<Entry> fresh;
+    Rows fresh;
     constexpr qsizetype kChunk = 500;
     for (qsizetype from = 0; from < ids.size(); from += kChunk) {
         const qsizetype count = std::min(kChunk, ids.size() - from);
@@ -136,35 +184,55 @@ void BookListing::sync(SqliteConnection& connection) {
             params.push_back(ids[from + i]);
         }
         sql += ")";
-        std::vector<Entry> part = _read(connection, sql, params);
-        std::move(part.begin(), part.end(), std::back_inserter(fresh));
+        Rows part = _read(connection, sql, params);
+        for (size_t i = 0; i < part.entries.size(); ++i) fresh.add(part, i, true);
     }
     _sort(fresh);
     // The changed books leave their places and come back, as they are now, at theirs; a book
-    // that was deleted does not.
-    std::erase_if(m_entries, [&](const Entry& e) { return m_changed.contains(e.book.id); });
-    std::vector<Entry> merged;
-    merged.reserve(m_entries.size() + fresh.size());
-    std::merge(std::make_move_iterator(m_entries.begin()), std::make_move_iterator(m_entries.end()),
-               std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()),
-               std::back_inserter(merged), [](const Entry& a, const Entry& b) {
-                   return sortsBefore(a.sortKey, a.book.id, b.sortKey, b.book.id);
-               });
-    m_entries = std::move(merged);
+    // that was deleted does not. The records are copied while a list handed out shares them.
+    const bool own = m_rows.records.isDetached();
+    Rows merged;
+    merged.entries.reserve(m_rows.entries.size() + fresh.entries.size());
+    merged.records.reserve(m_rows.records.size() + fresh.records.size());
+    merged.keys.reserve(m_rows.keys.size() + fresh.keys.size());
+    size_t kept = 0, next = 0;
+    const auto skipChanged = [&] {
+        while (kept < m_rows.entries.size() &&
+               m_changed.contains(m_rows.records.at(qsizetype(kept)).id))
+            ++kept;
+    };
+    skipChanged();
+    while (kept < m_rows.entries.size() || next < fresh.entries.size()) {
+        const bool fromFresh =
+            kept == m_rows.entries.size() ||
+            (next < fresh.entries.size() &&
+             before(fresh.entries[next].sortKey, fresh.records.at(qsizetype(next)),
+                    m_rows.entries[kept].sortKey, m_rows.records.at(qsizetype(kept))));
+        if (fromFresh) {
+            merged.add(fresh, next++, true);
+        } else {
+            merged.add(m_rows, kept++, own);
+            skipChanged();
+        }
+    }
+    m_rows = std::move(merged);
     m_changed.clear();
 }
 
 QList<BookRecord> BookListing::find(const std::vector<QByteArray>& patterns) const {
-    std::vector<const Entry*> found;
-    for (const Entry& entry : m_entries) {
-        if (patterns.empty() ||
-            (entry.searchKey && matchesWords(patterns, entry.searchKey->constData()))) {
-            found.push_back(&entry);
-        }
+    const WordMatcher words(patterns);
+    if (words.empty()) return m_rows.records;
+    std::vector<qsizetype> found;
+    for (size_t i = 0; i < m_rows.entries.size(); ++i) {
+        const Entry& e = m_rows.entries[i];
+        if (e.keyAt >= 0 &&
+            words.matches(m_rows.keys.data() + e.keyAt, size_t(e.keySize), e.keyLower))
+            found.push_back(qsizetype(i));
     }
+    if (found.size() == m_rows.entries.size()) return m_rows.records;
     QList<BookRecord> books;
     books.reserve(qsizetype(found.size()));
-    for (const Entry* entry : found) books.append(entry->book.record());
+    for (const qsizetype i : found) books.append(m_rows.records.at(i));
     return books;
 }
 
@@ -183,11 +251,10 @@ void matchWordsFunction(sqlite3_context* context, int, sqlite3_value** args) {
         return;
     }
     // The patterns are split once per statement: SQLite keeps them with the constant argument.
-    using Patterns = std::vector<QByteArray>;
-    auto* patterns = static_cast<Patterns*>(sqlite3_get_auxdata(context, 1));
-    std::unique_ptr<Patterns> made;
-    if (!patterns) {
-        made = std::make_unique<Patterns>();
+    auto* words = static_cast<WordMatcher*>(sqlite3_get_auxdata(context, 1));
+    std::unique_ptr<WordMatcher> made;
+    if (!words) {
+        std::vector<QByteArray> patterns;
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[1]));
         const QByteArrayView joined(text ? text : "", text ? sqlite3_value_bytes(args[1]) : 0);
         const int limit =
@@ -198,15 +265,16 @@ void matchWordsFunction(sqlite3_context* context, int, sqlite3_value** args) {
                 sqlite3_result_error(context, "LIKE or GLOB pattern too complex", -1);
                 return;
             }
-            made->emplace_back(pattern.toByteArray());
+            patterns.emplace_back(pattern.toByteArray());
         }
-        patterns = made.get();
+        made = std::make_unique<WordMatcher>(patterns);
+        words = made.get();
     }
-    sqlite3_result_int(context, matchesWords(*patterns, key) ? 1 : 0);
+    sqlite3_result_int(context, words->matches(key) ? 1 : 0);
     // SQLite may free what it is given at once, so it is handed over last.
     if (made)
         sqlite3_set_auxdata(context, 1, made.release(),
-                            [](void* p) { delete static_cast<Patterns*>(p); });
+                            [](void* p) { delete static_cast<WordMatcher*>(p); });
 }
 
 }  // namespace
@@ -240,9 +308,54 @@ QStringList wordPatterns(const QString& query) {
 }
 
 bool matchesWords(const std::vector<QByteArray>& patterns, const char* key) {
+    return WordMatcher(patterns).matches(key);
+}
+
+WordMatcher::WordMatcher(const std::vector<QByteArray>& patterns) {
+    m_words.reserve(patterns.size());
     for (const QByteArray& pattern : patterns) {
-        // SQLite's own LIKE, case-blind for ASCII, with the backslash as escape.
-        if (sqlite3_strlike(pattern.constData(), key, '\\') != 0) return false;
+        Word& word = m_words.emplace_back();
+        word.pattern = pattern;
+        // "%", the word with "\" before each of its "\", "%" and "_", "%".
+        const qsizetype n = pattern.size();
+        bool plain = n >= 2 && pattern[0] == '%' && pattern[n - 1] == '%';
+        for (qsizetype i = 1; plain && i < n - 1; ++i) {
+            char c = pattern[i];
+            if (c == '%' || c == '_' || (c >= 'A' && c <= 'Z')) {
+                plain = false;
+            } else if (c == '\\') {
+                if (i + 1 >= n - 1) {
+                    plain = false;
+                } else {
+                    word.bytes += pattern[++i];
+                }
+            } else {
+                word.bytes += c;
+            }
+        }
+        word.plain = plain;
+        m_anyPlain = m_anyPlain || plain;
+    }
+}
+
+bool WordMatcher::matches(const char* key) const {
+    // As far as LIKE reads the key: to its first NUL.
+    const size_t size = m_anyPlain ? std::strlen(key) : 0;
+    return matches(key, size, m_anyPlain && std::none_of(key, key + size, [](char c) {
+                                  return c >= 'A' && c <= 'Z';
+                              }));
+}
+
+bool WordMatcher::matches(const char* key, size_t size, bool lower) const {
+    const bool keyPlain = m_anyPlain && lower;
+    for (const Word& word : m_words) {
+        if (keyPlain && word.plain) {
+            if (!word.bytes.isEmpty() &&
+                !memmem(key, size, word.bytes.constData(), size_t(word.bytes.size())))
+                return false;
+        } else if (sqlite3_strlike(word.pattern.constData(), key, '\\') != 0) {
+            return false;
+        }
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,30 @@ QString escapeLike(const QString& text);
 QStringList wordPatterns(const QString& query);
 // Whether a search key holds every pattern (SQLite's own LIKE, sqlite3_strlike).
 bool matchesWords(const std::vector<QByteArray>& patterns, const char* key);
+
+// The patterns of wordPatterns made ready for many keys; `matches` answers as matchesWords. A
+// pattern that is a word between two "%" (no other wildcard, no upper-case ASCII letter) is
+// looked for as bytes in a key without upper-case ASCII letters, which is all LIKE does there
+// (its case blindness is for ASCII letters only, and UTF-8 bytes match where their characters
+// do); the others go to sqlite3_strlike.
+class WordMatcher {
+public:
+    explicit WordMatcher(const std::vector<QByteArray>& patterns);
+    bool matches(const char* key) const;
+    // The same for a key of `size` bytes up to its first NUL, `lower` when it holds no
+    // upper-case ASCII letter.
+    bool matches(const char* key, size_t size, bool lower) const;
+    bool empty() const { return m_words.empty(); }
+
+private:
+    struct Word {
+        QByteArray pattern;  // as given, NUL-terminated
+        QByteArray bytes;    // a plain word's bytes, the escapes taken out
+        bool plain = false;
+    };
+    std::vector<Word> m_words;
+    bool m_anyPlain = false;
+};
 
 // The SQL function match_words(key, patterns) on the connection, made when first used
 // (SqliteConnection::attached): 1 when the text `key` matches every one of `patterns`, LIKE
@@ -60,22 +85,40 @@ public:
     // Brings the copy in step with the table; a read ahead under way is finished.
     void sync(SqliteConnection& connection);
     // The listed books whose search key matches every pattern (matchesWords), every book for
-    // none, in the order of "sort_key, id"; as of the last `sync`.
+    // none, in the order of "sort_key, id"; as of the last `sync`. When every book matches,
+    // the answer shares the listing's own list.
     QList<BookRecord> find(const std::vector<QByteArray>& patterns) const;
 
 private:
-    struct Entry;
-    static std::vector<Entry> _read(SqliteConnection& connection, const std::string& sql,
-                                    const SqlParams& params);
-    static void _sort(std::vector<Entry>& entries);
+    // The books' keys and their records, one to one in the same order: the records are
+    // handed out as they are, shared when every book is found. The search keys stand one after
+    // another in one buffer, so a search reads them in order.
+    struct Entry {
+        QByteArray sortKey;
+        qsizetype keyAt = -1;   // none for NULL
+        qsizetype keySize = 0;  // up to its first NUL, as far as LIKE reads it
+        bool keyLower = false;  // no upper-case ASCII letter
+    };
+    struct Rows {
+        std::vector<Entry> entries;
+        QList<BookRecord> records;
+        std::string keys;  // each ended by a NUL
+        void clear() { *this = {}; }
+        void addKey(Entry& entry, std::optional<QByteArrayView> key);
+        // Appends book `i` of `from`, its record moved when `take`, copied otherwise.
+        void add(Rows& from, size_t i, bool take);
+    };
+    static Rows _read(SqliteConnection& connection, const std::string& sql,
+                      const SqlParams& params);
+    static void _sort(Rows& rows);
 
-    std::vector<Entry> m_entries;
+    Rows m_rows;
     QSet<std::int64_t> m_changed;
     std::int64_t m_dataVersion = -1;
     bool m_read = false;
     // The read ahead: the books read so far, in id order, up to m_aheadLastId, as of the data
     // version it began at.
-    std::vector<Entry> m_ahead;
+    Rows m_ahead;
     std::int64_t m_aheadLastId = 0;
     std::int64_t m_aheadVersion = -1;
     bool m_readingAhead = false;

@@ -243,17 +243,39 @@ QCoro::Task<QHash<std::int64_t, BookRecord>> LibraryRepository::byIds(QList<std:
 
 QCoro::Task<QHash<QString, BookRecord>> LibraryRepository::byHashes(QStringList hashes) {
     const auto db = co_await _database();
-    // A restored shelf copy looks up a million hashes.
     auto pending = db->run([hashes](SqliteConnection& c) {
-        return c.readTransaction([&hashes](SqliteConnection& c) {
-            QHash<QString, BookRecord> found;
-            for (const QString& hash : hashes) {
-                if (found.contains(hash)) continue;
-                const auto result = c.query(_selectBooks(" WHERE hash = ? LIMIT 1"), {hash});
-                if (!result.empty()) found.insert(hash, rows::book(result.front()));
+        // In statements of 500 hashes (far below SQLite's limit of bound parameters), all in
+        // one read transaction: the file is locked once, not once a hash. Of the rows of one
+        // hash the first met is the one of the lowest id, byHash's: the hash index lists a
+        // hash's rows by id, and a scan of the table goes by id.
+        constexpr qsizetype kChunk = 500;
+        QHash<QString, BookRecord> found;
+        SqlParams params;
+        params.reserve(std::size_t(std::min(kChunk, hashes.size())));
+        c.execute("BEGIN");
+        try {
+            for (qsizetype from = 0; from < hashes.size(); from += kChunk) {
+                const qsizetype count = std::min(kChunk, hashes.size() - from);
+                std::string where = " WHERE hash IN (";
+                params.clear();
+                for (qsizetype i = 0; i < count; ++i) {
+                    where += i == 0 ? "?" : ", ?";
+                    params.push_back(hashes[from + i]);
+                }
+                where += ")";
+                for (BookRecord& book : rows::books(c, _selectBooks(where.c_str()), params))
+                    if (!found.contains(book.hash)) found.insert(book.hash, std::move(book));
             }
-            return found;
-        });
+            c.execute("COMMIT");
+        } catch (...) {
+            try {
+                c.execute("ROLLBACK");
+            } catch (...) {
+                // The read ends with the connection's next statement either way.
+            }
+            throw;
+        }
+        return found;
     });
     co_return co_await pending;
 }

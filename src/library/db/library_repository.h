@@ -89,7 +89,8 @@ public:
     // The records of those ids that have one, in one statement per 500 ids.
     QCoro::Task<QHash<std::int64_t, BookRecord>> byIds(QList<std::int64_t> ids);
     QCoro::Task<std::optional<BookRecord>> byHash(QString hash);
-    // For each of the hashes the record byHash gives; a hash without one is left out.
+    // For each of the hashes the record byHash gives; a hash without one is left out. A few
+    // statements for many hashes, in one read transaction.
     QCoro::Task<QHash<QString, BookRecord>> byHashes(QStringList hashes);
     QCoro::Task<std::optional<BookRecord>> byPath(QString path);
     QCoro::Task<QList<BookRecord>> all(BookQuery filter = {});

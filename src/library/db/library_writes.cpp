@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMutex>
 #include <QPointer>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
@@ -107,6 +108,42 @@ std::int64_t _insertBookRow(SqliteConnection& c, const SqlParams& params) {
     return id;
 }
 
+// Syncs the log on Qt's pool, one sync of a log at a time: a commit that comes while one runs
+// is covered by one more sync after it, which every commit until then shares (a book added
+// every millisecond would otherwise queue a sync each). The log is written in place once it
+// has wrapped: its content alone is flushed, as SQLite flushes it.
+void _syncLogSoon(const QString& log) {
+    struct Syncs {
+        QMutex mutex;
+        QHash<QString, bool> running;  // the logs being synced; true: once more after this one
+    };
+    static Syncs* const syncs = new Syncs;  // never destroyed: a sync may outlive main
+    {
+        const QMutexLocker lock(&syncs->mutex);
+        const auto it = syncs->running.find(log);
+        if (it != syncs->running.end()) {
+            *it = true;
+            return;
+        }
+        syncs->running.insert(log, false);
+    }
+    static_cast<void>(QtConcurrent::run([log] {
+        for (;;) {
+            try {
+                fileops::syncFileData(log);
+            } catch (const FileSystemException&) {
+            }
+            const QMutexLocker lock(&syncs->mutex);
+            const auto it = syncs->running.find(log);
+            if (!*it) {
+                syncs->running.erase(it);
+                return;
+            }
+            *it = false;
+        }
+    }));
+}
+
 }  // namespace
 
 QCoro::Task<BookRecord> LibraryRepository::insertBook(NewBook book) {
@@ -139,15 +176,8 @@ QCoro::Task<BookRecord> LibraryRepository::insertBook(NewBook book, RowSync sync
     const Inserted inserted = co_await pending;
     if (!inserted.unsyncedLog.isEmpty()) {
         // Not waited for: the caller goes on while the row reaches the disk. A later synced
-        // commit or a checkpoint syncs it as well, so a failure here is left to them. The log
-        // is written in place once it has wrapped: its content alone is flushed, as SQLite
-        // flushes it.
-        static_cast<void>(QtConcurrent::run([log = inserted.unsyncedLog] {
-            try {
-                fileops::syncFileData(log);
-            } catch (const FileSystemException&) {
-            }
-        }));
+        // commit or a checkpoint syncs it as well, so a failure here is left to them.
+        _syncLogSoon(inserted.unsyncedLog);
     }
     if (self) _changed();
     if (!inserted.record) {

@@ -254,7 +254,7 @@ std::int64_t SqliteConnection::lastInsertRowId() const {
     return sqlite3_last_insert_rowid(m_handle);
 }
 
-void SqliteConnection::_begin(bool write) { execute(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
+void SqliteConnection::_begin() { execute("BEGIN IMMEDIATE"); }
 void SqliteConnection::_commit() { execute("COMMIT"); }
 void SqliteConnection::_rollback() noexcept {
     if (!sqlite3_get_autocommit(m_handle))

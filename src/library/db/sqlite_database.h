@@ -94,14 +94,20 @@ public:
     // Runs `body` inside BEGIN IMMEDIATE ... COMMIT; any exception rolls back and passes on.
     template <class F>
     auto transaction(F&& body) {
-        return _within(true, std::forward<F>(body));
-    }
-    // Runs `body` inside BEGIN ... COMMIT, a read transaction until it writes: its statements
-    // read one snapshot and take the database's locks once, not one statement at a time (under
-    // wine each taking is a round trip to its server).
-    template <class F>
-    auto readTransaction(F&& body) {
-        return _within(false, std::forward<F>(body));
+        _begin();
+        try {
+            if constexpr (std::is_void_v<std::invoke_result_t<F, SqliteConnection&>>) {
+                body(*this);
+                _commit();
+            } else {
+                auto result = body(*this);
+                _commit();
+                return result;
+            }
+        } catch (...) {
+            _rollback();
+            throw;
+        }
     }
     sqlite3* handle() const { return m_handle; }
     // The longest LIKE pattern, in bytes, this connection takes.
@@ -121,25 +127,8 @@ public:
     }
 
 private:
-    template <class F>
-    auto _within(bool write, F&& body) {
-        _begin(write);
-        try {
-            if constexpr (std::is_void_v<std::invoke_result_t<F, SqliteConnection&>>) {
-                body(*this);
-                _commit();
-            } else {
-                auto result = body(*this);
-                _commit();
-                return result;
-            }
-        } catch (...) {
-            _rollback();
-            throw;
-        }
-    }
     sqlite3_stmt* _prepare(const std::string& sql);
-    void _begin(bool write);
+    void _begin();
     void _commit();
     void _rollback() noexcept;
     void _closeStatements() noexcept;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -79,6 +80,30 @@ QByteArray _readUpTo(int fd, std::int64_t count, const QString& path) {
     bytes.truncate(done);
     return bytes;
 }
+
+// To the end, in room that grows with what arrives, refused once past `maxBytes`: for a file
+// whose size reads 0, which the kernel's own files report whatever they hold.
+QByteArray _readToEnd(int fd, std::int64_t maxBytes, const QString& path) {
+    constexpr qsizetype kStep = 64 * 1024;
+    QByteArray bytes;
+    qsizetype done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done > maxBytes) _refuse(path, BookFileProblem::tooLarge);
+            bytes.resize(std::min<std::int64_t>(std::max(done * 2, kStep), maxBytes + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            _failErrno(path);
+        }
+        if (n == 0) break;
+        done += qsizetype(n);
+    }
+    if (done > maxBytes) _refuse(path, BookFileProblem::tooLarge);
+    bytes.truncate(done);
+    return bytes;
+}
 #else
 void _checkRegular(const QString& path, std::int64_t& size) {
     const QFileInfo info(path);
@@ -122,6 +147,7 @@ QByteArray readBookFile(const QString& path, std::int64_t maxBytes) {
     UniqueFd file;
     _openRegular(path, file, size);
     if (size > maxBytes) _refuse(path, BookFileProblem::tooLarge);
+    if (size == 0) return _readToEnd(file.get(), maxBytes, path);
     return _readUpTo(file.get(), size, path);
 #else
     _checkRegular(path, size);
@@ -135,7 +161,8 @@ QByteArray readBookHead(const QString& path, qsizetype maxBytes) {
 #ifndef _WIN32
     UniqueFd file;
     _openRegular(path, file, size);
-    return _readUpTo(file.get(), std::min<std::int64_t>(size, maxBytes), path);
+    return _readUpTo(file.get(), size == 0 ? maxBytes : std::min<std::int64_t>(size, maxBytes),
+                     path);
 #else
     _checkRegular(path, size);
     return _readUpTo(path, std::min<std::int64_t>(size, maxBytes));

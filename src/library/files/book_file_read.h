@@ -26,8 +26,9 @@ namespace fileops {
 
 // The content of a regular file (links followed) of at most `maxBytes`. The kind and the size
 // are checked before a byte is read; special files are never opened for reading, so a pipe
-// cannot hold the caller, and no more than the size found at opening is read. Refusals are
-// FileSystemExceptions with a BookFileProblem code; other failures carry the system's code.
+// cannot hold the caller, and no more than the size found at opening is read (a file whose
+// size reads 0, as the kernel's own files do, is read to its end within `maxBytes`). Refusals
+// are FileSystemExceptions with a BookFileProblem code; other failures carry the system's code.
 QByteArray readBookFile(const QString& path, std::int64_t maxBytes = kMaxBookFileBytes);
 // At most `maxBytes` from the start of a regular file, refusing special files like
 // readBookFile (whatever their size).

@@ -4,6 +4,7 @@
 #include "library/files/file_operations.h"
 #include "library/files/file_system_error.h"
 #include "library/files/library_path_rules.h"
+#include "library/files/temp_name_counter.h"
 
 struct FileSteps::Shared {
     std::shared_ptr<FileOperations> files;
@@ -95,6 +96,17 @@ const std::shared_ptr<FileOperations>& FileSteps::files() const { return m_share
 FileSteps::Claim FileSteps::claim(const QString& path) { return Claim(m_shared, path); }
 
 FileSteps::OwnedFile FileSteps::own(const QString& path) { return OwnedFile(m_shared, path); }
+
+FileSteps::OwnedFile FileSteps::mark(const QString& folder) {
+    OwnedFile marker = own(temporaryNameFor(folder + u'/'));
+    FileOperations& layer = *m_shared->files;
+    layer.createDirectories(folder);
+    if (!layer.createExclusive(marker.path())) {
+        throw FileSystemException(QStringLiteral("create"), marker.path(),
+                                  std::make_error_code(std::errc::file_exists));
+    }
+    return marker;
+}
 
 FileSteps::ReservedName FileSteps::reserved(const QString& path) {
     return ReservedName(m_shared, path);

@@ -109,6 +109,12 @@ public:
 
     [[nodiscard]] Claim claim(const QString& path);
     [[nodiscard]] OwnedFile own(const QString& path);
+    // An empty file under a temporary name of this process in the folder (made, with its
+    // parents, when missing), owned like own(): an operation that reserves a name there without
+    // a temporary file of its own holds it until the reservation has its content, so the
+    // start-up clean-up of another process takes the reservation for a live one's, and after a
+    // kill finds it beside a temporary name of an ended process.
+    [[nodiscard]] OwnedFile mark(const QString& folder);
     // Takes over a reservation that `path` names (made by createExclusive).
     [[nodiscard]] ReservedName reserved(const QString& path);
     // Renames `from` to `to` without replacing a file there; a failure passes on and leaves

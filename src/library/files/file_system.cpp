@@ -424,6 +424,19 @@ bool removeEmptyDirectory(const QString& path) {
     return true;
 }
 
+#ifndef _WIN32
+// The kind of a listed entry, links not followed: as the listing gives it (the entry's type),
+// looked up only where the file system gives none there.
+fs::file_type _listedType(const fs::directory_entry& entry) {
+    std::error_code ec;
+    if (entry.is_symlink(ec)) return fs::file_type::symlink;
+    if (ec) return fs::file_type::none;
+    if (entry.is_directory(ec)) return fs::file_type::directory;
+    if (entry.is_regular_file(ec)) return fs::file_type::regular;
+    return ec ? fs::file_type::none : fs::file_type::unknown;
+}
+#endif
+
 QStringList subfolderNames(const QString& folder) {
     QStringList names;
     const fs::path root = _toPath(folder);
@@ -446,13 +459,50 @@ QStringList subfolderNames(const QString& folder) {
 
 QList<DirectoryEntry> listDirectory(const QString& folder) {
     QList<DirectoryEntry> entries;
+#ifdef _WIN32
+    // The search gives each entry's attributes: no file is opened to tell its kind.
+    const QString pattern = QString(folder).replace(u'/', u'\\') +
+                            (folder.endsWith(u'/') || folder.endsWith(u'\\') ? "*" : "\\*");
+    WIN32_FIND_DATAW found;
+    HANDLE search =
+        ::FindFirstFileExW(reinterpret_cast<const wchar_t*>(pattern.utf16()), FindExInfoBasic,
+                           &found, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+        // Not even "." in it (a drive's empty root); a folder that is not there fails.
+        const DWORD error = ::GetLastError();
+        const DWORD kind = ::GetFileAttributesW(
+            reinterpret_cast<const wchar_t*>(QString(folder).replace(u'/', u'\\').utf16()));
+        if (error == ERROR_FILE_NOT_FOUND && kind != INVALID_FILE_ATTRIBUTES &&
+            (kind & FILE_ATTRIBUTE_DIRECTORY))
+            return entries;
+        _fail("list", folder, std::error_code(int(error), std::system_category()));
+    }
+    do {
+        const QString name = QString::fromWCharArray(found.cFileName);
+        if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
+        const DWORD attributes = found.dwFileAttributes;
+        // Symbolic links and junctions are links; other reparse points (a cloud drive's files
+        // on demand) are what their attributes say.
+        const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                          (found.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+                           found.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
+        DirectoryEntry entry;
+        entry.name = name;
+        entry.isDirectory = !link && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+        entry.isFile = !link && !entry.isDirectory && !(attributes & FILE_ATTRIBUTE_DEVICE);
+        entries.append(std::move(entry));
+    } while (::FindNextFileW(search, &found));
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    if (error != ERROR_NO_MORE_FILES)
+        _fail("list", folder, std::error_code(int(error), std::system_category()));
+#else
     std::error_code ec;
     fs::directory_iterator it(_toPath(folder), ec);
     if (ec) _fail("list", folder, ec);
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) break;
-        std::error_code stEc;
-        const fs::file_type type = it->symlink_status(stEc).type();
+        const fs::file_type type = _listedType(*it);
         DirectoryEntry entry;
         entry.name = _fromPath(it->path().filename());
         entry.isFile = type == fs::file_type::regular;
@@ -460,6 +510,7 @@ QList<DirectoryEntry> listDirectory(const QString& folder) {
         entries.append(std::move(entry));
     }
     if (ec) _fail("list", folder, ec);
+#endif
     return entries;
 }
 

@@ -80,7 +80,8 @@ struct DirectoryEntry {
     bool isDirectory = false;
 };
 // The direct entries of a folder, in listing order, without following links; a missing or
-// unreadable folder fails, and so does an error part-way through the listing.
+// unreadable folder fails, and so does an error part-way through the listing. The kinds come
+// with the listing (no file is looked at where the file system tells them there).
 QList<DirectoryEntry> listDirectory(const QString& folder);
 
 // Whether both names lead to the same file or folder; false when either is missing.

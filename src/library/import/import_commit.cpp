@@ -3,10 +3,12 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <stdexcept>
 
 #include "base/background_task.h"
+#include "base/process_alive.h"
 #include "l10n/import_messages.h"
 #include "l10n/l10n.h"
 #include "library/db/library_repository.h"
@@ -83,22 +85,51 @@ bool _hasBookExtension(const QString& fileName) {
     return false;
 }
 
-// Whether a file name is a temporary name of ours made before `before`.
-bool _isOwnTemporary(const QString& fileName, std::int64_t before, bool coverFolder) {
+// How long a temporary name made on another machine (a library folder shared over the network)
+// counts as that machine's work in progress: no copy or move takes a day.
+constexpr std::int64_t kOtherMachineMicros = 24LL * 3600 * 1'000'000;
+
+// Whether the process that made a temporary name has ended: one of this version names its
+// owner (the process that made it on this machine: ended when it no longer runs, or when it is
+// this process and the name was made before this process's services started; one made on
+// another machine, whose processes can't be asked, when it is a day older than `before`); one
+// of earlier versions is left when it was made before `before`. `alive` keeps the answers by
+// process id.
+bool _ownerEnded(const QString& fileName, std::int64_t micros, std::int64_t before,
+                 QHash<long long, bool>& alive) {
+    const std::optional<TemporaryOwner> owner = temporaryOwner(fileName);
+    if (!owner) return micros < before;
+    if (owner->machineKey != temporaryMachineKey()) return micros < before - kOtherMachineMicros;
+    if (owner->pid == currentProcessId()) return micros < before;
+    const auto known = alive.constFind(owner->pid);
+    if (known != alive.cend()) return !*known;
+    const bool running = processIsAlive(owner->pid);
+    alive.insert(owner->pid, running);
+    return !running;
+}
+
+// Whether a file name is a temporary name of ours whose process has ended.
+bool _isLeftTemporary(const QString& fileName, std::int64_t before, bool coverFolder,
+                      QHash<long long, bool>& alive, bool* live) {
     std::int64_t micros = 0;
-    if (!isTemporaryName(fileName, &micros) || micros >= before) return false;
-    if (isShortTemporaryName(fileName)) return true;
-    // The form of earlier versions: strip ".<stamp>.<counter>.part" off the final name.
-    QString finalName = fileName;
-    for (int i = 0; i < 3; ++i) finalName.truncate(finalName.lastIndexOf(u'.'));
-    if (!coverFolder) return _hasBookExtension(finalName);
-    static const QRegularExpression thumb(QStringLiteral("^[0-9a-f]{40}\\.(png|jpg|gif|webp)\\z"));
-    return thumb.match(finalName).hasMatch();
+    if (!isTemporaryName(fileName, &micros)) return false;
+    if (!isShortTemporaryName(fileName)) {
+        // The form of earlier versions: strip ".<stamp>.<counter>.part" off the final name.
+        QString finalName = fileName;
+        for (int i = 0; i < 3; ++i) finalName.truncate(finalName.lastIndexOf(u'.'));
+        static const QRegularExpression thumb(
+            QStringLiteral("^[0-9a-f]{40}\\.(png|jpg|gif|webp)\\z"));
+        if (coverFolder ? !thumb.match(finalName).hasMatch() : !_hasBookExtension(finalName))
+            return false;
+    }
+    if (_ownerEnded(fileName, micros, before, alive)) return true;
+    *live = true;
+    return false;
 }
 
 struct Found {
-    QStringList temporary;   // our temporary files, in the library and the covers folder
-    QStringList emptyBooks;  // empty files with a book extension in the library
+    QStringList temporary;   // temporary files of ended processes, in the library and covers
+    QStringList emptyBooks;  // empty files with a book extension beside such a file
 };
 
 // An empty file; a file that went away meanwhile, or can't be looked at, is not.
@@ -110,29 +141,52 @@ bool _isEmptyFile(FileOperations& files, const QString& path) {
     }
 }
 
-// The files below a folder; none when it is missing or can't be listed.
-QStringList _filesBelow(FileOperations& files, const QString& folder) {
-    try {
-        if (files.isDirectory(folder)) return fileops::listFilesRecursive(folder).files;
-    } catch (const FileSystemException&) {
+// The names below a folder, folder by folder, as the listing gives them: no file is looked at
+// but for the book files of a folder where an ended process left a temporary file, which an
+// empty reservation of its may lie beside (a temporary file or a mark is there for as long as
+// a commit's or a move's reservation is empty). Where a live process's temporary file lies too,
+// an empty file may be its reservation: the folder waits for a later start. A folder that
+// can't be listed gives nothing; the rest goes on.
+void _scanBelow(FileOperations& files, const QString& top, bool coverFolder, std::int64_t before,
+                QHash<long long, bool>& alive, Found& found) {
+    QStringList pending{top};
+    while (!pending.isEmpty()) {
+        const QString folder = pending.takeLast();
+        QList<fileops::DirectoryEntry> entries;
+        try {
+            entries = files.listDirectory(folder);
+        } catch (const FileSystemException&) {
+            continue;
+        }
+        QStringList left;
+        QStringList books;  // names of book files, joined only where they are looked at
+        bool live = false;
+        for (const fileops::DirectoryEntry& entry : entries) {
+            if (entry.isDirectory) {
+                pending.append(library_path::join(folder, entry.name));
+            } else if (entry.isFile) {
+                if (_isLeftTemporary(entry.name, before, coverFolder, alive, &live))
+                    left.append(library_path::join(folder, entry.name));
+                else if (!coverFolder && _hasBookExtension(entry.name))
+                    books.append(entry.name);
+            }
+        }
+        if (left.isEmpty()) continue;
+        found.temporary.append(left);
+        if (live) continue;
+        for (const QString& name : std::as_const(books)) {
+            const QString book = library_path::join(folder, name);
+            if (_isEmptyFile(files, book)) found.emptyBooks.append(book);
+        }
     }
-    return {};
 }
 
 Found _scan(FileOperations& files, const QString& root, const QString& coversDir,
             std::int64_t before) {
     Found found;
-    for (const QString& path : _filesBelow(files, root)) {
-        const QString name = QFileInfo(path).fileName();
-        if (_isOwnTemporary(name, before, false)) {
-            found.temporary.append(path);
-        } else if (_hasBookExtension(name) && _isEmptyFile(files, path)) {
-            found.emptyBooks.append(path);
-        }
-    }
-    for (const QString& path : _filesBelow(files, coversDir)) {
-        if (_isOwnTemporary(QFileInfo(path).fileName(), before, true)) found.temporary.append(path);
-    }
+    QHash<long long, bool> alive;
+    _scanBelow(files, root, false, before, alive, found);
+    _scanBelow(files, coversDir, true, before, alive, found);
     return found;
 }
 
@@ -254,9 +308,11 @@ QCoro::Task<ImportOutcome> ImportCommit::commit(ImportCandidate candidate,
             }
         }
         if (cover && hashAbsent) m_steps->deleteQuietly(*cover);
-        copy.remove();
-        // Only a name this commit claimed is released; the free target may be another's.
+        // Only a name this commit claimed is released; the free target may be another's. The
+        // reservation goes before the temporary file, which tells the start-up clean-up that
+        // an empty file beside it may be a reservation.
         if (reserved) reserved->release();
+        copy.remove();
         m_steps->removeEmptyDirs(folder, root);
         // The picked file itself could not be read: the words of the analysis, not the
         // library folder's.
@@ -405,15 +461,8 @@ QCoro::Task<LeftoverCleanup> ImportCommit::cleanUpLeftovers() {
     const Found found = co_await scanning;
 
     LeftoverCleanup result;
-    for (const QString& path : found.temporary) {
-        if (m_steps->claimed(path)) continue;
-        try {
-            if (files->remove(path)) ++result.temporaryFiles;
-        } catch (const FileSystemException&) {
-            continue;
-        }
-        if (!path.startsWith(coversDir)) m_steps->removeEmptyDirs(QFileInfo(path).path(), root);
-    }
+    // Reservations first: the temporary files beside them tell a later start, should this one
+    // end half-way, where to look again.
     for (const QString& path : found.emptyBooks) {
         auto looking = m_repository->byPath(path);
         const std::optional<BookRecord> record = co_await looking;
@@ -426,6 +475,15 @@ QCoro::Task<LeftoverCleanup> ImportCommit::cleanUpLeftovers() {
             continue;
         }
         m_steps->removeEmptyDirs(QFileInfo(path).path(), root);
+    }
+    for (const QString& path : found.temporary) {
+        if (m_steps->claimed(path)) continue;
+        try {
+            if (files->remove(path)) ++result.temporaryFiles;
+        } catch (const FileSystemException&) {
+            continue;
+        }
+        if (!path.startsWith(coversDir)) m_steps->removeEmptyDirs(QFileInfo(path).path(), root);
     }
     co_return result;
 }

@@ -20,7 +20,7 @@ class TargetNames;
 
 // What cleanUpLeftovers removed.
 struct LeftoverCleanup {
-    int temporaryFiles = 0;  // a commit's temporary book files and cover thumbnails
+    int temporaryFiles = 0;  // temporary book files, cover thumbnails and moves' marks
     int reservations = 0;    // empty files that claimed a final name and no record points at
 };
 
@@ -30,7 +30,8 @@ struct LeftoverCleanup {
 // is given must outlive every call.
 class ImportCommit {
 public:
-    // Temporary names stamped at or after `startedMicros` are this run's own.
+    // Temporary names of this process (and of earlier versions) stamped at or after
+    // `startedMicros` are this run's own.
     ImportCommit(LibraryRepository& repository, std::shared_ptr<LibraryPaths> paths,
                  FileSteps& steps, TargetNames& names, ImportCovers& covers,
                  std::int64_t startedMicros);

@@ -3,8 +3,8 @@
 #include "base/clock.h"
 #include "library/files/file_operations.h"
 #include "library/files/library_paths.h"
+#include "library/shelf_copy/bring_back.h"
 #include "library/shelf_copy/shelf_backup.h"
-#include "library/shelf_copy/shelf_return.h"
 
 ImportService::ImportService(LibraryRepository& repository, std::shared_ptr<LibraryPaths> paths,
                              CoverResizer resizer, CoverMaker coverMaker,
@@ -51,21 +51,21 @@ QCoro::Task<MoveResult> ImportService::moveFromFallback() {
     return m_relocation.moveFromFallback();
 }
 
-QCoro::Task<FolderChangeResult> ImportService::changeRootAndRestore(QString path) {
+QCoro::Task<FolderChangeResult> ImportService::changeRootAndBringBack(QString path) {
     auto setting = m_paths->setRoot(path);
     co_await setting;
-    auto taking = takeFolderShelfCopy(rescanFunction(), *m_repository, *m_paths,
-                                      ShelfBackup(*m_repository, m_paths));
-    ShelfReturnResult taken = co_await taking;
+    auto bringing = bringBackChosenFolder(rescanFunction(), *m_repository, *m_paths,
+                                          ShelfBackup(*m_repository, m_paths));
+    BringBackResult brought = co_await bringing;
     FolderChangeResult result;
-    result.rescan = taken.rescan;
-    result.restored = std::move(taken.restored);
-    result.copyProblem = std::move(taken.copyProblem);
+    result.rescan = brought.rescan;
+    result.restored = std::move(brought.restored);
+    result.copyProblem = std::move(brought.copyProblem);
     co_return result;
 }
 
 QCoro::Task<RescanResult> ImportService::changeRoot(QString path) {
-    auto changing = changeRootAndRestore(std::move(path));
+    auto changing = changeRootAndBringBack(std::move(path));
     const FolderChangeResult result = co_await changing;
     co_return result.rescan;
 }

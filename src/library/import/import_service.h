@@ -25,14 +25,14 @@
 #include "library/import/library_rescan.h"
 #include "library/import/picked_book.h"
 #include "library/import/target_names.h"
+#include "library/shelf_copy/bring_back.h"
 #include "library/shelf_copy/shelf_backup.h"
-#include "library/shelf_copy/shelf_return.h"
 
 class FileOperations;
 class LibraryPaths;
 class LibraryRepository;
 
-// The outcome of a change of the library folder (ImportService::changeRootAndRestore).
+// The outcome of a change of the library folder (ImportService::changeRootAndBringBack).
 struct FolderChangeResult {
     RescanResult rescan;
     // What the new folder's shelf copy gave its books, when it had one that could be read.
@@ -66,10 +66,13 @@ public:
     // failure after the copy has begun undoes what was written and throws LibraryException.
     QCoro::Task<ImportOutcome> commit(ImportCandidate candidate, ImportDecision decision);
 
-    // Removes what commits killed half-way left behind: their temporary files in the library
-    // and covers folders, and empty reserved names that no record points at. Another program's
-    // ".part" files, complete book files without a record and anything this service is still
-    // writing are left alone. Called once when the library services start.
+    // Removes what commits and moves killed half-way left behind: their temporary files in the
+    // library and covers folders, once the process named in them has ended, and the empty
+    // reserved names beside them that no record points at. Another program's ".part" files,
+    // complete book files without a record, an empty book file with no such temporary file
+    // beside it, another live process's add and anything this service is still writing are
+    // left alone. It lists the folders and looks at no file but the book files beside such a
+    // temporary file. Called once when the library services start.
     QCoro::Task<LeftoverCleanup> cleanUpLeftovers();
 
     // Brings the database in line with the library folder: adds new book files, relinks moved
@@ -78,7 +81,7 @@ public:
     // Database errors end the rescan and pass on.
     QCoro::Task<RescanResult> rescan();
     // `rescan` as a function, for the runs that need nothing else of the service (the bringing
-    // back of shelf_return.h). The service must outlive it.
+    // back of bring_back.h). The service must outlive it.
     RescanFunction rescanFunction();
 
     // Moves the book's file to where the decision places it and stores the new place. A missing
@@ -96,8 +99,8 @@ public:
     // copy in the new folder gives its books their states and bookmarks (newer wins, as the
     // restore decides); it is read before the rescan, and the automatic save waits until the
     // restore has ended. The reader settings it holds are not applied.
-    QCoro::Task<FolderChangeResult> changeRootAndRestore(QString path);
-    // changeRootAndRestore, with only the rescan's counts.
+    QCoro::Task<FolderChangeResult> changeRootAndBringBack(QString path);
+    // changeRootAndBringBack, with only the rescan's counts.
     QCoro::Task<RescanResult> changeRoot(QString path);
     // Moves the books of the fallback folder into the library folder, then rescans.
     QCoro::Task<MoveResult> moveFromFallback();

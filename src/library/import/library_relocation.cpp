@@ -136,10 +136,13 @@ QCoro::Task<void> LibraryRelocation::relocate(std::int64_t bookId, ImportDecisio
     auto finding = m_names->freeTarget(root, relativePath, extension, book.path, cs);
     const QString freeName = co_await finding;
     bool stays = TargetNames::sameName(freeName, book.path, cs);
+    // Beside the reservation until the book has reached it (declared first: it goes last).
+    std::optional<FileSteps::OwnedFile> marker;
     std::optional<FileSteps::ReservedName> reserved;
     std::exception_ptr moveFailure;
     if (!stays) {
         try {
+            marker.emplace(m_steps->mark(library_path::parentOf(freeName)));
             auto reserving = m_names->reserveTarget(root, relativePath, extension, book.path, cs);
             const QString name = co_await reserving;
             // The book's own name came first after all.
@@ -158,11 +161,14 @@ QCoro::Task<void> LibraryRelocation::relocate(std::int64_t bookId, ImportDecisio
     if (moveFailure) {
         // Only a name this move claimed is released: the free name may be another's by now.
         if (reserved) reserved->release();
+        if (marker) marker->remove();
         m_steps->removeEmptyDirs(library_path::parentOf(reserved ? reserved->path() : freeName),
                                  root);
         throw LibraryException(
             msg::bookMoveFailed(L10n::current(), book.title, import_wording::reason(moveFailure)));
     }
+    // The reservation has the book's content (or none was made).
+    if (marker) marker->remove();
     if (stays) {
         auto updating = updateLocation(book, book.path, placed);
         co_await updating;
@@ -446,6 +452,10 @@ QCoro::Task<MoveResult> LibraryRelocation::moveFromFallback() {
                 if (name == kShelfCopyFileName) files->remove(file);
                 continue;
             }
+            // Beside the reservation until the copy has reached it (declared first: it goes
+            // last).
+            FileSteps::OwnedFile marker =
+                m_steps->mark(library_path::parentOf(library_path::join(root, relative)));
             auto reserving = m_names->reserveTarget(root, relative, _fallbackExtension(name));
             const QString reserved = co_await reserving;
             claims.push_back(m_steps->claim(reserved));
@@ -459,10 +469,12 @@ QCoro::Task<MoveResult> LibraryRelocation::moveFromFallback() {
             }
             if (copyFailure) {
                 reservation.release();
+                marker.remove();
                 m_steps->removeEmptyDirs(library_path::parentOf(reserved), root);
                 std::rethrow_exception(copyFailure);
             }
             reservation.keep();
+            marker.remove();
             if (record) {
                 std::exception_ptr recordFailure;
                 try {

@@ -13,42 +13,11 @@
 #include <optional>
 #include <vector>
 
-#include "base/program_name.h"
+#include "library/shelf_copy/shelf_copy_file.h"
+#include "library/shelf_copy/shelf_copy_format.h"
 
 class LibraryPaths;
 class LibraryRepository;
-
-// The copy's file name in the library root, the same in every language.
-inline const QString kShelfCopyFileName =
-    QString::fromLatin1(program::kName) + QStringLiteral(" — полка и закладки.json");
-
-// The largest shelf copy that is read (or written): 10,000 books take about 4 MB. A larger
-// file is refused before a byte of it is read.
-inline constexpr std::int64_t kMaxShelfCopyBytes = 64 * 1024 * 1024;
-
-// The longest bookmark excerpt and note a copy gives, in UTF-16 code units; longer ones are cut
-// (never inside a surrogate pair). The reader's excerpts have about a hundred, and a note is
-// typed in a field of a few lines.
-inline constexpr qsizetype kMaxCopiedExcerptLength = 1000;
-inline constexpr qsizetype kMaxCopiedNoteLength = 20000;
-
-// A parsed shelf copy: its book rows and bookmark rows (objects keyed by column name) and the
-// reader settings it carries. The rows are checked: each has the copy's keys with values of
-// their kind (a value of the wrong kind, or a position that does not read back, is null) and
-// absurd numbers are clamped; a row that cannot be used at all is left out, and each book
-// appears once. A key met twice in a row loses its value.
-struct ShelfBackupData {
-    std::vector<nlohmann::ordered_json> books;
-    std::vector<nlohmann::ordered_json> bookmarks;
-    std::optional<nlohmann::ordered_json> settings;
-    int skipped = 0;  // rows left out, or with values left out, because they could not be read
-    // The copy was damaged (cut short, in UTF-16, with numbers JSON cannot hold, nested past
-    // any bound, or without an integer version): the rows are those that were whole before the
-    // damage.
-    bool damaged = false;
-    // The rows were checked by parse; restore need not check them again.
-    bool checked = false;
-};
 
 // What a restore did.
 struct ShelfRestoreResult {
@@ -69,37 +38,14 @@ struct ShelfRestoreResult {
     QString describe() const;
 };
 
-// What lies in the library root under the copy's name.
-struct ShelfCopyFound {
-    enum class State {
-        absent,  // nothing
-        usable,  // a copy, in `data`
-        // A damaged copy: what it still holds is in `data`; the next save sets it aside, never
-        // writes over it.
-        damaged,
-        unreadable,  // not a copy of this program, or not a regular file
-        tooNew,      // a copy of a newer version: never read, never written over
-        tooLarge,    // more than kMaxShelfCopyBytes: not read
-        folder,      // a folder under the copy's name: left alone, no copy is written there
-    };
-    State state = State::absent;
-    std::optional<ShelfBackupData> data;
-    // Where an unreadable or too large copy was moved, beside the new one.
-    std::optional<QString> setAside;
-
-    // For the user, why the copy was not used (or not all of it) and what became of it; empty
-    // when it is usable or absent.
-    QString describe() const;
-};
-
 // Writes, reads and restores the shelf copy: reading states and bookmarks keyed by content
 // hash, optionally with the reader settings. An operation that finds the repository gone
 // after a wait fails (std::logic_error) without touching it.
 class ShelfBackup {
 public:
     using Clock = std::function<QDateTime()>;
-    // Told the path an unreadable copy in the library root was moved to by saveToLibrary.
-    using SetAsideNotice = std::function<void(const QString& path)>;
+    // Told where saveToLibrary moved the copy of the library root, and why.
+    using SetAsideNotice = std::function<void(const ShelfCopySetAside& setAside)>;
 
     // `now` gives the local time written as "savedAt"; the current time by default.
     ShelfBackup(LibraryRepository& repository, std::shared_ptr<LibraryPaths> paths, Clock now = {});

@@ -14,8 +14,10 @@
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
 #include "library/db/library_repository.h"
+#include "library/files/book_file_read.h"
 #include "library/files/file_system.h"
 #include "library/files/file_system_error.h"
+#include "library/import/import_wording.h"
 #include "reader/layout/hyphenation/hyphenator.h"
 #include "ui/common/error_details.h"
 #include "ui/common/problem_texts.h"
@@ -42,14 +44,22 @@ struct FileRead {
     std::exception_ptr error;
 };
 
-// The whole file, or none when no file is at the path.
+// The whole file, or none when no file is at the path. Read as the import and the tools read
+// book files: something else in its place (a pipe, a device) or a file over the book limit
+// fails with a BookFileProblem before a byte is read.
 QCoro::Task<std::optional<QByteArray>> readBookFile(QString path) {
     QFuture<FileRead> reading = QtConcurrent::run(&filePool(), [path] {
         FileRead read;
         try {
-            if (!fileops::isFile(path)) return read;
-            read.bytes = fileops::readFile(path);
+            read.bytes = fileops::readBookFile(path);
             read.found = true;
+        } catch (const FileSystemException& e) {
+            // Nothing there, or a folder: no file is at the path.
+            const bool missing =
+                e.code() == std::errc::no_such_file_or_directory ||
+                e.code() == std::errc::not_a_directory ||
+                (bookFileProblem(e) == BookFileProblem::notRegular && QFileInfo(path).isDir());
+            if (!missing) read.error = std::current_exception();
         } catch (...) {
             read.error = std::current_exception();
         }
@@ -113,8 +123,14 @@ QCoro::Task<ReaderLoadOutcome> ReaderBookLoader::load(QPointer<LibraryRepository
         qCWarning(lcLoad, "book %lld: %s", static_cast<long long>(id), e.what());
         const std::exception_ptr error = std::current_exception();
         if (!readingFile) co_return damaged(error);
+        // A file that is no book file by its kind or size is worded as the import words it.
+        const bool notABookFile = bookFileProblem(e).has_value();
         co_return failed(
-            [error] { return msg::readerFileUnreadable(L10n::current(), humanError(error)); },
+            [error, notABookFile] {
+                return msg::readerFileUnreadable(
+                    L10n::current(),
+                    notABookFile ? import_wording::reason(error) : humanError(error));
+            },
             error, captureStackTrace());
     } catch (const std::exception& e) {
         qCWarning(lcLoad, "book %lld did not open: %s", static_cast<long long>(id), e.what());

@@ -20,13 +20,14 @@ ReaderInput::ReaderInput(ReaderScreenState& state, QWidget* keys, ReadingArea* a
     // A right click on a paragraph opens the same menu as the long press.
     m_gestures->setContextClickAsLongPress(true);
     connect(m_gestures, &GestureRecognizer::tapped, this, [this](QPointF position) {
-        m_state.onTapUp(position.x(), m_area->width(), m_area->hit(m_area->mapToGlobal(position)));
+        m_state.input().onTapUp(position.x(), m_area->width(),
+                                m_area->hit(m_area->mapToGlobal(position)));
     });
     connect(m_gestures, &GestureRecognizer::longPressed, this, [this](QPointF position) {
-        m_state.onLongPress(m_area->hit(m_area->mapToGlobal(position)));
+        m_state.input().onLongPress(m_area->hit(m_area->mapToGlobal(position)));
     });
     connect(m_gestures, &GestureRecognizer::swiped, this,
-            [this](qreal velocity) { m_state.onSwipe(velocity); });
+            [this](qreal velocity) { m_state.input().onSwipe(velocity); });
     m_keys->installEventFilter(this);
     m_area->installEventFilter(this);
 }
@@ -34,18 +35,19 @@ ReaderInput::ReaderInput(ReaderScreenState& state, QWidget* keys, ReadingArea* a
 bool ReaderInput::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_keys && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (m_state.onKey(key->key(), key->modifiers(), key->isAutoRepeat())) {
+        if (m_state.input().onKey(key->key(), key->modifiers(), key->isAutoRepeat())) {
             key->accept();
             return true;
         }
         return false;
     }
-    if (watched == m_area && event->type() == QEvent::Wheel && m_state.pagedMode()) {
+    if (watched == m_area && event->type() == QEvent::Wheel &&
+        m_state.shownSettings().settings().pagedMode()) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         // Qt's wheel turned away from the user is positive; here positive scrolls down.
         const QPoint pixels = wheel->pixelDelta();
         const double dy = pixels.y() != 0 ? -pixels.y() : -wheel->angleDelta().y();
-        m_state.onWheel(dy);
+        m_state.input().onWheel(dy);
         wheel->accept();
         return true;
     }

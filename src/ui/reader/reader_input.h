@@ -13,8 +13,8 @@ class ReadingArea;
 // reading page), the wheel over the reading area in paged mode, and taps, long presses and
 // horizontal swipes over the reading area through the kit's recogniser (also around the scroll
 // view, whose own drags scroll it); a right click counts as a long press. Each becomes a value for
-// the state, which decides; a tap and a long press carry what lies under them. Keys the state
-// leaves go on to the screen.
+// the state's ReaderInputRules, which decide; a tap and a long press carry what lies under them.
+// Keys the rules leave go on to the screen.
 class ReaderInput : public QObject {
     Q_OBJECT
 public:

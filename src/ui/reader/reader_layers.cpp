@@ -95,7 +95,7 @@ ReaderLayers::ReaderLayers(ReaderScreenState& state, ReaderMenuActions actions,
 ReaderLayers::~ReaderLayers() = default;
 
 void ReaderLayers::refresh() {
-    const ReaderSettings& settings = m_state.settings();
+    const ReaderSettings& settings = m_state.shownSettings().settings();
     const ReadingTheme theme = resolveReadingTheme(settings);
     if (theme.background != m_background || theme.texture.value_or(QString()) != m_texturePath ||
         theme.pageImage.value_or(QString()) != m_pagePath) {
@@ -112,7 +112,8 @@ void ReaderLayers::refresh() {
     _refreshHint();
     _place();
     // The sheet may have moved with the settings or the side panel.
-    const QRectF sheet = m_state.sheet() ? m_state.sheet()->rect : QRectF();
+    const std::optional<ReaderSheet>& shownSheet = m_state.paging().sheet();
+    const QRectF sheet = shownSheet ? shownSheet->rect : QRectF();
     if (sheet != m_sheetRect) {
         m_sheetRect = sheet;
         update();
@@ -134,17 +135,19 @@ void ReaderLayers::_refreshMenu() {
         top.onReturn = onReturn;
         top.book = *m_state.book();
         top.title = m_state.book()->title;
-        top.dark = resolveReadingTheme(m_state.settings()).dark;
+        top.dark = resolveReadingTheme(m_state.shownSettings().settings()).dark;
         top.onBack = m_actions.back;
-        top.onDayNight = call(&ReaderScreenState::dayNight);
+        top.onDayNight = [state] {
+            if (state) state->shownSettings().dayNight();
+        };
         m_top->setFields(std::move(top));
 
         const AppLocalizations& l = L10n::current();
         ReaderBottomPanel::Fields bottom;
-        bottom.progress = m_state.progress();
-        bottom.chapter = m_state.chapterTitle(m_state.position());
+        bottom.progress = m_state.paging().progress();
+        bottom.chapter = m_state.paging().chapterTitle(m_state.position());
         bottom.chapterAt = [state](double v) -> std::optional<QString> {
-            return state ? state->chapterTitleAt(v) : std::nullopt;
+            return state ? state->paging().chapterTitleAt(v) : std::nullopt;
         };
         bottom.onSeek = [state](double v) {
             if (state) state->seekTo(v);
@@ -165,12 +168,12 @@ void ReaderLayers::_refreshMenu() {
 }
 
 void ReaderLayers::_refreshHint() {
-    const bool due = m_state.tapHint() && !m_state.menuOpen() && m_state.document();
+    const bool due = m_state.clockAndHint().tapHint() && !m_state.menuOpen() && m_state.document();
     if (due && !m_hint) {
         QPointer<ReaderScreenState> state(&m_state);
         m_hint = new ReaderTapHint(
             [state] {
-                if (state) state->hideTapHint();
+                if (state) state->clockAndHint().hideTapHint();
             },
             this);
         m_hint->setGeometry(rect());
@@ -185,7 +188,7 @@ void ReaderLayers::_refreshHint() {
 }
 
 void ReaderLayers::_place() {
-    const QRectF area = m_state.readingAreaRect();
+    const QRectF area = m_state.paging().readingAreaRect();
     const QRect areaRect(int(std::round(area.left())), int(std::round(area.top())),
                          int(std::round(area.width())), int(std::round(area.height())));
     if (m_area->geometry() != areaRect) m_area->setGeometry(areaRect);
@@ -219,7 +222,8 @@ const QPixmap& ReaderLayers::_pagePicture(const QString& path, QSize size) {
 void ReaderLayers::paintBackground(QPainter& painter, const QRect& rect) {
     painter.fillRect(rect, m_background);
     if (!m_texture.isNull()) painter.drawTiledPixmap(this->rect(), m_texture);
-    if (const std::optional<ReaderSheet>& sheet = m_state.sheet(); sheet && !m_pagePath.isEmpty()) {
+    if (const std::optional<ReaderSheet>& sheet = m_state.paging().sheet();
+        sheet && !m_pagePath.isEmpty()) {
         const qreal ratio = devicePixelRatioF();
         const QRect target = sheet->rect.toAlignedRect();
         const QPixmap& picture = _pagePicture(

@@ -29,6 +29,8 @@ bool ReaderNavigation::turn(int direction, bool slide) {
     Paginator* paginator = m_paging.paginator();
     const PagePtr& shown = m_paging.page();
     if (!paginator || !shown) return false;
+    // Only reading onto the end asks whether the book is finished, not a jump there.
+    const bool before = !m_paging.atEnd();
     PagePtr reached = shown;
     bool moved = false;
     for (int step = 0; step < (m_paging.spread() ? 2 : 1); ++step) {
@@ -49,6 +51,7 @@ bool ReaderNavigation::turn(int direction, bool slide) {
     } else {
         m_flipTimer.stop();
     }
+    if (direction > 0 && before) offerFinishedIfDue();
     return true;
 }
 
@@ -99,13 +102,26 @@ std::optional<ReadingPosition> ReaderNavigation::edge(bool end) const {
     return std::nullopt;
 }
 
+void ReaderNavigation::toScrollEdge(bool end) {
+    m_edgeJump = true;
+    Q_EMIT scrollEdgeRequested(end);
+}
+
 bool ReaderNavigation::scrolledTo(ReadingPosition position) {
+    const bool before = !m_paging.atEnd();
     // A jump sets the position before the view reports it, so only scrolling reaches the end
     // from before it; the way to an edge is the one jump the view reports alone.
     const bool reading = !std::exchange(m_edgeJump, false);
     m_position = position;
     m_paging.clearPage();
+    if (reading && before) offerFinishedIfDue();
     return reading;
+}
+
+void ReaderNavigation::offerFinishedIfDue() {
+    if (m_finishOffered || !m_paging.atEnd()) return;
+    m_finishOffered = true;
+    Q_EMIT finishedOfferDue();
 }
 
 #include "moc_reader_navigation.cpp"

@@ -13,9 +13,10 @@ class ReaderPaging;
 class ScheduledCall;
 
 // Where the reader is in the book and how it got there: the reading place, page turns with
-// their slide, jumps (to a place, and back along the places left), the marked match, and the
-// places the scroll view reports. It shows its pages through ReaderPaging. It moves and
-// remembers; saving, the menu and the finished offer are the screen's. UI thread only.
+// their slide, jumps (to a place, and back along the places left), the marked match, the moves
+// asked of the scroll view and the places it reports, and the finished offer when reading (not
+// a jump) reaches the book's end. It shows its pages through ReaderPaging. It moves and
+// remembers; saving and the menu are the screen's. UI thread only.
 class ReaderNavigation : public QObject {
     Q_OBJECT
 public:
@@ -33,7 +34,8 @@ public:
 
     // Paged mode: turns one page (two with a spread) forward (1) or back (-1); answers whether
     // anything moved (nothing at the book's edges or without a page). With `slide` the old page
-    // slides out for kFlipDuration (`changed` when it ends); the marked match is cleared.
+    // slides out for kFlipDuration (`changed` when it ends); the marked match is cleared. A turn
+    // forward onto the book's end from before it makes the finished offer.
     bool turn(int direction, bool slide);
     // The page sliding out while a turn animates, and the direction of the last turn.
     const PagePtr& outgoing() const { return m_outgoing; }
@@ -57,11 +59,18 @@ public:
     // of its last page; none without a pagination.
     std::optional<ReadingPosition> edge(bool end) const;
 
-    // The scroll view is sent to an edge: its next report is no reading move.
-    void edgeRequested() { m_edgeJump = true; }
+    // Scroll mode: asks the scroll view for a page step forward (1) or back (-1), or sends it to
+    // the book's start or end; the report after the way to an edge is no reading move.
+    void scrollByPage(int direction) { Q_EMIT scrollPageRequested(direction); }
+    void toScrollEdge(bool end);
     // The scroll view reports the place at its top: it becomes the reading place and no page
-    // is shown. Answers whether it was reading (not the report of the way to an edge).
+    // is shown. Answers whether it was reading (not the report of the way to an edge); reading
+    // onto the book's end from before it makes the finished offer.
     bool scrolledTo(ReadingPosition position);
+
+    // The finished offer was made: once per opening, when a turn forward or the scrolling reached
+    // the book's end (ReaderPaging::atEnd) from before it.
+    bool finishOffered() const { return m_finishOffered; }
 
     const std::optional<TextHighlight>& highlight() const { return m_highlight; }
     void setHighlight(ReadingPosition position, int length) {
@@ -71,9 +80,16 @@ public:
 Q_SIGNALS:
     // The slide ended.
     void changed();
+    // For the scroll view: a page step, and the way to an edge.
+    void scrollPageRequested(int direction);
+    void scrollEdgeRequested(bool end);
+    // Reading reached the book's end: the screen offers to mark it finished.
+    void finishedOfferDue();
 
 private:
     void flipDone();
+    // After a reading move that started before the book's end.
+    void offerFinishedIfDue();
 
     ReaderPaging& m_paging;
     ScheduledCall& m_flipTimer;
@@ -86,4 +102,5 @@ private:
     std::optional<TextHighlight> m_highlight;
     int m_jumpSerial = 0;
     bool m_edgeJump = false;
+    bool m_finishOffered = false;
 };

@@ -4,6 +4,7 @@
 
 #include "base/scheduler.h"
 #include "core/model/book_document.h"
+#include "formats/toc_builder.h"
 #include "reader/layout/block_styler.h"
 #include "reader/layout/paginator.h"
 #include "ui/reader/page_info.h"
@@ -169,6 +170,25 @@ double ReaderPaging::progress() const {
         return m_paginator->progressOf(end);
     }
     return m_paginator->progressOf(m_sources.position());
+}
+
+bool ReaderPaging::atEnd() const {
+    if (!m_document || !m_paginator) return false;
+    const qsizetype lastBlock = m_document->blocks().size() - 1;
+    return progress() >= kFinishedProgress ||
+           (!pagedMode() && m_sources.position().block >= lastBlock);
+}
+
+std::optional<QString> ReaderPaging::chapterTitle(ReadingPosition position) const {
+    if (!m_paginator) return std::nullopt;
+    const std::optional<TocEntry> chapter = m_paginator->chapterOf(position);
+    if (!chapter) return std::nullopt;
+    return oneLineTitle(*chapter);
+}
+
+std::optional<QString> ReaderPaging::chapterTitleAt(double progress) const {
+    if (!m_paginator) return std::nullopt;
+    return chapterTitle(m_paginator->positionAtProgress(progress));
 }
 
 QString ReaderPaging::pageInfoLine() {

@@ -52,6 +52,8 @@ public:
     static constexpr double kSpreadGap = 24;
     // A new size of the reading area is paginated once it has stayed this long.
     static constexpr std::chrono::milliseconds kResizeDelay{150};
+    // The progress from which the place shown is the book's end.
+    static constexpr double kFinishedProgress = 0.995;
 
     // The settings shown and the reading place, read at the moment they are needed.
     struct Sources {
@@ -130,6 +132,13 @@ public:
     // The progress, 0 ... 1: of the end of the last page visible in paged mode, of the place
     // otherwise; 0 without a pagination.
     double progress() const;
+    // The place shown is the book's end: a progress of kFinishedProgress, or in scroll mode the
+    // last block; false without a pagination.
+    bool atEnd() const;
+    // The title of the chapter holding the position, and of the one at a progress value (the
+    // menu's slider); none without a chapter or a pagination.
+    std::optional<QString> chapterTitle(ReadingPosition position) const;
+    std::optional<QString> chapterTitleAt(double progress) const;
     // The status bar's text; `refreshPageInfo` also keeps it and, while a page number is
     // estimated, has the page numbers counted one section per turn of the event loop (`changed`
     // once the text differs).

@@ -61,19 +61,21 @@ ReaderScreen::ReaderScreen(std::int64_t bookId, std::optional<ReadingPosition> i
     m_views->setCurrentWidget(m_loading);
 
     connect(m_state, &ReaderScreenState::changed, this, &ReaderScreen::_refresh);
-    connect(m_state, &ReaderScreenState::finishedOfferDue, this, &ReaderScreen::_offerFinished);
-    connect(m_state, &ReaderScreenState::pictureRequested, this, [this](QByteArray bytes) {
+    connect(&m_state->navigation(), &ReaderNavigation::finishedOfferDue, this,
+            &ReaderScreen::_offerFinished);
+    ReaderInputRules& input = m_state->input();
+    connect(&input, &ReaderInputRules::pictureRequested, this, [this](QByteArray bytes) {
         _runTask(showImageViewer(this, std::move(bytes)), "reader: picture");
     });
-    connect(m_state, &ReaderScreenState::linkRequested, this, [this](QString target) {
+    connect(&input, &ReaderInputRules::linkRequested, this, [this](QString target) {
         if (m_panels.openLink)
             _runTask(m_panels.openLink(this, *m_state, std::move(target)), "reader: link");
     });
-    connect(m_state, &ReaderScreenState::paragraphRequested, this, [this](int block) {
+    connect(&input, &ReaderInputRules::paragraphRequested, this, [this](int block) {
         if (m_panels.onParagraphLongPress)
             _runTask(m_panels.onParagraphLongPress(this, *m_state, block), "reader: paragraph");
     });
-    connect(m_state, &ReaderScreenState::searchRequested, this,
+    connect(&input, &ReaderInputRules::searchRequested, this,
             [this] { _run(m_panels.openSearch, "reader: search"); });
     connect(L10n::notifier(), &L10nNotifier::rebuildRequested, this, &ReaderScreen::_retranslate);
 }
@@ -105,7 +107,7 @@ QCoro::Task<bool> ReaderScreen::onExitRequested() { return m_state->exitRequeste
 
 void ReaderScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!m_state->isStarted() && !m_state->isClosed()) _start();
+    if (!m_started && !m_state->isClosed()) _start();
 }
 
 void ReaderScreen::_start() {
@@ -135,6 +137,7 @@ void ReaderScreen::_start() {
         });
     }
     m_state->layoutScreen(QSizeF(size()));
+    m_started = true;
     m_state->start(services);
 }
 

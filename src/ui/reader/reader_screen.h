@@ -106,4 +106,6 @@ private:
     ReaderInput* m_input;
     QPointer<QWidget> m_watchedWindow;
     bool m_minimized = false;
+    // The state has been started (a failure to find the services tries again at the next show).
+    bool m_started = false;
 };

@@ -2,22 +2,28 @@
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "base/clock.h"
 #include "base/detached_task.h"
-#include "base/utf16.h"
-#include "formats/text_util.h"
+#include "base/scheduler.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
 #include "library/db/library_repository.h"
 #include "library/shelf_copy/shelf_auto_save.h"
 #include "reader/layout/paginator.h"
 #include "reader/reader_platform.h"
-#include "reader/reading_timer.h"
 #include "settings/settings_store.h"
+#include "ui/common/error_details.h"
 #include "ui/reader/handle/excerpt.h"
+#include "ui/reader/reader_book_loader.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPages, "lunoka.reader.pages")
+
+}  // namespace
 
 ReaderScreenState::ReaderScreenState(std::int64_t bookId,
                                      std::optional<ReadingPosition> initialPosition,
@@ -25,12 +31,11 @@ ReaderScreenState::ReaderScreenState(std::int64_t bookId,
     : QObject(parent),
       m_bookId(bookId),
       m_initialPosition(initialPosition),
-      m_persistence(m_timers.save),
-      m_status(m_timers.clock),
       m_paging(m_timers.resize, m_timers.warm,
-               {[this]() -> const ReaderSettings& { return settings(); },
+               {[this]() -> const ReaderSettings& { return _settings(); },
                 [this] { return m_navigation.position(); }}) {
     connect(L10n::notifier(), &L10nNotifier::rebuildRequested, this, &ReaderScreenState::_reword);
+    connect(&m_settings, &ReaderShownSettings::shown, this, &ReaderScreenState::_showSettings);
     connect(&m_status, &ReaderClockAndHint::changed, this, &ReaderScreenState::changed);
     connect(&m_paging, &ReaderPaging::changed, this, &ReaderScreenState::changed);
     connect(&m_paging, &ReaderPaging::resizeSettled, this, &ReaderScreenState::_resizeSettled);
@@ -39,42 +44,45 @@ ReaderScreenState::ReaderScreenState(std::int64_t bookId,
 
 ReaderScreenState::~ReaderScreenState() { close(); }
 
-Scheduler& ReaderScreenState::scheduler() const {
+Scheduler& ReaderScreenState::_scheduler() const {
     return m_services.scheduler ? *m_services.scheduler : Scheduler::system();
 }
 
-ReadingTimer* ReaderScreenState::readingTimer() const { return m_persistence.readingTimer(); }
+std::chrono::milliseconds ReaderScreenState::now() const { return _scheduler().now(); }
 
-const ReaderSettings& ReaderScreenState::settings() const {
-    static const ReaderSettings defaults = ReaderSettings::defaults();
-    if (m_shown) return *m_shown;
-    return m_store ? m_store->settings() : defaults;
+const BookDocument* ReaderScreenState::shownBook() const {
+    return m_document && !m_error && !m_closed ? &*m_document : nullptr;
 }
 
-bool ReaderScreenState::pagedMode() const { return settings().pagedMode(); }
+// Life cycle.
 
 void ReaderScreenState::start(const Services& services) {
     if (m_started || m_closed) return;
     m_started = true;
     m_services = services;
-    Scheduler& calls = scheduler();
+    Scheduler& calls = _scheduler();
     m_timers.attach(calls);
     m_repo = services.repository;
     m_shelfSave = services.shelfSave;
-    m_store = services.store;
-    if (m_store) m_shown = m_store->settings();
-    m_platform = services.platform ? services.platform : &ReaderPlatform::instance();
+    m_settings.begin(services.store);
+    ReaderPlatform& platform = services.platform ? *services.platform : ReaderPlatform::instance();
+    QPointer<ReaderScreenState> self(this);
+    m_switches.begin(platform, {[this]() -> const ReaderSettings& { return _settings(); },
+                                [this] { return m_paging.screenSize(); },
+                                [self](int direction) {
+                                    if (self) self->turn(direction);
+                                }});
     const Clock& clock = services.clock ? *services.clock : Clock::system();
-    m_status.begin(clock, *m_platform);
-    if (!m_repo || !m_store) {
+    m_status.begin(clock, platform);
+    if (!m_repo || !services.store) {
         const std::logic_error missing("reader: the library or the settings are missing");
         fail(L10n::current().text(msg::readerBookDamaged), std::make_exception_ptr(missing));
         return;
     }
     m_persistence.begin(*m_repo, m_bookId, clock, calls, [this] {
-        return ReaderPersistence::Place{progress(), m_navigation.position()};
+        return ReaderPersistence::Place{m_paging.progress(), m_navigation.position()};
     });
-    connect(m_store, &SettingsStore::changed, this, &ReaderScreenState::_settingsChanged);
+    m_settings.follow();
     m_applicationWatch = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
                                  &ReaderScreenState::applicationStateChanged);
     startDetached(_load(), QStringLiteral("reader: opening book %1").arg(m_bookId));
@@ -82,8 +90,6 @@ void ReaderScreenState::start(const Services& services) {
         startDetached(m_status.askTapHint(services.preferences),
                       QStringLiteral("reader: tap hint"));
 }
-
-void ReaderScreenState::hideTapHint() { m_status.hideTapHint(); }
 
 QCoro::Task<> ReaderScreenState::_load() {
     QPointer<ReaderScreenState> self(this);
@@ -98,6 +104,53 @@ QCoro::Task<> ReaderScreenState::_load() {
     }
     self->_opened(std::move(*outcome.record), std::move(*outcome.document));
 }
+
+void ReaderScreenState::_opened(BookRecord record, BookDocument document) {
+    m_navigation.openAt(ReaderBookLoader::openingPosition(m_initialPosition, record, document));
+    m_book = std::move(record);
+    m_document = std::move(document);
+    m_paging.open(*m_document);
+    m_persistence.bookOpened();
+    m_paging.placeArea();
+    _relayoutGuarded();
+    if (m_error) return;
+    Q_EMIT changed();
+    m_persistence.startCounting();
+    m_status.startRefreshing();
+    _schedulePlatform();
+}
+
+void ReaderScreenState::applicationStateChanged(Qt::ApplicationState state) {
+    if (!m_started || m_closed) return;
+    switch (state) {
+        case Qt::ApplicationSuspended:
+        case Qt::ApplicationHidden:
+        case Qt::ApplicationInactive:
+            m_persistence.paused();
+            break;
+        case Qt::ApplicationActive:
+            m_persistence.activity();
+            break;
+    }
+}
+
+QCoro::Task<bool> ReaderScreenState::exitRequested() {
+    return m_persistence.exit(m_shelfSave, _scheduler());
+}
+
+void ReaderScreenState::close() {
+    if (m_closed) return;
+    m_closed = true;
+    QObject::disconnect(m_applicationWatch);
+    m_settings.close();
+    m_status.close();
+    m_paging.close();
+    m_timers.stopAll();
+    m_persistence.close();
+    if (m_book) m_switches.release();
+}
+
+// The failure.
 
 void ReaderScreenState::fail(QString message, std::exception_ptr error, QString stack) {
     _failWith([message] { return message; }, std::move(error), std::move(stack));
@@ -127,104 +180,161 @@ QString ReaderScreenState::errorDetailsHeading() const {
                                         m_book ? m_book->title : QString::number(m_bookId));
 }
 
-void ReaderScreenState::_opened(BookRecord record, BookDocument document) {
-    m_navigation.openAt(ReaderBookLoader::openingPosition(m_initialPosition, record, document));
-    m_book = std::move(record);
-    m_document = std::move(document);
-    m_paging.open(*m_document);
-    m_persistence.bookOpened();
+// The layout and the settings shown.
+
+void ReaderScreenState::layoutScreen(QSizeF screen) {
+    if (m_closed) return;
+    m_paging.setScreenSize(screen);
+    if (_relayoutGuarded()) Q_EMIT changed();
+}
+
+void ReaderScreenState::setSidePanelWidth(double width) {
+    if (m_closed || !std::isfinite(width) || width == m_paging.sidePanelWidth()) return;
+    m_paging.setSidePanelWidth(width);
+    _relayoutGuarded();
+    if (!m_closed) Q_EMIT changed();
+}
+
+void ReaderScreenState::_showSettings(bool newPages) {
+    // Whatever changed, the screen shows the new settings.
     m_paging.placeArea();
     _relayoutGuarded();
-    if (m_error) return;
+    if (m_closed) return;
+    // The frame counts from the end of the layout, so the event loop gets its turn.
+    if (newPages && m_document) m_settings.pagesLaidOut();
     Q_EMIT changed();
-    m_persistence.startCounting();
-    m_status.startRefreshing();
     _schedulePlatform();
 }
 
-void ReaderScreenState::_moved() { m_persistence.moved(); }
-
-QCoro::Task<> ReaderScreenState::saveNow() { return m_persistence.saveNow(); }
-
-double ReaderScreenState::progress() { return m_paging.progress(); }
-
-QCoro::Task<> ReaderScreenState::flushReadingTime(bool force) {
-    return m_persistence.flushTime(force);
-}
-
-bool ReaderScreenState::atEnd() {
-    if (!m_document || !m_paging.paginator()) return false;
-    const qsizetype lastBlock = m_document->blocks().size() - 1;
-    return progress() >= kFinishedProgress ||
-           (!pagedMode() && m_navigation.position().block >= lastBlock);
-}
-
-void ReaderScreenState::_checkFinished() {
-    if (m_finishOffered || !m_document || !m_book || !m_paging.paginator()) return;
-    if (!atEnd()) return;
-    m_finishOffered = true;
-    Q_EMIT finishedOfferDue();
-}
-
-void ReaderScreenState::applicationStateChanged(Qt::ApplicationState state) {
-    if (!m_started || m_closed) return;
-    switch (state) {
-        case Qt::ApplicationSuspended:
-        case Qt::ApplicationHidden:
-        case Qt::ApplicationInactive:
-            m_persistence.paused();
-            break;
-        case Qt::ApplicationActive:
-            m_persistence.activity();
-            break;
+bool ReaderScreenState::_relayoutGuarded() {
+    try {
+        return _relayout();
+    } catch (...) {
+        qCWarning(lcPages, "book %lld could not be laid out", static_cast<long long>(m_bookId));
+        fail(L10n::current().text(msg::readerBookDamaged), std::current_exception(),
+             captureStackTrace());
+        return false;
     }
 }
 
-QCoro::Task<bool> ReaderScreenState::exitRequested() {
-    return m_persistence.exit(m_shelfSave, scheduler());
+bool ReaderScreenState::_relayout() {
+    if (!m_document || m_error || m_closed) return false;
+    const ReaderPaging::Relayout done = m_paging.relayout();
+    bool changed = done.changed;
+    // New pages, or no pages at all, end a slide.
+    if (done.newPages || !_settings().pagedMode()) changed = m_navigation.endSlide() || changed;
+    return changed;
 }
 
-void ReaderScreenState::close() {
+void ReaderScreenState::_resizeSettled() {
     if (m_closed) return;
-    m_closed = true;
-    QObject::disconnect(m_applicationWatch);
-    if (m_store) disconnect(m_store, nullptr, this, nullptr);
-    m_status.close();
-    m_paging.close();
-    m_timers.stopAll();
-    m_persistence.close();
-    if (!m_book) return;
-    ReaderPlatform& platform = *m_platform;
-    startDetached(platform.keepScreenOn(false), QStringLiteral("reader: keep-screen-on off"));
-    if (platform.isWindowFullscreen()) platform.setWindowFullscreen(false);
-    // Phone switches: nothing on this platform.
-    startDetached(platform.setSystemFullscreen(false), QStringLiteral("reader: system bars"));
-    platform.setOrientationLock(std::nullopt);
-    platform.setVolumeKeys(false, {});
+    if (_relayoutGuarded()) Q_EMIT changed();
+}
+
+void ReaderScreenState::_schedulePlatform() {
+    if (m_closed || !m_document || m_error) return;
+    m_switches.schedule();
+}
+
+QCoro::Task<> ReaderScreenState::updateSettings(
+    std::function<ReaderSettings(const ReaderSettings&)> change) {
+    return m_settings.update(std::move(change));
+}
+
+// Moves.
+
+void ReaderScreenState::_moved() { m_persistence.moved(); }
+
+void ReaderScreenState::turn(int direction) {
+    if (!m_document || m_closed || m_error) return;
+    m_persistence.activity();
+    if (m_menu) {
+        hideMenu();
+        return;
+    }
+    if (!_settings().pagedMode()) {
+        m_navigation.scrollByPage(direction);
+        return;
+    }
+    // At the book's edge nothing moves and nothing is saved.
+    if (!m_navigation.turn(direction, _settings().animation() == PageAnimation::slide)) return;
+    Q_EMIT changed();
+    _moved();
+}
+
+void ReaderScreenState::jump(ReadingPosition position) {
+    if (!m_document || m_closed) return;
+    m_navigation.jump(position);
+    Q_EMIT changed();
+    _moved();
+}
+
+void ReaderScreenState::goTo(ReadingPosition position) {
+    if (!m_document || m_closed) return;
+    m_navigation.goTo(ReaderBookLoader::clampPosition(position, *m_document));
+    Q_EMIT changed();
+    _moved();
+}
+
+void ReaderScreenState::returnBack() {
+    if (!m_document || m_closed || !m_navigation.returnBack()) return;
+    Q_EMIT changed();
+    _moved();
+}
+
+void ReaderScreenState::toEdge(bool end) {
+    if (!m_paging.paginator() || m_closed) return;
+    if (!_settings().pagedMode()) {
+        // The place the view reports after going there is no reading move.
+        m_navigation.toScrollEdge(end);
+        return;
+    }
+    if (const std::optional<ReadingPosition> edge = m_navigation.edge(end)) goTo(*edge);
+}
+
+void ReaderScreenState::scrollPositionReported(ReadingPosition position) {
+    if (!m_document || m_closed || _settings().pagedMode()) return;
+    m_navigation.scrolledTo(position);
+    Q_EMIT changed();
+    _moved();
+}
+
+void ReaderScreenState::seekTo(double progress) {
+    if (!m_paging.paginator() || m_closed) return;
+    goTo(m_paging.paginator()->positionAtProgress(progress));
+}
+
+void ReaderScreenState::setHighlight(ReadingPosition position, int length) {
+    if (m_closed) return;
+    m_navigation.setHighlight(position, length);
+    Q_EMIT changed();
 }
 
 QString ReaderScreenState::excerptAt(ReadingPosition position) const {
     return m_document ? excerptOf(*m_document, position) : QString();
 }
 
-QString ReaderScreenState::excerptOf(const BookDocument& document, ReadingPosition position) {
-    const QList<BlockPtr>& blocks = document.blocks();
-    QString collected;
-    const int first = std::max(0, position.block);
-    for (int i = first; i < blocks.size() && collected.size() < kExcerptLength; ++i) {
-        QString text = blocks[i]->text();
-        if (i == first) {
-            // An offset between the two halves of a character starts at the character.
-            const qsizetype offset =
-                pairSafeCut(text, std::clamp<qsizetype>(position.offset, 0, text.size()));
-            text = text.mid(offset);
-        }
-        text = trimText(text);
-        if (text.isEmpty()) continue;
-        if (!collected.isEmpty()) collected += QLatin1Char(' ');
-        collected += text;
-    }
-    return excerptCut(collected);
+// The menu.
+
+void ReaderScreenState::openMenu() {
+    if (m_menu || m_closed) return;
+    m_menu = true;
+    Q_EMIT changed();
+}
+
+void ReaderScreenState::hideMenu() {
+    if (!m_menu || m_closed) return;
+    m_menu = false;
+    Q_EMIT changed();
+}
+
+bool ReaderScreenState::backRequested() {
+    // The menu goes first; otherwise the screen is left at the place shown. Walking back
+    // through the jumps is Alt+Left's and "Go back"'s: a back request that did it would leave
+    // the book saved at the oldest of them.
+    if (!m_menu) return true;
+    hideMenu();
+    return false;
 }
 
 #include "moc_reader_screen_state.cpp"

@@ -16,6 +16,13 @@
 
 namespace {
 
+// The theme's link colour, or 0xFF46E0CC without one, at 28 % opacity.
+QColor _matchColor(const ReaderSettings& settings) {
+    QColor color = resolveReadingTheme(settings).linkColor.value_or(QColor::fromRgba(0xFF46E0CC));
+    color.setAlphaF(0.28f);
+    return color;
+}
+
 bool _inside(const QRectF& rect, QPointF p) {
     return p.x() >= rect.left() && p.y() >= rect.top() && p.x() < rect.right() &&
            p.y() < rect.bottom();
@@ -121,10 +128,11 @@ ReadingArea::ReadingArea(ReaderScreenState& state, QWidget* parent, Scheduler* s
     }
     m_outLayer->hide();
     m_liveLayer->hide();
-    connect(&m_state, &ReaderScreenState::scrollPageRequested, this, [this](int direction) {
+    const ReaderNavigation& navigation = m_state.navigation();
+    connect(&navigation, &ReaderNavigation::scrollPageRequested, this, [this](int direction) {
         if (m_scroll) m_scroll->scrollByPage(direction);
     });
-    connect(&m_state, &ReaderScreenState::scrollEdgeRequested, this, [this](bool end) {
+    connect(&navigation, &ReaderNavigation::scrollEdgeRequested, this, [this](bool end) {
         if (m_scroll) m_scroll->jumpToEdge(end);
     });
 }
@@ -146,22 +154,24 @@ void ReadingArea::refresh() {
         m_frameCall.stop();
         return;
     }
-    const ReaderSettings& settings = m_state.settings();
+    ReaderPaging& paging = m_state.paging();
+    const ReaderNavigation& navigation = m_state.navigation();
+    const ReaderSettings& settings = m_state.shownSettings().settings();
     const ReadingTheme theme = resolveReadingTheme(settings);
     const BookDocument& document = *m_state.document();
     // During a resize the pages keep the size they were laid out for.
     m_pageSize = paginator->spec().size();
     m_padding = paginator->spec().padding();
-    m_spread = m_state.spread();
-    m_paged = m_state.pagedMode();
+    m_spread = paging.spread();
+    m_paged = settings.pagedMode();
     m_background = theme.background;
     m_transparentSlide = theme.pageImage.has_value();
 
-    m_shown = {m_paged ? m_state.page() : nullptr,
-               m_paged && m_spread ? m_state.rightPage() : nullptr};
-    const PagePtr outgoing = m_paged ? m_state.outgoing() : nullptr;
+    m_shown = {m_paged ? paging.page() : nullptr,
+               m_paged && m_spread ? paging.rightPage() : nullptr};
+    const PagePtr outgoing = m_paged ? navigation.outgoing() : nullptr;
     m_out = {outgoing, outgoing && m_spread ? m_state.paginator()->next(*outgoing) : nullptr};
-    m_liveLayer->showPages(m_shown, document, m_state.highlight(), m_state.highlightColor());
+    m_liveLayer->showPages(m_shown, document, navigation.highlight(), _matchColor(settings));
     // The page sliding out has no mark.
     m_outLayer->showPages(m_out, document, std::nullopt, std::nullopt);
     const bool sliding = m_out[0] != nullptr;
@@ -173,7 +183,8 @@ void ReadingArea::refresh() {
     QColor barColor = theme.textColor;
     barColor.setAlphaF(0.62f);
     const double marginH = LayoutMetrics::of(settings, std::nullopt, 1.0).marginH;
-    m_statusBar->setValues({m_state.refreshPageInfo(), m_state.clock(), m_state.battery(), barColor,
+    const ReaderClockAndHint& status = m_state.clockAndHint();
+    m_statusBar->setValues({paging.refreshPageInfo(), status.clock(), status.battery(), barColor,
                             std::clamp(marginH, 12.0, 64.0)});
     m_statusBar->show();
     m_statusBar->raise();
@@ -187,7 +198,8 @@ void ReadingArea::refresh() {
 
 void ReadingArea::_frame() {
     _placeLayers();
-    if (m_out[0] && m_state.outgoing()) m_frameCall.start(kFrameInterval, [this] { _frame(); });
+    if (m_out[0] && m_state.navigation().outgoing())
+        m_frameCall.start(kFrameInterval, [this] { _frame(); });
 }
 
 void ReadingArea::_refreshScroll() {
@@ -199,15 +211,16 @@ void ReadingArea::_refreshScroll() {
         return;
     }
     const PageSpec& spec = m_state.paginator()->spec();
+    const ReaderNavigation& navigation = m_state.navigation();
     ScrollReader::Fields fields;
     fields.document = *m_state.document();
-    fields.styler = m_state.sharedStyler();
-    fields.anchor = m_state.position();
-    fields.jumpSerial = m_state.jumpSerial();
+    fields.styler = m_state.paging().sharedStyler();
+    fields.anchor = navigation.position();
+    fields.jumpSerial = navigation.jumpSerial();
     fields.contentWidth = spec.contentSize().width();
     fields.margins = spec.padding();
-    fields.highlight = m_state.highlight();
-    fields.highlightColor = m_state.highlightColor();
+    fields.highlight = navigation.highlight();
+    fields.highlightColor = _matchColor(m_state.shownSettings().settings());
     // A report from inside setFields comes back here; the view already has these fields.
     if (m_reporting) return;
     m_reporting = true;
@@ -226,12 +239,12 @@ void ReadingArea::_refreshScroll() {
 }
 
 void ReadingArea::_place() {
-    const double readingHeight = height() - ReaderScreenState::kStatusBarHeight;
+    const double readingHeight = height() - ReaderPaging::kStatusBarHeight;
     const double pageWidth = m_pageSize.width();
     const double barWidth = m_spread && m_paged ? width() : pageWidth;
     m_statusBar->setGeometry(int(std::round((width() - barWidth) / 2)),
                              int(std::round(readingHeight)), int(std::round(barWidth)),
-                             int(ReaderScreenState::kStatusBarHeight));
+                             int(ReaderPaging::kStatusBarHeight));
     if (m_scroll)
         m_scroll->setGeometry(int(std::round((width() - pageWidth) / 2)), 0,
                               int(std::round(pageWidth)),
@@ -253,11 +266,11 @@ void ReadingArea::_place() {
 void ReadingArea::_placeLayers() {
     // Both layers move in the turn's direction: the old pages out, the new ones in after them.
     const int w = width();
-    const int h = std::max(0, int(std::round(height() - ReaderScreenState::kStatusBarHeight)));
+    const int h = std::max(0, int(std::round(height() - ReaderPaging::kStatusBarHeight)));
     double outX = 0, liveX = 0;
     if (m_out[0]) {
-        const double t = m_state.flipProgress();
-        const int direction = m_state.turnDirection();
+        const double t = m_state.navigation().flipProgress();
+        const int direction = m_state.navigation().turnDirection();
         outX = -direction * t * w;
         liveX = direction * (1 - t) * w;
     }
@@ -274,12 +287,12 @@ void ReadingArea::resizeEvent(QResizeEvent* event) {
 }
 
 QRectF ReadingArea::_spreadBox(int index) const {
-    const double readingHeight = height() - ReaderScreenState::kStatusBarHeight;
+    const double readingHeight = height() - ReaderPaging::kStatusBarHeight;
     const double rowWidth =
-        m_spread ? 2 * m_pageSize.width() + ReaderScreenState::kSpreadGap : m_pageSize.width();
+        m_spread ? 2 * m_pageSize.width() + ReaderPaging::kSpreadGap : m_pageSize.width();
     const double left = std::round((width() - rowWidth) / 2);
     const double top = std::round((readingHeight - m_pageSize.height()) / 2);
-    const double x = index == 0 ? left : left + m_pageSize.width() + ReaderScreenState::kSpreadGap;
+    const double x = index == 0 ? left : left + m_pageSize.width() + ReaderPaging::kSpreadGap;
     return QRectF(QPointF(x, top), m_pageSize);
 }
 

@@ -7,18 +7,18 @@
 #include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/common/shelf_services.h"
 #include "ui/shelf/dropped_files.h"
-#include "ui/shelf/shelf_return_run.h"
+#include "ui/shelf/shelf_bring_back.h"
 #include "ui/shell/app_context.h"
 
-ShelfAdding::ShelfAdding(QWidget* screen, ShelfEnvironment& environment, ShelfReturnRun& returning,
+ShelfAdding::ShelfAdding(QWidget* screen, ShelfEnvironment& environment, ShelfBringBack& bringBack,
                          QObject* parent)
-    : QObject(parent), m_screen(screen), m_environment(environment), m_returning(returning) {}
+    : QObject(parent), m_screen(screen), m_environment(environment), m_bringBack(bringBack) {}
 
 ShelfAdding::~ShelfAdding() = default;
 
 QCoro::Task<> ShelfAdding::add() {
     QPointer<ShelfAdding> self(this);
-    auto waiting = m_returning.waitForEnd();
+    auto waiting = m_bringBack.waitForEnd();
     co_await waiting;
     if (!self) co_return;
     std::unique_ptr<AddBooksRun> run = _flow();
@@ -28,7 +28,7 @@ QCoro::Task<> ShelfAdding::add() {
 
 QCoro::Task<> ShelfAdding::dropped(QStringList paths) {
     QPointer<ShelfAdding> self(this);
-    auto waiting = m_returning.waitForEnd();
+    auto waiting = m_bringBack.waitForEnd();
     co_await waiting;
     if (!self) co_return;
     auto picking = pickedFromPaths(std::move(paths));

@@ -10,7 +10,7 @@
 class AddBooksRun;
 class QWidget;
 class ShelfEnvironment;
-class ShelfReturnRun;
+class ShelfBringBack;
 
 // The shelf's ways to add books: the add button and files dropped on the window. Each waits
 // for a running bringing back, then starts a new add-books run of the screen's window. UI
@@ -20,7 +20,7 @@ class ShelfAdding : public QObject {
 public:
     // `screen` is the context of the services; the environment and the bringing back outlive
     // this.
-    ShelfAdding(QWidget* screen, ShelfEnvironment& environment, ShelfReturnRun& returning,
+    ShelfAdding(QWidget* screen, ShelfEnvironment& environment, ShelfBringBack& bringBack,
                 QObject* parent = nullptr);
     ~ShelfAdding() override;
 
@@ -34,5 +34,5 @@ private:
 
     QPointer<QWidget> m_screen;
     ShelfEnvironment& m_environment;
-    ShelfReturnRun& m_returning;
+    ShelfBringBack& m_bringBack;
 };

@@ -16,7 +16,7 @@
 #include "library/db/library_repository.h"
 #include "library/files/library_paths.h"
 #include "library/import/import_service.h"
-#include "library/shelf_copy/shelf_return.h"
+#include "library/shelf_copy/bring_back.h"
 #include "settings/settings_store.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/overlay_host.h"
@@ -66,7 +66,7 @@ QString ShelfScreenState::backupFileName(const QDate& date) {
 QCoro::Task<> ShelfScreenState::refresh() {
     QPointer<ShelfScreenState> self(this);
     QPointer<QWidget> screen = m_screen;
-    const std::shared_ptr<void> keeping = m_return->keepLibrary();
+    const std::shared_ptr<void> keeping = m_bringBack->keepLibrary();
     const AppLocalizations& l = L10n::current();
     std::unique_ptr<WorkingDialog> working =
         WorkingDialog::show(screen, l.text(msg::refreshWorking));
@@ -91,7 +91,7 @@ QCoro::Task<> ShelfScreenState::refresh() {
 QCoro::Task<> ShelfScreenState::changeFolder() {
     QPointer<ShelfScreenState> self(this);
     QPointer<QWidget> screen = m_screen;
-    const std::shared_ptr<void> keeping = m_return->keepLibrary();
+    const std::shared_ptr<void> keeping = m_bringBack->keepLibrary();
     std::unique_ptr<WorkingDialog> working;
     std::exception_ptr failure;
     try {
@@ -108,7 +108,7 @@ QCoro::Task<> ShelfScreenState::changeFolder() {
         ImportService& service = AppContext::service<ImportService>(screen);
         auto entering = takeLibraryTurn(screen, service.queue(), working.get());
         const LibraryQueue::Turn turn = co_await entering;
-        auto changing = service.changeRootAndRestore(*chosen);
+        auto changing = service.changeRootAndBringBack(*chosen);
         const FolderChangeResult result = co_await changing;
         working->close();
         if (self) {
@@ -170,7 +170,7 @@ QCoro::Task<> ShelfScreenState::saveToFile() {
 QCoro::Task<> ShelfScreenState::loadFromFile() {
     QPointer<ShelfScreenState> self(this);
     QPointer<QWidget> screen = m_screen;
-    const std::shared_ptr<void> keeping = m_return->keepLibrary();
+    const std::shared_ptr<void> keeping = m_bringBack->keepLibrary();
     std::exception_ptr failure;
     std::optional<QString> wrongCopy;
     try {
@@ -179,7 +179,7 @@ QCoro::Task<> ShelfScreenState::loadFromFile() {
         auto picking = m_environment.backupPicker();
         const std::optional<QByteArray> bytes = co_await picking;
         if (!self) co_return;
-        auto waiting = m_return->waitForEnd();
+        auto waiting = m_bringBack->waitForEnd();
         co_await waiting;
         if (!bytes || !self) co_return;
         ShelfBackupData data = ShelfBackup::parse(*bytes);
@@ -187,8 +187,8 @@ QCoro::Task<> ShelfScreenState::loadFromFile() {
         auto entering = takeLibraryTurn(screen, service.queue());
         const LibraryQueue::Turn turn = co_await entering;
         if (!self) co_return;
-        auto loading = loadShelfCopy(service.rescanFunction(), repository, copy, std::move(data),
-                                     m_return->settingsApplier());
+        auto loading = bringBackPickedCopy(service.rescanFunction(), repository, copy,
+                                           std::move(data), m_bringBack->settingsApplier());
         const ShelfRestoreResult result = co_await loading;
         if (self) showSnack(screen, result.describe());
     } catch (const FormatException& e) {

@@ -18,8 +18,8 @@ ShelfScreenState::ShelfScreenState(QWidget* screen, ShelfEnvironment& environmen
       m_screen(screen),
       m_environment(environment),
       m_content(std::make_unique<ShelfContent>(scheduler)),
-      m_return(std::make_unique<ShelfReturnRun>(screen, *m_content)),
-      m_adding(std::make_unique<ShelfAdding>(screen, environment, *m_return)) {
+      m_bringBack(std::make_unique<ShelfBringBack>(screen, *m_content)),
+      m_adding(std::make_unique<ShelfAdding>(screen, environment, *m_bringBack)) {
     connect(m_content.get(), &ShelfContent::reloadStarted, this, &ShelfScreenState::reloadStarted);
     connect(m_content.get(), &ShelfContent::loaded, this, &ShelfScreenState::_loaded);
 }
@@ -50,10 +50,10 @@ QCoro::Task<> ShelfScreenState::reload() { return m_content->reload(); }
 
 void ShelfScreenState::_loaded() {
     Q_EMIT dataChanged();
-    m_return->loaded(*m_content->data());
+    m_bringBack->loaded(*m_content->data());
 }
 
-QCoro::Task<> ShelfScreenState::returnShelf(bool quiet) { return m_return->returnShelf(quiet); }
+QCoro::Task<> ShelfScreenState::returnShelf(bool quiet) { return m_bringBack->returnShelf(quiet); }
 
 QCoro::Task<> ShelfScreenState::add() { return m_adding->add(); }
 
@@ -63,12 +63,12 @@ QCoro::Task<> ShelfScreenState::dropped(QStringList paths) {
 
 QCoro::Task<ShelfRestoreResult> ShelfScreenState::apply(ShelfBackup backup, ShelfBackupData data,
                                                         bool reapplySettings) {
-    return m_return->apply(std::move(backup), std::move(data), reapplySettings);
+    return m_bringBack->apply(std::move(backup), std::move(data), reapplySettings);
 }
 
-ShelfBackup ShelfScreenState::backup() const { return m_return->backup(); }
+ShelfBackup ShelfScreenState::backup() const { return m_bringBack->backup(); }
 
-SettingsStore* ShelfScreenState::settingsStore() const { return m_return->settingsStore(); }
+SettingsStore* ShelfScreenState::settingsStore() const { return m_bringBack->settingsStore(); }
 
 void ShelfScreenState::openBook(const BookRecord& book) {
     startDetached(readBook(m_screen, book), "Opening a book");

@@ -18,12 +18,12 @@
 #include "l10n/message.h"
 #include "library/book_record.h"
 #include "library/import/library_rescan.h"
+#include "library/shelf_copy/bring_back.h"
 #include "library/shelf_copy/shelf_backup.h"
-#include "library/shelf_copy/shelf_return.h"
 #include "ui/shelf/shelf_adding.h"
+#include "ui/shelf/shelf_bring_back.h"
 #include "ui/shelf/shelf_content.h"
 #include "ui/shelf/shelf_data.h"
-#include "ui/shelf/shelf_return_run.h"
 
 class AppLocalizations;
 class QWidget;
@@ -41,7 +41,7 @@ struct ShelfDestination {
 
 // The shelf's data and decisions, apart from its painting: the drag state and the commands that
 // open what the shelf leads to, over the pieces it is made of: the content with its delayed
-// reload after library changes (ShelfContent), the bringing back (ShelfReturnRun) and adding
+// reload after library changes (ShelfContent), the bringing back (ShelfBringBack) and adding
 // books (ShelfAdding). Lives as long as its screen; every operation stops quietly when the
 // screen has gone while it waited. UI thread only.
 class ShelfScreenState : public QObject {
@@ -67,7 +67,7 @@ public:
     const std::optional<ShelfData>& data() const { return m_content->data(); }
     bool isDragging() const { return m_dragging; }
     void setDragging(bool dragging);
-    bool autoReturnTried() const { return m_return->autoReturnTried(); }
+    bool autoBringBackTried() const { return m_bringBack->autoBringBackTried(); }
     bool isReloadPending() const { return m_content->isReloadPending(); }
     ShelfEnvironment& environment() const { return m_environment; }
 
@@ -129,8 +129,8 @@ public:
     SettingsStore* settingsStore() const;
 
     // The bringing back that is running; adding books waits for it to end.
-    void setReturning(std::optional<Completion<>> run) { m_return->setRunning(std::move(run)); }
-    const std::optional<Completion<>>& returning() const { return m_return->running(); }
+    void setReturning(std::optional<Completion<>> run) { m_bringBack->setRunning(std::move(run)); }
+    const std::optional<Completion<>>& returning() const { return m_bringBack->running(); }
     // The wall clock for the saved copy's date; the system's by default. Must outlive the state.
     void setClock(const Clock& clock) { m_clock = &clock; }
 
@@ -146,7 +146,7 @@ private:
     ShelfEnvironment& m_environment;
     // In the order they depend on each other.
     std::unique_ptr<ShelfContent> m_content;
-    std::unique_ptr<ShelfReturnRun> m_return;
+    std::unique_ptr<ShelfBringBack> m_bringBack;
     std::unique_ptr<ShelfAdding> m_adding;
     bool m_dragging = false;
     const Clock* m_clock = &Clock::system();

@@ -127,11 +127,13 @@ QString AppTheme::styleSheet() const {
     // Button labels use the label-large role: Onest 15, weight 600, one 22-pixel line; with 12
     // above and below every button is 46 high, so a radius of 23 makes the pill (style sheets
     // do not clamp larger radii). The keyboard's button is framed 2 wide, its padding 2 less,
-    // so it keeps its size.
+    // so it keeps its size. The frames are the program's own: no focus rectangle of the style's
+    // (a dotted one in Windows' styles) is drawn over them.
     QString css = QStringLiteral(R"(
 QPushButton {
     background: transparent; color: %SECONDARY%; border: none; border-radius: 23px;
     padding: 12px 12px; min-height: 22px; max-height: 22px; font-size: 15px; font-weight: 600;
+    outline: none;
 }
 QPushButton:hover { background: %FOCUS%; }
 QPushButton:disabled { color: %DISABLED%; }
@@ -153,14 +155,14 @@ QPushButton[kind="filled"]:focus, QPushButton[kind="danger"]:focus {
     border: 2px solid %TEXT%; padding: 10px 22px;
 }
 QFrame[kind="card"] {
-    background: %SURFACE%; border: 1px solid %DIVIDER%; border-radius: 24px;
+    background: %SURFACE%; border: 1px solid %DIVIDER%; border-radius: 24px; outline: none;
 }
 QFrame[kind="card"]:focus { border: 2px solid %SECONDARY%; }
 QFrame[kind="divider"] { background: %DIVIDER%; border: none; }
 QLineEdit, QTextEdit, QPlainTextEdit {
     background: %SURFACE%; color: %TEXT%; border: 1px solid %DIVIDER%; border-radius: 8px;
     padding: 8px 12px; font-size: 15px; selection-background-color: %PRIMARYCONTAINER%;
-    selection-color: %TEXT%;
+    selection-color: %TEXT%; outline: none;
 }
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus {
     border: 2px solid %SECONDARY%; padding: 7px 11px;
@@ -233,7 +235,11 @@ bool AppTheme::registerFonts() {
 
 void AppTheme::apply(QApplication& app) const {
     registerFonts();
+    // One look on every platform: what the style sheet leaves to the style, Fusion draws.
+    QApplication::setStyle(QStringLiteral("Fusion"));
     app.setPalette(palette());
-    app.setFont(font(TextRole::bodyMedium));
     app.setStyleSheet(styleSheet());
+    // After the style sheet: setting it gives menus, labels and buttons the platform theme's
+    // fonts again (Windows' own), and the font set for no class clears those.
+    app.setFont(font(TextRole::bodyMedium));
 }

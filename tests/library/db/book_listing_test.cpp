@@ -3,6 +3,7 @@
 #include "library/db/book_listing.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -63,6 +64,16 @@ public:
             QStringList titles;
             for (const BookRecord& book : m_listing->find(patterns)) titles << book.title;
             return titles;
+        });
+    }
+
+    // The records the listing finds for a query, after a sync.
+    QList<BookRecord> records(const QString& query) {
+        std::vector<QByteArray> patterns;
+        for (const QString& p : library_rows::wordPatterns(query)) patterns.push_back(p.toUtf8());
+        return onWorker([&](SqliteConnection& c) {
+            m_listing->sync(c);
+            return m_listing->find(patterns);
         });
     }
 
@@ -188,6 +199,60 @@ TEST(BookListingTest, FollowsTheConnectionsChangesAtTheNextSync) {
     }
     EXPECT_EQ(listed.found(QString()), QStringList({"D", "C", "A"}));
     EXPECT_EQ(listed.found(QStringLiteral("y")), QStringList({"C", "A"}));
+}
+
+// The matcher answers as SQLite's LIKE for every pattern and key: plain words looked for as
+// bytes, the rest (wildcards, upper case in the key or the pattern, a key cut by a NUL) as LIKE
+// itself reads them.
+TEST(BookListingTest, WordMatcherAnswersAsLike) {
+    const std::vector<QByteArray> keys = {
+        "tide\nivo brandt",
+        "TIDE of waves",
+        "tIde",
+        "50% off",
+        "a_c",
+        "abc",
+        "a\\c",
+        "елка\nанна",
+        "Ёлка",
+        "",
+        QByteArray("ab\0tide", 7),
+    };
+    std::vector<QByteArray> patterns;
+    for (const char* query : {"tide", "TIDE", "50%", "0%", "_", "a_c", "ел", "ЁЛ", "\\", "a\\c"})
+        for (const QString& p : library_rows::wordPatterns(QString::fromUtf8(query)))
+            patterns.push_back(p.toUtf8());
+    for (const char* raw : {"%Tide%", "%t_de%", "t%", "%ab\\_%", "%%", "%a\\%", "tide", "%ид%"})
+        patterns.emplace_back(raw);
+    for (const QByteArray& pattern : patterns) {
+        const library_rows::WordMatcher one({pattern});
+        const library_rows::WordMatcher two({pattern, QByteArray("%a%")});
+        for (const QByteArray& key : keys) {
+            const bool like = sqlite3_strlike(pattern.constData(), key.constData(), '\\') == 0;
+            const bool likeA = sqlite3_strlike("%a%", key.constData(), '\\') == 0;
+            EXPECT_EQ(one.matches(key.constData()), like)
+                << pattern.constData() << " / " << key.constData();
+            EXPECT_EQ(two.matches(key.constData()), like && likeA)
+                << pattern.constData() << " and %a% / " << key.constData();
+        }
+    }
+}
+
+// A list the listing handed out stays as it was when the listing follows later changes.
+TEST(BookListingTest, AListHandedOutStaysAsItWas) {
+    Listed listed({
+        {"A", "a", "a\nx"},
+        {"B", "b", "b\nx"},
+    });
+    const QList<BookRecord> every = listed.records(QString());
+    ASSERT_EQ(every.size(), 2);
+    listed.onWorker([](SqliteConnection& c) {
+        c.execute("UPDATE books SET title = 'Z', sort_key = 'z' WHERE title = 'A'");
+        return true;
+    });
+    EXPECT_EQ(listed.found(QString()), QStringList({"B", "Z"}));
+    EXPECT_EQ(every.at(0).title, QStringLiteral("A"));
+    EXPECT_EQ(every.at(1).title, QStringLiteral("B"));
 }
 
 }  // namespace

@@ -136,6 +136,43 @@ TEST(LibraryQueriesTest, SingleBookLookups) {
     EXPECT_FALSE(a.lastOpenedAt);
 }
 
+// Many hashes at once, in statements of a few hundred: each found hash gives what byHash
+// gives (of two books of one hash the first), through the hash index.
+TEST(LibraryQueriesTest, ByHashesFindsWhatByHashFinds) {
+    Library lib;
+    QList<NewBook> books;
+    for (int i = 0; i < 1200; ++i) {
+        NewBook book;
+        book.path = lib.dir.path() + QStringLiteral("/books/%1.fb2").arg(i);
+        book.title = QStringLiteral("Book %1").arg(i);
+        book.author = QStringLiteral("Ivo Brandt");
+        // Every hundredth book shares its hash with the one before it.
+        book.hash = QString::number(i % 100 == 1 ? i - 1 : i).rightJustified(40, u'0');
+        books.append(book);
+    }
+    await(lib.repo->insertBooks(books));
+    QStringList hashes;
+    for (int i = 0; i < 1300; ++i) hashes << QString::number(i).rightJustified(40, u'0');
+    hashes << hashes.first() << QStringLiteral("not a hash");
+    const QHash<QString, BookRecord> found = await(lib.repo->byHashes(hashes));
+    int expected = 0;
+    for (const QString& hash : hashes) {
+        const std::optional<BookRecord> one = await(lib.repo->byHash(hash));
+        EXPECT_EQ(found.contains(hash), bool(one)) << hash.toStdString();
+        if (!one) continue;
+        EXPECT_EQ(found.value(hash), *one) << hash.toStdString();
+        ++expected;
+    }
+    EXPECT_EQ(found.size(), 1200 - 12);
+    EXPECT_EQ(expected, 1200 - 12 + 1);  // the first hash was asked twice
+    EXPECT_EQ(found.value(hashes[100]).title, "Book 100");
+    EXPECT_TRUE(await(lib.repo->byHashes({})).isEmpty());
+    const QStringList plan =
+        _plan(lib.databaseFile(), "SELECT id FROM books WHERE hash IN ('a', 'b', 'c')");
+    ASSERT_FALSE(plan.isEmpty());
+    EXPECT_TRUE(plan.first().contains("books_hash")) << plan.join("; ").toStdString();
+}
+
 TEST(LibraryQueriesTest, RecentListsOpenedBooksNewestFirstAtMost21) {
     Library lib;
     QList<BookRecord> books;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "library/files/file_system.h"
@@ -44,6 +45,25 @@ TEST(BookFileReadTest, ReadsARegularFileWholeOrItsHead) {
     // At the limit it is read; one byte more is refused before reading.
     EXPECT_EQ(fileops::readBookFile(path, 10'000), bytes);
     EXPECT_EQ(_refusal([&] { fileops::readBookFile(path, 9'999); }), BookFileProblem::tooLarge);
+}
+
+// The kernel's own files are regular and report no size whatever they hold: they are read to
+// their end, within the limit, and a read that fails says so.
+TEST(BookFileReadTest, AFileWhoseSizeReadsNothingIsReadToItsEndWithinTheLimit) {
+    const QString status = QStringLiteral("/proc/self/status");
+    if (!QFileInfo(status).isFile() || QFileInfo(status).size() != 0)
+        GTEST_SKIP() << "no file of the kernel's here";
+    const QByteArray bytes = fileops::readBookFile(status);
+    EXPECT_TRUE(bytes.contains("Name:")) << bytes.toStdString();
+    EXPECT_EQ(fileops::readBookHead(status, 5), QByteArray("Name:"));
+    EXPECT_EQ(_refusal([&] { fileops::readBookFile(status, 10); }), BookFileProblem::tooLarge);
+    try {
+        fileops::readBookFile(QStringLiteral("/proc/self/mem"));
+        FAIL() << "no failure";
+    } catch (const FileSystemException& e) {
+        EXPECT_FALSE(bookFileProblem(e));
+        EXPECT_EQ(e.code(), std::errc::io_error);
+    }
 }
 
 TEST(BookFileReadTest, AMissingFileFailsWithTheSystemsCode) {

@@ -403,6 +403,25 @@ TEST(ImportCommitTest, LongCyrillicAndChineseNamesAreAdded) {
     }
 }
 
+// An RTF title of lone surrogate halves ("\\u55296?"): each is written to the file system as
+// U+FFFD, three bytes, and the name still fits.
+TEST(ImportCommitTest, ATitleOfLoneSurrogateHalvesIsAdded) {
+    ImportLibrary lib;
+    const QByteArray rtf = "{\\rtf1\\ansi{\\info{\\title Lone " +
+                           QByteArray("\\u55296?").repeated(100) + "}}Some text.\\par}";
+    const ImportCandidate candidate = lib.analyzeOne(PickedBook::fromBytes("lone.rtf", rtf));
+    ASSERT_FALSE(candidate.error);
+    ASSERT_TRUE(candidate.meta.title.contains(QChar(0xD800)));
+    const QString failure = lib.commitFailure(candidate, candidate.suggested());
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const QList<BookRecord> books = await(lib.repo->all());
+    ASSERT_EQ(books.size(), 1);
+    // The record names the file as it was written.
+    EXPECT_TRUE(QFileInfo(books[0].path).isFile()) << books[0].path.toStdString();
+    for (const QString& part : books[0].path.mid(lib.root().size() + 1).split(u'/'))
+        EXPECT_LE(QFile::encodeName(part).size(), 255) << part.toStdString();
+}
+
 // A picked file that went away, or turned into something that is no file, before the copy:
 // the analysis' words, not a complaint about the library folder.
 TEST(ImportCommitTest, ASourceThatCannotBeReadGetsTheAnalysisText) {

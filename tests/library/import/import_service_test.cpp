@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "library/files/temp_name_counter.h"
@@ -76,16 +80,18 @@ TEST(ImportServiceTest, CleanUpLeavesTheFilesOfThisRunAlone) {
 
 // Files come and go while the clean-up looks (another program, a commit of this run): one that
 // vanished between the listing and the look at it is skipped, the rest is still cleaned up.
+// (An empty book file is looked at only beside a temporary file of an ended process.)
 TEST(ImportServiceTest, CleanUpSkipsAFileThatVanishesWhileItLooks) {
     auto files = std::make_shared<FailingFileOperations>();
     ImportLibrary lib(files);
     const QString root = lib.root();
-    const QString gone = root + "/Anna Berg/Gone.fb2";
+    const QString gone = root + "/Ivo Brandt/Gone.fb2";
     writeFileBytes(gone, {});
     writeFileBytes(root + "/Ivo Brandt/Tide.fb2", {});
     writeFileBytes(root + "/Ivo Brandt/.lunoka-1718000000000000-3.part", "half");
     writeFileBytes(root + "/Ivo Brandt/Tide.fb2.1718000000000001.4.part",
                    "half, as earlier versions");
+    writeFileBytes(root + "/Anna Berg/Kept.fb2", "a book");
     files->onCall = [gone](const char* op, const QString& path) {
         if (QLatin1String(op) == QLatin1String("fileSize") && path == gone) QFile::remove(gone);
     };
@@ -93,7 +99,98 @@ TEST(ImportServiceTest, CleanUpSkipsAFileThatVanishesWhileItLooks) {
     files->onCall = nullptr;
     EXPECT_EQ(result.temporaryFiles, 2);
     EXPECT_EQ(result.reservations, 1);
-    EXPECT_EQ(entriesBelow(root), QStringList{"Anna Berg"});
+    EXPECT_EQ(entriesBelow(root), (QStringList{"Anna Berg", "Anna Berg/Kept.fb2"}));
+}
+
+// Two processes on one library folder (two homes, or the program beside the tool on another
+// home): the clean-up of one leaves the other's add in progress alone, its temporary file and
+// its empty reservation, for as long as that process lives; what an ended process left goes.
+// A temporary name made on another machine is that machine's to clear for a day.
+TEST(ImportServiceTest, CleanUpLeavesALiveProcesssAddAloneAndClearsAnEndedOnes) {
+    // A process that lives while the clean-up runs, and one that has ended.
+    // (The lock tests' child holds a lock of its own folder until it is killed.)
+    const QTemporaryDir lockDir;
+    ASSERT_TRUE(lockDir.isValid());
+    QProcess living;
+    living.start(QStringLiteral(LUNOKA_LOCK_HOLDER_CHILD), {lockDir.path()});
+    ASSERT_TRUE(living.waitForStarted(10'000));
+    ASSERT_TRUE(living.waitForReadyRead(30'000));
+    ASSERT_EQ(living.readAllStandardOutput().trimmed(), QByteArray("ready"));
+    QProcess ended;
+    ended.start(QCoreApplication::applicationFilePath(), {"--gtest_list_tests"});
+    ASSERT_TRUE(ended.waitForStarted(10'000));
+    const qint64 endedId = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished(30'000));
+
+    ImportLibrary lib;
+    const QString root = lib.root();
+    const QString covers = lib.covers();
+    const auto temporaryOf = [](qint64 pid, const QString& machine,
+                                qint64 stamp = 1'718'000'000'000'000) {
+        return QStringLiteral(".lunoka-%1-3-%2-%3.part").arg(stamp).arg(pid).arg(machine);
+    };
+    // Now, as another machine's clock gives it.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000;
+    const QString here = temporaryMachineKey();
+    // Another machine's key: this one's with its first digit changed.
+    const QString elsewhere = QString(here).replace(0, 1, here.startsWith(u'0') ? "1" : "0");
+    // The live process's add: its copy being written and its empty reservation beside it, in
+    // the library and its thumbnail in the covers folder.
+    writeFileBytes(root + "/Ivo Brandt/" + temporaryOf(living.processId(), here), "half");
+    writeFileBytes(root + "/Ivo Brandt/Tide.fb2", {});
+    writeFileBytes(covers + "/" + temporaryOf(living.processId(), here), "half a picture");
+    // Another machine's, through a shared folder: its processes can't be asked, so it waits
+    // for a day; one of its killed adds of yesterday goes.
+    writeFileBytes(root + "/Anna Berg/" + temporaryOf(endedId, elsewhere, now), "half");
+    writeFileBytes(root + "/Anna Berg/Sea.fb2", {});
+    writeFileBytes(
+        root + "/Eva Stone/" + temporaryOf(endedId, elsewhere, now - 25LL * 3600'000'000), "half");
+    writeFileBytes(root + "/Eva Stone/Dune.fb2", {});
+    // The ended process's, killed between its reservation and its rename.
+    writeFileBytes(root + "/Olga Wren/" + temporaryOf(endedId, here), "whole book");
+    writeFileBytes(root + "/Olga Wren/Moss.fb2", {});
+    writeFileBytes(covers + "/" + temporaryOf(endedId, here), "half a picture");
+
+    const LeftoverCleanup result = await(lib.service->cleanUpLeftovers());
+    EXPECT_EQ(result.temporaryFiles, 3);
+    EXPECT_EQ(result.reservations, 2);
+    EXPECT_EQ(entriesBelow(root),
+              (QStringList{"Anna Berg", "Anna Berg/" + temporaryOf(endedId, elsewhere, now),
+                           "Anna Berg/Sea.fb2", "Ivo Brandt",
+                           "Ivo Brandt/" + temporaryOf(living.processId(), here),
+                           "Ivo Brandt/Tide.fb2"}));
+    EXPECT_EQ(entriesBelow(covers), QStringList{temporaryOf(living.processId(), here)});
+
+    // Once it has ended, what it left goes too.
+    living.kill();
+    ASSERT_TRUE(living.waitForFinished(30'000));
+    const LeftoverCleanup later = await(lib.service->cleanUpLeftovers());
+    EXPECT_EQ(later.temporaryFiles, 2);
+    EXPECT_EQ(later.reservations, 1);
+    EXPECT_TRUE(entriesBelow(covers).isEmpty());
+}
+
+// An empty file with a book's name that no ended process's temporary file lies beside is no
+// reservation the clean-up knows of: it is left, and not even looked at.
+TEST(ImportServiceTest, CleanUpLooksAtNoBookFileWithoutALeftTemporaryFileBesideIt) {
+    auto files = std::make_shared<FailingFileOperations>();
+    ImportLibrary lib(files);
+    const QString root = lib.root();
+    writeFileBytes(root + "/Ivo Brandt/Empty.fb2", {});
+    writeFileBytes(root + "/Ivo Brandt/Tides/01. Tide.fb2", "a book");
+    writeFileBytes(root + "/Anna Berg/Sea.epub", "a book");
+    QStringList looked;
+    files->onCall = [&looked](const char* op, const QString& path) {
+        const QLatin1String name(op);
+        if (name != QLatin1String("listDirectory") && name != QLatin1String("remove"))
+            looked.append(QString::fromLatin1(op) + ' ' + path);
+    };
+    const LeftoverCleanup result = await(lib.service->cleanUpLeftovers());
+    files->onCall = nullptr;
+    EXPECT_EQ(result.temporaryFiles, 0);
+    EXPECT_EQ(result.reservations, 0);
+    EXPECT_EQ(looked, QStringList{});
+    EXPECT_TRUE(QFileInfo::exists(root + "/Ivo Brandt/Empty.fb2"));
 }
 
 TEST(ImportServiceTest, CleanUpWithoutALibraryFolderDoesNothing) {

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "library/rescan_test_support.h"
-#include "library/shelf_copy/shelf_return.h"
-#include "library/shelf_copy/shelf_return_mark.h"
+#include "library/shelf_copy/bring_back.h"
+#include "library/shelf_copy/bring_back_mark.h"
 
 using namespace rescan_test;
 
@@ -188,7 +188,7 @@ TEST(ChangeRootTest, AFolderWithItsOwnShelfCopyKeepsThatCopysStates) {
     const QByteArray copyBytes = QByteArray::fromStdString(copy.dump(1));
     writeFileBytes(drive + "/" + kShelfCopyFileName, copyBytes);
 
-    const FolderChangeResult changed = await(lib.service->changeRootAndRestore(drive));
+    const FolderChangeResult changed = await(lib.service->changeRootAndBringBack(drive));
     EXPECT_EQ(changed.rescan.added, 2);
     ASSERT_TRUE(changed.restored);
     EXPECT_EQ(changed.restored->restored, 2);
@@ -204,7 +204,7 @@ TEST(ChangeRootTest, AFolderWithItsOwnShelfCopyKeepsThatCopysStates) {
     EXPECT_EQ(await(lib.repo->bookmarks(tide->id)).size(), 1);
     EXPECT_EQ(await(lib.repo->byHash(sha1(ashBytes)))->status, BookStatus::finished);
     EXPECT_TRUE(lib.stillRead(own.id));
-    EXPECT_FALSE(await(isShelfReturnPending(*lib.paths)));
+    EXPECT_FALSE(await(isBringBackPending(*lib.paths)));
     EXPECT_FALSE(lib.repo->shelfCopyHeld());
 
     // The next automatic save keeps what the copy held, and adds the library's own book.
@@ -229,7 +229,7 @@ TEST(ChangeRootTest, AFolderWhoseCopyCannotBeReadSaysSoAndKeepsIt) {
     const QString drive = lib.dir.filePath("Drive");
     writeFileBytes(drive + "/Ivo Brandt/Tide.fb2", authoredBook("Tide"));
     writeFileBytes(drive + "/" + kShelfCopyFileName, "{\"kind\": \"lunoka-reader-shelf\", ");
-    const FolderChangeResult changed = await(lib.service->changeRootAndRestore(drive));
+    const FolderChangeResult changed = await(lib.service->changeRootAndBringBack(drive));
     EXPECT_EQ(changed.rescan.added, 1);
     EXPECT_FALSE(changed.restored);
     EXPECT_TRUE(changed.copyProblem.startsWith("The shelf copy in the folder couldn't be read"))

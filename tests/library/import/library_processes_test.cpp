@@ -144,3 +144,98 @@ TEST(LibraryProcessesTest, TheToolRefusesTheProgramsLibraryAndWaitsForIt) {
     ASSERT_TRUE(waiting.waitForFinished(60'000));
     EXPECT_EQ(waiting.exitCode(), 0) << waiting.readAllStandardOutput().toStdString();
 }
+
+// A home whose service folder can't take the lock file (a full disk, a file in the folder's
+// place) is said so, with the folder: no other process holds that library.
+TEST(LibraryProcessesTest, AServiceFolderWhereNoLockCanBeMadeIsSaidSoNotInUse) {
+    if (shelf_folder::libraryTool().isEmpty()) GTEST_SKIP() << "no library_tool in this build";
+    Home home;
+    import_test::writeFileBytes(home.dir.filePath(".local/share/Lunoka"), "not a folder");
+    QProcess refused;
+    refused.start(shelf_folder::libraryTool(), home.tool({"list"}));
+    EXPECT_EQ(finish(refused), 1);
+    const QByteArray answer = refused.readAllStandardOutput();
+    EXPECT_FALSE(answer.contains("is working with this library")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains("can't be written to")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(QDir::toNativeSeparators(home.service()).toUtf8()))
+        << answer.toStdString();
+}
+
+#ifdef Q_OS_LINUX
+// The same on a disk that is really full: the home on a full memory file system of its own,
+// mounted in a namespace of the tool's own (where this machine lets a user make one).
+TEST(LibraryProcessesTest, AFullDiskUnderTheHomeIsSaidToBeFull) {
+    if (shelf_folder::libraryTool().isEmpty()) GTEST_SKIP() << "no library_tool in this build";
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {"-rm", "true"});
+    if (!probe.waitForFinished(30'000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        GTEST_SKIP() << "no mount namespace of one's own here";
+    Home home;
+    // Mounted over the home, then filled to its last byte; the tool then starts there.
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=256k tmpfs \"$1\" || exit 90; "
+        "head -c 1048576 /dev/zero > \"$1/fill\" 2>/dev/null; "
+        "exec \"$2\" --home \"$1\" list");
+    QProcess full;
+    full.start(QStringLiteral("unshare"),
+               {"-rm", "sh", "-c", script, "sh", home.dir.path(), shelf_folder::libraryTool()});
+    ASSERT_TRUE(full.waitForFinished(60'000));
+    if (full.exitCode() == 90) GTEST_SKIP() << "no memory file system to mount here";
+    const QByteArray answer = full.readAllStandardOutput();
+    EXPECT_EQ(full.exitCode(), 1) << answer.toStdString()
+                                  << full.readAllStandardError().toStdString();
+    EXPECT_TRUE(answer.contains("out of storage space")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(home.service().toUtf8())) << answer.toStdString();
+    EXPECT_FALSE(answer.contains("is working with this library")) << answer.toStdString();
+}
+#endif
+
+// Two homes on one library folder (each its own service folder and lock): the other homes'
+// starts, each clearing leftovers, while the first adds books, take none of the first one's
+// copies in progress or reservations, so every book of the first is added.
+TEST(LibraryProcessesTest, TwoHomesOnOneLibraryFolderLeaveEachOthersAddsAlone) {
+    if (shelf_folder::libraryTool().isEmpty()) GTEST_SKIP() << "no library_tool in this build";
+    constexpr int kBooks = 80;
+    QTemporaryDir sources;
+    const QString books = writeBooks(sources, "books", kBooks, 0);
+    Home first;
+    ASSERT_TRUE(QDir().mkpath(first.root()));
+    // Three other homes, so that one of them starts at nearly every moment of the add.
+    Home others[3];
+    for (const Home& other : others) {
+        QProcess moving;
+        moving.start(shelf_folder::libraryTool(), other.tool({"change-folder", first.root()}));
+        ASSERT_EQ(finish(moving), 0) << moving.readAllStandardOutput().toStdString();
+    }
+
+    std::unique_ptr<QProcess> adding = start(first.tool({"add", books}));
+    std::unique_ptr<QProcess> rescans[3];
+    int starts = 0;
+    while (!adding->waitForFinished(5) && starts < 600) {
+        for (int i = 0; i < 3; ++i) {
+            if (rescans[i] && !rescans[i]->waitForFinished(0)) continue;
+            if (rescans[i]) {
+                EXPECT_EQ(rescans[i]->exitCode(), 0);
+            }
+            rescans[i] = start(others[i].tool({"rescan"}));
+            ++starts;
+        }
+    }
+    for (auto& rescan : rescans) {
+        if (rescan && rescan->state() != QProcess::NotRunning) {
+            EXPECT_EQ(finish(*rescan), 0);
+        }
+    }
+    if (adding->state() != QProcess::NotRunning) {
+        EXPECT_TRUE(adding->waitForFinished(120'000));
+    }
+    EXPECT_EQ(adding->exitCode(), 0);
+    const QByteArray answer = adding->readAllStandardOutput();
+    EXPECT_TRUE(answer.contains("\"setAside\": []")) << answer.toStdString();
+    const shelf_folder::Found found = shelf_folder::look(first.database(), {});
+    EXPECT_EQ(found.books, kBooks) << answer.toStdString();
+    EXPECT_EQ(found.filesMissing, 0);
+    EXPECT_EQ(bookFilesBelow(first.root()), kBooks);
+    std::printf("%d starts of the other homes while the first added %d books\n", starts, kBooks);
+}

@@ -17,9 +17,9 @@
 #include "library/import/library_services.h"
 #include "library/import_test_support.h"
 #include "library/library_test_support.h"
+#include "library/shelf_copy/bring_back.h"
+#include "library/shelf_copy/bring_back_mark.h"
 #include "library/shelf_copy/shelf_backup.h"
-#include "library/shelf_copy/shelf_return.h"
-#include "library/shelf_copy/shelf_return_mark.h"
 #include "library/shelf_folder.h"
 #include "test_support.h"
 #include "ui/shelf/add/add_books_batch.h"
@@ -134,17 +134,16 @@ QCoro::Task<> changeFolder(Pair* p) {
 
 QCoro::Task<> load(Pair* p) {
     ShelfBackup copy(*p->services->repository(), p->services->paths());
-    auto loading =
-        loadShelfCopy(p->services->importService()->rescanFunction(), *p->services->repository(),
-                      copy, ShelfBackup::parse(p->folder.copy), {});
+    auto loading = bringBackPickedCopy(p->services->importService()->rescanFunction(),
+                                       *p->services->repository(), copy,
+                                       ShelfBackup::parse(p->folder.copy), {});
     co_await loading;
 }
 
 QCoro::Task<> bringBack(Pair* p) {
     ShelfBackup copy(*p->services->repository(), p->services->paths());
-    auto running =
-        returnShelfToLibrary(p->services->importService()->rescanFunction(),
-                             *p->services->repository(), *p->services->paths(), copy, {});
+    auto running = bringBackShelf(p->services->importService()->rescanFunction(),
+                                  *p->services->repository(), *p->services->paths(), copy, {});
     co_await running;
 }
 
@@ -249,7 +248,7 @@ TEST(LibraryQueueTest, EveryPairOfLibraryOperationsStartedTogetherKeepsCoversAnd
     }
 }
 
-TEST(ShelfReturnTest, ARunCutShortIsFinishedAndHoldsTheCopyInTheFolderTillThen) {
+TEST(BringBackTest, ARunCutShortIsFinishedAndHoldsTheCopyInTheFolderTillThen) {
     QTemporaryDir base;
     const QString root = base.filePath("Documents/LunokaReader");
     const shelf_folder::Folder folder =
@@ -257,9 +256,9 @@ TEST(ShelfReturnTest, ARunCutShortIsFinishedAndHoldsTheCopyInTheFolderTillThen) 
     auto services = LibraryServices::create(folderLibraryEnvironment(base.path()));
     // As a kill leaves it: the books in, the mark still there, no state restored.
     await(services->importService()->rescan());
-    const QString mark = shelfReturnMarkPath(base.filePath("Support"));
+    const QString mark = bringBackMarkPath(base.filePath("Support"));
     import_test::writeFileBytes(mark, "1\n");
-    EXPECT_TRUE(await(isShelfReturnPending(*services->paths())));
+    EXPECT_TRUE(await(isBringBackPending(*services->paths())));
 
     // Meanwhile the copy in the folder is not rewritten with the fresh states.
     ShelfBackup copy(*services->repository(), services->paths());
@@ -272,9 +271,9 @@ TEST(ShelfReturnTest, ARunCutShortIsFinishedAndHoldsTheCopyInTheFolderTillThen) 
         applied = s;
         co_return;
     };
-    const ShelfReturnResult result =
-        await(returnShelfToLibrary(services->importService()->rescanFunction(),
-                                   *services->repository(), *services->paths(), copy, settings));
+    const BringBackResult result =
+        await(bringBackShelf(services->importService()->rescanFunction(), *services->repository(),
+                             *services->paths(), copy, settings));
     EXPECT_EQ(result.books, 6);
     EXPECT_EQ(result.found, 6);
     ASSERT_TRUE(result.restored);
@@ -283,7 +282,7 @@ TEST(ShelfReturnTest, ARunCutShortIsFinishedAndHoldsTheCopyInTheFolderTillThen) 
     ASSERT_TRUE(applied);
     EXPECT_EQ((*applied)["fontSize"], 21.0);
     EXPECT_FALSE(QFileInfo::exists(mark));
-    EXPECT_FALSE(await(isShelfReturnPending(*services->paths())));
+    EXPECT_FALSE(await(isBringBackPending(*services->paths())));
     const shelf_folder::Found found =
         shelf_folder::look(base.filePath("Support/library.db"), folder);
     EXPECT_EQ(found.statesRestored, 6);
@@ -293,16 +292,16 @@ TEST(ShelfReturnTest, ARunCutShortIsFinishedAndHoldsTheCopyInTheFolderTillThen) 
     await(services->dispose());
 }
 
-TEST(ShelfReturnTest, AnEmptyFolderEndsTheRunWithoutRestoringAndWithoutTheMark) {
+TEST(BringBackTest, AnEmptyFolderEndsTheRunWithoutRestoringAndWithoutTheMark) {
     QTemporaryDir base;
     QDir().mkpath(base.filePath("Documents/LunokaReader"));
     auto services = LibraryServices::create(folderLibraryEnvironment(base.path()));
     ShelfBackup copy(*services->repository(), services->paths());
-    const ShelfReturnResult result =
-        await(returnShelfToLibrary(services->importService()->rescanFunction(),
-                                   *services->repository(), *services->paths(), copy, {}));
+    const BringBackResult result =
+        await(bringBackShelf(services->importService()->rescanFunction(), *services->repository(),
+                             *services->paths(), copy, {}));
     EXPECT_EQ(result.found, 0);
     EXPECT_FALSE(result.restored);
-    EXPECT_FALSE(await(isShelfReturnPending(*services->paths())));
+    EXPECT_FALSE(await(isBringBackPending(*services->paths())));
     await(services->dispose());
 }

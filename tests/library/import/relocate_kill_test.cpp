@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <random>
 
+#include "library/files/temp_name_counter.h"
 #include "library/kill_child/kill_books.h"
 #include "library/kill_harness.h"
 #include "library/rescan_test_support.h"
@@ -88,9 +89,14 @@ void _check(Opened& lib, const QString& root, const QHash<QString, State>& first
     for (const QString& entry : entriesBelow(root)) {
         const QString path = root + "/" + entry;
         const QFileInfo info(path);
-        if (!info.isFile() || paths.contains(path) || info.fileName().endsWith(".part")) continue;
+        if (!info.isFile() || paths.contains(path)) continue;
+        // The start's clean-up cleared what the killed move left: its temporary files, its
+        // marks and its empty reservation.
+        EXPECT_FALSE(isTemporaryName(info.fileName())) << entry.toStdString();
+        if (info.fileName().endsWith(".part")) continue;
         const QByteArray bytes = readFileBytes(path);
-        if (bytes.isEmpty()) continue;  // a reservation, cleared at the next start
+        EXPECT_FALSE(bytes.isEmpty()) << "a reservation left " << entry.toStdString();
+        if (bytes.isEmpty()) continue;
         EXPECT_TRUE(kill_books::isWhole(bytes)) << entry.toStdString();
         // Killed between a checked copy and the deletion of its source.
         EXPECT_TRUE(byHash.contains(sha1(bytes)))
@@ -144,6 +150,7 @@ TEST(RelocateDurabilityTest, KilledMovesLeaveEveryBookOnceWithItsState) {
                                                              steps(random), into(random)));
         }
         Opened lib(base.path());
+        await(lib.service->cleanUpLeftovers());
         const RescanResult result = await(lib.service->rescan());
         // Nothing vanished: every file is somewhere in the folder.
         EXPECT_EQ(result.removed, 0);

@@ -12,9 +12,9 @@
 #include "library/import/library_services.h"
 #include "library/import_test_support.h"
 #include "library/library_test_support.h"
+#include "library/shelf_copy/bring_back.h"
+#include "library/shelf_copy/bring_back_mark.h"
 #include "library/shelf_copy/shelf_backup.h"
-#include "library/shelf_copy/shelf_return.h"
-#include "library/shelf_copy/shelf_return_mark.h"
 #include "library/shelf_folder.h"
 #include "test_support.h"
 
@@ -214,7 +214,8 @@ TEST(ShelfBackupDamageTest, ADamagedCopyInTheFolderIsKeptTillRestoredThenSetAsid
 
         // The save merges what it holds and keeps the file whole under a dated name.
         QStringList setAside;
-        shelf.backup.setSetAsideNotice([&](const QString& path) { setAside << path; });
+        shelf.backup.setSetAsideNotice(
+            [&](const ShelfCopySetAside& aside) { setAside << aside.path; });
         ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
         ASSERT_EQ(setAside.size(), 1);
         EXPECT_EQ(readFileBytes(setAside[0]), damaged);
@@ -245,9 +246,9 @@ TEST(ShelfBackupDamageTest, BringingBackADamagedCopyRestoresWhatItHoldsAndSaysSo
         applied = s;
         co_return;
     };
-    const ShelfReturnResult result =
-        await(returnShelfToLibrary(services->importService()->rescanFunction(),
-                                   *services->repository(), *services->paths(), copy, settings));
+    const BringBackResult result =
+        await(bringBackShelf(services->importService()->rescanFunction(), *services->repository(),
+                             *services->paths(), copy, settings));
     EXPECT_EQ(result.found, 15);
     ASSERT_TRUE(result.restored);
     EXPECT_EQ(result.restored->restored, 15);
@@ -266,7 +267,7 @@ TEST(ShelfBackupDamageTest, BringingBackADamagedCopyRestoresWhatItHoldsAndSaysSo
     EXPECT_TRUE(result.restored->describe().contains(
         "Копия повреждена; я взял из неё записи, которые ещё удалось прочитать: 30."));
     testing_support::useLanguage(Language::en);
-    EXPECT_FALSE(await(isShelfReturnPending(*services->paths())));
+    EXPECT_FALSE(await(isBringBackPending(*services->paths())));
     EXPECT_EQ(readFileBytes(copyPath), damaged);
     const shelf_folder::Found found =
         shelf_folder::look(base.filePath("Support/library.db"), folder);
@@ -316,34 +317,40 @@ TEST(ShelfBackupDamageTest, AFolderWhereTheCopyBelongsIsToldAndNeverReplaced) {
     EXPECT_FALSE(QFileInfo::exists(shelf.copyPath() + ".part"));
 }
 
-TEST(ShelfBackupDamageTest, AKeyTwiceInARowLosesItsValueAndEqualTimesKeepTheDatabase) {
+TEST(ShelfBackupDamageTest, AKeyTwiceInARowLosesItsValueAndEqualTimesGiveTheCopysState) {
     Shelf shelf;
     const BookRecord& book = shelf.books[0];
     await(shelf.lib.repo->restoreBookState(
         book.id, {{"status", "reading"}, {"progress", 0.7}, {"last_opened_at", 5000}}));
-    const auto row = [&](std::int64_t opened) {
+    const auto row = [&](std::int64_t opened, const char* progress) {
         return QByteArray(R"({"kind": "lunoka-reader-shelf", "version": 1, "books": [{"hash": ")") +
                book.hash.toUtf8() + R"(", "status": "finished", "status": "planned", )" +
-               R"("progress": 0.2, "status": "unread", "last_opened_at": )" +
+               R"("progress": )" + progress + R"(, "status": "unread", "last_opened_at": )" +
                QByteArray::number(opened) + "}]}";
     };
-    // The same time as the database's: the database's state stays.
-    ShelfBackupData data = ShelfBackup::parse(row(5000));
+    // The same time as the database's, to the millisecond: the row wins, and its status, given
+    // twice, stays the database's.
+    ShelfBackupData data = ShelfBackup::parse(row(5000, "0.2"));
     ASSERT_EQ(data.books.size(), 1u);
     EXPECT_TRUE(data.books[0]["status"].is_null());
     EXPECT_EQ(data.skipped, 1);
     ShelfRestoreResult result = await(shelf.backup.restore(data));
-    EXPECT_EQ(result.restored, 0);
-    EXPECT_EQ(result.keptNewer, 1);
+    EXPECT_EQ(result.restored, 1);
+    EXPECT_EQ(result.keptNewer, 0);
     BookRecord after = *await(shelf.lib.repo->byId(book.id));
     EXPECT_EQ(after.status, BookStatus::reading);
-    EXPECT_EQ(after.progress, 0.7);
+    EXPECT_EQ(after.progress, 0.2);
+    // An older row leaves the book as it is.
+    result = await(shelf.backup.restore(ShelfBackup::parse(row(4999, "0.9"))));
+    EXPECT_EQ(result.restored, 0);
+    EXPECT_EQ(result.keptNewer, 1);
+    EXPECT_EQ(await(shelf.lib.repo->byId(book.id))->progress, 0.2);
     // A newer row gives its other values; the status stays the database's.
-    result = await(shelf.backup.restore(ShelfBackup::parse(row(6000))));
+    result = await(shelf.backup.restore(ShelfBackup::parse(row(6000, "0.3"))));
     EXPECT_EQ(result.restored, 1);
     after = *await(shelf.lib.repo->byId(book.id));
     EXPECT_EQ(after.status, BookStatus::reading);
-    EXPECT_EQ(after.progress, 0.2);
+    EXPECT_EQ(after.progress, 0.3);
 }
 
 TEST(ShelfBackupDamageTest, ExcerptsAndNotesOfACopyAreCutAsTitlesAre) {

@@ -39,12 +39,16 @@ struct Shelf {
     Library lib;
     ShelfBackup backup{*lib.repo, lib.paths};
     QStringList setAside;
+    QList<ShelfCopySetAside> asides;  // the same with why
     BookRecord tide;
 
     Shelf() {
         tide = lib.add("Tide");
         QDir().mkpath(lib.root());
-        backup.setSetAsideNotice([this](const QString& path) { setAside << path; });
+        backup.setSetAsideNotice([this](const ShelfCopySetAside& aside) {
+            setAside << aside.path;
+            asides << aside;
+        });
     }
     QString copyPath() const { return lib.root() + "/" + kShelfCopyFileName; }
     // The files of the library folder, by name.
@@ -174,6 +178,25 @@ TEST(ShelfBackupHostileTest, ACopyThatCannotBeReadIsSetAsideAndNeverWrittenOver)
         EXPECT_EQ(QFileInfo(shelf.setAside[0]).fileName(), aside);
         const QString asidePath = shelf.lib.root() + "/" + aside;
         EXPECT_EQ(QFileInfo(asidePath).size(), sizeBefore);
+        // Told as what it is: a copy that was read is never called unreadable.
+        using Why = ShelfCopySetAside::Why;
+        const Why why = c.partlyReadable                  ? Why::damaged
+                        : sizeBefore > kMaxShelfCopyBytes ? Why::tooLarge
+                                                          : Why::unreadable;
+        EXPECT_EQ(shelf.asides[0].why, why);
+        const QString told = shelf.asides[0].describe();
+        const QString expected =
+            why == Why::damaged
+                ? "The shelf copy in the library folder was damaged. I took what I could still "
+                  "read into a new copy and kept the damaged file beside it as “" +
+                      aside + "”."
+            : why == Why::tooLarge
+                ? "The shelf copy in the library folder is larger than 64 MB, too large to read. "
+                  "I kept it as “" +
+                      aside + "” and saved a new one beside it."
+                : "The shelf copy in the library folder couldn't be read. I kept it as “" + aside +
+                      "” and saved a new one beside it.";
+        EXPECT_EQ(told, expected);
         if (c.compareBytes) {
             EXPECT_EQ(readFileBytes(asidePath), before);
         }
@@ -188,6 +211,36 @@ TEST(ShelfBackupHostileTest, ACopyThatCannotBeReadIsSetAsideAndNeverWrittenOver)
         EXPECT_TRUE(shelf.filesOutside().isEmpty())
             << shelf.filesOutside().join(", ").toStdString();
     }
+}
+
+// A copy of 300,000 short rows (about 16 MB) is read whole, but written again with every key
+// of each row it would pass the bound: it is kept whole beside a copy of the library alone,
+// and the notice says so, never that it could not be read.
+TEST(ShelfBackupHostileTest, ACopyTooLargeToMergeIsKeptWholeAndToldSo) {
+    Shelf shelf;
+    QByteArray bytes = R"({"kind": "lunoka-reader-shelf", "version": 1, "books": [)";
+    for (int i = 0; i < 300'000; ++i) {
+        if (i > 0) bytes += ",\n";
+        bytes += R"({"hash": ")" + QByteArray::number(i, 16).rightJustified(40, '0') + "\"}";
+    }
+    bytes += "]}";
+    writeFileBytes(shelf.copyPath(), bytes);
+    ASSERT_EQ(await(shelf.backup.lookInLibrary()).state, ShelfCopyFound::State::usable);
+
+    ASSERT_TRUE(await(shelf.backup.saveToLibrary()));
+    ASSERT_EQ(shelf.asides.size(), 1);
+    EXPECT_EQ(shelf.asides[0].why, ShelfCopySetAside::Why::tooLargeToMerge);
+    EXPECT_EQ(readFileBytes(shelf.asides[0].path), bytes);
+    const QString name = QFileInfo(shelf.asides[0].path).fileName();
+    EXPECT_TRUE(isSetAsideName(name)) << name.toStdString();
+    EXPECT_EQ(shelf.asides[0].describe(),
+              "The shelf copy in the library folder is too large to merge with this library: "
+              "together they would pass 64 MB. I kept it whole as “" +
+                  name + "” and saved a new copy of this library beside it.");
+    const ShelfBackupData saved = ShelfBackup::parse(readFileBytes(shelf.copyPath()));
+    ASSERT_EQ(saved.books.size(), 1u);
+    EXPECT_EQ(saved.books[0]["hash"], str(shelf.tide.hash));
+    EXPECT_EQ(shelf.rootFiles().size(), 2);
 }
 
 TEST(ShelfBackupHostileTest, LookingForTheCopySetsAsideOneThatCannotBeReadAndSaysSo) {

@@ -222,8 +222,9 @@ TEST(ShelfBackupTest, NewerLocalStateWins) {
     };
     const Case cases[] = {
         {"row older than local", ms(10), ms(9), false},
-        // The copy has nothing newer: the database's state stays.
-        {"row equal to the millisecond", ms(10), ms(10), false},
+        // To the millisecond the same: the copy's state is taken (a status changed here since
+        // keeps the opening time, and loading the copy undoes it).
+        {"row equal to the millisecond", ms(10), ms(10), true},
         {"row newer", ms(10), ms(11), true},
         {"row without time over an opened book", ms(10), nullptr, false},
         {"row time as text", ms(10), std::to_string(ms(11)), false},
@@ -251,6 +252,22 @@ TEST(ShelfBackupTest, NewerLocalStateWins) {
         EXPECT_EQ(after->progress, c.rowWins ? 0.2 : 0.7) << c.name;
         EXPECT_EQ(after->status, c.rowWins ? BookStatus::finished : BookStatus::reading) << c.name;
     }
+}
+
+// A status changed after the copy was saved keeps the book's opening time: loading the copy
+// takes the copy's status back, and the summary does not say the book was read here later.
+TEST(ShelfBackupTest, LoadingACopyUndoesAStatusChangedSinceItWasSaved) {
+    Shelf shelf;
+    const BookRecord book = shelf.lib.add("Tide");
+    await(shelf.lib.repo->markOpened(book.id));
+    const QByteArray saved = await(shelf.backup.exportCopy());
+    await(shelf.lib.repo->setStatus(book.id, BookStatus::finished));
+    const ShelfRestoreResult result = await(shelf.backup.restore(ShelfBackup::parse(saved)));
+    EXPECT_EQ(result.restored, 1);
+    EXPECT_EQ(result.keptNewer, 0);
+    EXPECT_EQ(await(shelf.lib.repo->byId(book.id))->status, BookStatus::reading);
+    testing_support::useLanguage(Language::en);
+    EXPECT_EQ(result.describe(), "Restored the shelf: books: 1.");
 }
 
 TEST(ShelfBackupTest, AMistypedRowGivesItsGoodValuesAndTheRestGoesOn) {

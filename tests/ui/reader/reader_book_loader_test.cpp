@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTest>
 #include <functional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 #include "core/model/block.h"
 #include "formats/book_parse_exception.h"
 #include "formats/io/book_io.h"
+#include "library/files/book_file_read.h"
 #include "reader_screen_support.h"
 
 namespace {
@@ -52,6 +58,9 @@ TEST(ReaderBookLoaderTest, EachFailureGivesItsTextAndNoBook) {
         parseMessage = e.message();
     }
     ASSERT_FALSE(parseMessage.isEmpty());
+    const QString kNotOrdinary = QStringLiteral(
+        "Couldn't read the book file: this isn't an ordinary file but a device, a pipe or a "
+        "folder, so I didn't read it. Check that it's in place and try again.");
     const Case cases[] = {
         {"no record", [](Fixture&) { return std::int64_t(4242); },
          QStringLiteral("This book is no longer in the library. Go back to the shelf and open "
@@ -71,6 +80,27 @@ TEST(ReaderBookLoaderTest, EachFailureGivesItsTextAndNoBook) {
              return f.add(f.write(QStringLiteral("broken.fb2"), brokenFb2), BookFormat::fb2).id;
          },
          parseMessage, true},
+    // Something else put in the book's place by hand is read no more than elsewhere, and
+    // said the same way.
+#ifdef Q_OS_UNIX
+        {"a pipe in its place",
+         [](Fixture& f) {
+             const QString path = f.library.dir.path() + QStringLiteral("/Pipe.fb2");
+             EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+             return f.add(path, BookFormat::fb2).id;
+         },
+         kNotOrdinary, true},
+#endif
+        {"a file over 300 MB",
+         [](Fixture& f) {
+             const QString path = f.write(QStringLiteral("Huge.txt"), "huge");
+             QFile file(path);
+             EXPECT_TRUE(file.resize(kMaxBookFileBytes + 1));  // sparse: nothing is written
+             return f.add(path, BookFormat::txt).id;
+         },
+         QStringLiteral("Couldn't read the book file: the file is larger than 300 MB — I won't "
+                        "take a book that big. Check that it's in place and try again."),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,11 +16,11 @@ using namespace std::chrono_literals;
 using reader_screen_test::Fixture;
 using reader_screen_test::linesBook;
 
-// A book of 600 lines open at its 200th block in a state of 600 x 800, with rules of its own.
+// A book of 600 lines open at its 200th block in a state of 600 x 800, and the state's input rules.
 struct OpenBook {
     Fixture f;
     std::unique_ptr<ReaderScreenState> state;
-    std::unique_ptr<ReaderInputRules> rules;
+    ReaderInputRules* rules = nullptr;
 
     OpenBook() {
         const BookRecord record =
@@ -30,11 +30,11 @@ struct OpenBook {
         state->start(f.services());
         EXPECT_TRUE(testing_support::waitUntil([&] { return !state->isLoading(); },
                                                testing_support::kWorkLimit));
-        rules = std::make_unique<ReaderInputRules>(*state);
+        rules = &state->input();
     }
     // -1: the page before the one shown first, 1: the one after, 0: that one.
     int turned(const PagePtr& from) const {
-        const PagePtr now = state->page();
+        const PagePtr now = state->paging().page();
         if (now == from) return 0;
         if (now == state->paginator()->next(*from)) return 1;
         if (now == state->paginator()->previous(*from)) return -1;
@@ -44,13 +44,13 @@ struct OpenBook {
 
 TEST(ReaderInputRulesTest, TheWheelTurnsAtMostOncePerInterval) {
     OpenBook b;
-    ASSERT_TRUE(b.state->page());
-    PagePtr from = b.state->page();
+    ASSERT_TRUE(b.state->paging().page());
+    PagePtr from = b.state->paging().page();
     b.rules->onWheel(0.5);
     EXPECT_EQ(b.turned(from), 0) << "a signal below 1 turns nothing";
     b.rules->onWheel(3);
     EXPECT_EQ(b.turned(from), 1);
-    from = b.state->page();
+    from = b.state->paging().page();
     b.rules->onWheel(3);
     b.f.time.advance(ReaderInputRules::kWheelInterval - 1ms);
     b.rules->onWheel(3);
@@ -68,8 +68,8 @@ TEST(ReaderInputRulesTest, OnlyFastSwipesTurnAndARightwardSwipeGoesBack) {
     for (const Case& c : {Case{-199, 0}, Case{199.9, 0}, Case{-200, 1}, Case{200, -1},
                           Case{-1500, 1}, Case{900, -1}}) {
         OpenBook b;
-        ASSERT_TRUE(b.state->page());
-        const PagePtr from = b.state->page();
+        ASSERT_TRUE(b.state->paging().page());
+        const PagePtr from = b.state->paging().page();
         b.rules->onSwipe(c.velocity);
         EXPECT_EQ(b.turned(from), c.turn) << c.velocity;
     }
@@ -84,8 +84,8 @@ TEST(ReaderInputRulesTest, ATapTurnsInTheOuterThirdsAndOpensTheMenuBetween) {
     for (const Case& c : {Case{10, -1, false}, Case{199, -1, false}, Case{201, 0, true},
                           Case{399, 0, true}, Case{401, 1, false}, Case{590, 1, false}}) {
         OpenBook b;
-        ASSERT_TRUE(b.state->page());
-        const PagePtr from = b.state->page();
+        ASSERT_TRUE(b.state->paging().page());
+        const PagePtr from = b.state->paging().page();
         b.rules->onTapUp(c.x, 600, std::nullopt);
         EXPECT_EQ(b.turned(from), c.turn) << c.x;
         EXPECT_EQ(b.state->menuOpen(), c.menu) << c.x;
@@ -100,9 +100,9 @@ TEST(ReaderInputRulesTest, ATapTurnsInTheOuterThirdsAndOpensTheMenuBetween) {
 
 TEST(ReaderInputRulesTest, NothingActsOnAClosedScreen) {
     OpenBook b;
-    ASSERT_TRUE(b.state->page());
-    const PagePtr from = b.state->page();
-    QSignalSpy searches(b.state.get(), &ReaderScreenState::searchRequested);
+    ASSERT_TRUE(b.state->paging().page());
+    const PagePtr from = b.state->paging().page();
+    QSignalSpy searches(b.rules, &ReaderInputRules::searchRequested);
     EXPECT_TRUE(b.rules->onKey(Qt::Key_F, Qt::ControlModifier, false));
     EXPECT_EQ(searches.count(), 1);
     b.state->close();

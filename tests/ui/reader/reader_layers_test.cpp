@@ -119,7 +119,7 @@ TEST(ReaderLayersTest, TwoPagesStandSideBySideFromAWidthOf1100) {
         SCOPED_TRACE(c.width);
         Fixture f;
         Open open(f, QSize(c.width, 700), spreadOn);
-        EXPECT_EQ(open.state().spread(), c.spread);
+        EXPECT_EQ(open.state().paging().spread(), c.spread);
         EXPECT_EQ(open.state().paginator()->spec().size().width(), c.pageWidth);
         ASSERT_TRUE(open.area().shownPage(0));
         EXPECT_EQ(open.area().shownPage(1) != nullptr, c.spread);
@@ -141,59 +141,59 @@ TEST(ReaderLayersTest, ANewSizeIsPaginatedOnceItStayed150msAndGoingBackCancels) 
     Fixture f;
     Open open(f, QSize(500, 700), noAnimation);
     ReaderScreenState& state = open.state();
-    const int first = state.layoutGeneration();
+    const int first = state.paging().layoutGeneration();
     const ReadingPosition place = state.position();
     // A resize in steps 100 ms apart keeps the old pages.
     for (int width : {520, 540, 560}) {
         open.resize(width, 700);
-        EXPECT_TRUE(state.resizePending());
+        EXPECT_TRUE(state.paging().resizePending());
         f.time.advance(100ms);
-        EXPECT_EQ(state.layoutGeneration(), first);
+        EXPECT_EQ(state.paging().layoutGeneration(), first);
         EXPECT_EQ(state.paginator()->spec().size().width(), 500);
     }
     f.time.advance(60ms);
     QCoreApplication::processEvents();
-    EXPECT_EQ(state.layoutGeneration(), first + 1);
+    EXPECT_EQ(state.paging().layoutGeneration(), first + 1);
     EXPECT_EQ(state.paginator()->spec().size().width(), 560);
-    EXPECT_FALSE(state.resizePending());
-    EXPECT_LE(state.page()->start, place);
-    EXPECT_EQ(open.area().shownPage(0), state.page());
+    EXPECT_FALSE(state.paging().resizePending());
+    EXPECT_LE(state.paging().page()->start, place);
+    EXPECT_EQ(open.area().shownPage(0), state.paging().page());
     // Back to the size in use before the wait ends: nothing is paginated.
     open.resize(600, 700);
-    EXPECT_TRUE(state.resizePending());
+    EXPECT_TRUE(state.paging().resizePending());
     f.time.advance(100ms);
     open.resize(560, 700);
-    EXPECT_FALSE(state.resizePending());
+    EXPECT_FALSE(state.paging().resizePending());
     f.time.advance(1s);
-    EXPECT_EQ(state.layoutGeneration(), first + 1);
+    EXPECT_EQ(state.paging().layoutGeneration(), first + 1);
     // A layout setting paginates at once.
     library_test::await(
         f.store->update([](const ReaderSettings& s) { return s.copyWith({.fontSize = 24}); }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(state.layoutGeneration(), first + 2);
+    EXPECT_EQ(state.paging().layoutGeneration(), first + 2);
 }
 
 TEST(ReaderLayersTest, WheelSignalsTurnAtMostEvery180ms) {
     Fixture f;
     Open open(f, QSize(600, 700), noAnimation);
     ReaderScreenState& state = open.state();
-    const PagePtr first = state.page();
+    const PagePtr first = state.paging().page();
     // Qt's wheel turned towards the user is negative: the next page.
     open.wheel(-120);
-    const PagePtr second = state.page();
+    const PagePtr second = state.paging().page();
     EXPECT_EQ(second, state.paginator()->next(*first));
     f.time.advance(100ms);
     open.wheel(-120);
-    EXPECT_EQ(state.page(), second);
+    EXPECT_EQ(state.paging().page(), second);
     f.time.advance(100ms);
     open.wheel(-120);
-    EXPECT_EQ(state.page(), state.paginator()->next(*second));
+    EXPECT_EQ(state.paging().page(), state.paginator()->next(*second));
     f.time.advance(200ms);
     open.wheel(0);
-    EXPECT_EQ(state.page(), state.paginator()->next(*second));
+    EXPECT_EQ(state.paging().page(), state.paginator()->next(*second));
     // Turned away from the user: back.
     open.wheel(120);
-    EXPECT_EQ(state.page(), second);
+    EXPECT_EQ(state.paging().page(), second);
     EXPECT_EQ(open.area().shownPage(0), second);
 }
 
@@ -202,29 +202,29 @@ TEST(ReaderLayersTest, KeysTurnJumpAndLeaveTheRestToTheScreen) {
     Open open(f, QSize(600, 700), noAnimation);
     ReaderScreenState& state = open.state();
     Paginator& paginator = *state.paginator();
-    const PagePtr first = state.page();
+    const PagePtr first = state.paging().page();
     QWidget* keys = &open.layers();
     EXPECT_TRUE(keys->hasFocus());
     QTest::keyClick(keys, Qt::Key_Right);
-    EXPECT_EQ(state.page(), paginator.next(*first));
+    EXPECT_EQ(state.paging().page(), paginator.next(*first));
     QTest::keyClick(keys, Qt::Key_Space);
     QTest::keyClick(keys, Qt::Key_PageUp);
     QTest::keyClick(keys, Qt::Key_Left);
-    EXPECT_EQ(state.page(), first);
+    EXPECT_EQ(state.paging().page(), first);
     // Up and Down belong to the scroll view; Escape without menu and full screen goes on.
     for (int key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Escape, Qt::Key_A}) {
         SCOPED_TRACE(key);
-        EXPECT_FALSE(state.onKey(key, Qt::NoModifier, false));
-        EXPECT_EQ(state.page(), first);
+        EXPECT_FALSE(state.input().onKey(key, Qt::NoModifier, false));
+        EXPECT_EQ(state.paging().page(), first);
     }
     // End and Home are remembered places; Alt+Left returns through them.
     QTest::keyClick(keys, Qt::Key_End);
-    EXPECT_EQ(state.page(), paginator.lastPage());
-    EXPECT_EQ(state.history().size(), 1);
+    EXPECT_EQ(state.paging().page(), paginator.lastPage());
+    EXPECT_EQ(state.navigation().history().size(), 1);
     QTest::keyClick(keys, Qt::Key_Right);
-    EXPECT_EQ(state.page(), paginator.lastPage());
+    EXPECT_EQ(state.paging().page(), paginator.lastPage());
     QTest::keyClick(keys, Qt::Key_Left, Qt::AltModifier);
-    EXPECT_EQ(state.page(), first);
+    EXPECT_EQ(state.paging().page(), first);
     EXPECT_FALSE(state.canReturn());
 }
 
@@ -235,7 +235,7 @@ TEST(ReaderLayersTest, ABackRequestClosesTheMenuThenLeavesAtThePlaceShown) {
     const ReadingPosition start = state.position();
     state.goTo({200, 0});
     state.goTo({300, 0});
-    EXPECT_EQ(state.history(), (QList<ReadingPosition>{start, {200, 0}}));
+    EXPECT_EQ(state.navigation().history(), (QList<ReadingPosition>{start, {200, 0}}));
     state.openMenu();
     EXPECT_FALSE(open.screen->allowBack());
     EXPECT_FALSE(state.menuOpen());
@@ -243,24 +243,24 @@ TEST(ReaderLayersTest, ABackRequestClosesTheMenuThenLeavesAtThePlaceShown) {
     // The jumps are not walked back: the screen may go, and the place stays.
     EXPECT_TRUE(open.screen->allowBack());
     EXPECT_EQ(state.position(), (ReadingPosition{300, 0}));
-    EXPECT_EQ(state.history(), (QList<ReadingPosition>{start, {200, 0}}));
-    EXPECT_EQ(open.area().shownPage(0), state.page());
+    EXPECT_EQ(state.navigation().history(), (QList<ReadingPosition>{start, {200, 0}}));
+    EXPECT_EQ(open.area().shownPage(0), state.paging().page());
     // The 21st place drops the oldest.
     for (int i = 1; i <= 21; ++i) state.goTo({i, 0});
-    EXPECT_EQ(state.history().size(), 20);
-    EXPECT_EQ(state.history().first(), (ReadingPosition{1, 0}));
+    EXPECT_EQ(state.navigation().history().size(), 20);
+    EXPECT_EQ(state.navigation().history().first(), (ReadingPosition{1, 0}));
 }
 
 TEST(ReaderLayersTest, TapsInTheThirdsTurnBackOpenTheMenuAndTurnForward) {
     Fixture f;
     Open open(f, QSize(600, 700), noAnimation, ReadingPosition{100, 0});
     ReaderScreenState& state = open.state();
-    const PagePtr first = state.page();
+    const PagePtr first = state.paging().page();
     const double w = open.area().width();
     open.click({w * 5 / 6, 300});
-    EXPECT_EQ(state.page(), state.paginator()->next(*first));
+    EXPECT_EQ(state.paging().page(), state.paginator()->next(*first));
     open.click({w / 6, 300});
-    EXPECT_EQ(state.page(), first);
+    EXPECT_EQ(state.paging().page(), first);
     open.click({w / 2, 300});
     EXPECT_TRUE(state.menuOpen());
     EXPECT_TRUE(open.layers().topPanel()->isVisible());
@@ -269,7 +269,7 @@ TEST(ReaderLayersTest, TapsInTheThirdsTurnBackOpenTheMenuAndTurnForward) {
     open.click({w * 5 / 6, 300});
     EXPECT_FALSE(state.menuOpen());
     EXPECT_FALSE(open.layers().topPanel()->isVisible());
-    EXPECT_EQ(state.page(), first);
+    EXPECT_EQ(state.paging().page(), first);
 }
 
 TEST(ReaderLayersTest, TheHintShowsOnceAndTheClickThatDismissesItDoesNothingElse) {
@@ -280,22 +280,22 @@ TEST(ReaderLayersTest, TheHintShowsOnceAndTheClickThatDismissesItDoesNothingElse
         ReaderScreenState& state = open.state();
         ASSERT_TRUE(reader_test::waitFor([&] { return open.screen->tapHint() != nullptr; }));
         state.jump({100, 0});
-        const PagePtr shown = state.page();
+        const PagePtr shown = state.paging().page();
         open.click({open.area().width() * third, 300});
         EXPECT_EQ(open.screen->tapHint(), nullptr);
-        EXPECT_FALSE(state.tapHint());
+        EXPECT_FALSE(state.clockAndHint().tapHint());
         // The page stays and the menu stays closed; the next click is the page's.
-        EXPECT_EQ(state.page(), shown);
+        EXPECT_EQ(state.paging().page(), shown);
         EXPECT_FALSE(state.menuOpen());
         open.click({open.area().width() * third, 300});
-        EXPECT_TRUE(state.page() != shown || state.menuOpen());
+        EXPECT_TRUE(state.paging().page() != shown || state.menuOpen());
     }
     Fixture f(/*tapHintSeen=*/false);
     Open open(f, QSize(600, 700), noAnimation);
     ReaderScreenState& state = open.state();
     ASSERT_TRUE(reader_test::waitFor([&] { return open.screen->tapHint() != nullptr; }));
     open.click({open.area().width() * 5.0 / 6, 300});
-    EXPECT_FALSE(state.tapHint());
+    EXPECT_FALSE(state.clockAndHint().tapHint());
     ASSERT_TRUE(reader_test::waitFor(
         [&] { return f.preferences.getBool(ReaderTapHint::preferenceKey()) == true; }));
     // Dismissed for good: the menu opening and closing brings nothing back.
@@ -318,16 +318,16 @@ TEST(ReaderLayersTest, TheKeyThatDismissesTheHintStillTurnsAndTheWheelTurnsUnder
     ReaderScreenState& state = open.state();
     ASSERT_TRUE(QTest::qWaitFor([&] { return open.screen->tapHint() != nullptr; }, 10000));
     // The wheel turns the page beneath and leaves the hint.
-    const PagePtr first = state.page();
+    const PagePtr first = state.paging().page();
     open.wheel(-120);
-    EXPECT_NE(state.page(), first);
+    EXPECT_NE(state.paging().page(), first);
     EXPECT_NE(open.screen->tapHint(), nullptr);
     // A key closes it and does its work as well.
-    const PagePtr second = state.page();
+    const PagePtr second = state.paging().page();
     QTest::keyClick(&open.layers(), Qt::Key_Right);
     EXPECT_EQ(open.screen->tapHint(), nullptr);
-    EXPECT_NE(state.page(), second);
-    EXPECT_EQ(state.page(), state.paginator()->next(*second));
+    EXPECT_NE(state.paging().page(), second);
+    EXPECT_EQ(state.paging().page(), state.paginator()->next(*second));
 }
 
 TEST(ReaderLayersTest, DimmingDarkensThePageButNotTheMenu) {
@@ -338,7 +338,8 @@ TEST(ReaderLayersTest, DimmingDarkensThePageButNotTheMenu) {
     ReaderLayers& layers = open.layers();
     EXPECT_NEAR(layers.dimLayer()->color().alphaF(), 0.4, 1.0 / 255);
     EXPECT_EQ(layers.dimLayer()->geometry(), layers.rect());
-    const QColor background = resolveReadingTheme(open.state().settings()).background;
+    const QColor background =
+        resolveReadingTheme(open.state().shownSettings().settings()).background;
     // A corner of the page's margin: the background under 40 % black.
     const QImage dimmed = layers.grab().toImage();
     const QColor corner = dimmed.pixelColor(2, 2);
@@ -391,12 +392,12 @@ TEST(ReaderLayersTest, TheSliderMovesNothingUntilReleased) {
     EXPECT_NEAR(dragged, 0.5, 0.02);
     EXPECT_EQ(bottom.percentLabel()->text(), pagePercentText(dragged));
     EXPECT_EQ(state.position(), before);
-    EXPECT_TRUE(state.history().isEmpty());
+    EXPECT_TRUE(state.navigation().history().isEmpty());
     QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(int(slider.positionOf(0.5)), y));
     QCoreApplication::processEvents();
     EXPECT_FALSE(bottom.dragValue());
     EXPECT_EQ(state.position(), state.paginator()->positionAtProgress(dragged));
-    EXPECT_EQ(state.history(), QList<ReadingPosition>{before});
+    EXPECT_EQ(state.navigation().history(), QList<ReadingPosition>{before});
     // The place left can be gone back to from either panel.
     EXPECT_TRUE(state.menuOpen());
     EXPECT_TRUE(bottom.goBackButton()->isVisible());
@@ -443,7 +444,7 @@ TEST(ReaderLayersTest, EstimatedPageNumbersBecomeExactWithoutInput) {
         f.add(f.write(QStringLiteral("s.fb2"), sectionsBook(6, 60)), BookFormat::fb2);
     reader_test::Window window(QSize(600, 700));
     ReaderScreen* screen = fillWithScreen(f, window, record.id);
-    ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().page() != nullptr; }));
+    ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().paging().page() != nullptr; }));
     QCoreApplication::processEvents();
     const QString estimated = screen->statusBar()->values().pageText;
     EXPECT_TRUE(estimated.contains(QChar(0x2248))) << estimated.toStdString();
@@ -475,11 +476,11 @@ TEST(ReaderLayersTest, FullScreenFollowsTheSettingAfterTheNextFrame) {
     f.time.advance(1ms);
     EXPECT_TRUE(open.window.root.isFullScreen());
     // Escape leaves full screen; then it is the screen's again.
-    EXPECT_TRUE(open.state().onKey(Qt::Key_Escape, Qt::NoModifier, false));
+    EXPECT_TRUE(open.state().input().onKey(Qt::Key_Escape, Qt::NoModifier, false));
     ASSERT_TRUE(reader_test::waitFor([&] { return !f.store->settings().fullscreen(); }));
     f.time.advance(1ms);
     EXPECT_FALSE(open.window.root.isFullScreen());
-    EXPECT_FALSE(open.state().onKey(Qt::Key_Escape, Qt::NoModifier, false));
+    EXPECT_FALSE(open.state().input().onKey(Qt::Key_Escape, Qt::NoModifier, false));
 }
 
 TEST(ReaderLayersTest, InScrollModeTapsStillUseTheThirdsAndTheTextIsThePercent) {
@@ -488,8 +489,9 @@ TEST(ReaderLayersTest, InScrollModeTapsStillUseTheThirdsAndTheTextIsThePercent) 
               [](const ReaderSettings& s) { return s.copyWith({.pagedMode = false}); });
     ReaderScreenState& state = open.state();
     ASSERT_TRUE(open.area().scrollView());
-    EXPECT_EQ(state.page(), nullptr);
-    EXPECT_EQ(open.screen->statusBar()->values().pageText, pagePercentText(state.progress()));
+    EXPECT_EQ(state.paging().page(), nullptr);
+    EXPECT_EQ(open.screen->statusBar()->values().pageText,
+              pagePercentText(state.paging().progress()));
     open.click({open.area().width() / 2.0, 300});
     EXPECT_TRUE(state.menuOpen());
     open.click({open.area().width() / 2.0, 300});
@@ -507,16 +509,16 @@ TEST(ReaderLayersTest, EscapeOnTheStackLeavesTheBookSavedAtThePlaceShown) {
     QPointer<ReaderScreen> screen =
         new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
     QCoro::Task<> pushed = stack->push(screen);
-    ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().page() != nullptr; }));
+    ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().paging().page() != nullptr; }));
     QCoreApplication::processEvents();
     ReaderScreenState& state = screen->state();
     // A reader who jumped twice (the contents, a search hit) and turned a few pages.
     state.goTo({120, 0});
     state.goTo({250, 0});
     for (int i = 0; i < 3; ++i) QTest::keyClick(screen->readingView(), Qt::Key_Right);
-    ASSERT_EQ(state.history().size(), 2);
+    ASSERT_EQ(state.navigation().history().size(), 2);
     const ReadingPosition shown = state.position();
-    const double progress = state.progress();
+    const double progress = state.paging().progress();
     // The menu goes first, then the screen, once, at the place shown.
     state.openMenu();
     QTest::keyClick(screen->readingView(), Qt::Key_Escape);
@@ -533,13 +535,13 @@ TEST(ReaderLayersTest, ATurnClearsTheMarkedMatch) {
     Fixture f;
     Open open(f, QSize(600, 700), noAnimation);
     ReaderScreenState& state = open.state();
-    state.setHighlight(state.page()->start, 4);
-    EXPECT_TRUE(state.highlight());
+    state.setHighlight(state.paging().page()->start, 4);
+    EXPECT_TRUE(state.navigation().highlight());
     QTest::keyClick(&open.layers(), Qt::Key_Right);
-    EXPECT_FALSE(state.highlight());
-    state.setHighlight(state.page()->start, 4);
+    EXPECT_FALSE(state.navigation().highlight());
+    state.setHighlight(state.paging().page()->start, 4);
     state.goTo({5, 0});
-    EXPECT_FALSE(state.highlight());
+    EXPECT_FALSE(state.navigation().highlight());
 }
 
 }  // namespace
@@ -575,7 +577,7 @@ TEST(ReaderLayersTest, ATapOnAPictureOpensTheViewerAndALongPressOnItDoesNothing)
         f.add(f.write(QStringLiteral("p.fb2"), pictureBook()), BookFormat::fb2);
     reader_test::Window window(QSize(600, 800));
     ReaderScreen* screen = fillWithScreen(f, window, record.id);
-    ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().page() != nullptr; }));
+    ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().paging().page() != nullptr; }));
     QCoreApplication::processEvents();
     ReadingArea& area = *screen->readingArea();
     std::optional<QPointF> picture;
@@ -586,7 +588,7 @@ TEST(ReaderLayersTest, ATapOnAPictureOpensTheViewerAndALongPressOnItDoesNothing)
         if (!fragment.imageKey && fragment.block >= 2 && !text) text = centre;
     }
     ASSERT_TRUE(picture && text);
-    QSignalSpy paragraphs(&screen->state(), &ReaderScreenState::paragraphRequested);
+    QSignalSpy paragraphs(&screen->state().input(), &ReaderInputRules::paragraphRequested);
     const auto longPress = [&](QPointF at) {
         QTest::mousePress(&area, Qt::LeftButton, {}, at.toPoint());
         f.time.advance(600ms);
@@ -600,12 +602,12 @@ TEST(ReaderLayersTest, ATapOnAPictureOpensTheViewerAndALongPressOnItDoesNothing)
     EXPECT_GE(paragraphs.first().first().toInt(), 2);
     EXPECT_FALSE(screen->state().menuOpen());
     // The picture sits in the middle third, yet a tap opens the viewer, not the menu.
-    const PagePtr page = screen->state().page();
+    const PagePtr page = screen->state().paging().page();
     QTest::mouseClick(&area, Qt::LeftButton, {}, picture->toPoint());
     ASSERT_TRUE(reader_test::waitFor(
         [&] { return qobject_cast<ImageViewer*>(window.overlays->topLayer()) != nullptr; }));
     EXPECT_FALSE(screen->state().menuOpen());
-    EXPECT_EQ(screen->state().page(), page);
+    EXPECT_EQ(screen->state().paging().page(), page);
 }
 
 }  // namespace
@@ -634,7 +636,7 @@ TEST(ReaderLayersTest, TheMenuButtonsOpenThePanelsWithTheReader) {
     NavigationStack* stack = fillWithStack(window);
     auto* screen = new ReaderScreen(record.id, std::nullopt, nullptr, environment);
     QCoro::Task<> pushed = stack->push(screen);
-    ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().page() != nullptr; }));
+    ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().paging().page() != nullptr; }));
     screen->state().openMenu();
     QCoreApplication::processEvents();
     const QList<QAbstractButton*> buttons = screen->readingView()->bottomPanel()->buttons();
@@ -671,17 +673,17 @@ TEST(ReaderLayersTest, FastSwipesTurnAndSlowOnesDoNot) {
         QTest::mouseRelease(&area, Qt::LeftButton, {}, start + QPoint(dx, 0));
         QCoreApplication::processEvents();
     };
-    const PagePtr first = state.page();
+    const PagePtr first = state.paging().page();
     // Leftwards at 1,200 px/s: the next page.
     swipe(-120, 10);
     const PagePtr second = state.paginator()->next(*first);
-    EXPECT_EQ(state.page(), second);
+    EXPECT_EQ(state.paging().page(), second);
     // Rightwards, fast: back.
     swipe(120, 10);
-    EXPECT_EQ(state.page(), first);
+    EXPECT_EQ(state.paging().page(), first);
     // 120 px in 1.2 s: 100 px/s, too slow.
     swipe(-120, 120);
-    EXPECT_EQ(state.page(), first);
+    EXPECT_EQ(state.paging().page(), first);
     EXPECT_FALSE(state.menuOpen());
     // The places saved during the swipes are written before the test ends.
     EXPECT_TRUE(f.stored(open.screen->bookId()).position.has_value());
@@ -716,7 +718,7 @@ TEST(ReaderLayersTest, ThePagePictureIsSizedForTheColumnAndPadsTheReadingArea) {
          }) {
         SCOPED_TRACE(c.name);
         const std::optional<ReaderSheet> sheet =
-            ReaderScreenState::sheetFor(theme, c.settings, c.screen, c.side, 1);
+            ReaderPaging::sheetFor(theme, c.settings, c.screen, c.side, 1);
         ASSERT_TRUE(sheet);
         const double avail = c.screen.width() - c.side;
         const double dx = (avail - c.sheetWidth) / 2;
@@ -730,11 +732,11 @@ TEST(ReaderLayersTest, ThePagePictureIsSizedForTheColumnAndPadsTheReadingArea) {
     }
     // Insets leaving less than 40 % count as 40 %.
     theme.pageInsets = {0.45, 0};
-    EXPECT_DOUBLE_EQ(ReaderScreenState::sheetFor(theme, one, {3000, 800}, 0, 1)->rect.width(),
+    EXPECT_DOUBLE_EQ(ReaderPaging::sheetFor(theme, one, {3000, 800}, 0, 1)->rect.width(),
                      column / 0.4);
     // No page picture: no sheet.
-    EXPECT_FALSE(ReaderScreenState::sheetFor(readingThemeById(QStringLiteral("paper")), one,
-                                             {1600, 800}, 0, 1));
+    EXPECT_FALSE(
+        ReaderPaging::sheetFor(readingThemeById(QStringLiteral("paper")), one, {1600, 800}, 0, 1));
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST(ReaderNavigationTest, TheScrollViewsReportAfterTheWayToAnEdgeIsNoReading) {
     ASSERT_FALSE(m.page());
     EXPECT_TRUE(m.navigation.scrolledTo({30, 0}));
     EXPECT_EQ(m.navigation.position(), (ReadingPosition{30, 0}));
-    m.navigation.edgeRequested();
+    m.navigation.toScrollEdge(true);
     EXPECT_FALSE(m.navigation.scrolledTo({599, 0}));
     EXPECT_EQ(m.navigation.position(), (ReadingPosition{599, 0}));
     // Only the one report after it.

@@ -14,8 +14,8 @@
 #include "reader/layout/paginator.h"
 #include "reader/layout/text_highlight.h"
 #include "settings/reader_settings.h"
+#include "ui/reader/handle/excerpt.h"
 #include "ui/reader/handle/reader_handle.h"
-#include "ui/reader/reader_screen_state.h"
 
 // What the panels call is recorded; goTo and returnBack keep a history as the screen does.
 // With a font family the book is paginated for a 600 x 800 page in it, which gives chapters.
@@ -57,7 +57,7 @@ public:
         highlight = TextHighlight{position, length};
     }
     QString excerptAt(ReadingPosition position) const override {
-        return ReaderScreenState::excerptOf(*m_document, position);
+        return excerptOf(*m_document, position);
     }
     QCoro::Task<> updateSettings(std::function<ReaderSettings(const ReaderSettings&)>) override {
         co_return;

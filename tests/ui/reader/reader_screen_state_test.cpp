@@ -17,6 +17,7 @@
 #include "reader_screen_support.h"
 #include "test_support.h"
 #include "ui/common/problem_texts.h"
+#include "ui/reader/handle/excerpt.h"
 
 namespace {
 
@@ -80,11 +81,12 @@ TEST(ReaderScreenStateTest, OpensAtTheBookmarkElseTheSavedPlaceElseTheStart) {
         const ReadingPosition expected =
             c.expected.block < 0 ? ReadingPosition{blocks - 1, 0} : c.expected;
         EXPECT_EQ(state->position(), expected) << c.name;
-        ASSERT_TRUE(state->page()) << c.name;
+        ASSERT_TRUE(state->paging().page()) << c.name;
         const ReadingPosition shown = state->paginator()->_clamp(expected);
-        EXPECT_LE(state->page()->start, shown) << c.name;
-        EXPECT_TRUE(shown < state->page()->end || state->page()->end == state->page()->start ||
-                    state->progress() == 1.0)
+        EXPECT_LE(state->paging().page()->start, shown) << c.name;
+        EXPECT_TRUE(shown < state->paging().page()->end ||
+                    state->paging().page()->end == state->paging().page()->start ||
+                    state->paging().progress() == 1.0)
             << c.name;
         // Opening marks the book opened, once.
         const BookRecord now = f.stored(record.id);
@@ -98,14 +100,14 @@ TEST(ReaderScreenStateTest, TenMovesInARowGiveOneSaveOneSecondAfterTheLast) {
     const BookRecord record =
         f.add(f.write(QStringLiteral("b.txt"), linesBook(600)), BookFormat::txt);
     auto state = openState(f, record.id);
-    ASSERT_TRUE(state->page());
+    ASSERT_TRUE(state->paging().page());
     const int opened = f.library.events;
-    PagePtr page = state->page();
+    PagePtr page = state->paging().page();
     for (int i = 0; i < 10; ++i) {
         page = state->paginator()->next(*page);
         ASSERT_TRUE(page);
         state->jump(page->start);
-        EXPECT_EQ(state->page(), page);
+        EXPECT_EQ(state->paging().page(), page);
         if (i < 9) f.time.advance(400ms);
     }
     f.time.advance(999ms);
@@ -116,8 +118,8 @@ TEST(ReaderScreenStateTest, TenMovesInARowGiveOneSaveOneSecondAfterTheLast) {
     const BookRecord saved = f.stored(record.id);
     EXPECT_EQ(saved.position, page->start);
     EXPECT_DOUBLE_EQ(saved.progress, state->paginator()->progressOf(page->end));
-    EXPECT_DOUBLE_EQ(saved.progress, state->progress());
-    EXPECT_FALSE(state->dirty());
+    EXPECT_DOUBLE_EQ(saved.progress, state->paging().progress());
+    EXPECT_FALSE(state->persistence().dirty());
 }
 
 TEST(ReaderScreenStateTest, LosingFocusWritesThePlaceAndTheReadingTimeWithoutAMove) {
@@ -134,7 +136,7 @@ TEST(ReaderScreenStateTest, LosingFocusWritesThePlaceAndTheReadingTimeWithoutAMo
     const BookRecord saved = f.stored(record.id);
     EXPECT_EQ(saved.readingSeconds, 10);
     EXPECT_EQ(saved.position, state->position());
-    EXPECT_DOUBLE_EQ(saved.progress, state->progress());
+    EXPECT_DOUBLE_EQ(saved.progress, state->paging().progress());
     EXPECT_GT(saved.progress, 0);
     // Paused: the time away is not counted.
     f.time.advance(1h);
@@ -194,26 +196,27 @@ TEST(ReaderScreenStateTest, TheFinishedOfferComesOnceAtTheFirstPageTurnedToPast9
     const BookRecord record =
         f.add(f.write(QStringLiteral("long.txt"), linesBook(8000)), BookFormat::txt);
     auto state = openState(f, record.id);
-    QSignalSpy offers(state.get(), &ReaderScreenState::finishedOfferDue);
+    QSignalSpy offers(&state->navigation(), &ReaderNavigation::finishedOfferDue);
     Paginator& paginator = *state->paginator();
     state->jump(paginator.pageAt(paginator.positionAtProgress(0.98))->start);
     PagePtr firstOffered;
     double before = 0;
-    while (state->page() != paginator.lastPage()) {
-        const PagePtr from = state->page();
+    while (state->paging().page() != paginator.lastPage()) {
+        const PagePtr from = state->paging().page();
         state->turn(1);
-        ASSERT_NE(state->page(), from);
-        const double progress = paginator.progressOf(state->page()->end);
-        if (!firstOffered && progress >= ReaderScreenState::kFinishedProgress)
-            firstOffered = state->page();
-        EXPECT_EQ(offers.count(), firstOffered ? 1 : 0) << state->page()->toString().toStdString();
+        ASSERT_NE(state->paging().page(), from);
+        const double progress = paginator.progressOf(state->paging().page()->end);
+        if (!firstOffered && progress >= ReaderPaging::kFinishedProgress)
+            firstOffered = state->paging().page();
+        EXPECT_EQ(offers.count(), firstOffered ? 1 : 0)
+            << state->paging().page()->toString().toStdString();
         if (!firstOffered) before = progress;
     }
     ASSERT_TRUE(firstOffered);
     EXPECT_LT(before, 0.995);
     // The offer is not kept for the last page: its threshold is the progress.
     EXPECT_NE(firstOffered, paginator.lastPage());
-    EXPECT_TRUE(state->finishOffered());
+    EXPECT_TRUE(state->navigation().finishOffered());
     // Once per opening.
     state->jump(paginator.previous(*firstOffered)->start);
     state->turn(1);
@@ -226,7 +229,7 @@ TEST(ReaderScreenStateTest, AJumpToTheEndAsksNothingReadingOntoItDoes) {
         std::function<void(ReaderScreenState&)> jump;
     };
     const Case cases[] = {
-        {"End", [](ReaderScreenState& s) { s.onKey(Qt::Key_End, Qt::NoModifier, false); }},
+        {"End", [](ReaderScreenState& s) { s.input().onKey(Qt::Key_End, Qt::NoModifier, false); }},
         {"a link or the contents",
          [](ReaderScreenState& s) { s.goTo(s.paginator()->lastPage()->start); }},
         {"the slider", [](ReaderScreenState& s) { s.seekTo(1.0); }},
@@ -243,10 +246,10 @@ TEST(ReaderScreenStateTest, AJumpToTheEndAsksNothingReadingOntoItDoes) {
         const BookRecord record =
             f.add(f.write(QStringLiteral("b.txt"), linesBook(600)), BookFormat::txt);
         auto state = openState(f, record.id, ReadingPosition{20, 0});
-        QSignalSpy offers(state.get(), &ReaderScreenState::finishedOfferDue);
+        QSignalSpy offers(&state->navigation(), &ReaderNavigation::finishedOfferDue);
         c.jump(*state);
-        ASSERT_EQ(state->page(), state->paginator()->lastPage());
-        EXPECT_GE(state->progress(), ReaderScreenState::kFinishedProgress);
+        ASSERT_EQ(state->paging().page(), state->paginator()->lastPage());
+        EXPECT_GE(state->paging().progress(), ReaderPaging::kFinishedProgress);
         // A turn forward on the last page moves nothing and asks nothing.
         state->turn(1);
         EXPECT_EQ(offers.count(), 0);
@@ -269,8 +272,8 @@ TEST(ReaderScreenStateTest, InScrollModeTheOfferComesWhenScrollingReachesTheLast
     {
         // Sent to the end (End) or jumped into the last block: no offer, however it scrolls on.
         auto state = openState(f, record.id);
-        QSignalSpy offers(state.get(), &ReaderScreenState::finishedOfferDue);
-        state->toEdge(true);
+        QSignalSpy offers(&state->navigation(), &ReaderNavigation::finishedOfferDue);
+        state->input().onKey(Qt::Key_End, Qt::NoModifier, false);
         state->scrollPositionReported({last, 19000});
         state->scrollPositionReported({last, 19500});
         state->jump({2, 0});
@@ -280,12 +283,12 @@ TEST(ReaderScreenStateTest, InScrollModeTheOfferComesWhenScrollingReachesTheLast
     }
     auto state = openState(f, record.id);
     ASSERT_EQ(state->document()->blocks().size(), last + 1);
-    QSignalSpy offers(state.get(), &ReaderScreenState::finishedOfferDue);
-    EXPECT_FALSE(state->page());
+    QSignalSpy offers(&state->navigation(), &ReaderNavigation::finishedOfferDue);
+    EXPECT_FALSE(state->paging().page());
     state->scrollPositionReported({last - 1, 0});
     EXPECT_EQ(offers.count(), 0);
     state->scrollPositionReported({last, 0});
-    EXPECT_LT(state->progress(), 0.5);
+    EXPECT_LT(state->paging().progress(), 0.5);
     EXPECT_EQ(offers.count(), 1);
 }
 
@@ -296,27 +299,26 @@ TEST(ReaderScreenStateTest, ASettingsChangeRepaginatesAndKeepsThePlace) {
     auto state = openState(f, record.id, ReadingPosition{300, 10});
     QSignalSpy changes(state.get(), &ReaderScreenState::changed);
     const Paginator* before = state->paginator();
-    const PagePtr page = state->page();
+    const PagePtr page = state->paging().page();
     // The same size again changes nothing.
     state->layoutScreen({600, 800});
     EXPECT_EQ(changes.count(), 0);
-    EXPECT_EQ(state->page(), page);
+    EXPECT_EQ(state->paging().page(), page);
     await(f.store->update([](const ReaderSettings& s) { return s.copyWith({.fontSize = 26}); }));
     EXPECT_GE(changes.count(), 1);
     EXPECT_NE(state->paginator(), before);
     EXPECT_EQ(state->paginator()->spec().settings().fontSize(), 26);
-    ASSERT_TRUE(state->page());
-    EXPECT_NE(state->page(), page);
+    ASSERT_TRUE(state->paging().page());
+    EXPECT_NE(state->paging().page(), page);
     EXPECT_EQ(state->position(), (ReadingPosition{300, 10}));
-    EXPECT_LE(state->page()->start, state->position());
-    EXPECT_LT(state->position(), state->page()->end);
+    EXPECT_LE(state->paging().page()->start, state->position());
+    EXPECT_LT(state->position(), state->paging().page()->end);
     // A narrower area lays the book out for its width once the size has settled.
     state->layoutScreen({320, 800});
     EXPECT_EQ(state->paginator()->spec().size().width(), 600);
-    f.time.advance(ReaderScreenState::kResizeDelay);
+    f.time.advance(ReaderPaging::kResizeDelay);
     EXPECT_EQ(state->paginator()->spec().size().width(), 320);
-    EXPECT_EQ(state->paginator()->spec().size().height(),
-              800 - ReaderScreenState::kStatusBarHeight);
+    EXPECT_EQ(state->paginator()->spec().size().height(), 800 - ReaderPaging::kStatusBarHeight);
 }
 
 // How a failed opening reads: its text, and whether the error is kept for the details.
@@ -477,7 +479,7 @@ TEST(ReaderScreenStateTest, ClosingWritesThePlaceAndTheTimeAfterTheScreenIsGone)
     const int opened = f.library.events;
     state->jump({100, 0});
     const ReadingPosition place = state->position();
-    const double progress = state->progress();
+    const double progress = state->paging().progress();
     f.time.advance(12s);
     state.reset();
     EXPECT_EQ(f.time.activeTimers(), 0);
@@ -621,7 +623,7 @@ TEST(ReaderScreenStateTest, ExcerptsTakeAHundredCharactersWithoutHalfACharacter)
     };
     for (const Case& c : cases) {
         const BookDocument document(BookMeta{}, c.blocks);
-        EXPECT_EQ(ReaderScreenState::excerptOf(document, c.at), c.excerpt) << c.name;
+        EXPECT_EQ(excerptOf(document, c.at), c.excerpt) << c.name;
     }
 }
 
@@ -635,6 +637,6 @@ TEST(ReaderScreenStateTest, TheChapterLineShowsAHeadingOfTwoLinesOnOneLine) {
     const BookRecord record = f.add(f.write(QStringLiteral("lamp.html"), html), BookFormat::html);
     auto state = openState(f, record.id);
     ASSERT_TRUE(state->paginator());
-    EXPECT_EQ(state->chapterTitleAt(0.3), QStringLiteral("Chapter One. The Lamp"));
-    EXPECT_EQ(state->chapterTitleAt(1.0), QStringLiteral("Part Two"));
+    EXPECT_EQ(state->paging().chapterTitleAt(0.3), QStringLiteral("Chapter One. The Lamp"));
+    EXPECT_EQ(state->paging().chapterTitleAt(1.0), QStringLiteral("Part Two"));
 }

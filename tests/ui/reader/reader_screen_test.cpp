@@ -70,9 +70,9 @@ TEST(ReaderScreenTest, ShowsTheLoadingViewThenThePageWithItsStatusBar) {
     ASSERT_TRUE(shown.loaded());
     EXPECT_EQ(screen.currentView(), static_cast<QWidget*>(screen.readingView()));
     EXPECT_FALSE(screen.loadingView()->spinner()->isSpinning());
-    ASSERT_TRUE(screen.state().page());
+    ASSERT_TRUE(screen.state().paging().page());
     ReadingArea& area = *screen.readingArea();
-    EXPECT_EQ(area.shownPage(0), screen.state().page());
+    EXPECT_EQ(area.shownPage(0), screen.state().paging().page());
     EXPECT_EQ(area.shownPage(1), nullptr);
     EXPECT_LE(area.shownPage(0)->start, (ReadingPosition{150, 0}));
     // One page, centred, above the status bar.
@@ -85,7 +85,8 @@ TEST(ReaderScreenTest, ShowsTheLoadingViewThenThePageWithItsStatusBar) {
     // The page of the book (the short book is counted at once) and the whole per cent read.
     const QString info = screen.statusBar()->values().pageText;
     EXPECT_TRUE(info.startsWith(QStringLiteral("p. "))) << info.toStdString();
-    EXPECT_TRUE(info.endsWith(QStringLiteral(" · ") + percentOf(screen.state().progress())))
+    EXPECT_TRUE(
+        info.endsWith(QStringLiteral(" · ") + percentOf(screen.state().paging().progress())))
         << info.toStdString();
     EXPECT_EQ(screen.statusBar()->values().clock, f.time.clock().localNow());
     // The clock is refreshed every 20 s.
@@ -94,7 +95,7 @@ TEST(ReaderScreenTest, ShowsTheLoadingViewThenThePageWithItsStatusBar) {
         [&] { return screen.statusBar()->values().clock == f.time.clock().localNow(); }));
     // A move shows its page.
     screen.state().jump({290, 0});
-    EXPECT_EQ(area.shownPage(0), screen.state().page());
+    EXPECT_EQ(area.shownPage(0), screen.state().paging().page());
     EXPECT_TRUE(screen.statusBar()->values().pageText.endsWith(QStringLiteral(" · 100%")));
 }
 
@@ -252,12 +253,12 @@ TEST(ReaderScreenTest, TheFinishedOfferOpensAfterTheNextFrameAndMarksTheBook) {
     Shown shown(f, record.id);
     ASSERT_TRUE(shown.loaded());
     ReaderScreenState& state = shown.screen->state();
-    ASSERT_TRUE(state.page());
-    ASSERT_NE(state.page(), state.paginator()->lastPage());
+    ASSERT_TRUE(state.paging().page());
+    ASSERT_NE(state.paging().page(), state.paginator()->lastPage());
     // Opening alone offers nothing; turning onto the last page does, after the next frame.
     QTest::qWait(30);
     EXPECT_EQ(shown.window.overlays->topLayer(), nullptr);
-    while (state.page() != state.paginator()->lastPage()) {
+    while (state.paging().page() != state.paginator()->lastPage()) {
         EXPECT_EQ(shown.window.overlays->topLayer(), nullptr);
         state.turn(1);
     }
@@ -273,7 +274,7 @@ TEST(ReaderScreenTest, TheFinishedOfferOpensAfterTheNextFrameAndMarksTheBook) {
         reader_test::waitFor([&] { return f.stored(record.id).status == BookStatus::finished; }));
     // Once per opening.
     state.jump({0, 0});
-    while (state.page() != state.paginator()->lastPage()) state.turn(1);
+    while (state.paging().page() != state.paginator()->lastPage()) state.turn(1);
     QTest::qWait(50);
     EXPECT_EQ(shown.window.overlays->topLayer(), nullptr);
 }

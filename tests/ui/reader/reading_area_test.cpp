@@ -134,18 +134,18 @@ TEST(ReadingAreaTest, TheSlideDrawsEachSpreadOnceAndThenOnlyMovesIt) {
     Reader r(f, linesBook(400), BookFormat::txt, QSize(1200, 800), withSlideAndSpread);
     ReaderScreenState& state = r.state();
     ReadingArea& area = r.area();
-    ASSERT_TRUE(state.spread());
-    const PagePtr left = state.page();
-    const PagePtr right = state.rightPage();
+    ASSERT_TRUE(state.paging().spread());
+    const PagePtr left = state.paging().page();
+    const PagePtr right = state.paging().rightPage();
     ASSERT_TRUE(left && right);
     EXPECT_EQ(area.pageView(0)->slice(), left);
     EXPECT_EQ(area.pageView(1)->slice(), right);
 
     QTest::keyClick(r.keys(), Qt::Key_Right);
-    ASSERT_EQ(state.outgoing(), left);
+    ASSERT_EQ(state.navigation().outgoing(), left);
     // The new spread comes in over the old one, which slides out without its views changing.
-    EXPECT_EQ(area.pageView(0)->slice(), state.page());
-    EXPECT_EQ(area.pageView(1)->slice(), state.rightPage());
+    EXPECT_EQ(area.pageView(0)->slice(), state.paging().page());
+    EXPECT_EQ(area.pageView(1)->slice(), state.paging().rightPage());
     EXPECT_EQ(area.pageView(2)->slice(), left);
     EXPECT_EQ(area.pageView(3)->slice(), right);
     // Each page is drawn once, when it first shows in the area; then it only moves.
@@ -160,8 +160,8 @@ TEST(ReadingAreaTest, TheSlideDrawsEachSpreadOnceAndThenOnlyMovesIt) {
     r.frame();
     for (int frame = 0; frame < 10; ++frame) {
         f.time.advance(16ms);
-        ASSERT_TRUE(state.outgoing()) << frame;
-        const double t = state.flipProgress();
+        ASSERT_TRUE(state.navigation().outgoing()) << frame;
+        const double t = state.navigation().flipProgress();
         // Both leftwards: the old spread out, the new one in after it.
         EXPECT_NEAR(live->x(), (1 - t) * w, 1) << frame;
         EXPECT_NEAR(out->x(), -t * w, 1) << frame;
@@ -172,7 +172,7 @@ TEST(ReadingAreaTest, TheSlideDrawsEachSpreadOnceAndThenOnlyMovesIt) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(area.pageView(i)->drawCount() - before[i], 1) << i;
     f.time.advance(100ms);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(state.outgoing());
+    EXPECT_FALSE(state.navigation().outgoing());
     EXPECT_EQ(live->x(), 0);
     EXPECT_FALSE(out->isVisible());
     EXPECT_FALSE(area.pageView(0)->isCached());
@@ -184,7 +184,7 @@ TEST(ReadingAreaTest, TheSlideDrawsEachSpreadOnceAndThenOnlyMovesIt) {
     EXPECT_GT(out->x(), 0);
     EXPECT_LT(live->x(), 0);
     f.time.advance(200ms);
-    EXPECT_EQ(state.page(), left);
+    EXPECT_EQ(state.paging().page(), left);
 }
 
 TEST(ReadingAreaTest, ASpreadShowsEachPicturInItsOwnPlaceAndTurnsTwoPages) {
@@ -204,7 +204,7 @@ TEST(ReadingAreaTest, ASpreadShowsEachPicturInItsOwnPlaceAndTurnsTwoPages) {
                  return s.copyWith({.animation = PageAnimation::none, .twoPageSpread = true});
              });
     ReaderScreenState& state = r.state();
-    ASSERT_TRUE(state.spread());
+    ASSERT_TRUE(state.paging().spread());
     for (int spread = 0; spread < 2; ++spread) {
         SCOPED_TRACE(spread);
         for (int side = 0; side < 2; ++side) {
@@ -418,7 +418,8 @@ int pageNumberIn(const QString& text) {
 void turnAndWatch(Reader& r, ManualScheduler& steps, int turns, int stepsBetween) {
     ReaderStatusBar& bar = *r.screen->statusBar();
     int shown = pageNumberIn(bar.values().pageText);
-    for (int turn = 0; turn < turns && r.state().paginator()->next(*r.state().page()); ++turn) {
+    for (int turn = 0; turn < turns && r.state().paginator()->next(*r.state().paging().page());
+         ++turn) {
         for (int s = 0; s < stepsBetween && steps.runNext(); ++s) {
             QCoreApplication::processEvents();
             const QString text = bar.values().pageText;
@@ -454,12 +455,12 @@ TEST(ReadingAreaTest, ForwardTurnsNeverLowerThePageNumberWhileThePagesAreCounted
         Reader r(f, fb2(body), BookFormat::fb2, QSize(600, 700), plain, &steps,
                  ReadingPosition{300, 0});
         ASSERT_FALSE(r.state().paginator()->bookCounted());
-        ASSERT_FALSE(r.state().paginator()->bookPage(*r.state().page()).exactPage);
+        ASSERT_FALSE(r.state().paginator()->bookPage(*r.state().paging().page()).exactPage);
         turnAndWatch(r, steps, 60, between);
         // Once everything is counted the numbers are exact.
         while (steps.runNext()) QCoreApplication::processEvents();
         EXPECT_TRUE(r.state().paginator()->bookCounted());
-        const BookPage exact = r.state().paginator()->bookPage(*r.state().page());
+        const BookPage exact = r.state().paginator()->bookPage(*r.state().paging().page());
         EXPECT_TRUE(exact.exactPage && exact.exactTotal);
         EXPECT_EQ(pageNumberIn(r.screen->statusBar()->values().pageText), exact.page);
     }
@@ -479,7 +480,7 @@ TEST(ReadingAreaTest, ForwardTurnsNeverLowerThePageNumberOfWarAndPeace) {
             QByteArray(file).endsWith(".epub") ? BookFormat::epub : BookFormat::fb2;
         // Opened at the middle of the book, with a step of the warm-up between the turns.
         Reader r(f, bytes, format, QSize(1280, 800), plain, &steps, ReadingPosition{6000, 0});
-        ASSERT_TRUE(r.state().page());
+        ASSERT_TRUE(r.state().paging().page());
         turnAndWatch(r, steps, 80, 1);
     }
 }

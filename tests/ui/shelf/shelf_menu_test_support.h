@@ -66,7 +66,7 @@ struct MenuWindow {
     // Waits until the quiet bringing back of the first load has ended.
     testing::AssertionResult quietRunEnded() {
         testing::AssertionResult ended =
-            waitUntil([&] { return state().autoReturnTried() && !state().returning(); });
+            waitUntil([&] { return state().autoBringBackTried() && !state().returning(); });
         settle();
         return ended;
     }

@@ -71,7 +71,7 @@ TEST(ShelfScreenTest, AnEmptyLibraryShowsTheSpinnerThenTheInvitation) {
 
     // The quiet bringing back starts once, at the first load that found the library empty,
     // and finding no books in the folder it says nothing.
-    EXPECT_TRUE(screen.state()->autoReturnTried());
+    EXPECT_TRUE(screen.state()->autoBringBackTried());
     ASSERT_TRUE(waitUntil([&] { return !screen.state()->returning(); }));
     QSignalSpy snacks(&w.snacks, &SnackHost::snackShown);
     shelf_test::settle();

@@ -180,7 +180,9 @@ struct ShelfWindow {
     QWidget window;
     AppContext context{&window};
     OverlayHost overlays{&window};
-    SnackHost snacks{&window};
+    // The window's snacks go away by themselves only when the test moves this clock on.
+    ManualScheduler snackClock;
+    SnackHost snacks{&window, &snackClock};
     // The window's screens, the shelf at the bottom; pages change at once.
     NavigationStack* stack = nullptr;
     ShelfScreen* screen = nullptr;

@@ -5,7 +5,10 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include "ui/common/kit/buttons.h"
 
@@ -124,6 +127,40 @@ TEST(AppThemeTest, FilledButtonIsAnAccentPill) {
     // A radius of half the height: 4 px in from the corner along the top is still outside.
     EXPECT_NE(img.pixelColor(4, 1).rgb(), QColor(0xFF46E0CC).rgb());
     EXPECT_EQ(img.pixelColor(img.width() / 2, 1).rgb(), QColor(0xFF46E0CC).rgb());
+}
+
+// Over the Windows style (whose focus rectangle is dotted) as over Fusion, a focused pill shows
+// only the style sheet's own frame: its inside stays the accent.
+TEST(AppThemeTest, AFocusedPillShowsOnlyItsOwnFrameOverAnyStyle) {
+    AppTheme::registerFonts();
+    const QString before = QApplication::style()->name();
+    for (const char* style : {"Windows", "Fusion"}) {
+        SCOPED_TRACE(style);
+        QApplication::setStyle(QStyleFactory::create(QLatin1String(style)));
+        QWidget holder;
+        holder.setStyleSheet(AppTheme::light().styleSheet());
+        QPushButton* button = filledButton(QStringLiteral("Done"), &holder);
+        holder.resize(400, 120);
+        button->setGeometry(0, 0, 300, 46);
+        holder.show();
+        QApplication::setActiveWindow(&holder);
+        QCoreApplication::processEvents();
+        button->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(button->hasFocus());
+        const QImage img =
+            holder.grab(button->geometry()).toImage().convertToFormat(QImage::Format_ARGB32);
+        // Left of the centred label, inside the frame: where a focus rectangle of the base
+        // style would run.
+        int stray = 0;
+        for (int y = 16; y <= 30; ++y)
+            for (int x = 12; x <= 60; ++x)
+                if (img.pixelColor(x, y).rgb() != QColor(0xFF46E0CC).rgb()) ++stray;
+        EXPECT_EQ(stray, 0);
+        // The style sheet's frame itself is there: the left end's edge is not the accent.
+        EXPECT_NE(img.pixelColor(1, img.height() / 2).rgb(), QColor(0xFF46E0CC).rgb());
+    }
+    QApplication::setStyle(QStyleFactory::create(before));
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <system_error>
 
 #include "base/background_task.h"
-#include "base/program_name.h"
 #include "l10n/add_books_messages.h"
 #include "l10n/l10n.h"
 #include "l10n/shelf_screen_messages.h"
@@ -28,15 +27,6 @@ QString _filter(const QStringList& extensions) {
     QStringList patterns;
     for (const QString& extension : extensions) patterns << QStringLiteral("*.") + extension;
     return patterns.join(QLatin1Char(' '));
-}
-
-// The title of the window the dialog opens over, so the dialog says whose it is.
-QString _windowTitle() {
-    if (QWidget* active = QApplication::activeWindow()) {
-        const QString title = active->window()->windowTitle();
-        if (!title.isEmpty()) return title;
-    }
-    return QString::fromLatin1(program::kName);
 }
 
 // Our own dialog (where the platform has none) wide enough to show the filter whole, within
@@ -111,7 +101,8 @@ QCoro::Task<QList<PickedBook>> systemPickFiles(std::optional<QStringList> extens
                                                QString folder) {
     const QString filter = extensions ? bookFilesFilter(*extensions) : QString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = _documentsFolder();
-    QFileDialog dialog(QApplication::activeWindow(), _windowTitle(), folder, filter);
+    QFileDialog dialog(QApplication::activeWindow(), L10n::current().text(msg::shelfAddDialogTitle),
+                       folder, filter);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     _widenForFilter(dialog, filter);
     QList<QUrl> urls;
@@ -162,8 +153,9 @@ QCoro::Task<bool> saveShelfBackupFile(QString proposedName, QByteArray bytes) {
 }
 
 QCoro::Task<std::optional<QByteArray>> pickShelfBackupFile() {
-    const QUrl url = QFileDialog::getOpenFileUrl(QApplication::activeWindow(), QString(), QUrl(),
-                                                 _filter({QStringLiteral("json")}));
+    const QUrl url = QFileDialog::getOpenFileUrl(QApplication::activeWindow(),
+                                                 L10n::current().text(msg::shelfLoadDialogTitle),
+                                                 QUrl(), _filter({QStringLiteral("json")}));
     std::optional<QByteArray> result;
     if (url.isEmpty()) co_return result;
     auto reading = _copyContent(url);

@@ -46,9 +46,9 @@ public:
 // The picker's one filter of the extensions, named: "Books (*.fb2 *.zip …)" in the language of
 // L10n::current().
 QString bookFilesFilter(const QStringList& extensions);
-// The open-file dialog, several files at once, titled with the title of the window it opens
-// over and starting in `folder` (the documents folder when it is none or missing); a local file
-// gives a picked book by path, anything else by its read content.
+// The open-file dialog, several files at once, titled "Choose books to add" and starting in
+// `folder` (the documents folder when it is none or missing); a local file gives a picked book
+// by path, anything else by its read content.
 QCoro::Task<QList<PickedBook>> systemPickFiles(std::optional<QStringList> extensions = {},
                                                QString folder = {});
 // systemPickFiles with bookExtensions().
@@ -58,7 +58,7 @@ QCoro::Task<QList<PickedBook>> pickBookFiles();
 QCoro::Task<std::optional<QString>> pickLibraryFolder(QString startFolder = {});
 // The save dialog titled "Save shelf", proposing `proposedName` in the documents folder.
 QCoro::Task<bool> saveShelfBackupFile(QString proposedName, QByteArray bytes);
-// The open-file dialog for one "json" file.
+// The open-file dialog titled "Load shelf", for one "json" file.
 QCoro::Task<std::optional<QByteArray>> pickShelfBackupFile();
 
 // The environment of the running program: the four routines above. The file picker starts in

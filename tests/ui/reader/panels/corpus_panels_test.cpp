@@ -171,11 +171,11 @@ TEST_P(CorpusPanelsTest, ASearchHitOpensThePlaceOfItsMatchPagedAndScrolled) {
             QCoreApplication::processEvents();
         }
         const ReadingPosition at{hit.block, hit.offset};
-        ASSERT_TRUE(state.highlight());
-        EXPECT_EQ(state.highlight()->position, at);
+        ASSERT_TRUE(state.navigation().highlight());
+        EXPECT_EQ(state.navigation().highlight()->position, at);
         if (paged) {
-            ASSERT_TRUE(state.page());
-            EXPECT_TRUE(state.page()->start <= at && at < state.page()->end);
+            ASSERT_TRUE(state.paging().page());
+            EXPECT_TRUE(state.paging().page()->start <= at && at < state.paging().page()->end);
         } else {
             const std::optional<ReadingPosition> top =
                 screen->readingArea()->scrollView()->state().topPosition();

@@ -157,8 +157,8 @@ struct Reader {
     }
     // The page shown holds the position (paged mode), or the line at the top does (scroll).
     bool shows(ReadingPosition at) {
-        if (state().pagedMode()) {
-            const PagePtr page = state().page();
+        if (state().shownSettings().settings().pagedMode()) {
+            const PagePtr page = state().paging().page();
             return page && page->start <= at && at < page->end;
         }
         // What the scroll view has at its top margin, as laid out.
@@ -210,9 +210,9 @@ TEST_P(ReaderPanelsTest, ASearchHitShowsItsMatchMarked) {
     r.settle();
     const ReadingPosition at{hit.block, hit.offset};
     EXPECT_TRUE(r.shows(at)) << r.state().position().toString().toStdString();
-    ASSERT_TRUE(r.state().highlight());
-    EXPECT_EQ(r.state().highlight()->position, at);
-    EXPECT_EQ(r.state().highlight()->length, 5);
+    ASSERT_TRUE(r.state().navigation().highlight());
+    EXPECT_EQ(r.state().navigation().highlight()->position, at);
+    EXPECT_EQ(r.state().navigation().highlight()->length, 5);
     EXPECT_TRUE(r.state().canReturn());
 }
 
@@ -291,15 +291,15 @@ TEST(ReaderPanelsRepaginationTest, APickDuringARepaginationLandsOnTheNewPage) {
     const QSizeF before = r.state().paginator()->spec().size();
     r.window.root.resize(520, 640);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(r.state().resizePending());
+    ASSERT_TRUE(r.state().paging().resizePending());
     r.state().goTo(target);
     r.state().setHighlight(target, 4);
-    r.f.time.advance(ReaderScreenState::kResizeDelay);
+    r.f.time.advance(ReaderPaging::kResizeDelay);
     QCoreApplication::processEvents();
-    ASSERT_FALSE(r.state().resizePending());
+    ASSERT_FALSE(r.state().paging().resizePending());
     EXPECT_NE(r.state().paginator()->spec().size(), before);
     EXPECT_TRUE(r.shows(target));
-    ASSERT_TRUE(r.state().highlight());
+    ASSERT_TRUE(r.state().navigation().highlight());
     // A settings change installs at once, and the page follows too.
     await(r.f.store->update([](const ReaderSettings& s) { return s.copyWith({.fontSize = 26}); }));
     QCoreApplication::processEvents();

@@ -81,8 +81,9 @@ struct Reader {
         QApplication::setActiveWindow(&window.root);
         screen = new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
         pushed = stack->push(screen);
-        EXPECT_TRUE(reader_test::waitFor(
-            [&] { return state().page() != nullptr && focus() == screen->readingView(); }));
+        EXPECT_TRUE(reader_test::waitFor([&] {
+            return state().paging().page() != nullptr && focus() == screen->readingView();
+        }));
         state().jump(chapterStart(1));
     }
     ~Reader() {
@@ -261,8 +262,8 @@ TEST(ReaderKeysTest, ReturnOpensTheRowTheKeysAreOnInTheContentsAndTheSearch) {
     ASSERT_EQ(r.focus(), panel->hitList());
     r.press(Qt::Key_Return);
     ASSERT_TRUE(r.waitForClosed(sheet));
-    ASSERT_TRUE(r.state().highlight());
-    EXPECT_EQ(r.state().highlight()->length, 5);
+    ASSERT_TRUE(r.state().navigation().highlight());
+    EXPECT_EQ(r.state().navigation().highlight()->length, 5);
     EXPECT_EQ(r.focus(), r.screen->readingView());
 }
 
@@ -345,7 +346,7 @@ TEST(ReaderKeysTest, TheFinishedOfferTakesTheKeysAndGivesThemBack) {
     ASSERT_TRUE(reader_test::waitFor(
         [&] { return r.f.stored(r.record.id).status == BookStatus::finished; }));
     EXPECT_EQ(r.focus(), r.screen->readingView());
-    EXPECT_EQ(r.state().page(), paginator.lastPage());
+    EXPECT_EQ(r.state().paging().page(), paginator.lastPage());
 }
 
 TEST(ReaderKeysTest, CtrlPlusAndCtrlMinusChangeTheTypeSizeAndAltLeftStillGoesBack) {
@@ -394,7 +395,7 @@ TEST(ReaderKeysTest, TheMenuNamesTheChapterTheContentsMark) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(screen);
     screen->show();
-    ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().page() != nullptr; }));
+    ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().paging().page() != nullptr; }));
     ReaderScreenState& state = screen->state();
     Paginator& paginator = *state.paginator();
     for (const ReadingPosition at : {ReadingPosition{0, 0}, ReadingPosition{4, 0}}) {

@@ -76,7 +76,7 @@ struct Reader {
     }
     // Whether the page shown holds the position.
     bool shows(ReadingPosition p) {
-        const PagePtr& page = state().page();
+        const PagePtr& page = state().paging().page();
         return page && page->start <= p && p < page->end;
     }
 };
@@ -84,14 +84,14 @@ struct Reader {
 TEST(SettingsOverReaderTest, TheSidePanelNarrowsThePageUntilItCloses) {
     Fixture f;
     Reader r(f, {1280, 800}, f.write(QStringLiteral("b.txt"), longParagraphs(80)), BookFormat::txt);
-    const double full = r.state().readingAreaRect().width();
+    const double full = r.state().paging().readingAreaRect().width();
     EXPECT_EQ(full, 1280);
     r.openSettingsFromTheMenu();
     ASSERT_TRUE(r.panel());
-    EXPECT_EQ(r.state().sidePanelWidth(), 400);
-    EXPECT_EQ(r.state().readingAreaRect().width(), 880);
+    EXPECT_EQ(r.state().paging().sidePanelWidth(), 400);
+    EXPECT_EQ(r.state().paging().readingAreaRect().width(), 880);
     // The pages follow once the new size has settled.
-    f.time.advance(ReaderScreenState::kResizeDelay);
+    f.time.advance(ReaderPaging::kResizeDelay);
     EXPECT_EQ(r.screen->readingArea()->width(), 880);
     // A change in the panel is laid out at once.
     r.window.root.findChild<QAbstractButton*>(QStringLiteral("size-plus"))->click();
@@ -101,8 +101,8 @@ TEST(SettingsOverReaderTest, TheSidePanelNarrowsThePageUntilItCloses) {
                       Qt::LeftButton);
     auto* layer = r.window.root.findChild<SidePanelLayer*>(QStringLiteral("reader-settings-side"));
     ASSERT_TRUE(layer);
-    ASSERT_TRUE(reader_test::waitFor([&] { return r.state().sidePanelWidth() == 0; }));
-    EXPECT_EQ(r.state().readingAreaRect().width(), 1280);
+    ASSERT_TRUE(reader_test::waitFor([&] { return r.state().paging().sidePanelWidth() == 0; }));
+    EXPECT_EQ(r.state().paging().readingAreaRect().width(), 1280);
 }
 
 TEST(SettingsOverReaderTest, TheNarrowWindowGetsTheSheetAndKeepsItsWidth) {
@@ -111,55 +111,55 @@ TEST(SettingsOverReaderTest, TheNarrowWindowGetsTheSheetAndKeepsItsWidth) {
     r.openSettingsFromTheMenu();
     ASSERT_TRUE(r.panel());
     EXPECT_TRUE(r.window.root.findChild<QWidget*>(QStringLiteral("reader-settings-sheet")));
-    EXPECT_EQ(r.state().sidePanelWidth(), 0);
-    EXPECT_EQ(r.state().readingAreaRect().width(), 700);
+    EXPECT_EQ(r.state().paging().sidePanelWidth(), 0);
+    EXPECT_EQ(r.state().paging().readingAreaRect().width(), 700);
 }
 
 TEST(SettingsOverReaderTest, FontSizeTenThenFortyThenEighteenComesBackToTheSamePlace) {
     Fixture f;
     Reader r(f, {900, 800}, f.write(QStringLiteral("b.txt"), longParagraphs(300)), BookFormat::txt);
     // A page that begins inside a paragraph.
-    for (int i = 0; i < 100 && r.state().page()->start.offset == 0; ++i) {
+    for (int i = 0; i < 100 && r.state().paging().page()->start.offset == 0; ++i) {
         r.state().turn(1);
         f.time.advance(1s);
     }
-    const ReadingPosition place = r.state().page()->start;
-    ASSERT_GT(place.offset, 0) << r.state().page()->toString().toStdString() << " blocks "
+    const ReadingPosition place = r.state().paging().page()->start;
+    ASSERT_GT(place.offset, 0) << r.state().paging().page()->toString().toStdString() << " blocks "
                                << r.state().document()->blocks().size();
     for (double size : {10.0, 40.0, 18.0, 33.0, 12.0, 18.0}) {
         SCOPED_TRACE(size);
-        f.time.advance(ReaderScreenState::kSettingsFrame);
+        f.time.advance(ReaderShownSettings::kFrame);
         library_test::await(f.store->update(
             [size](const ReaderSettings& s) { return s.copyWith({.fontSize = size}); }));
         EXPECT_EQ(r.state().paginator()->spec().settings().fontSize(), size);
         EXPECT_TRUE(r.shows(place));
         EXPECT_EQ(r.state().position(), place);
-        EXPECT_EQ(r.screen->readingArea()->shownPage(0), r.state().page());
+        EXPECT_EQ(r.screen->readingArea()->shownPage(0), r.state().paging().page());
     }
     // Back at the first size, the page begins where it began.
-    EXPECT_EQ(r.state().page()->start, place);
+    EXPECT_EQ(r.state().paging().page()->start, place);
 }
 
 TEST(SettingsOverReaderTest, ChangesWithinOneFrameAreLaidOutOnceWithTheNewest) {
     Fixture f;
     Reader r(f, {900, 800}, f.write(QStringLiteral("b.txt"), longParagraphs(120)), BookFormat::txt);
     for (int i = 0; i < 5; ++i) r.state().turn(1);
-    const ReadingPosition place = r.state().page()->start;
-    const int first = r.state().layoutGeneration();
+    const ReadingPosition place = r.state().paging().page()->start;
+    const int first = r.state().paging().layoutGeneration();
     const auto setSize = [&](double size) {
         library_test::await(f.store->update(
             [size](const ReaderSettings& s) { return s.copyWith({.fontSize = size}); }));
     };
     // The first change after a quiet frame is laid out at once.
     setSize(20);
-    EXPECT_EQ(r.state().layoutGeneration(), first + 1);
-    EXPECT_FALSE(r.state().settingsPending());
+    EXPECT_EQ(r.state().paging().layoutGeneration(), first + 1);
+    EXPECT_FALSE(r.state().shownSettings().pending());
     // Those that follow within the frame wait; the pages shown keep their settings.
     setSize(22);
     setSize(24);
-    EXPECT_TRUE(r.state().settingsPending());
-    EXPECT_EQ(r.state().layoutGeneration(), first + 1);
-    EXPECT_EQ(r.state().settings().fontSize(), 20);
+    EXPECT_TRUE(r.state().shownSettings().pending());
+    EXPECT_EQ(r.state().paging().layoutGeneration(), first + 1);
+    EXPECT_EQ(r.state().shownSettings().settings().fontSize(), 20);
     EXPECT_EQ(r.state().paginator()->spec().settings().fontSize(), 20);
     EXPECT_EQ(f.store->settings().fontSize(), 24);
     // At the frame's end one pagination with the newest: 22 is never shown.
@@ -169,25 +169,25 @@ TEST(SettingsOverReaderTest, ChangesWithinOneFrameAreLaidOutOnceWithTheNewest) {
         if (r.state().paginator())
             shown.append(r.state().paginator()->spec().settings().fontSize());
     });
-    f.time.advance(ReaderScreenState::kSettingsFrame);
-    EXPECT_EQ(r.state().layoutGeneration(), first + 2);
+    f.time.advance(ReaderShownSettings::kFrame);
+    EXPECT_EQ(r.state().paging().layoutGeneration(), first + 2);
     EXPECT_EQ(r.state().paginator()->spec().settings().fontSize(), 24);
-    EXPECT_EQ(r.state().settings().fontSize(), 24);
+    EXPECT_EQ(r.state().shownSettings().settings().fontSize(), 24);
     EXPECT_FALSE(shown.contains(22));
     EXPECT_TRUE(r.shows(place));
-    EXPECT_EQ(r.screen->readingArea()->shownPage(0), r.state().page());
+    EXPECT_EQ(r.screen->readingArea()->shownPage(0), r.state().paging().page());
     // A change that needs no new pages is shown at once, even within the frame.
     library_test::await(
         f.store->update([](const ReaderSettings& s) { return s.copyWith({.dim = 0.5}); }));
-    EXPECT_FALSE(r.state().settingsPending());
-    EXPECT_EQ(r.state().settings().dim(), 0.5);
+    EXPECT_FALSE(r.state().shownSettings().pending());
+    EXPECT_EQ(r.state().shownSettings().settings().dim(), 0.5);
     EXPECT_NEAR(r.screen->readingView()->dimLayer()->color().alphaF(), 0.4, 0.01);
 }
 
 TEST(SettingsOverReaderTest, FullScreenInThePanelIsTheSettingThatF11Changes) {
     Fixture f;
     Reader r(f, {1280, 800}, f.write(QStringLiteral("b.txt"), longParagraphs(20)), BookFormat::txt);
-    r.state().onKey(Qt::Key_F11, {}, false);
+    r.state().input().onKey(Qt::Key_F11, {}, false);
     reader_test::settle();
     EXPECT_TRUE(f.store->settings().fullscreen());
     r.openSettingsFromTheMenu();
@@ -217,13 +217,13 @@ TEST(SettingsOverReaderTest, WarAndPeaceKeepsItsPlaceThroughSizeMarginsAndMode) 
     r.state().goTo(r.state().paginator()->positionAtProgress(0.37));
     for (int i = 0; i < 3; ++i) r.state().turn(1);
     f.time.advance(1s);
-    const ReadingPosition place = r.state().page()->start;
+    const ReadingPosition place = r.state().paging().page()->start;
     r.openSettingsFromTheMenu();
     ASSERT_TRUE(r.panel());
-    f.time.advance(ReaderScreenState::kResizeDelay);
+    f.time.advance(ReaderPaging::kResizeDelay);
     ASSERT_TRUE(r.shows(place));
     const auto click = [&](const char* key) {
-        f.time.advance(ReaderScreenState::kSettingsFrame);
+        f.time.advance(ReaderShownSettings::kFrame);
         auto* control = r.window.root.findChild<QWidget*>(QString::fromLatin1(key));
         ASSERT_TRUE(control) << key;
         QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
@@ -234,7 +234,7 @@ TEST(SettingsOverReaderTest, WarAndPeaceKeepsItsPlaceThroughSizeMarginsAndMode) 
         ASSERT_TRUE(slider) << key;
         slider->setFocus();
         for (int i = 0; i < std::abs(steps); ++i) {
-            f.time.advance(ReaderScreenState::kSettingsFrame);
+            f.time.advance(ReaderShownSettings::kFrame);
             QTest::keyClick(slider, steps > 0 ? Qt::Key_Right : Qt::Key_Left);
         }
         reader_test::settle();
@@ -256,13 +256,13 @@ TEST(SettingsOverReaderTest, WarAndPeaceKeepsItsPlaceThroughSizeMarginsAndMode) 
     // then shown holds it too.
     r.panel()->setCurrentTab(ReaderSettingsPanel::pageTab);
     click("mode-scroll");
-    EXPECT_FALSE(r.state().pagedMode());
+    EXPECT_FALSE(r.state().shownSettings().settings().pagedMode());
     ASSERT_TRUE(r.screen->readingArea()->scrollView());
     EXPECT_LE(r.state().position(), place);
     EXPECT_EQ(r.state().position().block, place.block);
     f.time.advance(1s);
     click("mode-pages");
-    EXPECT_TRUE(r.state().pagedMode());
+    EXPECT_TRUE(r.state().shownSettings().settings().pagedMode());
     EXPECT_TRUE(r.shows(place));
 }
 

@@ -182,6 +182,38 @@ TEST(ShelfEnvironmentTest, PickingAShelfCopyReadsItsBytes) {
     EXPECT_EQ(awaitTask(pickShelfBackupFile()), std::nullopt);
 }
 
+// The dialogs were titled with the window's title (adding books), "Save shelf" and nothing or
+// "Open" (loading a shelf copy): each says what it does, in the language of the texts.
+TEST(ShelfEnvironmentTest, EachDialogSaysWhatItDoes) {
+    struct Case {
+        Language language;
+        const char* add;
+        const char* save;
+        const char* load;
+    };
+    const Case cases[] = {
+        {Language::en, "Choose books to add", "Save shelf", "Load shelf"},
+        {Language::ru, "Выберите книги для добавления", "Сохранить полку", "Загрузить полку"},
+    };
+    QWidget window;
+    window.setWindowTitle("[Lunoka]Reader");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    for (const Case& c : cases) {
+        testing_support::useLanguage(c.language);
+        DialogDriver add(cancel);
+        EXPECT_TRUE(awaitTask(pickBookFiles()).isEmpty());
+        EXPECT_EQ(add.title, QString::fromUtf8(c.add));
+        DialogDriver save(cancel);
+        EXPECT_FALSE(awaitTask(saveShelfBackupFile("copy.json", "{}")));
+        EXPECT_EQ(save.title, QString::fromUtf8(c.save));
+        DialogDriver load(cancel);
+        EXPECT_EQ(awaitTask(pickShelfBackupFile()), std::nullopt);
+        EXPECT_EQ(load.title, QString::fromUtf8(c.load));
+    }
+    testing_support::useLanguage(Language::en);
+}
+
 // The system environment forwards to the routines; pickFiles asks for book files.
 TEST(ShelfEnvironmentTest, SystemEnvironmentPicksBookFiles) {
     SystemShelfEnvironment environment;
@@ -191,7 +223,7 @@ TEST(ShelfEnvironmentTest, SystemEnvironmentPicksBookFiles) {
 }
 
 // The picker opened in the process's working folder, titled "Open", with a filter of bare
-// patterns: it now says whose it is, names its filter, and starts where the last pick ended
+// patterns: it now says what it picks, names its filter, and starts where the last pick ended
 // (also after a restart), else in the documents folder.
 TEST(ShelfEnvironmentTest, ThePickerIsTitledNamedAndStartsInTheLastFolder) {
     QTemporaryDir dir;
@@ -210,7 +242,7 @@ TEST(ShelfEnvironmentTest, ThePickerIsTitledNamedAndStartsInTheLastFolder) {
         DialogDriver first(choose(books, {"a.fb2"}));
         ASSERT_EQ(awaitTask(environment.pickFiles()).size(), 1);
         EXPECT_EQ(first.folder, QDir(start).absolutePath());
-        EXPECT_EQ(first.title, "[Lunoka]Reader");
+        EXPECT_EQ(first.title, "Choose books to add");
         EXPECT_TRUE(first.filters.value(0).startsWith("Books (*.fb2 "));
         DialogDriver second(cancel);
         EXPECT_TRUE(awaitTask(environment.pickFiles()).isEmpty());
