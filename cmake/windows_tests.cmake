@@ -64,8 +64,11 @@ set(_excluded
   "FileSystemTest.ListingsSkipLinksAndReportUnreadableFolders: wine's CreateSymbolicLinkW makes no link (a stub), and permission bits"
   "DroppedFilesTest.FilesAndMissingPathsAreTakenAsTheyAre: wine's CreateSymbolicLinkW makes no link (a stub)"
   "DroppedFilesTest.LinksInsideAFolderAreNotTakenButADroppedLinkIsListed: wine's CreateSymbolicLinkW makes no link (a stub)"
+  "BookFileReadTest.AFileWhoseSizeReadsNothingIsReadToItsEndWithinTheLimit: Linux's /proc files (wine shows them to a Windows program on its drive Z:)"
+  "CatalogueTest.EveryDeclarationIsNamedAfterItsIdAndRegistered: keepScreenOnReason is registered by the screen saver's session-bus unit, not built for Windows"
 )
-# Not an entry of its own: ShelfBackupHostileTest's damaged copies have no FIFO on Windows.
+# Not entries of their own: ShelfBackupHostileTest's damaged copies have no FIFO on Windows, and
+# ReaderScreenStateTest's failures no /proc/self/mem.
 
 # The suites that take longest under wine start first, so that none of them is left to run
 # alone at the end: their tests start processes (wine's start costs a second), or write
