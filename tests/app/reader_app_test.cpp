@@ -383,9 +383,8 @@ TEST(ReaderAppTest, PausingOrMinimisingWritesAPendingShelfCopyAtOnce) {
     EXPECT_TRUE(notWritten());
     run.window.setWindowState(Qt::WindowMinimized);
     ASSERT_TRUE(written());
-    QFile file(copy);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("\"fontSize\": 23.0"));
+    // Read and closed: an open file cannot be removed on Windows.
+    EXPECT_TRUE(testing_support::readFileBytes(copy).contains("\"fontSize\": 23.0"));
 
     // Nothing pending: hiding again writes nothing.
     ASSERT_TRUE(QFile::remove(copy));
