@@ -19,6 +19,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -398,7 +399,13 @@ static int run(int argc, char** argv) {
 
     const ReadingAreaGeometry area =
         ReaderPaging::readingAreaGeometry(QSizeF(options->size), settings, 1);
-    return options->scroll ? scrollMode(*options, doc, area) : pagedMode(*options, doc, area);
+    const int code =
+        options->scroll ? scrollMode(*options, doc, area) : pagedMode(*options, doc, area);
+    // Everything is written: the process ends here, without taking the book, its pages and the
+    // application apart, which took about as long as writing the page.
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::_Exit(endProcess(code));
 }
 
 // The application is gone when `run` returns. The heaps behave as the program's do.
