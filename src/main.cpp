@@ -17,6 +17,7 @@
 
 int main(int argc, char** argv) {
     keepFreedMemoryForReuse();
+    useLargePagesForTheMainHeap();
     QElapsedTimer started;
     started.start();
     QApplication app(argc, argv);
