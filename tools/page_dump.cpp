@@ -33,6 +33,7 @@
 #include "formats/format_detector.h"
 #include "formats/io/book_io.h"
 #include "formats/pdf/pdf_document.h"
+#include "formats/zip/zip_pack.h"
 #include "library/files/book_file_read.h"
 #include "library/files/file_system_error.h"
 #include "offscreen_platform.h"
@@ -356,6 +357,13 @@ static int run(int argc, char** argv) {
     // register the fonts and the hyphenation patterns by name.
     Q_INIT_RESOURCE(assets);
     Q_INIT_RESOURCE(hyph_ru);
+    // As the program knows a book's format before it reads its file.
+    if (argc > 1) {
+        const QByteArray book = QByteArray(argv[1]).toLower();
+        if (book.endsWith(".epub") || book.endsWith(".docx") || book.endsWith(".zip") ||
+            book.endsWith(".fbz"))
+            ZipPack::prepare();
+    }
     useOffscreenPlatform();
     QApplication app(argc, argv);
     const std::optional<Options> options = parseArguments(app.arguments());
