@@ -17,7 +17,6 @@
 
 int main(int argc, char** argv) {
     keepFreedMemoryForReuse();
-    useLargePagesForTheMainHeap();
     QElapsedTimer started;
     started.start();
     QApplication app(argc, argv);

@@ -419,6 +419,5 @@ static int run(int argc, char** argv) {
 // The application is gone when `run` returns. The heaps behave as the program's do.
 int main(int argc, char** argv) {
     keepFreedMemoryForReuse();
-    useLargePagesForTheMainHeap();
     return endProcess(run(argc, argv));
 }

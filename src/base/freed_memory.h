@@ -40,8 +40,3 @@ inline void giveFreedMemoryBack() {
 // advice covers the one that the thread's blocks come from now, none for the main heap,
 // which lies below the program break.
 void useLargePagesForThisThreadsHeap();
-
-// The same for the main heap's next 24 MB, made ready at the process's start: the first page
-// of a book, its layout and its picture are the main thread's. Called after
-// keepFreedMemoryForReuse, whose top pad it relies on.
-void useLargePagesForTheMainHeap();
