@@ -33,6 +33,7 @@
 #include "formats/format_detector.h"
 #include "formats/io/book_io.h"
 #include "formats/pdf/pdf_document.h"
+#include "formats/picture/picture_reader.h"
 #include "formats/zip/zip_pack.h"
 #include "library/files/book_file_read.h"
 #include "library/files/file_system_error.h"
@@ -394,6 +395,7 @@ static int run(int argc, char** argv) {
         Hyphenator::prepareRussian();
         const bool fonts = AppTheme::registerFonts();
         prepareBlockFonts(settings, 1);
+        preparePictureReading();
         doc = awaitTask(std::move(parse));
         // Pages in other fonts would not be the reader's.
         if (!fonts) {
