@@ -99,12 +99,17 @@ if [ -n "$READER" ]; then
   # The program library and the tools, from one set of objects (the tools link its archive).
   TIMES="$B/app-build.times"
   rm -f "$TIMES"
+  # A new prefix (the libraries' key changed) needs a fresh cache: the old one names its packages.
+  if [ "$(cat "$B/app/prefix.used" 2>/dev/null)" != "$PREFIX_DIR" ]; then
+    rm -f "$B/app/CMakeCache.txt"
+  fi
   PKG_CONFIG_LIBDIR="$PREFIX_DIR/lib/pkgconfig:$PREFIX_DIR/share/pkgconfig" \
     timed cmake -S . -B "$B/app" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNOKA_DEBUG_INFO=none \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/windows_toolchain.cmake" -DLUNOKA_WINDOWS_PREFIX="$PREFIX_DIR" \
     -DLUNOKA_BUILD_TESTS="${PDF_OPTIONS[0]#-DLUNOKA_PDF=}" -DLUNOKA_BUILD_BENCH=OFF \
     -DLUNOKA_BUILD_TOOLS=ON -DLUNOKA_WERROR=ON \
     "${PDF_OPTIONS[@]}" >/dev/null
+  echo "$PREFIX_DIR" >"$B/app/prefix.used"
   TARGETS=(lunoka_app_shared book_dump page_dump)
   # The PDF checks' program, from the same objects and engine, and the test programs (which
   # need the PDF engine).
