@@ -14,7 +14,7 @@
 #              starts (8; 0: no pinning)
 # --no-build   use the programs as they are
 # --doc        write the figures with the date, the commit and the machine into
-#              docs/architecture.md ("Benchmarks", between its bench_check marks)
+#              docs/performance.md ("Benchmarks", between its bench_check marks)
 # --doc-only   only write the last run's figures (DIR/bench_check/last.json) there
 # The raw results stay in DIR/bench_check/.
 set -euo pipefail
@@ -235,7 +235,7 @@ if doc:
             figure = f'**{figure}**'
         lines.append(f"| {g['key']} | {g['work']} | {g['anchor']} | {g['goal']} | {figure} | "
                      f"{'' if at is None else f'{at:.1f}'} |")
-    path = 'docs/architecture.md'
+    path = 'docs/performance.md'
     text = open(path, encoding='utf-8').read()
     begin, end = '<!-- bench_check begin -->', '<!-- bench_check end -->'
     if begin not in text or end not in text:
