@@ -1,7 +1,6 @@
 #include "app/reader_app.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -77,24 +76,16 @@ using app_test::writeFile;
 // A book's stored PDF page and reading seconds, read past the program's own connection.
 std::pair<std::optional<int>, std::int64_t> storedPdfPlace(const QString& home, std::int64_t id) {
     std::pair<std::optional<int>, std::int64_t> place{std::nullopt, -1};
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(databaseFile(home).toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
-                              nullptr),
-              SQLITE_OK);
+    library_test::RawDatabase db(databaseFile(home), library_test::RawDatabase::Access::readOnly);
     // The program's connection may be writing or closing (its close takes the database for a
     // moment to fold the log back): wait for it.
-    sqlite3_busy_timeout(db, 30000);
-    sqlite3_stmt* stmt = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT pdf_page, reading_seconds FROM books WHERE id = ?", -1,
-                                 &stmt, nullptr),
-              SQLITE_OK);
-    sqlite3_bind_int64(stmt, 1, id);
-    if (sqlite3_step(stmt) == SQLITE_ROW) {
-        if (sqlite3_column_type(stmt, 0) != SQLITE_NULL) place.first = sqlite3_column_int(stmt, 0);
-        place.second = sqlite3_column_int64(stmt, 1);
+    db.waitWhenBusy(30000);
+    const QList<QVariantList> rows =
+        db.rows("SELECT pdf_page, reading_seconds FROM books WHERE id = " + std::to_string(id));
+    if (!rows.isEmpty()) {
+        if (!rows[0][0].isNull()) place.first = rows[0][0].toInt();
+        place.second = rows[0][1].toLongLong();
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
     return place;
 }
 
