@@ -40,12 +40,7 @@ using reader_screen_test::linesBook;
 ReaderScreen* fillWithScreen(Fixture& f, reader_test::Window& window, std::int64_t bookId,
                              std::optional<ReadingPosition> at = std::nullopt) {
     f.provide(window.context);
-    auto* screen = new ReaderScreen(bookId, at, nullptr, f.environment());
-    auto* layout = new QVBoxLayout(window.screen);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(screen);
-    screen->show();
-    return screen;
+    return reader_screen_test::shownScreen(f, window, bookId, at);
 }
 
 // A navigation stack without animation filling the window, over an empty home.
@@ -506,8 +501,7 @@ TEST(ReaderLayersTest, EscapeOnTheStackLeavesTheBookSavedAtThePlaceShown) {
     reader_test::Window window(QSize(600, 700));
     f.provide(window.context);
     NavigationStack* stack = fillWithStack(window);
-    QPointer<ReaderScreen> screen =
-        new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
+    QPointer<ReaderScreen> screen = reader_screen_test::newScreen(f, record.id);
     QCoro::Task<> pushed = stack->push(screen);
     ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().paging().page() != nullptr; }));
     QCoreApplication::processEvents();
@@ -634,7 +628,7 @@ TEST(ReaderLayersTest, TheMenuButtonsOpenThePanelsWithTheReader) {
     environment.panels = ReaderPanels{
         entry("contents"), entry("bookmarks"), entry("search"), entry("settings"), {}, {}};
     NavigationStack* stack = fillWithStack(window);
-    auto* screen = new ReaderScreen(record.id, std::nullopt, nullptr, environment);
+    auto* screen = reader_screen_test::newScreen(f, record.id, std::nullopt, environment);
     QCoro::Task<> pushed = stack->push(screen);
     ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().paging().page() != nullptr; }));
     screen->state().openMenu();

@@ -80,11 +80,7 @@ struct Reader {
         f.provide(window.context);
         ReaderScreen::Environment environment = f.environment();
         if (scheduler) environment.scheduler = scheduler;
-        screen = new ReaderScreen(record.id, at, nullptr, environment);
-        auto* layout = new QVBoxLayout(window.screen);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(screen);
-        screen->show();
+        screen = reader_screen_test::shownScreen(f, window, record.id, at, environment);
         EXPECT_TRUE(testing_support::waitUntil(
             [&] { return !screen->state().isLoading() && screen->state().paginator(); },
             std::chrono::seconds(60)));

@@ -86,11 +86,7 @@ struct Reader {
         const BookRecord record =
             f.add(f.write(QStringLiteral("links.fb2"), linkedBook()), BookFormat::fb2);
         f.provide(window.context);
-        screen = new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
-        auto* layout = new QVBoxLayout(window.screen);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(screen);
-        screen->show();
+        screen = reader_screen_test::shownScreen(f, window, record.id);
         EXPECT_TRUE(
             reader_test::waitFor([&] { return !state().isLoading() && state().paginator(); }));
         settle();

@@ -79,7 +79,7 @@ struct Reader {
         layout->addWidget(stack);
         stack->setHome(new QWidget);
         QApplication::setActiveWindow(&window.root);
-        screen = new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
+        screen = reader_screen_test::newScreen(f, record.id);
         pushed = stack->push(screen);
         EXPECT_TRUE(reader_test::waitFor([&] {
             return state().paging().page() != nullptr && focus() == screen->readingView();
@@ -390,11 +390,7 @@ TEST(ReaderKeysTest, TheMenuNamesTheChapterTheContentsMark) {
     const BookRecord record = f.add(f.write(QStringLiteral("t.html"), html), BookFormat::html);
     reader_test::Window window(QSize(700, 800));
     f.provide(window.context);
-    auto* screen = new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
-    auto* layout = new QVBoxLayout(window.screen);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(screen);
-    screen->show();
+    ReaderScreen* screen = reader_screen_test::shownScreen(f, window, record.id);
     ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().paging().page() != nullptr; }));
     ReaderScreenState& state = screen->state();
     Paginator& paginator = *state.paginator();
