@@ -435,13 +435,11 @@ TEST(ReaderAppTest, TheAddButtonRunsTheAddBooksFlowIntoTheLibrary) {
     QTemporaryDir home;
     AppRun run(home.path());
     ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
-    const QString path = writeFile(
-        home.path() + "/Downloads", "night-train.fb2",
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-        "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><description>"
-        "<title-info><author><first-name>Anna</first-name><last-name>Berg</last-name></author>"
-        "<book-title>Night Train</book-title></title-info></description>"
-        "<body><section><p>The train left at midnight.</p></section></body></FictionBook>");
+    testing_support::Fb2File book;
+    book.title = "Night Train";
+    book.authors = {{"Anna", "Berg", {}}};
+    book.body = "<section><p>The train left at midnight.</p></section>";
+    const QString path = writeFile(home.path() + "/Downloads", "night-train.fb2", book.bytes());
     run.shelfEnvironment.files = {PickedBook::fromPath("night-train.fb2", path)};
 
     auto* add = run.shelf().findChild<QAbstractButton*>("shelf-empty-add");
@@ -508,14 +506,11 @@ TEST(ReaderAppTest, FilesDroppedOnTheWindowReachTheShelf) {
 // The library's screens in the real program: the shelf's rows, a book's menu and its card.
 
 QByteArray smallFb2(const QString& title, const QString& author) {
-    return QStringLiteral(
-               "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-               "<FictionBook xmlns=\"http://www.gribuse.com/FictionBook/2.0\"><description>"
-               "<title-info><author><last-name>%2</last-name></author><book-title>%1"
-               "</book-title></title-info></description><body><section><p>%1</p></section>"
-               "</body></FictionBook>")
-        .arg(title, author)
-        .toUtf8();
+    testing_support::Fb2File file;
+    file.title = title;
+    file.authors = {{{}, author, {}}};
+    file.body = "<section><p>" + title.toUtf8() + "</p></section>";
+    return file.bytes();
 }
 
 // The page on top of the program's stack once it has loaded, or null.

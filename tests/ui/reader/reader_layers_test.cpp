@@ -426,10 +426,10 @@ QByteArray sectionsBook(int sections, int paragraphs) {
                     " of this chapter, with enough words in it to fill a line or two.</p>";
         body += "</section>";
     }
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-           "<FictionBook xmlns=\"http://www.gribuse.com/FictionBook/2.0\"><description>"
-           "<title-info><book-title>Sections</book-title></title-info></description><body>" +
-           body + "</body></FictionBook>";
+    testing_support::Fb2File file;
+    file.title = QStringLiteral("Sections");
+    file.body = body;
+    return file.bytes();
 }
 
 TEST(ReaderLayersTest, EstimatedPageNumbersBecomeExactWithoutInput) {
@@ -555,13 +555,12 @@ QByteArray pictureBook() {
         paragraphs +=
             "<p>A paragraph after the picture, long enough to fill two lines of the page "
             "at least.</p>";
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-           "<FictionBook xmlns=\"http://www.gribuse.com/FictionBook/2.0\" "
-           "xmlns:l=\"http://www.w3.org/1999/xlink\"><description><title-info>"
-           "<book-title>Pictures</book-title></title-info></description><body><section>"
-           "<p>The first paragraph.</p><image l:href=\"#pic.png\"/>" +
-           paragraphs + "</section></body><binary id=\"pic.png\" content-type=\"image/png\">" +
-           png.toBase64() + "</binary></FictionBook>";
+    testing_support::Fb2File file;
+    file.title = QStringLiteral("Pictures");
+    file.body = "<section><p>The first paragraph.</p><image l:href=\"#pic.png\"/>" + paragraphs +
+                "</section>";
+    file.binaries = {{"pic.png", "image/png", png}};
+    return file.bytes();
 }
 
 TEST(ReaderLayersTest, ATapOnAPictureOpensTheViewerAndALongPressOnItDoesNothing) {

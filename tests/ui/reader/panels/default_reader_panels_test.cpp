@@ -57,13 +57,11 @@ QByteArray linkedBook() {
         }
         body += "</section>";
     }
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-           "<FictionBook xmlns=\"http://www.gribuse.com/FictionBook/2.0\" "
-           "xmlns:l=\"http://www.w3.org/1999/xlink\"><description><title-info>"
-           "<book-title>Links</book-title></title-info></description><body>" +
-           body +
-           "</body><body name=\"notes\"><section id=\"n1\"><title><p>1</p></title>"
-           "<p>The text of the note.</p></section></body></FictionBook>";
+    testing_support::Fb2File file;
+    file.title = QStringLiteral("Links");
+    file.body = body;
+    file.notes = "<section id=\"n1\"><title><p>1</p></title><p>The text of the note.</p></section>";
+    return file.bytes();
 }
 
 ReaderSettings paged(const ReaderSettings& s) {

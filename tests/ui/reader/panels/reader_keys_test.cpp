@@ -50,11 +50,10 @@ QByteArray chaptersBook() {
         }
         body += "</section>";
     }
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-           "<FictionBook xmlns=\"http://www.gribuse.com/FictionBook/2.0\" "
-           "xmlns:l=\"http://www.w3.org/1999/xlink\"><description><title-info>"
-           "<book-title>Keys</book-title></title-info></description><body>" +
-           body + "</body></FictionBook>";
+    testing_support::Fb2File file;
+    file.title = QStringLiteral("Keys");
+    file.body = body;
+    return file.bytes();
 }
 
 // A reader screen with the program's panels, pushed on a navigation stack over a home screen,
