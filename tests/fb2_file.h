@@ -66,9 +66,10 @@ struct Fb2File {
             if (number) info += " number=\"" + number->toUtf8() + "\"";
             info += "/>";
         }
-        if (!coverId.isEmpty()) info += "<coverpage><image l:href=\"#" + coverId + "\"/></coverpage>";
-        QByteArray inner = "<description><title-info>" + info + "</title-info></description><body>" +
-                           body + "</body>";
+        if (!coverId.isEmpty())
+            info += "<coverpage><image l:href=\"#" + coverId + "\"/></coverpage>";
+        QByteArray inner = "<description><title-info>" + info +
+                           "</title-info></description><body>" + body + "</body>";
         if (!notes.isEmpty()) inner += "<body name=\"notes\">" + notes + "</body>";
         for (const Fb2Binary& b : binaries) {
             inner += "<binary id=\"" + b.id + "\" content-type=\"" + b.contentType + "\">" +
