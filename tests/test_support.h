@@ -12,6 +12,7 @@
 #include <source_location>
 #include <string_view>
 
+#include "fb2_file.h"
 #include "l10n/app_localizations.h"
 
 namespace testing_support {

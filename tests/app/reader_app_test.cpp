@@ -1,7 +1,6 @@
 #include "app/reader_app.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -77,24 +76,16 @@ using app_test::writeFile;
 // A book's stored PDF page and reading seconds, read past the program's own connection.
 std::pair<std::optional<int>, std::int64_t> storedPdfPlace(const QString& home, std::int64_t id) {
     std::pair<std::optional<int>, std::int64_t> place{std::nullopt, -1};
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(databaseFile(home).toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
-                              nullptr),
-              SQLITE_OK);
+    library_test::RawDatabase db(databaseFile(home), library_test::RawDatabase::Access::readOnly);
     // The program's connection may be writing or closing (its close takes the database for a
     // moment to fold the log back): wait for it.
-    sqlite3_busy_timeout(db, 30000);
-    sqlite3_stmt* stmt = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT pdf_page, reading_seconds FROM books WHERE id = ?", -1,
-                                 &stmt, nullptr),
-              SQLITE_OK);
-    sqlite3_bind_int64(stmt, 1, id);
-    if (sqlite3_step(stmt) == SQLITE_ROW) {
-        if (sqlite3_column_type(stmt, 0) != SQLITE_NULL) place.first = sqlite3_column_int(stmt, 0);
-        place.second = sqlite3_column_int64(stmt, 1);
+    db.waitWhenBusy(30000);
+    const QList<QVariantList> rows =
+        db.rows("SELECT pdf_page, reading_seconds FROM books WHERE id = " + std::to_string(id));
+    if (!rows.isEmpty()) {
+        if (!rows[0][0].isNull()) place.first = rows[0][0].toInt();
+        place.second = rows[0][1].toLongLong();
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
     return place;
 }
 
@@ -444,13 +435,11 @@ TEST(ReaderAppTest, TheAddButtonRunsTheAddBooksFlowIntoTheLibrary) {
     QTemporaryDir home;
     AppRun run(home.path());
     ASSERT_TRUE(run.shelfShows(ShelfScreen::View::empty));
-    const QString path = writeFile(
-        home.path() + "/Downloads", "night-train.fb2",
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-        "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><description>"
-        "<title-info><author><first-name>Anna</first-name><last-name>Berg</last-name></author>"
-        "<book-title>Night Train</book-title></title-info></description>"
-        "<body><section><p>The train left at midnight.</p></section></body></FictionBook>");
+    testing_support::Fb2File book;
+    book.title = "Night Train";
+    book.authors = {{"Anna", "Berg", {}}};
+    book.body = "<section><p>The train left at midnight.</p></section>";
+    const QString path = writeFile(home.path() + "/Downloads", "night-train.fb2", book.bytes());
     run.shelfEnvironment.files = {PickedBook::fromPath("night-train.fb2", path)};
 
     auto* add = run.shelf().findChild<QAbstractButton*>("shelf-empty-add");
@@ -517,14 +506,11 @@ TEST(ReaderAppTest, FilesDroppedOnTheWindowReachTheShelf) {
 // The library's screens in the real program: the shelf's rows, a book's menu and its card.
 
 QByteArray smallFb2(const QString& title, const QString& author) {
-    return QStringLiteral(
-               "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-               "<FictionBook xmlns=\"http://www.gribuse.com/FictionBook/2.0\"><description>"
-               "<title-info><author><last-name>%2</last-name></author><book-title>%1"
-               "</book-title></title-info></description><body><section><p>%1</p></section>"
-               "</body></FictionBook>")
-        .arg(title, author)
-        .toUtf8();
+    testing_support::Fb2File file;
+    file.title = title;
+    file.authors = {{{}, author, {}}};
+    file.body = "<section><p>" + title.toUtf8() + "</p></section>";
+    return file.bytes();
 }
 
 // The page on top of the program's stack once it has loaded, or null.

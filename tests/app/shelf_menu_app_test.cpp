@@ -37,14 +37,12 @@ using shelf_test::settle;
 using shelf_test::waitUntil;
 
 QByteArray smallBook(const QString& title, const QString& author) {
-    return QStringLiteral(
-               "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-               "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><description>"
-               "<title-info><author><nickname>%2</nickname></author><book-title>%1</book-title>"
-               "</title-info></description><body><section><p>%1.</p><p>The tide came in over "
-               "the flats.</p></section></body></FictionBook>")
-        .arg(title, author)
-        .toUtf8();
+    testing_support::Fb2File file;
+    file.title = title;
+    file.authors = {{{}, {}, author}};
+    file.body = "<section><p>" + title.toUtf8() + ".</p><p>The tide came in over the flats.</p>" +
+                "</section>";
+    return file.bytes();
 }
 
 LibraryRepository& repositoryOf(const AppRun& run) {

@@ -38,33 +38,27 @@ struct Fb2Book {
     int filler = 0;
 
     QByteArray bytes() const {
-        QByteArray out =
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-            "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
-            "xmlns:l=\"http://www.w3.org/1999/xlink\"><description><title-info>";
+        testing_support::Fb2File file;
+        file.title = title;
         for (const QString& a : authors) {
-            out += "<author><nickname>" + a.toUtf8() + "</nickname></author>";
+            testing_support::Fb2Author author;
+            author.nickname = a;
+            file.authors.append(author);
         }
-        out += "<book-title>" + title.toUtf8() + "</book-title>";
-        if (annotation) out += "<annotation><p>" + annotation->toUtf8() + "</p></annotation>";
-        if (series) {
-            out += "<sequence name=\"" + series->toUtf8() + "\"";
-            if (number) out += " number=\"" + number->toUtf8() + "\"";
-            out += "/>";
-        }
-        if (!cover.isEmpty()) out += "<coverpage><image l:href=\"#cover\"/></coverpage>";
-        out += "</title-info></description><body><section><p>Text.</p>";
-        for (int i = 0; i < filler; ++i) {
-            out += "<p>Paragraph " + QByteArray::number(i) +
-                   " of the tide that came in over the flats and went out again.</p>";
-        }
-        out += "</section></body>";
+        file.annotation = annotation;
+        file.series = series;
+        file.number = number;
         if (!cover.isEmpty()) {
-            out +=
-                "<binary id=\"cover\" content-type=\"image/png\">" + cover.toBase64() + "</binary>";
+            file.coverId = "cover";
+            file.binaries.append({"cover", "image/png", cover});
         }
-        out += "</FictionBook>\n";
-        return out;
+        file.body = "<section><p>Text.</p>";
+        for (int i = 0; i < filler; ++i) {
+            file.body += "<p>Paragraph " + QByteArray::number(i) +
+                         " of the tide that came in over the flats and went out again.</p>";
+        }
+        file.body += "</section>";
+        return file.bytes();
     }
 };
 

@@ -5,7 +5,6 @@
 // checks of a database that took them back.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -16,6 +15,8 @@
 #include <QStandardPaths>
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
 
 #include "import_test_support.h"
 #include "library/shelf_copy/shelf_backup.h"
@@ -117,46 +118,40 @@ struct Found {
 inline Found look(const QString& databaseFile, const Folder& folder) {
     Found found;
     if (!QFileInfo::exists(databaseFile)) return found;
-    sqlite3* db = nullptr;
-    if (sqlite3_open(databaseFile.toUtf8().constData(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
+    std::optional<library_test::RawDatabase> db;
+    try {
+        db.emplace(databaseFile);
+    } catch (const std::runtime_error&) {
         return found;
     }
     QSet<QString> hashes;
     QSet<QString> paths;
-    sqlite3_stmt* stmt = nullptr;
-    const auto text = [&](int column) {
-        const auto* t = sqlite3_column_text(stmt, column);
-        return t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
-    };
-    if (sqlite3_prepare_v2(db,
-                           "SELECT hash, path, status, progress, reading_seconds, "
-                           "cover_thumb_path FROM books",
-                           -1, &stmt, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            ++found.books;
-            const QString hash = text(0);
-            hashes.insert(hash);
-            paths.insert(text(1));
-            if (!QFileInfo(text(1)).isFile()) ++found.filesMissing;
-            const State want = folder.states.value(hash);
-            if (text(2) == want.status &&
-                qFuzzyCompare(1 + sqlite3_column_double(stmt, 3), 1 + want.progress) &&
-                sqlite3_column_int64(stmt, 4) == want.readingSeconds) {
-                ++found.statesRestored;
-            }
-            const QString cover = text(5);
-            if (!cover.isEmpty() && !QFileInfo(cover).isFile()) ++found.coversMissing;
+    QList<QVariantList> books;
+    try {
+        books = db->rows(
+            "SELECT hash, path, status, progress, reading_seconds, cover_thumb_path FROM books");
+    } catch (const std::runtime_error&) {
+    }
+    for (const QVariantList& row : books) {
+        ++found.books;
+        const QString hash = row[0].toString();
+        hashes.insert(hash);
+        paths.insert(row[1].toString());
+        if (!QFileInfo(row[1].toString()).isFile()) ++found.filesMissing;
+        const State want = folder.states.value(hash);
+        if (row[2].toString() == want.status &&
+            qFuzzyCompare(1 + row[3].toDouble(), 1 + want.progress) &&
+            row[4].toLongLong() == want.readingSeconds) {
+            ++found.statesRestored;
         }
+        const QString cover = row[5].toString();
+        if (!cover.isEmpty() && !QFileInfo(cover).isFile()) ++found.coversMissing;
     }
-    sqlite3_finalize(stmt);
-    stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM bookmarks", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW) {
-        found.bookmarks = sqlite3_column_int(stmt, 0);
+    try {
+        const QList<QVariantList> count = db->rows("SELECT COUNT(*) FROM bookmarks");
+        if (!count.isEmpty()) found.bookmarks = count[0][0].toInt();
+    } catch (const std::runtime_error&) {
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
     found.distinctHashes = int(hashes.size());
     found.distinctPaths = int(paths.size());
     return found;

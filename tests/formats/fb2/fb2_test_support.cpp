@@ -1,16 +1,11 @@
 #include "fb2_test_support.h"
 
 #include "core/model/para_kind.h"
+#include "fb2_file.h"
 
 namespace fb2_test {
 
-QByteArray fb2File(const QString& inner) {
-    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                           "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
-                           "xmlns:l=\"http://www.w3.org/1999/xlink\">") +
-            inner + QStringLiteral("</FictionBook>"))
-        .toUtf8();
-}
+QByteArray fb2File(const QString& inner) { return testing_support::fb2Root(inner.toUtf8()); }
 
 QString description(const QString& titleInfo) {
     return QStringLiteral("<description><title-info>") + titleInfo +

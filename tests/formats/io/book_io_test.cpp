@@ -230,12 +230,13 @@ QByteArray deepHtml(qsizetype size) {
 
 // One tiny book per format: "War" by Leo Tolstoy (where the format names authors), one
 // paragraph "Hello".
-const QByteArray kFb2 =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><FictionBook "
-    "xmlns:l=\"http://www.w3.org/1999/xlink\">"
-    "<description><title-info><author><first-name>Leo</first-name><last-name>Tolstoy</last-name>"
-    "</author><book-title>War</book-title></title-info></description>"
-    "<body><section><p>Hello</p></section></body></FictionBook>";
+const QByteArray kFb2 = [] {
+    testing_support::Fb2File file;
+    file.title = "War";
+    file.authors = {{"Leo", "Tolstoy", {}}};
+    file.body = "<section><p>Hello</p></section>";
+    return file.bytes();
+}();
 
 QByteArray tinyEpub() {
     return testing_support::makeZip({
@@ -362,9 +363,10 @@ QByteArray docxOf(const QByteArray& body, std::optional<quint32> claimed = std::
 
 // An FB2 book of the body markup; its head is well-formed and names the title.
 QByteArray fb2Of(const QByteArray& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><FictionBook><description><title-info>"
-           "<book-title>War</book-title></title-info></description><body>" +
-           body + "</body></FictionBook>";
+    testing_support::Fb2File file;
+    file.title = "War";
+    file.body = body;
+    return file.bytes();
 }
 
 QByteArray nested(const QByteArray& open, const QByteArray& close, int levels,

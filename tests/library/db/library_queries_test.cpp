@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -22,19 +21,9 @@ QStringList _titles(const QList<BookRecord>& books) {
 // SQLite's plan of `query` on the database file, one line per step.
 QStringList _plan(const QString& databaseFile, const char* query) {
     QStringList steps;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(databaseFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        const std::string explain = std::string("EXPLAIN QUERY PLAN ") + query;
-        if (sqlite3_prepare_v2(db, explain.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(stmt) == SQLITE_ROW)
-                steps << QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
-        }
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
+    RawDatabase db(databaseFile, RawDatabase::Access::readOnly);
+    for (const QVariantList& row : db.rows(std::string("EXPLAIN QUERY PLAN ") + query))
+        steps << row[3].toString();
     return steps;
 }
 

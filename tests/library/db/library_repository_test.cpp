@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QFile>
 #include <ctime>
@@ -17,38 +16,10 @@ using namespace library_test;
 
 namespace {
 
-// A second connection to the database file, for checks from outside the repository.
-class RawDb {
-public:
-    explicit RawDb(const QString& path) {
-        EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &m_db), SQLITE_OK);
-    }
-    ~RawDb() { sqlite3_close(m_db); }
-    void exec(const char* sql) {
-        char* error = nullptr;
-        ASSERT_EQ(sqlite3_exec(m_db, sql, nullptr, nullptr, &error), SQLITE_OK) << error;
-    }
-    // The first column of every row, as text.
-    QStringList column(const char* sql) {
-        QStringList out;
-        sqlite3_stmt* stmt = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr), SQLITE_OK) << sql;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            const auto* text = sqlite3_column_text(stmt, 0);
-            out << (text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : "NULL");
-        }
-        sqlite3_finalize(stmt);
-        return out;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
 TEST(BookDatabaseTest, SchemaTablesIndexesAndVersion) {
     Library lib;
     EXPECT_EQ(await(lib.repo->bookCount()), 0);
-    RawDb raw(lib.databaseFile());
+    RawDatabase raw(lib.databaseFile());
     EXPECT_EQ(raw.column("PRAGMA user_version"), QStringList{"1"});
     EXPECT_EQ(raw.column("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
                          "ORDER BY rowid"),
@@ -100,7 +71,7 @@ TEST(BookDatabaseTest, StoredValuesAreReadTolerantly) {
     Library lib;
     const BookRecord added = lib.add("Tide");
     {
-        RawDb raw(lib.databaseFile());
+        RawDatabase raw(lib.databaseFile());
         raw.exec(
             "UPDATE books SET format = 'mobi', status = 'paused', position = '{', "
             "last_opened_at = 'yesterday', progress = 0.3, start_progress = NULL, "
@@ -117,11 +88,11 @@ TEST(BookDatabaseTest, StoredValuesAreReadTolerantly) {
     EXPECT_FALSE(record->pdfPage);
 
     for (const char* position : {"'[1,2]'", "'{\"b\":-1}'", "'{\"b\":\"3\"}'", "42"}) {
-        RawDb raw(lib.databaseFile());
+        RawDatabase raw(lib.databaseFile());
         raw.exec(("UPDATE books SET position = " + std::string(position)).c_str());
         EXPECT_FALSE(await(lib.repo->byId(added.id))->position) << position;
     }
-    RawDb(lib.databaseFile()).exec("UPDATE books SET position = '{\"b\":3,\"c\":7}'");
+    RawDatabase(lib.databaseFile()).exec("UPDATE books SET position = '{\"b\":3,\"c\":7}'");
     EXPECT_EQ(await(lib.repo->byId(added.id))->position, (ReadingPosition{3, 7}));
 }
 
@@ -146,7 +117,7 @@ TEST(BookDatabaseTest, ListsMapEveryStoredValueAsOneRowDoes) {
     int n = 0;
     for (const char* update : updates) {
         const BookRecord added = lib.add(QStringLiteral("Book %1").arg(n++));
-        RawDb(lib.databaseFile())
+        RawDatabase(lib.databaseFile())
             .exec(("UPDATE books SET " + std::string(update) +
                    " WHERE id = " + std::to_string(added.id))
                       .c_str());
@@ -186,7 +157,7 @@ TEST(BookDatabaseTest, AllBooksComeInTheOrderOfTheSortKeyAndId) {
           QStringLiteral("еж"), QString(), QStringLiteral("A")}) {
         lib.add(title.isEmpty() ? QStringLiteral("empty") : title);
     }
-    RawDb raw(lib.databaseFile());
+    RawDatabase raw(lib.databaseFile());
     raw.exec("UPDATE books SET sort_key = '' WHERE title = 'empty'");
     const QStringList expected = raw.column("SELECT id FROM books ORDER BY sort_key, id");
     QStringList ids;
@@ -214,7 +185,7 @@ TEST(BookDatabaseTest, ManyBooksSharingTheBeginningsOfTheirKeysComeInSqlitesOrde
         books.append(book);
     }
     await(lib.repo->insertBooks(books));
-    RawDb raw(lib.databaseFile());
+    RawDatabase raw(lib.databaseFile());
     raw.exec(
         "UPDATE books SET sort_key = "
         "substr('the long shared beginning of a title, and then more', 1, (id * 7) % 53) || "
@@ -258,7 +229,7 @@ TEST(BookDatabaseTest, ListedBooksAreThoseOfAllInItsOrderWithTheShownFields) {
     await(lib.repo->savePosition(added[3].id, 0.25, ReadingPosition{3, 4}));
     await(lib.repo->updateCoverThumb(added[4].id, lib.dir.path() + "/covers/4.jpg"));
     await(lib.repo->markOpened(added[5].id));
-    RawDb raw(lib.databaseFile());
+    RawDatabase raw(lib.databaseFile());
     for (const char* query : {"", "  the long ", "a", "ЕЛКА", "author 1", "series 3", "100%", "e_c",
                               "%", "\U0001F332", "nothing", "2 author", "beginning, shared b",
                               "love 100%", "series 1 author 2", "елка nothing"}) {
@@ -414,7 +385,7 @@ TEST(BookDatabaseTest, ListedBooksFollowEveryChangeBetweenSearches) {
          }},
         {"another connection",
          [&] {
-             RawDb raw(lib.databaseFile());
+             RawDatabase raw(lib.databaseFile());
              raw.exec(
                  "UPDATE books SET title = 'Ebb', sort_key = 'ebb', "
                  "search_key = 'ebb' || char(10) || author WHERE title = 'Tide 10'");
@@ -489,7 +460,7 @@ TEST(BookDatabaseTest, RowsReadAheadInStepsMatchTheTable) {
     // A commit of another connection half-way starts the read over: right without a sync.
     library_rows::BookListing* other = make();
     EXPECT_FALSE(step(other));
-    RawDb(lib.databaseFile())
+    RawDatabase(lib.databaseFile())
         .exec(
             "UPDATE books SET title = 'Ebb', sort_key = 'ebb', "
             "search_key = 'ebb' || char(10) || author WHERE title = 'Tide 8'");
@@ -547,14 +518,14 @@ TEST(BookDatabaseTest, AQueryOfManyWordsIsAnsweredByBothWays) {
 TEST(BookDatabaseTest, AListedBookWithoutATextTitleFailsTheSearch) {
     Library lib;
     lib.add("Tide");
-    RawDb(lib.databaseFile()).exec("UPDATE books SET title = x'00'");
+    RawDatabase(lib.databaseFile()).exec("UPDATE books SET title = x'00'");
     EXPECT_THROW(await(lib.repo->findListed("tide")), FormatException);
 }
 
 TEST(BookDatabaseTest, MistypedRequiredColumnFailsTheRead) {
     Library lib;
     const BookRecord added = lib.add("Tide");
-    RawDb(lib.databaseFile()).exec("UPDATE books SET added_at = 'soon'");
+    RawDatabase(lib.databaseFile()).exec("UPDATE books SET added_at = 'soon'");
     EXPECT_THROW(await(lib.repo->byId(added.id)), FormatException);
 }
 
@@ -585,7 +556,7 @@ TEST(BookDatabaseTest, ListsGiveTheLocalTimesOfTheCurrentZone) {
         // Taken in the zone it was made in: a local time is read again in the current zone.
         const std::int64_t added = lib.add("Tide").addedAt.toMSecsSinceEpoch();
         constexpr std::int64_t kOpened = 1'752'000'000'000;  // July 2025
-        RawDb raw(lib.databaseFile());
+        RawDatabase raw(lib.databaseFile());
         raw.exec("UPDATE books SET last_opened_at = 1752000000000");
         for (const char* zone : {"UTC0", "JST-9", "UTC0"}) {
             SCOPED_TRACE(zone);
@@ -638,7 +609,7 @@ TEST(BookDatabaseTest, DatesReadAheadAreTheListsOwn) {
         await(lib.repo->insertBooks(books));
         // Times on both sides of the changes to and from summer time, a second apart, some
         // sharing one instant; every third book never opened.
-        RawDb raw(lib.databaseFile());
+        RawDatabase raw(lib.databaseFile());
         raw.exec(
             "UPDATE books SET added_at = 1711846800000 + (id % 7) * 1000 - 3000 + id % 2, "
             "last_opened_at = CASE WHEN id % 3 = 0 THEN NULL "
@@ -715,7 +686,7 @@ TEST(BookDatabaseTest, ARowSyncedAfterTheCallIsStoredAsAnyOther) {
     const BookRecord added = await(lib.repo->insertBook(book, RowSync::afterDone));
     EXPECT_EQ(await(lib.repo->byId(added.id)), added);
     EXPECT_EQ(lib.events, 1);
-    RawDb raw(lib.databaseFile());
+    RawDatabase raw(lib.databaseFile());
     EXPECT_EQ(raw.column("SELECT title FROM books"), QStringList{"Tide"});
     const BookRecord next = lib.add("Ash");
     EXPECT_EQ(raw.column("SELECT title FROM books ORDER BY id"), (QStringList{"Tide", "Ash"}));
@@ -727,12 +698,12 @@ TEST(BookDatabaseTest, FailedSchemaCreationRollsBackAndStaysFailedUntilClose) {
     QDir().mkpath(lib.environment->appSupportDir());
     {
         // An object in the way of the last creation statement.
-        RawDb raw(lib.databaseFile());
+        RawDatabase raw(lib.databaseFile());
         raw.exec("CREATE VIEW bookmarks_book AS SELECT 1");
     }
     EXPECT_THROW(await(lib.repo->bookCount()), DatabaseException);
     {
-        RawDb raw(lib.databaseFile());
+        RawDatabase raw(lib.databaseFile());
         EXPECT_EQ(raw.column("SELECT name FROM sqlite_master ORDER BY rowid"),
                   QStringList{"bookmarks_book"});
         EXPECT_EQ(raw.column("PRAGMA user_version"), QStringList{"0"});
@@ -742,7 +713,7 @@ TEST(BookDatabaseTest, FailedSchemaCreationRollsBackAndStaysFailedUntilClose) {
     EXPECT_THROW(await(lib.repo->bookCount()), DatabaseException);
     EXPECT_THROW(await(lib.repo->close()), DatabaseException);
     EXPECT_EQ(await(lib.repo->bookCount()), 0);
-    EXPECT_EQ(RawDb(lib.databaseFile()).column("PRAGMA user_version"), QStringList{"1"});
+    EXPECT_EQ(RawDatabase(lib.databaseFile()).column("PRAGMA user_version"), QStringList{"1"});
 }
 
 TEST(BookDatabaseTest, OperationsBeforeTheOpeningShareIt) {

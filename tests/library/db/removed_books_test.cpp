@@ -55,14 +55,9 @@ TEST(RemovedBooksTest, ALibraryMadeWithoutTheTableGetsIt) {
     await(lib.repo->removeFromList(tide.id));
     EXPECT_EQ(await(lib.repo->removedBooks()).size(), 1);
     await(lib.repo->close());
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(lib.databaseFile().toUtf8().constData(), &db), SQLITE_OK);
-    sqlite3_stmt* statement = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(statement, 0), 1);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
+    const QList<QVariantList> version = RawDatabase(lib.databaseFile()).rows("PRAGMA user_version");
+    ASSERT_EQ(version.size(), 1);
+    EXPECT_EQ(version[0][0].toInt(), 1);
 }
 
 }  // namespace

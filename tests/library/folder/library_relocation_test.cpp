@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QDir>
 
@@ -13,20 +12,11 @@ namespace {
 const ImportDecision kIvo{"Ivo Brandt", std::nullopt, std::nullopt};
 const ImportDecision kAnna{"Anna Berg", std::nullopt, std::nullopt};
 
-void _sql(const QString& databaseFile, const char* statement) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(databaseFile.toUtf8().constData(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, statement, nullptr, nullptr, &error), SQLITE_OK) << error;
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
 // Every later change of a book's author fails in the database.
 void _refuseAuthorChanges(const ShelfLibrary& lib) {
-    _sql(lib.databaseFile(),
-         "CREATE TRIGGER refuse BEFORE UPDATE OF author ON books "
-         "BEGIN SELECT RAISE(ABORT, 'author changes refused'); END;");
+    library_test::runSql(lib.databaseFile(),
+                         "CREATE TRIGGER refuse BEFORE UPDATE OF author ON books "
+                         "BEGIN SELECT RAISE(ABORT, 'author changes refused'); END;");
 }
 
 QString _moveFailed(const QString& title, const QString& reason) {

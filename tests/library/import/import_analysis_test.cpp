@@ -126,9 +126,10 @@ QString _openingMessage(const QByteArray& bytes, BookFormat format, const QStrin
 }
 
 QByteArray _fb2Body(const QByteArray& body) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook><description><title-info>"
-           "<book-title>Deep</book-title></title-info></description><body>" +
-           body + "</body></FictionBook>";
+    testing_support::Fb2File file;
+    file.title = "Deep";
+    file.body = body;
+    return file.bytes();
 }
 
 QByteArray _docx(const QByteArray& body, std::optional<quint32> claimed = std::nullopt) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "formats/pdf/pdf_fixtures.h"
 #include "l10n/import_messages.h"
@@ -20,15 +19,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("The First Tide");
 const ImportDecision kTides{"Ivo Brandt", QString("Tides"), 1.0};
-
-void _sql(const QString& databaseFile, const char* statement) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(databaseFile.toUtf8().constData(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, statement, nullptr, nullptr, &error), SQLITE_OK) << error;
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
 
 QByteArray _book(int filler = 0) {
     Fb2Book book;
@@ -200,9 +190,9 @@ TEST(ImportCommitTest, RecordFailureRemovesCopyCoverAndEmptyFolders) {
         SCOPED_TRACE(authorHadBooks ? "author folder with books" : "new author");
         ImportLibrary lib;
         await(lib.repo->bookCount());
-        _sql(lib.databaseFile(),
-             "CREATE TRIGGER full BEFORE INSERT ON books BEGIN "
-             "SELECT RAISE(ABORT, 'database or disk is full'); END");
+        library_test::runSql(lib.databaseFile(),
+                             "CREATE TRIGGER full BEFORE INSERT ON books BEGIN "
+                             "SELECT RAISE(ABORT, 'database or disk is full'); END");
         if (authorHadBooks) writeFileBytes(lib.root() + "/Ivo Brandt/Other.fb2", "other");
         const QStringList before = entriesBelow(lib.root());
         const ImportCandidate c = lib.analyzeOne(PickedBook::fromBytes("t.fb2", _book()));
@@ -220,9 +210,9 @@ TEST(ImportCommitTest, RecordThatCannotBeReadBackKeepsItsFile) {
     ImportLibrary lib;
     await(lib.repo->bookCount());
     // The row is stored, but reading it fails.
-    _sql(lib.databaseFile(),
-         "CREATE TRIGGER spoil AFTER INSERT ON books BEGIN "
-         "UPDATE books SET added_at = 'soon' WHERE id = NEW.id; END");
+    library_test::runSql(lib.databaseFile(),
+                         "CREATE TRIGGER spoil AFTER INSERT ON books BEGIN "
+                         "UPDATE books SET added_at = 'soon' WHERE id = NEW.id; END");
     const QByteArray bytes = _book();
     const ImportCandidate c = lib.analyzeOne(PickedBook::fromBytes("t.fb2", bytes));
     const QString failure = lib.commitFailure(c, kTides);
@@ -231,7 +221,7 @@ TEST(ImportCommitTest, RecordThatCannotBeReadBackKeepsItsFile) {
     const QString path = lib.root() + "/Ivo Brandt/Tides/01. The First Tide.fb2";
     EXPECT_EQ(readFileBytes(path), bytes);
     EXPECT_EQ(entriesBelow(lib.covers()), QStringList{c.hash + ".png"});
-    _sql(lib.databaseFile(), "UPDATE books SET added_at = 1");
+    library_test::runSql(lib.databaseFile(), "UPDATE books SET added_at = 1");
     const auto record = await(lib.repo->byPath(path));
     ASSERT_TRUE(record);
     EXPECT_EQ(record->hash, c.hash);
@@ -278,9 +268,10 @@ TEST(ImportCommitTest, FileFaultsAtEveryStepAreUndone) {
                         lib.analyzeOne(onDisk ? PickedBook::fromPath("t.fb2", picked)
                                               : PickedBook::fromBytes("t.fb2", bytes));
                     if (recordFails) {
-                        _sql(lib.databaseFile(),
-                             "CREATE TRIGGER full BEFORE INSERT ON books BEGIN "
-                             "SELECT RAISE(ABORT, 'database or disk is full'); END");
+                        library_test::runSql(
+                            lib.databaseFile(),
+                            "CREATE TRIGGER full BEFORE INSERT ON books BEGIN "
+                            "SELECT RAISE(ABORT, 'database or disk is full'); END");
                     }
                     files->calls = 0;
                     files->failAt = n;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -24,23 +23,15 @@ struct Row {
 std::vector<Row> _rows(const QString& databaseFile) {
     std::vector<Row> rows;
     if (!QFileInfo::exists(databaseFile)) return rows;
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(databaseFile.toUtf8().constData(), &db), SQLITE_OK);
-    sqlite3_stmt* stmt = nullptr;
-    const int rc = sqlite3_prepare_v2(
-        db, "SELECT path, hash, size_bytes, cover_thumb_path FROM books", -1, &stmt, nullptr);
-    // A kill before the schema was made leaves no table.
-    if (rc == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            const auto text = [&](int column) {
-                const auto* t = sqlite3_column_text(stmt, column);
-                return t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
-            };
-            rows.push_back({text(0), text(1), sqlite3_column_int64(stmt, 2), text(3)});
-        }
+    library_test::RawDatabase db(databaseFile);
+    QList<QVariantList> stored;
+    try {
+        stored = db.rows("SELECT path, hash, size_bytes, cover_thumb_path FROM books");
+    } catch (const std::runtime_error&) {
+        // A kill before the schema was made leaves no table.
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    for (const QVariantList& r : stored)
+        rows.push_back({r[0].toString(), r[1].toString(), r[2].toLongLong(), r[3].toString()});
     return rows;
 }
 

@@ -2,7 +2,6 @@
 // under its record, and a whole file of a book that a killed commit left without a record is
 // taken as it is instead of a second copy beside it.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "library/files/sha1_of.h"
 #include "library/import_test_support.h"
@@ -122,10 +121,7 @@ TEST(ImportRepairTest, AWholeFileLeftWithoutARecordIsTakenAsItIs) {
     const ImportOutcome first =
         lib.commit(lib.analyzeOne(PickedBook::fromBytes("t.fb2", bytes)), kTides);
     // A commit killed between its final rename and its record leaves just this.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(lib.databaseFile().toUtf8().constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "DELETE FROM books", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    library_test::runSql(lib.databaseFile(), "DELETE FROM books");
     ASSERT_EQ(await(lib.repo->bookCount()), 0);
 
     const ImportCandidate again = lib.analyzeOne(PickedBook::fromBytes("t.fb2", bytes));

@@ -1,7 +1,6 @@
 #include "ui/pdf/pdf_screen_state.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QByteArray>
 #include <QSignalSpy>
@@ -33,11 +32,7 @@ protected:
 
     // Drops a table behind the repository's back, so its next use fails.
     void dropTable(const char* table) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(lib.databaseFile().toUtf8().constData(), &db), SQLITE_OK);
-        const QByteArray sql = QByteArray("DROP TABLE ") + table;
-        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
+        library_test::runSql(lib.databaseFile(), std::string("DROP TABLE ") + table);
     }
 
     static QStringList lines(const QString& text) { return text.split(u'\n'); }

@@ -40,12 +40,7 @@ using reader_screen_test::linesBook;
 ReaderScreen* fillWithScreen(Fixture& f, reader_test::Window& window, std::int64_t bookId,
                              std::optional<ReadingPosition> at = std::nullopt) {
     f.provide(window.context);
-    auto* screen = new ReaderScreen(bookId, at, nullptr, f.environment());
-    auto* layout = new QVBoxLayout(window.screen);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(screen);
-    screen->show();
-    return screen;
+    return reader_screen_test::shownScreen(f, window, bookId, at);
 }
 
 // A navigation stack without animation filling the window, over an empty home.
@@ -431,10 +426,10 @@ QByteArray sectionsBook(int sections, int paragraphs) {
                     " of this chapter, with enough words in it to fill a line or two.</p>";
         body += "</section>";
     }
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-           "<FictionBook xmlns=\"http://www.gribuse.com/FictionBook/2.0\"><description>"
-           "<title-info><book-title>Sections</book-title></title-info></description><body>" +
-           body + "</body></FictionBook>";
+    testing_support::Fb2File file;
+    file.title = QStringLiteral("Sections");
+    file.body = body;
+    return file.bytes();
 }
 
 TEST(ReaderLayersTest, EstimatedPageNumbersBecomeExactWithoutInput) {
@@ -506,8 +501,7 @@ TEST(ReaderLayersTest, EscapeOnTheStackLeavesTheBookSavedAtThePlaceShown) {
     reader_test::Window window(QSize(600, 700));
     f.provide(window.context);
     NavigationStack* stack = fillWithStack(window);
-    QPointer<ReaderScreen> screen =
-        new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
+    QPointer<ReaderScreen> screen = reader_screen_test::newScreen(f, record.id);
     QCoro::Task<> pushed = stack->push(screen);
     ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().paging().page() != nullptr; }));
     QCoreApplication::processEvents();
@@ -561,13 +555,12 @@ QByteArray pictureBook() {
         paragraphs +=
             "<p>A paragraph after the picture, long enough to fill two lines of the page "
             "at least.</p>";
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-           "<FictionBook xmlns=\"http://www.gribuse.com/FictionBook/2.0\" "
-           "xmlns:l=\"http://www.w3.org/1999/xlink\"><description><title-info>"
-           "<book-title>Pictures</book-title></title-info></description><body><section>"
-           "<p>The first paragraph.</p><image l:href=\"#pic.png\"/>" +
-           paragraphs + "</section></body><binary id=\"pic.png\" content-type=\"image/png\">" +
-           png.toBase64() + "</binary></FictionBook>";
+    testing_support::Fb2File file;
+    file.title = QStringLiteral("Pictures");
+    file.body = "<section><p>The first paragraph.</p><image l:href=\"#pic.png\"/>" + paragraphs +
+                "</section>";
+    file.binaries = {{"pic.png", "image/png", png}};
+    return file.bytes();
 }
 
 TEST(ReaderLayersTest, ATapOnAPictureOpensTheViewerAndALongPressOnItDoesNothing) {
@@ -634,7 +627,7 @@ TEST(ReaderLayersTest, TheMenuButtonsOpenThePanelsWithTheReader) {
     environment.panels = ReaderPanels{
         entry("contents"), entry("bookmarks"), entry("search"), entry("settings"), {}, {}};
     NavigationStack* stack = fillWithStack(window);
-    auto* screen = new ReaderScreen(record.id, std::nullopt, nullptr, environment);
+    auto* screen = reader_screen_test::newScreen(f, record.id, std::nullopt, environment);
     QCoro::Task<> pushed = stack->push(screen);
     ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().paging().page() != nullptr; }));
     screen->state().openMenu();

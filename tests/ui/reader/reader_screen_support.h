@@ -23,6 +23,7 @@
 #include "ui/reader/reader_screen.h"
 #include "ui/reader/reader_screen_state.h"
 #include "ui/reader/reader_tap_hint.h"
+#include "ui/reader/reader_test_support.h"
 #include "ui/shell/app_context.h"
 
 namespace reader_screen_test {
@@ -130,6 +131,27 @@ struct Fixture {
         if (shelfSave) context.provide<ShelfAutoSave>(shelfSave.get());
     }
 };
+
+// A reader screen of the book on the fixture's services, or on `environment` when given; the
+// window it goes in needs them in its context too (Fixture::provide).
+inline ReaderScreen* newScreen(
+    Fixture& f, std::int64_t bookId, std::optional<ReadingPosition> at = std::nullopt,
+    std::optional<ReaderScreen::Environment> environment = std::nullopt) {
+    return new ReaderScreen(bookId, at, nullptr, environment ? *environment : f.environment());
+}
+
+// The same, filling the window's screen and shown; not waited for.
+inline ReaderScreen* shownScreen(
+    Fixture& f, reader_test::Window& window, std::int64_t bookId,
+    std::optional<ReadingPosition> at = std::nullopt,
+    std::optional<ReaderScreen::Environment> environment = std::nullopt) {
+    ReaderScreen* screen = newScreen(f, bookId, at, std::move(environment));
+    auto* layout = new QVBoxLayout(window.screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(screen);
+    screen->show();
+    return screen;
+}
 
 // Holds the database's worker in one statement until released, as a hung disk does.
 class StalledDatabase {

@@ -39,11 +39,7 @@ struct Shown {
 
     Shown(Fixture& f, std::int64_t bookId, std::optional<ReadingPosition> at = std::nullopt) {
         f.provide(window.context);
-        screen = new ReaderScreen(bookId, at, nullptr, f.environment());
-        auto* layout = new QVBoxLayout(window.screen);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(screen);
-        screen->show();
+        screen = reader_screen_test::shownScreen(f, window, bookId, at);
     }
     testing::AssertionResult loaded() {
         return reader_test::waitFor([&] { return !screen->state().isLoading(); });
@@ -159,8 +155,7 @@ TEST(ReaderScreenTest, BothBackControlsOfTheErrorViewLeaveTheScreen) {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(stack);
         stack->setHome(new QWidget);
-        QPointer<ReaderScreen> screen =
-            new ReaderScreen(99, std::nullopt, nullptr, f.environment());
+        QPointer<ReaderScreen> screen = reader_screen_test::newScreen(f, 99);
         QSignalSpy leaving(screen.data(), &ReaderScreen::leaveRequested);
         auto pushed = reader_test::start(stack->push(screen));
         ASSERT_TRUE(reader_test::waitFor([&] { return screen->errorView() != nullptr; }));
@@ -186,8 +181,7 @@ TEST(ReaderScreenTest, TakenOffTheStackItClosesAndWritesThePlace) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(stack);
     stack->setHome(new QWidget);
-    QPointer<ReaderScreen> screen =
-        new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
+    QPointer<ReaderScreen> screen = reader_screen_test::newScreen(f, record.id);
     auto pushed = reader_test::start(stack->push(screen));
     ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().book().has_value(); }));
     screen->state().jump({200, 0});

@@ -33,22 +33,13 @@ QByteArray png(QColor color, int w, int h) {
 }
 
 // An FB2 book: the sections' markup in one body, then the binaries (id, content type, bytes).
-struct Binary {
-    QByteArray id;
-    QByteArray type;
-    QByteArray bytes;
-};
+using Binary = testing_support::Fb2Binary;
 QByteArray fb2(const QByteArray& sections, const QList<Binary>& binaries = {}) {
-    QByteArray out =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-        "<FictionBook xmlns=\"http://www.gribuse.com/FictionBook/2.0\" "
-        "xmlns:l=\"http://www.w3.org/1999/xlink\"><description><title-info>"
-        "<book-title>Pictures</book-title></title-info></description><body>" +
-        sections + "</body>";
-    for (const Binary& b : binaries)
-        out += "<binary id=\"" + b.id + "\" content-type=\"" + b.type + "\">" + b.bytes.toBase64() +
-               "</binary>";
-    return out + "</FictionBook>";
+    testing_support::Fb2File file;
+    file.title = QStringLiteral("Pictures");
+    file.body = sections;
+    file.binaries = binaries;
+    return file.bytes();
 }
 
 QByteArray picture(const QByteArray& id) { return "<image l:href=\"#" + id + "\"/>"; }
@@ -80,11 +71,7 @@ struct Reader {
         f.provide(window.context);
         ReaderScreen::Environment environment = f.environment();
         if (scheduler) environment.scheduler = scheduler;
-        screen = new ReaderScreen(record.id, at, nullptr, environment);
-        auto* layout = new QVBoxLayout(window.screen);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(screen);
-        screen->show();
+        screen = reader_screen_test::shownScreen(f, window, record.id, at, environment);
         EXPECT_TRUE(testing_support::waitUntil(
             [&] { return !screen->state().isLoading() && screen->state().paginator(); },
             std::chrono::seconds(60)));

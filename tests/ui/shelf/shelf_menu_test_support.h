@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QCryptographicHash>
 #include <QPushButton>
@@ -126,14 +125,9 @@ inline QByteArray copyOf(const QStringList& hashes, std::optional<Json> settings
 
 // Makes every later insert of a book fail, as a full disk does.
 inline void failInserts(const QString& databaseFile) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(databaseFile.toUtf8().constData(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db,
-                           "CREATE TRIGGER no_books BEFORE INSERT ON books BEGIN "
-                           "SELECT RAISE(ABORT, 'database or disk is full'); END;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    library_test::runSql(databaseFile,
+                         "CREATE TRIGGER no_books BEFORE INSERT ON books BEGIN "
+                         "SELECT RAISE(ABORT, 'database or disk is full'); END;");
 }
 
 // The shelf of an empty library after its quiet run found nothing, with books put in the

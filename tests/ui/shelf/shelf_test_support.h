@@ -281,6 +281,16 @@ T* named(const QObject* parent, const char* name) {
     return parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
 
+// A placement as the user chose it: author, series (none when absent) and number in it.
+inline ImportDecision decision(QString author, std::optional<QString> series = std::nullopt,
+                               std::optional<double> index = std::nullopt) {
+    ImportDecision d;
+    d.author = std::move(author);
+    d.series = std::move(series);
+    d.seriesIndex = index;
+    return d;
+}
+
 // An analysed file: author and series count as present exactly when the file names usable
 // ones, as the analysis decides.
 inline ImportCandidate candidate(const QString& title, const QStringList& authors = {},

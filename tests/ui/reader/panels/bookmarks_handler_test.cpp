@@ -1,7 +1,6 @@
 #include "ui/reader/panels/bookmarks_handler.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QAbstractButton>
 #include <QPlainTextEdit>
@@ -240,15 +239,6 @@ TEST(BookmarksPanelTest, BookmarksOfTheSameMillisecondShowTheHigherIdFirst) {
     EXPECT_EQ(s.shownIds(), (QList<std::int64_t>{second.id, first.id}));
 }
 
-void sql(const QString& databaseFile, const char* statement) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(databaseFile.toUtf8().constData(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, statement, nullptr, nullptr, &error), SQLITE_OK) << error;
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
 // The writes succeed but the list cannot be read again (its table lost a column that only the
 // list reads): the panel shows what is stored now, and the failure stays said instead of the
 // success message.
@@ -260,7 +250,7 @@ TEST(BookmarksPanelTest, AFailedReadAfterAWriteShowsTheWriteAndSaysTheFailure) {
     ASSERT_TRUE(s.open());
     ASSERT_EQ(s.shownIds(), (QList<std::int64_t>{newer.id, older.id}));
     const QString db = s.fixture.library.databaseFile();
-    sql(db, "ALTER TABLE bookmarks RENAME COLUMN pdf_page TO pdf_page_gone");
+    library_test::runSql(db, "ALTER TABLE bookmarks RENAME COLUMN pdf_page TO pdf_page_gone");
 
     s.click(s.row(newer.id)->findChild<IconButton*>(QStringLiteral("bookmark-delete")));
     ASSERT_TRUE(reader_test::waitFor([&] { return s.row(newer.id) == nullptr; }));
@@ -279,7 +269,7 @@ TEST(BookmarksPanelTest, AFailedReadAfterAWriteShowsTheWriteAndSaysTheFailure) {
     EXPECT_TRUE(s.message().startsWith(u("I couldn't read the bookmarks")));
 
     // The database holds what the panel shows.
-    sql(db, "ALTER TABLE bookmarks RENAME COLUMN pdf_page_gone TO pdf_page");
+    library_test::runSql(db, "ALTER TABLE bookmarks RENAME COLUMN pdf_page_gone TO pdf_page");
     const QList<Bookmark> stored = s.stored();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0].id, older.id);

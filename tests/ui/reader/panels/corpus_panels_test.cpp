@@ -142,11 +142,8 @@ TEST_P(CorpusPanelsTest, ASearchHitOpensThePlaceOfItsMatchPagedAndScrolled) {
         // is still on its first one.
         ReaderScreen::Environment environment = f.environment();
         window.context.provide<ReaderScreenEnvironment>(&environment);
-        auto* screen = new ReaderScreen(record.id, std::nullopt, nullptr, environment);
-        auto* layout = new QVBoxLayout(window.screen);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(screen);
-        screen->show();
+        ReaderScreen* screen =
+            reader_screen_test::shownScreen(f, window, record.id, std::nullopt, environment);
         ReaderScreenState& state = screen->state();
         ASSERT_TRUE(
             reader_test::waitFor([&] { return state.paginator() != nullptr; }, "the book's pages"));

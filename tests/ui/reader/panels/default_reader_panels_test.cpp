@@ -57,13 +57,11 @@ QByteArray linkedBook() {
         }
         body += "</section>";
     }
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-           "<FictionBook xmlns=\"http://www.gribuse.com/FictionBook/2.0\" "
-           "xmlns:l=\"http://www.w3.org/1999/xlink\"><description><title-info>"
-           "<book-title>Links</book-title></title-info></description><body>" +
-           body +
-           "</body><body name=\"notes\"><section id=\"n1\"><title><p>1</p></title>"
-           "<p>The text of the note.</p></section></body></FictionBook>";
+    testing_support::Fb2File file;
+    file.title = QStringLiteral("Links");
+    file.body = body;
+    file.notes = "<section id=\"n1\"><title><p>1</p></title><p>The text of the note.</p></section>";
+    return file.bytes();
 }
 
 ReaderSettings paged(const ReaderSettings& s) {
@@ -86,11 +84,7 @@ struct Reader {
         const BookRecord record =
             f.add(f.write(QStringLiteral("links.fb2"), linkedBook()), BookFormat::fb2);
         f.provide(window.context);
-        screen = new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
-        auto* layout = new QVBoxLayout(window.screen);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(screen);
-        screen->show();
+        screen = reader_screen_test::shownScreen(f, window, record.id);
         EXPECT_TRUE(
             reader_test::waitFor([&] { return !state().isLoading() && state().paginator(); }));
         settle();

@@ -50,11 +50,10 @@ QByteArray chaptersBook() {
         }
         body += "</section>";
     }
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-           "<FictionBook xmlns=\"http://www.gribuse.com/FictionBook/2.0\" "
-           "xmlns:l=\"http://www.w3.org/1999/xlink\"><description><title-info>"
-           "<book-title>Keys</book-title></title-info></description><body>" +
-           body + "</body></FictionBook>";
+    testing_support::Fb2File file;
+    file.title = QStringLiteral("Keys");
+    file.body = body;
+    return file.bytes();
 }
 
 // A reader screen with the program's panels, pushed on a navigation stack over a home screen,
@@ -79,7 +78,7 @@ struct Reader {
         layout->addWidget(stack);
         stack->setHome(new QWidget);
         QApplication::setActiveWindow(&window.root);
-        screen = new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
+        screen = reader_screen_test::newScreen(f, record.id);
         pushed = stack->push(screen);
         EXPECT_TRUE(reader_test::waitFor([&] {
             return state().paging().page() != nullptr && focus() == screen->readingView();
@@ -390,11 +389,7 @@ TEST(ReaderKeysTest, TheMenuNamesTheChapterTheContentsMark) {
     const BookRecord record = f.add(f.write(QStringLiteral("t.html"), html), BookFormat::html);
     reader_test::Window window(QSize(700, 800));
     f.provide(window.context);
-    auto* screen = new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
-    auto* layout = new QVBoxLayout(window.screen);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(screen);
-    screen->show();
+    ReaderScreen* screen = reader_screen_test::shownScreen(f, window, record.id);
     ASSERT_TRUE(reader_test::waitFor([&] { return screen->state().paging().page() != nullptr; }));
     ReaderScreenState& state = screen->state();
     Paginator& paginator = *state.paginator();

@@ -46,11 +46,7 @@ struct Reader {
     Reader(Fixture& f, QSize size, const QString& path, BookFormat format) : window(size) {
         f.provide(window.context);
         const BookRecord record = f.add(path, format);
-        screen = new ReaderScreen(record.id, std::nullopt, nullptr, f.environment());
-        auto* layout = new QVBoxLayout(window.screen);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(screen);
-        screen->show();
+        screen = reader_screen_test::shownScreen(f, window, record.id);
         EXPECT_TRUE(testing_support::waitUntil(
             [&] { return !screen->state().isLoading() && screen->state().paginator(); },
             std::chrono::seconds(60)));

@@ -32,15 +32,6 @@ void typeText(QWidget* widget, const QString& text) {
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
-ImportDecision decision(QString author, std::optional<QString> series = std::nullopt,
-                        std::optional<double> index = std::nullopt) {
-    ImportDecision d;
-    d.author = std::move(author);
-    d.series = std::move(series);
-    d.seriesIndex = index;
-    return d;
-}
-
 PlacementScreen::Result resultOf(const Completion<PlacementScreen::Result>& done) {
     return awaitTask(
         [](Completion<PlacementScreen::Result> c) -> QCoro::Task<PlacementScreen::Result> {

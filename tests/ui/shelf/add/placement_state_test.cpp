@@ -9,15 +9,6 @@ using namespace shelf_test;
 
 namespace {
 
-ImportDecision decision(QString author, std::optional<QString> series = std::nullopt,
-                        std::optional<double> index = std::nullopt) {
-    ImportDecision d;
-    d.author = std::move(author);
-    d.series = std::move(series);
-    d.seriesIndex = index;
-    return d;
-}
-
 const QString kTolstoy = QStringLiteral("Лев Толстой");
 const QString kHerbert = QStringLiteral("Frank Herbert");
 

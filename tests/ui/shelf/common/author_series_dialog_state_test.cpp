@@ -6,17 +6,11 @@
 #include <limits>
 
 #include "test_support.h"
+#include "ui/shelf/shelf_test_support.h"
+
+using shelf_test::decision;
 
 namespace {
-
-ImportDecision decision(QString author, std::optional<QString> series = std::nullopt,
-                        std::optional<double> index = std::nullopt) {
-    ImportDecision d;
-    d.author = std::move(author);
-    d.series = std::move(series);
-    d.seriesIndex = index;
-    return d;
-}
 
 TEST(AuthorSeriesDialogStateTest, StartsFromTheDecision) {
     const AuthorSeriesDialogState without(decision(QStringLiteral("Толстой Лев")));

@@ -19,15 +19,6 @@ using namespace shelf_test;
 
 namespace {
 
-ImportDecision decision(QString author, std::optional<QString> series = std::nullopt,
-                        std::optional<double> index = std::nullopt) {
-    ImportDecision d;
-    d.author = std::move(author);
-    d.series = std::move(series);
-    d.seriesIndex = index;
-    return d;
-}
-
 QStringList texts(const QList<Chip*>& chips) {
     QStringList result;
     for (Chip* chip : chips) result.append(chip->text());

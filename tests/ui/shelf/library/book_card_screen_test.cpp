@@ -37,15 +37,13 @@ using shelf_test::ShelfWindow;
 using shelf_test::waitUntil;
 
 QByteArray genreBook(const QString& title, const QString& annotation = "A tale of the sea.") {
-    return QStringLiteral(
-               "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-               "<FictionBook xmlns=\"http://www.gribuse.com/FictionBook/2.0\"><description>"
-               "<title-info><genre>sf</genre><genre>adventure</genre><author><first-name>Ivo"
-               "</first-name><last-name>Brandt</last-name></author><book-title>%1</book-title>"
-               "<annotation><p>%2</p></annotation></title-info></description><body><section>"
-               "<p>Text.</p></section></body></FictionBook>")
-        .arg(title, annotation)
-        .toUtf8();
+    testing_support::Fb2File file;
+    file.title = title;
+    file.genres = {"sf", "adventure"};
+    file.authors = {{"Ivo", "Brandt", {}}};
+    file.annotation = annotation;
+    file.body = "<section><p>Text.</p></section>";
+    return file.bytes();
 }
 
 TEST(BookCardTextsTest, TheSeriesLineWritesItsNumberWithAPointInEveryLanguage) {
