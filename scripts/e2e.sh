@@ -125,7 +125,6 @@ DB="$HOME/.local/share/Lunoka/LunokaReader/library.db"
 INI="$HOME/.config/Lunoka/LunokaReader.ini"
 LIBRARY="$HOME/Documents/LunokaReader"
 DOWNLOADS="$HOME/Downloads"
-WAIT_S=30           # generous limit of every wait on a loaded machine
 # Goals of time: from the start of the process to the window with the shelf, and from the
 # click on a book to its first page on the screen (every book; the opening without the window's
 # transition is measured in bench/book_open_bench). A time over its goal is a WARNING line and
@@ -133,34 +132,22 @@ WAIT_S=30           # generous limit of every wait on a loaded machine
 OPEN_LIMIT_MS=300
 SHOWN_LIMIT_MS=2000
 STRICT="${LUNOKA_E2E_STRICT_TIMES:-}"
-pid=""
-log=""
-run=0
 start_ms=()
 opens=()
 time_warnings=0
-shots=0
-wm=""
 
-fail() {
-  trap - ERR
-  set +e
-  echo "e2e: FAILED: $*" >&2
-  shot "failure" || true
+# The helpers shared with scripts/windows_e2e.sh, and what differs here.
+E2E_NAME=e2e
+E2E_FAILED="e2e: FAILED"
+PROGRAM_COMMAND=(env QT_QPA_PLATFORM=xcb "$PROGRAM")
+# shellcheck source=scripts/e2e_common.sh
+source "$REPO/scripts/e2e_common.sh"
+db_file() { echo "$DB"; }
+failure_details() {
   [ -f "$DB" ] && sqlite3 -header "$DB" \
     "select id, format, title, status, position, pdf_page, progress, reading_seconds from books;
      select * from bookmarks;" >"$OUT/failure-library.txt" 2>&1
-  if [ -n "$log" ]; then
-    echo "--- program output (last 40 lines) ---" >&2
-    tail -n 40 "$log" >&2
-  fi
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null
-  exit 1
 }
-# Any command that fails unexpectedly fails the run with its line.
-set -E
-trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
 # The screen helper (scripts/e2e_screen.py), started once: `see COMMAND ARGS...` as its
 # command line would be, with its output and exit code.
 coproc EYES { exec python3 "$REPO/scripts/e2e_screen.py" serve; }
@@ -173,15 +160,6 @@ see() {
   return "$code"
 }
 step() { echo "e2e: step $* (at $SECONDS s)"; }
-note() { echo "e2e:   $*"; }
-
-shot() {
-  shots=$((shots + 1))
-  local file
-  file="$OUT/$(printf '%02d' "$shots")-$1.png"
-  see shot "$file"
-  last_shot="$file"
-}
 
 # A measured time over its goal.
 over_time() {
@@ -190,141 +168,33 @@ over_time() {
   time_warnings=$((time_warnings + 1))
 }
 
-# Waits until `test` (a command) succeeds, polling; false after the limit.
-wait_for() {
-  local limit=$1
-  shift
-  local deadline=$((SECONDS + limit))
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.05
-  done
-}
-
-# The program's output since the last `mark`.
-mark() { mark_at=$(wc -l <"$log"); }
-since_mark() { tail -n +"$((mark_at + 1))" "$log"; }
-said() { grep -Eq -- "$1" <<<"$(since_mark)"; }
-# The last `screen ...` line: what the window shows now.
-now_showing() { grep '^screen ' "$log" | tail -n 1; }
-shows() { grep -Eq -- "$1" <<<"$(now_showing)"; }
-await_screen() {
-  wait_for "$WAIT_S" shows "$1" || fail "waited for the window to show \"$1\"; it shows: $(now_showing)"
-}
-await_said() {
-  wait_for "$WAIT_S" said "$1" || fail "waited for the program to say \"$1\""
-}
-# Until the screen stays still for 300 ms (animations over), but for its bottom 24 rows: the
-# reading screen's status line, where the background page count ticks for seconds.
-settle() {
-  see stable --quiet 300 --timeout "$WAIT_S" --region 0,0,1280,776 || fail "the screen never came to rest"
-}
-# The reading screen's page without its status line.
-page_region() { echo "$WX,$WY,$WW,$((WH - 30))"; }
-# Until the screen differs from the last screenshot.
-await_change() {
-  see changed "$last_shot" --timeout "$WAIT_S" "$@" || fail "the screen did not change after the input"
-}
-
-click() { xdotool mousemove "$1" "$2" click 1; }
-key() { xdotool key --delay 40 "$@"; }
-typed() { xdotool type --delay 15 -- "$1"; }
-db() { sqlite3 -batch -noheader "$DB" "$1"; }
-
-# The blob of a colour: "x y w h" of the largest one in the region (x,y,w,h), or nothing.
-blob() {
-  local found
-  found=$(see find "$1" --region "$2" --min "${3:-20}")
-  echo "${found%%$'\n'*}"
-}
-# Clicks the middle of that blob; fails with the message when there is none.
-click_blob() {
-  local b
-  b=$(blob "$1" "$2" "$3")
-  [ -n "$b" ] || fail "$4"
-  set -- $b
-  click $(($1 + $3 / 2)) $(($2 + $4 / 2))
-}
-
-start_program() {
-  run=$((run + 1))
-  log="$OUT/program-$run.log"
-  local launched
-  launched=$(date +%s%N)
-  LUNOKA_REPORT_SHOWN=1 QT_QPA_PLATFORM=xcb "$PROGRAM" >"$log" 2>&1 &
-  pid=$!
-  mark_at=0
-  # Polled often: the time is taken when the line is seen.
-  local deadline=$((SECONDS + WAIT_S))
-  until grep -qs '^shown ' "$log"; do
-    [ $SECONDS -ge $deadline ] && fail "no window with the shelf after $WAIT_S s"
-    program_ended && fail "the program ended before it showed its window"
-    sleep 0.01
-  done
-  local ms=$((($(date +%s%N) - launched) / 1000000))
-  shown_line=$(grep -m1 '^shown ' "$log")
-  note "$shown_line; $ms ms from the start of the process"
-  start_ms+=("$ms")
-  [ "$ms" -le "$SHOWN_LIMIT_MS" ] ||
-    over_time "the shelf took $ms ms to show after the start (goal: at most $SHOWN_LIMIT_MS)"
-  # The window manager has maximised it: its content fills the screen below the title bar.
-  wait_for "$WAIT_S" window_maximised || fail "the window was not maximised"
-  settle
-}
-
-window_maximised() {
-  local info
-  info=$(xwininfo -name "[Lunoka]Reader" 2>/dev/null) || return 1
-  grep -q "Map State: IsViewable" <<<"$info" || return 1
-  WX=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-  WY=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-  WW=$(awk '/Width:/ {print $2}' <<<"$info")
-  WH=$(awk '/Height:/ {print $2}' <<<"$info")
-  MAIN_WIN=$(($(awk '/Window id:/ {print $4}' <<<"$info")))
-  [ "$WW" -eq 1280 ] && [ "$((WY + WH))" -eq 800 ]
+# The start's time against its goal.
+program_shown() {
+  note "$shown_line; $shown_ms ms from the start of the process"
+  start_ms+=("$shown_ms")
+  [ "$shown_ms" -le "$SHOWN_LIMIT_MS" ] ||
+    over_time "the shelf took $shown_ms ms to show after the start (goal: at most $SHOWN_LIMIT_MS)"
 }
 
 # Closes the window as a person does (Alt+F4) and expects a clean end with exit code 0.
 close_window() {
   xdotool windowactivate --sync "$MAIN_WIN" >/dev/null 2>&1 || true
   key alt+F4
-  wait_for "$WAIT_S" program_ended || fail "still running $WAIT_S s after the window was closed"
-  local code=0
-  wait "$pid" || code=$?
-  pid=""
-  [ "$code" -eq 0 ] || fail "exit code $code after closing the window"
-  if grep -Eq "QThread: Destroyed|terminate called|Aborted|Segmentation|left behind" "$log"; then
-    fail "the program did not end cleanly"
-  fi
+  ended_cleanly "the window was closed"
 }
-program_ended() { ! kill -0 "$pid" 2>/dev/null; }
 # The file dialog is a second window of the program (of its class).
 file_dialog_open() {
   [ "$(xdotool search --onlyvisible --class '^LunokaReader$' 2>/dev/null | grep -vc "^$MAIN_WIN$")" -ge 1 ]
 }
 
-# "All books" from the shelf: the first row of the Library card, 109 below the add button's
-# bottom edge and 260 left of the middle of the body column (the left column of two).
+# "All books" from the shelf (open_all_books): the first row of the Library card.
 ALL_BOOKS_SCREEN=all-books-screen
-open_all_books() {
-  local add
-  add=$(blob 46E0CC "$WX,$((WY + 100)),$WW,$((WH - 100))" 2000)
-  [ -n "$add" ] || fail "no add button on the shelf"
-  set -- $add
-  local y=$(($2 + $4 + 109))
-  [ "$y" -lt $((WY + WH - 10)) ] || fail "the All books row is below the window's edge"
-  click $((WX + (WW - 8) / 2 - 260)) "$y"
-  await_screen "top=$ALL_BOOKS_SCREEN view=- layers=none"
-  settle
-  shot "all-books"
-}
 
 # Opens the book in row `index` (0 = first) of "All books" and measures the time from the
-# click to its first page on screen; leaves the reading screen open. Rows are 82 high, the
-# first one's middle 105 below the top of the window's content.
+# click to its first page on screen; leaves the reading screen open.
 open_row() {
   local index=$1 view=$2 format=$3
-  timed_open "$format" 640 $((WY + 105 + index * 82)) "top=(reader|pdf)-screen view=$view" \
+  timed_open "$format" 640 "$(row_y "$index")" "top=(reader|pdf)-screen view=$view" \
     "$OUT/open-$(printf '%02d' $((${#opens[@]} + 1)))-$format.png"
 }
 
@@ -371,26 +241,6 @@ open_menu() {
 menu_button() {
   open_menu
   click "$(menu_button_x "$1")" "$(MENU_Y)"
-}
-epub_position() { db "select position from books where format='epub'"; }
-# Waits until the saved place differs from `before` and then stayed the same for 1.5 s (the
-# reader writes it 1 s after the last move), and sets `place` to it.
-await_saved_place() {
-  local before=$1 what=$2 deadline=$((SECONDS + WAIT_S)) seen="" since=$SECONDS
-  place=""
-  while [ $SECONDS -lt $deadline ]; do
-    local now
-    now=$(epub_position)
-    if [ "$now" != "$seen" ]; then
-      seen=$now
-      since=$(date +%s%N)
-    elif [ "$now" != "$before" ] && [ $(($(date +%s%N) - since)) -ge 1500000000 ]; then
-      place=$now
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "the place in the book did not change and stay ($what)"
 }
 # A reader setting as stored (nothing while the settings were never changed).
 setting() {
@@ -671,8 +521,6 @@ language_is() { [ "$(setting language)" = "$1" ]; }
 # ---------------------------------------------------------------------------------------------
 openbox >"$OUT/openbox.log" 2>&1 &
 wm=$!
-# Running once the root window names its check window (xprop ends with 0 either way).
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_for "$WAIT_S" wm_running || fail "openbox did not start"
 
 step "1: start with a fresh home"

@@ -4,7 +4,8 @@
 # plugins), QCoro's core, SQLite, zlib, libzip, pugixml, nlohmann-json and GoogleTest (for the
 # test programs), cross-built with mingw-w64 into
 # ~/.cache/lunoka-windows/<key>, outside the checkout. The key is made of the source versions
-# below, the host's Qt tools and cross compiler, and the hashes of this script and of
+# below, the host's Qt tools and cross compiler, and the hashes of this script, of
+# windows_deps_common.sh (what it shares with windows_pdf_deps.sh) and of
 # windows_toolchain.cmake. A prefix whose key holds is reused at once. A build goes into
 # <key>.partial, renamed when every library is in. Each library's build tree is kept, also after
 # the rename: a run after a failure, or for another key, installs a library whose recipe is the
@@ -15,9 +16,7 @@
 set -euo pipefail
 
 SELF="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
-TOOLCHAIN="$(dirname "$SELF")/windows_toolchain.cmake"
-ROOT="${LUNOKA_WINDOWS_CACHE:-$HOME/.cache/lunoka-windows}"
-JOBS="${JOBS:-$(nproc)}"
+DEPS_NAME=windows_deps
 
 # Source packages, name=version as in the Sources index. Qt is the version of the host's Qt,
 # whose moc, rcc and uic the cross build uses; QCoro comes from trixie.
@@ -33,63 +32,24 @@ SOURCES=(
   googletest=1.12.1-0.2
 )
 HOST_PACKAGES=(qt6-base-dev-tools g++-mingw-w64-x86-64-posix)
-KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
-
-say() { echo "windows_deps: $*"; }
-die() {
-  echo "windows_deps: $*" >&2
-  exit 1
-}
-
-key_material() {
-  printf '%s\n' "${SOURCES[@]}"
-  dpkg-query -W -f '${Package} ${Version}\n' "${HOST_PACKAGES[@]}" 2>/dev/null || true
-  sha256sum <"$SELF"
-  sha256sum <"$TOOLCHAIN"
-}
-KEY="qt6.4.2-$(key_material | sha256sum | cut -c1-16)"
-PREFIX="$ROOT/$KEY"
-
-if [ "${1:-}" = "--path" ]; then
-  echo "$PREFIX"
-  exit 0
-fi
-[ $# -eq 0 ] || die "unknown argument $1 (usage: scripts/windows_deps.sh [--path])"
-
-ready() {
-  if [ -f "$PREFIX/.complete" ]; then
-    say "libraries ready (key $KEY)"
-    echo "$PREFIX"
-    exit 0
-  fi
-}
+# shellcheck source=scripts/windows_deps_common.sh
+source "$(dirname "$SELF")/windows_deps_common.sh"
+deps_key qt6.4.2
+deps_arguments "$@"
 ready
+deps_idle "$@"
 
-# Every step runs on idle CPU only: the machine is shared.
-if [ "$(nice)" -lt 19 ]; then
-  exec nice -n 19 "$BASH" "$SELF" "$@"
-fi
-
-missing=()
-for tool in cmake ninja make patch python3 gcc tclsh apt-get dpkg-source sha256sum flock \
+deps_need_tools cmake ninja make patch python3 gcc tclsh apt-get dpkg-source sha256sum flock \
   x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres \
-  x86_64-w64-mingw32-ar /usr/lib/qt6/libexec/moc; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
-[ ${#missing[@]} -eq 0 ] || die "missing tools: ${missing[*]}"
+  x86_64-w64-mingw32-ar /usr/lib/qt6/libexec/moc
 host_qt=$(dpkg-query -W -f '${Version}' qt6-base-dev-tools)
 [ "${host_qt%%+*}" = "6.4.2" ] || die "the host's Qt tools are $host_qt, the Windows Qt is 6.4.2"
 
-mkdir -p "$ROOT"
-exec 9>"$ROOT/lock"
-if ! flock -n 9; then
-  say "another run is building, waiting for it"
-  flock 9
-fi
-ready
+deps_lock lock
 
 started=$(date +%s)
-APT="$ROOT/apt"
+# Debian's sources of bookworm and of trixie (QCoro).
+deps_apt_state "$ROOT/apt" bookworm trixie
 SRC="$ROOT/sources"
 WORK="$ROOT/work"
 LOGS="$ROOT/logs"
@@ -103,36 +63,6 @@ rm -rf "$ROOT"/qt*.partial "$STAGE"
 mkdir -p "$APT" "$SRC" "$WORK" "$LOGS" "$PARTIAL"
 ln -s "$PARTIAL" "$STAGE"
 say "building into $PARTIAL with $JOBS jobs, logs in $LOGS"
-
-# A private apt state: its own sources list, lists and cache, so the system's stay as they are.
-apt_opts=(-o "Dir::Etc::sourcelist=$APT/sources.list" -o "Dir::Etc::sourceparts=$APT/sources.list.d"
-  -o "Dir::Etc::preferences=$APT/preferences" -o "Dir::Etc::preferencesparts=$APT/preferences.d"
-  -o "Dir::State=$APT/state" -o "Dir::State::Lists=$APT/lists" -o "Dir::Cache=$APT/cache"
-  -o "Dir::State::status=/var/lib/dpkg/status")
-# As root apt downloads as _apt, which cannot enter a cache under /root.
-[ "$(id -u)" -ne 0 ] || apt_opts+=(-o APT::Sandbox::User=root)
-apt_updated=""
-
-apt_update() {
-  [ -z "$apt_updated" ] || return 0
-  mkdir -p "$APT/sources.list.d" "$APT/preferences.d" "$APT/state" "$APT/lists/partial" \
-    "$APT/cache/archives/partial"
-  # deb-src entries for bookworm and trixie on the system's own Debian mirror, as its apt
-  # configuration names it for bookworm's packages (by the release its sources name, else by the
-  # codename of the release file it read; its security archive lists sources it does not serve).
-  local mirror
-  mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' 'Release: bookworm' \
-    2>/dev/null | head -n 1)
-  [ -n "$mirror" ] || mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' \
-    'Codename: bookworm' 2>/dev/null | head -n 1)
-  [ -n "$mirror" ] || die "the system's apt configuration names no Debian mirror for bookworm's packages" \
-    "(apt-get indextargets 'Created-By: Packages' 'Release: bookworm' lists none); add one to its sources"
-  printf 'deb-src [signed-by=%s] %s %s main\n' "$KEYRING" "$mirror" bookworm "$KEYRING" "$mirror" \
-    trixie >"$APT/sources.list"
-  apt-get "${apt_opts[@]}" update >"$LOGS/apt-update.log" 2>&1 ||
-    die "apt could not read the source indexes: $(grep -E '^(E|W):' "$LOGS/apt-update.log" | head -n 3)"
-  apt_updated=1
-}
 
 # Downloads a source package through the private apt state; apt checks every file against the
 # signed Sources index, and the files are checked again here. A .dsc that does not download

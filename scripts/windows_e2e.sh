@@ -30,144 +30,37 @@ if [ ! -f "$BOOK" ]; then
   echo "windows: SKIPPED the program's reader's path under wine: no War and Peace EPUB ($BOOK)"
   exit 0
 fi
-WAIT_S=30
-pid=""
-log=""
-run=0
-shots=0
-wm=""
-
-fail() {
-  trap - ERR
-  set +e
-  echo "windows: FAILED under wine: $*" >&2
-  shot "failure"
-  if [ -n "$log" ]; then
-    echo "--- program output (last 30 lines) ---" >&2
-    tail -n 30 "$log" >&2
-  fi
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null
-  exit 1
-}
-set -E
-trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
+# The helpers shared with scripts/e2e.sh, and what differs here.
+E2E_NAME=windows
+E2E_FAILED="windows: FAILED under wine"
+PROGRAM_COMMAND=("$WINE" "$F/lunoka_reader.exe")
+# shellcheck source=scripts/e2e_common.sh
+source "$REPO/scripts/e2e_common.sh"
 # shellcheck source=scripts/windows_qt_messages.sh
 source "$REPO/scripts/windows_qt_messages.sh"
 
-see() { python3 "$REPO/scripts/e2e_screen.py" "$@"; }
-note() { echo "windows:   $*"; }
-shot() {
-  shots=$((shots + 1))
-  last_shot="$OUT/$(printf '%02d' "$shots")-$1.png"
-  see shot "$last_shot"
-}
-wait_for() {
-  local limit=$1
-  shift
-  local deadline=$((SECONDS + limit))
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.05
-  done
-}
-# The program's lines (wine's console ends them with CR LF).
-lines() { tr -d '\r' <"$log"; }
-mark() { mark_at=$(lines | wc -l); }
-said() { lines | tail -n +"$((mark_at + 1))" | grep -Eq -- "$1"; }
-now_showing() { lines | grep '^screen ' | tail -n 1; }
-shows() { grep -Eq -- "$1" <<<"$(now_showing)"; }
-await_screen() {
-  wait_for "$WAIT_S" shows "$1" || fail "waited for the window to show \"$1\"; it shows: $(now_showing)"
-}
-await_said() { wait_for "$WAIT_S" said "$1" || fail "waited for the program to say \"$1\""; }
-settle() {
-  see stable --quiet 300 --timeout "$WAIT_S" --region 0,0,1280,776 >/dev/null ||
-    fail "the screen never came to rest"
-}
-page_region() { echo "$WX,$WY,$WW,$((WH - 30))"; }
-await_change() {
-  see changed "$last_shot" --timeout "$WAIT_S" "$@" >/dev/null || fail "the screen did not change after the input"
-}
-click() { xdotool mousemove "$1" "$2" click 1; }
-key() { xdotool key --delay 40 "$@"; }
-blob() {
-  local found
-  found=$(see find "$1" --region "$2" --min "${3:-20}")
-  echo "${found%%$'\n'*}"
-}
-click_blob() {
-  local b
-  b=$(blob "$1" "$2" "$3")
-  [ -n "$b" ] || fail "$4"
-  set -- $b
-  click $(($1 + $3 / 2)) $(($2 + $4 / 2))
-}
-program_ended() { ! kill -0 "$pid" 2>/dev/null; }
-window_maximised() {
-  local info
-  info=$(xwininfo -name "[Lunoka]Reader" 2>/dev/null) || return 1
-  grep -q "Map State: IsViewable" <<<"$info" || return 1
-  WX=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-  WY=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-  WW=$(awk '/Width:/ {print $2}' <<<"$info")
-  WH=$(awk '/Height:/ {print $2}' <<<"$info")
-  MAIN_WIN=$(($(awk '/Window id:/ {print $4}' <<<"$info")))
-  [ "$WW" -eq 1280 ] && [ "$((WY + WH))" -eq 800 ]
-}
 active_window() { xdotool getactivewindow 2>/dev/null || echo 0; }
 window_hidden() { ! xwininfo -id "$MAIN_WIN" 2>/dev/null | grep -q "Map State: IsViewable"; }
 main_window_active() { [ "$(active_window)" = "$MAIN_WIN" ]; }
 another_window_active() { [ "$(active_window)" != "$MAIN_WIN" ] && [ "$(active_window)" != 0 ]; }
 
-# The library's database in the wine user's profile.
+# The library's database in the wine user's profile; no place until the program made it.
 db_file() { find "$WINEPREFIX/drive_c/users" -name library.db 2>/dev/null | head -n 1; }
-db() { sqlite3 -batch -noheader "$(db_file)" "$1"; }
-position() {
+epub_position() {
   local file
   file=$(db_file)
   [ -n "$file" ] || return 0
   sqlite3 -batch -noheader "$file" "select position from books where format='epub'" 2>/dev/null || true
 }
-# Until the saved place differs from `before` and then stayed for 1.5 s (the reader writes it
-# 1 s after the last move); `place` is set to it.
-await_saved_place() {
-  local before=$1 deadline=$((SECONDS + WAIT_S)) seen="" since=$SECONDS now
-  place=""
-  while [ $SECONDS -lt $deadline ]; do
-    now=$(position)
-    if [ "$now" != "$seen" ]; then
-      seen=$now
-      since=$(date +%s%N)
-    elif [ -n "$now" ] && [ "$now" != "$before" ] && [ $(($(date +%s%N) - since)) -ge 1500000000 ]; then
-      place=$now
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "the place in the book did not change and stay"
-}
 
-start_program() {
-  run=$((run + 1))
-  log="$OUT/program-$run.log"
-  local launched
-  launched=$(date +%s%N)
-  LUNOKA_REPORT_SHOWN=1 "$WINE" "$F/lunoka_reader.exe" >"$log" 2>&1 &
-  pid=$!
-  mark_at=0
-  local deadline=$((SECONDS + WAIT_S))
-  until lines | grep -q '^shown '; do
-    [ $SECONDS -ge $deadline ] && fail "no window with the shelf after $WAIT_S s"
-    program_ended && fail "the program ended before it showed its window"
-    sleep 0.05
-  done
-  shown_line=$(lines | grep -m1 '^shown ')
-  note "$shown_line; $((($(date +%s%N) - launched) / 1000000)) ms from the start of wine"
+program_shown() {
+  note "$shown_line; $shown_ms ms from the start of wine"
   # The menus in the program's font, not in the one Windows gives them.
   grep -q 'menu_font="Onest"' <<<"$shown_line" || fail "the menus' font is not Onest: $shown_line"
-  wait_for "$WAIT_S" window_maximised || fail "the window was not maximised"
-  settle
+}
+# No warning of Qt's but for those that wine alone causes.
+end_checks() {
+  [ -z "$(qt_faults "$log")" ] || fail "Qt warned: $(qt_faults "$log" | head -n 3)"
 }
 # From a book opened from "All books" back to the shelf.
 back_to_shelf() {
@@ -176,18 +69,6 @@ back_to_shelf() {
   key Escape
   await_screen 'top=shelf-screen view=shelf layers=none'
   settle
-}
-# The end of the program after the window was closed (`how`): exit code 0, nothing false said.
-ended_cleanly() {
-  wait_for "$WAIT_S" program_ended || fail "still running $WAIT_S s after $1"
-  local code=0
-  wait "$pid" || code=$?
-  pid=""
-  [ "$code" -eq 0 ] || fail "exit code $code after $1"
-  if lines | grep -Eq "terminate called|left behind|QThread: Destroyed|work had not ended"; then
-    fail "the program did not end cleanly: $(lines | grep -E "terminate called|left behind|QThread: Destroyed|work had not ended" | head -n 1)"
-  fi
-  [ -z "$(qt_faults "$log")" ] || fail "Qt warned: $(qt_faults "$log" | head -n 3)"
 }
 # Closes the window with the close button of its title bar (openbox's, 10 from the right end of
 # the bar above the window); Alt+F4 under wine reaches neither wine nor openbox's binding whole.
@@ -200,20 +81,12 @@ quit_with_keys() {
   key ctrl+q
   ended_cleanly "Ctrl+Q"
 }
-# From the shelf: "All books" (the first row of the Library card, 109 below the add button's
-# bottom edge, 260 left of the middle of the body column), then the book of row `index` (0 =
-# first; rows are 82 high, the first one's middle 105 below the top of the window's content),
-# until the screen line matches `line`.
+# From the shelf: "All books", then the book of row `index` (0 = first), until the screen line
+# matches `line`.
 open_row() {
-  local index=$1 line=$2 add
-  add=$(blob 46E0CC "$WX,$((WY + 100)),$WW,$((WH - 100))" 2000)
-  [ -n "$add" ] || fail "no add button on the shelf"
-  set -- $add
-  click $((WX + (WW - 8) / 2 - 260)) $(($2 + $4 + 109))
-  await_screen "top=all-books-screen view=- layers=none"
-  settle
-  shot "all-books"
-  click 640 $((WY + 105 + index * 82))
+  local index=$1 line=$2
+  open_all_books
+  click 640 "$(row_y "$index")"
   await_screen "$line"
   settle
 }
@@ -247,7 +120,7 @@ add_through_dialog() {
     click_blob FFE4D2 "$WX,$WY,$WW,$((WH - 80))" 100 "no book without an author"
     await_screen 'layers=.*Author and series'
     settle
-    xdotool type --delay 15 -- "Tolstoy Leo"
+    typed "Tolstoy Leo"
     click_blob 46E0CC "$WX,$((WY + 200)),$WW,$((WH - 200))" 1000 "no Add button in the author dialog"
     await_screen 'top=placement-screen view=- layers=none'
     settle
@@ -289,7 +162,6 @@ cat >"$HOME/.config/openbox/rc.xml" <<'RC'
 RC
 openbox >"$OUT/openbox.log" 2>&1 &
 wm=$!
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_for "$WAIT_S" wm_running || fail "openbox did not start"
 # The maximised placement as the program saves it (QSettings' INI file, its quotes escaped).
 roaming=$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -path '*/AppData/Roaming' | head -n 1)
@@ -341,7 +213,7 @@ case "$shown_line" in
   *) fail "not the shelf: $shown_line" ;;
 esac
 shot "shelf-again"
-[ "$(position)" = "$LEFT_PLACE" ] || fail "the place is $(position), not $LEFT_PLACE"
+[ "$(epub_position)" = "$LEFT_PLACE" ] || fail "the place is $(epub_position), not $LEFT_PLACE"
 open_first_book
 shot "opened-again"
 differing=$(see compare "$LEFT_SHOT" "$last_shot" --region "$(page_region)")

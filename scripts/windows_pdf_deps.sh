@@ -8,7 +8,8 @@
 # MuPDF's XML code compiles in an HTML5 parser call that PDF and SVG never reach: it is built
 # against the host's gumbo.h (libgumbo-dev) and linked with stubs of the three functions.
 # The key is made of the source versions, the cross compiler, the Qt prefix's key and the hashes
-# of this script and of windows_toolchain.cmake. A build goes into <key>.partial, renamed when
+# of this script, of windows_deps_common.sh (what it shares with windows_deps.sh) and of
+# windows_toolchain.cmake. A build goes into <key>.partial, renamed when
 # every library is in.
 # Usage: scripts/windows_pdf_deps.sh          build the prefix, or find it; last line: its path
 #        scripts/windows_pdf_deps.sh --path   print the prefix's path only, built or not
@@ -16,10 +17,7 @@
 set -euo pipefail
 
 SELF="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
-SCRIPTS="$(dirname "$SELF")"
-TOOLCHAIN="$SCRIPTS/windows_toolchain.cmake"
-ROOT="${LUNOKA_WINDOWS_CACHE:-$HOME/.cache/lunoka-windows}"
-JOBS="${JOBS:-$(nproc)}"
+DEPS_NAME=windows_pdf_deps
 
 SOURCES=(
   freetype=2.12.1+dfsg-5+deb12u4
@@ -31,64 +29,26 @@ SOURCES=(
 )
 HOST_PACKAGES=(g++-mingw-w64-x86-64-posix fonts-urw-base35 libgumbo-dev)
 URW=/usr/share/fonts/type1/urw-base35
-KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
-
-say() { echo "windows_pdf_deps: $*"; }
-die() {
-  echo "windows_pdf_deps: $*" >&2
-  exit 1
-}
-
+# shellcheck source=scripts/windows_deps_common.sh
+source "$(dirname "$SELF")/windows_deps_common.sh"
 QT_PREFIX=$("$SCRIPTS/windows_deps.sh" --path)
-key_material() {
-  printf '%s\n' "${SOURCES[@]}"
-  dpkg-query -W -f '${Package} ${Version}\n' "${HOST_PACKAGES[@]}" 2>/dev/null || true
-  basename "$QT_PREFIX"
-  sha256sum <"$SELF"
-  sha256sum <"$TOOLCHAIN"
-}
-KEY="mupdf1.21.1-$(key_material | sha256sum | cut -c1-16)"
-PREFIX="$ROOT/$KEY"
-
-if [ "${1:-}" = "--path" ]; then
-  echo "$PREFIX"
-  exit 0
-fi
-[ $# -eq 0 ] || die "unknown argument $1 (usage: scripts/windows_pdf_deps.sh [--path])"
-
-ready() {
-  if [ -f "$PREFIX/.complete" ]; then
-    say "libraries ready (key $KEY)"
-    echo "$PREFIX"
-    exit 0
-  fi
-}
+# The Qt prefix's key: MuPDF's libraries use its zlib.
+key_extra() { basename "$QT_PREFIX"; }
+deps_key mupdf1.21.1
+deps_arguments "$@"
 ready
-
-# Every step runs on idle CPU only: the machine is shared.
-if [ "$(nice)" -lt 19 ]; then
-  exec nice -n 19 "$BASH" "$SELF" "$@"
-fi
+deps_idle "$@"
 
 [ -f "$QT_PREFIX/.complete" ] || die "no Qt prefix at $QT_PREFIX: run scripts/windows_deps.sh first"
-missing=()
-for tool in cmake ninja make python3 apt-get dpkg-source sha256sum flock \
-  x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-ar; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
-[ ${#missing[@]} -eq 0 ] || die "missing tools: ${missing[*]}"
+deps_need_tools cmake ninja make python3 apt-get dpkg-source sha256sum flock \
+  x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-ar
 [ -f "$URW/NimbusSans-Regular.t1" ] || die "no URW fonts in $URW (package fonts-urw-base35)"
 
-mkdir -p "$ROOT"
-exec 9>"$ROOT/lock-pdf"
-if ! flock -n 9; then
-  say "another run is building, waiting for it"
-  flock 9
-fi
-ready
+deps_lock lock-pdf
 
 started=$(date +%s)
-APT="$ROOT/apt-pdf"
+# Debian's sources of bookworm.
+deps_apt_state "$ROOT/apt-pdf" bookworm
 SRC="$ROOT/sources"
 WORK="$ROOT/work-pdf"
 LOGS="$ROOT/logs-pdf"
@@ -99,33 +59,6 @@ for old in "$ROOT"/mupdf*.partial; do
 done
 mkdir -p "$APT" "$SRC" "$WORK" "$LOGS" "$PARTIAL"
 say "building into $PARTIAL with $JOBS jobs, logs in $LOGS"
-
-# A private apt state: its own sources list, lists and cache, so the system's stay as they are.
-apt_opts=(-o "Dir::Etc::sourcelist=$APT/sources.list" -o "Dir::Etc::sourceparts=$APT/sources.list.d"
-  -o "Dir::Etc::preferences=$APT/preferences" -o "Dir::Etc::preferencesparts=$APT/preferences.d"
-  -o "Dir::State=$APT/state" -o "Dir::State::Lists=$APT/lists" -o "Dir::Cache=$APT/cache"
-  -o "Dir::State::status=/var/lib/dpkg/status")
-[ "$(id -u)" -ne 0 ] || apt_opts+=(-o APT::Sandbox::User=root)
-apt_updated=""
-
-apt_update() {
-  [ -z "$apt_updated" ] || return 0
-  mkdir -p "$APT/sources.list.d" "$APT/preferences.d" "$APT/state" "$APT/lists/partial" \
-    "$APT/cache/archives/partial"
-  # The mirror is the system's own, as its apt configuration names it for bookworm's packages
-  # (by the release its sources name, else by the codename of the release file it read).
-  local mirror
-  mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' 'Release: bookworm' \
-    2>/dev/null | head -n 1)
-  [ -n "$mirror" ] || mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' \
-    'Codename: bookworm' 2>/dev/null | head -n 1)
-  [ -n "$mirror" ] || die "the system's apt configuration names no Debian mirror for bookworm's packages" \
-    "(apt-get indextargets 'Created-By: Packages' 'Release: bookworm' lists none); add one to its sources"
-  printf 'deb-src [signed-by=%s] %s bookworm main\n' "$KEYRING" "$mirror" >"$APT/sources.list"
-  apt-get "${apt_opts[@]}" update >"$LOGS/apt-update.log" 2>&1 ||
-    die "apt could not read the source indexes: $(grep -E '^(E|W):' "$LOGS/apt-update.log" | head -n 3)"
-  apt_updated=1
-}
 
 # Downloads a source package through the private apt state; apt checks every file against the
 # signed Sources index, and the files are checked again here.

@@ -36,7 +36,7 @@ QString _coverProblem(PdfEngineError error) {
 
 PdfEngine& _coverEngine() {
     PdfEngine* engine = pdfEngine();
-    if (!engine) throw PdfCoverError("The PDF library could not be opened");
+    if (!engine) throw PdfSessionError("The PDF library could not be opened");
     return *engine;
 }
 
@@ -54,7 +54,7 @@ void _open(OpenDocument& open) {
     // for there, bounded so that a stuck load cannot hold the worker for ever.
     open.document = _coverEngine().load(open.buffer.get(), kStepLimit);
     if (!open.document->ready())
-        throw PdfCoverError(_coverProblem(open.document->error()).toStdString());
+        throw PdfSessionError(_coverProblem(open.document->error()).toStdString());
 }
 
 void _close(OpenDocument& open) {
@@ -64,18 +64,18 @@ void _close(OpenDocument& open) {
 }
 
 QByteArray _renderFirstPage(PdfEngineDocument& document) {
-    if (document.pageCount() <= 0) throw PdfCoverError("PDF has no pages");
+    if (document.pageCount() <= 0) throw PdfSessionError("PDF has no pages");
     const QSizeF points = document.pagePointSize(0);
     const double w = points.width();
     const double h = points.height();
     // A page without a usable height has no scale to render at.
     if (!std::isfinite(w) || !std::isfinite(h) || !(h > 0))
-        throw PdfCoverError("Could not render the first page");
+        throw PdfSessionError("Could not render the first page");
     const double s = kCoverHeight / h;
     const int width = int(std::clamp(std::round(w * s), 1.0, double(kMaxCoverWidth)));
     const int height = int(std::clamp(std::round(h * s), 1.0, double(kCoverHeight)));
     const QImage page = document.render(0, QSize(width, height), false);
-    if (page.isNull()) throw PdfCoverError("Could not render the first page");
+    if (page.isNull()) throw PdfSessionError("Could not render the first page");
     // The library renders on a transparent background: lay the page onto opaque white.
     QImage cover(width, height, QImage::Format_RGB32);
     cover.fill(Qt::white);
@@ -87,7 +87,7 @@ QByteArray _renderFirstPage(PdfEngineDocument& document) {
     QBuffer out(&png);
     out.open(QIODevice::WriteOnly);
     if (!cover.save(&out, "PNG") || png.isEmpty())
-        throw PdfCoverError("Could not encode the cover");
+        throw PdfSessionError("Could not encode the cover");
     return png;
 }
 

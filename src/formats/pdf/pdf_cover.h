@@ -2,13 +2,6 @@
 
 #include <QByteArray>
 #include <QFuture>
-#include <stdexcept>
-
-// A failure of the first-page picture; its text is for the log, never shown to the user.
-class PdfCoverError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Prepares the PDF library on a PDF lane, waiting at most 20 seconds; repeated calls do
 // nothing. The future fails with PdfTimeoutError when the start took too long; callers that
@@ -17,5 +10,5 @@ public:
 QFuture<void> ensurePdfEngine();
 
 // PNG of the first page, 400 pixels high on white, rendered on a PDF lane; opening and
-// rendering are each limited to 20 seconds. Fails with PdfCoverError.
+// rendering are each limited to 20 seconds. Fails with PdfSessionError (pdf_worker.h).
 QFuture<QByteArray> renderPdfCover(const QByteArray& bytes);

@@ -14,6 +14,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "formats/pdf/pdf_outline_node.h"
+
 class PdfLane;
 
 // Why the PDF library did not open a document; the text is for the log.
@@ -26,15 +28,6 @@ public:
 
 private:
     Kind m_kind;
-};
-
-// One node of a document's outline as the PDF library gives it.
-struct PdfOutlineNode {
-    QString title;            // as stored, untrimmed
-    std::optional<int> page;  // 1-based; none without a destination
-    QList<PdfOutlineNode> children;
-
-    bool operator==(const PdfOutlineNode&) const = default;
 };
 
 // A colour filter: four rows (red, green, blue, alpha out) of five numbers (red, green, blue,

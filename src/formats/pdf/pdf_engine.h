@@ -8,7 +8,7 @@
 #include <chrono>
 #include <memory>
 
-#include "formats/pdf/pdf_document.h"
+#include "formats/pdf/pdf_outline_node.h"
 
 class QIODevice;
 

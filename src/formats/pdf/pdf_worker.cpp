@@ -7,7 +7,6 @@
 #include <map>
 
 #include "formats/nesting_guard.h"
-#include "formats/pdf/pdf_cover.h"
 
 namespace pdf_detail {
 
@@ -327,7 +326,7 @@ QFuture<QByteArray> runPdfSession(PdfSessionSteps steps, std::chrono::millisecon
     auto ticket = pdf_detail::makeTicket(lane, [promise](int phase) {
         const char* what = phase == 0 ? "Timed out while opening the PDF"
                                       : "Timed out while rendering the first page";
-        promise->setException(std::make_exception_ptr(PdfCoverError(what)));
+        promise->setException(std::make_exception_ptr(PdfSessionError(what)));
         promise->finish();
     });
     pdf_detail::arm(ticket, 0, limit);
@@ -367,7 +366,7 @@ QFuture<QByteArray> runPdfSession(PdfSessionSteps steps, std::chrono::millisecon
     // The current lane never ends; this guards a lane abandoned and ended in between.
     if (!posted && ticket->claim()) {
         promise->setException(
-            std::make_exception_ptr(PdfCoverError("Timed out while opening the PDF")));
+            std::make_exception_ptr(PdfSessionError("Timed out while opening the PDF")));
         promise->finish();
     }
     return result;

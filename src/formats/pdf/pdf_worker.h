@@ -22,6 +22,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A failure of a document session (runPdfSession): one of its steps failed, or took longer than
+// its limit. The text is for the log, never shown to the user.
+class PdfSessionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 namespace pdf_detail {
 class Ticket;
 }
@@ -163,7 +170,7 @@ struct PdfSessionSteps {
 
 // Runs the steps and gives the rendered bytes or the first failure. Opening (counted from
 // the call, so time spent waiting for the lane counts) and rendering may each take `limit`;
-// past it the result fails with PdfCoverError at once, the lane is abandoned, and the
+// past it the result fails with PdfSessionError at once, the lane is abandoned, and the
 // session still closes as soon as the step it waits for returns. A session that timed out
 // before it started never opens.
 QFuture<QByteArray> runPdfSession(PdfSessionSteps steps, std::chrono::milliseconds limit);

@@ -37,7 +37,7 @@ std::optional<std::string> failureOf(QFuture<T> future) {
     try {
         future.waitForFinished();
         (void)future.result();
-    } catch (const PdfCoverError& e) {
+    } catch (const PdfSessionError& e) {
         return std::string(e.what());
     }
     return std::nullopt;
@@ -169,14 +169,14 @@ TEST(PdfSessionTest, RenderingTimeOutFailsAndStillCloses) {
 TEST(PdfSessionTest, FailuresArePassedOnAndEveryPathCloses) {
     auto closes = std::make_shared<std::atomic<int>>(0);
     PdfSessionSteps failingOpen;
-    failingOpen.open = [] { throw PdfCoverError("cannot open"); };
+    failingOpen.open = [] { throw PdfSessionError("cannot open"); };
     failingOpen.render = [] { return QByteArray(); };
     failingOpen.close = [closes] { ++*closes; };
     EXPECT_EQ(failureOf(runPdfSession(failingOpen, std::chrono::seconds(20))),
               std::string("cannot open"));
     PdfSessionSteps failingRender = failingOpen;
     failingRender.open = [] {};
-    failingRender.render = []() -> QByteArray { throw PdfCoverError("cannot render"); };
+    failingRender.render = []() -> QByteArray { throw PdfSessionError("cannot render"); };
     EXPECT_EQ(failureOf(runPdfSession(failingRender, std::chrono::seconds(20))),
               std::string("cannot render"));
     PdfSessionSteps fine = failingRender;
