@@ -25,7 +25,7 @@
 #include "bench_support.h"
 #include "library/db/library_repository.h"
 #include "library/files/library_paths.h"
-#include "library/import/import_service.h"
+#include "library/services/import_service.h"
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/shelf/add/add_books_flow.h"

@@ -21,7 +21,7 @@
 #include "base/freed_memory.h"
 #include "formats/fb2/fb2_parser.h"
 #include "library/files/library_paths.h"
-#include "library/import/import_service.h"
+#include "library/services/import_service.h"
 #include "reader/wake_lock.h"
 
 QString serifFamily() {

@@ -18,7 +18,7 @@
 
 #include "base/await_task.h"
 #include "bench_support.h"
-#include "library/import/import_service.h"
+#include "library/services/import_service.h"
 #include "library/shelf_copy/shelf_backup.h"
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_host.h"

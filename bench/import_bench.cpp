@@ -16,7 +16,7 @@
 #include "bench_support.h"
 #include "library/db/library_repository.h"
 #include "library/files/library_paths.h"
-#include "library/import/import_service.h"
+#include "library/services/import_service.h"
 #include "test_zip.h"
 
 namespace {

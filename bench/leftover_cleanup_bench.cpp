@@ -18,7 +18,7 @@
 #include "base/await_task.h"
 #include "bench_support.h"
 #include "library/files/library_paths.h"
-#include "library/import/import_service.h"
+#include "library/services/import_service.h"
 
 namespace {
 

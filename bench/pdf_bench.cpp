@@ -27,6 +27,7 @@
 #include "child_run.h"
 #include "formats/pdf/pdf_cover.h"
 #include "formats/pdf/pdf_document.h"
+#include "formats/pdf/pdf_engine.h"
 #include "library/db/library_repository.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
@@ -217,6 +218,81 @@ void BM_FirstPageBesideMutool(benchmark::State& state) {
     state.counters["cpu_ratio_with_start"] = toolCpu > 0 ? viewCpu / toolCpu : 0;
 }
 BENCHMARK(BM_FirstPageBesideMutool)
+    ->Arg(kPages)
+    ->Arg(kLongBookPages)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
+
+// The PDF library's own floor beside the same `mutool draw`: its load of the file, the page
+// count and the first page's size, and that page rendered at the view's size and laid on white,
+// all on this thread with nothing of the view, the lane or the event loop. What the view's
+// ratio has above this one is the program's own.
+void BM_EngineFirstPageBesideMutool(benchmark::State& state) {
+    const QString mutool = QStandardPaths::findExecutable(QStringLiteral("mutool"));
+    if (mutool.isEmpty()) {
+        state.SkipWithError("mutool is not installed (mupdf-tools)");
+        return;
+    }
+    const QString book = _bookOf(int(state.range(0)));
+    ensurePdfEngine().waitForFinished();
+    PdfEngine* engine = pdfEngine();
+    if (!engine) {
+        state.SkipWithError("no PDF library");
+        return;
+    }
+    // The view's picture of page 1: its width fitted into the view less the margins.
+    QSize pixels;
+    {
+        PdfPageView view;
+        if (!_showFirstPage(view, book)) state.SkipWithError("no page");
+        const QSizeF points = view.pageLayout().pageRects[0].size() * view.transform().zoom;
+        pixels = QSize(qRound(points.width()), qRound(points.height()));
+        _letGo(view);
+    }
+    double engineCpu = 0, engineOpen = 0, engineRender = 0, toolCpu = 0, startCpu = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const double before = _processCpuMs();
+        {
+            std::unique_ptr<PdfEngineDocument> document =
+                engine->load(book, std::chrono::seconds(20));
+            if (!document->ready() || document->pageCount() < 1) state.SkipWithError("no PDF");
+            (void)document->pagePointSize(0);
+            const double opened = _processCpuMs();
+            QImage page = document->render(0, pixels, true);
+            layPdfPageOnWhite(page, false);
+            const double rendered = _processCpuMs();
+            if (page.isNull()) state.SkipWithError("no page");
+            engineOpen += opened - before;
+            engineRender += rendered - opened;
+            engineCpu += rendered - before;
+            state.PauseTiming();
+        }
+        const std::optional<ChildRun> tool =
+            runChild(mutool, {QStringLiteral("draw"), QStringLiteral("-w"),
+                              QString::number(pixels.width()), QStringLiteral("-h"),
+                              QString::number(pixels.height()), book, QStringLiteral("1")});
+        const std::optional<ChildRun> start = runChild(mutool, {QStringLiteral("-v")});
+        state.ResumeTiming();
+        if (!tool || !start) {
+            state.SkipWithError("mutool failed");
+            break;
+        }
+        toolCpu += tool->cpuMs;
+        startCpu += start->cpuMs;
+        ++runs;
+    }
+    if (runs == 0) return;
+    state.counters["engine_cpu_ms"] = engineCpu / runs;
+    state.counters["engine_open_cpu_ms"] = engineOpen / runs;
+    state.counters["engine_render_cpu_ms"] = engineRender / runs;
+    state.counters["mutool_cpu_ms"] = toolCpu / runs;
+    state.counters["mutool_start_cpu_ms"] = startCpu / runs;
+    const double drawCpu = toolCpu - startCpu;
+    state.counters["cpu_ratio"] = drawCpu > 0 ? engineCpu / drawCpu : 0;
+}
+BENCHMARK(BM_EngineFirstPageBesideMutool)
     ->Arg(kPages)
     ->Arg(kLongBookPages)
     ->Unit(benchmark::kMillisecond)

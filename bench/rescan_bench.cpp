@@ -17,7 +17,7 @@
 #include "library/db/library_repository.h"
 #include "library/files/file_operations.h"
 #include "library/files/library_paths.h"
-#include "library/import/import_service.h"
+#include "library/services/import_service.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "base/await_task.h"
 #include "bench_support.h"
 #include "child_run.h"
-#include "library/import/import_service.h"
+#include "library/services/import_service.h"
 #include "library/shelf_copy/bring_back.h"
 #include "library/shelf_copy/shelf_backup.h"
 

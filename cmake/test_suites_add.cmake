@@ -1,11 +1,17 @@
 # Run after a test program's build (cmake/test_suites.cmake): writes CTEST_FILE with one
-# add_test per suite of TEST_EXECUTABLE.
-execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
-  WORKING_DIRECTORY "${TEST_WORKING_DIR}" TIMEOUT 60
+# add_test per suite of TEST_EXECUTABLE (run through TEST_EMULATOR where one is given), none
+# for the suites in TEST_EXCLUDED; those in TEST_FIRST are started first.
+cmake_policy(VERSION 3.25)
+execute_process(COMMAND ${TEST_EMULATOR} "${TEST_EXECUTABLE}" --gtest_list_tests
+  WORKING_DIRECTORY "${TEST_WORKING_DIR}" TIMEOUT 120
   OUTPUT_VARIABLE _output RESULT_VARIABLE _result)
 if(NOT _result EQUAL 0)
   message(FATAL_ERROR "${TEST_EXECUTABLE} --gtest_list_tests failed (${_result}):\n${_output}")
 endif()
+string(REPLACE "," ";" TEST_EXCLUDED "${TEST_EXCLUDED}")
+string(REPLACE "," ";" TEST_FIRST "${TEST_FIRST}")
+# A Windows program's console lines end in CR LF.
+string(REPLACE "\r" "" _output "${_output}")
 # The comments (a parameter's value, a type) may hold anything, brackets and semicolons too.
 string(REGEX REPLACE "#[^\n]*" "" _output "${_output}")
 string(REPLACE ";" "" _output "${_output}")
@@ -22,10 +28,34 @@ foreach(_line IN LISTS _output)
   endif()
 endforeach()
 set(_script "")
+set(_command "")
+foreach(_part IN LISTS TEST_EMULATOR ITEMS "${TEST_EXECUTABLE}")
+  string(APPEND _command " [==[${_part}]==]")
+endforeach()
 foreach(_suite IN LISTS _suites)
   set(_name "${TEST_PREFIX}${_suite}")
+  if(_name IN_LIST TEST_EXCLUDED)
+    continue()
+  endif()
+  set(_filter "${_suite}.*")
+  set(_left_out "")
+  foreach(_test IN LISTS TEST_EXCLUDED)
+    string(FIND "${_test}" "${_name}." _at)
+    if(_at EQUAL 0)
+      string(LENGTH "${TEST_PREFIX}" _prefix_length)
+      string(SUBSTRING "${_test}" ${_prefix_length} -1 _test)
+      list(APPEND _left_out "${_test}")
+    endif()
+  endforeach()
+  if(_left_out)
+    list(JOIN _left_out ":" _left_out)
+    string(APPEND _filter "-${_left_out}")
+  endif()
+  if(_name IN_LIST TEST_FIRST)
+    math(EXPR _count_${_suite} "${_count_${_suite}} + 10000")
+  endif()
   string(APPEND _script
-    "add_test([==[${_name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${_suite}.*]==])\n"
+    "add_test([==[${_name}]==]${_command} [==[--gtest_filter=${_filter}]==])\n"
     "set_tests_properties([==[${_name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
     " COST ${_count_${_suite}}"
     # Printed by the tests' main when every test of the run skipped (tests/test_main.cpp).

@@ -10,8 +10,7 @@ target_compile_definitions(lunoka_app PUBLIC UNICODE _UNICODE)
 if(LUNOKA_PDF AND LUNOKA_BUILD_TOOLS)
   add_executable(windows_pdf_check scripts/windows_pdf_check/main.cpp)
   target_include_directories(windows_pdf_check PRIVATE tests)
-  target_link_libraries(windows_pdf_check PRIVATE lunoka_app_archive lunoka_pdf_engine_linked
-    lunoka_pdf_engine_objects lunoka_warnings)
+  target_link_libraries(windows_pdf_check PRIVATE lunoka_app_archive lunoka_warnings)
   set_target_properties(windows_pdf_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY
     ${CMAKE_BINARY_DIR}/tools)
 endif()

@@ -17,6 +17,7 @@
 #include "formats/book_parse_exception.h"
 #include "formats/io/book_io.h"
 #include "fuzz_archive.h"
+#include "fuzz_support.h"
 #include "l10n/l10n.h"
 
 // The format's name ("epub"), from the target's own one-line source: this file is compiled once
@@ -30,24 +31,9 @@ BookFormat _format() {
     return format;
 }
 
-// Inputs stay below the worker threshold, so tasks are done when they return.
 template <typename T>
-std::optional<T> _result(QCoro::Task<T> task) {
-    std::optional<T> value;
-    bool done = false;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            value = co_await std::move(task);
-        } catch (const BookParseException&) {
-        }
-        done = true;
-    };
-    auto running = runner();
-    if (!done) {
-        std::fprintf(stderr, "task did not finish on the calling thread\n");
-        std::abort();
-    }
-    return value;
+std::optional<typename fuzz_support::Outcome<T>::Value> _result(QCoro::Task<T> task) {
+    return fuzz_support::run(std::move(task)).value;
 }
 
 void _checkIndex(int index, qsizetype blocks, const char* what) {
@@ -85,13 +71,11 @@ QByteArray _bookBytes(const QByteArray& input) {
     return fuzz_archive::zipEntries(fuzz_archive::splitBundle(input, defaultEntry));
 }
 
-void _quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication app(*argc, *argv);
-    if (!std::getenv("LUNOKA_FUZZ_LOG")) qInstallMessageHandler(&_quiet);
+    fuzz_support::quietLogs();
     L10n::use(QLocale(QStringLiteral("en")));
     return 0;
 }

@@ -8,9 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QMargins>
 #include <QPair>
+#include <QRect>
 #include <QString>
 #include <cstdio>
+#include <cstring>
 
 #include "formats/nesting_guard.h"
 #include "fuzz_archive.h"
@@ -303,6 +306,111 @@ QByteArray pdfFile() {
         "trailer << /Root 1 0 R /Info 4 0 R /Size 5 >>\n%%EOF\n");
 }
 
+// A PDF with correct cross-reference offsets: `objects` numbered from 1, object 1 the catalog.
+QByteArray builtPdf(const QList<QByteArray>& objects) {
+    QByteArray out = "%PDF-1.5\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << out.size();
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    return out + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+}
+
+const QByteArray kPdfCatalog = "<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R >>";
+const QByteArray kPdfPages = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+const QByteArray kPdfPage = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
+
+// Catalog, pages, one page, then the outline's objects from number 4 on.
+QByteArray outlinePdf(const QList<QByteArray>& outline) {
+    return builtPdf(QList<QByteArray>{kPdfCatalog, kPdfPages, kPdfPage} + outline);
+}
+
+// The objects `inside`, numbered from `first`, in a compressed object stream.
+QByteArray objectStream(int first, const QList<QByteArray>& inside) {
+    QByteArray header, body;
+    for (qsizetype i = 0; i < inside.size(); ++i) {
+        header += QByteArray::number(first + i) + " " + QByteArray::number(body.size()) + " ";
+        body += inside[i] + "\n";
+    }
+    const QByteArray data = qCompress(header + body).mid(4);  // zlib data without Qt's size
+    return "<< /Type /ObjStm /N " + QByteArray::number(inside.size()) + " /First " +
+           QByteArray::number(header.size()) + " /Filter /FlateDecode /Length " +
+           QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// The reader settings as the program stores them.
+QByteArray readerSettings() {
+    return "{\"themeId\":\"paper\",\"dayThemeId\":null,\"nightThemeId\":\"night\","
+           "\"customBg\":4294967295,\"customText\":null,\"fontFamily\":\"Georgia\","
+           "\"fontSize\":18.0,\"lineHeight\":1.4,\"marginH\":20.0,\"marginV\":16.0,"
+           "\"firstLineIndent\":1.5,\"paragraphSpacing\":0.3,\"align\":\"justify\","
+           "\"hyphenation\":true,\"weight\":400,\"pagedMode\":true,\"animation\":\"slide\","
+           "\"volumeKeys\":false,\"fullscreen\":false,\"keepScreenOn\":false,\"dim\":0.0,"
+           "\"lockOrientation\":false,\"twoPageSpread\":false,\"language\":\"ru\"}";
+}
+
+// A shelf copy as the program writes it: two books, two bookmarks and the reader settings.
+QByteArray shelfCopy() {
+    return QByteArray(
+        "{\n \"kind\": \"lunoka-reader-shelf\",\n \"version\": 1,\n"
+        " \"savedAt\": \"2026-03-05T10:00:00\",\n \"books\": [\n"
+        "  {\"hash\": \"2fd4e1c67a2d28fced849ee1bb76e7391b93eb12\", \"title\": \"Война и мир\","
+        " \"author\": \"Лев Толстой\", \"series\": null, \"series_index\": null,"
+        " \"status\": \"reading\", \"added_at\": 1767600000000,"
+        " \"last_opened_at\": 1767700000000, \"progress\": 0.43,"
+        " \"position\": \"{\\\"b\\\":12,\\\"c\\\":340}\", \"pdf_page\": null,"
+        " \"reading_seconds\": 8700, \"start_progress\": 0.1},\n"
+        "  {\"hash\": \"da39a3ee5e6b4b0d3255bfef95601890afd80709\", \"title\": \"Dune\","
+        " \"author\": \"Frank Herbert\", \"series\": \"Dune\", \"series_index\": 2.5,"
+        " \"status\": \"finished\", \"added_at\": 1767600000000, \"last_opened_at\": null,"
+        " \"progress\": 1.0, \"position\": null, \"pdf_page\": 12,"
+        " \"reading_seconds\": 0, \"start_progress\": null}\n ],\n \"bookmarks\": [\n"
+        "  {\"hash\": \"2fd4e1c67a2d28fced849ee1bb76e7391b93eb12\","
+        " \"position\": \"{\\\"b\\\":3,\\\"c\\\":0}\", \"pdf_page\": null,"
+        " \"excerpt\": \"— Eh bien, mon prince.\", \"note\": \"the first line\","
+        " \"created_at\": 1767650000000},\n"
+        "  {\"hash\": \"da39a3ee5e6b4b0d3255bfef95601890afd80709\", \"position\": null,"
+        " \"pdf_page\": 4, \"excerpt\": \"\", \"note\": null, \"created_at\": 1767650000000}\n"
+        " ],\n \"settings\": " +
+        readerSettings() + "\n}\n");
+}
+
+// The displays of the placement target: byte 0 the count (and 4: the first is the primary
+// one), three areas of left, top, width and height in 16 bits each, then four frame margins.
+QByteArray displays(int flags, const QList<QRect>& areas, const QMargins& frame) {
+    QByteArray out(1, char(flags));
+    const auto word = [&out](int value) {
+        out += char(value & 0xff);
+        out += char((value >> 8) & 0xff);
+    };
+    for (int i = 0; i < 3; ++i) {
+        const QRect area = areas.value(i);
+        word(area.x());
+        word(area.y());
+        word(area.width());
+        word(area.height());
+    }
+    for (const int margin : {frame.left(), frame.top(), frame.right(), frame.bottom()})
+        out += char(margin);
+    return out;
+}
+
+// An input of the names target: the flags (format, whether the number counts, language),
+// the number, then the fields parted by U+0000.
+QByteArray names(int flags, double number, const QStringList& fields) {
+    QString units(1, QChar(char16_t(flags)));
+    QString bits(4, QChar(0));
+    std::memcpy(bits.data(), &number, sizeof number);
+    units += bits + fields.join(QChar(0));
+    return QByteArray(reinterpret_cast<const char*>(units.utf16()), units.size() * 2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -364,6 +472,114 @@ int main(int argc, char** argv) {
                 "@media print{rect{fill:red}} *{stroke-width:2}</style><g class=\"a  b\">"
                 "<path id=\"t\" class=\"b a\" style=\"fill:red;opacity:.5\" d=\"M0 0h4\"/>"
                 "</g></svg>");
+
+    // The shelf copy: whole, cut short, in UTF-16, with numbers JSON cannot hold, a key twice.
+    const QByteArray copy = shelfCopy();
+    ok &= write(out + "/shelf", "copy.json", copy);
+    ok &= write(out + "/shelf", "cut.json", copy.left(copy.size() * 2 / 3));
+    const QString copyText = QString::fromUtf8(copy);
+    ok &= write(out + "/shelf", "utf16.json",
+                "\xff\xfe" + QByteArray(reinterpret_cast<const char*>(copyText.utf16()),
+                                        copyText.size() * 2));
+    ok &= write(out + "/shelf", "numbers.json",
+                QByteArray(copy)
+                    .replace("0.43", "NaN")
+                    .replace("8700", "1e400")
+                    .replace("1767700000000", "-99999999999999999999"));
+    ok &= write(out + "/shelf", "twice.json",
+                QByteArray(copy).replace("\"status\": \"reading\"",
+                                         "\"status\": \"reading\", \"status\": \"planned\""));
+    // The reader settings: as stored, a few keys of the wrong kinds, the colours cleared.
+    ok &= write(out + "/settings", "settings.json", readerSettings());
+    ok &= write(out + "/settings", "mistyped.json",
+                "{\"fontSize\":\"big\",\"dim\":7,\"weight\":700.0,\"align\":\"Left\","
+                "\"language\":5,\"customBg\":-1,\"customText\":18446744073709551615}");
+    ok &= write(out + "/settings", "nulls.json", "{\"customBg\":null,\"dayThemeId\":null}");
+    // Reading positions as stored, and some that are none.
+    ok &= write(out + "/position", "position", "{\"b\":12,\"c\":340}");
+    ok &= write(out + "/position", "block", "{\"b\":7}");
+    ok &= write(out + "/position", "null", "{\"b\":0,\"c\":null}");
+    ok &= write(out + "/position", "bad", "{\"b\":-1,\"c\":1.5,\"x\":[[\"deep\",{\"k\":true}]]}");
+    // The saved window placement on one display, two displays and none.
+    const QByteArray placement = "{\"x\":100.0,\"y\":80.0,\"w\":1100.0,\"h\":780.0,\"max\":false}";
+    ok &= write(out + "/placement", "one",
+                displays(5, {QRect(0, 0, 1920, 1040)}, QMargins(8, 32, 8, 8)) + placement);
+    ok &= write(out + "/placement", "two",
+                displays(6, {QRect(0, 0, 1280, 984), QRect(-1920, -200, 1920, 1080)},
+                         QMargins(1, 30, 1, 1)) +
+                    "{\"x\":-3000.0,\"y\":-500.0,\"w\":2400.0,\"h\":1500.0,\"max\":true}");
+    ok &= write(out + "/placement", "none", displays(0, {}, QMargins()) + placement);
+    // Names from metadata: Russian and long, a series with a number, reserved and dotted names,
+    // direction controls, a title only in the file's name.
+    const QString longTitle = QString::fromUtf8("Война и мир. ").repeated(12);
+    ok &= write(out + "/names", "russian",
+                names(1 << 4, 0,
+                      {longTitle, QString::fromUtf8("Лев Николаевич Толстой"), QString(),
+                       QStringLiteral("voyna.fb2"), QString::fromUtf8("Толстой Лев")}));
+    ok &= write(out + "/names", "series",
+                names(2 | 8, 2.5,
+                      {QStringLiteral("Dune Messiah"), QStringLiteral("Frank Herbert"),
+                       QStringLiteral("Dune"), QStringLiteral("dune.epub")}));
+    ok &= write(out + "/names", "reserved",
+                names(3 | 8 | 3 << 4, -3,
+                      {QStringLiteral("con.txt"), QStringLiteral("..."), QStringLiteral("aux"),
+                       QStringLiteral(" .hidden.txt")}));
+    ok &= write(out + "/names", "controls",
+                names(4, 0,
+                      {QString::fromUtf8("a\u202Egpj.exe\u2066\tb:c?"),
+                       QString::fromUtf8("Anna\x01"
+                                         "Berg, Zoe"),
+                       QStringLiteral("\u3000"), QStringLiteral("book.HTM")}));
+    ok &= write(
+        out + "/names", "file-name",
+        names(7 | 2 << 4, 0,
+              {QString(), QString(), QString(), QString::fromUtf8("Сборник 😀 рассказов.PDF")}));
+    // The check beside the reader: one byte for the format (FB2, zipped FB2, EPUB, DOCX).
+    ok &= write(out + "/check", "fb2", "\x00" + fb2Book());
+    ok &= write(out + "/check", "fb2-broken", "\x00" + fb2Book().left(600));
+    ok &= write(out + "/check", "fb2zip",
+                "\x01" + fuzz_archive::joinBundle({{"book.fb2", fb2Book()}}));
+    ok &= write(out + "/check", "epub", "\x02" + fuzz_archive::joinBundle(epubBook()));
+    ok &= write(out + "/check", "epub2", "\x02" + fuzz_archive::joinBundle(epub2Book()));
+    ok &= write(out + "/check", "docx", "\x03" + fuzz_archive::joinBundle(docxBook()));
+    // Pictures as a book holds them: the first entry is the picture.
+    const QByteArray png = QByteArray::fromBase64(kPngBase64);
+    ok &= writeBundle(out + "/picture", "svg.bundle",
+                      {{"OEBPS/images/cover.svg",
+                        "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                        "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"60\" height=\"90\">"
+                        "<image xlink:href=\"a.png\" width=\"60\" height=\"90\"/>"
+                        "<image href=\"../../pic/b.png?x#y\" width=\"10\" height=\"10\"/>"
+                        "<image href=\"cover.svg\"/><text x=\"4\" y=\"20\">Война</text>"
+                        "<rect width=\"10\" height=\"10\" fill=\"#abc\"/></svg>"},
+                       {"OEBPS/images/a.png", png},
+                       {"pic/b.png", png}});
+    ok &= writeBundle(out + "/picture", "png.bundle", {{"cover.png", png}});
+    ok &=
+        writeBundle(out + "/picture", "gif.bundle",
+                    {{"cover.gif",
+                      QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACwAAAAAAQABAAACAkQBADs=")}});
+    ok &= writeBundle(out + "/picture", "wide.bundle",
+                      {{"wide.svg",
+                        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100000 1\">"
+                        "<circle r=\"1\"/></svg>"}});
+    // PDF outlines: a tree, a loop, escaped names, in an object stream, an update closing a loop.
+    const QList<QByteArray> tree{
+        "<< /First 5 0 R >>", "<< /Title (a) /Next 6 0 R /First 7 0 R /Dest [3 0 R /Fit] >>",
+        "<< /Title (b) >>", "<< /Title (a1) /Next 8 0 R >>", "<< /Title <FEFF0430> >>"};
+    ok &= write(out + "/outline", "tree.pdf", outlinePdf(tree));
+    ok &= write(out + "/outline", "loop.pdf",
+                outlinePdf({"<< /First 5 0 R >>", "<< /Title (a) /Next 6 0 R >>",
+                            "<< /Title (b) /Next 5 0 R >>"}));
+    ok &= write(out + "/outline", "escaped.pdf",
+                outlinePdf({"<< /Fir#73t 5 0 R >>", "<< /Title (a) /Ne#78t 6 0 R >>",
+                            "<< /Title (b\\) /Next 5 0 R) >>"}));
+    ok &= write(out + "/outline", "stream.pdf",
+                builtPdf({kPdfCatalog, kPdfPages, kPdfPage, objectStream(4, tree)})
+                    .replace("4 0 obj", "9 0 obj"));
+    ok &= write(out + "/outline", "update.pdf",
+                outlinePdf(tree) + "6 0 obj\n<< /Title (b) /Next 5 0 R >>\nendobj\n");
+
     if (!ok) std::fprintf(stderr, "make_fuzz_seeds: could not write every seed\n");
     return ok ? 0 : 1;
 }

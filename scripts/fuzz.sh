@@ -4,7 +4,13 @@
 # The EPUB, DOCX and zipped-FB2 targets take bundles of archive entries (fuzz/fuzz_archive.h).
 # The run fails (exit code 1) when a target crashed, timed out, ran out of memory or left a
 # finding of this run; findings of earlier runs are not counted.
-# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: txt fb2 fb2zip epub docx html rtf pdf detect svg)
+# The other targets take one input each from outside: the shelf copy (shelf), the reader
+# settings (settings), reading positions (position), the saved window placement (placement),
+# names made from metadata (names), the import's check beside the reader (check), book
+# pictures (picture) and the PDF outline check (outline).
+# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
+#   (targets: txt fb2 fb2zip epub docx html rtf pdf detect svg shelf settings position
+#    placement names check picture outline)
 #        scripts/fuzz.sh --build-only            (builds the targets and runs nothing: CI)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +22,8 @@ fi
 SECONDS_PER_TARGET="${1:-60}"
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(txt fb2 fb2zip epub docx html rtf pdf detect svg)
+[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(txt fb2 fb2zip epub docx html rtf pdf detect svg shelf settings
+  position placement names check picture outline)
 B=build-fuzz
 JOBS="${FUZZ_JOBS:-3}"
 CXX_FUZZ="${FUZZ_CXX:-clang++}"
@@ -41,6 +48,8 @@ fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# The outline target opens files with QtPdf, whose own leaks scripts/lsan.supp names.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}"
 export QT_QPA_PLATFORM=offscreen
 "$B/fuzz/make_fuzz_seeds" "$B/seeds"
 # Small real files of the corpus make good seeds too.
@@ -62,7 +71,12 @@ run_one() {
   local t="$1"
   mkdir -p "$B/corpus/$t" "$B/artifacts/$t" "$B/seeds/$t"
   local code=0
-  "$B/fuzz/fuzz_$t" -max_total_time="$SECONDS_PER_TARGET" -max_len=65536 -timeout=20 \
+  # Qt keeps the main thread's font engines (FreeType, HarfBuzz), which the SVG pictures' text
+  # loads, until the thread ends, after the leak check at exit; each input's leaks are still
+  # found.
+  local lsan="$LSAN_OPTIONS"
+  [ "$t" = picture ] && lsan="$lsan:leak_check_at_exit=0"
+  LSAN_OPTIONS="$lsan" "$B/fuzz/fuzz_$t" -max_total_time="$SECONDS_PER_TARGET" -max_len=65536 -timeout=20 \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$B/artifacts/$t/" \
     "$B/corpus/$t" "$B/seeds/$t" >"$B/fuzz_$t.log" 2>&1 || code=$?
   local execs

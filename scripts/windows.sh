@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The reader for Windows, cross-built with mingw-w64 into build-win/ and checked under wine:
 #   build-win/host          the host program (runner/): lunoka_reader.exe and the host's tests
-#   build-win/app           the program library (src/ for Windows, data/app.so) and the tools
-#                           book_dump.exe and page_dump.exe, against the libraries' prefix of
-#                           scripts/windows_deps.sh
+#   build-win/app           the program library (src/ for Windows, data/app.so), the tools
+#                           book_dump.exe and page_dump.exe and the test programs of tests/,
+#                           against the libraries' prefix of scripts/windows_deps.sh
 #   build-win/LunokaReader  the folder to ship (scripts/windows_folder.sh) with its licences,
 #                           and its .zip
 #   build-win/LunokaReader-source.tar.xz
@@ -18,7 +18,9 @@
 # program, driven like a person (scripts/windows_e2e.sh): its empty shelf, a book added through
 # the file dialog, opened, pages turned, the window closed, and the next start on that page;
 # then its window's own placement and a second start without a window manager
-# (scripts/windows_placement.sh).
+# (scripts/windows_placement.sh). Last the test suites of tests/, built for Windows, through
+# CTest with wine as its emulator (cmake/windows_tests.cmake names the suites left out there and
+# why).
 # Without the libraries' prefix it is built first (Qt's about 3,000 CPU-seconds, once per
 # machine) on a machine of 4 cores or more; on fewer the reader's part is skipped with a line
 # that says so.
@@ -100,11 +102,13 @@ if [ -n "$READER" ]; then
   PKG_CONFIG_LIBDIR="$PREFIX_DIR/lib/pkgconfig:$PREFIX_DIR/share/pkgconfig" \
     timed cmake -S . -B "$B/app" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNOKA_DEBUG_INFO=none \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/windows_toolchain.cmake" -DLUNOKA_WINDOWS_PREFIX="$PREFIX_DIR" \
-    -DLUNOKA_BUILD_TESTS=OFF -DLUNOKA_BUILD_BENCH=OFF -DLUNOKA_BUILD_TOOLS=ON -DLUNOKA_WERROR=ON \
+    -DLUNOKA_BUILD_TESTS="${PDF_OPTIONS[0]#-DLUNOKA_PDF=}" -DLUNOKA_BUILD_BENCH=OFF \
+    -DLUNOKA_BUILD_TOOLS=ON -DLUNOKA_WERROR=ON \
     "${PDF_OPTIONS[@]}" >/dev/null
   TARGETS=(lunoka_app_shared book_dump page_dump)
-  # The PDF checks' program, from the same objects and engine.
-  [ "${PDF_OPTIONS[0]}" = "-DLUNOKA_PDF=ON" ] && TARGETS+=(windows_pdf_check)
+  # The PDF checks' program, from the same objects and engine, and the test programs (which
+  # need the PDF engine).
+  [ "${PDF_OPTIONS[0]}" = "-DLUNOKA_PDF=ON" ] && TARGETS+=(windows_pdf_check test_programs)
   timed cmake --build "$B/app" --parallel "$JOBS" --target "${TARGETS[@]}"
   timed bash scripts/windows_folder.sh "$B/host" "$B/app" "$PREFIX_DIR" "$PDF_PREFIX" \
     "$B/LunokaReader" "$B/LunokaTools"
@@ -226,5 +230,32 @@ fi
 if [ -n "$READER" ] && [ "${PDF_OPTIONS[0]}" = "-DLUNOKA_PDF=ON" ]; then
   WINE="$WINE" LINUX_BUILD="$BUILD_PATH" APP_DIR="$B/app" TOOLS_DIR="$B/LunokaTools" JOBS="$JOBS" \
     bash scripts/windows_pdf_checks.sh "$B/pdf-check"
+fi
+# The test suites under wine, in the wine prefix of the build folder (made there by the build's
+# listing of the suites). Its server runs as a child of the timed command, so that its CPU time
+# is counted too, and is stopped at the end.
+if [ -n "$READER" ] && [ -f "$B/app/CTestTestfile.cmake" ] && [ -x "$B/app/wine_run.sh" ]; then
+  TIMES="$B/app-tests.times"
+  rm -f "$TIMES"
+  set +e
+  WINEPREFIX="${LUNOKA_WINEPREFIX:-$PWD/$B/app/wine}" timed bash -c '
+    "$2" -f -p 2>/dev/null &
+    server=$!
+    ctest --test-dir "$0" --output-on-failure --parallel "$1" --timeout 900
+    code=$?
+    "$2" -k 2>/dev/null
+    wait "$server"
+    exit $code' "$B/app" "$JOBS" "$(dirname "$WINE")/wineserver" >"$OUT/ctest.log" 2>&1
+  code=$?
+  set -e
+  tr -d '\r' <"$OUT/ctest.log" | grep -E -A 60 '^[0-9]+% tests passed' | sed 's/^/windows: /' || true
+  if [ -f "$TIMES" ]; then
+    # GNU time writes a line of its own before the figures when the command failed.
+    awk '/^[0-9.]+ [0-9.]+ [0-9.]+$/ {
+      printf "windows: the test suites under wine in %d s, %d CPU-s\n", $1, $2 + $3 }' "$TIMES"
+  fi
+  [ "$code" -eq 0 ] || { echo "windows: the test suites failed under wine ($OUT/ctest.log)" >&2; exit 1; }
+else
+  echo "windows: SKIPPED the test suites under wine: the program's Windows build has no PDF engine or no wine"
 fi
 echo "windows: done in $(($(date +%s) - started)) s"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The reader's libraries for Windows: Debian's sources of Qt 6.4 (Core, Gui, Widgets, Concurrent,
-# Network, the windows platform plugin, the GIF, JPEG and WebP image plugins), QCoro's core,
-# SQLite, zlib, libzip, pugixml and nlohmann-json, cross-built with mingw-w64 into
+# Network, Test, the windows and offscreen platform plugins, the GIF, JPEG and WebP image
+# plugins), QCoro's core, SQLite, zlib, libzip, pugixml, nlohmann-json and GoogleTest (for the
+# test programs), cross-built with mingw-w64 into
 # ~/.cache/lunoka-windows/<key>, outside the checkout. The key is made of the source versions
 # below, the host's Qt tools and cross compiler, and the hashes of this script and of
 # windows_toolchain.cmake. A prefix whose key holds is reused at once. A build goes into
-# <key>.partial, renamed when every library is in; each library's build tree is kept until then,
-# so a run after a failure goes on from the libraries already built.
+# <key>.partial, renamed when every library is in. Each library's build tree is kept, also after
+# the rename: a run after a failure, or for another key, installs a library whose recipe is the
+# same again at once and rebuilds only the libraries whose recipe changed.
 # Usage: scripts/windows_deps.sh          build the prefix, or find it; last line: its path
 #        scripts/windows_deps.sh --path   print the prefix's path only, built or not
 # JOBS=N sets the build's parallelism (default: nproc), LUNOKA_WINDOWS_CACHE the cache root.
@@ -28,6 +30,7 @@ SOURCES=(
   pugixml=1.13-0.2
   nlohmann-json3=3.11.2-2
   qcoro=0.12.0-1+deb13u1
+  googletest=1.12.1-0.2
 )
 HOST_PACKAGES=(qt6-base-dev-tools g++-mingw-w64-x86-64-posix)
 KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
@@ -94,8 +97,9 @@ PARTIAL="$PREFIX.partial"
 # Every library is configured for and installed into this fixed path, a link to the partial
 # prefix, so kept build trees stay valid across keys; the rename rewrites the path.
 STAGE="$ROOT/staging"
-# Partial prefixes left by failed runs, of this key or another.
-rm -rf "$ROOT"/*.partial "$STAGE"
+# Partial prefixes left by failed runs, of this key or another (not MuPDF's, whose script may be
+# building at the same time: scripts/windows_pdf_deps.sh).
+rm -rf "$ROOT"/qt*.partial "$STAGE"
 mkdir -p "$APT" "$SRC" "$WORK" "$LOGS" "$PARTIAL"
 ln -s "$PARTIAL" "$STAGE"
 say "building into $PARTIAL with $JOBS jobs, logs in $LOGS"
@@ -318,15 +322,15 @@ build_json() {
 }
 install_json() { cmake --install "$W/build"; }
 
-# Qt: shared, the bundled zlib, PNG, JPEG, FreeType, HarfBuzz, PCRE2 and double-conversion; no
-# SQL, XML, print, D-Bus, OpenGL or Vulkan (OpenGL off as configure's -no-opengl does: with
+# Qt: shared, the bundled zlib, PNG, JPEG, FreeType, HarfBuzz, PCRE2 and double-conversion; Test
+# for the test programs; no SQL, XML, print, D-Bus, OpenGL or Vulkan (OpenGL off as configure's -no-opengl does: with
 # FEATURE_opengl alone, dynamic OpenGL stays on and the windows plugin does not compile). tabletevent is off (Debian's tarball drops wintab,
 # mingw-w64 has no wintab.h); direct2d stays on, as the windows platform plugin needs QtGui's
 # DirectWrite font database.
 qt_flags=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
   -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
   -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_dbus=OFF
-  -DFEATURE_testlib=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF -DFEATURE_pkg_config=OFF
+  -DFEATURE_testlib=ON -DINPUT_opengl=no -DFEATURE_vulkan=OFF -DFEATURE_pkg_config=OFF
   -DFEATURE_zstd=OFF -DFEATURE_icu=OFF -DFEATURE_openssl=OFF -DFEATURE_androiddeployqt=OFF
   -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
   -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
@@ -366,19 +370,35 @@ build_qcoro() {
 }
 install_qcoro() { cmake --install "$W/build"; }
 
+build_googletest() {
+  unpack_source "$1" "$W/src"
+  # Static GoogleTest and GoogleMock with their CMake package, for the test programs.
+  cmake -S "$W/src" -B "$W/build" "${cmake_common[@]}" -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=ON \
+    -DINSTALL_GTEST=ON -Dgtest_build_tests=OFF -Dgmock_build_tests=OFF
+  cmake --build "$W/build" --parallel "$JOBS"
+}
+install_googletest() { cmake --install "$W/build"; }
+
 cpu_ticks() { awk '{ print $16 + $17 }' /proc/$$/stat; }
 TICKS=$(getconf CLK_TCK)
 summary=()
 
-# Builds one library and installs it. Its build tree is kept until the prefix is whole: a tree
-# built with the same recipe is installed again at once; after a change of the recipe it is
-# configured again from a fresh cache and ninja rebuilds what the change touches.
+# Builds one library and installs it; the libraries it is built against are named after its
+# source. Its build tree is kept: a tree built with the same recipe (its functions, the flags
+# they use, the toolchain file, the recipes of those libraries) is installed again at once;
+# after a change of the recipe it is configured again from a fresh cache and ninja rebuilds what
+# the change touches.
+declare -A RECIPES
 library() {
   local lib=$1 spec=$2 name=${2%%=*} version=${2#*=}
   version=${version#*:}
-  local recipe
+  shift 2
+  local recipe flags="" dep deps=""
+  declare -f "build_$lib" | grep -q qt_flags && flags="${qt_flags[*]}"
+  for dep in "$@"; do deps+=" ${RECIPES[$dep]}"; done
   recipe=$( (declare -f "build_$lib" "install_$lib" unpack_source; echo "${cmake_common[*]}" \
-    "${qt_flags[*]}"; cat "$TOOLCHAIN") | sha256sum | cut -c1-12)
+    "$flags" "$deps"; cat "$TOOLCHAIN") | sha256sum | cut -c1-12)
+  RECIPES[$lib]=$recipe
   # The tree is named after the recipe it was first made with.
   W=$(ls -d "$WORK/$lib-$version-"* 2>/dev/null | head -n 1 || true)
   W=${W:-$WORK/$lib-$version-$recipe}
@@ -424,10 +444,11 @@ library zlib "${SOURCES[2]}"
 library sqlite3 "${SOURCES[3]}"
 library pugixml "${SOURCES[5]}"
 library json "${SOURCES[6]}"
-library libzip "${SOURCES[4]}"
+library libzip "${SOURCES[4]}" zlib
+library googletest "${SOURCES[8]}"
 library qtbase "${SOURCES[0]}"
-library qtimageformats "${SOURCES[1]}"
-library qcoro "${SOURCES[7]}"
+library qtimageformats "${SOURCES[1]}" qtbase
+library qcoro "${SOURCES[7]}" qtbase
 
 # The check: a small program found, built and linked against the prefix and, where wine and
 # Xvfb are installed, run under wine: each library used once, a window shown.
@@ -491,6 +512,6 @@ mkdir -p "$PARTIAL/share/lunoka-windows"
 touch "$PARTIAL/.complete"
 rm -f "$STAGE"
 mv "$PARTIAL" "$PREFIX"
-rm -rf "$WORK"
-say "done in $(($(date +%s) - started)) s, $(du -sm "$PREFIX" | cut -f1) MB"
+say "done in $(($(date +%s) - started)) s, $(du -sm "$PREFIX" | cut -f1) MB;" \
+  "the kept build trees $(du -sm "$WORK" | cut -f1) MB ($WORK)"
 echo "$PREFIX"

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "base/process_end.h"
 #include "l10n/l10n.h"
 #include "test_support.h"
 
@@ -34,9 +35,8 @@ class SkipReport : public ::testing::EmptyTestEventListener {
         }
     }
 };
-}  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing_support::testSansFamily();
@@ -47,3 +47,7 @@ int main(int argc, char** argv) {
     ::testing::UnitTest::GetInstance()->listeners().Append(new SkipReport);
     return RUN_ALL_TESTS();
 }
+}  // namespace
+
+// The process ends as the program's does, once the application object is gone.
+int main(int argc, char** argv) { return endProcess(run(argc, argv)); }

@@ -8,7 +8,17 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QTest>
+#include <cstdint>
+#include <ctime>
 #include <stdexcept>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 #include "l10n/l10n.h"
 
@@ -88,6 +98,28 @@ void useLanguage(Language language) {
 QString corpusDir() {
     const QString dir = QStringLiteral(LUNOKA_CORPUS_DIR);
     return QDir(dir).exists() ? QDir(dir).absolutePath() : QString();
+}
+
+bool isSuperUser() {
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0;
+#else
+    return false;
+#endif
+}
+
+double processCpuSeconds() {
+#ifdef Q_OS_WIN
+    // Windows' clock() is the wall clock since the start.
+    FILETIME created, ended, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;
+    const auto ticks = [](const FILETIME& t) {
+        return (std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    return double(ticks(kernel) + ticks(user)) / 1e7;
+#else
+    return double(std::clock()) / CLOCKS_PER_SEC;
+#endif
 }
 
 QString sourcePath(const QString& relative) {

@@ -42,6 +42,14 @@ void letEventsRun(int turns = 5);
 // The corpus folder beside the checkout, or "" when it is absent.
 QString corpusDir();
 
+// Whether this process reads every file whatever its permissions say (the super-user of a POSIX
+// system).
+bool isSuperUser();
+
+// The CPU time of this process so far, every thread's, in seconds: what other work on a loaded
+// machine does not stretch as it stretches the wall clock.
+double processCpuSeconds();
+
 // A path inside the checkout, such as "src/l10n/translations/lunoka_en.ts".
 QString sourcePath(const QString& relative);
 

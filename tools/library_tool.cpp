@@ -2,11 +2,11 @@
 // COMMAND: add FILE... | rescan | list | remove ID [--keep-file] | bring-back | load-copy FILE |
 // save-copy FILE | change-folder DIR | search QUERY
 // The program's own library services on the library of a home folder: the one the program uses
-// when run with HOME=DIR (the books in DIR/Documents/LunokaReader unless another root was
-// chosen, the database and covers in DIR/.local/share/Lunoka/LunokaReader, the settings in
-// DIR/.config/Lunoka/LunokaReader.ini). Prints one JSON object: for "add" (files, or folders
-// taken like a drop on the window) what was added, what was already there and what was set
-// aside with its reason, each book placed where the analysis suggests; for "rescan" the counts;
+// on Linux when run with HOME=DIR, on every platform (the books in DIR/Documents/LunokaReader
+// unless another root was chosen, the database and covers in DIR/.local/share/Lunoka/LunokaReader,
+// the settings in DIR/.config/Lunoka/LunokaReader.ini). Prints one JSON object: for "add" (files,
+// or folders taken like a drop on the window) what was added, what was already there and what was
+// set aside with its reason, each book placed where the analysis suggests; for "rescan" the counts;
 // for "list" the books; for "remove" the book removed; for "bring-back" the run of the empty
 // shelf's button (rescan, then the shelf copy of the library folder with its settings); for
 // "load-copy" the restore of a shelf copy file (an empty library is rescanned first and takes
@@ -37,20 +37,21 @@
 
 #include "base/await_task.h"
 #include "base/freed_memory.h"
+#include "base/process_end.h"
 #include "core/model/reading_position.h"
 #include "formats/book_format.h"
 #include "formats/text_util.h"
 #include "l10n/l10n.h"
 #include "l10n/library_messages.h"
 #include "library/db/library_repository.h"
+#include "library/failure_texts/human_error.h"
 #include "library/files/file_system.h"
 #include "library/files/file_system_error.h"
 #include "library/files/library_lock.h"
 #include "library/files/library_paths.h"
-#include "library/import/human_error.h"
-#include "library/import/import_service.h"
-#include "library/import/library_services.h"
 #include "library/library_exception.h"
+#include "library/services/import_service.h"
+#include "library/services/library_services.h"
 #include "library/shelf_copy/bring_back.h"
 #include "library/shelf_copy/bring_back_mark.h"
 #include "library/shelf_copy/shelf_backup.h"
@@ -289,7 +290,32 @@ int usage() {
     return 2;
 }
 
-// The program's folders below `home`, as they are when it runs with HOME set to it.
+// The program's folders below `home`, as they are on Linux when it runs with HOME set to it;
+// named here, not found through HOME, which Windows' folders do not follow.
+class HomeEnvironment final : public LibraryEnvironment {
+public:
+    HomeEnvironment(QString home, std::shared_ptr<PreferencesStore> preferences)
+        : m_home(std::move(home)), m_preferences(std::move(preferences)) {}
+
+    static QString settingsFile(const QString& home) {
+        return home + QStringLiteral("/.config/Lunoka/LunokaReader.ini");
+    }
+    QString documentsDir() const override { return m_home + QStringLiteral("/Documents"); }
+    QString appSupportDir() const override {
+        return m_home + QStringLiteral("/.local/share/Lunoka/LunokaReader");
+    }
+    std::optional<QString> preference(const QString& key) const override {
+        return m_preferences->getString(key);
+    }
+    void setPreference(const QString& key, const QString& value) override {
+        m_preferences->setString(key, value);
+    }
+
+private:
+    QString m_home;
+    std::shared_ptr<PreferencesStore> m_preferences;
+};
+
 void useHome(const QByteArray& home) {
     qputenv("HOME", home);
     for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"}) {
@@ -298,11 +324,7 @@ void useHome(const QByteArray& home) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // The heaps behave as the program's do.
-    keepFreedMemoryForReuse();
+int run(int argc, char** argv) {
     QByteArray home;
     QString language;
     QStringList rest;
@@ -345,15 +367,17 @@ int main(int argc, char** argv) {
         command == "change-folder") {
         for (QString& path : rest) path = QFileInfo(path).absoluteFilePath();
     }
-    useHome(QFileInfo(QString::fromLocal8Bit(home)).absoluteFilePath().toLocal8Bit());
+    const QString homeDir = QFileInfo(QString::fromLocal8Bit(home)).absoluteFilePath();
+    useHome(homeDir.toLocal8Bit());
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Lunoka"));
     QGuiApplication::setApplicationName(QStringLiteral("LunokaReader"));
     L10n::use(QLocale(language.isEmpty() ? QStringLiteral("en") : language));
 
-    auto preferences = std::make_shared<QSettingsPreferencesStore>();
-    std::shared_ptr<LibraryEnvironment> environment = systemLibraryEnvironment(preferences);
+    auto preferences =
+        std::make_shared<QSettingsPreferencesStore>(HomeEnvironment::settingsFile(homeDir));
+    auto environment = std::make_shared<HomeEnvironment>(homeDir, preferences);
     // The library is this process's alone while it works, as it is the program's.
     const QString serviceDir = environment->appSupportDir();
     LibraryLock::Attempt claimed = LibraryLock::attempt(serviceDir, waitSeconds * 1000);
@@ -438,4 +462,13 @@ int main(int argc, char** argv) {
     }
     std::cout << out.dump(1) << std::endl;
     return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The heaps behave as the program's do.
+    keepFreedMemoryForReuse();
+    // The process ends as the program's does, once the application object is gone.
+    return endProcess(run(argc, argv));
 }

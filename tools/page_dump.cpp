@@ -9,13 +9,17 @@
 // with its size in points, or with --page K --out F.png page K (from 0) as the PDF screen renders
 // it, as large as fits in W x H.
 
+#include <zlib.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
-#include <array>
+#include <QtEndian>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -29,6 +33,8 @@
 #include "formats/format_detector.h"
 #include "formats/io/book_io.h"
 #include "formats/pdf/pdf_document.h"
+#include "formats/picture/picture_reader.h"
+#include "formats/zip/zip_pack.h"
 #include "library/files/book_file_read.h"
 #include "library/files/file_system_error.h"
 #include "offscreen_platform.h"
@@ -135,28 +141,14 @@ bool opaque(const QImage& image) {
                                 image.format() == QImage::Format_ARGB32
                             ? image
                             : image.convertToFormat(QImage::Format_ARGB32);
+    const int width = argb.width();
     for (int y = 0; y < argb.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(line[x]) != 255) return false;
+        QRgb all = 0xFF000000u;
+        for (int x = 0; x < width; ++x) all &= line[x];
+        if (qAlpha(all) != 255) return false;
     }
     return true;
-}
-
-quint32 crc32Of(const char* data, qsizetype size, quint32 crc = 0) {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (qsizetype i = 0; i < size; ++i)
-        crc = table[(crc ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (crc >> 8);
-    return ~crc;
 }
 
 void appendBigEndian(QByteArray& out, quint32 value) {
@@ -168,41 +160,78 @@ void appendChunk(QByteArray& out, const char* type, const QByteArray& data) {
     const qsizetype start = out.size();
     out.append(type, 4);
     out.append(data);
-    appendBigEndian(out, crc32Of(out.constData() + start, out.size() - start));
+    const auto* typed = reinterpret_cast<const Bytef*>(out.constData() + start);
+    appendBigEndian(out, quint32(crc32_z(0, typed, size_t(out.size() - start))));
 }
 
-// The image as a PNG of 8-bit RGB (RGBA when some pixel is not opaque), rows unfiltered and
-// deflated at zlib's fastest level: Qt's writer tries every row filter and compresses harder,
-// which takes several times as long for a page of text, for a file a little smaller.
+// The image as a PNG of 8-bit RGB (RGBA when some pixel is not opaque), its rows unfiltered in
+// stored (uncompressed) deflate blocks, written straight into the file's bytes: the file is a
+// check's, read once, and compressing it took the tool longer than laying the page out (Qt's
+// writer, which tries every row filter and compresses harder, several times as long again).
 QByteArray fastPng(const QImage& image) {
     const bool alpha = !opaque(image);
     const QImage pixels =
         image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     const qsizetype rowBytes = qsizetype(pixels.width()) * (alpha ? 4 : 3);
-    QByteArray rows;
-    rows.reserve((rowBytes + 1) * pixels.height());
-    for (int y = 0; y < pixels.height(); ++y) {
-        rows.append(char(0));  // no filter
-        rows.append(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes);
-    }
+    const qsizetype rawBytes = (rowBytes + 1) * pixels.height();
+    constexpr qsizetype kBlock = 65'535;  // the most a stored block holds
+    const qsizetype blocks = std::max<qsizetype>(1, (rawBytes + kBlock - 1) / kBlock);
+    const qsizetype zlibBytes = 2 + blocks * 5 + rawBytes + 4;
+
     QByteArray header;
     appendBigEndian(header, quint32(pixels.width()));
     appendBigEndian(header, quint32(pixels.height()));
     header.append(char(8));              // bits per sample
     header.append(char(alpha ? 6 : 2));  // RGBA or RGB
     header.append(3, char(0));           // deflate, adaptive filtering, no interlace
-    // qCompress puts the length in front of the zlib stream that the PNG holds.
-    const QByteArray deflated = qCompress(rows, 1).mid(4);
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png.reserve(8 + 25 + 12 + zlibBytes + 12);
     appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", deflated);
+
+    // The IDAT chunk: its length, its type, the zlib stream, its CRC.
+    appendBigEndian(png, quint32(zlibBytes));
+    const qsizetype typeAt = png.size();
+    png.append("IDAT", 4);
+    png.append("\x78\x01", 2);  // deflate, 32 KB window, no dictionary, fastest
+    uLong adler = adler32_z(0, nullptr, 0);
+    qsizetype left = rawBytes;  // of the rows, not written yet
+    qsizetype blockLeft = 0;
+    const auto put = [&](const char* data, qsizetype n) {
+        while (n > 0) {
+            if (blockLeft == 0) {
+                blockLeft = std::min(kBlock, left);
+                const bool last = blockLeft == left;
+                const auto length = quint16(blockLeft);
+                const quint16 lengths[2] = {qToLittleEndian(length),
+                                            qToLittleEndian(quint16(~length))};
+                png.append(char(last ? 1 : 0));
+                png.append(reinterpret_cast<const char*>(lengths), sizeof(lengths));
+            }
+            const qsizetype take = std::min(n, blockLeft);
+            png.append(data, take);
+            adler = adler32_z(adler, reinterpret_cast<const Bytef*>(data), size_t(take));
+            data += take;
+            n -= take;
+            blockLeft -= take;
+            left -= take;
+        }
+    };
+    const char noFilter = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        put(&noFilter, 1);
+        put(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes);
+    }
+    appendBigEndian(png, quint32(adler));
+    const auto* typed = reinterpret_cast<const Bytef*>(png.constData() + typeAt);
+    appendBigEndian(png, quint32(crc32_z(0, typed, size_t(png.size() - typeAt))));
     appendChunk(png, "IEND", QByteArray());
     return png;
 }
 
 bool savePng(const QImage& image, const QString& path) {
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(fastPng(image)) >= 0 &&
+    const QByteArray png = fastPng(image);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(png) == png.size() &&
         file.flush())
         return true;
     std::fprintf(stderr, "page_dump: cannot write %s\n", qPrintable(path));
@@ -329,6 +358,13 @@ static int run(int argc, char** argv) {
     // register the fonts and the hyphenation patterns by name.
     Q_INIT_RESOURCE(assets);
     Q_INIT_RESOURCE(hyph_ru);
+    // As the program knows a book's format before it reads its file.
+    if (argc > 1) {
+        const QByteArray book = QByteArray(argv[1]).toLower();
+        if (book.endsWith(".epub") || book.endsWith(".docx") || book.endsWith(".zip") ||
+            book.endsWith(".fbz"))
+            ZipPack::prepare();
+    }
     useOffscreenPlatform();
     QApplication app(argc, argv);
     const std::optional<Options> options = parseArguments(app.arguments());
@@ -342,6 +378,9 @@ static int run(int argc, char** argv) {
         std::fprintf(stderr, "page_dump: cannot read %s\n", e.what());
         return 1;
     }
+    ReaderSettings settings;
+    if (options->fontSize) settings = settings.copyWith({.fontSize = *options->fontSize});
+    settings = settings.copyWith({.pagedMode = !options->scroll});
     BookDocument doc;
     try {
         const std::optional<BookFormat> format = detectFormat(options->book, bytes);
@@ -355,6 +394,8 @@ static int run(int argc, char** argv) {
         auto parse = parseBook(bytes, *format, options->book);
         Hyphenator::prepareRussian();
         const bool fonts = AppTheme::registerFonts();
+        prepareBlockFonts(settings, 1);
+        preparePictureReading();
         doc = awaitTask(std::move(parse));
         // Pages in other fonts would not be the reader's.
         if (!fonts) {
@@ -366,12 +407,15 @@ static int run(int argc, char** argv) {
         return 1;
     }
 
-    ReaderSettings settings;
-    if (options->fontSize) settings = settings.copyWith({.fontSize = *options->fontSize});
-    settings = settings.copyWith({.pagedMode = !options->scroll});
     const ReadingAreaGeometry area =
         ReaderPaging::readingAreaGeometry(QSizeF(options->size), settings, 1);
-    return options->scroll ? scrollMode(*options, doc, area) : pagedMode(*options, doc, area);
+    const int code =
+        options->scroll ? scrollMode(*options, doc, area) : pagedMode(*options, doc, area);
+    // Everything is written: the process ends here, without taking the book, its pages and the
+    // application apart, which took about as long as writing the page.
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::_Exit(endProcess(code));
 }
 
 // The application is gone when `run` returns. The heaps behave as the program's do.

@@ -1,11 +1,35 @@
 #include "app/local_channel.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
+
+namespace {
+
+// A request or an answer is a short line; a peer that sends more is cut off.
+constexpr qsizetype kMaxLine = 256;
+// A connection that sends no line in this time is closed.
+constexpr int kIdleMs = 5000;
+
+}  // namespace
 
 #ifdef Q_OS_WIN
 
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
+
+namespace {
+
+// The first line waiting on `socket`, read; nothing while it is not all there. A peer that has
+// sent a line's length without its end is cut off (`tooLong`).
+std::optional<QByteArray> _takeLine(QLocalSocket& socket, bool& tooLong) {
+    const QByteArray head = socket.peek(kMaxLine);
+    const qsizetype end = head.indexOf('\n');
+    tooLong = end < 0 && head.size() >= kMaxLine;
+    if (end < 0) return std::nullopt;
+    return socket.read(end + 1);
+}
+
+}  // namespace
 
 struct LocalChannelServer::State {
     QLocalServer* server = nullptr;
@@ -22,9 +46,18 @@ LocalChannelServer::LocalChannelServer(const QString& name, Answer answer, QObje
     connect(server, &QLocalServer::newConnection, this, [server, answer = std::move(answer)] {
         while (QLocalSocket* socket = server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            const auto handle = [socket, answer] {
-                if (!socket->canReadLine()) return;
-                const QByteArray reply = answer(socket->readLine());
+            const auto cutOff = [socket] {
+                socket->abort();
+                socket->deleteLater();
+            };
+            QTimer::singleShot(kIdleMs, socket, cutOff);
+            const auto handle = [socket, answer, cutOff] {
+                if (socket->state() != QLocalSocket::ConnectedState) return;
+                bool tooLong = false;
+                const std::optional<QByteArray> line = _takeLine(*socket, tooLong);
+                if (tooLong) return cutOff();
+                if (!line) return;
+                const QByteArray reply = answer(*line);
                 if (!reply.isEmpty()) {
                     socket->write(reply);
                     socket->flush();
@@ -53,11 +86,16 @@ std::optional<QByteArray> askLocalChannel(const QString& name, const QByteArray&
     if (!socket.waitForBytesWritten(timeoutMs)) return std::nullopt;
     QElapsedTimer waited;
     waited.start();
-    while (!socket.canReadLine()) {
+    for (;;) {
+        bool tooLong = false;
+        if (std::optional<QByteArray> line = _takeLine(socket, tooLong)) return line;
+        if (tooLong) return std::nullopt;
         const int left = timeoutMs - int(waited.elapsed());
-        if (left <= 0 || !socket.waitForReadyRead(left)) return std::nullopt;
+        if (left <= 0) return std::nullopt;
+        // The answer and the end of the connection may come at once: then no more is waited
+        // for, but the answer is there to read.
+        if (!socket.waitForReadyRead(left)) return _takeLine(socket, tooLong);
     }
-    return socket.readLine();
 }
 
 #else
@@ -71,16 +109,10 @@ std::optional<QByteArray> askLocalChannel(const QString& name, const QByteArray&
 #include <QFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
-#include <QTimer>
 #include <cerrno>
 #include <cstring>
 
 namespace {
-
-// A request or an answer is a short line; a peer that sends more is cut off.
-constexpr qsizetype kMaxLine = 256;
-// A connection that sends no line in this time is closed.
-constexpr int kIdleMs = 5000;
 
 // The socket's path, in the user's runtime folder; nothing when there is none or the path
 // does not fit a socket address.

@@ -5,7 +5,7 @@
 
 #include "base/detached_task.h"
 #include "base/scheduler.h"
-#include "library/import/library_services.h"
+#include "library/services/library_services.h"
 #include "library/shelf_copy/shelf_auto_save.h"
 #include "library/shelf_copy/shelf_backup.h"
 #include "settings/settings_store.h"

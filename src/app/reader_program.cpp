@@ -13,8 +13,8 @@
 #include "app/window_placement.h"
 #include "l10n/l10n.h"
 #include "l10n/library_messages.h"
+#include "library/failure_texts/human_error.h"
 #include "library/files/file_system_error.h"
-#include "library/import/human_error.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
 

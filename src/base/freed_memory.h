@@ -32,3 +32,11 @@ inline void giveFreedMemoryBack() {
     malloc_trim(0);
 #endif
 }
+
+// Lets the calling thread's heap take its pages 2 MB at a time (transparent huge pages, where
+// the system gives them on request). A parse worker fills tens of megabytes of a fresh heap:
+// page by page that was about 5,000 page faults for a DOCX of War and Peace, a tenth of the
+// parse's time. The C library's thread heaps are 64 MB each, aligned to their size; the
+// advice covers the one that the thread's blocks come from now, none for the main heap,
+// which lies below the program break.
+void useLargePagesForThisThreadsHeap();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "base/freed_memory.h"
 #include "formats/nesting_guard.h"
 #include "l10n/l10n.h"
 
@@ -82,6 +83,7 @@ void parallelFor(qsizetype count, int threads, const std::function<void(qsizetyp
     for (qsizetype h = 0; h < helpers; ++h) {
         parsePool().start([run] {
             const L10n::ThreadLanguage scope(run->language);
+            useLargePagesForThisThreadsHeap();
             workThrough(*run);
         });
     }

@@ -233,6 +233,10 @@ bool looksLikeChapterTitle(const QString& text) {
     while (begin < end && isTrimSpace(text[begin].unicode())) ++begin;
     while (end > begin && isTrimSpace(text[end - 1].unicode())) --end;
     if (end - begin > kMaxChapterTitle) return false;
+    // The pattern's first letter, in either case, before the pattern itself: most paragraphs
+    // of a book are short enough to be looked at.
+    const char16_t first = begin < end ? text[begin].unicode() : 0;
+    if (first != u'c' && first != u'C' && first != u'г' && first != u'Г') return false;
     const QString t = text.mid(begin, end - begin);
     const QRegularExpressionMatch match = _chapterStart().match(t);
     if (!match.hasMatch()) return false;

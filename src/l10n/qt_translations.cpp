@@ -1,6 +1,7 @@
 #include "l10n/qt_translations.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -20,9 +21,12 @@ void installQtTranslations(const QLocale& locale) {
     // Chinese follows the simplified script, as the catalogue does.
     const QLocale qtLocale =
         language == Language::zh ? QLocale(QLocale::Chinese, QLocale::China) : localeOf(language);
+    // Compiled in where Qt's own are not installed with the program (Windows).
+    const QString compiledIn = QStringLiteral(":/qt/translations");
+    const QString folder =
+        QDir(compiledIn).exists() ? compiledIn : QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     auto translator = new QTranslator();
-    if (translator->load(qtLocale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (translator->load(qtLocale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
         QCoreApplication::installTranslator(translator);
         _installed = translator;
     } else {

@@ -15,7 +15,7 @@
 #include "app/reader_app.h"
 #include "fake_time.h"
 #include "library/files/library_paths.h"
-#include "library/import/import_service.h"
+#include "library/services/import_service.h"
 #include "library/shelf_copy/shelf_backup.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"

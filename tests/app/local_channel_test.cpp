@@ -36,10 +36,6 @@ std::optional<QByteArray> ask(const QString& name, const QByteArray& request, in
     return asked.get();
 }
 
-QString socketPath(const QString& name) {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + u'/' + name;
-}
-
 }  // namespace
 
 TEST(LocalChannelTest, AnswersEachRequestLineAndClosesWithoutAnAnswerWhenItHasNone) {
@@ -80,6 +76,14 @@ TEST(LocalChannelTest, NoServerIsNoAnswerAtOnce) {
 }
 
 #ifndef Q_OS_WIN
+namespace {
+
+QString socketPath(const QString& name) {
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + u'/' + name;
+}
+
+}  // namespace
+
 TEST(LocalChannelTest, TakesOverTheSocketOfAServerThatIsGoneAndRemovesItsOwnAtTheEnd) {
     const QString name = uniqueName();
     const QByteArray path = QFile::encodeName(socketPath(name));

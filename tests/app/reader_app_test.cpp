@@ -27,8 +27,8 @@
 #include "l10n/shelf_screen_messages.h"
 #include "library/files/library_paths.h"
 #include "library/files/temp_name_counter.h"
-#include "library/import/import_service.h"
-#include "library/import/library_services.h"
+#include "library/services/import_service.h"
+#include "library/services/library_services.h"
 #include "library/shelf_copy/shelf_auto_save.h"
 #include "library/shelf_copy/shelf_backup.h"
 #include "reader/layout/paginator.h"
@@ -383,9 +383,8 @@ TEST(ReaderAppTest, PausingOrMinimisingWritesAPendingShelfCopyAtOnce) {
     EXPECT_TRUE(notWritten());
     run.window.setWindowState(Qt::WindowMinimized);
     ASSERT_TRUE(written());
-    QFile file(copy);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("\"fontSize\": 23.0"));
+    // Read and closed: an open file cannot be removed on Windows.
+    EXPECT_TRUE(testing_support::readFileBytes(copy).contains("\"fontSize\": 23.0"));
 
     // Nothing pending: hiding again writes nothing.
     ASSERT_TRUE(QFile::remove(copy));

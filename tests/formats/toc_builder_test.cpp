@@ -226,6 +226,11 @@ TEST(LooksLikeChapterTitleTest, Cases) {
         {"In Глава 1", false},
         {"Глава 1 — a b c d e f g h i j", false},  // 13 words
         {"Chapter 2 — 1812", true},
+        {"CHAPTER 4", true},
+        {"глава 9", true},
+        {"\t Chapter 6", true},
+        {"", false},
+        {"Сhapter 8", false},  // a Cyrillic "С"
     };
     for (const Case& c : cases)
         EXPECT_EQ(looksLikeChapterTitle(QString::fromUtf8(c.text)), c.expected) << c.text;

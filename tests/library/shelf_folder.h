@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QStandardPaths>
 #include <QString>
 #include <nlohmann/json.hpp>
 
@@ -23,9 +24,10 @@ namespace shelf_folder {
 
 // The library tool of this build (tools/ beside tests/), or empty when it was not built.
 inline QString libraryTool() {
-    const QString tool =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/library_tool");
-    return QFileInfo(tool).isExecutable() ? QFileInfo(tool).canonicalFilePath() : QString();
+    const QString tool = QStandardPaths::findExecutable(
+        QStringLiteral("library_tool"),
+        {QCoreApplication::applicationDirPath() + QStringLiteral("/../tools")});
+    return tool.isEmpty() ? QString() : QFileInfo(tool).canonicalFilePath();
 }
 
 struct State {

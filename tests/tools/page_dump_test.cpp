@@ -37,7 +37,8 @@ ToolRun runTool(const QStringList& arguments) {
     ToolRun run;
     if (!process.waitForStarted(-1) || !process.waitForFinished(-1)) return run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
+    // Line ends aside: a Windows program's console lines end in CR LF.
+    run.out = process.readAllStandardOutput().replace("\r\n", "\n");
     run.err = process.readAllStandardError();
     return run;
 }

@@ -1,10 +1,13 @@
 // Views of the library search and of the list of all bookmarks.
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "base/await_task.h"
 #include "library/db/library_repository.h"
 #include "ui/common/kit/text_field.h"
+#include "ui/shelf/library/book_collection_view.h"
 #include "ui/shelf/library/bookmarks_screen.h"
 #include "ui/shelf/library/library_page.h"
 #include "ui/shelf/library/search_screen.h"
@@ -38,6 +41,29 @@ void _searchGrid(Snapshot& s) { _search(s, QStringLiteral("e"), true); }
 // Words of the title and the author, in another order.
 void _searchWords(Snapshot& s) { _search(s, QStringLiteral("herbert dune")); }
 void _searchNothing(Snapshot& s) { _search(s, QStringLiteral("a query that finds nothing")); }
+
+// Down pressed on what has the keys.
+void _down(QWidget* widget) {
+    QWidget* focus = widget->window()->focusWidget();
+    if (!focus) return;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(focus, &press);
+}
+
+// The books found walked by the keys: the results given them, then Down.
+void _searchKeys(Snapshot& s) {
+    _search(s, QStringLiteral("e"));
+    auto* page = s.root->findChild<SearchScreen*>();
+    s.ready = [page, walked = false]() mutable {
+        if (page->shown() == SearchScreen::Shown::start) return false;
+        if (!walked) {
+            walked = true;
+            page->collection()->setFocus(Qt::OtherFocusReason);
+            _down(page);
+        }
+        return true;
+    };
+}
 
 // Bookmarks of three books: excerpts short and long, one without, a PDF page, a note.
 void _bookmarks(Snapshot& s) {
@@ -80,6 +106,22 @@ void _bookmarks(Snapshot& s) {
     s.ready = [page] { return page->view() != LibraryPage::View::loading; };
 }
 
+// The bookmarks walked by the keys: the page given them, then Down past a book's heading.
+void _bookmarksKeys(Snapshot& s) {
+    _bookmarks(s);
+    auto* page = s.root->findChild<BookmarksScreen*>();
+    s.ready = [page, walked = false]() mutable {
+        if (page->view() == LibraryPage::View::loading) return false;
+        if (!walked) {
+            walked = true;
+            page->setFocus(Qt::OtherFocusReason);
+            _down(page);
+            _down(page);
+        }
+        return true;
+    };
+}
+
 void _bookmarksEmpty(Snapshot& s) {
     _library(s);
     auto* page = new BookmarksScreen;
@@ -95,7 +137,9 @@ const ViewRegistration kLibrarySearchViews{{
     {"library-search-grid", {1100, 780}, _searchGrid},
     {"library-search-words", {1100, 780}, _searchWords},
     {"library-search-nothing", {1100, 780}, _searchNothing},
+    {"library-search-keys", {1100, 780}, _searchKeys},
     {"library-bookmarks", {1100, 780}, _bookmarks},
+    {"library-bookmarks-keys", {1100, 780}, _bookmarksKeys},
     {"library-bookmarks-empty", {1100, 780}, _bookmarksEmpty},
 }};
 

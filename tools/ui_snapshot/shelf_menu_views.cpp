@@ -8,7 +8,7 @@
 #include "core/model/reading_position.h"
 #include "l10n/library_messages.h"
 #include "l10n/shelf_menu_messages.h"
-#include "library/import/library_rescan.h"
+#include "library/folder/library_rescan.h"
 #include "ui/common/kit/buttons.h"
 #include "ui/common/problem_texts.h"
 #include "ui/shelf/library/book_actions.h"

@@ -23,6 +23,41 @@ bool sameStyle(const Inline& a, const Inline& b) {
            a.code == b.code && a.link == b.link;
 }
 
+namespace {
+
+template <typename Run>
+void appendWhole(QList<Inline>& runs, Run&& run) {
+    if (!runs.isEmpty() && sameStyle(runs.last(), run))
+        runs.last().text.append(run.text);
+    else
+        runs.append(std::forward<Run>(run));
+}
+
+template <typename Text>
+void appendStyled(QList<Inline>& runs, Text text, const Inline& style) {
+    if (!runs.isEmpty() && sameStyle(runs.last(), style)) {
+        runs.last().text += text;
+        return;
+    }
+    Inline run = style;
+    run.text = text.toString();
+    runs.append(std::move(run));
+}
+
+}  // namespace
+
+void appendRun(QList<Inline>& runs, const Inline& run) { appendWhole(runs, run); }
+
+void appendRun(QList<Inline>& runs, Inline&& run) { appendWhole(runs, std::move(run)); }
+
+void appendRun(QList<Inline>& runs, QStringView text, const Inline& style) {
+    appendStyled(runs, text, style);
+}
+
+void appendRun(QList<Inline>& runs, QLatin1StringView text, const Inline& style) {
+    appendStyled(runs, text, style);
+}
+
 QString inlinesText(const QList<Inline>& inlines) {
     if (inlines.size() == 1) return inlines.front().text;
     qsizetype total = 0;

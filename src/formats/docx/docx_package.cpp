@@ -118,6 +118,17 @@ bool _headKeepsUtf8(QByteArrayView head) {
     return true;
 }
 
+bool _holdsByteOrderMark(QByteArrayView bytes) {
+    if (bytes.isEmpty()) return false;
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (const auto* mark = static_cast<const char*>(std::memchr(p, '\xEF', size_t(end - p)))) {
+        if (end - mark >= 3 && mark[1] == '\xBB' && mark[2] == '\xBF') return true;
+        p = mark + 1;
+    }
+    return false;
+}
+
 // The text that decodeHtmlBytes makes of a part, as UTF-8, when that is the bytes themselves
 // without their U+FEFF (Word writes every part so); none when the bytes need decoding. Bytes
 // without a U+FEFF are handed back themselves, not copied.
@@ -128,8 +139,9 @@ std::optional<QByteArray> _plainUtf8(QByteArray& bytes) {
     if (!bytes.startsWith("\xEF\xBB\xBF") && !_headKeepsUtf8(head)) return std::nullopt;
     const std::optional<QByteArrayView> body = utf8Body(bytes);
     if (!body) return std::nullopt;
-    // In strict UTF-8 the bytes EF BB BF are always U+FEFF.
-    if (body->size() == bytes.size() && !bytes.contains("\xEF\xBB\xBF")) return std::move(bytes);
+    // In strict UTF-8 the bytes EF BB BF are always U+FEFF. Looked for by their first byte,
+    // which is rare in a part: a search for the three bytes took longer than the XML parse.
+    if (body->size() == bytes.size() && !_holdsByteOrderMark(*body)) return std::move(bytes);
     QByteArray text;
     text.reserve(body->size());
     const char* p = body->data();

@@ -109,10 +109,7 @@ QList<Inline> _tidy(const QList<Inline>& inlines) {
     QList<Inline> out;
     for (const Inline& run : inlines) {
         if (run.text.isEmpty()) continue;
-        if (!out.isEmpty() && sameStyle(out.back(), run))
-            out.back().text += run.text;
-        else
-            out << run;
+        appendRun(out, run);
     }
     if (out.isEmpty()) return out;
     out.front() = _copy(out.front(), trimStart(out.front().text));

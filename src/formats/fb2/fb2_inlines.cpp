@@ -8,20 +8,9 @@ namespace fb2 {
 
 namespace {
 
-// The style while text is collected; flags only add up.
-struct Style {
-    bool bold = false;
-    bool italic = false;
-    bool sup = false;
-    bool sub = false;
-    bool code = false;
-    std::optional<QString> link;
-
-    bool same(const Inline& run) const {
-        return !run.image && run.bold == bold && run.italic == italic && run.sup == sup &&
-               run.sub == sub && run.code == code && run.link == link;
-    }
-};
+// The style while text is collected: the flags and link of a run, whose own text is not used;
+// flags only add up.
+using Style = Inline;
 
 void _addText(QList<Inline>& runs, const QString& raw, const Style& style) {
     QString text = collapseSpaces(raw);
@@ -30,12 +19,9 @@ void _addText(QList<Inline>& runs, const QString& raw, const Style& style) {
         text.remove(0, 1);
         if (text.isEmpty()) return;
     }
-    if (!runs.isEmpty() && style.same(runs.last())) {
-        runs.last().text += text;
-        return;
-    }
-    runs.append(
-        Inline{text, style.bold, style.italic, style.sup, style.sub, style.code, style.link});
+    Inline run = style;
+    run.text = std::move(text);
+    appendRun(runs, std::move(run));
 }
 
 void _walk(const XmlElement& element, const Style& style, QList<Inline>& runs, int& depth,
@@ -52,9 +38,7 @@ void _walk(const XmlElement& element, const Style& style, QList<Inline>& runs, i
                 const QString n = name(e);
                 if (n == u"image") {
                     if (const std::optional<QString> key = pictures ? pictures(e) : std::nullopt)
-                        runs.append(
-                            pictureRun(*key, Inline{QString(), style.bold, style.italic, style.sup,
-                                                    style.sub, style.code, style.link}));
+                        runs.append(pictureRun(*key, style));
                     break;
                 }
                 Style inner = style;

@@ -244,15 +244,10 @@ bool onlyPictures(const QList<Inline>& runs) {
 
 }  // namespace
 
-// The style carried down the tree; flags are only ever turned on.
-struct HtmlBlockWriter::Style {
-    bool bold = false;
-    bool italic = false;
-    bool sup = false;
-    bool sub = false;
-    bool code = false;
+// The style carried down the tree: the flags and link of a run (whose own text is not used) and
+// the quotes of the language; flags are only ever turned on.
+struct HtmlBlockWriter::Style : Inline {
     Quotes quotes = Quotes::english;
-    std::optional<QString> link;
 
     Style withElement(const HNode& element, const TagInfo& info) const {
         Style s = *this;
@@ -274,7 +269,9 @@ struct HtmlBlockWriter::Style {
     }
 
     Inline run(QString text) const {
-        return Inline{std::move(text), bold, italic, sup, sub, code, link};
+        Inline out = *this;
+        out.text = std::move(text);
+        return out;
     }
 };
 
@@ -567,12 +564,7 @@ QList<Inline> HtmlBlockWriter::_takeInlines() {
     if (m_pending.isEmpty()) return {};
     QList<Inline> runs;
     runs.reserve(m_pending.size());
-    for (Inline& run : m_pending) {
-        if (!runs.isEmpty() && sameStyle(runs.last(), run))
-            runs.last().text.append(run.text);
-        else
-            runs.append(std::move(run));
-    }
+    for (Inline& run : m_pending) appendRun(runs, std::move(run));
     m_pending.clear();
 
     if (m_preDepth > 0) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/freed_memory.h"
 #include "formats/book_parse_exception.h"
 #include "formats/docx/docx_package.h"
 #include "formats/docx/docx_parser.h"
@@ -151,6 +152,7 @@ QCoro::Task<T> _inWorker(T (*read)(const QByteArray&, BookFormat, const QString&
         &parsePool(),
         [read, language](QByteArray bytes, BookFormat format, QString fileName) -> Outcome<T> {
             L10n::ThreadLanguage scope(language);
+            useLargePagesForThisThreadsHeap();
             try {
                 return {read(bytes, format, fileName), {}};
             } catch (const BookParseException& e) {

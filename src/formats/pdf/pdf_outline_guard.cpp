@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,8 +21,10 @@ constexpr qsizetype kMaxNodes = 100'000;
 constexpr int kMaxNesting = 64;                        // the PDF library's own parsing limit
 constexpr qsizetype kMaxInflated = 256 * 1024 * 1024;  // over all object streams
 
+// The PDF's white space, and bytes 0x80 and 0xFF, at which the PDF library parts words too.
 bool _isSpace(char c) {
-    return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+    return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ' || c == '\x80' ||
+           c == '\xff';
 }
 bool _isDelimiter(char c) {
     return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
@@ -28,6 +32,20 @@ bool _isDelimiter(char c) {
 }
 bool _isRegular(char c) { return !_isSpace(c) && !_isDelimiter(c); }
 bool _isDigit(char c) { return c >= '0' && c <= '9'; }
+// What the PDF library takes a number's word to be made of.
+bool _isNumeric(char c) { return _isDigit(c) || c == '+' || c == '-' || c == '.'; }
+
+// An object's number as the library reads it from such a word: the digits at its start,
+// after a plus sign, up to the first other character ("6.0" and "+6" are 6; "-6" is none).
+std::optional<qint64> _objectNumber(QByteArrayView word) {
+    if (word.startsWith('+')) word = word.sliced(1);
+    qsizetype digits = 0;
+    while (digits < word.size() && _isDigit(word[digits])) ++digits;
+    bool ok = false;
+    const qint64 number = word.first(digits).toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return number;
+}
 
 // A parsed PDF value, as much of it as the check needs.
 struct Value {
@@ -39,10 +57,13 @@ struct Value {
     QList<Value> items;
     QList<std::pair<QByteArray, Value>> entries;
 
-    const Value* get(const QByteArray& key) const {
+    // Every value of the key. A file may give a key twice, and readers differ in which one
+    // they take (the PDF library takes the last), so the check heeds them all.
+    QVarLengthArray<const Value*, 2> values(QByteArrayView key) const {
+        QVarLengthArray<const Value*, 2> found;
         for (const auto& [k, v] : entries)
-            if (k == key) return &v;
-        return nullptr;
+            if (k == key) found.append(&v);
+        return found;
     }
 };
 
@@ -224,10 +245,25 @@ private:
 
 // One definition of an object: the text it is read from and where its value starts.
 struct Definition {
-    int source;     // 0: the file; otherwise 1 + index of a decoded object stream
-    qsizetype at;   // in that text
-    qsizetype pos;  // in the file: later definitions replace earlier ones
+    int source;    // 0: the file; otherwise 1 + index of a decoded object stream
+    qsizetype at;  // in that text
 };
+
+// Where one definition of an outline node leads: the objects of its /Next (a step of 0 levels)
+// and of its /First (1 level down).
+using Links = QList<std::pair<qint64, int>>;
+
+// Where a node's definitions lead: each one's links (those that differ) and all of them.
+struct NodeLinks {
+    QList<Links> ways;
+    Links together;
+};
+
+// The nodes to visit and their depths.
+using Pending = std::vector<std::pair<qint64, int>>;
+
+constexpr qsizetype kMaxVisits = 1'000'000;  // over every walk of one file
+constexpr int kMaxBranches = 64;             // nodes with differing definitions on one walk
 
 class Check {
 public:
@@ -237,43 +273,99 @@ public:
         indexFile();
         if (!decodeObjectStreams()) return false;
         QSet<qint64> roots;
-        for (const Definition& def : std::as_const(m_latest)) {
+        for (const auto& [number, def] : m_definitions) {
             std::optional<Value> v = valueOf(def);
             if (!v) {
                 if (mentionsOutlines(def)) return false;
                 continue;
             }
             if (v->kind != Value::Kind::dict) continue;
-            const Value* outlines = v->get("Outlines");
-            if (!outlines) continue;
-            if (outlines->kind == Value::Kind::dict) return false;
-            if (outlines->kind == Value::Kind::ref) roots.insert(outlines->number);
-        }
-        std::vector<std::pair<qint64, int>> stack;  // object number, depth
-        for (qint64 root : std::as_const(roots)) stack.push_back({root, 0});
-        QSet<qint64> seen;
-        while (!stack.empty()) {
-            const auto [number, depth] = stack.back();
-            stack.pop_back();
-            if (depth > kMaxDepth || seen.contains(number)) return false;
-            seen.insert(number);
-            if (seen.size() > kMaxNodes) return false;
-            const auto def = m_latest.constFind(number);
-            if (def == m_latest.constEnd()) return false;
-            std::optional<Value> v = valueOf(*def);
-            if (!v) return false;
-            if (v->kind != Value::Kind::dict) continue;
-            for (const auto& [key, step] : {std::pair{"Next", 0}, std::pair{"First", 1}}) {
-                const Value* link = v->get(key);
-                if (!link) continue;
-                if (link->kind == Value::Kind::dict) return false;
-                if (link->kind == Value::Kind::ref) stack.push_back({link->number, depth + step});
+            for (const Value* outlines : v->values("Outlines")) {
+                if (outlines->kind == Value::Kind::dict) return false;
+                if (outlines->kind == Value::Kind::ref) roots.insert(outlines->number);
             }
         }
+        // The library reads one catalog, so one outline: each is walked on its own.
+        for (qint64 root : std::as_const(roots))
+            if (!walk({{root, 0}}, {}, 0)) return false;
         return true;
     }
 
 private:
+    // Walks on from the pending nodes. Which definition of a number the library reads is not
+    // for the check to know: the cross-reference table may point at any of them, and the table
+    // the library rebuilds for a damaged file skips a definition written inside another
+    // object. So every way through the outline must be a finite tree, each node read in any of
+    // its definitions. All the ways are tried at once first: when the outline is a finite tree
+    // with every definition's links together, it is one with any of them.
+    bool walk(const Pending& pending, const QSet<qint64>& seen, int branches) {
+        m_visits += seen.size();  // the copies of the walk so far
+        return follow(pending, seen, branches, true) || follow(pending, seen, branches, false);
+    }
+
+    // Together: every definition's links at once. Otherwise the walk goes on once for each
+    // definition of a node whose definitions lead to different places.
+    bool follow(Pending pending, QSet<qint64> seen, int branches, bool together) {
+        while (!pending.empty()) {
+            const auto [number, depth] = pending.back();
+            pending.pop_back();
+            if (++m_visits > kMaxVisits) return false;
+            if (depth > kMaxDepth || seen.contains(number)) return false;
+            seen.insert(number);
+            if (seen.size() > kMaxNodes) return false;
+            const NodeLinks* node = linksOf(number);
+            if (!node) return false;
+            if (!together && node->ways.size() > 1) {
+                if (branches == kMaxBranches) return false;
+                for (const Links& links : node->ways) {
+                    Pending branch = pending;
+                    for (const auto& [next, step] : links) branch.push_back({next, depth + step});
+                    if (!walk(branch, seen, branches + 1)) return false;
+                }
+                return true;
+            }
+            for (const auto& [next, step] : together ? node->together : node->ways.front())
+                pending.push_back({next, depth + step});
+        }
+        return true;
+    }
+
+    // The different places a node's definitions lead to, and all of them together; null when
+    // the node is not in the file, a definition does not parse or one gives a node inline.
+    const NodeLinks* linksOf(qint64 number) {
+        const auto known = m_links.constFind(number);
+        if (known != m_links.constEnd()) return known->has_value() ? &**known : nullptr;
+        std::optional<NodeLinks> node = NodeLinks();
+        const auto [from, to] = definitionsOf(number);
+        if (from == to) node.reset();
+        for (auto it = from; it != to && node; ++it) {
+            const std::optional<Value> v = valueOf(it->second);
+            if (!v) {
+                node.reset();
+                break;
+            }
+            Links links;
+            if (v->kind == Value::Kind::dict) {
+                for (const auto& [key, step] : {std::pair{"Next", 0}, std::pair{"First", 1}}) {
+                    for (const Value* link : v->values(key)) {
+                        if (link->kind == Value::Kind::dict) node.reset();
+                        if (link->kind == Value::Kind::ref) links.append({link->number, step});
+                    }
+                }
+            }
+            if (!node || node->ways.contains(links)) continue;
+            if (node->ways.isEmpty()) {
+                node->together = links;
+            } else {
+                for (const auto& link : std::as_const(links))
+                    if (!node->together.contains(link)) node->together.append(link);
+            }
+            node->ways.append(std::move(links));
+        }
+        const auto stored = m_links.insert(number, std::move(node));
+        return stored->has_value() ? &**stored : nullptr;
+    }
+
     QByteArrayView text(int source) const {
         return source == 0 ? m_pdf : QByteArrayView(m_streams[source - 1]);
     }
@@ -283,6 +375,21 @@ private:
         return parser.value();
     }
 
+    using Definitions = std::vector<std::pair<qint64, Definition>>;
+
+    // Every definition of the number, in the order they were found.
+    std::pair<Definitions::const_iterator, Definitions::const_iterator> definitionsOf(
+        qint64 number) const {
+        return std::equal_range(m_definitions.cbegin(), m_definitions.cend(),
+                                std::pair{number, Definition{}},
+                                [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+
+    void sortDefinitions() {
+        std::stable_sort(m_definitions.begin(), m_definitions.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+
     // A definition that does not parse may still be the catalog: look at its raw text.
     bool mentionsOutlines(const Definition& def) const {
         const QByteArrayView t = text(def.source);
@@ -290,8 +397,8 @@ private:
         return head.contains("Outl") || head.contains('#');
     }
 
-    // Every "N G obj" in the file, the last definition of a number winning as after an
-    // incremental update; a comment may stand between the parts, as the PDF library allows.
+    // Every "N G obj" in the file, those written inside another object's text too; a comment
+    // may stand between the parts, as the PDF library allows.
     void indexFile() {
         qsizetype from = 0;
         for (;;) {
@@ -300,27 +407,22 @@ private:
             from = at + 3;
             if (at == 0 || !_isSpace(m_pdf[at - 1])) continue;
             if (at + 3 < m_pdf.size() && _isRegular(m_pdf[at + 3])) continue;
+            // Two words of a number's characters before it: the generation, then the number.
             qsizetype i = at;
-            std::optional<qint64> numbers[2];
-            for (auto& n : numbers) {
+            QByteArrayView words[2];
+            for (QByteArrayView& word : words) {
                 i = skipBackSpace(i);
                 const qsizetype end = i;
-                while (i > 0 && _isDigit(m_pdf[i - 1])) --i;
+                while (i > 0 && _isNumeric(m_pdf[i - 1])) --i;
                 if (i == end) break;
-                n = m_pdf.sliced(i, end - i).toLongLong();
+                word = m_pdf.sliced(i, end - i);
             }
-            if (!numbers[0] || !numbers[1]) continue;
+            if (words[0].isEmpty() || words[1].isEmpty()) continue;
             if (i > 0 && _isRegular(m_pdf[i - 1])) continue;
-            define(*numbers[1], {0, at + 3, at});
+            if (const std::optional<qint64> number = _objectNumber(words[1]))
+                m_definitions.push_back({*number, {0, at + 3}});
         }
-    }
-
-    void define(qint64 number, Definition def) {
-        auto it = m_latest.find(number);
-        if (it == m_latest.end())
-            m_latest.insert(number, def);
-        else if (def.pos >= it->pos)
-            *it = def;
+        sortDefinitions();
     }
 
     // Back over white space and comments that end a line before `i`.
@@ -336,41 +438,63 @@ private:
         }
     }
 
-    // Decodes every object stream and indexes the objects inside it. False when one cannot
-    // be decoded: an outline could hide in it.
+    // Decodes every object stream, each definition of one, and indexes the objects inside it.
+    // False when one cannot be decoded: an outline could hide in it.
     bool decodeObjectStreams() {
-        const QList<Definition> fileDefinitions = m_latest.values();
-        for (const Definition& def : fileDefinitions) {
+        QList<Definition> fileDefinitions;
+        for (const auto& [number, def] : m_definitions) fileDefinitions.append(def);
+        for (const Definition& def : std::as_const(fileDefinitions)) {
             OutlineParser parser(m_pdf, def.at);
             std::optional<Value> dict = parser.value();
             if (!dict || dict->kind != Value::Kind::dict) continue;
-            const Value* type = dict->get("Type");
-            if (!type || type->kind != Value::Kind::name || type->text != "ObjStm") continue;
+            const auto types = dict->values("Type");
+            if (std::none_of(types.cbegin(), types.cend(), [](const Value* type) {
+                    return type->kind == Value::Kind::name && type->text == "ObjStm";
+                }))
+                continue;
             if (parser.nextWord() != QByteArrayView("stream")) return false;
             parser.skipWord();
             qsizetype start = parser.position();
             if (start < m_pdf.size() && m_pdf[start] == '\r') ++start;
             if (start < m_pdf.size() && m_pdf[start] == '\n') ++start;
             std::optional<QByteArray> data = streamData(*dict, start);
-            if (!data || !indexObjectStream(*dict, std::move(*data), def.pos)) return false;
+            if (!data || !indexObjectStream(*dict, std::move(*data))) return false;
         }
+        // The objects inside the streams join the file's once every stream is read.
+        m_definitions.insert(m_definitions.end(), m_inStreams.begin(), m_inStreams.end());
+        sortDefinitions();
         return true;
     }
 
-    std::optional<qint64> integer(const Value* v) const {
-        if (!v) return std::nullopt;
-        if (v->kind == Value::Kind::number && v->integer) return v->number;
-        if (v->kind != Value::Kind::ref) return std::nullopt;
-        const auto def = m_latest.constFind(v->number);
-        if (def == m_latest.constEnd()) return std::nullopt;
-        std::optional<Value> target = valueOf(*def);
-        if (!target || target->kind != Value::Kind::number || !target->integer) return std::nullopt;
-        return target->number;
+    // The integer the key gives, directly or through the object it refers to; none when the
+    // key is missing, a value is not an integer, or its values or the referred object's
+    // definitions differ.
+    std::optional<qint64> integer(const Value& dict, const QByteArray& key) const {
+        std::optional<qint64> result;
+        const auto agrees = [&result](const Value& v) {
+            if (v.kind != Value::Kind::number || !v.integer) return false;
+            if (result && *result != v.number) return false;
+            result = v.number;
+            return true;
+        };
+        for (const Value* v : dict.values(key)) {
+            if (v->kind != Value::Kind::ref) {
+                if (!agrees(*v)) return std::nullopt;
+                continue;
+            }
+            const auto [from, to] = definitionsOf(v->number);
+            if (from == to) return std::nullopt;
+            for (auto it = from; it != to; ++it) {
+                const std::optional<Value> target = valueOf(it->second);
+                if (!target || !agrees(*target)) return std::nullopt;
+            }
+        }
+        return result;
     }
 
     std::optional<QByteArray> streamData(const Value& dict, qsizetype start) {
         qsizetype length = -1;
-        if (std::optional<qint64> l = integer(dict.get("Length"));
+        if (std::optional<qint64> l = integer(dict, "Length");
             l && *l >= 0 && *l <= m_pdf.size() - start)
             length = *l;
         if (length < 0) {
@@ -379,7 +503,11 @@ private:
             length = end - start;
         }
         const QByteArrayView raw = m_pdf.sliced(start, length);
-        const Value* filter = dict.get("Filter");
+        // A filter or its parameters given twice: which one decodes is not known.
+        const auto filters = dict.values("Filter");
+        const auto parameters = dict.values("DecodeParms");
+        if (filters.size() > 1 || parameters.size() > 1) return std::nullopt;
+        const Value* filter = filters.value(0, nullptr);
         if (filter && filter->kind == Value::Kind::array) {
             if (filter->items.size() > 1) return std::nullopt;
             filter = filter->items.isEmpty() ? nullptr : &filter->items.first();
@@ -388,10 +516,10 @@ private:
         if (filter->kind != Value::Kind::name ||
             (filter->text != "FlateDecode" && filter->text != "Fl"))
             return std::nullopt;
-        if (const Value* parms = dict.get("DecodeParms")) {
-            const Value* predictor =
-                parms->kind == Value::Kind::dict ? parms->get("Predictor") : nullptr;
-            if (predictor && !(predictor->integer && predictor->number <= 1)) return std::nullopt;
+        if (const Value* parms = parameters.value(0, nullptr);
+            parms && parms->kind == Value::Kind::dict) {
+            for (const Value* predictor : parms->values("Predictor"))
+                if (!(predictor->integer && predictor->number <= 1)) return std::nullopt;
         }
         return inflate(raw);
     }
@@ -423,9 +551,9 @@ private:
         return out;
     }
 
-    bool indexObjectStream(const Value& dict, QByteArray data, qsizetype pos) {
-        const std::optional<qint64> count = integer(dict.get("N"));
-        const std::optional<qint64> first = integer(dict.get("First"));
+    bool indexObjectStream(const Value& dict, QByteArray data) {
+        const std::optional<qint64> count = integer(dict, "N");
+        const std::optional<qint64> first = integer(dict, "First");
         if (!count || !first || *count < 0 || *first < 0 || *first > data.size()) return false;
         m_streams.append(std::move(data));
         const int source = int(m_streams.size());
@@ -436,15 +564,18 @@ private:
             const std::optional<Value> offset = header.value();
             if (!number || !offset || !number->integer || !offset->integer) return false;
             if (offset->number < 0 || *first + offset->number >= text.size()) return false;
-            define(number->number, {source, qsizetype(*first + offset->number), pos});
+            m_inStreams.push_back({number->number, {source, qsizetype(*first + offset->number)}});
         }
         return true;
     }
 
     QByteArrayView m_pdf;
-    QHash<qint64, Definition> m_latest;
+    Definitions m_definitions;  // sorted by number
+    Definitions m_inStreams;    // the objects of the streams, until every stream is read
+    QHash<qint64, std::optional<NodeLinks>> m_links;
     QList<QByteArray> m_streams;
     qsizetype m_inflated = 0;
+    qsizetype m_visits = 0;
 };
 
 }  // namespace

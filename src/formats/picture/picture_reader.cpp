@@ -54,6 +54,8 @@ QImage _drawSvg(const QByteArray& safe, QSize target) {
 
 }  // namespace
 
+void preparePictureReading() { QImageReader::supportedImageFormats(); }
+
 std::optional<QString> rasterPictureType(const QByteArray& bytes) {
     const auto at = [&](qsizetype offset, const char* signature, qsizetype length) {
         return bytes.size() >= offset + length &&

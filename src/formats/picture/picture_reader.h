@@ -16,6 +16,11 @@ inline constexpr int kMaxSvgSide = 4096;
 // "png", "jpg", "gif", "webp" or "bmp" by the file's signature; none for anything else.
 std::optional<QString> rasterPictureType(const QByteArray& bytes);
 
+// Reads the list of Qt's image plugins now (once per process; each plugin file is looked at),
+// which the first picture's reader otherwise does on its way: for a caller that waits for a
+// book meanwhile.
+void preparePictureReading();
+
 // One picture's bytes, read once. Any thread; one object per thread.
 class PictureReader {
 public:

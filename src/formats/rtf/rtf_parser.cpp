@@ -69,10 +69,7 @@ const std::unordered_map<std::string_view, WordItem>& _words() {
 
 // The properties of one group.
 struct State {
-    bool bold = false;
-    bool italic = false;
-    bool sup = false;
-    bool sub = false;
+    Inline style;         // the flags of its text: bold, italic, sup, sub (its own text unused)
     bool hidden = false;  // \v: hidden text, never shown
     bool skip = false;    // an ignored destination: its text is dropped
     bool first = true;    // nothing but nested groups, line breaks and silent symbols read yet
@@ -173,7 +170,6 @@ private:
     void appendText(QStringView text);
     void addText(QStringView text);
     void addLatin1(QLatin1StringView text);
-    bool extendsLastRun() const;
     void endPara(bool emitBreak = true);
     void finishPict(int index);
     bool startNote();
@@ -430,27 +426,27 @@ qsizetype Reader::word(std::string_view name, std::optional<long long> param, qs
     const bool on = !param || *param != 0;
     switch (w) {
         case WordItem::b:
-            st.bold = on;
+            st.style.bold = on;
             break;
         case WordItem::i:
-            st.italic = on;
+            st.style.italic = on;
             break;
         case WordItem::v:
             st.hidden = on;
             break;
         case WordItem::super:
-            st.sup = true;
-            st.sub = false;
+            st.style.sup = true;
+            st.style.sub = false;
             break;
         case WordItem::sub:
-            st.sub = true;
-            st.sup = false;
+            st.style.sub = true;
+            st.style.sup = false;
             break;
         case WordItem::nosupersub:
-            st.sup = st.sub = false;
+            st.style.sup = st.style.sub = false;
             break;
         case WordItem::plain:
-            st.bold = st.italic = st.sup = st.sub = st.hidden = false;
+            st.style.bold = st.style.italic = st.style.sup = st.style.sub = st.hidden = false;
             st.font = -1;  // the default font
             break;
         case WordItem::ansicpg:
@@ -592,37 +588,14 @@ void Reader::appendText(QStringView text) {
         addText(text);
 }
 
-bool Reader::extendsLastRun() const {
-    if (m_pending.isEmpty()) return false;
-    const Inline& last = m_pending.constLast();
-    const State& st = m_stack.back();
-    return !last.link && last.bold == st.bold && last.italic == st.italic && last.sup == st.sup &&
-           last.sub == st.sub;
-}
-
 void Reader::addText(QStringView text) {
     if (text.isEmpty()) return;
-    if (extendsLastRun()) {
-        m_pending.last().text += text;
-        return;
-    }
-    const State& st = cur();
-    Inline run;
-    run.text = text.toString();
-    run.bold = st.bold;
-    run.italic = st.italic;
-    run.sup = st.sup;
-    run.sub = st.sub;
-    m_pending.append(std::move(run));
+    appendRun(m_pending, text, cur().style);
 }
 
 void Reader::addLatin1(QLatin1StringView text) {
     if (text.isEmpty()) return;
-    if (extendsLastRun()) {
-        m_pending.last().text += text;
-        return;
-    }
-    addText(QString(text));
+    appendRun(m_pending, text, cur().style);
 }
 
 void Reader::endPara(bool emitBreak) {

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -92,6 +93,14 @@ ZipPack ZipPack::open(const QByteArray& bytes, const QString& label, ZipLimits l
     if (!pack || pack->m_state->entryCount <= 0)
         throw BookParseException(msg::zipDamaged(L10n::current(), label));
     return *std::move(pack);
+}
+
+void ZipPack::prepare() {
+    QThreadPool::globalInstance()->start([] {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_error_fini(&error);
+    });
 }
 
 std::optional<ZipPack> ZipPack::tryOpen(const QByteArray& bytes, ZipLimits limits) {

@@ -34,6 +34,10 @@ public:
     // The archive, or none when the bytes are no archive; an archive without entries opens
     // with no names.
     static std::optional<ZipPack> tryOpen(const QByteArray& bytes, ZipLimits limits = {});
+    // Makes ready on a pool thread what opening the first archive needs (where the program
+    // loads its zip library then), for a caller that will open one soon: meanwhile it reads
+    // the file.
+    static void prepare();
 
     ZipPack(ZipPack&&) noexcept;
     ZipPack& operator=(ZipPack&&) noexcept;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "formats/text_util.h"
 #include "library/db/database_exception.h"
@@ -238,6 +239,16 @@ QList<BookRecord> BookListing::find(const std::vector<QByteArray>& patterns) con
 
 namespace {
 
+// Whether `word` is among the `size` bytes at `key`: memmem, which mingw's C library lacks.
+bool containsBytes(const char* key, size_t size, const QByteArray& word) {
+#ifdef _WIN32
+    return std::string_view(key, size).find(
+               std::string_view(word.constData(), size_t(word.size()))) != std::string_view::npos;
+#else
+    return memmem(key, size, word.constData(), size_t(word.size())) != nullptr;
+#endif
+}
+
 bool isWordBreak(QChar c) {
     // Commas too: names are often typed "Tolstoy, Leo".
     return isTrimSpace(c.unicode()) || c == u',' || c == u'\uFF0C' || c == u'\u3001';
@@ -350,9 +361,7 @@ bool WordMatcher::matches(const char* key, size_t size, bool lower) const {
     const bool keyPlain = m_anyPlain && lower;
     for (const Word& word : m_words) {
         if (keyPlain && word.plain) {
-            if (!word.bytes.isEmpty() &&
-                !memmem(key, size, word.bytes.constData(), size_t(word.bytes.size())))
-                return false;
+            if (!word.bytes.isEmpty() && !containsBytes(key, size, word.bytes)) return false;
         } else if (sqlite3_strlike(word.pattern.constData(), key, '\\') != 0) {
             return false;
         }

@@ -41,7 +41,8 @@ fs::path _toPath(const QString& path) {
 
 QString _fromPath(const fs::path& path) {
 #ifdef _WIN32
-    return QString::fromStdWString(path.native());
+    // With Qt's separators, as every path of the program is written.
+    return QString::fromStdWString(path.generic_wstring());
 #else
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
 #endif
@@ -226,10 +227,14 @@ bool createExclusive(const QString& path) {
 
 void renameNoReplace(const QString& from, const QString& to) {
 #ifdef _WIN32
-    if (exists(to)) _fail("rename", to, std::make_error_code(std::errc::file_exists));
-    std::error_code ec;
-    fs::rename(_toPath(from), _toPath(to), ec);
-    if (ec) _fail("rename", from, ec);
+    // Without MOVEFILE_REPLACE_EXISTING the move fails on a target that exists, in one step.
+    if (!::MoveFileExW(reinterpret_cast<const wchar_t*>(from.utf16()),
+                       reinterpret_cast<const wchar_t*>(to.utf16()), 0)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+            _fail("rename", to, std::make_error_code(std::errc::file_exists));
+        _fail("rename", from, std::error_code(int(error), std::system_category()));
+    }
 #else
     const QByteArray src = QFile::encodeName(from);
     const QByteArray dst = QFile::encodeName(to);

@@ -6,11 +6,11 @@
 #include "formats/text_util.h"
 #include "l10n/import_messages.h"
 #include "l10n/l10n.h"
+#include "library/failure_texts/human_error.h"
 #include "library/files/book_file_read.h"
 #include "library/files/file_system_error.h"
 #include "library/files/library_path_rules.h"
 #include "library/files/move_error.h"
-#include "library/import/human_error.h"
 #include "library/import/picked_book.h"
 #include "library/library_exception.h"
 

@@ -1,11 +1,14 @@
 #include "reader/layout/block_styler.h"
 
+#include <QFontMetricsF>
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <stdexcept>
 
 #include "reader/layout/hyphenation/hyphenator.h"
 #include "reader/layout/image_size.h"
+#include "reader/layout/page_geometry.h"
 #include "reader/layout/shared_styler.h"
 
 namespace {
@@ -285,4 +288,19 @@ BlockText BlockStyler::textOf(const Block& block, double contentWidth, int from,
 std::shared_ptr<const BlockStyler> makeSharedStyler(BookDocument document, ReaderSettings settings,
                                                     double textScale) {
     return std::make_shared<const BlockStyler>(std::move(document), std::move(settings), textScale);
+}
+
+void prepareBlockFonts(const ReaderSettings& settings, double textScale) {
+    const BlockStyler styler(BookDocument(), settings, textScale);
+    const double scale = effectiveTextScale(textScale);
+    const ParagraphBlock text({});
+    const HeadingBlock title(1, {});
+    const HeadingBlock part(2, {});
+    for (const Block* block : std::initializer_list<const Block*>{&text, &title, &part}) {
+        const std::optional<BlockStyle> style = styler.styleOf(*block, 1000);
+        if (!style) continue;
+        // As BlockLayout makes its font; the metrics make the engine.
+        const QFont font(style->textStyle.font(scale), textLayoutDevice());
+        (void)QFontMetricsF(font).ascent();
+    }
 }

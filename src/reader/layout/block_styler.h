@@ -55,3 +55,9 @@ private:
     double m_textScale;
     LayoutMetrics m_metrics;
 };
+
+// Makes, on the calling thread (Qt keeps font engines per thread), the engines of the reading
+// font that a book's first page is most often laid out in: its body text and its top two
+// heading levels at these settings. Run while a book parses, so that its first layout finds
+// them made instead of making them after the parse.
+void prepareBlockFonts(const ReaderSettings& settings, double textScale);

@@ -18,6 +18,12 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #define LUNOKA_HAS_BACKTRACE 1
+#elif defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#define LUNOKA_HAS_WINDOWS_BACKTRACE 1
 #endif
 
 namespace {
@@ -94,6 +100,28 @@ QString _frameLine(int index, void* frame) {
     }
     return line;
 }
+#elif defined(LUNOKA_HAS_WINDOWS_BACKTRACE)
+// "#3 app.so+0x4a2f" (the module and the offset in it, for addr2line), or "#3 0x7ff6c1a04a2f"
+// outside every module.
+QString _frameLine(int index, void* frame) {
+    const auto address = reinterpret_cast<quintptr>(frame);
+    QString line = QLatin1Char('#') + QString::number(index) + QLatin1Char(' ');
+    HMODULE module = nullptr;
+    wchar_t name[MAX_PATH];
+    if (::GetModuleHandleExW(
+            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            static_cast<LPCWSTR>(frame), &module) &&
+        module) {
+        const DWORD length = ::GetModuleFileNameW(module, name, MAX_PATH);
+        if (length > 0 && length < MAX_PATH) {
+            QString file = QString::fromWCharArray(name, int(length));
+            file = file.mid(file.lastIndexOf(QLatin1Char('\\')) + 1);
+            return line + file + QStringLiteral("+0x") +
+                   QString::number(address - reinterpret_cast<quintptr>(module), 16);
+        }
+    }
+    return line + QStringLiteral("0x") + QString::number(address, 16);
+}
 #endif
 
 }  // namespace
@@ -130,9 +158,13 @@ QString errorDetails(const QString& whatFailed, const std::exception_ptr& error,
 }
 
 QString captureStackTrace() {
-#ifdef LUNOKA_HAS_BACKTRACE
+#if defined(LUNOKA_HAS_BACKTRACE) || defined(LUNOKA_HAS_WINDOWS_BACKTRACE)
     void* frames[64];
+#ifdef LUNOKA_HAS_BACKTRACE
     const int count = backtrace(frames, 64);
+#else
+    const int count = ::RtlCaptureStackBackTrace(0, 64, frames, nullptr);
+#endif
     QStringList lines;
     for (int i = 1; i < count; ++i) lines << _frameLine(i - 1, frames[i]);  // 0 is this function
     return lines.join(QLatin1Char('\n'));

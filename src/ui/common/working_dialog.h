@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "library/import/library_queue.h"
+#include "library/services/library_queue.h"
 
 class DialogLayer;
 class OverlayHost;

@@ -11,6 +11,7 @@
 
 #include "formats/book_parse_exception.h"
 #include "formats/io/book_io.h"
+#include "formats/zip/zip_pack.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
 #include "library/db/library_repository.h"
@@ -95,6 +96,11 @@ QCoro::Task<ReaderLoadOutcome> ReaderBookLoader::load(QPointer<LibraryRepository
         std::optional<BookRecord> record = co_await std::move(finding);
         if (!record) co_return failed([] { return L10n::current().text(msg::readerBookGone); });
         const QString name = QFileInfo(record->path).fileName();
+        // The first archive of the process loads the zip library: that happens while the file
+        // is read.
+        if (record->format == BookFormat::epub || record->format == BookFormat::docx ||
+            record->format == BookFormat::fb2zip)
+            ZipPack::prepare();
         readingFile = true;
         auto reading = readBookFile(record->path);
         std::optional<QByteArray> bytes = co_await std::move(reading);

@@ -8,10 +8,12 @@
 #include "base/clock.h"
 #include "base/detached_task.h"
 #include "base/scheduler.h"
+#include "formats/picture/picture_reader.h"
 #include "l10n/l10n.h"
 #include "l10n/reader_screen_messages.h"
 #include "library/db/library_repository.h"
 #include "library/shelf_copy/shelf_auto_save.h"
+#include "reader/layout/block_styler.h"
 #include "reader/layout/paginator.h"
 #include "reader/reader_platform.h"
 #include "settings/settings_store.h"
@@ -94,6 +96,10 @@ void ReaderScreenState::start(const Services& services) {
 QCoro::Task<> ReaderScreenState::_load() {
     QPointer<ReaderScreenState> self(this);
     auto loading = ReaderBookLoader::load(m_repo, m_bookId);
+    // The reading font's engines are made while the record, the file and the parse are awaited:
+    // the first page's layout needs them; its pictures need the image plugins' list.
+    prepareBlockFonts(_settings(), 1.0);
+    preparePictureReading();
     ReaderLoadOutcome outcome = co_await std::move(loading);
     // Nothing else of the screen is touched once it is gone or closed.
     if (!self || self->m_closed) co_return;

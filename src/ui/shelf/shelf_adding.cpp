@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "library/db/library_repository.h"
-#include "library/import/import_service.h"
+#include "library/services/import_service.h"
 #include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/common/shelf_services.h"
 #include "ui/shelf/dropped_files.h"

@@ -15,7 +15,7 @@
 #include "l10n/shelf_menu_messages.h"
 #include "library/db/library_repository.h"
 #include "library/files/library_paths.h"
-#include "library/import/import_service.h"
+#include "library/services/import_service.h"
 #include "library/shelf_copy/bring_back.h"
 #include "settings/settings_store.h"
 #include "ui/common/kit/dialog_layer.h"

@@ -4,7 +4,7 @@
 
 #include "base/detached_task.h"
 #include "library/db/library_repository.h"
-#include "library/import/library_services.h"
+#include "library/services/library_services.h"
 #include "ui/shelf/common/shelf_environment.h"
 #include "ui/shelf/library/book_actions.h"
 #include "ui/shelf/library/bookmarks_screen.h"

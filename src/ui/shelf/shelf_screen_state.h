@@ -17,7 +17,7 @@
 #include "base/scheduler.h"
 #include "l10n/message.h"
 #include "library/book_record.h"
-#include "library/import/library_rescan.h"
+#include "library/folder/library_rescan.h"
 #include "library/shelf_copy/bring_back.h"
 #include "library/shelf_copy/shelf_backup.h"
 #include "ui/shelf/shelf_adding.h"

@@ -9,7 +9,8 @@
 #include "ui/shell/app_theme.h"
 
 NavigationStack::NavigationStack(QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::StrongFocus);
+    // It takes the keys when no screen does (Escape), never by Tab: it shows no mark of them.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 NavigationStack::~NavigationStack() {

@@ -399,6 +399,9 @@ TEST(DocxPackageTest, PartsReadAsMarkupDecodingReadsThem) {
         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:p>" + text + "</w:p>",
         "\xEF\xBB\xBF<?xml version='1.0' encoding='windows-1251'?><w:p>" + text + "</w:p>",
         "<w:p>" + text + "</w:p>",
+        // Other characters that begin with the mark's first byte, beside a mark and alone.
+        QStringLiteral("<w:p><w:t>\uFF61\uFEFF\uFFFD\uFF61</w:t></w:p>").toUtf8(),
+        QStringLiteral("<w:p><w:t>\uFF61 \uFBFF</w:t></w:p>").toUtf8(),
         "<?xml version='1.0' encoding='x-mac'?><w:p>" + text + "</w:p>",
         // Another encoding named in the head: a declaration in any case, or a charset anywhere.
         "<?XML version='1.0' ENCODING = \"KOI8-R\"?><w:p>" + text + "</w:p>",

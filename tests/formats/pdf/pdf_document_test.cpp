@@ -8,6 +8,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <random>
 #include <string>
 
@@ -125,6 +126,16 @@ TEST_F(PdfDocumentTest, OpeningReadsTheSizesAroundTheFirstPageAndTheRestOnReques
 
 TEST_F(PdfDocumentTest, WorkAskedForWhileTheSizesAreReadDoesNotWaitForAllOfThem) {
     const Document document = openOrFail(file("long.pdf", writerPdf(600)));
+    // The lane waits until the reading and the probe are both queued, so that how far the
+    // reading gets first does not depend on how soon this thread queues the probe (a fast
+    // library read 500 sizes while it was not running).
+    std::promise<void> release;
+    QFuture<bool> hold = runBoundedPdfTask<bool>(
+        nullptr,
+        [released = release.get_future().share()] {
+            return released.wait_for(20s) == std::future_status::ready;
+        },
+        30s, "hold");
     QFuture<void> reading = document->readPageSizes();
     // Queued on the document's lane behind the reading: it runs after a batch or two.
     QFuture<int> probe = runBoundedPdfTask<int>(
@@ -133,8 +144,10 @@ TEST_F(PdfDocumentTest, WorkAskedForWhileTheSizesAreReadDoesNotWaitForAllOfThem)
             const PdfPageSizes sizes = document->pageSizeSnapshot();
             return int(std::count(sizes.read.begin(), sizes.read.end(), true));
         },
-        20s, "probe");
+        60s, "probe");
+    release.set_value();
     probe.waitForFinished();
+    EXPECT_TRUE(hold.result());
     EXPECT_LT(probe.result(), 300);
     reading.waitForFinished();
     EXPECT_TRUE(document->pageSizeSnapshot().complete);

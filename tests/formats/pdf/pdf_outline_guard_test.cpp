@@ -91,15 +91,104 @@ TEST(PdfOutlineGuardTest, DepthAndIncrementalUpdates) {
         outline << "<< /Title (leaf) >>";
         EXPECT_EQ(pdfOutlineIsSafe(withOutline(outline)), safe) << levels;
     }
-    // An update appended to the file redefines object 6 to close a loop, and another one
-    // repairs it again: the last definition counts.
+    // An update appended to the file redefines object 6 to close a loop; another one that
+    // repairs it leaves the looped definition in the file, for a cross-reference table to
+    // point at.
     const QByteArray base =
         withOutline({"<< /First 5 0 R >>", "<< /Title (a) /Next 6 0 R >>", "<< /Title (b) >>"});
     const QByteArray looped = base + "6 0 obj\n<< /Title (b) /Next 5 0 R >>\nendobj\n";
     EXPECT_FALSE(pdfOutlineIsSafe(looped));
-    EXPECT_TRUE(pdfOutlineIsSafe(looped + "6 0 obj\n<< /Title (b) >>\nendobj\n"));
+    EXPECT_FALSE(pdfOutlineIsSafe(looped + "6 0 obj\n<< /Title (b) >>\nendobj\n"));
     // A comment between the number and "obj" still makes a definition.
     EXPECT_FALSE(pdfOutlineIsSafe(base + "6 0 % note\nobj\n<< /Next 5 0 R >>\nendobj\n"));
+}
+
+TEST(PdfOutlineGuardTest, EveryDefinitionAndEveryValueCounts) {
+    // The table points at the first definition of object 6, which closes a loop; a later one
+    // (not in the table) ends the list. The library reads the first.
+    const QByteArray pointed = withOutline({"<< /First 5 0 R >>", "<< /Title (a) /Next 6 0 R >>",
+                                            "<< /Title (b) /Next 5 0 R >>"}) +
+                               "6 0 obj\n<< /Title (b) >>\nendobj\n";
+    EXPECT_FALSE(pdfOutlineIsSafe(pointed));
+    // A second catalog written inside a damaged page's text, without an outline: the library's
+    // rebuilt table skips it and reads the first catalog, whose outline loops.
+    const QByteArray inside = builtPdf(
+        {kCatalog, kPages,
+         "<< /Type /Page /Parent 2 0 F\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\n"
+         "/MediaBox [0 0 200 300] >>",
+         "<< /First 5 0 R >>", "<< /Title (a) /Next 6 0 R >>", "<< /Title (b) /Next 5 0 R >>"});
+    EXPECT_FALSE(pdfOutlineIsSafe(inside));
+    // A key given twice: the library takes the last /Next, which loops.
+    EXPECT_FALSE(pdfOutlineIsSafe(withOutline(
+        {"<< /First 5 0 R >>", "<< /Title (a) /Next 6 0 R /Next 5 0 R >>", "<< /Title (b) >>"})));
+    // An update that puts an entry between two, and one that takes it out again: each
+    // definition's outline is a tree.
+    const QByteArray tree =
+        withOutline({"<< /First 5 0 R >>", "<< /Title (a) /Next 6 0 R >>", "<< /Title (b) >>"});
+    const QByteArray inserted = tree +
+                                "5 0 obj\n<< /Title (a) /Next 7 0 R >>\nendobj\n"
+                                "7 0 obj\n<< /Title (new) /Next 6 0 R >>\nendobj\n";
+    EXPECT_TRUE(pdfOutlineIsSafe(inserted));
+    EXPECT_TRUE(pdfOutlineIsSafe(inserted + "5 0 obj\n<< /Title (a) /Next 6 0 R >>\nendobj\n"));
+    // Entries defined twice each, the second with an entry put in after it: every mix of
+    // the definitions is walked, up to a bound on the work; past it the answer is false.
+    for (const auto& [entries, safe] : {std::pair{10, true}, std::pair{70, false}}) {
+        QList<QByteArray> outline{"<< /First 5 0 R >>"};
+        QByteArray updates;
+        for (int i = 0; i < entries; ++i) {
+            const QByteArray next = " /Next " + QByteArray::number(6 + i) + " 0 R";
+            const QByteArray put = QByteArray::number(1000 + i);
+            outline << "<< /Title (x)" + next + " >>";
+            updates += QByteArray::number(5 + i) + " 0 obj\n<< /Title (x) /Next " + put +
+                       " 0 R >>\nendobj\n" + put + " 0 obj\n<< /Title (y)" + next + " >>\nendobj\n";
+        }
+        outline << "<< /Title (last) >>";
+        EXPECT_EQ(pdfOutlineIsSafe(withOutline(outline) + updates), safe) << entries;
+    }
+    // Definitions that only add links keep the outline a tree whichever the library reads.
+    QList<QByteArray> chain{"<< /First 5 0 R >>"};
+    QByteArray children;
+    for (int i = 0; i < 70; ++i) {
+        chain << "<< /Title (x) /Next " + QByteArray::number(6 + i) + " 0 R >>";
+        children += QByteArray::number(5 + i) + " 0 obj\n<< /Title (x) /Next " +
+                    QByteArray::number(6 + i) + " 0 R /First " + QByteArray::number(1000 + i) +
+                    " 0 R >>\nendobj\n" + QByteArray::number(1000 + i) +
+                    " 0 obj\n<< /Title (y) >>\nendobj\n";
+    }
+    chain << "<< /Title (last) >>";
+    EXPECT_TRUE(pdfOutlineIsSafe(withOutline(chain) + children));
+}
+
+TEST(PdfOutlineGuardTest, BytesTheLibraryTakesForWhiteSpace) {
+    // Besides the PDF's own white space, the library parts words at bytes 0x80 and 0xFF.
+    for (const char space : {'\x80', '\xff'}) {
+        const QByteArray s(1, space);
+        const QByteArray tree =
+            withOutline({"<< /First 5 0 R >>", "<< /Title (a) /Next 6 0 R >>", "<< /Title (b) >>"});
+        EXPECT_FALSE(
+            pdfOutlineIsSafe(tree + "6" + s + "0" + s + "obj\n<< /Next 5 0 R >>\nendobj\n"))
+            << int(uchar(space));
+        EXPECT_FALSE(pdfOutlineIsSafe(
+            withOutline({"<< /First 5 0 R >>", "<< /Title (a) /Next 5" + s + "0" + s + "R >>"})))
+            << int(uchar(space));
+        EXPECT_TRUE(pdfOutlineIsSafe(withOutline(
+            {"<< /First 5 0 R >>", "<< /Title (a) /Next" + s + "6" + s + "0" + s + "R >>",
+             "<< /Title (b) >>"})))
+            << int(uchar(space));
+    }
+}
+
+TEST(PdfOutlineGuardTest, ObjectNumbersAsTheLibraryReadsThem) {
+    // The library takes a word of digits, signs and dots for a number, and an object's number
+    // from its leading digits: each of these defines object 6 again, closing a loop.
+    const QByteArray tree =
+        withOutline({"<< /First 5 0 R >>", "<< /Title (a) /Next 6 0 R >>", "<< /Title (b) >>"});
+    for (const char* head : {"+6 0", "6 +0", "6.0 0", "6 0.", "6 -1", "6 ."}) {
+        EXPECT_FALSE(pdfOutlineIsSafe(tree + head + " obj\n<< /Next 5 0 R >>\nendobj\n")) << head;
+    }
+    // A word that is no number defines nothing.
+    EXPECT_TRUE(pdfOutlineIsSafe(tree + "x6 0 obj\n<< /Next 5 0 R >>\nendobj\n"));
+    EXPECT_TRUE(pdfOutlineIsSafe(tree + "6 0x obj\n<< /Next 5 0 R >>\nendobj\n"));
 }
 
 TEST(PdfOutlineGuardTest, ObjectStreamsAreLookedInto) {

@@ -1,13 +1,12 @@
 #include "library/files/file_system.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <stdexcept>
 
 #include "library/files/file_system_error.h"
@@ -191,6 +190,7 @@ TEST(FileSystemTest, RemovalAndFolders) {
               std::error_code());
 }
 
+// Left out under wine, whose CreateSymbolicLinkW makes no link (cmake/windows_tests.cmake).
 TEST(FileSystemTest, ListingsSkipLinksAndReportUnreadableFolders) {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("Author/Series");
@@ -199,18 +199,20 @@ TEST(FileSystemTest, ListingsSkipLinksAndReportUnreadableFolders) {
     writeFileBytes(dir.filePath("Author/Series/01. Book.fb2"), "x");
     writeFileBytes(dir.filePath("Author/Book.epub"), "x");
     writeFileBytes(dir.filePath("Locked/inner/secret.txt"), "x");
-    ASSERT_EQ(::symlink(dir.filePath("Author").toUtf8().constData(),
-                        dir.filePath("Link").toUtf8().constData()),
-              0);
+    namespace fs = std::filesystem;
+    fs::create_directory_symlink(dir.filePath("Author").toStdU16String(),
+                                 dir.filePath("Link").toStdU16String());
     QStringList subfolders = fileops::subfolderNames(dir.path());
     subfolders.sort();
     EXPECT_EQ(subfolders, (QStringList{".hidden", "Author", "Locked"}));
     EXPECT_TRUE(fileops::subfolderNames(dir.filePath("missing")).isEmpty());
 
-    const bool root = ::geteuid() == 0;  // root reads every folder
-    ::chmod(dir.filePath("Locked").toUtf8().constData(), 0);
+    const bool root = testing_support::isSuperUser();  // root reads every folder
+    const fs::path locked = dir.filePath("Locked").toStdU16String();
+    fs::permissions(locked, fs::perms::none);
     const fileops::DirectoryListing listing = fileops::listFilesRecursive(dir.path());
-    ::chmod(dir.filePath("Locked").toUtf8().constData(), 0755);
+    fs::permissions(locked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
     QStringList files = listing.files;
     files.sort();
     QStringList expected{dir.filePath("Author/Book.epub"),

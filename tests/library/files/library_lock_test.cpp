@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <ostream>
@@ -41,6 +40,18 @@ void leaveLockOfThisId(const QString& serviceDir, const QByteArray& host = {}) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(contents);
+}
+
+// This machine's name as QLockFile records it (on Windows the computer's name, which is not its
+// host name).
+QByteArray machineNameOfALockFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("record.lock");
+    QLockFile writer(path);
+    if (!writer.tryLock(0)) return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().split('\n').value(2);
 }
 
 struct LeftLockCase {
@@ -91,7 +102,7 @@ TEST(LibraryLockTest, ALockFileNoLiveProcessHoldsIsTakenOver) {
         {"cut short", "4242"},
         {"not a record", QByteArray(300, '\x01')},
         {"of a process that ended",
-         endedId + "\nLunokaReader\n" + QSysInfo::machineHostName().toUtf8() + "\n\n\n"},
+         endedId + "\nLunokaReader\n" + machineNameOfALockFile() + "\n\n\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -506,9 +506,20 @@ TEST(ImportAnalysisTest, PdfsThatDoNotOpenAreSetAsideWithThePdfScreensWords) {
             _expectFailed(result[i], says, QString::fromLatin1(c.name).chopped(4));
         }
     }
-    // Every case but the good one and the two repaired ones is refused, each with one of the
-    // screen's three texts.
-    EXPECT_EQ(expected.count(QString()), 3);
+    // The good one and the two repaired ones open; MuPDF also repairs the lying count and the
+    // cut table, QtPdf refuses them. Every other case is refused, each with one of the screen's
+    // three texts.
+#ifdef LUNOKA_TEST_PDF_MUPDF
+    const QStringList opening = {"good.pdf", "wrong-offsets.pdf", "start-past-end.pdf",
+                                 "lying-count.pdf", "cut-xref.pdf"};
+#else
+    const QStringList opening = {"good.pdf", "wrong-offsets.pdf", "start-past-end.pdf"};
+#endif
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const QString name = QString::fromLatin1(cases[i].name);
+        EXPECT_EQ(expected[qsizetype(i)].isEmpty(), opening.contains(name)) << name.toStdString();
+    }
+    EXPECT_EQ(expected.count(QString()), opening.size());
 }
 
 // A pipe or a link to a device would hold the analysis for ever, and a file of gigabytes would

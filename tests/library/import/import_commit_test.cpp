@@ -4,9 +4,9 @@
 #include "formats/pdf/pdf_fixtures.h"
 #include "l10n/import_messages.h"
 #include "l10n/l10n.h"
+#include "library/failure_texts/human_error.h"
 #include "library/files/sha1_of.h"
 #include "library/files/temp_name_counter.h"
-#include "library/import/human_error.h"
 #include "library/import_test_support.h"
 #include "test_support.h"
 

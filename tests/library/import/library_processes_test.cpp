@@ -6,12 +6,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/program_instance.h"
 #include "library/files/library_lock.h"
 #include "library/files/temp_name_counter.h"
-#include "library/import/import_service.h"
 #include "library/import_test_support.h"
+#include "library/services/import_service.h"
 #include "library/shelf_folder.h"
 
 namespace {
@@ -157,7 +159,11 @@ TEST(LibraryProcessesTest, AServiceFolderWhereNoLockCanBeMadeIsSaidSoNotInUse) {
     const QByteArray answer = refused.readAllStandardOutput();
     EXPECT_FALSE(answer.contains("is working with this library")) << answer.toStdString();
     EXPECT_TRUE(answer.contains("can't be written to")) << answer.toStdString();
-    EXPECT_TRUE(answer.contains(QDir::toNativeSeparators(home.service()).toUtf8()))
+    // The folder as the answer's JSON holds it (its backslashes escaped there on Windows).
+    const nlohmann::json out = nlohmann::json::parse(answer.toStdString(), nullptr, false);
+    const std::string folder = QDir::toNativeSeparators(home.service()).toStdString();
+    EXPECT_EQ(out.value("folder", std::string()), folder) << answer.toStdString();
+    EXPECT_NE(out.value("error", std::string()).find(folder), std::string::npos)
         << answer.toStdString();
 }
 

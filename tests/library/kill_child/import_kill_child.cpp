@@ -16,7 +16,7 @@
 #include "library/db/library_repository.h"
 #include "library/files/file_system.h"
 #include "library/files/library_paths.h"
-#include "library/import/import_service.h"
+#include "library/services/import_service.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -6,13 +6,12 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
-#include <ctime>
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "library/import/library_services.h"
 #include "library/import_test_support.h"
 #include "library/library_test_support.h"
+#include "library/services/library_services.h"
 #include "library/shelf_copy/bring_back.h"
 #include "library/shelf_copy/bring_back_mark.h"
 #include "library/shelf_copy/shelf_backup.h"
@@ -418,9 +417,8 @@ TEST(ShelfBackupDamageTest, AMillionRowsAreReadAndRestoredInSeconds) {
     }
     bytes += "]}";
     ASSERT_LT(bytes.size(), kMaxShelfCopyBytes);
-    // The process's CPU time (every thread's, the database worker's too), which other work on
-    // a loaded machine does not stretch as it stretches the wall clock.
-    const std::clock_t start = std::clock();
+    // The process's CPU time (every thread's, the database worker's too).
+    const double start = testing_support::processCpuSeconds();
     ShelfBackupData data = ShelfBackup::parse(bytes);
     EXPECT_EQ(int(data.books.size()), kBookRows);
     EXPECT_EQ(int(data.bookmarks.size()), kMarks);
@@ -430,7 +428,7 @@ TEST(ShelfBackupDamageTest, AMillionRowsAreReadAndRestoredInSeconds) {
     EXPECT_EQ(result.bookmarks, kMarks);
     // Seconds; reading in quadratic time took minutes for a tenth of this (a generous bound
     // for a slow machine).
-    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 120.0);
+    EXPECT_LT(testing_support::processCpuSeconds() - start, 120.0);
     // Loaded again, nothing is added twice.
     EXPECT_EQ(await(shelf.backup.restore(ShelfBackup::parse(bytes))).bookmarks, 0);
     EXPECT_EQ(int(await(shelf.lib.repo->bookmarks()).size()), kMarks);

@@ -1,8 +1,6 @@
 // Shelf copies that are damaged, hostile or mistyped: the program goes on, the good rows
 // survive, and no copy it cannot read is ever written over.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,6 +9,10 @@
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 #include "core/model/reading_position.h"
 #include "library/files/file_system_error.h"
@@ -138,11 +140,14 @@ const std::vector<Damaged>& damagedCopies() {
          [](const QString& path, const QByteArray&) {
              writeFileBytes(path, R"({"kind": "something else", "books": []})");
          }},
+#ifdef Q_OS_UNIX
+        // A FIFO, which Windows' file systems do not have (cmake/windows_tests.cmake).
         {"a pipe",
          [](const QString& path, const QByteArray&) {
              ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
          },
          false},
+#endif
         {"larger than a copy can be (sparse)",
          [](const QString& path, const QByteArray& good) {
              writeFileBytes(path, good);
@@ -297,7 +302,7 @@ TEST(ShelfBackupHostileTest, ACopyOfANewerVersionIsNeverWrittenOver) {
 }
 
 TEST(ShelfBackupHostileTest, ACopyThatFailsToBeReadIsLeftAloneAndNotWrittenOver) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the super-user reads every file";
+    if (testing_support::isSuperUser()) GTEST_SKIP() << "the super-user reads every file";
     Shelf shelf;
     writeFileBytes(shelf.copyPath(), shelf.goodCopy());
     ASSERT_TRUE(QFile::setPermissions(shelf.copyPath(), QFileDevice::WriteOwner));

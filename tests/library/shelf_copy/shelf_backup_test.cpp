@@ -1,11 +1,11 @@
 #include "library/shelf_copy/shelf_backup.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -429,9 +429,8 @@ TEST(ShelfBackupTest, SaveToLibraryWritesThroughAPartFile) {
 
     // A stale ".part" file and an old copy are both replaced.
     writeFileBytes(shelf.copyPath() + ".part", "stale");
-    ASSERT_EQ(::link(QFile::encodeName(shelf.copyPath()).constData(),
-                     QFile::encodeName(shelf.lib.dir.path() + "/old-copy").constData()),
-              0);
+    std::filesystem::create_hard_link(shelf.copyPath().toStdU16String(),
+                                      (shelf.lib.dir.path() + "/old-copy").toStdU16String());
     shelf.lib.add("Ash");
     EXPECT_TRUE(await(shelf.backup.saveToLibrary()));
     EXPECT_EQ(ShelfBackup::parse(readFileBytes(shelf.copyPath())).books.size(), 2u);

@@ -186,7 +186,8 @@ TEST(BlockLayoutTest, AListMarkerHangsAndItsGapNeverStretches) {
     const BlockPtr wide = makeParagraph({Inline{QStringLiteral("1000. ") + words(8)}},
                                         ParaKind::normal, ListPlace{1, 6});
     const BlockLayout layout(textOf(wide), 123, 1);
-    EXPECT_NEAR(layout.boxesFor(6, 7).value(0).left(), 6 * 6.02, 0.1);
+    const double advance = layout.boxesFor(0, 1).value(0).width();
+    EXPECT_NEAR(layout.boxesFor(6, 7).value(0).left(), 6 * advance, 0.1);
 }
 
 // A picture in the line takes exactly its width, the text goes on behind it, and it stands on

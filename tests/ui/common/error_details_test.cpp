@@ -16,8 +16,14 @@ namespace {
 
 QStringList linesOf(const QString& text) { return text.split(QLatin1Char('\n')); }
 
+// The platform's name: "windows" there, "linux" on the Linux build.
 QString expectedHead() {
-    return QStringLiteral("[Lunoka]Reader " LUNOKA_VERSION ", linux ") +
+#ifdef Q_OS_WIN
+    const QString platform = QStringLiteral("windows");
+#else
+    const QString platform = QStringLiteral("linux");
+#endif
+    return QStringLiteral("[Lunoka]Reader " LUNOKA_VERSION ", ") + platform + u' ' +
            QSysInfo::prettyProductName();
 }
 

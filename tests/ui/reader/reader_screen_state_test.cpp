@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTest>
 #include <functional>
 
@@ -379,8 +380,10 @@ TEST(ReaderScreenStateTest, EachFailureHasItsOwnText) {
          },
          [](Fixture&) { return brokenFb2Message(); }, true},
     };
-    // A file that opens but cannot be read.
-    if (QFileInfo(QStringLiteral("/proc/self/mem")).isFile()) {
+    // A file that opens but cannot be read: Linux's own (wine shows it to a Windows program on
+    // its drive Z:, cmake/windows_tests.cmake).
+    if (QSysInfo::kernelType() == QLatin1String("linux") &&
+        QFileInfo(QStringLiteral("/proc/self/mem")).isFile()) {
         cases.push_back(
             {"an unreadable file",
              [](Fixture& f) { return f.add(QStringLiteral("/proc/self/mem"), BookFormat::txt).id; },

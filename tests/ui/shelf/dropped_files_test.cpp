@@ -1,14 +1,15 @@
 #include "ui/shelf/dropped_files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <filesystem>
 
 #include "base/await_task.h"
+#include "test_support.h"
 
 namespace {
 
@@ -27,8 +28,17 @@ struct Tree {
         QDir().mkpath(path(relative));
         return path(relative);
     }
+    // A symbolic link (QFile::link makes a shortcut file on Windows).
     QString link(const QString& target, const QString& relative) const {
-        EXPECT_TRUE(QFile::link(target, path(relative)));
+        namespace fs = std::filesystem;
+        const fs::path from = target.toStdU16String(), to = path(relative).toStdU16String();
+        std::error_code ec;
+        if (QFileInfo(target).isDir()) {
+            fs::create_directory_symlink(from, to, ec);
+        } else {
+            fs::create_symlink(from, to, ec);
+        }
+        EXPECT_FALSE(ec) << ec.message();
         return path(relative);
     }
 };
@@ -51,6 +61,7 @@ QStringList sorted(QStringList list) {
     return list;
 }
 
+// Left out under wine, whose CreateSymbolicLinkW makes no link (cmake/windows_tests.cmake).
 TEST(DroppedFilesTest, FilesAndMissingPathsAreTakenAsTheyAre) {
     Tree t;
     const QString book = t.file("War and Peace.fb2");
@@ -83,6 +94,7 @@ TEST(DroppedFilesTest, AnEmptyFolderGivesNothing) {
     EXPECT_TRUE(picked({}).isEmpty());
 }
 
+// Left out under wine, whose CreateSymbolicLinkW makes no link (cmake/windows_tests.cmake).
 TEST(DroppedFilesTest, LinksInsideAFolderAreNotTakenButADroppedLinkIsListed) {
     Tree t;
     const QString outside = t.file("outside/book.fb2");
@@ -109,7 +121,7 @@ TEST(DroppedFilesTest, OrderOfTheDropAndDuplicatesAreKept) {
 }
 
 TEST(DroppedFilesTest, UnreadableFoldersGiveNothingAndTheRestGoesOn) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+    if (testing_support::isSuperUser()) GTEST_SKIP() << "root reads every folder";
     Tree t;
     const QString locked = t.folder("locked");
     t.file("locked/hidden.fb2");

@@ -89,6 +89,27 @@ TEST(ShelfBringBackTest, TheQuietRunAtStartTakesBooksAndShelfBack) {
     }
 }
 
+// The two sentences after a bringing back stay long enough to be read, in every language:
+// past the four seconds of a short snack, then they go by themselves.
+TEST(ShelfBringBackTest, TheBringingBacksSnackStaysLongEnoughToRead) {
+    using namespace std::chrono_literals;
+    for (const Language language : {Language::en, Language::ru, Language::zh}) {
+        SCOPED_TRACE(int(language));
+        L10n::use(localeOf(language));
+        MenuWindow r;
+        for (int i = 0; i < 3; ++i) r.put(QStringLiteral("Book %1").arg(i));
+        r.open();
+        ASSERT_TRUE(waitUntil([&] { return !r.snacks.isEmpty(); }));
+        const QString shown = r.w.snacks.currentText();
+        EXPECT_EQ(shown, r.snacks.front());
+        r.w.snackClock.advance(7s);
+        EXPECT_EQ(r.w.snacks.currentText(), shown);
+        r.w.snackClock.advance(3s);
+        EXPECT_EQ(r.w.snacks.current(), nullptr);
+    }
+    L10n::use(localeOf(Language::en));
+}
+
 TEST(ShelfBringBackTest, TheCopysSettingsChangeOnlyTheKeysItHoldsWithTheRightType) {
     struct Case {
         const char* name;

@@ -18,9 +18,9 @@
 
 #include "base/completion.h"
 #include "library/import/import_candidate.h"
-#include "library/import/import_service.h"
 #include "library/import/known_author.h"
 #include "library/library_test_support.h"
+#include "library/services/import_service.h"
 #include "test_support.h"
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/overlay_host.h"
@@ -180,7 +180,9 @@ struct ShelfWindow {
     QWidget window;
     AppContext context{&window};
     OverlayHost overlays{&window};
-    SnackHost snacks{&window};
+    // The window's snacks go away by themselves only when the test moves this clock on.
+    ManualScheduler snackClock;
+    SnackHost snacks{&window, &snackClock};
     // The window's screens, the shelf at the bottom; pages change at once.
     NavigationStack* stack = nullptr;
     ShelfScreen* screen = nullptr;

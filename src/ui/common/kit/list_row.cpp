@@ -187,4 +187,22 @@ void ListRowView::resizeEvent(QResizeEvent* event) {
     if (viewport()->width() != before) scheduleDelayedItemsLayout();
 }
 
+QModelIndex ListRowView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex target = QListView::moveCursor(action, modifiers);
+    if (!target.isValid() || !model() || (model()->flags(target) & Qt::ItemIsEnabled))
+        return target;
+    const bool up = action == MoveUp || action == MovePrevious || action == MoveLeft ||
+                    action == MovePageUp || action == MoveHome;
+    const int rows = model()->rowCount(rootIndex());
+    const auto enabled = [&](int row) {
+        return !isRowHidden(row) &&
+               (model()->flags(model()->index(row, modelColumn(), rootIndex())) &
+                Qt::ItemIsEnabled);
+    };
+    for (const int step : {up ? -1 : 1, up ? 1 : -1})
+        for (int row = target.row() + step; row >= 0 && row < rows; row += step)
+            if (enabled(row)) return model()->index(row, modelColumn(), rootIndex());
+    return currentIndex();
+}
+
 #include "moc_list_row.cpp"

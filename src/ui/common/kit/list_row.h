@@ -133,7 +133,9 @@ private:
 };
 
 // A plain list view (makePlainListView) of list rows that tells its delegate the width to lay
-// the rows out for, and lays them out again when that width changes.
+// the rows out for, and lays them out again when that width changes. The keys pass over rows
+// that are not enabled (headers, spaces): Home, End and the page keys, which Qt's list view
+// lets land on one, go on to the nearest enabled row the way the key points, else the other way.
 class ListRowView : public QListView {
     Q_OBJECT
 public:
@@ -143,6 +145,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     ListRowDelegate* m_delegate;

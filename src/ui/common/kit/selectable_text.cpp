@@ -10,7 +10,9 @@
 SelectableText::SelectableText(TextRole role, QWidget* parent) : QTextEdit(parent) {
     const AppTheme& theme = AppTheme::light();
     setReadOnly(true);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selected with the mouse; a text selectable by the keys would show a caret in a text that
+    // cannot be edited. Ctrl+A and Ctrl+C still work once it has the focus.
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -4,9 +4,9 @@
 
 #include "ui/shell/app_theme.h"
 
-// Plain text in one of the theme's text roles that the user can select and copy: it wraps at
-// word boundaries and, for long words such as file paths, anywhere; its height follows its
-// width (heightForWidth); no frame, no background, no scroll bars.
+// Plain text in one of the theme's text roles that the user can select (with the mouse) and
+// copy: it wraps at word boundaries and, for long words such as file paths, anywhere; its
+// height follows its width (heightForWidth); no frame, no background, no scroll bars, no caret.
 class SelectableText : public QTextEdit {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 #include "ui/common/kit/overlay_host.h"
 #include "ui/common/kit/snack_bar.h"
@@ -11,7 +12,20 @@ namespace {
 constexpr const char* kHostProperty = "lunokaSnackHost";
 constexpr int kMargin = 16;
 constexpr int kMaxWidth = 640;
+
+// Han, kana, Hangul and their punctuation: about a word each.
+bool _isWordCharacter(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x3FFFF);
+}
 }  // namespace
+
+std::chrono::milliseconds SnackHost::durationFor(const QString& text) {
+    qint64 weight = 0;
+    for (const char32_t c : text.toUcs4()) weight += _isWordCharacter(c) ? 3 : 1;
+    return std::clamp<std::chrono::milliseconds>(kPerCharacter * weight, kDuration, kMaxDuration);
+}
 
 SnackHost::SnackHost(QWidget* root, Scheduler* scheduler)
     : QObject(root), m_root(root), m_timeout(scheduler) {
@@ -51,7 +65,7 @@ void SnackHost::show(const QString& text, const QString& actionLabel,
     // Dialogs and sheets of the window stay above its snack bar.
     if (OverlayHost* overlays = OverlayHost::of(m_root))
         if (overlays->root() == m_root) overlays->raiseLayers();
-    if (actionLabel.isEmpty()) m_timeout.start(kDuration, [this] { hideCurrent(); });
+    if (actionLabel.isEmpty()) m_timeout.start(durationFor(text), [this] { hideCurrent(); });
     Q_EMIT snackShown(text);
 }
 

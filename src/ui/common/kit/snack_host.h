@@ -12,12 +12,21 @@
 // The place where short messages appear at the bottom of a root widget: one per window, and
 // one inside each bottom sheet (whose messages go away with it). Showing a snack removes the
 // one on show at once, so snacks never queue. A snack without an action goes away by itself
-// after `kDuration`; one with an action stays until the action is taken, it is swiped away or
-// another snack replaces it. Widgets find the nearest host above them with `of`.
+// after the time its text takes to read (durationFor); one with an action stays until the
+// action is taken, it is swiped away or another snack replaces it. Widgets find the nearest
+// host above them with `of`.
 class SnackHost : public QObject {
     Q_OBJECT
 public:
+    // The time of a short text, and the longest time.
     static constexpr std::chrono::milliseconds kDuration{4000};
+    static constexpr std::chrono::milliseconds kMaxDuration{10000};
+    // Reading time of one character (about 170 words a minute); a CJK character, which
+    // holds about a word, counts three times.
+    static constexpr std::chrono::milliseconds kPerCharacter{70};
+
+    // How long a snack of this text stays: its reading time, within kDuration..kMaxDuration.
+    static std::chrono::milliseconds durationFor(const QString& text);
 
     explicit SnackHost(QWidget* root, Scheduler* scheduler = nullptr);
     ~SnackHost() override;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "library/import/import_service.h"
+#include "library/services/import_service.h"
 
 QCoro::Task<AddBatch> addBooksAsSuggested(ImportService& service, QList<PickedBook> books) {
     const JunkSplit junk = splitJunk(books);

@@ -12,8 +12,8 @@
 
 #include "library/import/import_batch.h"
 #include "library/import/import_outcome.h"
-#include "library/import/library_queue.h"
 #include "library/import/picked_book.h"
+#include "library/services/library_queue.h"
 #include "ui/common/working_dialog.h"
 #include "ui/shelf/add/placement_state.h"
 #include "ui/shelf/add/plan_item.h"

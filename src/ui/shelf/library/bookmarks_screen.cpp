@@ -107,6 +107,14 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(rows.size());
     }
+    // Only bookmarks take the keys: the arrows, Home, End and the pages pass over a book's
+    // heading and the space at the end, which open nothing.
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid() || std::size_t(index.row()) >= rows.size()) return Qt::NoItemFlags;
+        return rows[std::size_t(index.row())].kind == Row::Kind::bookmark
+                   ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                   : Qt::NoItemFlags;
+    }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || std::size_t(index.row()) >= rows.size()) return {};
         const Row& row = rows[std::size_t(index.row())];

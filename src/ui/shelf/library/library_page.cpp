@@ -20,7 +20,8 @@ LibraryPage::LibraryPage(QWidget* parent) : QWidget(parent) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, theme.pageBackground());
     setPalette(palette);
-    setFocusPolicy(Qt::StrongFocus);
+    // Given the keys by the window and by clicks, never by Tab (see focusInEvent).
+    setFocusPolicy(Qt::ClickFocus);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -61,11 +62,16 @@ void LibraryPage::setContent(QWidget* content) {
 
 void LibraryPage::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    // Tab and Backtab stop here as on any control; forwarding them would trap Backtab.
+    // Forwarding Tab and Backtab would trap Backtab (they do not reach a page of ClickFocus).
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) return;
-    if (m_view == View::content && m_content && m_content->isVisible() &&
-        m_content->focusPolicy() != Qt::NoFocus)
-        m_content->setFocus(event->reason());
+    if (QWidget* target = keyTarget(); target && target->isVisible())
+        target->setFocus(event->reason());
+}
+
+QWidget* LibraryPage::keyTarget() const {
+    if (m_view != View::content || !m_content || m_content->focusPolicy() == Qt::NoFocus)
+        return nullptr;
+    return m_content;
 }
 
 LibraryRepository* LibraryPage::repository() const { return m_repository; }
@@ -101,8 +107,8 @@ void LibraryPage::setView(View view) {
             if (m_content) {
                 m_pages->setCurrentWidget(m_content);
                 // The page took the keyboard while it loaded: the content has it now.
-                if (hasFocus() && m_content->focusPolicy() != Qt::NoFocus)
-                    m_content->setFocus(Qt::OtherFocusReason);
+                if (QWidget* target = keyTarget(); target && hasFocus())
+                    target->setFocus(Qt::OtherFocusReason);
             }
             break;
     }

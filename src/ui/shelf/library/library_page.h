@@ -50,9 +50,13 @@ protected:
     virtual void retranslate() = 0;
 
     void showEvent(QShowEvent* event) override;
-    // The keyboard given to the page (the window shows it) goes on to its content, so the
-    // arrows and Return act on the list at once; Tab still stops at the page's controls.
+    // The keyboard given to the page (the window shows it, or a page over it closed) goes on
+    // to keyTarget(), so the arrows and Return act on the list at once. The page itself is no
+    // Tab stop: it shows no mark of the keys.
     void focusInEvent(QFocusEvent* event) override;
+    // Where the keys given to the page go: the content while it is shown (when it takes the
+    // keyboard), else nowhere.
+    virtual QWidget* keyTarget() const;
 
 private:
     void _start();

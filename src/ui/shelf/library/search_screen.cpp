@@ -124,6 +124,11 @@ void SearchScreen::showEvent(QShowEvent* event) {
     }
 }
 
+QWidget* SearchScreen::keyTarget() const {
+    if (m_shown == Shown::books && m_view->keyboardBook()) return m_view;
+    return m_field->lineEdit();
+}
+
 void SearchScreen::_edited(const QString& text) {
     // The clear button shows at once; the search waits for a pause in typing.
     m_clear->setVisible(!text.isEmpty());

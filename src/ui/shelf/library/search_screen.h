@@ -67,6 +67,9 @@ protected:
     void load() override;
     void retranslate() override;
     void showEvent(QShowEvent* event) override;
+    // The books found while the keys are on one of them (a book opened from them and left
+    // again), else the field.
+    QWidget* keyTarget() const override;
 
 private:
     void _edited(const QString& text);

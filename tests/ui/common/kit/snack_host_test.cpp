@@ -44,6 +44,32 @@ TEST_F(SnackTest, WithoutAnActionItGoesAwayByItself) {
     EXPECT_TRUE(host.currentText().isEmpty());
 }
 
+// A longer text stays longer, by its reading time: from the four seconds of a short one up to
+// ten; a CJK character counts as a word.
+TEST_F(SnackTest, ALongerTextStaysLongerUpToTenSeconds) {
+    struct Case {
+        const char* what;
+        QString text;
+        std::chrono::milliseconds stays;
+    };
+    const Case cases[] = {
+        {"a word", QStringLiteral("Saved"), 4000ms},
+        {"57 letters", QString(57, QChar('a')), 4000ms},
+        {"100 letters", QString(100, QChar('a')), 7000ms},
+        {"400 letters", QString(400, QChar('a')), 10000ms},
+        {"40 Chinese characters", QString(40, QChar(0x4E66)), 8400ms},
+        {"a Russian sentence of 110 letters", QString(110, QChar(0x0436)), 7700ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.show(c.text);
+        clock.advance(c.stays - 1ms);
+        EXPECT_EQ(host.currentText(), c.text);
+        clock.advance(1ms);
+        EXPECT_TRUE(host.currentText().isEmpty());
+    }
+}
+
 TEST_F(SnackTest, WithAnActionItStaysUntilTaken) {
     int undone = 0;
     host.show(QStringLiteral("Bookmark removed"), QStringLiteral("Undo"), [&] { ++undone; });

@@ -56,7 +56,8 @@ TEST_F(TextFieldTest, ErrorGrowsTheFieldAndColoursTheBorder) {
     const int plain = field->heightForWidth(300);
     EXPECT_EQ(plain, field->sizeHint().height());
     field->setError(QStringLiteral("Enter an author or pick a folder from the list"));
-    const int withError = field->heightForWidth(300);
+    // Wide enough for the error on one line however the font engine rounds its advances.
+    const int withError = field->heightForWidth(360);
     EXPECT_GT(withError, plain);
     // A narrower field wraps the error onto a second line, never more than two.
     EXPECT_GT(field->heightForWidth(140), withError);

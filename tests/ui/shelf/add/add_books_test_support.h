@@ -12,8 +12,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "library/import/import_service.h"
 #include "library/library_test_support.h"
+#include "library/services/import_service.h"
 #include "ui/common/cover_cache.h"
 #include "ui/common/kit/dialog_layer.h"
 #include "ui/common/kit/elided_label.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -173,6 +175,27 @@ TEST_F(BookCardTest, ProgressOpeningAndABlankDescription) {
     BookCardScreen* other = open(stored.id);
     EXPECT_FALSE(other->descriptionBlock()->isVisibleTo(other));
     EXPECT_FALSE(labels(other).contains("Genres"));  // the file is missing
+}
+
+// The description is read-only: a click shows no text caret in it, and it stays a text that
+// can be selected and copied.
+TEST_F(BookCardTest, AClickOnTheDescriptionShowsNoCaretAndItCanStillBeCopied) {
+    const BookRecord book = add("Tide");
+    BookCardScreen* card = open(book.id);
+    ASSERT_NE(card, nullptr);
+    QApplication::setActiveWindow(&w.window);
+    SelectableText* text = card->descriptionText();
+    ASSERT_TRUE(waitUntil([&] { return text->isVisible() && text->height() > 0; }));
+    settle();
+    const QImage before = text->grab().toImage();
+    // Past the end of the text's one line, where a caret would stand.
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, {},
+                      QPoint(text->viewport()->width() - 8, text->viewport()->height() / 2));
+    ASSERT_TRUE(text->hasFocus());
+    EXPECT_EQ(text->grab().toImage(), before);
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "A tale of the sea.");
 }
 
 TEST_F(BookCardTest, GenresAreNeverReadForPdfOrFilesOverThirtyMebibytes) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QListView>
 #include <QTest>
 
 #include "base/detached_task.h"
@@ -182,6 +184,43 @@ TEST_F(BookmarksScreenTest, ATapOpensTheBookAtTheBookmarkAndChangesShowAtOnce) {
     ASSERT_TRUE(waitUntil([&] { return page->bookmarkRow(later.id) >= 0; }));
     library_test::await(w.library.repo->deleteBook(dune.id));
     ASSERT_TRUE(waitUntil([&] { return page->view() == LibraryPage::View::empty; }));
+}
+
+// The keys walk the bookmarks only: the books' headings and the space at the end are passed
+// over, and Return opens the bookmark the keys are on.
+TEST_F(BookmarksScreenTest, TheKeysSkipTheHeadingsAndReturnOpensABookmark) {
+    const BookRecord anna = w.library.add("Anna");
+    const BookRecord dune = w.library.add("Dune");
+    const Bookmark first = add(mark(anna.id, 9, "first"));
+    const Bookmark second = add(mark(anna.id, 3, "second"));
+    const Bookmark spice = add(mark(dune.id, 5, "spice"));
+    QApplication::setActiveWindow(&w.window);
+    BookmarksScreen* page = open();
+    ASSERT_NE(page, nullptr);
+    QListView* list = page->list();
+    // The page given the keys (as the window does after a push) hands them to the list.
+    page->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(w.window.focusWidget(), list);
+    const auto on = [&] { return list->currentIndex().row(); };
+    EXPECT_EQ(on(), page->bookmarkRow(first.id));
+    struct Step {
+        Qt::Key key;
+        std::int64_t bookmark;
+    };
+    const Step steps[] = {{Qt::Key_Down, second.id},    {Qt::Key_Down, spice.id},
+                          {Qt::Key_Down, spice.id},     {Qt::Key_Up, second.id},
+                          {Qt::Key_Up, first.id},       {Qt::Key_Up, first.id},
+                          {Qt::Key_End, spice.id},      {Qt::Key_Home, first.id},
+                          {Qt::Key_PageDown, spice.id}, {Qt::Key_PageUp, first.id}};
+    for (const Step& step : steps) {
+        QTest::keyClick(list, step.key);
+        EXPECT_EQ(on(), page->bookmarkRow(step.bookmark)) << QTest::toString(step.key);
+    }
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !w.opener.openedAt.isEmpty(); }));
+    EXPECT_EQ(w.opener.openedAt.front().id, second.id);
+    EXPECT_EQ(w.opener.opened.front().id, anna.id);
 }
 
 TEST_F(BookmarksScreenTest, TheShelfsRowOpensTheList) {

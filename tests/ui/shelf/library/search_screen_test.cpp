@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -282,6 +283,95 @@ TEST_F(SearchScreenTest, TheShelfsRowOpensTheSearch) {
     }));
     QTest::mouseClick(row, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<SearchScreen*>(w.stack->top()) != nullptr; }));
+}
+
+// A book opened from the results and left again (Escape) gives the keys back to its row, as
+// the collections do: Down moves on from it and Return opens the one it reaches.
+TEST_F(SearchScreenTest, LeavingAFoundBookBringsTheKeysBackToItsRow) {
+    for (int i = 0; i < 12; ++i)
+        w.library.add(QStringLiteral("Book %1").arg(i, 2, 10, QChar('0')), "Ivo Brandt");
+    QApplication::setActiveWindow(&w.window);
+    open();
+    count();
+    type("book");
+    pause();
+    BookCollectionView* view = page->collection();
+    using Place = std::optional<std::pair<qsizetype, qsizetype>>;
+    struct Case {
+        const char* what;
+        qsizetype index;
+        bool keys;
+    };
+    for (const Case& c : {Case{"a click opens it", 5, false}, Case{"Return opens it", 2, true}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(waitUntil([&] { return view->bookRect(0, c.index).isValid(); }));
+        const qsizetype before = w.opener.opened.size();
+        if (c.keys) {
+            view->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(view, Qt::Key_Home);
+            for (qsizetype i = 0; i < c.index; ++i) QTest::keyClick(view, Qt::Key_Down);
+            QTest::keyClick(view, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->bookRect(0, c.index).center());
+        }
+        ASSERT_TRUE(waitUntil([&] { return w.opener.opened.size() == before + 1; }));
+        EXPECT_EQ(w.opener.opened.back().title, page->results()[c.index].title);
+        // The book's screen takes the keys; Escape leaves it.
+        auto* book = new QWidget;
+        book->setFocusPolicy(Qt::StrongFocus);
+        startDetached(w.stack->push(book), "the book's screen");
+        ASSERT_TRUE(waitUntil([&] { return w.stack->top() == book; }));
+        book->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(book, Qt::Key_Escape);
+        settle();
+        ASSERT_EQ(w.stack->top(), page);
+        EXPECT_EQ(w.window.focusWidget(), view);
+        EXPECT_EQ(view->keyboardBook(), (Place{{0, c.index}}));
+        QTest::keyClick(w.window.focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(view->keyboardBook(), (Place{{0, c.index + 1}}));
+        QTest::keyClick(w.window.focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return w.opener.opened.size() == before + 2; }));
+        EXPECT_EQ(w.opener.opened.back().title, page->results()[c.index + 1].title);
+    }
+}
+
+// Tab goes round the page's controls and the results, each of them shown, and stops nowhere
+// the keys cannot be seen.
+TEST_F(SearchScreenTest, TabStopsOnlyAtWhatShowsTheKeys) {
+    for (int i = 0; i < 3; ++i) w.library.add(QStringLiteral("Book %1").arg(i), "Ivo Brandt");
+    QApplication::setActiveWindow(&w.window);
+    open();
+    type("book");
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(SearchScreen::kDebounce);
+        return page->shown() == SearchScreen::Shown::books;
+    }));
+    settle();
+    ASSERT_EQ(w.window.focusWidget(), edit());
+    QList<QWidget*> stops;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(w.window.focusWidget(), Qt::Key_Tab);
+        settle();
+        stops << w.window.focusWidget();
+        if (stops.back() == edit()) break;
+    }
+    const QList<QWidget*> expected{page->clearButton(), page->collection(),
+                                   page->topBar()->findChild<QWidget*>("top-bar-back"),
+                                   page->layoutButton(), edit()};
+    EXPECT_EQ(stops, expected);
+    // Backtab goes the same way back.
+    QList<QWidget*> back;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(w.window.focusWidget(), Qt::Key_Backtab);
+        settle();
+        back << w.window.focusWidget();
+        if (back.back() == edit()) break;
+    }
+    const QList<QWidget*> reversed{page->layoutButton(),
+                                   page->topBar()->findChild<QWidget*>("top-bar-back"),
+                                   page->collection(), page->clearButton(), edit()};
+    EXPECT_EQ(back, reversed);
 }
 
 }  // namespace

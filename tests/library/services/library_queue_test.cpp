@@ -1,4 +1,4 @@
-#include "library/import/library_queue.h"
+#include "library/services/library_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include "library/db/library_repository.h"
 #include "library/files/file_system.h"
 #include "library/files/library_paths.h"
-#include "library/import/import_service.h"
-#include "library/import/library_services.h"
 #include "library/import_test_support.h"
 #include "library/library_test_support.h"
+#include "library/services/import_service.h"
+#include "library/services/library_services.h"
 #include "library/shelf_copy/bring_back.h"
 #include "library/shelf_copy/bring_back_mark.h"
 #include "library/shelf_copy/shelf_backup.h"

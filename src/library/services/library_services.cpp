@@ -1,4 +1,4 @@
-#include "library/import/library_services.h"
+#include "library/services/library_services.h"
 
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
@@ -14,7 +14,7 @@
 #include "library/files/file_operations.h"
 #include "library/files/library_paths.h"
 #include "library/import/cover_thumbs.h"
-#include "library/import/import_service.h"
+#include "library/services/import_service.h"
 
 namespace {
 

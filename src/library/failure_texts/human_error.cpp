@@ -1,4 +1,4 @@
-#include "library/import/human_error.h"
+#include "library/failure_texts/human_error.h"
 
 #include <sqlite3.h>
 

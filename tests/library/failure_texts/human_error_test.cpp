@@ -1,4 +1,4 @@
-#include "ui/common/problem_texts.h"
+#include "library/failure_texts/human_error.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorofuture.h>
@@ -33,9 +33,10 @@ const char* const kFileFailure = "couldn't read or write the file";
 const char* const kMalformed = "the file isn't structured the way I expected";
 const char* const kInternal = "something went wrong inside the program";
 
+// A failure with a POSIX error number, in the portable category that numbering has everywhere.
 FileSystemException fsError(int code, const QString& operation = QStringLiteral("open")) {
     return FileSystemException(operation, QStringLiteral("/books/a.fb2"),
-                               std::error_code(code, std::system_category()));
+                               std::error_code(code, std::generic_category()));
 }
 
 struct CodeCase {
@@ -43,18 +44,23 @@ struct CodeCase {
     const char* reason;
 };
 
+const CodeCase kPosixCodes[] = {
+    {ENOSPC, kOutOfSpace}, {EPERM, kNoAccess},        {EACCES, kNoAccess},
+    {ENOENT, kNotFound},   {EINTR, kFileFailure},     {EIO, kFileFailure},
+    {EPIPE, kFileFailure}, {ENOTEMPTY, kFileFailure}, {EISDIR, kFileFailure},
+};
+
 TEST(HumanErrorTest, FileSystemFailuresByPosixCode) {
-    const CodeCase cases[] = {
-        {ENOSPC, kOutOfSpace}, {EPERM, kNoAccess},        {EACCES, kNoAccess},
-        {ENOENT, kNotFound},   {EINTR, kFileFailure},     {EIO, kFileFailure},
-        {EPIPE, kFileFailure}, {ENOTEMPTY, kFileFailure}, {EISDIR, kFileFailure},
-    };
-    for (const CodeCase& c : cases) {
+    for (const CodeCase& c : kPosixCodes)
         EXPECT_EQ(humanError(fsError(c.code)), QString::fromUtf8(c.reason)) << c.code;
-        // The portable numbering gives the same.
-        const FileSystemException generic(QStringLiteral("open"), QStringLiteral("/a"),
-                                          std::error_code(c.code, std::generic_category()));
-        EXPECT_EQ(humanError(generic), QString::fromUtf8(c.reason)) << c.code;
+}
+
+// Where the system's own numbering is the POSIX one.
+TEST(HumanErrorTest, FileSystemFailuresBySystemErrno) {
+    for (const CodeCase& c : kPosixCodes) {
+        const FileSystemException system(QStringLiteral("open"), QStringLiteral("/books/a.fb2"),
+                                         std::error_code(c.code, std::system_category()));
+        EXPECT_EQ(humanError(system), QString::fromUtf8(c.reason)) << c.code;
     }
 }
 
@@ -107,7 +113,7 @@ TEST(HumanErrorTest, FileSystemExceptionWithoutCodeUsesItsWords) {
 TEST(HumanErrorTest, WordsInThePathDoNotCount) {
     const FileSystemException e(QStringLiteral("open"),
                                 QStringLiteral("/books/no space/permission.fb2"),
-                                std::error_code(EIO, std::system_category()));
+                                std::error_code(EIO, std::generic_category()));
     EXPECT_EQ(humanError(e), kFileFailure);
     const std::filesystem::filesystem_error fs(
         "remove", std::filesystem::path("/books/permission/no space.fb2"),

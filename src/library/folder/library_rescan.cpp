@@ -1,5 +1,5 @@
 // The rescan of the library folder.
-#include "library/import/library_rescan.h"
+#include "library/folder/library_rescan.h"
 
 #include <QDir>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "library/import/library_queue.h"
+#include "library/services/library_queue.h"
 
 #include <qcoro/qcorofuture.h>
 

@@ -1,6 +1,6 @@
 // The moves of book files inside the library, their deletion, and the move out of the fallback
 // folder.
-#include "library/import/library_relocation.h"
+#include "library/folder/library_relocation.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -22,8 +22,8 @@
 #include "library/files/library_paths.h"
 #include "library/files/move_error.h"
 #include "library/files/temp_name_counter.h"
+#include "library/folder/library_rescan.h"
 #include "library/import/import_wording.h"
-#include "library/import/library_rescan.h"
 #include "library/import/target_names.h"
 #include "library/library_exception.h"
 #include "library/shelf_copy/shelf_backup.h"

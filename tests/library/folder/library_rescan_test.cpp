@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -120,6 +119,10 @@ TEST(RescanTest, WhatIsNoNewBookIsNeverAdded) {
     lib.put("Ivo Brandt/README", "plain words");
     EXPECT_EQ(lib.rescan(), RescanResult{});
     EXPECT_TRUE(lib.books().isEmpty());
+}
+
+TEST(RescanTest, ACopyInProgressIsOnlyTheProgramsOwnLowerCasePart) {
+    ShelfLibrary lib;
     // Letter case counts: X.fb2.PART is no copy in progress, and its content is an FB2 book.
     lib.put("Ivo Brandt/X.fb2.PART", bareBook("Upper"));
     EXPECT_EQ(lib.rescan().added, 1);
@@ -291,7 +294,7 @@ TEST(RescanTest, AFolderThatFailsDuringTheWalkLosesNothing) {
 }
 
 TEST(RescanTest, AnUnreadableFolderOnDiskLosesNothing) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not block reading for root";
+    if (testing_support::isSuperUser()) GTEST_SKIP() << "permissions do not block reading for root";
     ShelfLibrary lib;
     const BookRecord gone = lib.addBook("Gone", kIvo);
     const BookRecord locked = lib.addBook("Locked", ImportDecision{"Zed", {}, {}});
@@ -373,27 +376,25 @@ TEST(RescanTest, NothingNewReadsNoBookContent) {
     EXPECT_EQ(counted["readFile"], 1);
 }
 
-TEST(RescanTest, LetterCaseOfPathsCountsAsTheFileSystemCountsIt) {
-    {
-        SCOPED_TRACE("letter case counts: a name differing only in case is another file");
-        ShelfLibrary lib;
-        const BookRecord book = lib.addBook("Tide", ImportDecision{"ivo brandt", {}, {}});
-        lib.read(book);
-        QDir(lib.root()).rename("ivo brandt", "Ivo Brandt");
-        EXPECT_EQ(lib.rescan(), (RescanResult{0, 0, 1, 0, 0}));
-        EXPECT_EQ(lib.byId(book.id)->path, lib.root() + "/Ivo Brandt/Tide.fb2");
-        EXPECT_TRUE(lib.stillRead(book.id));
-    }
-    {
-        SCOPED_TRACE("letter case ignored: the same file under another case is known");
-        auto files = std::make_shared<file_layers::CaseBlindFileOperations>();
-        ShelfLibrary lib(files);
-        const BookRecord book = lib.addBook("Tide", ImportDecision{"ivo brandt", {}, {}});
-        QDir(lib.root()).rename("ivo brandt", "IVO BRANDT");
-        EXPECT_EQ(lib.rescan(), RescanResult{});
-        EXPECT_EQ(lib.books().size(), 1);
-        EXPECT_EQ(lib.byId(book.id)->path, book.path);
-    }
+// Letter case of paths counts as the file system counts it.
+TEST(RescanTest, ANameDifferingOnlyInCaseIsAnotherFileWhereCaseCounts) {
+    ShelfLibrary lib;  // a temporary folder here tells letter case apart
+    const BookRecord book = lib.addBook("Tide", ImportDecision{"ivo brandt", {}, {}});
+    lib.read(book);
+    QDir(lib.root()).rename("ivo brandt", "Ivo Brandt");
+    EXPECT_EQ(lib.rescan(), (RescanResult{0, 0, 1, 0, 0}));
+    EXPECT_EQ(lib.byId(book.id)->path, lib.root() + "/Ivo Brandt/Tide.fb2");
+    EXPECT_TRUE(lib.stillRead(book.id));
+}
+
+TEST(RescanTest, TheSameFileUnderAnotherCaseIsKnownWhereCaseIsIgnored) {
+    auto files = std::make_shared<file_layers::CaseBlindFileOperations>();
+    ShelfLibrary lib(files);
+    const BookRecord book = lib.addBook("Tide", ImportDecision{"ivo brandt", {}, {}});
+    QDir(lib.root()).rename("ivo brandt", "IVO BRANDT");
+    EXPECT_EQ(lib.rescan(), RescanResult{});
+    EXPECT_EQ(lib.books().size(), 1);
+    EXPECT_EQ(lib.byId(book.id)->path, book.path);
 }
 
 // A book removed from the list only keeps its file in the folder, and no later rescan brings

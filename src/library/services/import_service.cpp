@@ -1,4 +1,4 @@
-#include "library/import/import_service.h"
+#include "library/services/import_service.h"
 
 #include "base/clock.h"
 #include "library/files/file_operations.h"
@@ -19,7 +19,8 @@ ImportService::ImportService(LibraryRepository& repository, std::shared_ptr<Libr
       m_commit(repository, m_paths, m_steps, m_names, m_covers, systemMicrosSinceEpoch()),
       m_batch(repository, m_paths, m_steps, m_covers, m_commit),
       m_rescan(repository, m_paths, m_steps, m_names, m_covers),
-      m_relocation(repository, m_paths, m_steps, m_names, m_rescan) {}
+      m_relocation(repository, m_paths, m_steps, m_names, m_rescan),
+      m_folderChange(repository, m_paths, rescanFunction()) {}
 
 QCoro::Task<QList<ImportCandidate>> ImportService::analyze(QList<PickedBook> books) {
     return m_analysis.analyze(std::move(books));
@@ -58,16 +59,7 @@ QCoro::Task<MoveResult> ImportService::moveFromFallback() {
 }
 
 QCoro::Task<FolderChangeResult> ImportService::changeRootAndBringBack(QString path) {
-    auto setting = m_paths->setRoot(path);
-    co_await setting;
-    auto bringing = bringBackChosenFolder(rescanFunction(), *m_repository, *m_paths,
-                                          ShelfBackup(*m_repository, m_paths));
-    BringBackResult brought = co_await bringing;
-    FolderChangeResult result;
-    result.rescan = brought.rescan;
-    result.restored = std::move(brought.restored);
-    result.copyProblem = std::move(brought.copyProblem);
-    co_return result;
+    return m_folderChange.changeRootAndBringBack(std::move(path));
 }
 
 QCoro::Task<RescanResult> ImportService::changeRoot(QString path) {

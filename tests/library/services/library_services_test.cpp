@@ -1,4 +1,4 @@
-#include "library/import/library_services.h"
+#include "library/services/library_services.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorofuture.h>
@@ -13,9 +13,9 @@
 #include "library/db/sqlite_database.h"
 #include "library/files/library_paths.h"
 #include "library/files/temp_name_counter.h"
-#include "library/import/import_service.h"
-#include "library/import/library_queue.h"
 #include "library/import_test_support.h"
+#include "library/services/import_service.h"
+#include "library/services/library_queue.h"
 #include "test_support.h"
 
 using namespace import_test;

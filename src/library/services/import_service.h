@@ -14,6 +14,9 @@
 #include "library/book_naming.h"
 #include "library/book_record.h"
 #include "library/files/file_steps.h"
+#include "library/folder/library_folder_change.h"
+#include "library/folder/library_relocation.h"
+#include "library/folder/library_rescan.h"
 #include "library/import/cover_thumbs.h"
 #include "library/import/import_analysis.h"
 #include "library/import/import_batch.h"
@@ -21,11 +24,9 @@
 #include "library/import/import_commit.h"
 #include "library/import/import_covers.h"
 #include "library/import/import_outcome.h"
-#include "library/import/library_queue.h"
-#include "library/import/library_relocation.h"
-#include "library/import/library_rescan.h"
 #include "library/import/picked_book.h"
 #include "library/import/target_names.h"
+#include "library/services/library_queue.h"
 #include "library/shelf_copy/bring_back.h"
 #include "library/shelf_copy/shelf_backup.h"
 
@@ -33,22 +34,12 @@ class FileOperations;
 class LibraryPaths;
 class LibraryRepository;
 
-// The outcome of a change of the library folder (ImportService::changeRootAndBringBack).
-struct FolderChangeResult {
-    RescanResult rescan;
-    // What the new folder's shelf copy gave its books, when it had one that could be read.
-    std::optional<ShelfRestoreResult> restored;
-    // Why the new folder's shelf copy was not used (ShelfCopyFound::describe); empty when it
-    // was, or when there was none.
-    QString copyProblem;
-};
-
 // The library's book files: adding books (analysis of picked files, then the commit of each
 // confirmed one), rescans of the library folder, moves, deletions and the change of the library
 // folder. Runs on the UI thread's event loop; file work and hashing of large content run in
 // background workers. The repository must outlive every operation. The work is done by its
-// pieces (ImportAnalysis, ImportCommit, LibraryRescan, LibraryRelocation over FileSteps); this
-// class composes them for the screens, the shelf and the tools.
+// pieces (ImportAnalysis, ImportCommit, LibraryRescan, LibraryRelocation over FileSteps,
+// LibraryFolderChange); this class composes them for the screens, the shelf and the tools.
 class ImportService {
 public:
     ImportService(LibraryRepository& repository, std::shared_ptr<LibraryPaths> paths,
@@ -130,5 +121,6 @@ private:
     ImportBatch m_batch;
     LibraryRescan m_rescan;
     LibraryRelocation m_relocation;
+    LibraryFolderChange m_folderChange;
     LibraryQueue m_queue;
 };
