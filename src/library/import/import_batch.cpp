@@ -91,8 +91,8 @@ std::shared_ptr<BatchPlacing> _placeBatch(const FileSteps::Handle& steps,
     placing->places.resize(books.size());
     const auto told = [&](std::size_t i) {
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [progress, index = indexes[i]] { progress->upTo(index); }, Qt::QueuedConnection);
+            QCoreApplication::instance(), [progress, index = indexes[i]] { progress->upTo(index); },
+            Qt::QueuedConnection);
     };
     struct Copy {
         std::optional<FileSteps::OwnedFile> temp;
@@ -118,9 +118,8 @@ std::shared_ptr<BatchPlacing> _placeBatch(const FileSteps::Handle& steps,
         BatchPlace& place = placing->places[i];
         std::optional<QString> free;
         try {
-            const TargetNames::Adoption found =
-                TargetNames::adoptableNow(files, root, book.relativePath, book.extension,
-                                          book.hash, book.size, takenBefore);
+            const TargetNames::Adoption found = TargetNames::adoptableNow(
+                files, root, book.relativePath, book.extension, book.hash, book.size, takenBefore);
             if (found.adoptable) {
                 place.path = *found.adoptable;
                 place.adopted = true;
@@ -329,7 +328,8 @@ QCoro::Task<qsizetype> ImportBatch::_batch(const QList<CommitItem>& items, qsize
             continue;
         }
         if (present.contains(candidate.hash)) {
-            ends[k].outcome = ImportOutcome{ImportResult::duplicate, existing.value(candidate.hash)};
+            ends[k].outcome =
+                ImportOutcome{ImportResult::duplicate, existing.value(candidate.hash)};
             continue;
         }
         if (early) {
@@ -404,10 +404,10 @@ QCoro::Task<qsizetype> ImportBatch::_batch(const QList<CommitItem>& items, qsize
                 }
                 if (hashAbsent) m_steps->deleteQuietly(*covers[i]);
             }
-            ends[book.index].failure =
-                place.beforeWrite ? place.failure
-                                  : std::make_exception_ptr(ImportCommit::copyFailed(
-                                        place.failure, candidate.book, book.title, root));
+            ends[book.index].failure = place.beforeWrite
+                                           ? place.failure
+                                           : std::make_exception_ptr(ImportCommit::copyFailed(
+                                                 place.failure, candidate.book, book.title, root));
             continue;
         }
         // A PDF's first page is rendered from the file in its place.
@@ -440,9 +440,9 @@ QCoro::Task<qsizetype> ImportBatch::_batch(const QList<CommitItem>& items, qsize
             continue;
         }
         try {
-            auto undoing = m_commit->recordFailed(items.at(book.index).candidate, place.path,
-                                                  covers[i], root, !place.adopted,
-                                                  inserted[r].failure);
+            auto undoing =
+                m_commit->recordFailed(items.at(book.index).candidate, place.path, covers[i], root,
+                                       !place.adopted, inserted[r].failure);
             ends[book.index].outcome = ImportOutcome{ImportResult::added, co_await undoing};
         } catch (...) {
             ends[book.index].failure = std::current_exception();

@@ -62,7 +62,7 @@ private:
     // with an error or whose content is there end at once. Stops before a book whose record has
     // lost its file; returns where it stopped.
     QCoro::Task<qsizetype> _batch(const QList<CommitItem>& items, qsizetype from, qsizetype to,
-                             QList<CommitEnd>& ends, const Placed& placed);
+                                  QList<CommitEnd>& ends, const Placed& placed);
 
     LibraryRepository* m_repository;
     std::shared_ptr<LibraryPaths> m_paths;
