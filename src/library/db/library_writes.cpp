@@ -2,6 +2,7 @@
 // The repository may be destroyed while a statement runs: after each wait, `self` tells
 // whether it still exists, and nothing of it is touched when it does not.
 #include <qcoro/qcorofuture.h>
+#include <sqlite3.h>
 
 #include <QDateTime>
 #include <QHash>
@@ -231,6 +232,10 @@ QCoro::Task<QList<InsertedBook>> LibraryRepository::insertEach(QList<NewBook> bo
                         t.execute("RELEASE book_row");
                     } catch (...) {
                         ids[i] = 0;
+                        // SQLite itself may have taken the whole transaction back (a full
+                        // disk, an I/O error): the rows before are gone too, and this row's
+                        // failure is every book's.
+                        if (sqlite3_get_autocommit(t.handle())) throw;
                         out.books[qsizetype(i)].failure = std::current_exception();
                         t.execute("ROLLBACK TO book_row");
                         t.execute("RELEASE book_row");

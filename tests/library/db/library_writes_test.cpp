@@ -506,4 +506,46 @@ TEST(LibraryWritesTest, InsertEachStoresTheRowsThatCanBeStored) {
     EXPECT_EQ(lib.events, 0);
 }
 
+// A row whose failure takes the whole transaction back (SQLite does so itself on a full disk
+// or an I/O error; a trigger's RAISE(ROLLBACK) here): no book is stored, every one fails with
+// that row's own failure, not with what the next statement meets, and no event is sent.
+TEST(LibraryWritesTest, InsertEachFailsEveryRowWhenTheTransactionIsTakenBack) {
+    Library lib;
+    auto row = [&](const QString& title) {
+        NewBook book;
+        book.path = lib.dir.path() + "/" + title;
+        book.title = title;
+        book.author = "Ivo Brandt";
+        book.hash = QString::number(qHash(title), 16).rightJustified(40, u'0');
+        return book;
+    };
+    EXPECT_EQ(await(lib.repo->bookCount()), 0);  // the file is made
+    runSql(lib.databaseFile(),
+           "CREATE TRIGGER full BEFORE INSERT ON books WHEN NEW.title = 'Full' BEGIN "
+           "SELECT RAISE(ROLLBACK, 'database or disk is full'); END");
+    lib.events = 0;
+    const QList<InsertedBook> inserted =
+        await(lib.repo->insertEach({row("A"), row("B"), row("Full"), row("C")}));
+    ASSERT_EQ(inserted.size(), 4);
+    for (const InsertedBook& book : inserted) {
+        EXPECT_FALSE(book.record);
+        ASSERT_TRUE(book.failure);
+        try {
+            std::rethrow_exception(book.failure);
+        } catch (const DatabaseException& e) {
+            EXPECT_TRUE(e.message().contains("database or disk is full"))
+                << e.message().toStdString();
+        } catch (...) {
+            ADD_FAILURE() << "not a database failure";
+        }
+    }
+    EXPECT_EQ(lib.events, 0);
+    EXPECT_EQ(await(lib.repo->bookCount()), 0);
+    // The connection is usable afterwards: the next add stores its book.
+    const QList<InsertedBook> next = await(lib.repo->insertEach({row("D")}));
+    ASSERT_EQ(next.size(), 1);
+    EXPECT_TRUE(next[0].record);
+    EXPECT_EQ(await(lib.repo->bookCount()), 1);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 // The commit of many books (ImportService::commitBooks): each book ends as its own commit
 // would have ended, one after another, while a batch's rows are one transaction.
+#include "library/import/import_batch.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -8,7 +10,6 @@
 #include <numeric>
 
 #include "library/files/temp_name_counter.h"
-#include "library/import/import_batch.h"
 #include "library/import_test_support.h"
 
 using namespace import_test;
@@ -59,8 +60,8 @@ QString _end(const ImportLibrary& lib, const std::optional<ImportOutcome>& outco
     }
     const char* kinds[] = {"added", "duplicate", "restored"};
     const BookRecord& b = outcome->book;
-    return QString("%1 %2%3")
-        .arg(kinds[int(outcome->result)], _within(lib, b.path), b.coverThumbPath ? " +cover" : "");
+    return QString("%1 %2%3").arg(kinds[int(outcome->result)], _within(lib, b.path),
+                                  b.coverThumbPath ? " +cover" : "");
 }
 
 Added _outcome(const ImportLibrary& lib, const QStringList& ends) {
@@ -83,8 +84,8 @@ Added _outcome(const ImportLibrary& lib, const QStringList& ends) {
     while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
         QStringList values;
         for (int i = 0; i < 6; ++i)
-            values.append(QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))));
+            values.append(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))));
         added.rows.append(QString("%1 by %2 in %3 at %4 (%5) cover %6")
                               .arg(values[0], values[1], values[2], _within(lib, values[3]),
                                    values[4].left(8), _within(lib, values[5])));
@@ -174,7 +175,9 @@ TEST(ImportBatchTest, EachBookEndsAsItsOwnCommitWould) {
          [&](ImportLibrary&) -> QList<PickedBook> {
              return {PickedBook::fromBytes("t.fb2", tide), PickedBook::fromBytes("t2.fb2", tide2)};
          },
-         [&](ImportLibrary& lib) { writeFileBytes(lib.root() + "/Brandt Ivo/Tide (2).fb2", tide2); }},
+         [&](ImportLibrary& lib) {
+             writeFileBytes(lib.root() + "/Brandt Ivo/Tide (2).fb2", tide2);
+         }},
         {"the same content twice, and a book the library has",
          [&](ImportLibrary&) -> QList<PickedBook> {
              return {PickedBook::fromBytes("t.fb2", tide), PickedBook::fromBytes("a.fb2", ash),
@@ -200,9 +203,10 @@ TEST(ImportBatchTest, EachBookEndsAsItsOwnCommitWould) {
          },
          nullptr,
          [&](ImportLibrary& lib) {
-             library_test::runSql(lib.databaseFile(),
-                                  "CREATE TRIGGER full BEFORE INSERT ON books WHEN NEW.title = "
-                                  "'Ash' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+             library_test::runSql(
+                 lib.databaseFile(),
+                 "CREATE TRIGGER full BEFORE INSERT ON books WHEN NEW.title = "
+                 "'Ash' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
          }},
         {"the row of one book is stored but cannot be read back",
          [&](ImportLibrary&) -> QList<PickedBook> {
@@ -259,6 +263,55 @@ TEST(ImportBatchTest, EachBookEndsAsItsOwnCommitWould) {
     }
 }
 
+// A row whose failure takes the batch's whole transaction back (SQLite does so on a full disk or
+// an I/O error; a trigger's RAISE(ROLLBACK) here): the books before it are not added either.
+// Every book fails as its own commit fails when its row is taken back, and what the batch placed
+// is gone: the library is as it was, and no change is told.
+TEST(ImportBatchTest, ATransactionTakenBackFailsEveryBookAndLeavesNothing) {
+    const QStringList titles = {"Tide", "Ash", "Stone"};
+    const auto picked = [&](ImportLibrary&) {
+        QList<PickedBook> books;
+        for (const QString& title : titles) {
+            books.append(PickedBook::fromBytes(
+                title + ".fb2", _fb2(title, "Ivo Brandt", 1, pictureBytes(20, 30, "PNG"))));
+        }
+        return books;
+    };
+    const auto before = [](ImportLibrary& lib) {
+        writeFileBytes(lib.root() + "/Brandt Ivo/Other.fb2", "other");
+    };
+    const auto takeBack = [](const char* when) {
+        return [when](ImportLibrary& lib) {
+            library_test::runSql(lib.databaseFile(),
+                                 (std::string("CREATE TRIGGER full BEFORE INSERT ON books ") +
+                                  when + " BEGIN SELECT RAISE(ROLLBACK, 'disk full'); END")
+                                     .c_str());
+        };
+    };
+    const Added together = _add(Case{"the second row takes the batch back", picked, before,
+                                     takeBack("WHEN NEW.title = 'Ash'")},
+                                true);
+    const Added eachTakenBack =
+        _add(Case{"every row is taken back", picked, before, takeBack("")}, false);
+    EXPECT_EQ(together, eachTakenBack);
+    ASSERT_EQ(together.ends.size(), titles.size());
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        EXPECT_TRUE(together.ends[i].startsWith("failed: Couldn't add “" + titles[i] + "”"))
+            << together.ends[i].toStdString();
+    }
+    EXPECT_TRUE(together.rows.isEmpty());
+    EXPECT_TRUE(together.covers.isEmpty());
+    EXPECT_EQ(together.files, (QStringList{"Brandt Ivo", "Brandt Ivo/Other.fb2"}));
+
+    ImportLibrary lib;
+    const QList<ImportCandidate> candidates = lib.analyze(picked(lib));
+    takeBack("WHEN NEW.title = 'Ash'")(lib);
+    const int events = lib.events;
+    lib.commitBooks(candidates);
+    library_test::drain(*lib.repo);
+    EXPECT_EQ(lib.events, events);
+}
+
 // The rows of a batch are one transaction with one change event; a long add is cut into
 // batches, each book told in its turn.
 TEST(ImportBatchTest, ABatchIsOneEventAndALongAddSeveral) {
@@ -271,9 +324,9 @@ TEST(ImportBatchTest, ABatchIsOneEventAndALongAddSeveral) {
         ImportLibrary lib;
         QList<PickedBook> books;
         for (int i = 0; i < size.books; ++i) {
-            books.append(PickedBook::fromBytes(QString("b%1.fb2").arg(i),
-                                               _fb2(QString("Book %1").arg(i),
-                                                    QString("Author %1").arg(i % 7))));
+            books.append(PickedBook::fromBytes(
+                QString("b%1.fb2").arg(i),
+                _fb2(QString("Book %1").arg(i), QString("Author %1").arg(i % 7))));
         }
         const QList<ImportCandidate> candidates = lib.analyze(books);
         const int before = lib.events;
