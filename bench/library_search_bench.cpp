@@ -125,10 +125,13 @@ BENCHMARK(BM_SearchQueryAfterAChange)
     ->Iterations(20);
 
 // "e", which every book matches, over 100,000 books: warm (0), and as the first search of a
-// session at once after the shelf's first read (1).
+// session at once after the shelf's first read (1); a query that finds nothing as the first
+// search (2).
 void BM_SearchQuery100000Books(benchmark::State& state) {
     Library& lib = _largeLibrary();
-    const bool first = state.range(0) == 1;
+    const bool first = state.range(0) >= 1;
+    const QString query =
+        state.range(0) == 2 ? QStringLiteral("nothing like this") : QStringLiteral("e");
     qsizetype found = 0;
     // Warm: the first search is the statement's, which then has the listing read; the second
     // waits for that read.
@@ -144,13 +147,15 @@ void BM_SearchQuery100000Books(benchmark::State& state) {
             lib.repo->readAheadForSearch();
             state.ResumeTiming();
         }
-        found = awaitTask(lib.repo->findListed(QStringLiteral("e"))).size();
+        found = awaitTask(lib.repo->findListed(query)).size();
     }
-    state.SetLabel(first ? "first search, at once" : "warm");
+    state.SetLabel(state.range(0) == 2 ? "first search, nothing found"
+                   : first             ? "first search, at once"
+                                       : "warm");
     state.counters["found"] = double(found);
 }
 BENCHMARK(BM_SearchQuery100000Books)
-    ->DenseRange(0, 1)
+    ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(20);

@@ -54,6 +54,7 @@ public:
     void copyFileDurable(const QString& from, const QString& to, const ChunkSink& sink) override {
         before("copyFileDurable", to), next->copyFileDurable(from, to, sink);
     }
+    void flushFile(const QString& p) override { before("flushFile", p), next->flushFile(p); }
     void syncDirectory(const QString& p) override {
         before("syncDirectory", p), next->syncDirectory(p);
     }

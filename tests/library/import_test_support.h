@@ -155,6 +155,20 @@ struct ImportLibrary : library_test::Library {
         }
         return QString();
     }
+    // The candidates committed together (ImportService::commitBooks), each at its suggested
+    // place; the books told as placed are appended to `placed`.
+    QList<CommitEnd> commitBooks(const QList<ImportCandidate>& candidates,
+                                 QList<qsizetype>* placed = nullptr) {
+        QList<CommitItem> items;
+        for (const ImportCandidate& c : candidates) items.append({c, c.suggested()});
+        return commitBooks(items, placed);
+    }
+    QList<CommitEnd> commitBooks(const QList<CommitItem>& items,
+                                 QList<qsizetype>* placed = nullptr) {
+        return await(service->commitBooks(items, [placed](qsizetype i) {
+            if (placed) placed->append(i);
+        }));
+    }
 };
 
 }  // namespace import_test

@@ -74,9 +74,11 @@ inline void killWhileStarting(const QString& program, const QStringList& argumen
 // Starts the child, waits for "ready" and for `steps` (at least 1) "done" lines, then kills it
 // `fraction` of the last step's measured time into the next step: fractions from 0 to 1 reach
 // every part of a step, its last write included, however slow the machine is at the moment.
-// Use inside ASSERT_NO_FATAL_FAILURE.
+// A child whose steps do several things each ends a step with the line `stepEnd` after the
+// "done" lines of its things. Use inside ASSERT_NO_FATAL_FAILURE.
 inline void killInStep(const QString& program, const QStringList& arguments, int steps,
-                       double fraction, Reported* reported = nullptr) {
+                       double fraction, Reported* reported = nullptr,
+                       const QByteArray& stepEnd = "done") {
     Reported seen;
     QProcess child;
     child.start(program, arguments);
@@ -87,12 +89,12 @@ inline void killInStep(const QString& program, const QStringList& arguments, int
     qint64 lastStepNs = 0;
     for (int i = 0; i < std::max(1, steps); ++i) {
         QByteArray line = nextLine(child);
-        while (line == "begin") {
+        while (line == "begin" || (line == "done" && stepEnd != "done")) {
             count(line, seen);
             line = nextLine(child);
         }
-        ASSERT_EQ(line, "done") << "step " << i << ": "
-                                << child.readAllStandardError().toStdString();
+        ASSERT_EQ(line, stepEnd) << "step " << i << ": "
+                                 << child.readAllStandardError().toStdString();
         count(line, seen);
         lastStepNs = step.nsecsElapsed();
         step.restart();

@@ -290,6 +290,35 @@ QCoro::Task<std::optional<BookRecord>> LibraryRepository::byPath(QString path) {
     co_return co_await pending;
 }
 
+QCoro::Task<QSet<QString>> LibraryRepository::pathsBelow(QStringList folders) {
+    const auto db = co_await _database();
+    auto pending = db->run([folders](SqliteConnection& c) {
+        // The paths that begin with the folder and "/": those from "folder/" up to "folder0"
+        // ("0" follows "/"), a range of the index of the unique paths.
+        QSet<QString> paths;
+        c.execute("BEGIN");
+        try {
+            for (const QString& folder : folders) {
+                c.forEachRow("SELECT path FROM books WHERE path >= ? AND path < ?",
+                             {folder + u'/', folder + u'0'}, [&](const SqlCursor& cursor) {
+                                 if (std::optional<QString> path = cursor.text(0))
+                                     paths.insert(*path);
+                             });
+            }
+            c.execute("COMMIT");
+        } catch (...) {
+            try {
+                c.execute("ROLLBACK");
+            } catch (...) {
+                // The read ends with the connection's next statement either way.
+            }
+            throw;
+        }
+        return paths;
+    });
+    co_return co_await pending;
+}
+
 namespace {
 
 // The condition of `all` and `findListed`: every word of the query in the search key (the

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,6 +35,12 @@ struct NewBook {
     QString hash;
     std::optional<QString> coverThumbPath;
     std::optional<QString> annotation;
+};
+
+// How the row of one book of LibraryRepository::insertEach went.
+struct InsertedBook {
+    std::optional<BookRecord> record;
+    std::exception_ptr failure;  // set when there is no record
 };
 
 // A book's place after a move: file path, author and series.
@@ -93,6 +100,9 @@ public:
     // statements for many hashes, in one read transaction.
     QCoro::Task<QHash<QString, BookRecord>> byHashes(QStringList hashes);
     QCoro::Task<std::optional<BookRecord>> byPath(QString path);
+    // The paths of the records whose files lie below any of the folders (a path that begins
+    // with the folder and "/"), in one read transaction.
+    QCoro::Task<QSet<QString>> pathsBelow(QStringList folders);
     QCoro::Task<QList<BookRecord>> all(BookQuery filter = {});
     // The books `all` finds for the query, in its order, as a list of books shows them: id,
     // title, author, series, series number, status, progress and cover; every other field
@@ -135,6 +145,11 @@ public:
     QCoro::Task<BookRecord> insertBook(NewBook book, RowSync sync);
     // The books in one transaction (all or none), one event; their ids in the same order.
     QCoro::Task<QList<std::int64_t>> insertBooks(QList<NewBook> books);
+    // The books in one transaction, each row on its own: a row that fails is left out and
+    // the others are stored (a failed commit fails them all). One event when a row was stored.
+    // For each book in the same order its record as stored (read back after the commit), or
+    // why there is none (a row stored but not read back counts as failed).
+    QCoro::Task<QList<InsertedBook>> insertEach(QList<NewBook> books);
     QCoro::Task<void> updatePath(std::int64_t id, QString path);
     QCoro::Task<void> updateCoverThumb(std::int64_t id, QString thumbPath);
     QCoro::Task<void> setStatus(std::int64_t id, BookStatus status);

@@ -2,6 +2,7 @@
 // The repository may be destroyed while a statement runs: after each wait, `self` tells
 // whether it still exists, and nothing of it is touched when it does not.
 #include <qcoro/qcorofuture.h>
+#include <sqlite3.h>
 
 #include <QDateTime>
 #include <QHash>
@@ -204,6 +205,74 @@ QCoro::Task<QList<std::int64_t>> LibraryRepository::insertBooks(QList<NewBook> b
     QList<std::int64_t> ids = co_await pending;
     if (self) _changed();
     co_return ids;
+}
+
+QCoro::Task<QList<InsertedBook>> LibraryRepository::insertEach(QList<NewBook> books) {
+    if (books.isEmpty()) co_return QList<InsertedBook>();
+    std::vector<SqlParams> all;
+    all.reserve(std::size_t(books.size()));
+    for (const NewBook& book : books) all.push_back(_newBookParams(book));
+    const QPointer<LibraryRepository> self(this);
+    const auto db = co_await _database();
+    struct Inserted {
+        QList<InsertedBook> books;
+        bool stored = false;
+    };
+    auto pending = db->run([all](SqliteConnection& c) {
+        Inserted out;
+        out.books.resize(qsizetype(all.size()));
+        std::vector<std::int64_t> ids(all.size(), 0);
+        try {
+            c.transaction([&](SqliteConnection& t) {
+                for (std::size_t i = 0; i < all.size(); ++i) {
+                    // A row that fails takes back only what it wrote.
+                    t.execute("SAVEPOINT book_row");
+                    try {
+                        ids[i] = _insertBookRow(t, all[i]);
+                        t.execute("RELEASE book_row");
+                    } catch (...) {
+                        ids[i] = 0;
+                        // SQLite itself may have taken the whole transaction back (a full
+                        // disk, an I/O error): the rows before are gone too, and this row's
+                        // failure is every book's.
+                        if (sqlite3_get_autocommit(t.handle())) throw;
+                        out.books[qsizetype(i)].failure = std::current_exception();
+                        t.execute("ROLLBACK TO book_row");
+                        t.execute("RELEASE book_row");
+                    }
+                }
+            });
+        } catch (...) {
+            // Nothing was stored.
+            const std::exception_ptr failure = std::current_exception();
+            for (InsertedBook& book : out.books)
+                if (!book.failure) book.failure = failure;
+            return out;
+        }
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (ids[i] == 0) continue;
+            out.stored = true;
+            InsertedBook& book = out.books[qsizetype(i)];
+            try {
+                const auto result = c.query(
+                    std::string("SELECT ") + rows::kBookColumns + " FROM books WHERE id = ?",
+                    {ids[i]});
+                if (result.empty()) {
+                    throw DatabaseException(
+                        12 /* SQLITE_NOTFOUND */,
+                        QStringLiteral("The new book row %1 is gone").arg(ids[i]));
+                }
+                book.record = rows::book(result.front());
+            } catch (...) {
+                book.failure = std::current_exception();
+            }
+        }
+        return out;
+    });
+    Inserted inserted = co_await pending;
+    if (inserted.stored && self) _changed();
+    QList<InsertedBook> result = std::move(inserted.books);
+    co_return result;
 }
 
 QCoro::Task<void> LibraryRepository::_write(std::function<void(SqliteConnection&)> job) {

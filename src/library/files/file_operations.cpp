@@ -7,6 +7,7 @@ namespace {
 
 class SystemFileOperations final : public FileOperations {
 public:
+    bool takesCallsAtOnce() const override { return true; }
     bool exists(const QString& path) override { return fileops::exists(path); }
     bool isFile(const QString& path) override { return fileops::isFile(path); }
     bool isDirectory(const QString& path) override { return fileops::isDirectory(path); }
@@ -26,6 +27,14 @@ public:
                          const ChunkSink& onChunk) override {
         fileops::copyFileDurable(from, to, onChunk);
     }
+    void writeFileUnflushed(const QString& path, const QByteArray& bytes) override {
+        fileops::writeFile(path, bytes);
+    }
+    void copyFileUnflushed(const QString& from, const QString& to,
+                           const ChunkSink& onChunk) override {
+        fileops::copyFile(from, to, onChunk);
+    }
+    void flushFile(const QString& path) override { fileops::syncFile(path); }
     void syncDirectory(const QString& path) override { fileops::syncDirectory(path); }
     QByteArray readFile(const QString& path) override { return fileops::readFile(path); }
     bool remove(const QString& path) override { return fileops::remove(path); }

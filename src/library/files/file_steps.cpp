@@ -1,5 +1,8 @@
 #include "library/files/file_steps.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
 #include "base/background_task.h"
 #include "library/files/file_operations.h"
 #include "library/files/file_system_error.h"
@@ -11,6 +14,7 @@ struct FileSteps::Shared {
     // Path -> number of guards claiming it: two operations may claim one name (a reservation
     // and the move onto it), and the first to end must not drop the other's claim.
     QHash<QString, int> claims;
+    mutable QMutex lock;  // of `claims`
 };
 
 namespace {
@@ -33,6 +37,7 @@ void releaseIfEmpty(FileOperations& files, const QString& path) noexcept {
 
 FileSteps::Claim::Claim(std::shared_ptr<Shared> shared, QString path)
     : m_shared(std::move(shared)), m_path(std::move(path)) {
+    const QMutexLocker locked(&m_shared->lock);
     ++m_shared->claims[m_path];
 }
 
@@ -49,8 +54,11 @@ FileOperations* FileSteps::Claim::files() const {
 
 void FileSteps::Claim::drop() noexcept {
     if (!m_shared) return;
-    const auto it = m_shared->claims.find(m_path);
-    if (it != m_shared->claims.end() && --*it <= 0) m_shared->claims.erase(it);
+    {
+        const QMutexLocker locked(&m_shared->lock);
+        const auto it = m_shared->claims.find(m_path);
+        if (it != m_shared->claims.end() && --*it <= 0) m_shared->claims.erase(it);
+    }
     m_shared.reset();
 }
 
@@ -128,10 +136,14 @@ FileSteps::MovedFile FileSteps::moved(const QString& from, const QString& to) {
     return MovedFile(m_shared, from, to);
 }
 
-bool FileSteps::claimed(const QString& path) const { return m_shared->claims.contains(path); }
+bool FileSteps::claimed(const QString& path) const {
+    const QMutexLocker locked(&m_shared->lock);
+    return m_shared->claims.contains(path);
+}
 
 bool FileSteps::claimedLike(const QString& path) const {
     const QString cleaned = library_path::clean(path);
+    const QMutexLocker locked(&m_shared->lock);
     for (auto it = m_shared->claims.cbegin(); it != m_shared->claims.cend(); ++it) {
         if (library_path::clean(it.key()) == cleaned) return true;
     }
@@ -143,6 +155,24 @@ void FileSteps::deleteQuietly(const QString& file) { deleteIfThere(*m_shared->fi
 void FileSteps::releaseReserved(const QString& path) { releaseIfEmpty(*m_shared->files, path); }
 
 void FileSteps::removeEmptyDirs(const QString& folder, const QString& root) {
+    handle().removeEmptyDirs(folder, root);
+}
+
+const std::shared_ptr<FileOperations>& FileSteps::Handle::files() const { return m_shared->files; }
+
+FileSteps::Claim FileSteps::Handle::claim(const QString& path) const {
+    return Claim(m_shared, path);
+}
+
+FileSteps::OwnedFile FileSteps::Handle::own(const QString& path) const {
+    return OwnedFile(m_shared, path);
+}
+
+FileSteps::ReservedName FileSteps::Handle::reserved(const QString& path) const {
+    return ReservedName(m_shared, path);
+}
+
+void FileSteps::Handle::removeEmptyDirs(const QString& folder, const QString& root) const {
     FileOperations& files = *m_shared->files;
     try {
         for (QString current = folder; library_path::isStrictlyInside(current, root);
@@ -165,12 +195,7 @@ bool FileSteps::fileThere(const QString& path) {
 QCoro::Task<void> FileSteps::replaceReserved(QString file, QString path) {
     const std::shared_ptr<FileOperations> files = m_shared->files;
     auto moving = inBackground([files, file, path] {
-        // Over our own empty reservation in one step; never over a file with content.
-        if (files->isFile(path) && files->fileSize(path) == 0) {
-            files->renameReplace(file, path);
-        } else {
-            files->renameNoReplace(file, path);
-        }
+        renameOntoReserved(*files, file, path);
         try {
             files->syncDirectory(library_path::parentOf(path));
         } catch (const FileSystemException&) {
@@ -178,4 +203,14 @@ QCoro::Task<void> FileSteps::replaceReserved(QString file, QString path) {
         }
     });
     co_await moving;
+}
+
+void FileSteps::renameOntoReserved(FileOperations& files, const QString& file,
+                                   const QString& path) {
+    // Over our own empty reservation in one step; never over a file with content.
+    if (files.isFile(path) && files.fileSize(path) == 0) {
+        files.renameReplace(file, path);
+    } else {
+        files.renameNoReplace(file, path);
+    }
 }

@@ -14,11 +14,14 @@ class FileOperations;
 // kept, and a file moved to a new name that is moved back unless committed. A guard undoes its
 // step in its destructor, so an exception, an early co_return or a coroutine destroyed at a
 // co_await leaves neither a claim nor a stray file. Guards share the claims with the FileSteps
-// that made them and stay safe after it (and its service) are gone. UI thread only.
+// that made them and stay safe after it (and its service) are gone. The claims are guarded by
+// a lock: a worker that does an operation's file steps makes and ends guards through a Handle,
+// while the UI thread asks for the claims; everything else is for the UI thread.
 class FileSteps {
     struct Shared;
 
 public:
+    class Handle;
     // A path an operation is writing: claimed until the guard ends.
     class Claim {
     public:
@@ -101,11 +104,29 @@ public:
         bool m_committed = false;
     };
 
+    // What a worker thread may use of a FileSteps: the file layer, guards and the removal of
+    // emptied folders. A copy stays valid after the FileSteps is gone.
+    class Handle {
+    public:
+        const std::shared_ptr<FileOperations>& files() const;
+        [[nodiscard]] Claim claim(const QString& path) const;
+        [[nodiscard]] OwnedFile own(const QString& path) const;
+        [[nodiscard]] ReservedName reserved(const QString& path) const;
+        // FileSteps::removeEmptyDirs.
+        void removeEmptyDirs(const QString& folder, const QString& root) const;
+
+    private:
+        friend class FileSteps;
+        explicit Handle(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+        std::shared_ptr<Shared> m_shared;
+    };
+
     explicit FileSteps(std::shared_ptr<FileOperations> files);
     FileSteps(const FileSteps&) = delete;
     FileSteps& operator=(const FileSteps&) = delete;
 
     const std::shared_ptr<FileOperations>& files() const;
+    Handle handle() const { return Handle(m_shared); }
 
     [[nodiscard]] Claim claim(const QString& path);
     [[nodiscard]] OwnedFile own(const QString& path);
@@ -139,6 +160,8 @@ public:
     // Moves the file onto its reserved (empty) name in one step in a background worker, and
     // flushes the folder. Never replaces a file with content.
     QCoro::Task<void> replaceReserved(QString file, QString path);
+    // The move of replaceReserved alone, on the calling thread.
+    static void renameOntoReserved(FileOperations& files, const QString& file, const QString& path);
 
 private:
     std::shared_ptr<Shared> m_shared;

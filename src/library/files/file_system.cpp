@@ -258,20 +258,89 @@ void renameReplace(const QString& from, const QString& to) {
     if (ec) _fail("rename", from, ec);
 }
 
-void writeFileDurable(const QString& path, const QByteArray& bytes) {
+namespace {
+
+void _writeFile(const QString& path, const QByteArray& bytes, bool flush) {
 #ifdef _WIN32
     Handle out(_open(path, GENERIC_WRITE, 0, CREATE_ALWAYS));
     if (!out.valid()) _failLastError("open", path);
     _writeAll(out.get(), bytes.constData(), bytes.size(), path);
-    _flushAndClose(out, path);
+    if (flush) {
+        _flushAndClose(out, path);
+    } else if (!out.release()) {
+        _failLastError("close", path);
+    }
 #else
     UniqueFd fd(::open(QFile::encodeName(path).constData(),
                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (fd.get() < 0) _failErrno("open", path);
     _writeAll(fd.get(), bytes.constData(), bytes.size(), path);
-    _syncAndClose(fd, path);
+    if (flush) {
+        _syncAndClose(fd, path);
+    } else if (fd.close() != 0) {
+        _failErrno("close", path);
+    }
 #endif
 }
+
+void _copyFile(const QString& from, const QString& to,
+               const std::function<void(const char* data, qsizetype size)>& onChunk, bool flush) {
+#ifdef _WIN32
+    Handle in(_open(from, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+    if (!in.valid()) _failLastError("open", from);
+    Handle out(_open(to, GENERIC_WRITE, 0, CREATE_ALWAYS));
+    if (!out.valid()) _failLastError("open", to);
+    static constexpr DWORD kChunk = 1 << 16;
+    QByteArray buffer(qsizetype(kChunk), Qt::Uninitialized);
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(in.get(), buffer.data(), kChunk, &n, nullptr)) _failLastError("read", from);
+        if (n == 0) break;
+        if (onChunk) onChunk(buffer.constData(), qsizetype(n));
+        _writeAll(out.get(), buffer.constData(), qsizetype(n), to);
+    }
+    if (flush) {
+        _flushAndClose(out, to);
+    } else if (!out.release()) {
+        _failLastError("close", to);
+    }
+#else
+    // Never waits on a pipe put where the file was: only a regular file is read.
+    UniqueFd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (in.get() < 0) _failErrno("open", from);
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0) _failErrno("open", from);
+    if (!S_ISREG(st.st_mode)) _fail("open", from, makeErrorCode(BookFileProblem::notRegular));
+    UniqueFd out(
+        ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (out.get() < 0) _failErrno("open", to);
+    static constexpr size_t kChunk = 1 << 16;
+    QByteArray buffer(qsizetype(kChunk), Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer.data(), kChunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            _failErrno("read", from);
+        }
+        if (n == 0) break;
+        if (onChunk) onChunk(buffer.constData(), qsizetype(n));
+        _writeAll(out.get(), buffer.constData(), n, to);
+    }
+    if (flush) {
+        _syncAndClose(out, to);
+    } else if (out.close() != 0) {
+        _failErrno("close", to);
+    }
+#endif
+}
+
+}  // namespace
+
+void writeFileDurable(const QString& path, const QByteArray& bytes) {
+    _writeFile(path, bytes, true);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) { _writeFile(path, bytes, false); }
 
 void writeFileReplacing(const QString& path, const QByteArray& bytes, const ReplaceSteps& steps) {
     const QString part = path + QStringLiteral(".part");
@@ -309,45 +378,12 @@ void copyFileDurable(const QString& from, const QString& to) { copyFileDurable(f
 
 void copyFileDurable(const QString& from, const QString& to,
                      const std::function<void(const char* data, qsizetype size)>& onChunk) {
-#ifdef _WIN32
-    Handle in(_open(from, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
-    if (!in.valid()) _failLastError("open", from);
-    Handle out(_open(to, GENERIC_WRITE, 0, CREATE_ALWAYS));
-    if (!out.valid()) _failLastError("open", to);
-    static constexpr DWORD kChunk = 1 << 16;
-    QByteArray buffer(qsizetype(kChunk), Qt::Uninitialized);
-    for (;;) {
-        DWORD n = 0;
-        if (!::ReadFile(in.get(), buffer.data(), kChunk, &n, nullptr)) _failLastError("read", from);
-        if (n == 0) break;
-        if (onChunk) onChunk(buffer.constData(), qsizetype(n));
-        _writeAll(out.get(), buffer.constData(), qsizetype(n), to);
-    }
-    _flushAndClose(out, to);
-#else
-    // Never waits on a pipe put where the file was: only a regular file is read.
-    UniqueFd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (in.get() < 0) _failErrno("open", from);
-    struct stat st {};
-    if (::fstat(in.get(), &st) != 0) _failErrno("open", from);
-    if (!S_ISREG(st.st_mode)) _fail("open", from, makeErrorCode(BookFileProblem::notRegular));
-    UniqueFd out(
-        ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (out.get() < 0) _failErrno("open", to);
-    static constexpr size_t kChunk = 1 << 16;
-    QByteArray buffer(qsizetype(kChunk), Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::read(in.get(), buffer.data(), kChunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            _failErrno("read", from);
-        }
-        if (n == 0) break;
-        if (onChunk) onChunk(buffer.constData(), qsizetype(n));
-        _writeAll(out.get(), buffer.constData(), n, to);
-    }
-    _syncAndClose(out, to);
-#endif
+    _copyFile(from, to, onChunk, true);
+}
+
+void copyFile(const QString& from, const QString& to,
+              const std::function<void(const char* data, qsizetype size)>& onChunk) {
+    _copyFile(from, to, onChunk, false);
 }
 
 void syncFile(const QString& path) {

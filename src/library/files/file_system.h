@@ -53,6 +53,13 @@ void copyFileDurable(const QString& from, const QString& to);
 // thread) before it is written; a chunk sink that throws stops the copy with its exception.
 void copyFileDurable(const QString& from, const QString& to,
                      const std::function<void(const char* data, qsizetype size)>& onChunk);
+// writeFileDurable and copyFileDurable without the flush (syncFile flushes later): files
+// written one after another and then flushed one after another cost the disk less, since a
+// folder's entries and the blocks of file records that several of them share are then written
+// once.
+void writeFile(const QString& path, const QByteArray& bytes);
+void copyFile(const QString& from, const QString& to,
+              const std::function<void(const char* data, qsizetype size)>& onChunk);
 // Flushes a folder's entries (after a create or rename in it) to the disk.
 void syncDirectory(const QString& path);
 // Flushes what has been written to an existing file, through whichever handle, to the disk.

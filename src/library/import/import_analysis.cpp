@@ -47,8 +47,7 @@ ImportCandidate _failed(const PickedBook& book, const QString& title, const QStr
 ImportAnalysis::ImportAnalysis(LibraryRepository& repository, FileSteps& steps)
     : m_repository(&repository), m_steps(&steps) {}
 
-QCoro::Task<ImportCandidate> ImportAnalysis::analyzeOne(PickedBook book,
-                                                        QHash<QString, QString> batchTitles) {
+QCoro::Task<ImportCandidate> ImportAnalysis::analyzeOne(PickedBook book) {
     std::optional<QString> reason;
     QByteArray bytes;
     try {
@@ -113,9 +112,6 @@ QCoro::Task<ImportCandidate> ImportAnalysis::analyzeOne(PickedBook book,
     const std::int64_t size = bytes.size();
     bytes = QByteArray();  // only the picked book's own bytes stay, when it has them
 
-    auto looking = m_repository->byHash(hash);
-    const std::optional<BookRecord> existing = co_await looking;
-
     meta = withStoredNames(std::move(meta));
     if (meta.title.isEmpty())
         meta.title = storedText(import_wording::titleFromName(book.name), kMaxStoredTitleLength);
@@ -129,6 +125,11 @@ QCoro::Task<ImportCandidate> ImportAnalysis::analyzeOne(PickedBook book,
     candidate.meta = std::move(meta);
     candidate.hash = hash;
     candidate.size = size;
+    co_return candidate;
+}
+
+void ImportAnalysis::compare(ImportCandidate& candidate, const std::optional<BookRecord>& existing,
+                             const QHash<QString, QString>& batchTitles) {
     if (existing && !m_steps->fileThere(existing->path)) {
         // Adding the file again repairs the book.
         ImportDecision placement;
@@ -139,10 +140,9 @@ QCoro::Task<ImportCandidate> ImportAnalysis::analyzeOne(PickedBook book,
     } else if (existing) {
         candidate.existingId = existing->id;
         candidate.duplicateTitle = existing->title;
-    } else if (const auto it = batchTitles.constFind(hash); it != batchTitles.cend()) {
+    } else if (const auto it = batchTitles.constFind(candidate.hash); it != batchTitles.cend()) {
         candidate.duplicateTitle = *it;
     }
-    co_return candidate;
 }
 
 QCoro::Task<QList<ImportCandidate>> ImportAnalysis::analyze(QList<PickedBook> books) {
@@ -157,14 +157,26 @@ QCoro::Task<QList<ImportCandidate>> ImportAnalysis::analyze(QList<PickedBook> bo
 
     QList<ImportCandidate> candidates;
     candidates.reserve(books.size());
-    QHash<QString, QString> batchTitles;
+    QStringList hashes;
     for (qsizetype i = 0; i < books.size(); ++i) {
-        auto analysing = analyzeOne(books.at(i), batchTitles);
+        auto analysing = analyzeOne(books.at(i));
         ImportCandidate candidate = co_await analysing;
-        if (!candidate.error && !candidate.duplicateTitle) {
-            batchTitles.insert(candidate.hash, candidate.meta.title);
-        }
+        if (!candidate.error) hashes.append(candidate.hash);
         candidates.append(std::move(candidate));
+    }
+    // The library is asked for all of them at once; each is then compared in its turn.
+    QHash<QString, BookRecord> existing;
+    if (!hashes.isEmpty()) {
+        auto looking = m_repository->byHashes(hashes);
+        existing = co_await looking;
+    }
+    QHash<QString, QString> batchTitles;
+    for (ImportCandidate& candidate : candidates) {
+        if (candidate.error) continue;
+        const auto it = existing.constFind(candidate.hash);
+        compare(candidate, it == existing.cend() ? std::nullopt : std::optional<BookRecord>(*it),
+                batchTitles);
+        if (!candidate.duplicateTitle) batchTitles.insert(candidate.hash, candidate.meta.title);
     }
 
     // Bare two-word names come last, so they can match fuller names of the same batch.

@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <optional>
 
+#include "library/book_record.h"
 #include "library/import/import_candidate.h"
 #include "library/import/picked_book.h"
 
@@ -23,7 +25,12 @@ public:
     QCoro::Task<QList<ImportCandidate>> analyze(QList<PickedBook> books);
 
 private:
-    QCoro::Task<ImportCandidate> analyzeOne(PickedBook book, QHash<QString, QString> batchTitles);
+    // The candidate of one file, not yet compared with the library and the batch.
+    QCoro::Task<ImportCandidate> analyzeOne(PickedBook book);
+    // Marks the candidate as a book of the library (`existing`: the record of its content),
+    // whose file may have gone, or as a second copy of a file of the batch before it.
+    void compare(ImportCandidate& candidate, const std::optional<BookRecord>& existing,
+                 const QHash<QString, QString>& batchTitles);
 
     LibraryRepository* m_repository;
     FileSteps* m_steps;

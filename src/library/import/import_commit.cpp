@@ -1,7 +1,6 @@
 // The commit of a confirmed book, and the start-up clean-up of what killed commits left.
 #include "library/import/import_commit.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -19,6 +18,7 @@
 #include "library/files/library_path_rules.h"
 #include "library/files/library_paths.h"
 #include "library/files/temp_name_counter.h"
+#include "library/import/commit_files.h"
 #include "library/import/import_covers.h"
 #include "library/import/import_wording.h"
 #include "library/import/target_names.h"
@@ -26,51 +26,7 @@
 
 namespace {
 
-struct Copied {
-    QString hash;
-    std::int64_t size = 0;
-};
-
 QString _parentOf(const QString& path) { return library_path::parentOf(path); }
-
-bool _strictlyInside(const QString& folder, const QString& root) {
-    return library_path::isStrictlyInside(folder, root);
-}
-
-// Writes or copies the picked book to `temp`, hashing exactly the bytes that are written. A
-// file that grew past the size analysed stops the copy there.
-Copied _copyTo(FileOperations& files, const PickedBook& book, const QString& folder,
-               const QString& temp, std::int64_t expected) {
-    files.createDirectories(folder);
-    QCryptographicHash sha(QCryptographicHash::Sha1);
-    Copied copied;
-    if (book.bytes) {
-        sha.addData(*book.bytes);
-        copied.size = book.bytes->size();
-        files.writeFileDurable(temp, *book.bytes);
-    } else {
-        files.copyFileDurable(book.path.value_or(QString()), temp,
-                              [&](const char* data, qsizetype size) {
-                                  copied.size += size;
-                                  if (copied.size > expected) throw BookContentChanged();
-                                  sha.addData(QByteArrayView(data, size));
-                              });
-    }
-    copied.hash = QString::fromLatin1(sha.result().toHex());
-    return copied;
-}
-
-// Flushes the entries of the folder and of its parents up to `root`.
-void _syncFolders(FileOperations& files, const QString& folder, const QString& root) {
-    for (QString current = folder;; current = _parentOf(current)) {
-        try {
-            files.syncDirectory(current);
-        } catch (const FileSystemException&) {
-            // The entries are in place; some file systems cannot flush a folder.
-        }
-        if (!_strictlyInside(current, root)) break;
-    }
-}
 
 // The extensions a book file gets in the library.
 bool _hasBookExtension(const QString& fileName) {
@@ -271,16 +227,17 @@ QCoro::Task<ImportOutcome> ImportCommit::commit(ImportCandidate candidate,
         const PickedBook book = candidate.book;
         const std::int64_t expected = candidate.size;
         auto copying = inBackground([files, book, folder, temp, expected] {
-            return _copyTo(*files, book, folder, temp, expected);
+            return commit_files::copyTo(*files, book, folder, temp, expected);
         });
-        const Copied copied = co_await copying;
+        const commit_files::Copied copied = co_await copying;
         // Never recorded under a stale hash or size: the file may have changed since analysis.
         if (copied.hash != candidate.hash || copied.size != candidate.size)
             throw BookContentChanged();
         // New folders' entries are flushed while the name is claimed.
         if (!folderExisted) {
-            folderSync.emplace(inBackground(
-                [files, folder, root] { _syncFolders(*files, _parentOf(folder), root); }));
+            folderSync.emplace(inBackground([files, folder, root] {
+                commit_files::syncFolders(*files, _parentOf(folder), root);
+            }));
         }
 
         auto reserving = m_names->reserveTarget(root, relativePath, extension, self);
@@ -314,22 +271,7 @@ QCoro::Task<ImportOutcome> ImportCommit::commit(ImportCandidate candidate,
         if (reserved) reserved->release();
         copy.remove();
         m_steps->removeEmptyDirs(folder, root);
-        // The picked file itself could not be read: the words of the analysis, not the
-        // library folder's.
-        if (const std::optional<QString> unread =
-                import_wording::sourceUnreadable(copyFailure, candidate.book)) {
-            throw LibraryException(
-                msg::couldNotOpenFile(L10n::current(), candidate.book.name, *unread));
-        }
-        // Nothing is wrong with the library folder: the picked file is not what was checked.
-        try {
-            std::rethrow_exception(copyFailure);
-        } catch (const BookContentChanged&) {
-            throw LibraryException(msg::bookChangedAfterCheck(L10n::current(), title));
-        } catch (...) {
-        }
-        throw LibraryException(
-            msg::bookCopyFailed(L10n::current(), title, root, import_wording::reason(copyFailure)));
+        throw copyFailed(copyFailure, candidate.book, title, root);
     }
     const QString finalPath = reserved->path();
 
@@ -352,18 +294,7 @@ QCoro::Task<ImportOutcome> ImportCommit::commit(ImportCandidate candidate,
 QCoro::Task<BookRecord> ImportCommit::addRecord(ImportCandidate candidate, ImportDecision placed,
                                                 QString path, std::optional<QString> cover,
                                                 QString root, bool ownFile) {
-    const QString title = candidate.meta.title;
-    NewBook row;
-    row.path = path;
-    row.format = *candidate.format;
-    row.title = title;
-    row.author = placed.author;
-    row.series = placed.series;
-    row.seriesIndex = placed.seriesIndex;
-    row.sizeBytes = candidate.size;
-    row.hash = candidate.hash;
-    row.coverThumbPath = cover;
-    row.annotation = candidate.meta.annotation;
+    const NewBook row = newRow(candidate, placed, path, cover);
     std::exception_ptr recordFailure;
     try {
         // The file is in place and flushed: its row reaches the disk while the next book is
@@ -375,7 +306,48 @@ QCoro::Task<BookRecord> ImportCommit::addRecord(ImportCandidate candidate, Impor
     } catch (...) {
         recordFailure = std::current_exception();
     }
+    auto undoing = recordFailed(candidate, path, cover, root, ownFile, recordFailure);
+    BookRecord record = co_await undoing;
+    co_return record;
+}
 
+NewBook ImportCommit::newRow(const ImportCandidate& candidate, const ImportDecision& placed,
+                             const QString& path, const std::optional<QString>& cover) {
+    NewBook row;
+    row.path = path;
+    row.format = *candidate.format;
+    row.title = candidate.meta.title;
+    row.author = placed.author;
+    row.series = placed.series;
+    row.seriesIndex = placed.seriesIndex;
+    row.sizeBytes = candidate.size;
+    row.hash = candidate.hash;
+    row.coverThumbPath = cover;
+    row.annotation = candidate.meta.annotation;
+    return row;
+}
+
+LibraryException ImportCommit::copyFailed(const std::exception_ptr& failure, const PickedBook& book,
+                                          const QString& title, const QString& root) {
+    // The picked file itself could not be read: the words of the analysis, not the library
+    // folder's.
+    if (const std::optional<QString> unread = import_wording::sourceUnreadable(failure, book))
+        return LibraryException(msg::couldNotOpenFile(L10n::current(), book.name, *unread));
+    // Nothing is wrong with the library folder: the picked file is not what was checked.
+    try {
+        std::rethrow_exception(failure);
+    } catch (const BookContentChanged&) {
+        return LibraryException(msg::bookChangedAfterCheck(L10n::current(), title));
+    } catch (...) {
+    }
+    return LibraryException(
+        msg::bookCopyFailed(L10n::current(), title, root, import_wording::reason(failure)));
+}
+
+QCoro::Task<BookRecord> ImportCommit::recordFailed(ImportCandidate candidate, QString path,
+                                                   std::optional<QString> cover, QString root,
+                                                   bool ownFile, std::exception_ptr recordFailure) {
+    const QString title = candidate.meta.title;
     // The insert may have succeeded although reading the record back failed: a file that a
     // live row points at is never deleted, and one that can't be checked is kept too.
     bool rowAbsent = false;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -11,11 +12,13 @@
 #include "library/book_record.h"
 #include "library/import/import_candidate.h"
 #include "library/import/import_outcome.h"
+#include "library/library_exception.h"
 
 class FileSteps;
 class ImportCovers;
 class LibraryPaths;
 class LibraryRepository;
+struct NewBook;
 class TargetNames;
 
 // What cleanUpLeftovers removed.
@@ -40,6 +43,21 @@ public:
     QCoro::Task<ImportOutcome> commit(ImportCandidate candidate, ImportDecision decision);
     // ImportService::cleanUpLeftovers.
     QCoro::Task<LeftoverCleanup> cleanUpLeftovers();
+
+    // What the batch commit (ImportBatch) shares with the commit of one book:
+    // The row of a book in its place at `path`.
+    static NewBook newRow(const ImportCandidate& candidate, const ImportDecision& placed,
+                          const QString& path, const std::optional<QString>& cover);
+    // The failure text of a copy that failed with `failure` (what was written undone).
+    static LibraryException copyFailed(const std::exception_ptr& failure, const PickedBook& book,
+                                       const QString& title, const QString& root);
+    // After the row of a book in its place (copied by the commit, or `ownFile` false: found
+    // there) failed with `failure`: its record when it was stored after all; else what the
+    // commit made goes (a file only when no row names it) and the record failure text is
+    // thrown.
+    QCoro::Task<BookRecord> recordFailed(ImportCandidate candidate, QString path,
+                                         std::optional<QString> cover, QString root, bool ownFile,
+                                         std::exception_ptr failure);
 
 private:
     // Adds the record of a book file in its place (copied by the commit, or `ownFile` false:

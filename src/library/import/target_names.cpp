@@ -118,6 +118,78 @@ QCoro::Task<TargetNames::Adoption> TargetNames::adoptable(QString root, QString 
     co_return found;
 }
 
+QString TargetNames::folderOf(const QString& root, const QString& relativePath) {
+    return splitTarget(root, relativePath).first;
+}
+
+QString TargetNames::freeTargetNow(FileOperations& files, const QString& root,
+                                   const QString& relativePath, const QString& extension,
+                                   const Recorded& recorded) {
+    const auto [folder, name] = splitTarget(root, relativePath);
+    for (int number = 1;; ++number) {
+        const QString candidate = candidateName(folder, name, extension, number);
+        if (!files.exists(candidate) && !recorded(candidate)) return candidate;
+    }
+}
+
+QString TargetNames::reserveTargetNow(FileOperations& files, const QString& root,
+                                      const QString& relativePath, const QString& extension,
+                                      const Recorded& recorded) {
+    const auto [folder, name] = splitTarget(root, relativePath);
+    files.createDirectories(folder);
+    for (int number = 1; number <= kMaxReservedNumber; ++number) {
+        const QString candidate = candidateName(folder, name, extension, number);
+        if (files.exists(candidate) || recorded(candidate)) continue;
+        bool created = false;
+        try {
+            created = files.createExclusive(candidate);
+        } catch (const FileSystemException&) {
+            // Another writer may have taken the name in between.
+            if (!files.exists(candidate)) throw;
+        }
+        if (created) return candidate;
+    }
+    throw LibraryException(L10n::current().text(msg::noFreeBookFileName));
+}
+
+TargetNames::Adoption TargetNames::adoptableNow(FileOperations& files, const QString& root,
+                                                const QString& relativePath,
+                                                const QString& extension, const QString& hash,
+                                                std::int64_t size, const Recorded& recorded) {
+    Adoption found;
+    if (size <= 0) return found;
+    const auto [folder, name] = splitTarget(root, relativePath);
+    for (int number = 1; number <= kMaxReservedNumber; ++number) {
+        const QString path = candidateName(folder, name, extension, number);
+        bool sameSize = false;
+        try {
+            if (!files.exists(path)) {
+                if (!recorded(path)) {
+                    found.free = path;  // the first free name: nothing lies there
+                    return found;
+                }
+                continue;
+            }
+            sameSize = files.isFile(path) && files.fileSize(path) == size;
+        } catch (const FileSystemException&) {
+            sameSize = false;
+        }
+        if (!sameSize || recorded(path)) continue;
+        QString fileHash;
+        try {
+            fileHash = QString::fromLatin1(
+                QCryptographicHash::hash(files.readFile(path), QCryptographicHash::Sha1).toHex());
+        } catch (const FileSystemException&) {
+            fileHash.clear();
+        }
+        if (fileHash == hash) {
+            found.adoptable = path;
+            return found;
+        }
+    }
+    return found;
+}
+
 bool TargetNames::ignoresCase(const QString& path) {
     const QString cleaned = library_path::clean(path);
     const qsizetype slash = cleaned.lastIndexOf(u'/');

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,6 +42,21 @@ public:
     };
     QCoro::Task<Adoption> adoptable(QString root, QString relativePath, QString extension,
                                     QString hash, std::int64_t size);
+    // The same three for a worker thread that was told which paths have a record (`recorded`,
+    // for every name of the relative path's folder): no database is asked.
+    using Recorded = std::function<bool(const QString& path)>;
+    static QString freeTargetNow(FileOperations& files, const QString& root,
+                                 const QString& relativePath, const QString& extension,
+                                 const Recorded& recorded);
+    static QString reserveTargetNow(FileOperations& files, const QString& root,
+                                    const QString& relativePath, const QString& extension,
+                                    const Recorded& recorded);
+    static Adoption adoptableNow(FileOperations& files, const QString& root,
+                                 const QString& relativePath, const QString& extension,
+                                 const QString& hash, std::int64_t size, const Recorded& recorded);
+    // The folder below the root that a relative path puts its file in.
+    static QString folderOf(const QString& root, const QString& relativePath);
+
     // Whether the file system of an existing path ignores letter case (probed by the name with
     // its letters' case swapped).
     bool ignoresCase(const QString& path);

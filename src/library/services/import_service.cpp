@@ -17,6 +17,7 @@ ImportService::ImportService(LibraryRepository& repository, std::shared_ptr<Libr
       m_covers(repository, m_paths, m_files, std::move(resizer), std::move(coverMaker)),
       m_analysis(repository, m_steps),
       m_commit(repository, m_paths, m_steps, m_names, m_covers, systemMicrosSinceEpoch()),
+      m_batch(repository, m_paths, m_steps, m_covers, m_commit),
       m_rescan(repository, m_paths, m_steps, m_names, m_covers),
       m_relocation(repository, m_paths, m_steps, m_names, m_rescan),
       m_folderChange(repository, m_paths, rescanFunction()) {}
@@ -28,6 +29,11 @@ QCoro::Task<QList<ImportCandidate>> ImportService::analyze(QList<PickedBook> boo
 QCoro::Task<ImportOutcome> ImportService::commit(ImportCandidate candidate,
                                                  ImportDecision decision) {
     return m_commit.commit(std::move(candidate), std::move(decision));
+}
+
+QCoro::Task<QList<CommitEnd>> ImportService::commitBooks(QList<CommitItem> items,
+                                                         ImportBatch::Placed placed) {
+    return m_batch.commit(std::move(items), std::move(placed));
 }
 
 QCoro::Task<LeftoverCleanup> ImportService::cleanUpLeftovers() {

@@ -19,6 +19,7 @@
 #include "library/folder/library_rescan.h"
 #include "library/import/cover_thumbs.h"
 #include "library/import/import_analysis.h"
+#include "library/import/import_batch.h"
 #include "library/import/import_candidate.h"
 #include "library/import/import_commit.h"
 #include "library/import/import_covers.h"
@@ -56,6 +57,12 @@ public:
     // its record; a book whose content the library already has gives `duplicate`. Every
     // failure after the copy has begun undoes what was written and throws LibraryException.
     QCoro::Task<ImportOutcome> commit(ImportCandidate candidate, ImportDecision decision);
+    // Commits the books in their order, each as `commit` would, in batches (ImportBatch): the
+    // books of a batch are copied by one worker, their folders flushed once and their rows
+    // stored in one transaction with one change event. `placed` is told on this thread, in
+    // order, of each book whose copy has ended; its row follows with its batch's.
+    QCoro::Task<QList<CommitEnd>> commitBooks(QList<CommitItem> items,
+                                              ImportBatch::Placed placed = {});
 
     // Removes what commits and moves killed half-way left behind: their temporary files in the
     // library and covers folders, once the process named in them has ended, and the empty
@@ -111,6 +118,7 @@ private:
     ImportCovers m_covers;
     ImportAnalysis m_analysis;
     ImportCommit m_commit;
+    ImportBatch m_batch;
     LibraryRescan m_rescan;
     LibraryRelocation m_relocation;
     LibraryFolderChange m_folderChange;

@@ -27,6 +27,27 @@ QStringList _plan(const QString& databaseFile, const char* query) {
     return steps;
 }
 
+// The paths of records below folders: exactly those that begin with a folder and "/", not a
+// folder whose name only begins like one.
+TEST(LibraryQueriesTest, PathsBelowFolders) {
+    Library lib;
+    const QString root = lib.dir.path() + "/root";
+    for (const QString& path :
+         {root + "/Ivo/A.fb2", root + "/Ivo/Tides/B.fb2", root + "/Ivo2/C.fb2",
+          root + "/Ivo!/D.fb2", root + "/Iv/E.fb2", root + "/Mara/F.fb2", root + "/Ivo"}) {
+        NewBook book;
+        book.path = path;
+        book.title = QFileInfo(path).baseName();
+        book.author = "Ivo";
+        book.hash = QString::number(qHash(path), 16).rightJustified(40, u'0');
+        await(lib.repo->insertBook(book));
+    }
+    EXPECT_EQ(
+        await(lib.repo->pathsBelow({root + "/Ivo", root + "/Mara"})),
+        (QSet<QString>{root + "/Ivo/A.fb2", root + "/Ivo/Tides/B.fb2", root + "/Mara/F.fb2"}));
+    EXPECT_TRUE(await(lib.repo->pathsBelow({root + "/Nobody"})).isEmpty());
+}
+
 TEST(SearchKeyTest, FoldsCaseAndYo) {
     EXPECT_EQ(searchKey("Ёлка ЁЖ"), "елка еж");
     EXPECT_EQ(searchKey("ÄÖÜ Straße"), "äöü straße");

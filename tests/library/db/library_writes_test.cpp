@@ -461,4 +461,90 @@ TEST(LibraryWritesTest, BatchesAreOneTransactionAndOneEvent) {
     EXPECT_EQ(lib.events, 1);
 }
 
+// insertEach: one transaction and one event, but each row on its own: one that fails leaves the
+// others, one stored but not readable is a failure of its own, a failed commit fails all.
+TEST(LibraryWritesTest, InsertEachStoresTheRowsThatCanBeStored) {
+    Library lib;
+    auto row = [&](const QString& title, const QString& path) {
+        NewBook book;
+        book.path = lib.dir.path() + "/" + path;
+        book.title = title;
+        book.author = "Ivo Brandt";
+        book.hash = QString::number(qHash(title), 16).rightJustified(40, u'0');
+        return book;
+    };
+    await(lib.repo->insertBook(row("Taken", "taken")));
+    runSql(lib.databaseFile(),
+           "CREATE TRIGGER spoil AFTER INSERT ON books WHEN NEW.title = 'Spoilt' BEGIN "
+           "UPDATE books SET added_at = 'soon' WHERE id = NEW.id; END");
+    lib.events = 0;
+    const QList<InsertedBook> inserted = await(lib.repo->insertEach(
+        {row("A", "a"), row("Same path", "taken"), row("Spoilt", "s"), row("B", "b")}));
+    ASSERT_EQ(inserted.size(), 4);
+    EXPECT_EQ(lib.events, 1);
+    ASSERT_TRUE(inserted[0].record);
+    EXPECT_EQ(inserted[0].record->title, "A");
+    EXPECT_EQ(await(lib.repo->byId(inserted[0].record->id)), inserted[0].record);
+    EXPECT_FALSE(inserted[1].record);
+    EXPECT_THROW(std::rethrow_exception(inserted[1].failure), DatabaseException);
+    EXPECT_FALSE(inserted[2].record);
+    EXPECT_TRUE(inserted[2].failure);
+    ASSERT_TRUE(inserted[3].record);
+    EXPECT_EQ(inserted[3].record->path, lib.dir.path() + "/b");
+    // The unreadable row is stored: only reading it failed.
+    runSql(lib.databaseFile(), "UPDATE books SET added_at = 1");
+    EXPECT_EQ(await(lib.repo->bookCount()), 4);
+    EXPECT_TRUE(await(lib.repo->byPath(lib.dir.path() + "/s")));
+
+    // Nothing stored: no event.
+    lib.events = 0;
+    const QList<InsertedBook> none = await(lib.repo->insertEach({row("Again", "taken")}));
+    ASSERT_EQ(none.size(), 1);
+    EXPECT_FALSE(none[0].record);
+    EXPECT_TRUE(none[0].failure);
+    EXPECT_EQ(lib.events, 0);
+}
+
+// A row whose failure takes the whole transaction back (SQLite does so itself on a full disk
+// or an I/O error; a trigger's RAISE(ROLLBACK) here): no book is stored, every one fails with
+// that row's own failure, not with what the next statement meets, and no event is sent.
+TEST(LibraryWritesTest, InsertEachFailsEveryRowWhenTheTransactionIsTakenBack) {
+    Library lib;
+    auto row = [&](const QString& title) {
+        NewBook book;
+        book.path = lib.dir.path() + "/" + title;
+        book.title = title;
+        book.author = "Ivo Brandt";
+        book.hash = QString::number(qHash(title), 16).rightJustified(40, u'0');
+        return book;
+    };
+    EXPECT_EQ(await(lib.repo->bookCount()), 0);  // the file is made
+    runSql(lib.databaseFile(),
+           "CREATE TRIGGER full BEFORE INSERT ON books WHEN NEW.title = 'Full' BEGIN "
+           "SELECT RAISE(ROLLBACK, 'database or disk is full'); END");
+    lib.events = 0;
+    const QList<InsertedBook> inserted =
+        await(lib.repo->insertEach({row("A"), row("B"), row("Full"), row("C")}));
+    ASSERT_EQ(inserted.size(), 4);
+    for (const InsertedBook& book : inserted) {
+        EXPECT_FALSE(book.record);
+        ASSERT_TRUE(book.failure);
+        try {
+            std::rethrow_exception(book.failure);
+        } catch (const DatabaseException& e) {
+            EXPECT_TRUE(e.message().contains("database or disk is full"))
+                << e.message().toStdString();
+        } catch (...) {
+            ADD_FAILURE() << "not a database failure";
+        }
+    }
+    EXPECT_EQ(lib.events, 0);
+    EXPECT_EQ(await(lib.repo->bookCount()), 0);
+    // The connection is usable afterwards: the next add stores its book.
+    const QList<InsertedBook> next = await(lib.repo->insertEach({row("D")}));
+    ASSERT_EQ(next.size(), 1);
+    EXPECT_TRUE(next[0].record);
+    EXPECT_EQ(await(lib.repo->bookCount()), 1);
+}
+
 }  // namespace

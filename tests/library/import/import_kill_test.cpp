@@ -87,7 +87,9 @@ Leftovers _check(const QString& base, const QByteArray& cover) {
     return found;
 }
 
-TEST(ImportDurabilityTest, KilledCommitsLeaveWholeFilesAndRecords) {
+// Kills the child of `mode` ("run": one commit at a time, "batch": up to `underWay` books
+// committed together) at random moments and checks what each kill left.
+void _killCommits(const char* mode, int underWay) {
     QTemporaryDir base;
     const QByteArray cover = pictureBytes(30, 40, "PNG");
     writeFileBytes(base.filePath("cover.png"), cover);
@@ -109,17 +111,18 @@ TEST(ImportDurabilityTest, KilledCommitsLeaveWholeFilesAndRecords) {
         if (run % 6 == 5) {
             // Killed while it starts: opening the library, clearing leftovers.
             ASSERT_NO_FATAL_FAILURE(kill_harness::killWhileStarting(
-                LUNOKA_IMPORT_KILL_CHILD, {base.path(), "run", QString::number(run)},
+                LUNOKA_IMPORT_KILL_CHILD, {base.path(), mode, QString::number(run)},
                 startDelay(random), &thisRun));
         } else {
             // Killed somewhere in the commit after those it reported.
             ASSERT_NO_FATAL_FAILURE(kill_harness::killInStep(
-                LUNOKA_IMPORT_KILL_CHILD, {base.path(), "run", QString::number(run)}, steps(random),
-                into(random), &thisRun));
+                LUNOKA_IMPORT_KILL_CHILD, {base.path(), mode, QString::number(run)}, steps(random),
+                into(random), &thisRun, underWay > 1 ? "step" : "done"));
         }
-        // The child commits one book at a time: at most one commit was under way at the kill.
+        // The child commits one book at a time, or one batch: at most one commit, or the books
+        // of one batch, were under way at the kill.
         EXPECT_GE(thisRun.begun, thisRun.done);
-        EXPECT_LE(thisRun.begun, thisRun.done + 1);
+        EXPECT_LE(thisRun.begun, thisRun.done + underWay);
         reported.begun += thisRun.begun;
         reported.done += thisRun.done;
 
@@ -144,6 +147,16 @@ TEST(ImportDurabilityTest, KilledCommitsLeaveWholeFilesAndRecords) {
         "%d kills, %zu books; seen after kills: %d temporary files, %d reservations; "
         "%d book files without a record\n",
         kKills, books, temporarySeen, reservationsSeen, after.orphans);
+}
+
+TEST(ImportDurabilityTest, KilledCommitsLeaveWholeFilesAndRecords) {
+    ASSERT_NO_FATAL_FAILURE(_killCommits("run", 1));
+}
+
+// The books of a batch are copied, flushed and moved onto their names before their rows go in
+// together: a kill leaves for each what a kill of its own commit leaves.
+TEST(ImportDurabilityTest, KilledBatchesLeaveWholeFilesAndRecords) {
+    ASSERT_NO_FATAL_FAILURE(_killCommits("batch", 4));
 }
 
 }  // namespace

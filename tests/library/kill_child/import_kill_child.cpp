@@ -1,5 +1,8 @@
-// Commits books in a loop until it is killed: the child of the import durability test.
-// Usage: import_kill_child FOLDER run RUN | import_kill_child FOLDER clean
+// Commits books in a loop until it is killed: the child of the import durability test. With
+// "run" one book at a time (ImportService::commit), with "batch" one to four books at a time
+// (ImportService::commitBooks): "begin" before each book, "done" after each, and with "batch"
+// "step" after each batch.
+// Usage: import_kill_child FOLDER run|batch RUN | import_kill_child FOLDER clean
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -37,7 +40,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(sources);
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
-    for (int i = 0;; ++i) {
+    const auto pick = [&](int i) {
         const QByteArray bytes = kill_books::book(run, i, 2'000 + (i * 7919) % 60'000, cover);
         const QString name = QStringLiteral("Book %1-%2.fb2").arg(run).arg(i);
         PickedBook picked = PickedBook::fromBytes(name, bytes);
@@ -46,7 +49,40 @@ int main(int argc, char** argv) {
             fileops::writeFileDurable(source, bytes);
             picked = PickedBook::fromPath(name, source);
         }
-        const QList<ImportCandidate> candidates = awaitTask(service.analyze({picked}));
+        return picked;
+    };
+    if (mode == QLatin1String("batch")) {
+        for (int i = 0;; ++i) {
+            QList<PickedBook> picked;
+            const int count = 1 + i % 4;
+            for (int k = 0; k < count; ++k) picked.append(pick(i * 4 + k));
+            QList<CommitItem> items;
+            for (const ImportCandidate& candidate : awaitTask(service.analyze(picked))) {
+                ImportDecision decision = candidate.suggested();
+                if (i % 3 != 0) {
+                    decision.series = QStringLiteral("Series %1").arg(i % 4);
+                    decision.seriesIndex = i % 9;
+                }
+                items.append({candidate, decision});
+            }
+            for (int k = 0; k < count; ++k) std::fputs("begin\n", stdout);
+            std::fflush(stdout);
+            for (const CommitEnd& end : awaitTask(service.commitBooks(items))) {
+                if (!end.failure) continue;
+                try {
+                    std::rethrow_exception(end.failure);
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "commit failed: %s\n", e.what());
+                }
+                return 3;
+            }
+            for (int k = 0; k < count; ++k) std::fputs("done\n", stdout);
+            std::fputs("step\n", stdout);
+            std::fflush(stdout);
+        }
+    }
+    for (int i = 0;; ++i) {
+        const QList<ImportCandidate> candidates = awaitTask(service.analyze({pick(i)}));
         ImportDecision decision = candidates.value(0).suggested();
         if (i % 3 != 0) {
             decision.series = QStringLiteral("Series %1").arg(i % 4);

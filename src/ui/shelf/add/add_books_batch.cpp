@@ -17,10 +17,12 @@ QCoro::Task<AddBatch> addBooksAsSuggested(ImportService& service, QList<PickedBo
         // The copies wait for any other operation on the library, as the flow's do.
         auto entering = service.queue().enter();
         const LibraryQueue::Turn turn = co_await entering;
-        for (const std::shared_ptr<PlanItem>& item : planFrom(candidates, *summary)) {
-            auto committing = commitPlanItem(service, item, summary);
-            const std::optional<ImportOutcome> outcome = co_await committing;
-            if (outcome) batch.added.append({item->candidate.book.name, *outcome});
+        const PlanItems items = planFrom(candidates, *summary);
+        auto committing = commitPlanItems(service, items, summary);
+        const QList<std::optional<ImportOutcome>> outcomes = co_await committing;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (outcomes.at(i))
+                batch.added.append({items.at(i)->candidate.book.name, *outcomes.at(i)});
         }
     }
     batch.summary = *summary;

@@ -408,15 +408,20 @@ QCoro::Task<> AddBooksFlow::_commit(Services s, QList<std::shared_ptr<PlanItem>>
     auto entering = takeLibraryTurn(s.context, s.importService->queue(), working.get());
     const LibraryQueue::Turn turn = co_await entering;
     const qsizetype count = items.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        const std::shared_ptr<PlanItem> item = items.at(i);
-        // The bar never reaches 1: the dialog closes after the last book.
-        working->notifier()->setRecord(
-            {double(i) / double(count),
-             msg::addCopyingOne(l, i + 1, count, item->candidate.meta.title)});
-        auto committing = commitPlanItem(*s.importService, item, summary);
-        co_await committing;
-    }
+    // The bar never reaches 1: the dialog closes after the last book.
+    WorkingDialog* dialog = working.get();
+    const auto showCopying = [dialog, items, count, &l](qsizetype i) {
+        if (WorkingNotifier* notifier = dialog->notifier()) {
+            notifier->setRecord(
+                {double(i) / double(count),
+                 msg::addCopyingOne(l, i + 1, count, items.at(i)->candidate.meta.title)});
+        }
+    };
+    if (count > 0) showCopying(0);
+    auto committing = commitPlanItems(*s.importService, items, summary, [&](qsizetype done) {
+        if (done + 1 < count) showCopying(done + 1);
+    });
+    co_await committing;
     working->close();
 }
 
@@ -447,33 +452,44 @@ PlanItems planFrom(const QList<ImportCandidate>& candidates, AddSummary& summary
     return plan;
 }
 
-QCoro::Task<std::optional<ImportOutcome>> commitPlanItem(ImportService& service,
-                                                         std::shared_ptr<PlanItem> item,
-                                                         std::shared_ptr<AddSummary> summary) {
-    const ImportCandidate& candidate = item->candidate;
-    // A copy that follows its source takes the source's placement.
-    const ImportDecision decision = item->decision().value_or(candidate.suggested());
-    std::optional<ImportOutcome> outcome;
-    try {
-        auto committing = service.commit(candidate, decision);
-        outcome = co_await committing;
-    } catch (const LibraryException& e) {
-        summary->didNotOpen.append({candidate.book.name, e.message()});
-    } catch (...) {
-        summary->didNotOpen.append(
-            {candidate.book.name,
-             msg::addCouldNotSave(L10n::current(), humanError(std::current_exception()))});
+QCoro::Task<QList<std::optional<ImportOutcome>>> commitPlanItems(
+    ImportService& service, QList<std::shared_ptr<PlanItem>> items,
+    std::shared_ptr<AddSummary> summary, ImportBatch::Placed placed) {
+    QList<CommitItem> commits;
+    commits.reserve(items.size());
+    for (const std::shared_ptr<PlanItem>& item : items) {
+        // A copy that follows its source takes the source's placement.
+        commits.append({item->candidate, item->decision().value_or(item->candidate.suggested())});
     }
-    if (!outcome) co_return outcome;
-    // A book whose file came back counts as added: it is on the shelf again.
-    if (outcome->result == ImportResult::duplicate) {
-        summary->alreadyThere.append(
-            {candidate.book.name, msg::addAlreadyThere(L10n::current(), outcome->book.title)});
-        outcome.reset();
-    } else {
-        ++summary->added;
+    auto committing = service.commitBooks(commits, std::move(placed));
+    const QList<CommitEnd> ends = co_await committing;
+    QList<std::optional<ImportOutcome>> outcomes;
+    outcomes.reserve(ends.size());
+    for (qsizetype i = 0; i < ends.size(); ++i) {
+        const ImportCandidate& candidate = items.at(i)->candidate;
+        std::optional<ImportOutcome> outcome = ends.at(i).outcome;
+        if (const std::exception_ptr failure = ends.at(i).failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const LibraryException& e) {
+                summary->didNotOpen.append({candidate.book.name, e.message()});
+            } catch (...) {
+                summary->didNotOpen.append(
+                    {candidate.book.name,
+                     msg::addCouldNotSave(L10n::current(), humanError(std::current_exception()))});
+            }
+            outcome.reset();
+        } else if (outcome && outcome->result == ImportResult::duplicate) {
+            summary->alreadyThere.append(
+                {candidate.book.name, msg::addAlreadyThere(L10n::current(), outcome->book.title)});
+            outcome.reset();
+        } else if (outcome) {
+            // A book whose file came back counts as added: it is on the shelf again.
+            ++summary->added;
+        }
+        outcomes.append(std::move(outcome));
     }
-    co_return outcome;
+    co_return outcomes;
 }
 
 QCoro::Task<> showAddSummary(QWidget* context, AddSummary summary) {

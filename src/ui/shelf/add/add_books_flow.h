@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "library/import/import_batch.h"
 #include "library/import/import_outcome.h"
 #include "library/import/picked_book.h"
 #include "library/services/library_queue.h"
@@ -66,11 +67,13 @@ QCoro::Task<QByteArray> readHead(PickedBook file);
 // a second file with the content of an earlier one as an item following that one's.
 PlanItems planFrom(const QList<ImportCandidate>& candidates, AddSummary& summary);
 
-// Commits one item at its placement (the suggested one while it has none) and counts how it
-// went in the summary; the outcome when the book was added or its file brought back.
-QCoro::Task<std::optional<ImportOutcome>> commitPlanItem(ImportService& service,
-                                                         std::shared_ptr<PlanItem> item,
-                                                         std::shared_ptr<AddSummary> summary);
+// Commits the items at their placements (the suggested one while an item has none) in their
+// order (ImportService::commitBooks, which tells `placed` of each copy that has ended) and
+// counts how each went in the summary; for each item the outcome when the book was added or
+// its file brought back.
+QCoro::Task<QList<std::optional<ImportOutcome>>> commitPlanItems(
+    ImportService& service, QList<std::shared_ptr<PlanItem>> items,
+    std::shared_ptr<AddSummary> summary, ImportBatch::Placed placed = {});
 
 // Shows the summary of a run (closes on a tap outside or "Done") and completes when it is
 // closed. Its layer has the key "add-summary".
