@@ -24,18 +24,20 @@ die() {
 }
 
 key_extra() { :; }
-# KEY, `tag`-<16 hex digits>, and PREFIX, its folder under ROOT: the hash of the source versions,
-# the host's packages as installed, the script's own material, and the hashes of the script, of
-# this file and of windows_toolchain.cmake.
+# What the key is made of (written into the prefix's build.txt too): the source versions, the
+# host's packages as installed, the script's own material, and the hashes of the script, of this
+# file and of windows_toolchain.cmake.
+key_material() {
+  printf '%s\n' "${SOURCES[@]}"
+  dpkg-query -W -f '${Package} ${Version}\n' "${HOST_PACKAGES[@]}" 2>/dev/null || true
+  key_extra
+  sha256sum <"$SELF"
+  sha256sum <"$DEPS_COMMON"
+  sha256sum <"$TOOLCHAIN"
+}
+# KEY, `tag`-<16 hex digits> of that material's hash, and PREFIX, its folder under ROOT.
 deps_key() {
-  KEY="$1-$({
-    printf '%s\n' "${SOURCES[@]}"
-    dpkg-query -W -f '${Package} ${Version}\n' "${HOST_PACKAGES[@]}" 2>/dev/null || true
-    key_extra
-    sha256sum <"$SELF"
-    sha256sum <"$DEPS_COMMON"
-    sha256sum <"$TOOLCHAIN"
-  } | sha256sum | cut -c1-16)"
+  KEY="$1-$(key_material | sha256sum | cut -c1-16)"
   PREFIX="$ROOT/$KEY"
 }
 
