@@ -42,7 +42,6 @@ public:
     Paginator(const Paginator&) = delete;
     Paginator& operator=(const Paginator&) = delete;
 
-    const BookDocument& document() const { return m_document; }
     const PageSpec& spec() const { return m_spec; }
     const BlockStyler& styler() const { return m_styler; }
 
@@ -83,8 +82,6 @@ public:
 
     // About this long is one warm-up step meant to take on the UI thread.
     static constexpr qint64 kWarmStepTargetNs = 2'500'000;
-    // The weight of text the next warm-up step lays out, from the pace of the steps before.
-    qint64 warmPieceWeight() const { return m_warmPieceWeight; }
     // Fixes it (no more measuring), for tests.
     void setWarmPieceWeight(qint64 weight);
 
@@ -110,8 +107,6 @@ public:
 
     // The pages of a section through the cache.
     QList<PagePtr> _sectionPages(int section);
-    // The last section starting at or before the block (0 below every start).
-    int _sectionOfBlock(int block) const;
     // One past the last block of a section.
     int _sectionEnd(int section) const;
     // Into the book: a negative block or offset is the start, an offset past its block the
