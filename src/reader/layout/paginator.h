@@ -69,10 +69,11 @@ public:
     BookPage bookPage(const PageSlice& page);
     // One step of counting the sections that have no exact count yet, the section of `current`
     // first and then outward (the one after it, the one before, the second after, ...), from
-    // section 0 without a page. A step lays out one piece of a section: blocks of about
-    // warmPieceWeight() that end where a page starts, so it stays short (kWarmStepTarget) on a
-    // book of any kind; a section is counted once its last piece is, and a section begun is
-    // finished first. Nothing goes into the cache. Returns bookCounted().
+    // section 0 without a page. A step lays out one piece of a section: blocks of about a piece
+    // weight, set from the pace of the steps before, that end where a page starts, so it stays
+    // short (kWarmStepTarget) on a book of any kind; a section is counted once its last piece
+    // is, and a section begun is finished first. Nothing goes into the cache. Returns
+    // bookCounted().
     bool warmBook(const PageSlice* current);
     // Every section has an exact page count.
     bool bookCounted() const;
@@ -82,7 +83,7 @@ public:
 
     // About this long is one warm-up step meant to take on the UI thread.
     static constexpr qint64 kWarmStepTargetNs = 2'500'000;
-    // Fixes it (no more measuring), for tests.
+    // Fixes the piece weight (no more measuring), for tests.
     void setWarmPieceWeight(qint64 weight);
 
     // Section index -> exact page count of every section laid out so far.
