@@ -63,8 +63,6 @@ public:
     ShelfScreen* shelf() const { return m_shelf; }
     OverlayHost* overlays() const { return m_overlays; }
     SnackHost* snacks() const { return m_snacks; }
-    // The system-bar style the frame asks for (light pages); it has no effect on the desktop.
-    const SystemBarsStyle& systemBars() const { return m_systemBars; }
 
     // Starts the exit as a close of the window does; later calls do nothing.
     void requestExit();

@@ -38,8 +38,6 @@ public:
     // Stops following the application and the settings, disposes of the auto-save and closes
     // the database without waiting for it. Once only; also done on destruction.
     void end();
-    bool isStarted() const { return m_started; }
-    bool isEnded() const { return m_ended; }
 
     // Null before start.
     LibraryServices* library() const { return m_library.get(); }

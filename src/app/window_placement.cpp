@@ -281,8 +281,6 @@ void QtDesktopWindow::_watchHandle() {
     if (handle->isExposed()) d->framed = true;
 }
 
-QWidget* QtDesktopWindow::widget() const { return d->window; }
-
 void QtDesktopWindow::setTitle(const QString& title) {
     if (d->window) d->window->setWindowTitle(title);
 }

@@ -149,8 +149,6 @@ public:
     explicit QtDesktopWindow(QWidget* window);
     ~QtDesktopWindow() override;
 
-    QWidget* widget() const;
-
     void setTitle(const QString& title) override;
     void setMinimumSize(QSizeF size) override;
     void setSize(QSizeF size) override;

@@ -49,16 +49,6 @@ std::optional<intptr_t> EmbeddedPlugin::offer(void* window, uint32_t message, ui
     return std::nullopt;
 }
 
-std::optional<QString> EmbeddedPlugin::call(const QString& method, const QString& argument) const {
-    if (!m_handler) return std::nullopt;
-    LunokaEmbedReply reply;
-    reply.answer = QStringLiteral("notImplemented");
-    const QByteArray m = method.toUtf8();
-    const QByteArray a = argument.toUtf8();
-    m_handler(m.constData(), a.constData(), &reply, m_handlerData);
-    return reply.answer;
-}
-
 EmbeddedProgram::EmbeddedProgram(QSize physicalSize, Setup setup)
     : m_window(std::make_unique<QWidget>()) {
     m_started.start();

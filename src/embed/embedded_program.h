@@ -34,7 +34,6 @@ public:
     EmbeddedPlugin(const EmbeddedPlugin&) = delete;
     EmbeddedPlugin& operator=(const EmbeddedPlugin&) = delete;
 
-    const QString& name() const { return m_name; }
     // Where the plugin's events go.
     std::function<void(const QString& event, const QStringList& values)> events;
     void addDelegate(LunokaEmbedMessageDelegate delegate, void* userData,
@@ -42,9 +41,6 @@ public:
     void setHandler(LunokaEmbedMethodHandler handler, void* userData, LunokaEmbedRelease release);
     std::optional<intptr_t> offer(void* window, uint32_t message, uintptr_t wparam,
                                   intptr_t lparam) const;
-    // Calls the plugin: its answer as "ok:VALUE", "error:CODE:MESSAGE" or "notImplemented";
-    // none without a handler.
-    std::optional<QString> call(const QString& method, const QString& argument) const;
 
 private:
     QString m_name;

@@ -42,7 +42,6 @@ class XmlSyntaxError : public std::runtime_error {
 public:
     // `offset` is the UTF-8 byte offset in the parsed text where the error was seen.
     XmlSyntaxError(const std::string& reason, long long offset);
-    long long offset() const { return m_offset; }
 
 private:
     long long m_offset;
@@ -119,8 +118,7 @@ public:
 
     XmlNode() = default;
     Kind kind() const;
-    bool isElement() const { return kind() == Kind::element; }
-    // The node as an element; null unless `isElement()`.
+    // The node as an element; null unless its kind is `element`.
     XmlElement toElement() const;
     // A text node with references decoded, a CDATA section as written; "" for other kinds.
     QString text() const;

@@ -11,7 +11,6 @@ public:
         : m_message(std::move(message)), m_what(m_message.toStdString()) {}
     const QString& message() const { return m_message; }
     const char* what() const noexcept override { return m_what.c_str(); }
-    QString toString() const { return QStringLiteral("LibraryException: ") + m_message; }
 
 private:
     QString m_message;

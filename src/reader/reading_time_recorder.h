@@ -27,7 +27,6 @@ public:
                         Scheduler& scheduler = Scheduler::system());
 
     ReadingTimer& timer() { return m_timer; }
-    std::int64_t bookId() const { return m_bookId; }
 
     // Starts the periodic tick (tick, then an unforced flush); a second call does nothing.
     void start();

@@ -70,8 +70,6 @@ void QSettingsPreferencesStore::setBool(const QString& key, bool value) { write(
 
 void QSettingsPreferencesStore::remove(const QString& key) { write(key, QVariant()); }
 
-QString QSettingsPreferencesStore::fileName() const { return m_settings->fileName(); }
-
 void QSettingsPreferencesStore::write(const QString& key, const QVariant& value) {
     // QSettings keeps the first error it met for good (a malformed file when it was read, an
     // earlier failed write), so only a fresh object can tell how this write went.

@@ -51,9 +51,6 @@ public:
     void setBool(const QString& key, bool value) override;
     void remove(const QString& key) override;
 
-    // Where the preferences are kept.
-    QString fileName() const;
-
 private:
     void write(const QString& key, const QVariant& value);
     void reopen();

@@ -9,12 +9,6 @@ BookDocument::BookDocument(BookMeta meta, QList<BlockPtr> blocks, QList<TocEntry
       m_anchors(std::move(anchors)),
       m_images(std::move(images)) {}
 
-BookDocument BookDocument::withMeta(BookMeta meta) const {
-    BookDocument copy(*this);
-    copy.m_meta = std::move(meta);
-    return copy;
-}
-
 BookDocument BookDocument::withBlocks(QList<BlockPtr> blocks) const {
     BookDocument copy(*this);
     copy.m_blocks = std::move(blocks);

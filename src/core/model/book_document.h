@@ -34,7 +34,6 @@ public:
     // Pictures by image key.
     const ImageMap& images() const { return m_images; }
 
-    BookDocument withMeta(BookMeta meta) const;
     BookDocument withBlocks(QList<BlockPtr> blocks) const;
     BookDocument withToc(QList<TocEntry> toc) const;
 

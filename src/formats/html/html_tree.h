@@ -49,7 +49,6 @@ public:
     const HNode* parent() const { return m_parent; }
     const HNode* firstChild() const { return m_firstChild; }
     const HNode* nextSibling() const { return m_nextSibling; }
-    bool hasChildren() const { return m_firstChild != nullptr; }
     // The children in document order (range-for).
     ChildRange children() const;
 

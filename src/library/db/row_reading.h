@@ -289,19 +289,6 @@ struct ListedBook {
     BookStatus status = BookStatus::unread;
     double progress = 0.0;
     std::optional<QString> coverThumbPath;
-
-    BookRecord record() const {
-        BookRecord r;
-        r.id = id;
-        r.title = title;
-        r.author = author;
-        r.series = series;
-        r.seriesIndex = seriesIndex;
-        r.status = status;
-        r.progress = progress;
-        r.coverThumbPath = coverThumbPath;
-        return r;
-    }
 };
 
 inline ListedBook listed(const SqlCursor& cursor, const ListedColumns& c, SharedTexts& shared) {

@@ -175,8 +175,6 @@ void SqliteConnection::forEachRow(const std::string& sql, const SqlParams& param
     }
 }
 
-int SqlCursor::columnCount() const { return sqlite3_column_count(m_stmt); }
-
 int SqlCursor::column(const char* name) const {
     const int count = sqlite3_column_count(m_stmt);
     for (int i = 0; i < count; ++i) {
@@ -188,8 +186,6 @@ int SqlCursor::column(const char* name) const {
 int SqlCursor::_type(int column) const {
     return column < 0 ? SQLITE_NULL : sqlite3_column_type(m_stmt, column);
 }
-
-bool SqlCursor::isNull(int column) const { return _type(column) == SQLITE_NULL; }
 
 std::optional<std::int64_t> SqlCursor::integer(int column) const {
     if (_type(column) != SQLITE_INTEGER) return std::nullopt;
@@ -217,11 +213,6 @@ std::optional<QString> SqlCursor::text(int column) const {
     return decoded;
 }
 
-QByteArray SqlCursor::utf8(int column) const {
-    const std::optional<QByteArrayView> view = textView(column);
-    return view ? view->toByteArray() : QByteArray();
-}
-
 std::optional<QByteArrayView> SqlCursor::textView(int column) const {
     if (_type(column) != SQLITE_TEXT) return std::nullopt;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
@@ -232,10 +223,6 @@ std::optional<QByteArrayView> SqlCursor::asText(int column) const {
     if (_type(column) == SQLITE_NULL) return std::nullopt;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
-}
-
-SqlValue SqlCursor::value(int column) const {
-    return column < 0 ? SqlValue() : _column(m_stmt, column);
 }
 
 std::int64_t SqliteConnection::execute(const std::string& sql, const SqlParams& params) {

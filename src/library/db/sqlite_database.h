@@ -49,25 +49,19 @@ class SqlCursor {
 public:
     explicit SqlCursor(sqlite3_stmt* stmt) : m_stmt(stmt) {}
 
-    int columnCount() const;
     // The index of the named column, or -1.
     int column(const char* name) const;
-    bool isNull(int column) const;
     // Only an integer gives a value; NULL and other types give none.
     std::optional<std::int64_t> integer(int column) const;
     // An integer or a real number; none for anything else.
     std::optional<double> number(int column) const;
     // Only a text gives a value.
     std::optional<QString> text(int column) const;
-    // A text's bytes as stored (UTF-8); empty for anything else.
-    QByteArray utf8(int column) const;
     // The same bytes in place, valid only while the row is the current one; none for anything
     // but a text.
     std::optional<QByteArrayView> textView(int column) const;
     // Any value but NULL as text, in place, the way SQLite's text functions (LIKE) read it.
     std::optional<QByteArrayView> asText(int column) const;
-    // The value as the row mapping of SqlRow would hold it.
-    SqlValue value(int column) const;
 
 private:
     int _type(int column) const;
@@ -195,7 +189,6 @@ public:
 
     // Finishes when the opening has completed; fails with its error.
     QFuture<void> opened() const { return m_opened; }
-    const QString& path() const { return m_path; }
 
     // Runs `job` on the worker with the connection; the future carries its result or error.
     // A failed opening fails every job with the opening's error; once the database is closing,

@@ -152,8 +152,6 @@ bool FileSteps::claimedLike(const QString& path) const {
 
 void FileSteps::deleteQuietly(const QString& file) { deleteIfThere(*m_shared->files, file); }
 
-void FileSteps::releaseReserved(const QString& path) { releaseIfEmpty(*m_shared->files, path); }
-
 void FileSteps::removeEmptyDirs(const QString& folder, const QString& root) {
     handle().removeEmptyDirs(folder, root);
 }

@@ -89,7 +89,6 @@ public:
         MovedFile(MovedFile&&) noexcept = default;
         MovedFile& operator=(MovedFile&&) = delete;
         ~MovedFile();
-        const QString& from() const { return m_from; }
         // The move stands (or the caller has undone it in its own way): nothing is renamed.
         void commit() { m_committed = true; }
         // Renames the file back now; a failure passes on and leaves the guard committed, so
@@ -151,8 +150,6 @@ public:
 
     // Removes a file if it is there; file-system errors are swallowed.
     void deleteQuietly(const QString& file);
-    // Removes a file if it is there and empty; file-system errors are swallowed.
-    void releaseReserved(const QString& path);
     // Removes the folder and its parents while they are empty, strictly below the root.
     void removeEmptyDirs(const QString& folder, const QString& root);
     // Whether a file is at the path; one that can't be looked at counts as there.

@@ -202,12 +202,6 @@ std::optional<double> ShelfRows::Row::number(int column) const {
     }
 }
 
-Json ShelfRows::Row::value(int column) const {
-    Kind kind;
-    const char* p = _find(column, kind);
-    return jsonOf(kind, p);
-}
-
 Json ShelfRows::Row::json() const {
     const std::size_t count = shelfColumnCount(m_table);
     Json out = Json::object();
@@ -406,13 +400,6 @@ std::optional<std::size_t> ShelfRows::find(std::string_view hash) const {
     if (m_index.empty()) return std::nullopt;
     std::size_t slot = 0;
     return _probe(hash, hashOfText(hash), slot);
-}
-
-void ShelfRows::clear() {
-    std::string().swap(m_bytes);
-    std::vector<std::size_t>().swap(m_starts);
-    std::vector<std::uint64_t>().swap(m_index);
-    m_indexed = 0;
 }
 
 std::size_t ShelfRows::memoryBytes() const {

@@ -103,8 +103,6 @@ public:
         std::optional<std::int64_t> integer(int column) const;
         // Any JSON number as a real number.
         std::optional<double> number(int column) const;
-        // The value as it was handed in (`other` as an empty array).
-        nlohmann::ordered_json value(int column) const;
         // The row as an object with every column of its table, in order.
         nlohmann::ordered_json json() const;
         // The row's values, column by column (null where it has none).
@@ -147,7 +145,6 @@ public:
 
     explicit ShelfRows(ShelfTable table = ShelfTable::books) : m_table(table) {}
 
-    ShelfTable table() const { return m_table; }
     std::size_t size() const { return m_starts.size(); }
     bool empty() const { return m_starts.empty(); }
     Row row(std::size_t at) const { return Row(m_table, m_bytes.data() + m_starts[at]); }
@@ -155,7 +152,6 @@ public:
     nlohmann::ordered_json operator[](std::size_t at) const { return row(at).json(); }
     nlohmann::ordered_json at(std::size_t at) const;
     nlohmann::ordered_json front() const { return at(0); }
-    nlohmann::ordered_json back() const { return at(size() - 1); }
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size()); }
 
@@ -171,7 +167,6 @@ public:
     void replace(std::size_t at, const std::vector<Value>& values);
     // The first book row whose hash is that text; none in a table of bookmarks.
     std::optional<std::size_t> find(std::string_view hash) const;
-    void clear();
     // The bytes the rows take.
     std::size_t memoryBytes() const;
 

@@ -15,7 +15,6 @@ public:
     // The metrics are computed here, once, without a page size.
     BlockStyler(BookDocument document, ReaderSettings settings, double textScale);
 
-    const BookDocument& document() const { return m_document; }
     const ReaderSettings& settings() const { return m_settings; }
     double textScale() const { return m_textScale; }
     const LayoutMetrics& metrics() const { return m_metrics; }

@@ -26,7 +26,6 @@ public:
                 std::optional<QColor> highlightColor = std::nullopt);
 
     const PagePtr& slice() const { return m_slice; }
-    const std::optional<TextHighlight>& highlight() const { return m_highlight; }
     QColor color() const { return m_color; }
 
     void paint(QPainter& painter, QSizeF size) const;

@@ -167,11 +167,6 @@ qint64 Paginator::_weightBefore(ReadingPosition p) const {
     return m_cum[p.block] + std::clamp<qint64>(p.offset, 0, _weight(p.block));
 }
 
-int Paginator::_sectionOfBlock(int block) const {
-    const auto it = std::upper_bound(m_sectionStarts.begin(), m_sectionStarts.end(), block);
-    return it == m_sectionStarts.begin() ? 0 : int(it - m_sectionStarts.begin()) - 1;
-}
-
 int Paginator::_sectionEnd(int section) const {
     return section + 1 < m_sectionStarts.size() ? m_sectionStarts[section + 1]
                                                 : int(m_document.blocks().size());

@@ -42,7 +42,6 @@ public:
     Paginator(const Paginator&) = delete;
     Paginator& operator=(const Paginator&) = delete;
 
-    const BookDocument& document() const { return m_document; }
     const PageSpec& spec() const { return m_spec; }
     const BlockStyler& styler() const { return m_styler; }
 
@@ -70,10 +69,11 @@ public:
     BookPage bookPage(const PageSlice& page);
     // One step of counting the sections that have no exact count yet, the section of `current`
     // first and then outward (the one after it, the one before, the second after, ...), from
-    // section 0 without a page. A step lays out one piece of a section: blocks of about
-    // warmPieceWeight() that end where a page starts, so it stays short (kWarmStepTarget) on a
-    // book of any kind; a section is counted once its last piece is, and a section begun is
-    // finished first. Nothing goes into the cache. Returns bookCounted().
+    // section 0 without a page. A step lays out one piece of a section: blocks of about a piece
+    // weight, set from the pace of the steps before, that end where a page starts, so it stays
+    // short (kWarmStepTarget) on a book of any kind; a section is counted once its last piece
+    // is, and a section begun is finished first. Nothing goes into the cache. Returns
+    // bookCounted().
     bool warmBook(const PageSlice* current);
     // Every section has an exact page count.
     bool bookCounted() const;
@@ -83,9 +83,7 @@ public:
 
     // About this long is one warm-up step meant to take on the UI thread.
     static constexpr qint64 kWarmStepTargetNs = 2'500'000;
-    // The weight of text the next warm-up step lays out, from the pace of the steps before.
-    qint64 warmPieceWeight() const { return m_warmPieceWeight; }
-    // Fixes it (no more measuring), for tests.
+    // Fixes the piece weight (no more measuring), for tests.
     void setWarmPieceWeight(qint64 weight);
 
     // Section index -> exact page count of every section laid out so far.
@@ -110,8 +108,6 @@ public:
 
     // The pages of a section through the cache.
     QList<PagePtr> _sectionPages(int section);
-    // The last section starting at or before the block (0 below every start).
-    int _sectionOfBlock(int block) const;
     // One past the last block of a section.
     int _sectionEnd(int section) const;
     // Into the book: a negative block or offset is the start, an offset past its block the

@@ -78,8 +78,6 @@ public:
     LaidBlock layBlock(int index, double width, double maxHeight, int from = 0,
                        int to = std::numeric_limits<int>::max()) const;
 
-    const BlockStyler& styler() const { return m_styler; }
-
 private:
     // Blocks [from.block, end) into pages, beginning with the line of the first block that
     // starts at from.offset; the first block laid out only from model offset `pieceFrom` to

@@ -23,7 +23,6 @@ public:
 
     // Replaces the action controls (the header takes them over); IconButtons are made white.
     void setActions(const QList<QWidget*>& actions);
-    QList<QWidget*> actions() const { return m_actions; }
     bool isTaglineShown() const;
 
     QSize sizeHint() const override;

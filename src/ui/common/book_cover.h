@@ -22,7 +22,6 @@ public:
     BookCover(const BookRecord& book, qreal width, std::optional<qreal> height = std::nullopt,
               QWidget* parent = nullptr, CoverCache* cache = nullptr);
 
-    const BookRecord& book() const { return m_book; }
     void setBook(const BookRecord& book);
     QSizeF coverSize() const { return m_size; }
     QSize sizeHint() const override;

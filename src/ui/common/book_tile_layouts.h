@@ -16,7 +16,6 @@ public:
     CoverCache& cache() const { return *m_cache; }
     // Grid cells: the size of one cell.
     void setCellSize(QSizeF size);
-    QSizeF cellSize() const { return m_cell; }
     // Layouts are worded in the interface language: dropped on a language change.
     void clearLayouts() {
         m_lists.clear();

@@ -167,9 +167,4 @@ void CoverCache::waitForLoads() {
     }
 }
 
-void CoverCache::clear() {
-    m_images.clear();
-    m_failed.clear();
-}
-
 #include "moc_cover_cache.cpp"

@@ -43,7 +43,6 @@ public:
     void waitForLoads();
     // Thumbnail decodes started so far.
     int decodeCount() const { return m_decodes; }
-    void clear();
 
     // Decodes `path` at three pixels per logical pixel of `size`'s width and renders it into a
     // rounded image of `size` x `ratio` device pixels; null when the file cannot be decoded.

@@ -53,7 +53,6 @@ public:
                QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
-    QString author() const { return m_author; }
     QSize sizeHint() const override;
 
 protected:

@@ -36,8 +36,6 @@ public:
     static BottomSheet* open(OverlayHost* host, std::shared_ptr<PdfSession> session,
                              std::function<void(int)> onPick);
 
-    // The bookmarks shown, in order.
-    const QList<Bookmark>& shown() const { return m_shown; }
     ElidedLabel* emptyText() const { return m_empty; }
     SheetHeader* header() const { return m_header; }
 

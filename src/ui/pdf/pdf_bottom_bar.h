@@ -36,8 +36,6 @@ public:
     // The layout in use and the colours in use, for the labels of their actions.
     void setModes(bool byPage, bool night);
 
-    StepSlider* slider() const { return m_slider; }
-
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;

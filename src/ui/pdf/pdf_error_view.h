@@ -16,9 +16,6 @@ public:
     PdfErrorView(const QString& message, std::optional<QString> details, QWidget* parent = nullptr);
 
     MascotMessage* message() const { return m_message; }
-    QPushButton* backButton() const { return m_back; }
-    // Null without details.
-    CopyDetailsButton* detailsButton() const { return m_details; }
 
 Q_SIGNALS:
     void backRequested();

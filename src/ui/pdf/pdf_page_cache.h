@@ -17,7 +17,6 @@ public:
     explicit PdfPageCache(qint64 limitBytes = kDefaultLimit) : m_limit(limitBytes) {}
 
     void setLimit(qint64 limitBytes);
-    qint64 limit() const { return m_limit; }
     qint64 bytes() const { return m_bytes; }
     int size() const { return int(m_entries.size()); }
 

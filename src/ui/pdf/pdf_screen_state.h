@@ -58,7 +58,6 @@ public:
     void fail(std::exception_ptr error, QString stack);
 
     bool loading() const { return m_loading; }
-    bool closed() const { return m_closed; }
     // Loaded: the viewer may show the document.
     bool ready() const { return !m_error && m_session && m_document; }
     const std::optional<BookRecord>& book() const { return m_book; }
@@ -66,7 +65,6 @@ public:
     const std::shared_ptr<PdfSession>& session() const { return m_session; }
     const QList<PdfOutlineItem>& outline() const { return m_outline; }
     std::exception_ptr error() const { return m_error; }
-    const QString& errorStack() const { return m_errorStack; }
 
     // The error view's texts: the failure's own message for a PdfOpenException, else the
     // general one; the details only for failures other than a PdfOpenException.

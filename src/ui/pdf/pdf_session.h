@@ -38,7 +38,6 @@ public:
                                               Scheduler* scheduler = nullptr);
     ~PdfSession() override;
 
-    std::int64_t bookId() const { return m_bookId; }
     int pageCount() const { return m_pageCount; }
     int page() const { return m_page; }
     // (page − 1) / (pageCount − 1); 0 for a document of one page.

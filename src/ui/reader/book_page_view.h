@@ -30,8 +30,6 @@ public:
                  std::optional<QColor> highlightColor = std::nullopt);
 
     const PagePtr& slice() const { return m_painter.slice(); }
-    const BookDocument& document() const { return m_document; }
-    const std::optional<TextHighlight>& highlight() const { return m_painter.highlight(); }
     QColor highlightColor() const { return m_painter.color(); }
 
     // A widget point in the coordinates of the page's content box.

@@ -21,8 +21,6 @@ public:
     ReaderInput(ReaderScreenState& state, QWidget* keys, ReadingArea* area,
                 Scheduler* scheduler = nullptr);
 
-    GestureRecognizer* gestures() const { return m_gestures; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

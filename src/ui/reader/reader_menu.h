@@ -38,7 +38,6 @@ public:
     ReaderBookMenu(BookRecord book, QWidget* readerContext, QWidget* parent = nullptr);
 
     void setBook(BookRecord book) { m_book = std::move(book); }
-    const BookRecord& book() const { return m_book; }
     QMenu* menu() const { return m_menu; }
     void retranslate();
 
@@ -71,7 +70,6 @@ public:
     ReaderTopPanel(Fields fields, QWidget* readerContext, QWidget* parent = nullptr);
 
     void setFields(Fields fields);
-    const Fields& fields() const { return m_fields; }
 
     IconButton* backButton() const { return m_back; }
     ElidedLabel* titleLabel() const { return m_title; }
@@ -117,7 +115,6 @@ public:
     explicit ReaderBottomPanel(Fields fields, QWidget* parent = nullptr);
 
     void setFields(Fields fields);
-    const Fields& fields() const { return m_fields; }
     // The slider's value while it is dragged.
     const std::optional<double>& dragValue() const { return m_dragValue; }
     // The value shown: the dragged one, else the progress, within 0 ... 1.

@@ -73,10 +73,6 @@ void ReaderPersistence::startCounting() {
     if (m_time) m_time->start();
 }
 
-ReadingTimer* ReaderPersistence::readingTimer() const {
-    return m_time ? &m_time->timer() : nullptr;
-}
-
 void ReaderPersistence::moved() {
     m_dirty = true;
     activity();

@@ -48,10 +48,7 @@ public:
     void bookOpened() { m_open = true; }
     // The book is shown: the reading time counts from now.
     void startCounting();
-    bool isBookOpen() const { return m_open; }
 
-    // The reading time accounting; null before `begin`.
-    ReadingTimer* readingTimer() const;
     // A move not yet written.
     bool dirty() const { return m_dirty; }
 

@@ -42,7 +42,6 @@ public:
     void retranslate();
 
     MascotMessage* message() const { return m_message; }
-    IconButton* backButton() const { return m_back; }
     QPushButton* shelfButton() const { return m_shelf; }
     // Null without details.
     CopyDetailsButton* detailsButton() const { return m_details; }

@@ -99,14 +99,6 @@ QCoro::Task<void> ShelfBringBack::_mergeSettings(QPointer<SettingsStore> store,
     co_await updating;
 }
 
-QCoro::Task<ShelfRestoreResult> ShelfBringBack::apply(ShelfBackup backup, ShelfBackupData data,
-                                                      bool reapplySettings) {
-    auto applying = bringBackCopy(std::move(backup), std::move(data),
-                                  reapplySettings ? settingsApplier() : SettingsApplier());
-    ShelfRestoreResult result = co_await applying;
-    co_return result;
-}
-
 QCoro::Task<> ShelfBringBack::returnShelf(bool quiet) {
     QPointer<ShelfBringBack> self(this);
     if (m_running) {

@@ -61,11 +61,6 @@ QCoro::Task<> ShelfScreenState::dropped(QStringList paths) {
     return m_adding->dropped(std::move(paths));
 }
 
-QCoro::Task<ShelfRestoreResult> ShelfScreenState::apply(ShelfBackup backup, ShelfBackupData data,
-                                                        bool reapplySettings) {
-    return m_bringBack->apply(std::move(backup), std::move(data), reapplySettings);
-}
-
 ShelfBackup ShelfScreenState::backup() const { return m_bringBack->backup(); }
 
 SettingsStore* ShelfScreenState::settingsStore() const { return m_bringBack->settingsStore(); }

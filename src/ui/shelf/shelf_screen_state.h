@@ -119,10 +119,6 @@ public:
     // The proposed file name of a saved copy on that local date.
     static QString backupFileName(const QDate& date);
 
-    // Restores the copy's states and bookmarks; with `reapplySettings` the copy's settings are
-    // merged into the current ones (keys missing or of the wrong type keep theirs).
-    QCoro::Task<ShelfRestoreResult> apply(ShelfBackup backup, ShelfBackupData data,
-                                          bool reapplySettings);
     // A shelf copy of the screen's repository and library paths.
     ShelfBackup backup() const;
     // The window's settings store; null when it has none.

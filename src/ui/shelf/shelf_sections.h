@@ -28,7 +28,6 @@ public:
     QString label() const { return text(); }
     void setCount(std::optional<std::int64_t> count);
     std::optional<std::int64_t> count() const { return m_count; }
-    KitIcon glyph() const { return m_icon; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -35,7 +35,6 @@ public:
     void setDraggable(double initial, double min, double max);
     void setFixedSheetHeight(int height);
     void setFitted(double maxFraction);
-    void setClosesOnDragDown(bool closes) { m_dragCloses = closes; }
 
     // The sheet's own snack host.
     SnackHost* snackHost() const { return m_snacks; }

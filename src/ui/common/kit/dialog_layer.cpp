@@ -63,12 +63,6 @@ DialogLayer::DialogLayer(const QString& title, QWidget* parent) : OverlayLayer(p
 
 QString DialogLayer::title() const { return m_title->text(); }
 
-void DialogLayer::setTitle(const QString& title) {
-    m_title->setText(title);
-    m_title->setVisible(!title.isEmpty());
-    layoutPanel();
-}
-
 void DialogLayer::setText(const QString& text) {
     auto* label = new ElidedLabel(text, TextRole::bodyMedium);
     label->setColor(AppTheme::light().muted());

@@ -23,7 +23,6 @@ public:
 
     explicit DialogLayer(const QString& title = {}, QWidget* parent = nullptr);
 
-    void setTitle(const QString& title);
     QString title() const;
     // A body text in the body-medium role and the muted colour.
     void setText(const QString& text);

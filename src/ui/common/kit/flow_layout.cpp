@@ -61,12 +61,6 @@ QList<int> FlowLayout::_balancedStarts(const QList<Placed>& placed, int width, i
     return starts;
 }
 
-void FlowLayout::setSpacings(int horizontal, int vertical) {
-    m_hSpacing = horizontal;
-    m_vSpacing = vertical;
-    invalidate();
-}
-
 void FlowLayout::addItem(QLayoutItem* item) { m_items.append(item); }
 
 QLayoutItem* FlowLayout::takeAt(int index) {

@@ -14,16 +14,11 @@ public:
     ~FlowLayout() override;
 
     void setRowAlignment(Qt::Alignment alignment);
-    Qt::Alignment rowAlignment() const { return m_rowAlignment; }
     // Items that need more than one row are spread over as few rows as without it, as evenly
     // as their order allows (the widest row as narrow as it can be; of equal spreads, the one
     // whose later rows are fuller), so that no item is left alone on a row it could share: a
     // row of dialog buttons keeps the confirm button beside its neighbour. Off by default.
     void setBalanced(bool balanced);
-    bool balanced() const { return m_balanced; }
-    void setSpacings(int horizontal, int vertical);
-    int horizontalSpacing() const { return m_hSpacing; }
-    int verticalSpacing() const { return m_vSpacing; }
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return static_cast<int>(m_items.size()); }

@@ -34,7 +34,6 @@ public:
     // The axes along which drags start; a move along another axis past the slop cancels the
     // press (no tap, no long press). Default: both.
     void setDragAxes(Qt::Orientations axes) { m_axes = axes; }
-    bool isPressed() const { return m_state != State::idle; }
 
 Q_SIGNALS:
     void pressedChanged(bool pressed, QPointF position);

@@ -9,11 +9,6 @@ GlyphView::GlyphView(KitIcon icon, int size, const QColor& color, QWidget* paren
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void GlyphView::setGlyph(KitIcon icon) {
-    m_icon = icon;
-    update();
-}
-
 void GlyphView::setColor(const QColor& color) {
     m_color = color;
     update();

@@ -12,9 +12,6 @@ class GlyphView : public QWidget {
 public:
     GlyphView(KitIcon icon, int size, const QColor& color, QWidget* parent = nullptr);
 
-    KitIcon glyph() const { return m_icon; }
-    void setGlyph(KitIcon icon);
-    QColor color() const { return m_color; }
     void setColor(const QColor& color);
 
     QSize sizeHint() const override { return {m_size, m_size}; }

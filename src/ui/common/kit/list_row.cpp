@@ -67,13 +67,6 @@ void ListRow::setTitle(const QString& title) {
     update();
 }
 
-void ListRow::setSubtitle(const QString& subtitle) {
-    m_subtitle = subtitle;
-    m_cache.reset();
-    updateGeometry();
-    update();
-}
-
 void ListRow::setAccent(const QColor& color) {
     m_accent = color;
     update();

@@ -39,8 +39,6 @@ public:
 
     qreal height() const { return m_height; }
     qreal width() const { return m_width; }
-    const ElidedText& title() const { return m_title; }
-    const ElidedText& subtitle() const { return m_subtitle; }
 
     // `accent` colours the title and the icon; a hovered or pressed row is tinted, the row
     // with the keyboard framed.
@@ -65,8 +63,6 @@ public:
             QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
-    void setSubtitle(const QString& subtitle);
-    QString subtitle() const { return m_subtitle; }
     // Default: the theme's text colour.
     void setAccent(const QColor& color);
     QColor accent() const { return m_accent; }
@@ -140,8 +136,6 @@ class ListRowView : public QListView {
     Q_OBJECT
 public:
     explicit ListRowView(ListRowDelegate* delegate, QWidget* parent = nullptr);
-
-    ListRowDelegate* rowDelegate() const { return m_delegate; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -23,7 +23,6 @@ public:
     ~PressObserver() override;
 
     void setTakesPresses(bool takes) { m_takes = takes; }
-    bool takesPresses() const { return m_takes; }
 
 Q_SIGNALS:
     // The press position in global coordinates.

@@ -67,12 +67,6 @@ void LinearProgress::setBarHeight(int height) {
     updateGeometry();
 }
 
-void LinearProgress::setColors(const QColor& fill, const QColor& track) {
-    m_fill = fill;
-    m_track = track;
-    update();
-}
-
 void LinearProgress::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

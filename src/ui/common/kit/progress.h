@@ -21,7 +21,6 @@ public:
     // The running segment moves (indeterminate and shown).
     bool isRunning() const;
     void setBarHeight(int height);
-    void setColors(const QColor& fill, const QColor& track);
 
     QSize sizeHint() const override { return {120, m_height}; }
     QSize minimumSizeHint() const override { return {24, m_height}; }

@@ -18,7 +18,6 @@ public:
     void remember();
     void restore();
     void forget() { m_pending.reset(); }
-    bool isWaiting() const { return m_pending.has_value(); }
 
 private:
     void _take();

@@ -25,10 +25,6 @@ public:
 
     // The layer takes the content over; it fills the panel.
     void setContent(QWidget* content);
-    QWidget* content() const { return m_content; }
-    int panelWidth() const { return m_width; }
-    // How far the panel is in: 0 beyond the edge, 1 in place.
-    double shownFraction() const { return m_shown; }
     bool isSliding() const { return m_frame.isActive(); }
 
 public Q_SLOTS:

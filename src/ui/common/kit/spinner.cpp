@@ -25,11 +25,6 @@ Spinner::Spinner(QWidget* parent)
     });
 }
 
-void Spinner::setColor(const QColor& color) {
-    m_color = color;
-    update();
-}
-
 void Spinner::setStrokeWidth(qreal width) {
     m_stroke = width;
     update();

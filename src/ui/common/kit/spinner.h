@@ -13,10 +13,8 @@ class Spinner : public QWidget {
 public:
     explicit Spinner(QWidget* parent = nullptr);
 
-    void setColor(const QColor& color);
     QColor color() const { return m_color; }
     void setStrokeWidth(qreal width);
-    qreal strokeWidth() const { return m_stroke; }
     bool isSpinning() const;
 
     QSize sizeHint() const override { return {48, 48}; }

@@ -10,11 +10,6 @@ SurfacePanel::SurfacePanel(qreal radius, Corners corners, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void SurfacePanel::setColor(const QColor& color) {
-    m_color = color;
-    update();
-}
-
 void SurfacePanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

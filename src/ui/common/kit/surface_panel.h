@@ -14,11 +14,6 @@ public:
 
     explicit SurfacePanel(qreal radius, Corners corners = Corners::all, QWidget* parent = nullptr);
 
-    void setColor(const QColor& color);
-    QColor color() const { return m_color; }
-    void setBorder(const QColor& color) { m_border = color; }
-    qreal radius() const { return m_radius; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -53,12 +53,6 @@ QString TextField::text() const { return m_edit->text(); }
 
 void TextField::setText(const QString& text) { m_edit->setText(text); }
 
-void TextField::setLabel(const QString& label) {
-    m_label = label;
-    _updateHint();
-    update();
-}
-
 void TextField::setHint(const QString& hint) {
     m_hint = hint;
     _updateHint();

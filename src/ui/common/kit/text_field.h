@@ -34,7 +34,6 @@ public:
     QString text() const;
     void setText(const QString& text);
     QString label() const { return m_label; }
-    void setLabel(const QString& label);
     QString hint() const { return m_hint; }
     void setHint(const QString& hint);
     QString error() const { return m_error; }
@@ -44,7 +43,6 @@ public:
     std::optional<KitIcon> leadingIcon() const { return m_leading; }
     // A widget at the end of the box (the field takes it over); null removes it.
     void setTrailingWidget(QWidget* widget);
-    QWidget* trailingWidget() const { return m_trailing; }
     // Whether the label stands on the border (focus or text).
     bool isLabelFloating() const;
 

@@ -66,7 +66,6 @@ public:
     const std::optional<SearchResult>& result() const { return m_result; }
     bool busy() const { return m_busy; }
     const QString& query() const { return m_query; }
-    int runSerial() const { return m_runSerial; }
     // The run that failed last says why; none after a run that did not.
     const std::optional<QString>& failure() const { return m_failure; }
     // What the centre shows: "spinner", "message" or "hits".

@@ -27,7 +27,6 @@ public:
 
     QString text() const;
     ElidedLabel* label() const { return m_label; }
-    QScrollArea* scrollArea() const { return m_scroll; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -39,10 +39,7 @@ public:
                       std::optional<TextHighlight> highlight = std::nullopt,
                       QColor highlightColor = {});
 
-    const BookDocument& document() const { return m_document; }
-    const BlockStyler& styler() const { return m_styler; }
     double contentWidth() const { return m_contentWidth; }
-    const QMarginsF& margins() const { return m_margins; }
     int blockCount() const { return int(m_document.blocks().size()); }
     // Items of the list: one per block, the pieces of a very long block each one of their
     // own (laid out alone, as on pages).

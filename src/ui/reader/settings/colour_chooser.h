@@ -49,8 +49,6 @@ public:
 
     QAbstractButton* swatch(int index) const { return m_swatches.value(index); }
     StepSlider* hueSlider() const { return m_hue; }
-    StepSlider* saturationSlider() const { return m_saturation; }
-    StepSlider* brightnessSlider() const { return m_brightness; }
     // Words again in the current language.
     void retranslate();
 

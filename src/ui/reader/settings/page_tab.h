@@ -21,7 +21,6 @@ public:
     SliderRow* marginVRow() const { return m_marginV; }
     SliderRow* indentRow() const { return m_indent; }
     SliderRow* spacingRow() const { return m_spacing; }
-    ChoiceRow* modeRow() const { return m_mode; }
     ChoiceRow* animationRow() const { return m_animation; }
     SwitchRow* twoPagesRow() const { return m_twoPages; }
 

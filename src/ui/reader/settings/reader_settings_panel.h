@@ -34,7 +34,6 @@ public:
 
     // Shows the settings (also the words again, after a change of language).
     void setSettings(const ReaderSettings& settings);
-    const ReaderSettings& settings() const { return m_settings; }
 
     int currentTab() const;
     void setCurrentTab(int tab);
@@ -47,8 +46,6 @@ public:
     BackgroundTab* background() const { return m_background; }
     PageTab* page() const { return m_page; }
     ScreenTab* screen() const { return m_screen; }
-    IconButton* closeButton() const { return m_close; }
-    QPushButton* resetButton() const { return m_reset; }
 
 private:
     ReaderSettings m_settings;

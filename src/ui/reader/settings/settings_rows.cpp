@@ -49,8 +49,6 @@ void SettingsHeading::setText(const QString& text) {
     setAccessibleName(text);
 }
 
-QString SettingsHeading::text() const { return m_label->text(); }
-
 SliderRow::SliderRow(const QString& sliderKey, QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -175,8 +173,6 @@ ChoiceRow::ChoiceRow(QWidget* parent) : QWidget(parent) {
         if (m_onChosen) m_onChosen(index);
     });
 }
-
-QString ChoiceRow::label() const { return m_label->text(); }
 
 void ChoiceRow::_show(const QString& label, const QList<std::pair<QString, QString>>& segments,
                       int chosen) {

@@ -34,7 +34,6 @@ class SettingsHeading : public QWidget {
 public:
     explicit SettingsHeading(const QString& text = {}, QWidget* parent = nullptr);
     void setText(const QString& text);
-    QString text() const;
 
 private:
     ElidedLabel* m_label;
@@ -59,7 +58,6 @@ public:
     // `sliderKey` becomes the slider's objectName.
     explicit SliderRow(const QString& sliderKey = {}, QWidget* parent = nullptr);
     void setFields(const Fields& fields);
-    const Fields& fields() const { return m_fields; }
     StepSlider* slider() const { return m_slider; }
     QString valueText() const { return m_fields.valueText; }
 
@@ -142,9 +140,6 @@ public:
         _show(label, segments, chosen);
     }
 
-    SegmentedControl* control() const { return m_control; }
-    QString label() const;
-
 private:
     void _show(const QString& label, const QList<std::pair<QString, QString>>& segments,
                int chosen);
@@ -163,7 +158,6 @@ public:
     explicit SettingsTab(SettingsUpdate update, QWidget* parent = nullptr);
     // Shows the settings (the store's current ones); called at every change of the store.
     virtual void setSettings(const ReaderSettings& settings) = 0;
-    const ReaderSettings& settings() const { return m_settings; }
 
 protected:
     // The list the tab fills, top to bottom; a stretch ends it.

@@ -72,8 +72,6 @@ public:
     explicit PlacementListView(QWidget* parent = nullptr);
 
     PlacementListModel* rows() const { return m_model; }
-    PlacementDelegate* rowDelegate() const { return m_delegate; }
-    GestureRecognizer* gestures() const { return m_gestures; }
     // Measures the rows again (after contents changed).
     void relayout() { scheduleDelayedItemsLayout(); }
     // Where a tap lands: the plan item's index and whether it is on the band's button.

@@ -50,14 +50,8 @@ public:
     qreal height() const { return m_height; }
     // Relative to the row's top left; empty where the row has none.
     QRectF cardRect() const { return m_card; }
-    QRectF coverRect() const { return m_cover; }
     QRectF bandRect() const { return m_band; }
     QRectF bandButtonRect() const { return m_button; }
-    QRectF pencilRect() const { return m_pencil; }
-    const ElidedText& titleText() const { return m_title; }
-    const ElidedText& sourceText() const { return m_source; }
-    const ElidedText& lineText() const { return m_line; }
-    const ElidedText& detailText() const { return m_detail; }
 
     struct PaintState {
         bool hovered = false;

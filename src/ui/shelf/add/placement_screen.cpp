@@ -173,10 +173,6 @@ QCoro::Task<bool> PlacementScreen::edit(int itemIndex) {
     return _edit(QPointer<PlacementScreen>(this), m_state.items().value(itemIndex));
 }
 
-QCoro::Task<> PlacementScreen::fillMissing() {
-    return _fillMissing(QPointer<PlacementScreen>(this));
-}
-
 QCoro::Task<bool> PlacementScreen::_edit(QPointer<PlacementScreen> self,
                                          std::shared_ptr<PlanItem> item) {
     if (!self || !item) co_return false;

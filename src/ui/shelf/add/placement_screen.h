@@ -46,9 +46,6 @@ public:
     // Edits one item through the dialog (what a tap on its row does); gives whether a pass of
     // filling in goes on.
     QCoro::Task<bool> edit(int itemIndex);
-    // Opens the dialog for every open item in turn until one answers with "Cancel" or "Apply
-    // to the rest".
-    QCoro::Task<> fillMissing();
 
 private:
     static QCoro::Task<bool> _edit(QPointer<PlacementScreen> self, std::shared_ptr<PlanItem> item);

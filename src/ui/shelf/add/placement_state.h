@@ -33,9 +33,6 @@ public:
 
     const PlanItems& items() const { return m_items; }
     const QList<ProblemFile>& extras() const { return m_extras; }
-    // The series cache: author name -> existing series (empty while loading or after a failed
-    // load).
-    const QHash<QString, QStringList>& seriesCache() const { return m_seriesCache; }
 
     int blockingCount() const;
     int notSkippedCount() const;

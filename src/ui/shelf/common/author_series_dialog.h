@@ -48,7 +48,6 @@ public:
                        AuthorsLoader loadAuthors, SeriesLoader loadSeries, bool offerApplyRest,
                        const AuthorSeriesDialogOptions& options = {}, QWidget* parent = nullptr);
 
-    const AuthorSeriesDialogState& state() const { return m_state; }
     TextField* authorField() const { return m_authorField; }
     TextField* seriesField() const { return m_seriesField; }
     TextField* numberField() const { return m_numberField; }

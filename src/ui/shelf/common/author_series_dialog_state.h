@@ -23,7 +23,6 @@ public:
     QString series() const { return m_series; }
     QString number() const { return m_number; }
     bool noSeries() const { return m_noSeries; }
-    const QStringList& knownAuthors() const { return m_knownAuthors; }
     const QStringList& knownSeries() const { return m_knownSeries; }
     std::optional<QString> authorError() const { return m_authorError; }
     int seriesGeneration() const { return m_seriesGeneration; }

@@ -43,8 +43,6 @@ BookCollectionScreen::BookCollectionScreen(std::function<QString()> title, BookG
     retranslate();
 }
 
-QString BookCollectionScreen::title() const { return m_title(); }
-
 void BookCollectionScreen::setGrid(bool grid) {
     m_grid = grid;
     m_view->setGrid(grid);

@@ -41,7 +41,6 @@ public:
                          std::function<QString()> emptyTitle,
                          std::function<QString()> emptyHint = {}, QWidget* parent = nullptr);
 
-    QString title() const;
     // None until the first load has ended.
     const std::optional<QList<BookGroup>>& groups() const { return m_groups; }
     bool isGrid() const { return m_grid; }

@@ -386,14 +386,6 @@ QRect BookCollectionView::infoRect(qsizetype group, qsizetype index) const {
         .toAlignedRect();
 }
 
-QRect BookCollectionView::headerRect(qsizetype group) const {
-    for (int row = 0; row < static_cast<int>(m_model->rows.size()); ++row) {
-        const Row& r = m_model->rows[row];
-        if (r.kind == Row::Kind::header && r.group == group) return visualRect(m_model->index(row));
-    }
-    return {};
-}
-
 void BookCollectionView::scrollToBook(qsizetype group, qsizetype index) {
     const int row = _rowOf(m_model->rows, group, index);
     if (row >= 0) scrollTo(m_model->index(row), QAbstractItemView::PositionAtTop);

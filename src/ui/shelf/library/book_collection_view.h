@@ -66,9 +66,8 @@ public:
     // The column the content stands in, in the viewport's coordinates.
     QRect columnRect() const;
     GridMetrics currentGrid() const;
-    // Where a group's header and a book stand in the viewport (empty while not laid out), and
-    // a list row's information button.
-    QRect headerRect(qsizetype group) const;
+    // Where a book stands in the viewport (empty while not laid out), and a list row's
+    // information button.
     QRect bookRect(qsizetype group, qsizetype index) const;
     QRect infoRect(qsizetype group, qsizetype index) const;
     // The book under a point of the viewport, or null.
@@ -76,8 +75,6 @@ public:
     // Brings a book's row into view.
     void scrollToBook(qsizetype group, qsizetype index);
 
-    BookTileLayouts& tiles() const { return *m_tiles; }
-    GestureRecognizer* gestures() const { return m_gestures; }
     // The book the keyboard is on: its group and its index there; none before the keys came.
     std::optional<std::pair<qsizetype, qsizetype>> keyboardBook() const;
 

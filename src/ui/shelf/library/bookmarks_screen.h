@@ -48,8 +48,6 @@ public:
 
     explicit BookmarksScreen(QWidget* parent = nullptr);
 
-    // None until the first load has ended.
-    const std::optional<QList<BookmarkEntry>>& entries() const { return m_entries; }
     ListRowView* list() const { return m_list; }
     // The list's row of a book's heading, or of one of its bookmarks; -1 when not shown.
     int headerRow(std::int64_t bookId) const;

@@ -76,8 +76,6 @@ QWidget* LibraryPage::keyTarget() const {
 
 LibraryRepository* LibraryPage::repository() const { return m_repository; }
 
-bool LibraryPage::isStarted() const { return !m_repository.isNull(); }
-
 void LibraryPage::setEmptyTexts(const QString& title, const QString& message) {
     m_emptyTitle = title;
     m_emptyMessage = message;

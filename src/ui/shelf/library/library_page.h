@@ -25,8 +25,6 @@ public:
     TopBar* topBar() const { return m_topBar; }
     // The empty message, made when it is first shown (null until then).
     MascotMessage* emptyView() const { return m_empty; }
-    Spinner* spinner() const { return m_spinner; }
-    bool isStarted() const;
     // Closes the page on its window's navigation stack.
     void closePage();
     // Starts a load now (once started).

@@ -40,7 +40,6 @@ public:
     NameListScreen(std::function<QString()> title, NameRowsLoader loader,
                    std::function<QString()> emptyText, QWidget* parent = nullptr);
 
-    QString title() const { return m_title(); }
     // None until the first load has ended.
     const std::optional<QList<NameRow>>& rows() const { return m_rows; }
     QListView* list() const { return m_list; }
