@@ -16,6 +16,7 @@ public:
     int code() const { return m_code; }
     // The primary result code, e.g. SQLITE_CONSTRAINT.
     int primaryCode() const { return m_code & 0xff; }
+    const QString& message() const { return m_message; }
     // errno (GetLastError on Windows) of the file call that failed; only meaningful for
     // SQLITE_IOERR and SQLITE_CANTOPEN failures.
     int systemErrno() const { return m_systemErrno; }
