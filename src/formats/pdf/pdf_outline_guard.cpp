@@ -89,7 +89,11 @@ struct Value {
 // them is taken for a key.
 class OutlineParser {
 public:
-    OutlineParser(QByteArrayView text, qsizetype at) : m_text(text), m_at(at) {}
+    // Lenient, it reads on where the PDF library does: past a key that is no name, a value
+    // that does not parse, a dictionary or an array left open at the end; strict, such a value
+    // does not parse.
+    OutlineParser(QByteArrayView text, qsizetype at, bool lenient = false)
+        : m_text(text), m_at(at), m_lenient(lenient) {}
 
     qsizetype position() const { return m_at; }
 
@@ -202,13 +206,13 @@ private:
         v.kind = Value::Kind::array;
         for (;;) {
             skipSpace();
-            if (m_at >= m_text.size()) return std::nullopt;
+            if (m_at >= m_text.size()) return m_lenient ? std::optional(v) : std::nullopt;
             if (m_text[m_at] == ']') {
                 ++m_at;
                 return v;
             }
             std::optional<Value> item = value(nesting + 1);
-            if (!item) return std::nullopt;
+            if (!item) return m_lenient ? std::optional(v) : std::nullopt;
             v.items.append(std::move(*item));
         }
     }
@@ -219,15 +223,24 @@ private:
         v.kind = Value::Kind::dict;
         for (;;) {
             skipSpace();
-            if (m_at >= m_text.size()) return std::nullopt;
+            if (m_at >= m_text.size()) return m_lenient ? std::optional(v) : std::nullopt;
             if (m_text[m_at] == '>' && peek(1) == '>') {
                 m_at += 2;
                 return v;
             }
             std::optional<Value> key = value(nesting + 1);
-            if (!key || key->kind != Value::Kind::name) return std::nullopt;
+            if (!key || key->kind != Value::Kind::name) {
+                if (!m_lenient) return std::nullopt;
+                if (key && key->kind == Value::Kind::keyword && key->text == "endobj") return v;
+                if (!key) skipStray();
+                continue;
+            }
             std::optional<Value> item = value(nesting + 1);
-            if (!item) return std::nullopt;
+            if (!item) {
+                if (!m_lenient) return std::nullopt;
+                skipStray();
+                continue;
+            }
             v.entries.append({key->text, std::move(*item)});
         }
     }
@@ -257,8 +270,15 @@ private:
         return v;
     }
 
+    // Past a byte no value starts with, but not past the end of a dictionary.
+    void skipStray() {
+        skipSpace();
+        if (m_at < m_text.size() && !(m_text[m_at] == '>' && peek(1) == '>')) ++m_at;
+    }
+
     QByteArrayView m_text;
     qsizetype m_at;
+    bool m_lenient;
 };
 
 // One definition of an object: the text it is read from and where its value starts.
@@ -686,6 +706,8 @@ public:
             if (tableRoots(roots)) verdict = walk(roots);
             if (verdict == TreeVerdict::tree || verdict == TreeVerdict::broken)
                 return verdict == TreeVerdict::tree;
+            // An encrypted object stream stays unread by the objects' index too.
+            if (verdict == TreeVerdict::unknown && m_encrypted) return true;
         }
         m_table = false;
         m_state.clear();
@@ -696,7 +718,7 @@ public:
         // Every dictionary with /Pages stands for a catalog the library may read.
         QList<Value> roots;
         for (const auto& [number, def] : m_definitions) {
-            std::optional<Value> v = valueOf(def);
+            std::optional<Value> v = leniently(def);
             if (!v || v->kind != Value::Kind::dict) continue;
             for (const Value* pages : v->values("Pages")) roots.append(*pages);
         }
@@ -747,6 +769,7 @@ private:
             std::optional<Value> trailer = readSection(offset);
             if (!trailer || trailer->kind != Value::Kind::dict) return false;
             for (const Value* root : trailer->values("Root")) m_rootRefs.append(*root);
+            if (!trailer->values("Encrypt").isEmpty()) m_encrypted = true;
             // The stream of a hybrid file's table comes before the older tables.
             QList<qint64> next;
             for (const char* key : {"XRefStm", "Prev"})
@@ -872,7 +895,7 @@ private:
             const TreeVerdict found = definitions(ref.number, defs);
             if (found != TreeVerdict::tree) return false;
             for (const Definition& def : defs) {
-                const std::optional<Value> catalog = valueOf(def);
+                const std::optional<Value> catalog = leniently(def);
                 if (!catalog || catalog->kind != Value::Kind::dict) return false;
                 for (const Value* pages : catalog->values("Pages")) roots.append(*pages);
             }
@@ -995,9 +1018,15 @@ private:
         inner = false;
         for (const Definition& def : defs) {
             if (!mayHaveKids(text(def.source), def.at)) continue;
-            if (const std::optional<Value> v = valueOf(def)) inner |= kidsOf(*v, kids);
+            const std::optional<Value> v = leniently(def);
+            inner |= v ? kidsOf(*v, kids) : true;
         }
         return TreeVerdict::tree;
+    }
+
+    // The definition's value read as the library reads it: a damaged node still has its kids.
+    std::optional<Value> leniently(const Definition& def) const {
+        return OutlineParser(text(def.source), def.at, true).value();
     }
 
     // Whether the value at `at` may be a node with kids: an array, or a dictionary that names
@@ -1129,7 +1158,8 @@ private:
 
     bool m_table = false;  // objects are read through the cross-reference table
     bool m_streamsKnown = true;
-    qsizetype m_base = 0;  // where the file's header starts, which its offsets count from
+    bool m_encrypted = false;  // a trailer names /Encrypt
+    qsizetype m_base = 0;      // where the file's header starts, which its offsets count from
     QList<Section> m_sections;
     QList<Value> m_rootRefs;
     QHash<qint64, std::optional<Definitions>> m_objectStreams;

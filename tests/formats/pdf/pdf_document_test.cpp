@@ -400,6 +400,23 @@ TEST_F(PdfDocumentTest, LoopedPageTreesAreRefusedAsDamagedAtOnce) {
     EXPECT_FALSE(quick.hasExpired());
 }
 
+// A page tree in encrypted object streams is out of the check's sight: the file opens as
+// before.
+TEST_F(PdfDocumentTest, PageTreeInEncryptedObjectStreamsStillOpens) {
+    if (!haveQpdf()) GTEST_SKIP() << "qpdf is not installed";
+    const QString plain = file("plain.pdf", writerPdf(3));
+    const QString packed = dir.filePath("packed.pdf");
+    QProcess qpdf;
+    qpdf.start(
+        QStringLiteral("qpdf"),
+        {QStringLiteral("--object-streams=generate"), QStringLiteral("--encrypt"), QString(),
+         QStringLiteral("owner"), QStringLiteral("256"), QStringLiteral("--"), plain, packed});
+    ASSERT_TRUE(qpdf.waitForFinished(30'000) && qpdf.exitCode() == 0);
+    Document document = openOrFail(packed);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->pageCount(), 3);
+}
+
 #ifdef Q_OS_UNIX
 // A file that never answers (a pipe nobody writes to) stands for a library call that hangs.
 TEST_F(PdfDocumentTest, HungOpeningTimesOutAndLaterOpeningsGoAhead) {

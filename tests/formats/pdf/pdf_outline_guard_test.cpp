@@ -303,6 +303,17 @@ TEST(PdfPageTreeGuardTest, LoopsAndTreesTooDeepForTheLibraryAreFound) {
         {"an escaped type", withTree({"<< /Type /P#61ges /Kids [2 0 R] /Count 1 >>"}), false},
         {"kids given twice",
          withTree({"<< /Type /Pages /Kids [3 0 R] /Kids [2 0 R] /Count 1 >>", kPage}), false},
+        // The library reads past a key that is no name (a NUL parts /Co from nt), and past a
+        // value that does not parse, in the nodes and in the catalog.
+        {"a node with a broken key",
+         withTree({pagesNode("3 0 R"),
+                   "<< /Type /Pages /Kids [4 0 R] /Co" + QByteArray(1, '\0') + "nt 1 >>",
+                   pagesNode("3 0 R")}),
+         false},
+        {"a node with a stray delimiter",
+         withTree({"<< /Type /Pages /X ) /Kids [2 0 R] /Count 1 >>"}), false},
+        {"a catalog with a broken key",
+         builtPdf({"<< /Type /Catalog 5 /Pages 2 0 R >>", pagesNode("2 0 R")}), false},
         // The library walks 1,024 levels; one more and its load never ends.
         {"1,024 levels", chainPdf(1024), true},
         {"1,025 levels", chainPdf(1025), false},
