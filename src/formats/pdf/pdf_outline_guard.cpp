@@ -870,7 +870,8 @@ private:
                     return std::nullopt;
                 if (line[17] == 'f') return Entry{};
                 if (line[17] != 'n') return std::nullopt;
-                return Entry{1, line.first(10).toLongLong(), 0};
+                bool ok = false;
+                return Entry{1, _integer(line.first(10), &ok), 0};
             }
             const QByteArray& data = m_streams[s.stream];
             qsizetype at = s.at + (number - s.first) * (s.widths[0] + s.widths[1] + s.widths[2]);
@@ -1119,6 +1120,7 @@ private:
             } else if (!kidsOf(root, first.kids)) {
                 continue;
             }
+            m_state.reserve(m_state.size() + first.kids.size());
             path.push_back(std::move(first));
             while (!path.empty()) {
                 Frame& top = path.back();
@@ -1150,6 +1152,7 @@ private:
                 }
                 if (level >= kMaxTreeLevels) return TreeVerdict::broken;
                 m_state.insert(kid, kOnPath);
+                m_state.reserve(m_state.size() + next.kids.size());
                 path.push_back(std::move(next));
             }
         }
