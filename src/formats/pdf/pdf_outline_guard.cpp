@@ -863,15 +863,15 @@ private:
         for (const Section& s : m_sections) {
             if (number < s.first || number - s.first >= s.count) continue;
             if (s.stream < 0) {
-                // "oooooooooo ggggg n" and two bytes of line end.
+                // "oooooooooo ggggg n" and two bytes of line end, read as the library reads
+                // it: free when marked "f", otherwise at the offset its leading digits give.
                 const QByteArrayView line = m_pdf.sliced(s.at + (number - s.first) * 20, 18);
-                if (!isDigits(line.first(10)) || line[10] != ' ' || !isDigits(line.sliced(11, 5)) ||
-                    line[16] != ' ')
-                    return std::nullopt;
                 if (line[17] == 'f') return Entry{};
-                if (line[17] != 'n') return std::nullopt;
-                bool ok = false;
-                return Entry{1, _integer(line.first(10), &ok), 0};
+                qint64 offset = 0;
+                for (qsizetype i = 0; i < 10 && _isDigit(line[i]); ++i)
+                    offset = offset * 10 + (line[i] - '0');
+                if (offset == 0 && !isDigits(line.first(10))) return std::nullopt;
+                return Entry{1, offset, 0};
             }
             const QByteArray& data = m_streams[s.stream];
             qsizetype at = s.at + (number - s.first) * (s.widths[0] + s.widths[1] + s.widths[2]);

@@ -343,6 +343,13 @@ TEST(PdfPageTreeGuardTest, WithoutAUsableTableEveryDefinitionCounts) {
     for (QByteArray* pdf : {&looped, &tree}) pdf->truncate(pdf->indexOf("xref"));
     EXPECT_FALSE(pdfPageTreeIsSafe(looped));
     EXPECT_TRUE(pdfPageTreeIsSafe(tree));
+    // A table entry marked neither "n" nor "f" is in use for the library, as here: the
+    // catalog is found through the table only, since "M1 0 obj" is no object to the rebuilt
+    // one.
+    QByteArray marked = withTree({pagesNode("3 0 R"), pagesNode("2 0 R")});
+    marked.replace("00000 n \n", "00000 ]n\n");
+    marked.replace("%PDF-1.5\n", "%PDF-1.5M");
+    EXPECT_FALSE(pdfPageTreeIsSafe(marked));
     // A table whose offsets do not match the file.
     QByteArray shifted = withTree({pagesNode("2 0 R")});
     shifted.insert(shifted.indexOf("1 0 obj"), "% moved\n");
