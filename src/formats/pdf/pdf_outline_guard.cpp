@@ -89,9 +89,9 @@ struct Value {
 // them is taken for a key.
 class OutlineParser {
 public:
-    // Lenient, it reads on where the PDF library does: past a key that is no name, a value
-    // that does not parse, a dictionary or an array left open at the end; strict, such a value
-    // does not parse.
+    // Lenient, it reads on where the PDF library does: past a word where a key should be, a
+    // value that does not parse, a dictionary or an array left open at the end; strict, such a
+    // value does not parse.
     OutlineParser(QByteArrayView text, qsizetype at, bool lenient = false)
         : m_text(text), m_at(at), m_lenient(lenient) {}
 
@@ -228,13 +228,18 @@ private:
                 m_at += 2;
                 return v;
             }
-            std::optional<Value> key = value(nesting + 1);
-            if (!key || key->kind != Value::Kind::name) {
-                if (!m_lenient) return std::nullopt;
-                if (key && key->kind == Value::Kind::keyword && key->text == "endobj") return v;
-                if (!key) skipStray();
+            if (m_lenient && m_text[m_at] != '/') {
+                // The library steps over one word where a key should be ("<<" is one), and
+                // ends the dictionary at "endobj".
+                if (_isDelimiter(m_text[m_at])) {
+                    m_at += m_text[m_at] == '<' && peek(1) == '<' ? 2 : 1;
+                } else if (word() == QByteArrayView("endobj")) {
+                    return v;
+                }
                 continue;
             }
+            std::optional<Value> key = value(nesting + 1);
+            if (!key || key->kind != Value::Kind::name) return std::nullopt;
             std::optional<Value> item = value(nesting + 1);
             if (!item) {
                 if (!m_lenient) return std::nullopt;

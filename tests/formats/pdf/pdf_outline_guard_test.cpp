@@ -310,6 +310,13 @@ TEST(PdfPageTreeGuardTest, LoopsAndTreesTooDeepForTheLibraryAreFound) {
                    "<< /Type /Pages /Kids [4 0 R] /Co" + QByteArray(1, '\0') + "nt 1 >>",
                    pagesNode("3 0 R")}),
          false},
+        // Where a key should be the library steps over single words, "<<" one of them: the
+        // second /Kids is the node's own.
+        {"a dictionary where a key should be",
+         withTree(
+             {"<< /Type /Pages /Kids [3 0 R] /C 2 0 obj << /Type /Pages /Kids [2 0 R] /Count 1 >>",
+              kPage}),
+         false},
         {"a node with a stray delimiter",
          withTree({"<< /Type /Pages /X ) /Kids [2 0 R] /Count 1 >>"}), false},
         {"a catalog with a broken key",
