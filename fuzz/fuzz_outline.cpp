@@ -11,6 +11,7 @@
 
 #include "formats/pdf/pdf_engine.h"
 #include "formats/pdf/pdf_outline_guard.h"
+#include "formats/pdf/pdf_page_tree_guard.h"
 #include "fuzz_support.h"
 
 namespace {

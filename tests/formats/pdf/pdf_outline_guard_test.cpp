@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/pdf/pdf_fixtures.h"
+#include "formats/pdf/pdf_page_tree_guard.h"
 
 namespace {
 
