@@ -1,7 +1,9 @@
-// libFuzzer target for the PDF outline check: any bytes as a PDF file. pdfOutlineIsSafe must
-// answer in bounded time and memory; when it answers true, the PDF library opens the file and
-// walks its outline as the PDF screen does, and that walk must end (a loop it misses runs into
-// libFuzzer's time-out) within the check's bounds of 256 levels and 100,000 nodes.
+// libFuzzer target for the PDF outline and page tree checks: any bytes as a PDF file.
+// pdfOutlineIsSafe and pdfPageTreeIsSafe must answer in bounded time and memory; when both
+// answer true, the PDF library opens the file (a page tree the check lets through that keeps
+// the load spinning runs into libFuzzer's time-out) and walks its outline as the PDF screen
+// does, and that walk must end (likewise) within the check's bounds of 256 levels and 100,000
+// nodes.
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -9,6 +11,7 @@
 
 #include "formats/pdf/pdf_engine.h"
 #include "formats/pdf/pdf_outline_guard.h"
+#include "formats/pdf/pdf_page_tree_guard.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -36,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    if (!pdfOutlineIsSafe(bytes)) return 0;
+    if (!pdfOutlineIsSafe(bytes) || !pdfPageTreeIsSafe(bytes)) return 0;
     PdfEngine* engine = pdfEngine();
     if (!engine) finding("no PDF library");
     QBuffer buffer(&bytes);

@@ -579,6 +579,22 @@ int main(int argc, char** argv) {
                     .replace("4 0 obj", "9 0 obj"));
     ok &= write(out + "/outline", "update.pdf",
                 outlinePdf(tree) + "6 0 obj\n<< /Title (b) /Next 5 0 R >>\nendobj\n");
+    // Page trees whose load spins for ever in the PDF library: the root its own kid, two nodes
+    // each the other's kid, a loop further down, a loop in a later kid, kids through an array.
+    const QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+    const auto node = [](const QByteArray& kids) {
+        return "<< /Type /Pages /Kids [" + kids + "] /Count 1 >>";
+    };
+    ok &= write(out + "/outline", "tree_self.pdf", builtPdf({catalog, node("2 0 R")}));
+    ok &=
+        write(out + "/outline", "tree_two.pdf", builtPdf({catalog, node("3 0 R"), node("2 0 R")}));
+    ok &= write(out + "/outline", "tree_deeper.pdf",
+                builtPdf({catalog, node("3 0 R"), node("4 0 R"), node("3 0 R")}));
+    ok &= write(out + "/outline", "tree_later.pdf",
+                builtPdf({catalog, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", kPdfPage,
+                          node("4 0 R 4 0 R")}));
+    ok &= write(out + "/outline", "tree_array.pdf",
+                builtPdf({catalog, "<< /Type /Pages /Kids 3 0 R /Count 1 >>", "[2 0 R]"}));
 
     if (!ok) std::fprintf(stderr, "make_fuzz_seeds: could not write every seed\n");
     return ok ? 0 : 1;

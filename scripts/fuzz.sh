@@ -7,7 +7,7 @@
 # The other targets take one input each from outside: the shelf copy (shelf), the reader
 # settings (settings), reading positions (position), the saved window placement (placement),
 # names made from metadata (names), the import's check beside the reader (check), book
-# pictures (picture) and the PDF outline check (outline).
+# pictures (picture) and the PDF outline and page tree checks (outline).
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
 #   (targets: txt fb2 fb2zip epub docx html rtf pdf detect svg shelf settings position
 #    placement names check picture outline)

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -12,6 +13,7 @@
 
 #include "formats/pdf/pdf_engine.h"
 #include "formats/pdf/pdf_outline_guard.h"
+#include "formats/pdf/pdf_page_tree_guard.h"
 #include "formats/pdf/pdf_worker.h"
 
 namespace {
@@ -23,8 +25,8 @@ constexpr QSizeF kFallbackPageSize(612, 792);
 // Larger pictures are refused: 16,384 pixels a side and 64 million pixels at most.
 constexpr int kMaxSide = 16'384;
 constexpr qint64 kMaxPixels = 64'000'000;
-// Outlines beyond this file size are not checked, so not read.
-constexpr qint64 kMaxUnmappedOutlineFile = 512LL * 1024 * 1024;
+// Outlines (and page trees) of files beyond this size that cannot be mapped are not checked.
+constexpr qint64 kMaxUnmappedCheckedFile = 512LL * 1024 * 1024;
 // Page sizes read in one task on the lane: a render asked for meanwhile waits at most this many
 // (the library reads a page's size in well under a tenth of a millisecond).
 constexpr int kSizeBatch = 24;
@@ -83,6 +85,26 @@ int _checkedPageCount(const PdfEngineDocument& document) {
     }
     if (pages <= 0) throw PdfOpenError(PdfOpenError::Kind::noPages, "The PDF has no pages");
     return pages;
+}
+
+// Refuses, as damaged, a file whose page tree would keep the library's load waiting for ever
+// (see pdfPageTreeIsSafe). What cannot be read is left to the load to report.
+void _checkPageTree(QByteArrayView bytes) {
+    if (!pdfPageTreeIsSafe(bytes))
+        throw PdfOpenError(PdfOpenError::Kind::damaged, "The PDF's page tree loops or is too deep");
+}
+
+void _checkPageTree(const QString& path) {
+    if (!QFileInfo(path).isFile()) return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    // Mapped, only the pages of the file the check reads are read: its end and the tree.
+    if (const uchar* mapped = file.map(0, file.size())) {
+        _checkPageTree(QByteArrayView(mapped, file.size()));
+        return;
+    }
+    if (file.size() > kMaxUnmappedCheckedFile) return;
+    _checkPageTree(QByteArrayView(file.readAll()));
 }
 
 QSizeF _usable(QSizeF size) {
@@ -201,6 +223,7 @@ QFuture<std::shared_ptr<const PdfDocument>> PdfDocument::open(const QString& pat
     return runBoundedPdfTask<std::shared_ptr<const PdfDocument>>(
         lane,
         [lane, path, limit, firstPage]() -> std::shared_ptr<const PdfDocument> {
+            _checkPageTree(path);
             DocumentPtr document = _load(path, limit);
             const int pages = _checkedPageCount(*document);
             std::shared_ptr<Core> core = Core::make(lane);
@@ -228,6 +251,7 @@ QFuture<void> PdfDocument::check(const QByteArray& bytes, std::chrono::milliseco
             QByteArray data = bytes;
             QBuffer buffer(&data);
             buffer.open(QIODevice::ReadOnly);
+            _checkPageTree(QByteArrayView(bytes));
             DocumentPtr document = _load(&buffer, limit);
             (void)_checkedPageCount(*document);
         },
@@ -313,7 +337,7 @@ QFuture<QList<PdfOutlineNode>> PdfDocument::outline(std::chrono::milliseconds li
             if (uchar* mapped = file.map(0, file.size())) {
                 bytes = QByteArrayView(mapped, file.size());
             } else {
-                if (file.size() > kMaxUnmappedOutlineFile)
+                if (file.size() > kMaxUnmappedCheckedFile)
                     throw std::runtime_error("The file is too large to check its outline");
                 copy = file.readAll();
                 bytes = copy;

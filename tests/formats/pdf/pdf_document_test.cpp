@@ -364,6 +364,59 @@ TEST_F(PdfDocumentTest, CyclicOutlineFailsAtOnceAndTheDocumentStaysUsable) {
     EXPECT_FALSE(page.result().isNull());
 }
 
+// The library's load would spin for ever on these page trees: they are refused as damaged
+// files at once, by `open` and by `check`, and a sound tree still opens.
+TEST_F(PdfDocumentTest, LoopedPageTreesAreRefusedAsDamagedAtOnce) {
+    QList<NamedPdf> cases = loopedPageTreePdfs();
+    cases.append({"sound", builtPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                     "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", kPage})});
+    // Each opening is bounded by its own 20 s limit (a regression fails, not hangs); all of
+    // them together must end well below one such limit.
+    QDeadlineTimer quick(15'000);
+    for (const NamedPdf& c : std::as_const(cases)) {
+        const bool sound = QByteArrayView(c.name) == "sound";
+        const QString path = file(QString::fromLatin1(c.name) + ".pdf", c.bytes);
+        try {
+            Document document = PdfDocument::open(path, 20s).result();
+            EXPECT_TRUE(sound) << c.name;
+            EXPECT_EQ(document->pageCount(), 1) << c.name;
+        } catch (const PdfOpenError& e) {
+            EXPECT_FALSE(sound) << c.name;
+            EXPECT_EQ(e.kind(), PdfOpenError::Kind::damaged) << c.name;
+        } catch (const PdfTimeoutError&) {
+            // The library is stuck: every later opening would time out too.
+            FAIL() << c.name << ": the opening timed out";
+        }
+        try {
+            PdfDocument::check(c.bytes, 20s).waitForFinished();
+            EXPECT_TRUE(sound) << c.name;
+        } catch (const PdfOpenError& e) {
+            EXPECT_FALSE(sound) << c.name;
+            EXPECT_EQ(e.kind(), PdfOpenError::Kind::damaged) << c.name;
+        } catch (const PdfTimeoutError&) {
+            FAIL() << c.name << ": the check timed out";
+        }
+    }
+    EXPECT_FALSE(quick.hasExpired());
+}
+
+// A page tree in encrypted object streams is out of the check's sight: the file opens as
+// before.
+TEST_F(PdfDocumentTest, PageTreeInEncryptedObjectStreamsStillOpens) {
+    if (!haveQpdf()) GTEST_SKIP() << "qpdf is not installed";
+    const QString plain = file("plain.pdf", writerPdf(3));
+    const QString packed = dir.filePath("packed.pdf");
+    QProcess qpdf;
+    qpdf.start(
+        QStringLiteral("qpdf"),
+        {QStringLiteral("--object-streams=generate"), QStringLiteral("--encrypt"), QString(),
+         QStringLiteral("owner"), QStringLiteral("256"), QStringLiteral("--"), plain, packed});
+    ASSERT_TRUE(qpdf.waitForFinished(30'000) && qpdf.exitCode() == 0);
+    Document document = openOrFail(packed);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->pageCount(), 3);
+}
+
 #ifdef Q_OS_UNIX
 // A file that never answers (a pipe nobody writes to) stands for a library call that hangs.
 TEST_F(PdfDocumentTest, HungOpeningTimesOutAndLaterOpeningsGoAhead) {

@@ -103,6 +103,26 @@ inline QByteArray zeroPagePdf() {
     return builtPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"});
 }
 
+// Page trees that QtPdf 6.4's load walks for ever (catalog 1, root node 2): the root its own
+// kid, two nodes each the other's kid, a loop below the root, a loop in a later kid.
+struct NamedPdf {
+    const char* name;
+    QByteArray bytes;
+};
+inline QList<NamedPdf> loopedPageTreePdfs() {
+    const QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+    const auto node = [](const QByteArray& kids) {
+        return "<< /Type /Pages /Kids [" + kids + "] /Count 1 >>";
+    };
+    return {
+        {"self", builtPdf({catalog, node("2 0 R")})},
+        {"two", builtPdf({catalog, node("3 0 R"), node("2 0 R")})},
+        {"deeper", builtPdf({catalog, node("3 0 R"), node("4 0 R"), node("3 0 R")})},
+        {"later kid", builtPdf({catalog, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", kPage,
+                                node("4 0 R 4 0 R")})},
+    };
+}
+
 inline bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();

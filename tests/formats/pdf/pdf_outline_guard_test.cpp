@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/pdf/pdf_fixtures.h"
+#include "formats/pdf/pdf_page_tree_guard.h"
 
 namespace {
 
@@ -208,4 +209,164 @@ TEST(PdfOutlineGuardTest, ObjectStreamsAreLookedInto) {
     QByteArray broken = objectStream(4, tree);
     broken.replace(broken.indexOf("stream\n") + 7, 4, "XXXX");
     EXPECT_FALSE(pdfOutlineIsSafe(builtPdf({kCatalog, kPages, kPage, broken})));
+}
+
+namespace {
+
+// A catalog (object 1) whose /Pages is object 2, then `tree` from number 2 on.
+QByteArray withTree(const QList<QByteArray>& tree) {
+    return builtPdf(QList<QByteArray>{"<< /Type /Catalog /Pages 2 0 R >>"} + tree);
+}
+
+QByteArray pagesNode(const QByteArray& kids) {
+    return "<< /Type /Pages /Kids [" + kids + "] /Count 1 >>";
+}
+
+// A chain of `levels` /Pages nodes from object 2, the last holding one page.
+QByteArray chainPdf(int levels) {
+    QList<QByteArray> tree;
+    for (int i = 0; i < levels; ++i) tree << pagesNode(QByteArray::number(3 + i) + " 0 R");
+    tree << kPage;
+    return withTree(tree);
+}
+
+// The objects (numbered from 1, object 1 the catalog) in a file whose cross-reference table is
+// a stream, its rows under the PNG "up" predictor; those of `packed` (numbers) sit in an
+// object stream.
+QByteArray streamTablePdf(const QList<QByteArray>& objects, const QList<int>& packed) {
+    QByteArray out = "%PDF-1.5\n";
+    const int streamNumber = int(objects.size()) + 1, tableNumber = streamNumber + 1;
+    QList<std::array<qint64, 3>> rows(tableNumber + 1, {0, 0, 0});
+    QList<QByteArray> inside;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        const int number = int(i + 1);
+        if (packed.contains(number)) {
+            rows[number] = {2, streamNumber, inside.size()};
+            inside << objects[i];
+            continue;
+        }
+        rows[number] = {1, out.size(), 0};
+        out += QByteArray::number(number) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    rows[streamNumber] = {1, out.size(), 0};
+    out += QByteArray::number(streamNumber) + " 0 obj\n" + objectStream(packed.value(0), inside) +
+           "\nendobj\n";
+    rows[tableNumber] = {1, out.size(), 0};
+    // Rows of 1 + 4 + 2 bytes, each after the tag 2 and as the difference from the row above.
+    QByteArray raw, previous(7, '\0');
+    for (const auto& row : std::as_const(rows)) {
+        QByteArray bytes(7, '\0');
+        bytes[0] = char(row[0]);
+        for (int k = 0; k < 4; ++k) bytes[1 + k] = char(row[1] >> (8 * (3 - k)));
+        for (int k = 0; k < 2; ++k) bytes[5 + k] = char(row[2] >> (8 * (1 - k)));
+        raw += '\2';
+        for (int k = 0; k < 7; ++k) raw += char(bytes[k] - previous[k]);
+        previous = bytes;
+    }
+    const QByteArray data = qCompress(raw).mid(4);
+    out += QByteArray::number(tableNumber) + " 0 obj\n<< /Type /XRef /Size " +
+           QByteArray::number(tableNumber + 1) +
+           " /W [1 4 2] /Root 1 0 R /Filter /FlateDecode /DecodeParms << /Predictor 12 "
+           "/Columns 7 >> /Length " +
+           QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+    out += "startxref\n" + QByteArray::number(rows[tableNumber][1]) + "\n%%EOF\n";
+    return out;
+}
+
+}  // namespace
+
+TEST(PdfPageTreeGuardTest, LoopsAndTreesTooDeepForTheLibraryAreFound) {
+    struct Case {
+        const char* what;
+        QByteArray pdf;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"a page", withTree({pagesNode("3 0 R"), kPage}), true},
+        {"QPdfWriter's pages", writerPdf(3), true},
+        {"no pages", zeroPagePdf(), true},
+        {"the root is a page", withTree({kPage}), true},
+        {"a page shared by two nodes",
+         withTree({"<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 >>", pagesNode("4 0 R"), kPage}),
+         true},
+        // The library's load spins for ever on each of these.
+        {"the root is its own kid", withTree({pagesNode("2 0 R")}), false},
+        {"two nodes each the other's kid", withTree({pagesNode("3 0 R"), pagesNode("2 0 R")}),
+         false},
+        {"a loop further down",
+         withTree({pagesNode("3 0 R"), pagesNode("4 0 R"), pagesNode("3 0 R")}), false},
+        {"a loop in a later kid",
+         withTree(
+             {"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", kPage, pagesNode("4 0 R 4 0 R")}),
+         false},
+        {"kids through an array object",
+         withTree({"<< /Type /Pages /Kids 3 0 R /Count 1 >>", "[2 0 R]"}), false},
+        {"an escaped type", withTree({"<< /Type /P#61ges /Kids [2 0 R] /Count 1 >>"}), false},
+        {"kids given twice",
+         withTree({"<< /Type /Pages /Kids [3 0 R] /Kids [2 0 R] /Count 1 >>", kPage}), false},
+        // The library reads past a key that is no name (a NUL parts /Co from nt), and past a
+        // value that does not parse, in the nodes and in the catalog.
+        {"a node with a broken key",
+         withTree({pagesNode("3 0 R"),
+                   "<< /Type /Pages /Kids [4 0 R] /Co" + QByteArray(1, '\0') + "nt 1 >>",
+                   pagesNode("3 0 R")}),
+         false},
+        // Where a key should be the library steps over single words, "<<" one of them: the
+        // second /Kids is the node's own.
+        {"a dictionary where a key should be",
+         withTree(
+             {"<< /Type /Pages /Kids [3 0 R] /C 2 0 obj << /Type /Pages /Kids [2 0 R] /Count 1 >>",
+              kPage}),
+         false},
+        {"a node with a stray delimiter",
+         withTree({"<< /Type /Pages /X ) /Kids [2 0 R] /Count 1 >>"}), false},
+        {"a catalog with a broken key",
+         builtPdf({"<< /Type /Catalog 5 /Pages 2 0 R >>", pagesNode("2 0 R")}), false},
+        // The library walks 1,024 levels; one more and its load never ends.
+        {"1,024 levels", chainPdf(1024), true},
+        {"1,025 levels", chainPdf(1025), false},
+        // Nodes compressed in an object stream, found through a cross-reference stream.
+        {"a tree in an object stream",
+         streamTablePdf({"<< /Type /Catalog /Pages 2 0 R >>", pagesNode("3 0 R"), kPage}, {2, 3}),
+         true},
+        // A definition the table does not point at is not read.
+        {"a stale loop after the stream table",
+         streamTablePdf({"<< /Type /Catalog /Pages 2 0 R >>", pagesNode("3 0 R"), kPage}, {2, 3}) +
+             "3 0 obj\n<< /Type /Pages /Kids [2 0 R] /Count 1 >>\nendobj\n",
+         true},
+        {"a loop in an object stream",
+         streamTablePdf(
+             {"<< /Type /Catalog /Pages 2 0 R >>", pagesNode("3 0 R"), pagesNode("2 0 R")}, {2, 3}),
+         false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pdfPageTreeIsSafe(c.pdf), c.safe) << c.what;
+    for (const NamedPdf& c : loopedPageTreePdfs())
+        EXPECT_FALSE(pdfPageTreeIsSafe(c.bytes)) << c.name;
+}
+
+TEST(PdfPageTreeGuardTest, WithoutAUsableTableEveryDefinitionCounts) {
+    // No table at all: the library rebuilds one from the objects.
+    QByteArray looped = withTree({pagesNode("3 0 R"), pagesNode("2 0 R")});
+    QByteArray tree = withTree({pagesNode("3 0 R"), kPage});
+    for (QByteArray* pdf : {&looped, &tree}) pdf->truncate(pdf->indexOf("xref"));
+    EXPECT_FALSE(pdfPageTreeIsSafe(looped));
+    EXPECT_TRUE(pdfPageTreeIsSafe(tree));
+    // A table entry marked neither "n" nor "f" is in use for the library, as here: the
+    // catalog is found through the table only, since "M1 0 obj" is no object to the rebuilt
+    // one.
+    QByteArray marked = withTree({pagesNode("3 0 R"), pagesNode("2 0 R")});
+    marked.replace("00000 n \n", "00000 ]n\n");
+    marked.replace("%PDF-1.5\n", "%PDF-1.5M");
+    EXPECT_FALSE(pdfPageTreeIsSafe(marked));
+    // A table whose offsets do not match the file.
+    QByteArray shifted = withTree({pagesNode("2 0 R")});
+    shifted.insert(shifted.indexOf("1 0 obj"), "% moved\n");
+    EXPECT_FALSE(pdfPageTreeIsSafe(shifted));
+    // An update appended without a table of its own closes a loop: the library reads the
+    // definition the table points at, but rebuilds the table, finding both, without one.
+    QByteArray updated = withTree({pagesNode("3 0 R"), pagesNode("4 0 R"), kPage}) +
+                         "3 0 obj\n<< /Type /Pages /Kids [2 0 R] /Count 1 >>\nendobj\n";
+    EXPECT_TRUE(pdfPageTreeIsSafe(updated));
+    updated.remove(updated.indexOf("xref"), updated.indexOf("%%EOF") + 6 - updated.indexOf("xref"));
+    EXPECT_FALSE(pdfPageTreeIsSafe(updated));
 }

@@ -67,6 +67,7 @@ TEST_F(PdfLoaderTest, EachFailureHasItsOwnMessage) {
         {"text.pdf", "plain text", kDamaged},
         {"cut.pdf", writerPdf(3).left(200), kDamaged},
         {"zero.pdf", zeroPagePdf(), "This PDF has no pages."},
+        {"loop.pdf", loopedPageTreePdfs().first().bytes, kDamaged},
     };
     for (const Case& c : cases) EXPECT_EQ(failureOf(file(c.name, c.bytes)), c.message) << c.name;
     QDeadlineTimer deadline(testing_support::kWorkLimit);
