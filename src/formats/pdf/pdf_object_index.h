@@ -560,5 +560,4 @@ protected:
     qsizetype m_inflated = 0;
 };
 
-
 }  // namespace pdf_guard

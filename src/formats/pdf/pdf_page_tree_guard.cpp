@@ -500,7 +500,6 @@ private:
     qsizetype m_links = 0;
 };
 
-
 }  // namespace
 }  // namespace pdf_guard
 
