@@ -33,6 +33,24 @@ struct LibraryRepository::Opening {
 
 namespace {
 
+// Runs `read` in one read transaction: the database's file is locked once for all its
+// statements.
+template <typename Read>
+void _readTogether(SqliteConnection& c, Read&& read) {
+    c.execute("BEGIN");
+    try {
+        read();
+        c.execute("COMMIT");
+    } catch (...) {
+        try {
+            c.execute("ROLLBACK");
+        } catch (...) {
+            // The read ends with the connection's next statement either way.
+        }
+        throw;
+    }
+}
+
 std::string _selectBooks(const char* tail) {
     return std::string("SELECT ") + rows::kBookColumns + " FROM books" + tail;
 }
@@ -252,8 +270,7 @@ QCoro::Task<QHash<QString, BookRecord>> LibraryRepository::byHashes(QStringList 
         QHash<QString, BookRecord> found;
         SqlParams params;
         params.reserve(std::size_t(std::min(kChunk, hashes.size())));
-        c.execute("BEGIN");
-        try {
+        _readTogether(c, [&] {
             for (qsizetype from = 0; from < hashes.size(); from += kChunk) {
                 const qsizetype count = std::min(kChunk, hashes.size() - from);
                 std::string where = " WHERE hash IN (";
@@ -266,15 +283,7 @@ QCoro::Task<QHash<QString, BookRecord>> LibraryRepository::byHashes(QStringList 
                 for (BookRecord& book : rows::books(c, _selectBooks(where.c_str()), params))
                     if (!found.contains(book.hash)) found.insert(book.hash, std::move(book));
             }
-            c.execute("COMMIT");
-        } catch (...) {
-            try {
-                c.execute("ROLLBACK");
-            } catch (...) {
-                // The read ends with the connection's next statement either way.
-            }
-            throw;
-        }
+        });
         return found;
     });
     co_return co_await pending;
@@ -296,8 +305,7 @@ QCoro::Task<QSet<QString>> LibraryRepository::pathsBelow(QStringList folders) {
         // The paths that begin with the folder and "/": those from "folder/" up to "folder0"
         // ("0" follows "/"), a range of the index of the unique paths.
         QSet<QString> paths;
-        c.execute("BEGIN");
-        try {
+        _readTogether(c, [&] {
             for (const QString& folder : folders) {
                 c.forEachRow("SELECT path FROM books WHERE path >= ? AND path < ?",
                              {folder + u'/', folder + u'0'}, [&](const SqlCursor& cursor) {
@@ -305,15 +313,7 @@ QCoro::Task<QSet<QString>> LibraryRepository::pathsBelow(QStringList folders) {
                                      paths.insert(*path);
                              });
             }
-            c.execute("COMMIT");
-        } catch (...) {
-            try {
-                c.execute("ROLLBACK");
-            } catch (...) {
-                // The read ends with the connection's next statement either way.
-            }
-            throw;
-        }
+        });
         return paths;
     });
     co_return co_await pending;
