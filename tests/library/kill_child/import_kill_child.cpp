@@ -12,13 +12,16 @@
 #include <optional>
 
 #include "base/await_task.h"
+#include "base/process_end.h"
 #include "kill_books.h"
 #include "library/db/library_repository.h"
 #include "library/files/file_system.h"
 #include "library/files/library_paths.h"
 #include "library/services/import_service.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 3) return 2;
     const QString base = QString::fromLocal8Bit(argv[1]);
@@ -102,3 +105,9 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
 }
+
+}  // namespace
+
+// The process ends as the program's does, once the application object is gone: under wine the
+// C++ run time's own end may wait for ever (in libstdc++'s detach of its thread-exit key).
+int main(int argc, char** argv) { return endProcess(run(argc, argv)); }
