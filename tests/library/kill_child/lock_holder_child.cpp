@@ -6,9 +6,10 @@
 #include <QString>
 #include <cstdio>
 
+#include "base/process_end.h"
 #include "library/files/library_lock.h"
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) return 2;
     const LibraryLock::Attempt attempt = LibraryLock::attempt(QString::fromLocal8Bit(argv[1]));
@@ -27,3 +28,6 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
+
+// The lock is let go inside run(); the end then runs no DLL detach routine on Windows.
+int main(int argc, char** argv) { return endProcess(run(argc, argv)); }
