@@ -51,16 +51,7 @@ BookListing::Rows BookListing::_read(SqliteConnection& connection, const std::st
     std::optional<reading::ListedColumns> columns;
     connection.forEachRow(sql, params, [&](const SqlCursor& cursor) {
         if (!columns) columns.emplace(cursor);
-        reading::ListedBook book = reading::listed(cursor, *columns, shared);
-        BookRecord& r = rows.records.emplace_back();
-        r.id = book.id;
-        r.title = std::move(book.title);
-        r.author = std::move(book.author);
-        r.series = std::move(book.series);
-        r.seriesIndex = book.seriesIndex;
-        r.status = book.status;
-        r.progress = book.progress;
-        r.coverThumbPath = std::move(book.coverThumbPath);
+        reading::listed(cursor, *columns, shared).moveInto(rows.records.emplace_back());
         Entry& entry = rows.entries.emplace_back();
         entry.sortKey = cursor.textView(columns->sortKey).value_or(QByteArrayView()).toByteArray();
         rows.addKey(entry, cursor.asText(columns->searchKey));

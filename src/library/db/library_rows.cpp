@@ -88,16 +88,7 @@ QList<BookRecord> listedBySortKey(SqliteConnection& connection, const std::strin
     QList<BookRecord> result;
     result.reserve(qsizetype(found.size()));
     for (const qsizetype from : keys.order()) {
-        reading::ListedBook& book = found[size_t(from)];
-        BookRecord& r = result.emplace_back();
-        r.id = book.id;
-        r.title = std::move(book.title);
-        r.author = std::move(book.author);
-        r.series = std::move(book.series);
-        r.seriesIndex = book.seriesIndex;
-        r.status = book.status;
-        r.progress = book.progress;
-        r.coverThumbPath = std::move(book.coverThumbPath);
+        std::move(found[size_t(from)]).moveInto(result.emplace_back());
     }
     return result;
 }

@@ -289,6 +289,18 @@ struct ListedBook {
     BookStatus status = BookStatus::unread;
     double progress = 0.0;
     std::optional<QString> coverThumbPath;
+
+    // Moves the listed columns into `r`, which keeps its other fields.
+    void moveInto(BookRecord& r) && {
+        r.id = id;
+        r.title = std::move(title);
+        r.author = std::move(author);
+        r.series = std::move(series);
+        r.seriesIndex = seriesIndex;
+        r.status = status;
+        r.progress = progress;
+        r.coverThumbPath = std::move(coverThumbPath);
+    }
 };
 
 inline ListedBook listed(const SqlCursor& cursor, const ListedColumns& c, SharedTexts& shared) {
