@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "formats/nesting_guard.h"
+#include "formats/pdf/pdf_fixtures.h"
 #include "fuzz_archive.h"
 
 namespace {
@@ -297,6 +298,9 @@ QByteArray rtfBook() {
         "{\\*\\bkmkstart b1}mark{\\*\\bkmkend b1}\\par}");
 }
 
+using pdf_fixtures::builtPdf;
+using pdf_fixtures::objectStream;
+
 QByteArray pdfFile() {
     return QByteArray(
         "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
@@ -306,22 +310,6 @@ QByteArray pdfFile() {
         "trailer << /Root 1 0 R /Info 4 0 R /Size 5 >>\n%%EOF\n");
 }
 
-// A PDF with correct cross-reference offsets: `objects` numbered from 1, object 1 the catalog.
-QByteArray builtPdf(const QList<QByteArray>& objects) {
-    QByteArray out = "%PDF-1.5\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets << out.size();
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets)
-        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    return out + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-}
-
 const QByteArray kPdfCatalog = "<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R >>";
 const QByteArray kPdfPages = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
 const QByteArray kPdfPage = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
@@ -329,19 +317,6 @@ const QByteArray kPdfPage = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200
 // Catalog, pages, one page, then the outline's objects from number 4 on.
 QByteArray outlinePdf(const QList<QByteArray>& outline) {
     return builtPdf(QList<QByteArray>{kPdfCatalog, kPdfPages, kPdfPage} + outline);
-}
-
-// The objects `inside`, numbered from `first`, in a compressed object stream.
-QByteArray objectStream(int first, const QList<QByteArray>& inside) {
-    QByteArray header, body;
-    for (qsizetype i = 0; i < inside.size(); ++i) {
-        header += QByteArray::number(first + i) + " " + QByteArray::number(body.size()) + " ";
-        body += inside[i] + "\n";
-    }
-    const QByteArray data = qCompress(header + body).mid(4);  // zlib data without Qt's size
-    return "<< /Type /ObjStm /N " + QByteArray::number(inside.size()) + " /First " +
-           QByteArray::number(header.size()) + " /Filter /FlateDecode /Length " +
-           QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
 
 // The reader settings as the program stores them.

@@ -62,6 +62,19 @@ inline QByteArray builtPdf(const QList<QByteArray>& objects) {
     return out;
 }
 
+// The objects `inside` (numbered from `first`) packed into a compressed object stream.
+inline QByteArray objectStream(int first, const QList<QByteArray>& inside) {
+    QByteArray header, body;
+    for (qsizetype i = 0; i < inside.size(); ++i) {
+        header += QByteArray::number(first + i) + " " + QByteArray::number(body.size()) + " ";
+        body += inside[i] + "\n";
+    }
+    const QByteArray data = qCompress(header + body).mid(4);  // zlib data without Qt's size
+    return "<< /Type /ObjStm /N " + QByteArray::number(inside.size()) + " /First " +
+           QByteArray::number(header.size()) + " /Filter /FlateDecode /Length " +
+           QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
 inline const QByteArray kPage = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] >>";
 
 // Three pages (objects 3-5) and an outline rooted at object 6:

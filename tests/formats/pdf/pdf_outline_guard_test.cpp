@@ -17,20 +17,6 @@ QByteArray withOutline(const QList<QByteArray>& outline) {
     return builtPdf(QList<QByteArray>{kCatalog, kPages, kPage} + outline);
 }
 
-// The objects `inside` (numbered from `first`) packed into a compressed object stream, which
-// becomes object `streamNumber`.
-QByteArray objectStream(int first, const QList<QByteArray>& inside) {
-    QByteArray header, body;
-    for (qsizetype i = 0; i < inside.size(); ++i) {
-        header += QByteArray::number(first + i) + " " + QByteArray::number(body.size()) + " ";
-        body += inside[i] + "\n";
-    }
-    const QByteArray data = qCompress(header + body).mid(4);  // zlib data without Qt's size
-    return "<< /Type /ObjStm /N " + QByteArray::number(inside.size()) + " /First " +
-           QByteArray::number(header.size()) + " /Filter /FlateDecode /Length " +
-           QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
-}
-
 }  // namespace
 
 TEST(PdfOutlineGuardTest, TreesAreSafeLoopsAndSharedNodesAreNot) {
