@@ -54,19 +54,6 @@ QStringList _checked(BookFormat format) {
     return found;
 }
 
-const char* _defaultEntry(BookFormat format) {
-    switch (format) {
-        case BookFormat::fb2zip:
-            return "book.fb2";
-        case BookFormat::epub:
-            return "mimetype";
-        case BookFormat::docx:
-            return "[Content_Types].xml";
-        default:
-            return nullptr;
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -80,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size >= static_cast<size_t>(kBackgroundReadBytes)) return -1;
     const BookFormat format = kFormats[data[0] % 4];
     QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
-    if (const char* entry = _defaultEntry(format); entry && !bytes.startsWith("PK\x03\x04"))
+    if (const char* entry = fuzz_support::bundleDefaultEntry(format);
+        entry && !bytes.startsWith("PK\x03\x04"))
         bytes = fuzz_archive::zipEntries(fuzz_archive::splitBundle(bytes, entry));
     const QString name = QStringLiteral("fuzz.") + bookFormatName(format);
     // The import checks only a book whose metadata reads.

@@ -51,22 +51,8 @@ void _checkToc(const QList<TocEntry>& entries, qsizetype blocks) {
     }
 }
 
-// The entry that bytes before the first entry line of a bundle become.
-const char* _defaultEntry(BookFormat format) {
-    switch (format) {
-        case BookFormat::fb2zip:
-            return "book.fb2";
-        case BookFormat::epub:
-            return "mimetype";
-        case BookFormat::docx:
-            return "[Content_Types].xml";
-        default:
-            return nullptr;
-    }
-}
-
 QByteArray _bookBytes(const QByteArray& input) {
-    const char* defaultEntry = _defaultEntry(_format());
+    const char* defaultEntry = fuzz_support::bundleDefaultEntry(_format());
     if (!defaultEntry || input.startsWith("PK\x03\x04")) return input;
     return fuzz_archive::zipEntries(fuzz_archive::splitBundle(input, defaultEntry));
 }

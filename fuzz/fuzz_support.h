@@ -14,9 +14,25 @@
 #include <type_traits>
 #include <utility>
 
+#include "formats/book_format.h"
 #include "formats/book_parse_exception.h"
 
 namespace fuzz_support {
+
+// The entry that bytes before a bundle's first entry line become for an archive format
+// (fuzz_archive.h); none for the others.
+inline const char* bundleDefaultEntry(BookFormat format) {
+    switch (format) {
+        case BookFormat::fb2zip:
+            return "book.fb2";
+        case BookFormat::epub:
+            return "mimetype";
+        case BookFormat::docx:
+            return "[Content_Types].xml";
+        default:
+            return nullptr;
+    }
+}
 
 // A finding: the line on the error output, then the run stops (libFuzzer keeps the input).
 [[noreturn, gnu::format(printf, 1, 2)]] inline void finding(const char* format, ...) {
